@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qmbench {
+
+// Peak resident memory of this process so far, in bytes (from /proc/self/status VmHWM).
+qint64 peakRssBytes();
+
+// CPU seconds (user + system) this process has used so far.
+double cpuSeconds();
+
+// Runs a program (argument vector, no shell) and returns its wall time in seconds, or nothing when
+// the program is missing or failed.
+std::optional<double> timeCommand(const QString& program, const QStringList& args);
+
+// Prints "label: value unit" lines consistently.
+void report(const QString& label, double value, const QString& unit);
+
+} // namespace qmbench

@@ -1,0 +1,49 @@
+# Helpers shared by the build of every layer.
+#
+# Core is split into one static library per area (src/Core/<Area>) so that each area builds and is
+# tested on its own; qm_core is the layer's library that gathers them all.
+
+# qm_core_area(<Area> [DEPENDS <OtherArea>...] [LIBS <target>...])
+# Builds src/Core/<Area>/*.cpp as qm_core_<area> (lower case).
+function(qm_core_area AREA)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+  string(TOLOWER "${AREA}" area)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(qm_core_${area} STATIC ${sources})
+  target_include_directories(qm_core_${area} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  set(deps "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    string(TOLOWER "${dep}" d)
+    list(APPEND deps qm_core_${d})
+  endforeach()
+  target_link_libraries(qm_core_${area} PUBLIC qm_models qm_platform ${deps} ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QM_CORE_AREAS qm_core_${area})
+endfunction()
+
+# qm_test(<Area> LIBS <target>... [GUI])
+# Builds tests/<Area>/*.cpp into tests_<area>, registered with CTest test by test.
+function(qm_test AREA)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "LIBS" ${ARGN})
+  string(TOLOWER "${AREA}" area)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_executable(tests_${area} ${sources})
+  if(ARG_GUI)
+    target_link_libraries(tests_${area} PRIVATE qm_test_main_gui)
+  else()
+    target_link_libraries(tests_${area} PRIVATE qm_test_main)
+  endif()
+  target_link_libraries(tests_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(tests_${area} PRIVATE
+      QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+      QM_PROJECT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(tests_${area}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${area} TIMEOUT ${ARG_TIMEOUT}
+                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+endfunction()

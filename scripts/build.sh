@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds Quillmoor into ./build (or $QM_BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${QM_BUILD_DIR:-build}"
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${QM_BUILD_TYPE:-RelWithDebInfo}" "$@"
+fi
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

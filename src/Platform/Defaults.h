@@ -1,0 +1,63 @@
+#pragma once
+
+// The user-defaults store: typed values under string keys, kept in one binary property list
+// ($XDG_CONFIG_HOME/Quillmoor/defaults.plist). Every change is written at once, atomically.
+// A value of the wrong kind reads as missing. A file that cannot be decoded is set aside
+// ("defaults.unreadable-<seconds>.plist") and the store starts empty; it never overwrites such a file.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace qm {
+
+class Defaults : public QObject {
+    Q_OBJECT
+public:
+    static Defaults& shared();
+    // Tests: drop the shared instance so that the next shared() reads the file again.
+    static void resetShared();
+
+    explicit Defaults(const QString& filePath, QObject* parent = nullptr);
+    ~Defaults() override;
+
+    QString filePath() const;
+    bool contains(const QString& key) const;
+    QStringList keys() const;
+    QVariant value(const QString& key) const;   // invalid when missing
+
+    // Typed reads: std::nullopt when missing or of another kind. Integers read as reals; booleans
+    // read only as booleans; strings only as strings.
+    std::optional<bool> boolValue(const QString& key) const;
+    std::optional<qint64> integerValue(const QString& key) const;
+    std::optional<double> realValue(const QString& key) const;
+    std::optional<QString> stringValue(const QString& key) const;
+    std::optional<QByteArray> dataValue(const QString& key) const;
+    std::optional<QVariantList> arrayValue(const QString& key) const;
+    std::optional<QVariantMap> dictionaryValue(const QString& key) const;
+    std::optional<QStringList> stringListValue(const QString& key) const; // every element a string
+
+    // Stores `value` (a property-list kind) and writes the file at once.
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    // Whether the last load found an undecodable file and set it aside, and where.
+    bool loadFailed() const;
+    QString setAsidePath() const;
+
+Q_SIGNALS:
+    void valueChanged(const QString& key);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+    mutable std::mutex m_mutex;
+};
+
+} // namespace qm

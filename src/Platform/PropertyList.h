@@ -1,0 +1,141 @@
+#pragma once
+
+// Binary property lists ("bplist00"): the format of every store file and of the defaults file.
+//
+// Two ways in:
+// - PropertyList::encode / decode convert whole values to and from QVariant (small stores, defaults).
+// - PropertyListWriter streams a large document out, and PropertyListReader reads one in place
+//   through PlistNode handles without building a tree (the storage index: hundreds of thousands of
+//   records). Both run in linear time; the reader's memory is the file plus its offset table.
+//
+// Value kinds and their QVariant forms: dictionary (QVariantMap), array (QVariantList), string (QString),
+// integer (qlonglong), real (double), boolean (bool), date (QDateTime, UTC), data (QByteArray).
+// Hostile input (truncated, bit-flipped, cyclic or out-of-range references, huge counts, deep nesting)
+// fails with an error message; it never crashes or hangs.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+class PropertyListWriter {
+public:
+    PropertyListWriter();
+    ~PropertyListWriter();
+    PropertyListWriter(const PropertyListWriter&) = delete;
+    PropertyListWriter& operator=(const PropertyListWriter&) = delete;
+
+    // Containers are opened, filled and closed; in a dictionary every value is preceded by key().
+    void beginDictionary();
+    void beginArray();
+    void end();
+
+    void key(QStringView key);
+    void key(QLatin1StringView key);
+
+    void writeString(QStringView value);
+    void writeInteger(qint64 value);
+    void writeReal(double value);
+    void writeBool(bool value);
+    void writeDate(double secondsSince2001);   // the format's own epoch: 2001-01-01 00:00:00 UTC
+    void writeDateTime(const QDateTime& value);
+    void writeData(QByteArrayView value);
+    // Writes any value of the kinds listed above (QVariantHash and QStringList are accepted too).
+    // Returns false, writing nothing, for a value of any other kind.
+    bool writeVariant(const QVariant& value);
+
+    // The finished document: exactly one top-level value, every container closed. Returns an empty
+    // array when the writer is unbalanced.
+    QByteArray finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+class PropertyListReader;
+
+// A handle on one value inside a PropertyListReader's document. Handles are cheap to copy and valid
+// as long as the reader lives. Asking a value for a kind it is not gives the "missing" answer:
+// std::nullopt, an invalid node or a count of 0.
+class PlistNode {
+public:
+    enum class Kind { Invalid, Dictionary, Array, String, Integer, Real, Boolean, Date, Data };
+
+    PlistNode() = default;
+
+    Kind kind() const;
+    bool isValid() const { return kind() != Kind::Invalid; }
+    bool isDictionary() const { return kind() == Kind::Dictionary; }
+    bool isArray() const { return kind() == Kind::Array; }
+
+    std::optional<QString> string() const;
+    std::optional<qint64> integer() const;
+    std::optional<double> real() const;          // integers read as reals too
+    std::optional<bool> boolean() const;
+    std::optional<double> dateSince2001() const; // seconds since 2001-01-01 UTC
+    std::optional<QDateTime> dateTime() const;
+    std::optional<QByteArray> data() const;
+
+    // Arrays and dictionaries.
+    qsizetype count() const;
+    PlistNode at(qsizetype index) const;          // array element
+    QString keyAt(qsizetype index) const;         // dictionary entry's key
+    PlistNode valueAt(qsizetype index) const;     // dictionary entry's value
+    PlistNode value(QStringView key) const;       // dictionary lookup; invalid when absent
+    PlistNode value(QLatin1StringView key) const;
+    bool contains(QLatin1StringView key) const { return value(key).isValid(); }
+
+    // The whole subtree as a QVariant (invalid QVariant for an invalid node).
+    QVariant toVariant() const;
+
+private:
+    friend class PropertyListReader;
+    PlistNode(const PropertyListReader* reader, std::uint64_t object);
+    const PropertyListReader* m_reader = nullptr;
+    std::uint64_t m_object = 0;
+};
+
+class PropertyListReader {
+public:
+    PropertyListReader();
+    ~PropertyListReader();
+    PropertyListReader(const PropertyListReader&) = delete;
+    PropertyListReader& operator=(const PropertyListReader&) = delete;
+
+    // Checks the whole document (header, trailer, offset table, every object's bounds and references,
+    // no reference cycles, nesting depth) in one linear pass. On failure returns false and sets `error`.
+    bool open(QByteArray bytes, QString* error = nullptr);
+    PlistNode root() const;
+
+    static constexpr int maxDepth = 512;
+
+private:
+    friend class PlistNode;
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+class PropertyList {
+public:
+    // Encodes `value` (see the kinds above). Returns an empty array when a value inside has another kind.
+    static QByteArray encode(const QVariant& value);
+    // Decodes a whole document; on failure returns an invalid QVariant and sets `error`.
+    static QVariant decode(const QByteArray& bytes, QString* error = nullptr);
+
+    // Atomic write through QSaveFile: the old file stays whole until the new one is complete.
+    static bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+    // Seconds between the Unix epoch and the format's epoch (2001-01-01 00:00:00 UTC).
+    static constexpr double unixToReferenceOffset = 978307200.0;
+};
+
+} // namespace qm

@@ -1,0 +1,51 @@
+// Test entry: every test process runs in its own sandbox. HOME and the XDG folders point at a fresh
+// temporary folder, so no test reads or writes the real home, the real settings or another test's files.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#ifdef QM_TEST_GUI
+#include <QGuiApplication>
+#else
+#include <QCoreApplication>
+#endif
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/quillmoor-test-XXXXXX"));
+    if (!sandbox.isValid())
+        return 2;
+    const QString root = sandbox.path();
+    const auto point = [&](const char* name, const QString& sub) {
+        const QString path = root + QLatin1Char('/') + sub;
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+    };
+    point("HOME", QStringLiteral("home"));
+    point("XDG_DATA_HOME", QStringLiteral("home/.local/share"));
+    point("XDG_CONFIG_HOME", QStringLiteral("home/.config"));
+    point("XDG_CACHE_HOME", QStringLiteral("home/.cache"));
+    point("XDG_STATE_HOME", QStringLiteral("home/.local/state"));
+    point("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("QM_TEST_SANDBOX", QFile::encodeName(root));
+    qputenv("QUILLMOOR_TESTING", "1");
+    // The session bus of the machine is not ours to talk to from tests.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+#ifdef QM_TEST_GUI
+    QGuiApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
