@@ -1,0 +1,217 @@
+#pragma once
+
+// The storage index's records: plain values copied freely between scan tasks and the main thread.
+// Dates are seconds since 2001-01-01 00:00:00 UTC (the reference date) as a double.
+
+#include "Core/Index/IndexScope.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qm {
+
+class Defaults;
+class LocalClock;
+
+using Instant = double;
+// The earliest date: 0001-01-01 00:00:00 UTC, the same value everywhere in the index.
+inline constexpr Instant distantPast = -63114076800.0;
+
+struct CategoryStat {
+    qint64 count = 0;
+    qint64 bytes = 0;
+    void add(qint64 c, qint64 b) { count += c; bytes += b; }
+    void add(const CategoryStat& o) { count += o.count; bytes += o.bytes; }
+    bool isZero() const { return count == 0 && bytes == 0; }
+    bool operator==(const CategoryStat&) const = default;
+};
+
+struct FileEntry {
+    QString path;
+    qint64 bytes = 0;
+    Instant modified = distantPast;
+    Instant arrived = distantPast;
+    QString kind = QStringLiteral("other");
+    bool isPackage = false;
+
+    const QString& id() const { return path; }
+    QString name() const;
+    // The later of modified and arrived.
+    Instant touch() const { return arrived >= modified ? arrived : modified; }
+    bool operator==(const FileEntry&) const = default;
+};
+size_t qHash(const FileEntry& entry, size_t seed = 0);
+
+struct ScopeMark {
+    enum class Kind { excluded, userFolder, build, user };
+    Kind kind = Kind::user;
+    IndexScope::Rule rule = IndexScope::Rule::library;   // excluded
+    QString path;                                        // userFolder: the folder; build: the root
+
+    static ScopeMark user() { return {}; }
+    static ScopeMark excluded(IndexScope::Rule r) { return {Kind::excluded, r, {}}; }
+    static ScopeMark userFolder(const QString& p) { return {Kind::userFolder, IndexScope::Rule::library, p}; }
+    static ScopeMark build(const QString& root) { return {Kind::build, IndexScope::Rule::library, root}; }
+    bool isUser() const { return kind == Kind::user; }
+    bool isBuild() const { return kind == Kind::build; }
+
+    // Stored text: "excluded:<rule>", "userFolder:<path>", "build:<root>", "user".
+    QString storedText() const;
+    static ScopeMark fromStoredText(const QString& text);
+
+    bool operator==(const ScopeMark& o) const
+    {
+        if (kind != o.kind)
+            return false;
+        if (kind == Kind::excluded)
+            return rule == o.rule;
+        if (kind == Kind::user)
+            return true;
+        return path == o.path;
+    }
+};
+
+// Maps keyed by day numbers, hours or ten-minute slots.
+using DayStats = QMap<qint64, CategoryStat>;
+using DayCounts = QMap<qint64, qint64>;
+
+// The measured record of one folder; counts only the folder's direct files.
+struct DirectoryAggregate {
+    QHash<QString, CategoryStat> byKind;        //  1 kind raw value -> stat
+    QHash<QString, CategoryStat> byExtension;   //  2 "kind|ext"
+    QList<FileEntry> notable;                   //  3
+    DayStats ageByDay;                          //  4
+    QHash<QString, CategoryStat> ageBeyondWindow; // 5 "twoYears", "fiveYears", "older"
+    DayCounts touchedByDay;                     //  6
+    DayCounts bytesTouchedByDay;                //  7
+    DayCounts touchedByHour;                    //  8
+    DayCounts weekendByHour;                    //  9
+    DayCounts arrivedTouchByDay;                // 10
+    DayCounts arrivalsBySlot;                   // 11
+    DayCounts arrivalBytesBySlot;               // 12
+    QList<FileEntry> recent;                    // 13
+    qint64 emptyFiles = 0;                      // 14
+    CategoryStat excluded;                      // 15
+    QList<FileEntry> sizable;                   // 16
+    QStringList subfolders;                     // 17
+    QHash<QString, qint64> packages;            // 18 name -> bytes
+    QStringList markers;                        // 19
+    bool hasRepository = false;                 // 20
+    ScopeMark scope;                            // 21
+    bool rebuildable = false;                   // 22
+    std::optional<QString> linkedProject;       // 23
+    bool isDownloads = false;                   // 24
+    QList<FileEntry> downloads;                 // 25
+    DayStats downloadsByDay;                    // 26
+    DayCounts downloadsEmptyByDay;              // 27
+    QList<FileEntry> captures;                  // 28
+    DayStats recordingsByDay;                   // 29
+    DayStats screenshotsByDay;                  // 30
+    QList<FileEntry> empties;                   // 31
+
+    static constexpr qint64 notableBytes = 67108864;
+    static constexpr double notableRecency = 1209600;
+    static constexpr double recentWindow = 2592000;
+    static constexpr qint64 dayWindow = 400;
+    static constexpr int recentCap = 20;
+
+    qint64 totalFiles() const;
+    qint64 totalBytes() const;
+    qint64 folderCount() const;
+
+    // Counts one direct file (the folder's aggregation rules).
+    void add(const FileEntry& entry, Instant now, qint64 todayIndex, bool userContent,
+             const LocalClock* clock = nullptr);
+    void addReclaimable(const FileEntry& entry);
+    void insertRecent(const FileEntry& entry);
+    static QList<FileEntry> trimmedNotable(const QList<FileEntry>& list);
+    static QList<FileEntry> trimmed(const QList<FileEntry>& list, qsizetype cap);
+
+    bool operator==(const DirectoryAggregate&) const = default;
+};
+
+struct RootTotals {
+    QHash<QString, CategoryStat> byKind;
+    CategoryStat excluded;
+    CategoryStat rebuildable;
+    qint64 folders = 0;
+
+    qint64 files() const;
+    qint64 bytes() const;
+    void add(const DirectoryAggregate& record);
+    void add(const RootTotals& other);
+    bool operator==(const RootTotals&) const = default;
+};
+
+struct VolumeIdentity {
+    QString id;          // UUID, else the mount path
+    QString name;
+    QString mountPoint;  // normalised
+    bool isBoot = false;
+    bool isMounted = false;   // never stored
+    bool operator==(const VolumeIdentity&) const = default;
+};
+size_t qHash(const VolumeIdentity& v, size_t seed = 0);
+
+struct IndexRoot {
+    QString path;   // normalised
+    VolumeIdentity volume;
+    bool collapsed = false;
+    bool operator==(const IndexRoot&) const = default;
+};
+size_t qHash(const IndexRoot& r, size_t seed = 0);
+
+// The whole index.
+struct StorageSnapshot {
+    static constexpr qint64 currentVersion = 8;
+
+    // Stored.
+    QHash<QString, DirectoryAggregate> directories;
+    QStringList inaccessible;
+    QStringList downloadsFolders;
+    QList<IndexRoot> roots;
+    bool complete = false;
+    Instant scannedAt = distantPast;
+    Instant fullyScannedAt = distantPast;
+    qint64 candidateFloor = 0;
+    qint64 version = 0;
+    QString zoneIdentifier;
+
+    // Derived by rebuildTotals(), never stored.
+    QHash<QString, CategoryStat> byKind;
+    QList<FileEntry> notable;
+    QList<FileEntry> sizable;
+    qint64 folderCount = 0;
+    CategoryStat excluded;
+    QSet<QString> buildRoots;
+    QHash<QString, RootTotals> totalsByRoot;
+    QHash<QString, RootTotals> totalsByVolume;
+
+    qint64 totalFiles() const;
+    qint64 totalBytes() const;
+    // Whether this is a finished index of the current layout.
+    bool isFinished() const { return complete && version == currentVersion; }
+
+    void rebuildTotals();
+    // Drops records the current rules no longer keep and re-keys the rest to normal form. Without a
+    // configuration, reads it from the stored settings.
+    void sanitise(const std::optional<IndexScope::Configuration>& configuration = std::nullopt);
+    // The totals of one volume (empty when the volume has none).
+    RootTotals totals(const QString& volumeId) const { return totalsByVolume.value(volumeId); }
+
+    static IndexScope::Configuration storedConfiguration(const Defaults& defaults);
+
+    bool operator==(const StorageSnapshot&) const = default;
+};
+
+enum class Confidence { exact, observed, inferred, estimated, guessed, computed };
+QString confidenceRawValue(Confidence confidence);
+QString confidenceLabel(Confidence confidence);
+
+} // namespace qm

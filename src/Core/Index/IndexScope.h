@@ -1,0 +1,105 @@
+#pragma once
+
+// The index's rule book for folder paths: what is the user's own content, what is measured as one
+// block, what is left out of the user's activity, and what is not walked at all. Pure functions on
+// path strings (never the file system), callable from any thread.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace qm {
+
+class IndexScope {
+public:
+    enum class Rule { library, hiddenFolders, buildOutput, trash, mediaLibraries, packages, transientFiles };
+    static constexpr std::array<Rule, 7> allRules{Rule::library,        Rule::hiddenFolders, Rule::buildOutput,
+                                                  Rule::trash,          Rule::mediaLibraries, Rule::packages,
+                                                  Rule::transientFiles};
+    static QString rawValue(Rule rule);
+    static std::optional<Rule> ruleFromRawValue(QStringView raw);
+    static QString label(Rule rule);
+    static QString detail(Rule rule);
+
+    struct Configuration {
+        std::set<Rule> disabledRules;
+        QStringList userFolders;   // normalised
+        bool indexHidden = false;
+        QString home;              // normalised
+
+        Configuration();   // the defaults: nothing disabled, no user folders, hidden not indexed, $HOME
+        Configuration(const QStringList& disabledRuleNames, const QStringList& userFolders, bool indexHidden,
+                      const QString& home);
+        bool isDisabled(Rule rule) const { return disabledRules.count(rule) != 0; }
+        bool operator==(const Configuration&) const = default;
+
+        // The process-wide current configuration, replaced whole by the settings.
+        static Configuration stored();
+        static void setStored(const Configuration& configuration);
+        static std::mutex& lock();
+    };
+
+    struct DirectoryVerdict {
+        enum class Kind { excluded, userFolder, collapsed, user, hidden };
+        Kind kind = Kind::user;
+        Rule rule = Rule::library;   // excluded, collapsed
+        QString path;                // userFolder: the user folder; collapsed: the root
+
+        static DirectoryVerdict user() { return {}; }
+        static DirectoryVerdict hidden() { return {Kind::hidden, Rule::library, {}}; }
+        static DirectoryVerdict excluded(Rule r) { return {Kind::excluded, r, {}}; }
+        static DirectoryVerdict userFolder(const QString& p) { return {Kind::userFolder, Rule::library, p}; }
+        static DirectoryVerdict collapsed(const QString& root, Rule r) { return {Kind::collapsed, r, root}; }
+        bool operator==(const DirectoryVerdict& o) const
+        {
+            if (kind != o.kind)
+                return false;
+            switch (kind) {
+            case Kind::excluded: return rule == o.rule;
+            case Kind::userFolder: return path == o.path;
+            case Kind::collapsed: return rule == o.rule && path == o.path;
+            default: return true;
+            }
+        }
+    };
+
+    // Path strings.
+    static QString normalise(const QString& path);
+    static QStringList pathComponents(QStringView path);
+    static QString parentPath(const QString& path);
+    // Whether `folder` covers `path`: "/" covers everything, else equal or followed by "/".
+    static bool covers(QStringView folder, QStringView path);
+
+    static DirectoryVerdict verdict(const QString& directory, const Configuration& configuration);
+    static DirectoryVerdict activity(const QString& path, const QStringList& components,
+                                     const Configuration& configuration);
+    static bool countsAsActivity(const QString& directory, const Configuration& configuration);
+    static bool isTransientName(QStringView name);
+    static bool isVolumeMetadata(QStringView path);
+    static bool isHiddenName(QStringView name);
+    // Lower-cased path extension of a file name ("" when none); a leading dot alone is no extension.
+    static QString lowerExtension(QStringView name);
+
+    // Tables.
+    static const QSet<QString>& buildFolderNames();
+    static const QSet<QString>& derivedDataNames();
+    static const QSet<QString>& conditionalBuildFolderNames();
+    static const QSet<QString>& packageExtensions();
+    static const QSet<QString>& mediaLibraryExtensions();
+    static const QSet<QString>& bundleExtensions();
+    static const QSet<QString>& transientExtensions();
+    static const QSet<QString>& transientNames();
+    static const QStringList& transientPrefixes();
+    static const QSet<QString>& trashNames();
+    static const QSet<QString>& volumeMetadataNames();
+    static QString simulatorCaches(const QString& home);
+};
+
+} // namespace qm
