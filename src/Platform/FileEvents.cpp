@@ -1,0 +1,356 @@
+#include "Platform/FileEvents.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+constexpr uint32_t kFolderMask = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM
+    | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+
+QString cleanRoot(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+QString childPath(const QString& folder, const QString& name)
+{
+    return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
+}
+
+bool covers(const QString& folder, const QString& path)
+{
+    if (folder == QLatin1String("/"))
+        return true;
+    return path.size() >= folder.size() && path.startsWith(folder)
+        && (path.size() == folder.size() || path.at(folder.size()) == QLatin1Char('/'));
+}
+
+// A list that keeps the first-seen order and drops repeats.
+struct OrderedSet {
+    QStringList items;
+    QSet<QString> seen;
+    void add(const QString& s)
+    {
+        if (!seen.contains(s)) {
+            seen.insert(s);
+            items.append(s);
+        }
+    }
+    bool isEmpty() const { return items.isEmpty(); }
+    QStringList take()
+    {
+        seen.clear();
+        return std::exchange(items, {});
+    }
+};
+
+} // namespace
+
+struct FileEvents::Private {
+    using Clock = std::chrono::steady_clock;
+
+    Options options;
+    int fd = -1;
+    int wakeFd = -1;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> ready{false};
+    std::atomic<int> count{0};
+
+    // Owned by the stream's thread.
+    QHash<int, QString> pathOf;
+    QHash<QString, int> watchOf;
+    OrderedSet pending;
+    OrderedSet lostRoots;
+    Clock::time_point lastFlush{};
+
+    ~Private()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
+    bool isRoot(const QString& path) const { return options.roots.contains(path); }
+
+    // The innermost root covering `path`, or every root when none does.
+    void noteLost(const QString& path)
+    {
+        QString best;
+        for (const QString& root : options.roots) {
+            if (covers(root, path) && root.size() > best.size())
+                best = root;
+        }
+        if (!best.isEmpty()) {
+            lostRoots.add(best);
+            return;
+        }
+        for (const QString& root : options.roots)
+            lostRoots.add(root);
+    }
+
+    // Adds one watch. Gives false when the folder must not be descended into.
+    bool addWatch(const QString& path)
+    {
+        if (watchOf.contains(path))
+            return false;
+        if (options.watchLimit > 0 && count.load() >= options.watchLimit) {
+            noteLost(path);
+            return false;
+        }
+        const int wd = inotify_add_watch(fd, QFile::encodeName(path).constData(), kFolderMask);
+        if (wd < 0) {
+            // A folder that vanished or that we may not read holds nothing the index can measure
+            // either; running out of watches or kernel memory means changes below it go unseen.
+            if (errno != ENOENT && errno != EACCES && errno != ENOTDIR && errno != EPERM
+                && errno != ELOOP && errno != ENAMETOOLONG)
+                noteLost(path);
+            return false;
+        }
+        if (pathOf.contains(wd)) {
+            // The same folder reached twice (a nested root, a bind mount): keep the first path.
+            return false;
+        }
+        pathOf.insert(wd, path);
+        watchOf.insert(path, wd);
+        count.store(int(pathOf.size()));
+        return true;
+    }
+
+    // Watches `top` and every folder below it; the folders newly watched go to `added`.
+    void addTree(const QString& top, QStringList* added)
+    {
+        struct Item {
+            QString path;
+            dev_t device;
+            bool deviceKnown;
+        };
+        std::vector<Item> stack;
+        stack.push_back({top, 0, false});
+        while (!stack.empty() && !stopping.load()) {
+            Item item = std::move(stack.back());
+            stack.pop_back();
+            if (!addWatch(item.path))
+                continue;
+            if (added)
+                added->append(item.path);
+            const int dirFd = ::open(QFile::encodeName(item.path).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (dirFd < 0)
+                continue;
+            struct stat own {};
+            if (::fstat(dirFd, &own) != 0) {
+                ::close(dirFd);
+                continue;
+            }
+            DIR* dir = ::fdopendir(dirFd);
+            if (!dir) {
+                ::close(dirFd);
+                continue;
+            }
+            while (dirent* entry = ::readdir(dir)) {
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                    continue;
+                if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+                    continue;
+                struct stat st {};
+                if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+                    continue;
+                const QString child = childPath(item.path, QFile::decodeName(name));
+                // Another file system below a root is not followed unless it is a root itself.
+                if (st.st_dev != own.st_dev && !isRoot(child))
+                    continue;
+                if (options.watches && !options.watches(child))
+                    continue;
+                stack.push_back({child, st.st_dev, true});
+            }
+            ::closedir(dir);
+        }
+    }
+
+    void dropTree(const QString& top)
+    {
+        std::vector<int> gone;
+        for (auto it = pathOf.cbegin(); it != pathOf.cend(); ++it) {
+            if (covers(top, it.value()))
+                gone.push_back(it.key());
+        }
+        for (int wd : gone) {
+            inotify_rm_watch(fd, wd);
+            watchOf.remove(pathOf.value(wd));
+            pathOf.remove(wd);
+        }
+        count.store(int(pathOf.size()));
+    }
+
+    void handle(const inotify_event& event)
+    {
+        if (event.mask & IN_Q_OVERFLOW) {
+            for (const QString& root : options.roots) {
+                lostRoots.add(root);
+                pending.add(root);
+            }
+            return;
+        }
+        const auto found = pathOf.constFind(event.wd);
+        if (found == pathOf.cend())
+            return;
+        const QString folder = found.value();
+        if (event.mask & IN_IGNORED) {
+            watchOf.remove(folder);
+            pathOf.remove(event.wd);
+            count.store(int(pathOf.size()));
+            return;
+        }
+        if (event.mask & (IN_DELETE_SELF | IN_UNMOUNT))
+            return;   // the parent reports the removal; IN_IGNORED drops the watch
+        if (event.mask & IN_MOVE_SELF) {
+            if (isRoot(folder))
+                pending.add(folder);
+            return;
+        }
+        pending.add(folder);
+        if (!(event.mask & IN_ISDIR) || event.len == 0)
+            return;
+        const QString child = childPath(folder, QFile::decodeName(event.name));
+        if (event.mask & IN_MOVED_FROM) {
+            dropTree(child);
+        } else if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+            if (options.watches && !options.watches(child))
+                return;
+            QStringList added;
+            addTree(child, &added);
+            for (const QString& path : added)
+                pending.add(path);
+        }
+    }
+
+    void readEvents()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return;   // EAGAIN: drained
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                handle(*event);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    void flush()
+    {
+        lastFlush = Clock::now();
+        const QStringList lost = lostRoots.take();
+        const QStringList paths = pending.take();
+        if (!lost.isEmpty() && options.lost)
+            options.lost(lost);
+        if (!paths.isEmpty())
+            options.handler(paths);
+    }
+
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "qm.fsevents");
+        for (const QString& root : options.roots) {
+            if (stopping.load())
+                break;
+            addTree(root, nullptr);
+        }
+        ready.store(true);
+
+        const auto latency = std::chrono::duration_cast<Clock::duration>(options.latency);
+        while (!stopping.load()) {
+            const bool waiting = !pending.isEmpty() || !lostRoots.isEmpty();
+            int timeout = -1;
+            if (waiting) {
+                const auto due = lastFlush + latency;
+                const auto now = Clock::now();
+                if (due <= now) {
+                    flush();
+                    continue;
+                }
+                timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+            }
+            pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+            const int n = ::poll(fds, 2, timeout);
+            if (n < 0 && errno != EINTR)
+                break;
+            if (fds[1].revents & POLLIN) {
+                uint64_t value = 0;
+                [[maybe_unused]] const auto r = ::read(wakeFd, &value, sizeof value);
+            }
+            if (stopping.load())
+                break;
+            if (fds[0].revents & POLLIN)
+                readEvents();
+        }
+    }
+};
+
+std::unique_ptr<FileEvents> FileEvents::create(Options options)
+{
+    if (!options.handler)
+        return nullptr;
+    auto d = std::make_unique<Private>();
+    d->fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (d->fd < 0)
+        return nullptr;
+    d->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (d->wakeFd < 0)
+        return nullptr;
+    QStringList roots;
+    for (const QString& root : options.roots) {
+        const QString clean = cleanRoot(root);
+        if (!clean.isEmpty() && !roots.contains(clean))
+            roots.append(clean);
+    }
+    options.roots = roots;
+    if (options.latency.count() < 0)
+        options.latency = std::chrono::milliseconds(0);
+    d->options = std::move(options);
+    Private* raw = d.get();
+    d->thread = std::thread([raw] { raw->run(); });
+    return std::unique_ptr<FileEvents>(new FileEvents(std::move(d)));
+}
+
+FileEvents::FileEvents(std::unique_ptr<Private> p) : d(std::move(p)) {}
+
+FileEvents::~FileEvents()
+{
+    d->stopping.store(true);
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto r = ::write(d->wakeFd, &one, sizeof one);
+    if (d->thread.joinable())
+        d->thread.join();
+}
+
+const QStringList& FileEvents::roots() const { return d->options.roots; }
+bool FileEvents::isReady() const { return d->ready.load(); }
+int FileEvents::watchCount() const { return d->count.load(); }
+
+} // namespace qm

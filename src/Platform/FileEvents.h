@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+// A recursive file-system event stream over a list of root folders, built on inotify.
+//
+// inotify watches one folder at a time, so every folder below the roots gets its own watch: added by a
+// walk when the stream starts and whenever a folder appears, dropped when it goes. The walk never
+// follows symbolic links and never crosses into another file system (unless that folder is a root of
+// its own). Folders the `watches` predicate refuses (excluded, hidden or collapsed subtrees) get no
+// watch and neither do their descendants.
+//
+// Changes are reported as batches of folder paths (the folder whose entries changed, plus every folder
+// of a tree that appeared). The first change after a quiet period is delivered at once; later ones are
+// coalesced over the latency window. When the kernel queue overflows, or a watch cannot be added for
+// lack of resources or because the watch limit was reached, the events below a root are lost: the
+// `lost` handler receives that root (for an overflow, every root), before the batch's `handler` call.
+//
+// Both handlers and the predicate run on the stream's own thread; hand results to the main thread.
+class FileEvents {
+public:
+    using Batch = std::function<void(const QStringList& paths)>;
+
+    struct Options {
+        QStringList roots;
+        std::chrono::milliseconds latency{3000};
+        // Whether a folder below a root gets a watch (false skips its whole subtree). Empty = all.
+        std::function<bool(const QString& folder)> watches;
+        Batch handler;                 // required
+        Batch lost;                    // optional
+        // At most this many watches (0: the kernel's limit, fs.inotify.max_user_watches, is the bound).
+        int watchLimit = 0;
+    };
+
+    // Starts the stream; the initial walk that adds the watches runs on the stream's thread.
+    // Gives nothing when inotify cannot be opened or no handler is given.
+    static std::unique_ptr<FileEvents> create(Options options);
+
+    ~FileEvents();   // stops the thread and closes every watch
+
+    FileEvents(const FileEvents&) = delete;
+    FileEvents& operator=(const FileEvents&) = delete;
+
+    const QStringList& roots() const;
+    // Whether the initial walk has added its watches.
+    bool isReady() const;
+    // Number of folders watched right now.
+    int watchCount() const;
+
+    struct Private;
+
+private:
+    explicit FileEvents(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};
+
+} // namespace qm

@@ -1,0 +1,231 @@
+#include "Platform/FileEvents.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <condition_variable>
+#include <mutex>
+#include <sys/stat.h>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Collects what a stream reports, from its thread, for the test's thread to look at.
+struct Recorder {
+    std::mutex mutex;
+    std::vector<QStringList> batches;
+    QStringList lost;
+
+    FileEvents::Options options(const QStringList& roots, std::chrono::milliseconds latency = 50ms)
+    {
+        FileEvents::Options o;
+        o.roots = roots;
+        o.latency = latency;
+        o.handler = [this](const QStringList& paths) {
+            std::lock_guard lock(mutex);
+            batches.push_back(paths);
+        };
+        o.lost = [this](const QStringList& paths) {
+            std::lock_guard lock(mutex);
+            lost += paths;
+        };
+        return o;
+    }
+    bool saw(const QString& path)
+    {
+        std::lock_guard lock(mutex);
+        for (const QStringList& batch : batches) {
+            if (batch.contains(path))
+                return true;
+        }
+        return false;
+    }
+    bool lostRoot(const QString& root)
+    {
+        std::lock_guard lock(mutex);
+        return lost.contains(root);
+    }
+    size_t batchCount()
+    {
+        std::lock_guard lock(mutex);
+        return batches.size();
+    }
+};
+
+void touch(const QString& path)
+{
+    ASSERT_TRUE(qmtest::writeFile(path, "x"));
+}
+
+std::unique_ptr<FileEvents> startReady(FileEvents::Options options)
+{
+    auto events = FileEvents::create(std::move(options));
+    EXPECT_TRUE(events);
+    if (events) {
+        EXPECT_TRUE(qmtest::waitUntil([&] { return events->isReady(); }, 20s));
+    }
+    return events;
+}
+
+} // namespace
+
+TEST(FileEvents, ReportsTheFolderOfAChangedFileDeepInTheTree)
+{
+    const QString root = qmtest::makeTempDir();
+    QDir().mkpath(root + "/a/b/c");
+    Recorder rec;
+    auto events = startReady(rec.options({root + "/"}));
+    EXPECT_EQ(events->roots(), QStringList{root});
+    EXPECT_EQ(events->watchCount(), 4);
+
+    touch(root + "/a/b/c/file.txt");
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/a/b/c"); }, 10s));
+    EXPECT_FALSE(rec.saw(root + "/a"));
+}
+
+TEST(FileEvents, NewFolderTreeIsReportedAndWatched)
+{
+    const QString root = qmtest::makeTempDir();
+    QDir().mkpath(root + "/a");
+    Recorder rec;
+    auto events = startReady(rec.options({root}));
+
+    ASSERT_TRUE(QDir().mkpath(root + "/a/new/deep/er"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/a") && rec.saw(root + "/a/new/deep/er"); }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return events->watchCount() == 5; }, 10s));
+
+    // The new deepest folder has its own watch now.
+    touch(root + "/a/new/deep/er/file");
+    const auto before = rec.batchCount();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.batchCount() > before && rec.saw(root + "/a/new/deep/er"); }, 10s));
+
+    // A tree moved in from outside the roots is watched too; one moved out is dropped.
+    const QString outside = qmtest::makeTempDir();
+    QDir().mkpath(outside + "/moved/inner");
+    ASSERT_TRUE(QDir().rename(outside + "/moved", root + "/moved"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/moved/inner") && events->watchCount() == 7; }, 10s));
+    ASSERT_TRUE(QDir().rename(root + "/a/new", outside + "/new"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return events->watchCount() == 4; }, 10s));
+    ASSERT_TRUE(QDir(root + "/moved").removeRecursively());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return events->watchCount() == 2; }, 10s));
+    EXPECT_TRUE(rec.lost.isEmpty());
+}
+
+TEST(FileEvents, RefusedSubtreesGetNoWatch)
+{
+    const QString root = qmtest::makeTempDir();
+    for (const char* sub : {"/keep/x", "/.hidden/y", "/node_modules/pkg/lib"})
+        QDir().mkpath(root + sub);
+    Recorder rec;
+    auto options = rec.options({root});
+    options.watches = [](const QString& folder) {
+        const QString name = folder.section('/', -1);
+        return !name.startsWith('.') && name != QLatin1String("node_modules");
+    };
+    auto events = startReady(std::move(options));
+    EXPECT_EQ(events->watchCount(), 3);   // root, keep, keep/x
+
+    touch(root + "/.hidden/y/f");
+    touch(root + "/node_modules/pkg/lib/f");
+    ASSERT_TRUE(QDir().mkpath(root + "/keep/.cache/z"));   // appears later: refused as well
+    touch(root + "/keep/x/f");
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/keep/x"); }, 10s));
+    qmtest::spin(200ms);
+    EXPECT_FALSE(rec.saw(root + "/.hidden/y"));
+    EXPECT_FALSE(rec.saw(root + "/node_modules/pkg/lib"));
+    EXPECT_FALSE(rec.saw(root + "/keep/.cache"));
+    EXPECT_EQ(events->watchCount(), 3);
+}
+
+TEST(FileEvents, WatchLimitReportsTheOwningRootLost)
+{
+    const QString root = qmtest::makeTempDir();
+    const QString other = qmtest::makeTempDir();
+    for (int i = 0; i < 6; ++i)
+        QDir().mkpath(root + QStringLiteral("/d%1").arg(i));
+    Recorder rec;
+    auto options = rec.options({other, root});
+    options.watchLimit = 3;
+    auto events = startReady(std::move(options));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.lostRoot(root); }, 10s));
+    EXPECT_FALSE(rec.lostRoot(other));
+    EXPECT_EQ(events->watchCount(), 3);
+
+    // A folder that appears while the limit is reached is reported lost again.
+    { std::lock_guard lock(rec.mutex); rec.lost.clear(); }
+    QDir().mkpath(other + "/late");
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.lostRoot(other); }, 10s));
+}
+
+TEST(FileEvents, QueueOverflowReportsEveryRootLost)
+{
+    const QString root = qmtest::makeTempDir();
+    touch(root + "/one");
+    touch(root + "/two");
+    Recorder rec;
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool open = false;
+    bool entered = false;
+    auto options = rec.options({root}, 0ms);
+    auto record = options.handler;
+    options.handler = [&](const QStringList& paths) {
+        {
+            // The first batch holds the stream's thread so that the kernel queue fills up.
+            std::unique_lock lock(gateMutex);
+            entered = true;
+            gateOpened.wait(lock, [&] { return open; });
+        }
+        record(paths);
+    };
+    auto events = startReady(std::move(options));
+    touch(root + "/one");
+    ASSERT_TRUE(qmtest::waitUntil([&] { std::lock_guard l(gateMutex); return entered; }, 10s));
+
+    const QByteArray one = QFile::encodeName(root + "/one");
+    const QByteArray two = QFile::encodeName(root + "/two");
+    for (int i = 0; i < 20000; ++i)   // alternating, so the kernel cannot merge them
+        ::chmod(i % 2 ? one.constData() : two.constData(), i % 4 < 2 ? 0644 : 0600);
+    {
+        std::lock_guard lock(gateMutex);
+        open = true;
+    }
+    gateOpened.notify_all();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.lostRoot(root); }, 20s));
+}
+
+TEST(FileEvents, ChangesWithinTheLatencyArriveAsOneBatch)
+{
+    const QString root = qmtest::makeTempDir();
+    QDir().mkpath(root + "/a");
+    QDir().mkpath(root + "/b");
+    Recorder rec;
+    auto events = startReady(rec.options({root}, 2s));
+
+    // The first change after a quiet time goes out at once (a new folder: one event, nothing after).
+    ASSERT_TRUE(QDir().mkdir(root + "/first"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return rec.batchCount() == 1; }, 10s));
+    touch(root + "/a/f");
+    touch(root + "/b/f");
+    touch(root + "/a/g");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return rec.batchCount() == 2; }, 10s));
+    std::lock_guard lock(rec.mutex);
+    EXPECT_EQ(rec.batches[0], (QStringList{root, root + "/first"}));
+    EXPECT_EQ(rec.batches[1], (QStringList{root + "/a", root + "/b"}));
+}
+
+TEST(FileEvents, MissingRootsAndNoHandler)
+{
+    EXPECT_FALSE(FileEvents::create({}));
+    Recorder rec;
+    const QString root = qmtest::makeTempDir();
+    auto events = startReady(rec.options({root + "/absent", root}));
+    EXPECT_EQ(events->watchCount(), 1);
+    QDir().mkpath(root + "/absent");   // appears later: the parent root sees it and watches it
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/absent") && events->watchCount() == 2; }, 10s));
+}
