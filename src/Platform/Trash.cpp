@@ -1,0 +1,602 @@
+#include "Platform/Trash.h"
+
+#include "Platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qm {
+
+namespace {
+
+constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+QString cleanAbsolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString withoutTrailingSlash(const QString& path)
+{
+    QString p = QDir::cleanPath(path);
+    return p == QLatin1String("/") ? QString() : p;
+}
+
+bool lstatPath(const QString& path, struct stat* st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), st) == 0;
+}
+
+// A folder of our own for a Trash: made 0700 when missing; an existing one must be a real folder.
+bool ensureOwnFolder(const QString& path, QString* error)
+{
+    struct stat st;
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno != ENOENT || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)) {
+            if (error)
+                *error = QStringLiteral("Cannot create %1: %2").arg(path, Trash::errorText(errno));
+            return false;
+        }
+        if (::lstat(native.constData(), &st) != 0) {
+            if (error)
+                *error = QStringLiteral("Cannot create %1: %2").arg(path, Trash::errorText(errno));
+            return false;
+        }
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("%1 is not a folder (or is a link); the Trash there cannot be used.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool mkdirAt(int dirfd, const char* name)
+{
+    if (::mkdirat(dirfd, name, 0700) == 0 || errno == EEXIST)
+        return true;
+    return false;
+}
+
+QList<QByteArray> listFd(int fd, bool* ok)
+{
+    QList<QByteArray> out;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        if (ok)
+            *ok = false;
+        return out;
+    }
+    ::rewinddir(dir);
+    errno = 0;
+    bool good = true;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        out.append(QByteArray(n));
+    }
+    if (errno != 0)
+        good = false;
+    ::closedir(dir);
+    if (ok)
+        *ok = good;
+    return out;
+}
+
+bool removeAt(int parentFd, const QByteArray& name, int* error, int depth)
+{
+    struct stat st;
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        *error = errno;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlinkat(parentFd, name.constData(), 0) != 0) {
+            *error = errno;
+            return false;
+        }
+        return true;
+    }
+    if (depth > 4096) {
+        *error = ELOOP;
+        return false;
+    }
+    const int fd = ::openat(parentFd, name.constData(), kOpenDir | O_NOFOLLOW);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    // A read-only folder of ours (build caches make them) must still go when the Trash is emptied.
+    if ((st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid())
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
+    bool ok = true;
+    const QList<QByteArray> children = listFd(fd, &ok);
+    int firstError = ok ? 0 : EIO;
+    for (const QByteArray& child : children) {
+        int childError = 0;
+        if (!removeAt(fd, child, &childError, depth + 1) && firstError == 0)
+            firstError = childError;
+    }
+    ::close(fd);
+    if (firstError != 0) {
+        *error = firstError;
+        return false;
+    }
+    if (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) != 0) {
+        *error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool walkFrom(int parentFd, const QByteArray& name, int depth, const std::function<bool(const Trash::Entry&)>& visit,
+              const std::function<void()>& onError)
+{
+    struct stat st;
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (onError)
+            onError();
+        return true;
+    }
+    Trash::Entry entry;
+    entry.depth = depth;
+    entry.isLink = S_ISLNK(st.st_mode);
+    entry.isRegular = S_ISREG(st.st_mode);
+    entry.isDir = S_ISDIR(st.st_mode);
+    entry.size = entry.isRegular ? qint64(st.st_size) : 0;
+    entry.name = name;
+    if (!visit(entry))
+        return false;
+    if (!entry.isDir)
+        return true;
+    const int fd = ::openat(parentFd, name.constData(), kOpenDir | O_NOFOLLOW);
+    if (fd < 0) {
+        if (onError)
+            onError();
+        return true;
+    }
+    bool ok = true;
+    const QList<QByteArray> children = listFd(fd, &ok);
+    if (!ok && onError)
+        onError();
+    bool go = true;
+    for (const QByteArray& child : children) {
+        if (!walkFrom(fd, child, depth + 1, visit, onError)) {
+            go = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return go;
+}
+
+// "name" -> "name.2", "report.pdf" -> "report.2.pdf"; a leading dot is part of the stem.
+QString numberedName(const QString& base, int n)
+{
+    if (n <= 1)
+        return base;
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return base + QLatin1Char('.') + QString::number(n);
+    return base.left(dot) + QLatin1Char('.') + QString::number(n) + base.mid(dot);
+}
+
+bool hasDotDot(const QString& path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    return parts.contains(QStringLiteral(".."));
+}
+
+} // namespace
+
+// ---- TrashFolder ----
+
+TrashFolder::~TrashFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TrashFolder::TrashFolder(TrashFolder&& other) noexcept : m_fd(other.m_fd), m_error(other.m_error)
+{
+    other.m_fd = -1;
+}
+
+TrashFolder& TrashFolder::operator=(TrashFolder&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        m_error = other.m_error;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+TrashFolder TrashFolder::open(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), kOpenDir | O_NOFOLLOW);
+    return fd >= 0 ? TrashFolder(fd, 0) : TrashFolder(-1, errno);
+}
+
+TrashFolder TrashFolder::child(const QByteArray& name) const
+{
+    if (m_fd < 0)
+        return TrashFolder(-1, EBADF);
+    const int fd = ::openat(m_fd, name.constData(), kOpenDir | O_NOFOLLOW);
+    return fd >= 0 ? TrashFolder(fd, 0) : TrashFolder(-1, errno);
+}
+
+QList<QByteArray> TrashFolder::names(bool* ok) const
+{
+    if (m_fd < 0) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    return listFd(m_fd, ok);
+}
+
+// ---- Trash ----
+
+uint Trash::realUid()
+{
+    return uint(::getuid());
+}
+
+QString Trash::homeTrash()
+{
+    return homeTrash(Paths::dataHome());
+}
+
+QString Trash::homeTrash(const QString& dataHome)
+{
+    return withoutTrailingSlash(dataHome) + QStringLiteral("/Trash");
+}
+
+QString Trash::topdirTrash(const QString& topdir, uint uid)
+{
+    const QString top = withoutTrailingSlash(topdir);
+    const QString shared = top + QStringLiteral("/.Trash");
+    struct stat st;
+    if (lstatPath(shared, &st) && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+        const QString own = shared + QLatin1Char('/') + QString::number(uid);
+        if (lstatPath(own, &st) && S_ISDIR(st.st_mode))
+            return own;
+    }
+    return top + QStringLiteral("/.Trash-") + QString::number(uid);
+}
+
+QString Trash::topdirOf(const QString& trashDir, uint uid)
+{
+    const QString dir = QDir::cleanPath(trashDir);
+    const QFileInfo info(dir);
+    const QString parent = info.path();
+    if (info.fileName() == QStringLiteral(".Trash-") + QString::number(uid))
+        return parent;
+    if (info.fileName() == QString::number(uid) && QFileInfo(parent).fileName() == QLatin1String(".Trash"))
+        return QFileInfo(parent).path();
+    return {};
+}
+
+std::optional<Trash::Target> Trash::targetFor(const QString& path, QString* error)
+{
+    const QString absolute = cleanAbsolute(path);
+    struct stat item;
+    if (!lstatPath(absolute, &item)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(absolute, errorText(errno));
+        return std::nullopt;
+    }
+    struct stat data;
+    const QString dataHome = Paths::dataHome();
+    if (::stat(QFile::encodeName(dataHome).constData(), &data) == 0 && data.st_dev == item.st_dev)
+        return Target{homeTrash(dataHome), QString()};
+
+    // The top folder of the item's mount: the highest ancestor on the same device.
+    QString top = QFileInfo(absolute).path();
+    while (top != QLatin1String("/")) {
+        const QString up = QFileInfo(top).path();
+        struct stat st;
+        if (::stat(QFile::encodeName(up).constData(), &st) != 0 || st.st_dev != item.st_dev)
+            break;
+        top = up;
+    }
+    const uint uid = realUid();
+    const QString root = withoutTrailingSlash(top);
+    struct stat st;
+    if (lstatPath(root + QStringLiteral("/.Trash"), &st) && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
+        return Target{root + QStringLiteral("/.Trash/") + QString::number(uid), top};
+    return Target{root + QStringLiteral("/.Trash-") + QString::number(uid), top};
+}
+
+std::optional<Trash::Moved> Trash::moveToTrash(const QString& path, QString* error)
+{
+    const auto target = targetFor(path, error);
+    if (!target)
+        return std::nullopt;
+    return moveToTrash(path, *target, error);
+}
+
+std::optional<Trash::Moved> Trash::moveToTrash(const QString& path, const Target& target, QString* error,
+                                               const QDateTime& now)
+{
+    const auto fail = [error](const QString& text) -> std::optional<Moved> {
+        if (error)
+            *error = text;
+        return std::nullopt;
+    };
+    const QString absolute = cleanAbsolute(path);
+    const QString trashDir = QDir::cleanPath(target.trashDir);
+    if (absolute == QLatin1String("/") || absolute == trashDir || trashDir.startsWith(absolute + QLatin1Char('/')))
+        return fail(QStringLiteral("%1 cannot be moved to the Trash.").arg(absolute));
+    struct stat st;
+    if (!lstatPath(absolute, &st))
+        return fail(QStringLiteral("%1: %2").arg(absolute, errorText(errno)));
+
+    // Make the Trash folder. A shared ".Trash" must already be a sticky real folder; the per-user
+    // folders are ours and made private.
+    if (target.topdir.isEmpty()) {
+        if (!QDir().mkpath(QFileInfo(trashDir).path()))
+            return fail(QStringLiteral("Cannot create %1.").arg(QFileInfo(trashDir).path()));
+    } else {
+        const QFileInfo info(trashDir);
+        if (QFileInfo(info.path()).fileName() == QLatin1String(".Trash")) {
+            struct stat shared;
+            if (!lstatPath(info.path(), &shared) || !S_ISDIR(shared.st_mode) || !(shared.st_mode & S_ISVTX))
+                return fail(QStringLiteral("%1 is not a usable shared Trash folder.").arg(info.path()));
+        }
+    }
+    if (!ensureOwnFolder(trashDir, error))
+        return std::nullopt;
+    TrashFolder trash = TrashFolder::open(trashDir);
+    if (!trash.isOpen())
+        return fail(QStringLiteral("%1: %2").arg(trashDir, errorText(trash.error())));
+    if (!target.topdir.isEmpty()) {
+        struct stat own;
+        if (::fstat(trash.fd(), &own) != 0 || own.st_uid != ::getuid())
+            return fail(QStringLiteral("%1 belongs to another user; the Trash there cannot be used.").arg(trashDir));
+    }
+    if (!mkdirAt(trash.fd(), "files") || !mkdirAt(trash.fd(), "info"))
+        return fail(QStringLiteral("%1: %2").arg(trashDir, errorText(errno)));
+    TrashFolder files = trash.child("files");
+    TrashFolder info = trash.child("info");
+    if (!files.isOpen() || !info.isOpen())
+        return fail(QStringLiteral("%1: %2").arg(trashDir, errorText(files.isOpen() ? info.error() : files.error())));
+
+    QString stored = absolute;
+    if (!target.topdir.isEmpty()) {
+        const QString top = withoutTrailingSlash(target.topdir);
+        if (absolute.startsWith(top + QLatin1Char('/')))
+            stored = absolute.mid(top.size() + 1);
+    }
+    const QByteArray contents = formatInfo(stored, now);
+    const QString base = QFileInfo(absolute).fileName();
+
+    for (int n = 1; n < 100000; ++n) {
+        const QString name = numberedName(base, n);
+        const QByteArray nativeName = QFile::encodeName(name);
+        const QByteArray infoName = nativeName + ".trashinfo";
+        // The info file comes first: its exclusive creation reserves the name.
+        const int fd = ::openat(info.fd(), infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(QStringLiteral("Cannot write the Trash information for %1: %2").arg(absolute, errorText(errno)));
+        }
+        struct stat existing;
+        if (::fstatat(files.fd(), nativeName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+            ::close(fd);
+            ::unlinkat(info.fd(), infoName.constData(), 0);
+            continue;
+        }
+        qint64 written = 0;
+        while (written < contents.size()) {
+            const ssize_t w = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                break;
+            written += w;
+        }
+        const bool synced = written == contents.size() && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synced) {
+            const int e = errno;
+            ::unlinkat(info.fd(), infoName.constData(), 0);
+            return fail(QStringLiteral("Cannot write the Trash information for %1: %2").arg(absolute, errorText(e)));
+        }
+        if (::renameat(AT_FDCWD, QFile::encodeName(absolute).constData(), files.fd(), nativeName.constData()) != 0) {
+            const int e = errno;
+            ::unlinkat(info.fd(), infoName.constData(), 0);
+            return fail(QStringLiteral("Cannot move %1 to the Trash: %2").arg(absolute, errorText(e)));
+        }
+        return Moved{trashDir + QStringLiteral("/files/") + name, trashDir + QStringLiteral("/info/") + name
+                                                                         + QStringLiteral(".trashinfo")};
+    }
+    return fail(QStringLiteral("Cannot find a free name in the Trash for %1.").arg(absolute));
+}
+
+std::optional<QString> Trash::restore(const QString& trashDir, const QString& name, QString* error)
+{
+    const auto fail = [error](const QString& text) -> std::optional<QString> {
+        if (error)
+            *error = text;
+        return std::nullopt;
+    };
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return fail(QStringLiteral("%1 is not an item of the Trash.").arg(name));
+    TrashFolder trash = TrashFolder::open(trashDir);
+    if (!trash.isOpen())
+        return fail(QStringLiteral("%1: %2").arg(trashDir, errorText(trash.error())));
+    TrashFolder info = trash.child("info");
+    TrashFolder files = trash.child("files");
+    if (!info.isOpen() || !files.isOpen())
+        return fail(QStringLiteral("%1: %2").arg(trashDir, errorText(info.isOpen() ? files.error() : info.error())));
+    const QByteArray nativeName = QFile::encodeName(name);
+    const auto record = readInfoAt(info, nativeName, topdirOf(trashDir, realUid()));
+    if (!record)
+        return fail(QStringLiteral("The Trash information of %1 is missing or unreadable.").arg(name));
+    const QString target = record->path;
+    // An info file may come from another system (a shared drive): never let it steer the item
+    // outside the place it names.
+    if (!QDir::isAbsolutePath(target) || hasDotDot(target))
+        return fail(QStringLiteral("The original location of %1 is not usable: %2").arg(name, target));
+    struct stat st;
+    if (lstatPath(target, &st))
+        return fail(QStringLiteral("%1 already exists; the item stays in the Trash.").arg(target));
+    if (!QDir().mkpath(QFileInfo(target).path()))
+        return fail(QStringLiteral("Cannot create %1.").arg(QFileInfo(target).path()));
+    if (::renameat(files.fd(), nativeName.constData(), AT_FDCWD, QFile::encodeName(target).constData()) != 0)
+        return fail(QStringLiteral("Cannot put back %1: %2").arg(target, errorText(errno)));
+    ::unlinkat(info.fd(), (nativeName + ".trashinfo").constData(), 0);
+    return target;
+}
+
+std::optional<TrashInfo> Trash::parseInfo(const QByteArray& bytes, const QString& topdir)
+{
+    bool inGroup = false;
+    bool sawGroup = false;
+    std::optional<QByteArray> path;
+    QByteArray date;
+    for (const QByteArray& rawLine : bytes.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            inGroup = line == "[Trash Info]";
+            sawGroup = sawGroup || inGroup;
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const int eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        if (key == "Path" && !path)
+            path = value;
+        else if (key == "DeletionDate" && date.isEmpty())
+            date = value;
+    }
+    if (!sawGroup || !path || path->isEmpty())
+        return std::nullopt;
+    TrashInfo info;
+    QString decoded = QFile::decodeName(QByteArray::fromPercentEncoding(*path));
+    if (!decoded.startsWith(QLatin1Char('/')) && !topdir.isEmpty())
+        decoded = withoutTrailingSlash(topdir) + QLatin1Char('/') + decoded;
+    info.path = decoded;
+    if (date.contains('T'))
+        info.deletionDate = QDateTime::fromString(QString::fromLatin1(date), Qt::ISODate);
+    return info;
+}
+
+QByteArray Trash::formatInfo(const QString& storedPath, const QDateTime& deletionDate)
+{
+    QByteArray out("[Trash Info]\nPath=");
+    out += QFile::encodeName(storedPath).toPercentEncoding("/");
+    out += "\nDeletionDate=";
+    out += deletionDate.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
+    out += "\n";
+    return out;
+}
+
+std::optional<TrashInfo> Trash::readInfo(const QString& trashDir, const QString& name)
+{
+    TrashFolder trash = TrashFolder::open(trashDir);
+    TrashFolder info = trash.child("info");
+    if (!info.isOpen())
+        return std::nullopt;
+    return readInfoAt(info, QFile::encodeName(name), topdirOf(trashDir, realUid()));
+}
+
+std::optional<TrashInfo> Trash::readInfoAt(const TrashFolder& infoFolder, const QByteArray& name, const QString& topdir)
+{
+    if (!infoFolder.isOpen())
+        return std::nullopt;
+    const QByteArray file = name + ".trashinfo";
+    const int fd = ::openat(infoFolder.fd(), file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxInfoBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t r = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        done += r;
+    }
+    ::close(fd);
+    bytes.truncate(done);
+    return parseInfo(bytes, topdir);
+}
+
+bool Trash::removeTreeAt(const TrashFolder& folder, const QByteArray& name, int* error)
+{
+    int e = 0;
+    if (!folder.isOpen()) {
+        if (error)
+            *error = EBADF;
+        return false;
+    }
+    const bool ok = removeAt(folder.fd(), name, &e, 0);
+    if (!ok && error)
+        *error = e;
+    return ok;
+}
+
+bool Trash::walkAt(const TrashFolder& folder, const QByteArray& name, const std::function<bool(const Entry&)>& visit,
+                   const std::function<void()>& onError)
+{
+    if (!folder.isOpen()) {
+        if (onError)
+            onError();
+        return true;
+    }
+    return walkFrom(folder.fd(), name, 1, visit, onError);
+}
+
+qint64 Trash::sizeAt(const TrashFolder& folder, const QByteArray& name)
+{
+    qint64 total = 0;
+    walkAt(
+        folder, name,
+        [&total](const Entry& e) {
+            if (e.isRegular)
+                total += e.size;
+            return true;
+        },
+        {});
+    return total;
+}
+
+QString Trash::errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace qm
