@@ -1,21 +1,48 @@
-// Placeholder so the tree links; the real store replaces this file.
 #include "Platform/Defaults.h"
 
+#include "Platform/FileSetAside.h"
 #include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
 
-#include <QHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cmath>
 
 namespace qm {
+
+Q_LOGGING_CATEGORY(lcDefaults, "quillmoor.defaults")
 
 struct Defaults::State {
     QString path;
     QVariantMap values;
+    bool loadFailed = false;
+    bool readOnly = false;     // the file on disk could not be read or set aside: never write over it
+    QString setAsidePath;
+    QString loadError;
 };
 
-static Defaults* g_shared = nullptr;
+namespace {
+
+std::mutex g_sharedMutex;
+Defaults* g_shared = nullptr;
+
+// The value as it will read back from the file: ints widen to qlonglong, string lists and hashes
+// become lists and maps. Invalid when the value has a kind the file cannot hold.
+QVariant normalised(const QVariant& value)
+{
+    const QByteArray bytes = PropertyList::encode(value);
+    if (bytes.isEmpty())
+        return {};
+    return PropertyList::decode(bytes);
+}
+
+} // namespace
 
 Defaults& Defaults::shared()
 {
+    std::lock_guard lock(g_sharedMutex);
     if (!g_shared)
         g_shared = new Defaults(Paths::configFolder() + QStringLiteral("/defaults.plist"));
     return *g_shared;
@@ -23,6 +50,7 @@ Defaults& Defaults::shared()
 
 void Defaults::resetShared()
 {
+    std::lock_guard lock(g_sharedMutex);
     delete g_shared;
     g_shared = nullptr;
 }
@@ -31,80 +59,212 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
     : QObject(parent), d(std::make_unique<State>())
 {
     d->path = filePath;
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return;
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Present but unreadable (permissions): keep whatever it holds, start empty in memory.
+        d->loadFailed = true;
+        d->readOnly = true;
+        d->loadError = file.errorString();
+        qCWarning(lcDefaults) << "cannot read" << filePath << ":" << d->loadError << "- changes stay in memory";
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    QString error;
+    const QVariant root = PropertyList::decode(bytes, &error);
+    if (root.typeId() == QMetaType::QVariantMap) {
+        d->values = root.toMap();
+        return;
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("the top-level value is not a dictionary");
+    d->loadFailed = true;
+    d->loadError = error;
+    d->setAsidePath = FileSetAside::setAside(filePath);
+    if (d->setAsidePath.isEmpty()) {
+        d->readOnly = true;
+        qCWarning(lcDefaults) << "cannot decode" << filePath << "(" << error
+                              << ") and cannot set it aside - changes stay in memory";
+    } else {
+        qCWarning(lcDefaults) << "cannot decode" << filePath << "(" << error << "); set aside as"
+                              << d->setAsidePath;
+    }
 }
 
 Defaults::~Defaults() = default;
 
 QString Defaults::filePath() const { return d->path; }
-bool Defaults::contains(const QString& key) const { std::lock_guard l(m_mutex); return d->values.contains(key); }
-QStringList Defaults::keys() const { std::lock_guard l(m_mutex); return d->values.keys(); }
-QVariant Defaults::value(const QString& key) const { std::lock_guard l(m_mutex); return d->values.value(key); }
+
+bool Defaults::contains(const QString& key) const
+{
+    std::lock_guard l(m_mutex);
+    return d->values.contains(key);
+}
+
+QStringList Defaults::keys() const
+{
+    std::lock_guard l(m_mutex);
+    return d->values.keys();
+}
+
+QVariant Defaults::value(const QString& key) const
+{
+    std::lock_guard l(m_mutex);
+    return d->values.value(key);
+}
 
 std::optional<bool> Defaults::boolValue(const QString& key) const
 {
     const QVariant v = value(key);
-    if (v.typeId() != QMetaType::Bool) return std::nullopt;
+    if (v.typeId() != QMetaType::Bool)
+        return std::nullopt;
     return v.toBool();
 }
+
 std::optional<qint64> Defaults::integerValue(const QString& key) const
 {
     const QVariant v = value(key);
-    if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Int) return std::nullopt;
-    return v.toLongLong();
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::Double) {
+        // A number with a whole value counts as an integer; a fraction does not.
+        const double r = v.toDouble();
+        if (std::isfinite(r) && r == std::trunc(r) && r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)
+            return qint64(r);
+    }
+    return std::nullopt;
 }
+
 std::optional<double> Defaults::realValue(const QString& key) const
 {
     const QVariant v = value(key);
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
         return v.toDouble();
     return std::nullopt;
 }
+
 std::optional<QString> Defaults::stringValue(const QString& key) const
 {
     const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QString) return std::nullopt;
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
     return v.toString();
 }
+
 std::optional<QByteArray> Defaults::dataValue(const QString& key) const
 {
     const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QByteArray) return std::nullopt;
+    if (v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
     return v.toByteArray();
 }
+
 std::optional<QVariantList> Defaults::arrayValue(const QString& key) const
 {
     const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QVariantList) return std::nullopt;
+    if (v.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
     return v.toList();
 }
+
 std::optional<QVariantMap> Defaults::dictionaryValue(const QString& key) const
 {
     const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    if (v.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
     return v.toMap();
 }
+
 std::optional<QStringList> Defaults::stringListValue(const QString& key) const
 {
     const auto list = arrayValue(key);
-    if (!list) return std::nullopt;
+    if (!list)
+        return std::nullopt;
     QStringList out;
+    out.reserve(list->size());
     for (const QVariant& v : *list) {
-        if (v.typeId() != QMetaType::QString) return std::nullopt;
+        if (v.typeId() != QMetaType::QString)
+            return std::nullopt;
         out << v.toString();
     }
     return out;
 }
+
+bool Defaults::writeLocked()
+{
+    if (d->readOnly)
+        return false;
+    const QByteArray bytes = PropertyList::encode(d->values);
+    QString error;
+    if (bytes.isEmpty() || !PropertyList::writeFile(d->path, bytes, &error)) {
+        qCWarning(lcDefaults) << "cannot write" << d->path << ":" << error;
+        return false;
+    }
+    return true;
+}
+
 void Defaults::setValue(const QString& key, const QVariant& value)
 {
-    { std::lock_guard l(m_mutex); d->values.insert(key, value); }
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    const QVariant stored = normalised(value);
+    if (!stored.isValid()) {
+        qCWarning(lcDefaults) << "refusing to store a value of kind" << value.typeName() << "under" << key;
+        return;
+    }
+    {
+        std::lock_guard l(m_mutex);
+        const auto it = d->values.constFind(key);
+        // Compare encodings: QVariant's own equality takes 1, 1.0 and true for the same value.
+        if (it != d->values.cend() && it->typeId() == stored.typeId()
+            && PropertyList::encode(*it) == PropertyList::encode(stored))
+            return;
+        d->values.insert(key, stored);
+        writeLocked();
+    }
     Q_EMIT valueChanged(key);
 }
+
 void Defaults::remove(const QString& key)
 {
-    { std::lock_guard l(m_mutex); d->values.remove(key); }
+    {
+        std::lock_guard l(m_mutex);
+        if (!d->values.remove(key))
+            return;
+        writeLocked();
+    }
     Q_EMIT valueChanged(key);
 }
-bool Defaults::loadFailed() const { return false; }
-QString Defaults::setAsidePath() const { return {}; }
+
+bool Defaults::loadFailed() const
+{
+    std::lock_guard l(m_mutex);
+    return d->loadFailed;
+}
+
+QString Defaults::setAsidePath() const
+{
+    std::lock_guard l(m_mutex);
+    return d->setAsidePath;
+}
+
+bool Defaults::isReadOnly() const
+{
+    std::lock_guard l(m_mutex);
+    return d->readOnly;
+}
+
+QString Defaults::loadError() const
+{
+    std::lock_guard l(m_mutex);
+    return d->loadError;
+}
 
 } // namespace qm

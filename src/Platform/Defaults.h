@@ -32,8 +32,8 @@ public:
     QStringList keys() const;
     QVariant value(const QString& key) const;   // invalid when missing
 
-    // Typed reads: std::nullopt when missing or of another kind. Integers read as reals; booleans
-    // read only as booleans; strings only as strings.
+    // Typed reads: std::nullopt when missing or of another kind. Integers read as reals, and reals
+    // with a whole value as integers; booleans read only as booleans; strings only as strings.
     std::optional<bool> boolValue(const QString& key) const;
     std::optional<qint64> integerValue(const QString& key) const;
     std::optional<double> realValue(const QString& key) const;
@@ -43,18 +43,27 @@ public:
     std::optional<QVariantMap> dictionaryValue(const QString& key) const;
     std::optional<QStringList> stringListValue(const QString& key) const; // every element a string
 
-    // Stores `value` (a property-list kind) and writes the file at once.
+    // Stores `value` (a property-list kind) and writes the file at once. A value of another kind is
+    // refused (nothing changes); an invalid QVariant removes the key. Storing the value already held
+    // neither writes nor signals.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
     // Whether the last load found an undecodable file and set it aside, and where.
     bool loadFailed() const;
     QString setAsidePath() const;
+    // When the file could be neither read nor set aside: changes are kept in memory only, so that
+    // the file on disk is never overwritten.
+    bool isReadOnly() const;
+    // Why the last load failed (empty when it did not).
+    QString loadError() const;
 
 Q_SIGNALS:
     void valueChanged(const QString& key);
 
 private:
+    bool writeLocked();
+
     struct State;
     std::unique_ptr<State> d;
     mutable std::mutex m_mutex;

@@ -1,0 +1,127 @@
+#include "Platform/PropertyList.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QPoint>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+using namespace qm;
+
+namespace {
+
+QVariant sampleDocument()
+{
+    QVariantMap inner;
+    inner.insert(QStringLiteral("name"), QStringLiteral("Photos"));
+    inner.insert(QStringLiteral("size"), qlonglong(123456789012));
+    inner.insert(QStringLiteral("ratio"), 0.25);
+    inner.insert(QStringLiteral("hidden"), false);
+    inner.insert(QStringLiteral("blob"), QByteArray("\x00\x01\xff", 3));
+    inner.insert(QStringLiteral("modified"),
+                 QDateTime(QDate(2024, 2, 29), QTime(12, 30, 15, 250), Qt::UTC));
+    QVariantMap root;
+    root.insert(QStringLiteral("folder"), inner);
+    root.insert(QStringLiteral("unicode ключ"), QStringLiteral("naïve – 🎵"));
+    root.insert(QStringLiteral("list"),
+                QVariantList{qlonglong(-1), qlonglong(0), qlonglong(255), qlonglong(256), qlonglong(65536),
+                             qlonglong(std::numeric_limits<qint64>::min()),
+                             qlonglong(std::numeric_limits<qint64>::max()), true, QString(), QVariantList{},
+                             QVariantMap{}});
+    return root;
+}
+
+} // namespace
+
+TEST(PropertyList, RoundTripsEveryKind)
+{
+    const QVariant doc = sampleDocument();
+    const QByteArray bytes = PropertyList::encode(doc);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes.startsWith("bplist00"));
+    QString error;
+    const QVariant back = PropertyList::decode(bytes, &error);
+    ASSERT_TRUE(back.isValid()) << error.toStdString();
+    EXPECT_EQ(back, doc);
+    const QVariantMap folder = back.toMap().value(QStringLiteral("folder")).toMap();
+    EXPECT_EQ(folder.value(QStringLiteral("size")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(folder.value(QStringLiteral("ratio")).typeId(), QMetaType::Double);
+    EXPECT_EQ(folder.value(QStringLiteral("hidden")).typeId(), QMetaType::Bool);
+    EXPECT_EQ(folder.value(QStringLiteral("modified")).toDateTime().timeSpec(), Qt::UTC);
+}
+
+TEST(PropertyList, ReaderGivesTypedAccessAndMissingForOtherKinds)
+{
+    PropertyListReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(PropertyList::encode(sampleDocument()), &error)) << error.toStdString();
+    const PlistNode root = reader.root();
+    ASSERT_TRUE(root.isDictionary());
+    const PlistNode folder = root.value(QLatin1StringView("folder"));
+    ASSERT_TRUE(folder.isDictionary());
+    EXPECT_EQ(folder.value(QLatin1StringView("name")).string(), QStringLiteral("Photos"));
+    EXPECT_EQ(folder.value(QStringView(u"size")).integer(), 123456789012);
+    EXPECT_EQ(folder.value(QLatin1StringView("size")).real(), 123456789012.0);
+    EXPECT_EQ(folder.value(QLatin1StringView("name")).integer(), std::nullopt);
+    EXPECT_EQ(folder.value(QLatin1StringView("hidden")).integer(), std::nullopt);
+    EXPECT_EQ(folder.value(QLatin1StringView("ratio")).boolean(), std::nullopt);
+    EXPECT_FALSE(folder.value(QLatin1StringView("absent")).isValid());
+    EXPECT_EQ(root.value(QStringView(u"unicode ключ")).string(), QStringLiteral("naïve – 🎵"));
+    EXPECT_EQ(folder.count(), 6);
+    EXPECT_EQ(folder.at(0).kind(), PlistNode::Kind::Invalid);   // not an array
+    EXPECT_FALSE(folder.valueAt(99).isValid());
+    const PlistNode list = root.value(QLatin1StringView("list"));
+    EXPECT_EQ(list.count(), 11);
+    EXPECT_EQ(list.at(5).integer(), std::numeric_limits<qint64>::min());
+    EXPECT_FALSE(list.at(-1).isValid());
+    EXPECT_FALSE(list.at(11).isValid());
+    EXPECT_FALSE(PlistNode().toVariant().isValid());
+}
+
+TEST(PropertyList, WriterRefusesUnbalancedOrUnsupportedInput)
+{
+    struct Case {
+        const char* name;
+        void (*build)(PropertyListWriter&);
+    };
+    const Case cases[] = {
+        {"nothing", [](PropertyListWriter&) {}},
+        {"open container", [](PropertyListWriter& w) { w.beginArray(); }},
+        {"two roots", [](PropertyListWriter& w) { w.writeInteger(1); w.writeInteger(2); }},
+        {"value without key", [](PropertyListWriter& w) { w.beginDictionary(); w.writeInteger(1); w.end(); }},
+        {"key without value", [](PropertyListWriter& w) { w.beginDictionary(); w.key(QLatin1StringView("k")); w.end(); }},
+        {"key in array", [](PropertyListWriter& w) { w.beginArray(); w.key(QLatin1StringView("k")); w.writeBool(true); w.end(); }},
+        {"end at top", [](PropertyListWriter& w) { w.writeBool(true); w.end(); }},
+        {"unsupported kind", [](PropertyListWriter& w) { w.writeVariant(QVariant::fromValue(QPoint(1, 2))); }},
+        {"nested unsupported kind", [](PropertyListWriter& w) { w.writeVariant(QVariantList{QVariant(1), QVariant::fromValue(QPoint())}); }},
+        {"invalid date", [](PropertyListWriter& w) { w.writeVariant(QDateTime()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertyListWriter writer;
+        c.build(writer);
+        EXPECT_TRUE(writer.finish().isEmpty());
+    }
+    EXPECT_TRUE(PropertyList::encode(QVariant()).isEmpty());
+}
+
+TEST(PropertyList, WriteFileReplacesAtomically)
+{
+    const QString dir = qmtest::makeTempDir();
+    const QString path = dir + QStringLiteral("/sub/store.plist");
+    const QByteArray first = PropertyList::encode(QVariantMap{{QStringLiteral("a"), 1}});
+    const QByteArray second = PropertyList::encode(QVariantMap{{QStringLiteral("b"), 2}});
+    QString error;
+    ASSERT_TRUE(PropertyList::writeFile(path, first, &error)) << error.toStdString();
+    ASSERT_TRUE(PropertyList::writeFile(path, second, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), second);
+    EXPECT_FALSE(PropertyList::writeFile(QStringLiteral("/proc/quillmoor-no/such.plist"), first, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
