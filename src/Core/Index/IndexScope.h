@@ -100,6 +100,8 @@ public:
     static const QSet<QString>& trashNames();
     static const QSet<QString>& volumeMetadataNames();
     static QString simulatorCaches(const QString& home);
+    // The user's library: the folders where applications keep caches, settings and support data.
+    static QStringList libraryFolders(const QString& home);
 };
 
 } // namespace qm

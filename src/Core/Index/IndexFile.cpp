@@ -1,0 +1,579 @@
+#include "Core/Index/IndexFile.h"
+
+#include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+using L = QLatin1StringView;
+
+// ---- Writing
+
+void writeStat(PropertyListWriter& w, const CategoryStat& s)
+{
+    w.beginDictionary();
+    w.key(L("count"));
+    w.writeInteger(s.count);
+    w.key(L("bytes"));
+    w.writeInteger(s.bytes);
+    w.end();
+}
+
+void writeStats(PropertyListWriter& w, const QHash<QString, CategoryStat>& map)
+{
+    // Sorted keys keep the file the same for the same index.
+    QStringList keys = map.keys();
+    std::sort(keys.begin(), keys.end());
+    w.beginDictionary();
+    for (const QString& k : keys) {
+        w.key(k);
+        writeStat(w, map.value(k));
+    }
+    w.end();
+}
+
+void writeDayStats(PropertyListWriter& w, const DayStats& map)
+{
+    w.beginDictionary();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        w.key(QString::number(it.key()));
+        writeStat(w, it.value());
+    }
+    w.end();
+}
+
+void writeDayCounts(PropertyListWriter& w, const DayCounts& map)
+{
+    w.beginDictionary();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        w.key(QString::number(it.key()));
+        w.writeInteger(it.value());
+    }
+    w.end();
+}
+
+void writeEntries(PropertyListWriter& w, const QList<FileEntry>& list)
+{
+    w.beginArray();
+    for (const FileEntry& e : list)
+        IndexFile::write(w, e);
+    w.end();
+}
+
+void writeStrings(PropertyListWriter& w, const QStringList& list)
+{
+    w.beginArray();
+    for (const QString& s : list)
+        w.writeString(s);
+    w.end();
+}
+
+// ---- Reading: every present key must hold the right type, or the whole read fails.
+
+struct Failure {
+    QString message;
+};
+
+[[noreturn]] void fail(const QString& message) { throw Failure{message}; }
+
+PlistNode expect(const PlistNode& dict, L key, PlistNode::Kind kind)
+{
+    const PlistNode n = dict.value(key);
+    if (n.isValid() && n.kind() != kind)
+        fail(QStringLiteral("\"%1\" has the wrong type").arg(key));
+    return n;
+}
+
+bool readBool(const PlistNode& dict, L key, bool fallback = false)
+{
+    const PlistNode n = expect(dict, key, PlistNode::Kind::Boolean);
+    return n.isValid() ? *n.boolean() : fallback;
+}
+
+qint64 readInteger(const PlistNode& dict, L key, qint64 fallback = 0)
+{
+    const PlistNode n = expect(dict, key, PlistNode::Kind::Integer);
+    return n.isValid() ? *n.integer() : fallback;
+}
+
+double readDate(const PlistNode& dict, L key, double fallback = distantPast)
+{
+    const PlistNode n = expect(dict, key, PlistNode::Kind::Date);
+    return n.isValid() ? *n.dateSince2001() : fallback;
+}
+
+std::optional<QString> readString(const PlistNode& dict, L key)
+{
+    const PlistNode n = expect(dict, key, PlistNode::Kind::String);
+    if (!n.isValid())
+        return std::nullopt;
+    return *n.string();
+}
+
+qint64 integerKey(const QString& key)
+{
+    // Decimal text with an optional leading minus sign, nothing else.
+    const qsizetype start = key.startsWith(u'-') ? 1 : 0;
+    if (key.size() == start || key.size() - start > 19)
+        fail(QStringLiteral("map key \"%1\" is not an integer").arg(key));
+    for (qsizetype i = start; i < key.size(); ++i)
+        if (key[i] < u'0' || key[i] > u'9')
+            fail(QStringLiteral("map key \"%1\" is not an integer").arg(key));
+    bool ok = false;
+    const qint64 v = key.toLongLong(&ok);
+    if (!ok)
+        fail(QStringLiteral("map key \"%1\" is not an integer").arg(key));
+    return v;
+}
+
+CategoryStat readStat(const PlistNode& node)
+{
+    if (!node.isDictionary())
+        fail(QStringLiteral("a count and size is not a dictionary"));
+    const PlistNode c = expect(node, L("count"), PlistNode::Kind::Integer);
+    const PlistNode b = expect(node, L("bytes"), PlistNode::Kind::Integer);
+    if (!c.isValid() || !b.isValid())
+        fail(QStringLiteral("a count and size lacks \"count\" or \"bytes\""));
+    return CategoryStat{*c.integer(), *b.integer()};
+}
+
+QHash<QString, CategoryStat> readStats(const PlistNode& dict, L key)
+{
+    QHash<QString, CategoryStat> out;
+    const PlistNode n = expect(dict, key, PlistNode::Kind::Dictionary);
+    for (qsizetype i = 0; i < n.count(); ++i)
+        out.insert(n.keyAt(i), readStat(n.valueAt(i)));
+    return out;
+}
+
+DayStats readDayStats(const PlistNode& dict, L key)
+{
+    DayStats out;
+    const PlistNode n = expect(dict, key, PlistNode::Kind::Dictionary);
+    for (qsizetype i = 0; i < n.count(); ++i)
+        out.insert(integerKey(n.keyAt(i)), readStat(n.valueAt(i)));
+    return out;
+}
+
+std::optional<DayCounts> readDayCounts(const PlistNode& dict, L key)
+{
+    const PlistNode n = expect(dict, key, PlistNode::Kind::Dictionary);
+    if (!n.isValid())
+        return std::nullopt;
+    DayCounts out;
+    for (qsizetype i = 0; i < n.count(); ++i) {
+        const PlistNode v = n.valueAt(i);
+        if (v.kind() != PlistNode::Kind::Integer)
+            fail(QStringLiteral("\"%1\" holds a value that is not an integer").arg(key));
+        out.insert(integerKey(n.keyAt(i)), *v.integer());
+    }
+    return out;
+}
+
+// A current key, else its legacy name, else empty.
+DayCounts readDayCounts(const PlistNode& dict, L key, L legacy)
+{
+    if (auto current = readDayCounts(dict, key))
+        return *current;
+    return readDayCounts(dict, legacy).value_or(DayCounts{});
+}
+
+FileEntry readEntry(const PlistNode& node)
+{
+    if (!node.isDictionary())
+        fail(QStringLiteral("a file entry is not a dictionary"));
+    FileEntry e;
+    const auto path = readString(node, L("path"));
+    if (!path)
+        fail(QStringLiteral("a file entry has no \"path\""));
+    e.path = *path;
+    e.bytes = readInteger(node, L("bytes"));
+    e.modified = readDate(node, L("modified"));
+    e.arrived = readDate(node, L("arrived"), e.modified);
+    e.kind = readString(node, L("kind")).value_or(QStringLiteral("other"));
+    e.isPackage = readBool(node, L("isPackage"));
+    return e;
+}
+
+QList<FileEntry> readEntries(const PlistNode& dict, L key)
+{
+    QList<FileEntry> out;
+    const PlistNode n = expect(dict, key, PlistNode::Kind::Array);
+    out.reserve(n.count());
+    for (qsizetype i = 0; i < n.count(); ++i)
+        out.append(readEntry(n.at(i)));
+    return out;
+}
+
+QStringList readStrings(const PlistNode& dict, L key)
+{
+    QStringList out;
+    const PlistNode n = expect(dict, key, PlistNode::Kind::Array);
+    for (qsizetype i = 0; i < n.count(); ++i) {
+        const PlistNode v = n.at(i);
+        if (v.kind() != PlistNode::Kind::String)
+            fail(QStringLiteral("\"%1\" holds a value that is not a string").arg(key));
+        out.append(*v.string());
+    }
+    return out;
+}
+
+DirectoryAggregate readRecord(const PlistNode& node)
+{
+    if (!node.isDictionary())
+        fail(QStringLiteral("a folder record is not a dictionary"));
+    DirectoryAggregate r;
+    r.byKind = readStats(node, L("byKind"));
+    r.byExtension = readStats(node, L("byExtension"));
+    r.notable = readEntries(node, L("notable"));
+    r.ageByDay = readDayStats(node, L("ageByDay"));
+    r.ageBeyondWindow = readStats(node, L("ageBeyondWindow"));
+    r.touchedByDay = readDayCounts(node, L("touchedByDay"), L("modifiedByDay"));
+    r.bytesTouchedByDay = readDayCounts(node, L("bytesTouchedByDay"), L("bytesByDay"));
+    r.touchedByHour = readDayCounts(node, L("touchedByHour"), L("modifiedByHour"));
+    r.weekendByHour = readDayCounts(node, L("weekendByHour")).value_or(DayCounts{});
+    r.arrivedTouchByDay = readDayCounts(node, L("arrivedTouchByDay")).value_or(DayCounts{});
+    r.arrivalsBySlot = readDayCounts(node, L("arrivalsBySlot")).value_or(DayCounts{});
+    r.arrivalBytesBySlot = readDayCounts(node, L("arrivalBytesBySlot")).value_or(DayCounts{});
+    r.recent = readEntries(node, L("recent"));
+    r.emptyFiles = readInteger(node, L("emptyFiles"));
+    const PlistNode excluded = expect(node, L("excluded"), PlistNode::Kind::Dictionary);
+    if (excluded.isValid())
+        r.excluded = readStat(excluded);
+    r.sizable = readEntries(node, L("sizable"));
+    r.subfolders = readStrings(node, L("subfolders"));
+    const PlistNode packages = expect(node, L("packages"), PlistNode::Kind::Dictionary);
+    for (qsizetype i = 0; i < packages.count(); ++i) {
+        const PlistNode v = packages.valueAt(i);
+        if (v.kind() != PlistNode::Kind::Integer)
+            fail(QStringLiteral("a package size is not an integer"));
+        r.packages.insert(packages.keyAt(i), *v.integer());
+    }
+    r.markers = readStrings(node, L("markers"));
+    r.hasRepository = readBool(node, L("hasRepository"));
+    // A scope mark never fails the read: anything not understood is user content.
+    const PlistNode scope = node.value(L("scope"));
+    r.scope = scope.kind() == PlistNode::Kind::String ? ScopeMark::fromStoredText(*scope.string()) : ScopeMark::user();
+    r.rebuildable = readBool(node, L("rebuildable"));
+    r.linkedProject = readString(node, L("linkedProject"));
+    r.isDownloads = readBool(node, L("isDownloads"));
+    r.downloads = readEntries(node, L("downloads"));
+    r.downloadsByDay = readDayStats(node, L("downloadsByDay"));
+    r.downloadsEmptyByDay = readDayCounts(node, L("downloadsEmptyByDay")).value_or(DayCounts{});
+    r.captures = readEntries(node, L("captures"));
+    r.recordingsByDay = readDayStats(node, L("recordingsByDay"));
+    r.screenshotsByDay = readDayStats(node, L("screenshotsByDay"));
+    r.empties = readEntries(node, L("empties"));
+    return r;
+}
+
+VolumeIdentity readVolume(const PlistNode& node)
+{
+    if (!node.isDictionary())
+        fail(QStringLiteral("a volume is not a dictionary"));
+    VolumeIdentity v;
+    const auto id = readString(node, L("id"));
+    if (!id)
+        fail(QStringLiteral("a volume has no \"id\""));
+    v.id = *id;
+    v.name = readString(node, L("name")).value_or(v.id);
+    v.mountPoint = readString(node, L("mountPoint")).value_or(v.id);
+    v.isBoot = readBool(node, L("isBoot"));
+    v.isMounted = false;
+    return v;
+}
+
+IndexRoot readRoot(const PlistNode& node)
+{
+    if (!node.isDictionary())
+        fail(QStringLiteral("a root is not a dictionary"));
+    const auto path = readString(node, L("path"));
+    const PlistNode volume = expect(node, L("volume"), PlistNode::Kind::Dictionary);
+    if (!path || !volume.isValid())
+        fail(QStringLiteral("a root lacks \"path\" or \"volume\""));
+    return IndexRoot{IndexScope::normalise(*path), readVolume(volume), readBool(node, L("collapsed"))};
+}
+
+} // namespace
+
+QString IndexFile::defaultPath() { return Paths::supportFolder() + u'/' + fileName(); }
+
+void IndexFile::write(PropertyListWriter& w, const FileEntry& e)
+{
+    w.beginDictionary();
+    w.key(L("path"));
+    w.writeString(e.path);
+    w.key(L("bytes"));
+    w.writeInteger(e.bytes);
+    w.key(L("modified"));
+    w.writeDate(e.modified);
+    if (e.arrived != e.modified) {
+        w.key(L("arrived"));
+        w.writeDate(e.arrived);
+    }
+    w.key(L("kind"));
+    w.writeString(e.kind);
+    if (e.isPackage) {
+        w.key(L("isPackage"));
+        w.writeBool(true);
+    }
+    w.end();
+}
+
+void IndexFile::write(PropertyListWriter& w, const DirectoryAggregate& r)
+{
+    w.beginDictionary();
+    w.key(L("byKind"));
+    writeStats(w, r.byKind);
+    w.key(L("byExtension"));
+    writeStats(w, r.byExtension);
+    w.key(L("notable"));
+    writeEntries(w, DirectoryAggregate::trimmedNotable(r.notable));
+    auto dayStats = [&](L key, const DayStats& m) {
+        if (!m.isEmpty()) {
+            w.key(key);
+            writeDayStats(w, m);
+        }
+    };
+    auto dayCounts = [&](L key, const DayCounts& m) {
+        if (!m.isEmpty()) {
+            w.key(key);
+            writeDayCounts(w, m);
+        }
+    };
+    dayStats(L("ageByDay"), r.ageByDay);
+    if (!r.ageBeyondWindow.isEmpty()) {
+        w.key(L("ageBeyondWindow"));
+        writeStats(w, r.ageBeyondWindow);
+    }
+    dayCounts(L("touchedByDay"), r.touchedByDay);
+    dayCounts(L("bytesTouchedByDay"), r.bytesTouchedByDay);
+    dayCounts(L("touchedByHour"), r.touchedByHour);
+    dayCounts(L("weekendByHour"), r.weekendByHour);
+    dayCounts(L("arrivedTouchByDay"), r.arrivedTouchByDay);
+    dayCounts(L("arrivalsBySlot"), r.arrivalsBySlot);
+    dayCounts(L("arrivalBytesBySlot"), r.arrivalBytesBySlot);
+    if (!r.recent.isEmpty()) {
+        w.key(L("recent"));
+        writeEntries(w, r.recent);
+    }
+    w.key(L("emptyFiles"));
+    w.writeInteger(r.emptyFiles);
+    if (r.excluded.count > 0 || r.excluded.bytes > 0) {
+        w.key(L("excluded"));
+        writeStat(w, r.excluded);
+    }
+    w.key(L("sizable"));
+    writeEntries(w, r.sizable);
+    w.key(L("subfolders"));
+    writeStrings(w, r.subfolders);
+    if (!r.packages.isEmpty()) {
+        QStringList names = r.packages.keys();
+        std::sort(names.begin(), names.end());
+        w.key(L("packages"));
+        w.beginDictionary();
+        for (const QString& n : names) {
+            w.key(n);
+            w.writeInteger(r.packages.value(n));
+        }
+        w.end();
+    }
+    w.key(L("markers"));
+    writeStrings(w, r.markers);
+    w.key(L("hasRepository"));
+    w.writeBool(r.hasRepository);
+    if (!r.scope.isUser()) {
+        w.key(L("scope"));
+        w.writeString(r.scope.storedText());
+    }
+    if (r.rebuildable) {
+        w.key(L("rebuildable"));
+        w.writeBool(true);
+    }
+    if (r.linkedProject) {
+        w.key(L("linkedProject"));
+        w.writeString(*r.linkedProject);
+    }
+    if (r.isDownloads) {
+        w.key(L("isDownloads"));
+        w.writeBool(true);
+    }
+    if (!r.downloads.isEmpty()) {
+        w.key(L("downloads"));
+        writeEntries(w, DirectoryAggregate::trimmed(r.downloads, 2000));
+    }
+    dayStats(L("downloadsByDay"), r.downloadsByDay);
+    dayCounts(L("downloadsEmptyByDay"), r.downloadsEmptyByDay);
+    if (!r.captures.isEmpty()) {
+        w.key(L("captures"));
+        writeEntries(w, DirectoryAggregate::trimmed(r.captures, 1000));
+    }
+    dayStats(L("recordingsByDay"), r.recordingsByDay);
+    dayStats(L("screenshotsByDay"), r.screenshotsByDay);
+    if (!r.empties.isEmpty()) {
+        QList<FileEntry> empties = r.empties;
+        std::stable_sort(empties.begin(), empties.end(),
+                         [](const FileEntry& a, const FileEntry& b) { return a.modified > b.modified; });
+        if (empties.size() > 100)
+            empties.resize(100);
+        w.key(L("empties"));
+        writeEntries(w, empties);
+    }
+    w.end();
+}
+
+void IndexFile::write(PropertyListWriter& w, const VolumeIdentity& v)
+{
+    w.beginDictionary();
+    w.key(L("id"));
+    w.writeString(v.id);
+    w.key(L("name"));
+    w.writeString(v.name);
+    w.key(L("mountPoint"));
+    w.writeString(v.mountPoint);
+    w.key(L("isBoot"));
+    w.writeBool(v.isBoot);
+    w.end();
+}
+
+void IndexFile::write(PropertyListWriter& w, const IndexRoot& r)
+{
+    w.beginDictionary();
+    w.key(L("path"));
+    w.writeString(r.path);
+    w.key(L("volume"));
+    write(w, r.volume);
+    w.key(L("collapsed"));
+    w.writeBool(r.collapsed);
+    w.end();
+}
+
+QByteArray IndexFile::encode(const StorageSnapshot& s)
+{
+    PropertyListWriter w;
+    w.beginDictionary();
+    w.key(L("directories"));
+    QStringList paths = s.directories.keys();
+    std::sort(paths.begin(), paths.end());
+    w.beginDictionary();
+    for (const QString& p : paths) {
+        w.key(p);
+        write(w, s.directories.value(p));
+    }
+    w.end();
+    w.key(L("inaccessible"));
+    writeStrings(w, s.inaccessible);
+    w.key(L("downloadsFolders"));
+    writeStrings(w, s.downloadsFolders);
+    w.key(L("roots"));
+    w.beginArray();
+    for (const IndexRoot& r : s.roots)
+        write(w, r);
+    w.end();
+    w.key(L("complete"));
+    w.writeBool(s.complete);
+    w.key(L("scannedAt"));
+    w.writeDate(s.scannedAt);
+    w.key(L("fullyScannedAt"));
+    w.writeDate(s.fullyScannedAt);
+    w.key(L("candidateFloor"));
+    w.writeInteger(s.candidateFloor);
+    w.key(L("version"));
+    w.writeInteger(s.version);
+    if (!s.zoneIdentifier.isEmpty()) {
+        w.key(L("zoneIdentifier"));
+        w.writeString(s.zoneIdentifier);
+    }
+    w.end();
+    return w.finish();
+}
+
+std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QString* error)
+{
+    PropertyListReader reader;
+    QString openError;
+    if (!reader.open(bytes, &openError)) {
+        if (error)
+            *error = openError;
+        return std::nullopt;
+    }
+    const PlistNode root = reader.root();
+    try {
+        if (!root.isDictionary())
+            fail(QStringLiteral("the index is not a dictionary"));
+        StorageSnapshot s;
+        const PlistNode dirs = expect(root, L("directories"), PlistNode::Kind::Dictionary);
+        s.directories.reserve(dirs.count());
+        for (qsizetype i = 0; i < dirs.count(); ++i)
+            s.directories.insert(dirs.keyAt(i), readRecord(dirs.valueAt(i)));
+        s.inaccessible = readStrings(root, L("inaccessible"));
+        s.downloadsFolders = readStrings(root, L("downloadsFolders"));
+        const PlistNode roots = expect(root, L("roots"), PlistNode::Kind::Array);
+        for (qsizetype i = 0; i < roots.count(); ++i)
+            s.roots.append(readRoot(roots.at(i)));
+        s.complete = readBool(root, L("complete"));
+        s.scannedAt = readDate(root, L("scannedAt"));
+        s.fullyScannedAt = readDate(root, L("fullyScannedAt"));
+        s.candidateFloor = readInteger(root, L("candidateFloor"));
+        s.version = readInteger(root, L("version"));
+        s.zoneIdentifier = readString(root, L("zoneIdentifier")).value_or(QString());
+        return s;
+    } catch (const Failure& f) {
+        if (error)
+            *error = f.message;
+        return std::nullopt;
+    }
+}
+
+IndexFile::LoadResult IndexFile::load(const QString& path)
+{
+    LoadResult result;
+    QFile file(path);
+    if (!file.exists())
+        return result;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Unreadable now (permissions, I/O): leave the file where it is and start empty.
+        result.error = file.errorString();
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QString error;
+    if (auto s = decode(bytes, &error)) {
+        result.snapshot = std::move(*s);
+        result.loaded = true;
+        return result;
+    }
+    result.error = error;
+    const QFileInfo info(path);
+    const QString aside = info.absolutePath() + QStringLiteral("/storage-index.unreadable-%1.plist")
+                                                    .arg(QDateTime::currentSecsSinceEpoch());
+    if (QFile::rename(path, aside)) {
+        result.setAside = true;
+        result.setAsidePath = aside;
+    }
+    return result;
+}
+
+bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QString* error)
+{
+    const QByteArray bytes = encode(snapshot);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the index could not be encoded");
+        return false;
+    }
+    Paths::ensureFolder(QFileInfo(path).absolutePath());
+    return PropertyList::writeFile(path, bytes, error);
+}
+
+} // namespace qm

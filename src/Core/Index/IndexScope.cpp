@@ -1,0 +1,390 @@
+#include "Core/Index/IndexScope.h"
+
+#include <QDir>
+#include <QObject>
+
+namespace qm {
+
+namespace {
+
+QSet<QString> makeSet(std::initializer_list<const char*> names)
+{
+    QSet<QString> set;
+    for (const char* n : names)
+        set.insert(QString::fromUtf8(n));
+    return set;
+}
+
+bool startsWithFolder(QStringView path, QStringView folder)
+{
+    return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/';
+}
+
+bool atOrBelow(QStringView path, QStringView folder)
+{
+    return path == folder || startsWithFolder(path, folder);
+}
+
+std::optional<IndexScope::Rule> ruleOfComponent(const QString& c)
+{
+    if (IndexScope::buildFolderNames().contains(c) || IndexScope::derivedDataNames().contains(c))
+        return IndexScope::Rule::buildOutput;
+    const QString e = IndexScope::lowerExtension(c);
+    if (!e.isEmpty()) {
+        if (IndexScope::mediaLibraryExtensions().contains(e))
+            return IndexScope::Rule::mediaLibraries;
+        if (IndexScope::packageExtensions().contains(e))
+            return IndexScope::Rule::packages;
+    }
+    return std::nullopt;
+}
+
+struct StoredConfiguration {
+    std::mutex mutex;
+    IndexScope::Configuration value;
+};
+
+StoredConfiguration& storedConfiguration()
+{
+    static StoredConfiguration stored;
+    return stored;
+}
+
+} // namespace
+
+QString IndexScope::rawValue(Rule rule)
+{
+    switch (rule) {
+    case Rule::library: return QStringLiteral("library");
+    case Rule::hiddenFolders: return QStringLiteral("hiddenFolders");
+    case Rule::buildOutput: return QStringLiteral("buildOutput");
+    case Rule::trash: return QStringLiteral("trash");
+    case Rule::mediaLibraries: return QStringLiteral("mediaLibraries");
+    case Rule::packages: return QStringLiteral("packages");
+    case Rule::transientFiles: return QStringLiteral("transientFiles");
+    }
+    return {};
+}
+
+std::optional<IndexScope::Rule> IndexScope::ruleFromRawValue(QStringView raw)
+{
+    for (Rule r : allRules)
+        if (raw == rawValue(r))
+            return r;
+    return std::nullopt;
+}
+
+QString IndexScope::label(Rule rule)
+{
+    switch (rule) {
+    case Rule::library: return QObject::tr("Library folder");
+    case Rule::hiddenFolders: return QObject::tr("Hidden folders");
+    case Rule::buildOutput: return QObject::tr("Build output");
+    case Rule::trash: return QObject::tr("Trash");
+    case Rule::mediaLibraries: return QObject::tr("Media libraries");
+    case Rule::packages: return QObject::tr("Package contents");
+    case Rule::transientFiles: return QObject::tr("Log, lock and temporary files");
+    }
+    return {};
+}
+
+QString IndexScope::detail(Rule rule)
+{
+    switch (rule) {
+    case Rule::library: return QObject::tr("Support files macOS and apps keep in ~/Library.");
+    case Rule::hiddenFolders: return QObject::tr("Folders whose name starts with a dot: .git, .cache, .npm and the like.");
+    case Rule::buildOutput:
+        return QObject::tr("node_modules, DerivedData, .build, Pods, __pycache__ and other folders a tool can rebuild.");
+    case Rule::trash: return QObject::tr("Files waiting in the Trash.");
+    case Rule::mediaLibraries: return QObject::tr("The inside of Photos and Music libraries.");
+    case Rule::packages:
+        return QObject::tr("The inside of apps, documents and project bundles \u2014 a package counts as one file.");
+    case Rule::transientFiles: return QObject::tr("*.log, *.lock, *.tmp, ~$ files and .DS_Store.");
+    }
+    return {};
+}
+
+// ---- Configuration
+
+IndexScope::Configuration::Configuration() : home(IndexScope::normalise(QDir::homePath())) {}
+
+IndexScope::Configuration::Configuration(const QStringList& disabledRuleNames, const QStringList& folders,
+                                         bool hidden, const QString& homePath)
+    : indexHidden(hidden), home(IndexScope::normalise(homePath))
+{
+    for (const QString& name : disabledRuleNames)
+        if (auto r = IndexScope::ruleFromRawValue(name))
+            disabledRules.insert(*r);
+    for (const QString& f : folders)
+        userFolders.append(IndexScope::normalise(f));
+}
+
+IndexScope::Configuration IndexScope::Configuration::stored()
+{
+    auto& s = storedConfiguration();
+    std::lock_guard guard(s.mutex);
+    return s.value;
+}
+
+void IndexScope::Configuration::setStored(const Configuration& configuration)
+{
+    auto& s = storedConfiguration();
+    std::lock_guard guard(s.mutex);
+    s.value = configuration;
+}
+
+std::mutex& IndexScope::Configuration::lock() { return storedConfiguration().mutex; }
+
+// ---- Paths
+
+QString IndexScope::normalise(const QString& path)
+{
+    const qsizetype n = path.size();
+    bool rewrite = n > 1 && path.endsWith(u'/');
+    for (qsizetype i = 1; !rewrite && i < n; ++i)
+        if (path[i] == u'/' && path[i - 1] == u'/')
+            rewrite = true;
+    if (!rewrite)
+        return path;
+    QString out;
+    out.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (path[i] == u'/' && !out.isEmpty() && out.back() == u'/')
+            continue;
+        out.append(path[i]);
+    }
+    while (out.size() > 1 && out.endsWith(u'/'))
+        out.chop(1);
+    return out;
+}
+
+QStringList IndexScope::pathComponents(QStringView path)
+{
+    QStringList parts;
+    for (auto part : path.tokenize(u'/', Qt::SkipEmptyParts))
+        parts.append(part.toString());
+    return parts;
+}
+
+QString IndexScope::parentPath(const QString& path)
+{
+    QStringView p(path);
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf(u'/');
+    if (slash < 0)
+        return QString();
+    if (slash == 0)
+        return QStringLiteral("/");
+    return p.left(slash).toString();
+}
+
+bool IndexScope::covers(QStringView folder, QStringView path)
+{
+    return folder == u"/" || atOrBelow(path, folder);
+}
+
+bool IndexScope::isHiddenName(QStringView name)
+{
+    return name.size() > 0 && name[0] == u'.' && name != u"." && name != u"..";
+}
+
+QString IndexScope::lowerExtension(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    // No dot, a dot that starts the name (".profile") or ends it ("name.") gives no extension.
+    if (dot <= 0 || dot == name.size() - 1)
+        return QString();
+    return name.mid(dot + 1).toString().toLower();
+}
+
+// ---- Verdicts
+
+QStringList IndexScope::libraryFolders(const QString& home)
+{
+    // The per-user support folders of a Linux desktop: caches, settings and application data.
+    const QString h = normalise(home);
+    return {h + QStringLiteral("/.cache"), h + QStringLiteral("/.config"), h + QStringLiteral("/.local/share")};
+}
+
+QString IndexScope::simulatorCaches(const QString& home)
+{
+    return normalise(home) + QStringLiteral("/Library/Developer/CoreSimulator/Caches");
+}
+
+IndexScope::DirectoryVerdict IndexScope::verdict(const QString& directory, const Configuration& configuration)
+{
+    const QString p = normalise(directory);
+    const QStringList components = pathComponents(p);
+    const QString caches = simulatorCaches(configuration.home);
+    if (atOrBelow(p, caches))
+        return DirectoryVerdict::collapsed(caches, Rule::buildOutput);
+
+    QString prefix;
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const QString& c = components[i];
+        prefix += u'/';
+        prefix += c;
+        if (derivedDataNames().contains(c)) {
+            if (i == components.size() - 1)
+                break;
+            const QString& next = components[i + 1];
+            if (!configuration.indexHidden && isHiddenName(next) && !buildFolderNames().contains(next)
+                && !derivedDataNames().contains(next))
+                return DirectoryVerdict::hidden();
+            return DirectoryVerdict::collapsed(prefix + u'/' + next, Rule::buildOutput);
+        }
+        if (buildFolderNames().contains(c))
+            return DirectoryVerdict::collapsed(prefix, Rule::buildOutput);
+        const QString e = lowerExtension(c);
+        if (!e.isEmpty()) {
+            if (mediaLibraryExtensions().contains(e))
+                return DirectoryVerdict::collapsed(prefix, Rule::mediaLibraries);
+            if (packageExtensions().contains(e))
+                return DirectoryVerdict::collapsed(prefix, Rule::packages);
+        }
+        if (!configuration.indexHidden && isHiddenName(c))
+            return DirectoryVerdict::hidden();
+    }
+    return activity(p, components, configuration);
+}
+
+IndexScope::DirectoryVerdict IndexScope::activity(const QString& path, const QStringList& components,
+                                                  const Configuration& configuration)
+{
+    if (!configuration.isDisabled(Rule::buildOutput) && atOrBelow(path, simulatorCaches(configuration.home)))
+        return DirectoryVerdict::excluded(Rule::buildOutput);
+    for (const QString& c : components) {
+        if (auto rule = ruleOfComponent(c); rule && !configuration.isDisabled(*rule))
+            return DirectoryVerdict::excluded(*rule);
+    }
+    for (const QString& u : configuration.userFolders)
+        if (atOrBelow(path, u))
+            return DirectoryVerdict::userFolder(u);
+    if (!configuration.isDisabled(Rule::trash))
+        for (const QString& c : components)
+            if (trashNames().contains(c))
+                return DirectoryVerdict::excluded(Rule::trash);
+    if (!configuration.isDisabled(Rule::library))
+        for (const QString& lib : libraryFolders(configuration.home))
+            if (atOrBelow(path, lib))
+                return DirectoryVerdict::excluded(Rule::library);
+    if (!configuration.isDisabled(Rule::hiddenFolders))
+        for (const QString& c : components)
+            if (isHiddenName(c) && !trashNames().contains(c) && !buildFolderNames().contains(c)
+                && !derivedDataNames().contains(c))
+                return DirectoryVerdict::excluded(Rule::hiddenFolders);
+    return DirectoryVerdict::user();
+}
+
+bool IndexScope::countsAsActivity(const QString& directory, const Configuration& configuration)
+{
+    const QString p = normalise(directory);
+    const DirectoryVerdict v = verdict(p, configuration);
+    switch (v.kind) {
+    case DirectoryVerdict::Kind::user: return true;
+    case DirectoryVerdict::Kind::collapsed:
+        return activity(p, pathComponents(p), configuration).kind == DirectoryVerdict::Kind::user;
+    default: return false;
+    }
+}
+
+bool IndexScope::isTransientName(QStringView name)
+{
+    const QString n = name.toString().toLower();
+    if (transientNames().contains(n))
+        return true;
+    for (const QString& prefix : transientPrefixes())
+        if (n.startsWith(prefix))
+            return true;
+    const QString e = lowerExtension(n);
+    return !e.isEmpty() && transientExtensions().contains(e);
+}
+
+bool IndexScope::isVolumeMetadata(QStringView path)
+{
+    if (!path.contains(u"/."))
+        return false;
+    for (auto part : path.tokenize(u'/', Qt::SkipEmptyParts))
+        if (part.startsWith(u'.') && volumeMetadataNames().contains(part.toString()))
+            return true;
+    return false;
+}
+
+// ---- Tables
+
+const QSet<QString>& IndexScope::buildFolderNames()
+{
+    static const QSet<QString> s = makeSet({"node_modules", ".build", "Pods", "__pycache__", ".gradle", ".next",
+                                            ".nuxt", ".venv", "venv", ".tox", ".dart_tool", ".pytest_cache",
+                                            ".mypy_cache", ".ruff_cache", ".terraform"});
+    return s;
+}
+
+const QSet<QString>& IndexScope::derivedDataNames()
+{
+    static const QSet<QString> s = makeSet({"DerivedData", "DerivedDataSigned", "DerivedDataUniversal"});
+    return s;
+}
+
+const QSet<QString>& IndexScope::conditionalBuildFolderNames()
+{
+    static const QSet<QString> s = makeSet({"build", "target"});
+    return s;
+}
+
+const QSet<QString>& IndexScope::packageExtensions()
+{
+    static const QSet<QString> s =
+        makeSet({"app", "framework", "bundle", "xcodeproj", "xcworkspace", "playground", "logicx", "band",
+                 "fcpbundle", "key", "pages", "numbers", "rtfd", "kext", "plugin", "prefpane", "qlgenerator",
+                 "savedsearch", "appex", "scnassets", "sketch"});
+    return s;
+}
+
+const QSet<QString>& IndexScope::mediaLibraryExtensions()
+{
+    static const QSet<QString> s = makeSet(
+        {"photoslibrary", "musiclibrary", "imovielibrary", "aplibrary", "tvlibrary", "podcastslibrary"});
+    return s;
+}
+
+const QSet<QString>& IndexScope::bundleExtensions()
+{
+    static const QSet<QString> s = packageExtensions() + mediaLibraryExtensions();
+    return s;
+}
+
+const QSet<QString>& IndexScope::transientExtensions()
+{
+    static const QSet<QString> s = makeSet({"log", "lock", "tmp", "temp", "part", "crdownload", "swp", "swo"});
+    return s;
+}
+
+const QSet<QString>& IndexScope::transientNames()
+{
+    static const QSet<QString> s = makeSet({".ds_store", "thumbs.db", "desktop.ini", ".localized"});
+    return s;
+}
+
+const QStringList& IndexScope::transientPrefixes()
+{
+    static const QStringList s{QStringLiteral("~$"), QStringLiteral(".~lock."), QStringLiteral("._")};
+    return s;
+}
+
+const QSet<QString>& IndexScope::trashNames()
+{
+    static const QSet<QString> s = makeSet({".Trash", ".Trashes"});
+    return s;
+}
+
+const QSet<QString>& IndexScope::volumeMetadataNames()
+{
+    static const QSet<QString> s = makeSet(
+        {".Spotlight-V100", ".fseventsd", ".DocumentRevisions-V100", ".TemporaryItems", ".PKInstallSandboxManager",
+         ".PKInstallSandboxManager-SystemSoftware", ".MobileBackups", ".PreviousSystemInformation"});
+    return s;
+}
+
+} // namespace qm

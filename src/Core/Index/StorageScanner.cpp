@@ -1,0 +1,1089 @@
+#include "Core/Index/StorageScanner.h"
+
+#include "Core/Index/DerivedDataLink.h"
+#include "Models/FileKind.h"
+#include "Platform/Paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+constexpr double referenceOffsetUnix = 978307200.0;
+
+std::atomic<int> g_activeWalks{0};
+
+struct ActiveWalk {
+    ActiveWalk() { g_activeWalks.fetch_add(1); }
+    ~ActiveWalk() { g_activeWalks.fetch_sub(1); }
+};
+
+struct Mirror {
+    double breath = 0.025;
+    QStringList userExclusions;
+    bool indexHidden = false;
+    qint64 duplicateCandidateSize = 4000000;
+};
+
+Mirror& mirror()
+{
+    static Mirror m;
+    return m;
+}
+
+QSet<QString> makeSet(std::initializer_list<const char*> names)
+{
+    QSet<QString> set;
+    for (const char* n : names)
+        set.insert(QString::fromUtf8(n));
+    return set;
+}
+
+QString childPath(const QString& parent, const QString& name)
+{
+    if (parent.endsWith(u'/'))
+        return parent + name;
+    QString p;
+    p.reserve(parent.size() + 1 + name.size());
+    p += parent;
+    p += u'/';
+    p += name;
+    return p;
+}
+
+bool atOrBelow(QStringView path, QStringView folder)
+{
+    return path == folder || (path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/');
+}
+
+const QString& kindName(FileKind kind)
+{
+    static const std::array<QString, 8> names = [] {
+        std::array<QString, 8> n;
+        for (FileKind k : FileKind::allCases())
+            n[std::size_t(FileKind::Value(k))] = k.rawValue();
+        return n;
+    }();
+    return names[std::size_t(FileKind::Value(kind))];
+}
+
+// One statx answer about an entry, never following a link.
+struct Status {
+    bool ok = false;
+    bool isDirectory = false;
+    bool isRegular = false;
+    qint64 size = 0;
+    quint32 links = 1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    double modified = distantPast;
+    std::optional<double> created;
+};
+
+double toReference(const struct statx_timestamp& ts)
+{
+    return double(ts.tv_sec) - referenceOffsetUnix + double(ts.tv_nsec) / 1e9;
+}
+
+Status statusAt(int dirFd, const char* name)
+{
+    Status s;
+    struct statx st {};
+    const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_NLINK | STATX_INO | STATX_MTIME | STATX_BTIME;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &st) != 0)
+        return s;
+    s.ok = true;
+    s.isDirectory = S_ISDIR(st.stx_mode);
+    s.isRegular = S_ISREG(st.stx_mode);
+    s.size = qint64(st.stx_size);
+    s.links = st.stx_nlink;
+    s.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    s.inode = st.stx_ino;
+    if (st.stx_mask & STATX_MTIME)
+        s.modified = toReference(st.stx_mtime);
+    if (st.stx_mask & STATX_BTIME)
+        s.created = toReference(st.stx_btime);
+    return s;
+}
+
+// The file's logical size: Linux has no files whose contents live only elsewhere.
+qint64 onDiskBytes(const Status& s) { return s.size > 0 ? s.size : s.size; }
+
+// The birth time where the file system records one (no date added exists here), else the modification.
+double arrival(const Status& s) { return s.created ? *s.created : s.modified; }
+
+FileEntry entryFor(const QString& path, QStringView name, const Status& s, qint64 bytes, bool isPackage)
+{
+    FileEntry e;
+    e.path = path;
+    e.bytes = bytes;
+    e.modified = s.modified;
+    e.arrived = arrival(s);
+    e.kind = kindName(FileKind::fromExtension(IndexScope::lowerExtension(name)));
+    e.isPackage = isPackage;
+    return e;
+}
+
+bool userContentFile(bool folderCounts, QStringView name, const ScanContext& context)
+{
+    return folderCounts
+           && (context.configuration.isDisabled(IndexScope::Rule::transientFiles) || !IndexScope::isTransientName(name));
+}
+
+// One folder's listing, read in one pass.
+struct Listing {
+    struct Item {
+        QString name;
+        unsigned char type;
+        QByteArray raw;
+    };
+    std::vector<Item> items;
+};
+
+// Reads all entries of an open directory. Takes over `fd` for the read but leaves it open.
+bool readListing(int fd, Listing& out)
+{
+    const int dupFd = ::dup(fd);
+    if (dupFd < 0)
+        return false;
+    DIR* dir = ::fdopendir(dupFd);
+    if (!dir) {
+        ::close(dupFd);
+        return false;
+    }
+    ::rewinddir(dir);
+    while (struct dirent* d = ::readdir(dir)) {
+        const char* n = d->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        QByteArray raw(n);
+        out.items.push_back({QString::fromUtf8(raw), d->d_type, raw});
+    }
+    ::closedir(dir);
+    return true;
+}
+
+int openChild(int parentFd, const QByteArray& name)
+{
+    return ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int openPath(const QString& path, bool followLink)
+{
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    if (!followLink)
+        flags |= O_NOFOLLOW;
+    return ::open(QFile::encodeName(path).constData(), flags);
+}
+
+dev_t deviceOf(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_dev : dev_t(0);
+}
+
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId&) const = default;
+};
+struct FileIdHash {
+    size_t operator()(const FileId& id) const { return std::hash<quint64>()(quint64(id.inode) * 31 + id.device); }
+};
+using FileIds = std::unordered_set<FileId, FileIdHash>;
+
+// Whether a multiply-linked file was met before in this block (a file that cannot be identified counts).
+bool seenBefore(const Status& s, FileIds& ids)
+{
+    if (s.links <= 1)
+        return false;
+    return !ids.insert(FileId{s.device, s.inode}).second;
+}
+
+
+// Visits every regular file below an open folder, on its file system only, never following a link:
+// visit(folderPath, name, status). Returns false when the pace was stopped.
+template <typename Visit>
+bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pace, Visit&& visit)
+{
+    struct Frame {
+        int fd;
+        QString path;
+        std::vector<QByteArray> subfolders;
+        std::size_t next = 0;
+    };
+    const dev_t device = deviceOf(rootFd);
+    std::vector<Frame> stack;
+    auto list = [&](int fd, const QString& path) -> bool {
+        Frame frame{fd, path, {}, 0};
+        Listing listing;
+        readListing(fd, listing);
+        for (const auto& item : listing.items) {
+            if (pace && pace->stopped())
+                return false;
+            const Status s = statusAt(fd, item.raw.constData());
+            if (!s.ok)
+                continue;
+            if (s.isDirectory) {
+                if (s.device == device)
+                    frame.subfolders.push_back(item.raw);
+            } else if (s.isRegular) {
+                visit(path, item.name, s);
+            }
+        }
+        stack.push_back(std::move(frame));
+        return true;
+    };
+    const int first = ::dup(rootFd);
+    if (first < 0)
+        return true;
+    bool running = list(first, rootPath);
+    while (running && !stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next >= top.subfolders.size()) {
+            ::close(top.fd);
+            stack.pop_back();
+            continue;
+        }
+        const QByteArray name = top.subfolders[top.next++];
+        const QString path = childPath(top.path, QString::fromUtf8(name));
+        const int fd = openChild(top.fd, name);
+        if (fd < 0)
+            continue;
+        running = list(fd, path);
+        if (!running)
+            ::close(fd);
+    }
+    for (auto& frame : stack)
+        ::close(frame.fd);
+    return running;
+}
+
+qint64 packageSumAt(int fd, const QString& path, StorageScanner::Pace* pace)
+{
+    qint64 sum = 0;
+    FileIds ids;
+    enumerateTree(fd, path, pace, [&](const QString&, const QString&, const Status& s) {
+        if (seenBefore(s, ids))
+            return;
+        sum += onDiskBytes(s);
+        if (pace)
+            pace->tick(path);
+    });
+    return sum;
+}
+
+DirectoryAggregate collapsedAt(int fd, const QString& path, const ScanContext& context, Instant now,
+                               qint64 todayIndex, StorageScanner::Pace* pace)
+{
+    DirectoryAggregate record;
+    record.scope = ScopeMark::build(path);
+    record.rebuildable = true;
+    record.linkedProject = DerivedDataLink::workspaceFolder(path);
+    const bool counts = IndexScope::countsAsActivity(path, context.configuration);
+    if (fd < 0)
+        return record;
+    FileIds ids;
+    enumerateTree(fd, path, pace, [&](const QString& folder, const QString& name, const Status& s) {
+        if (seenBefore(s, ids))
+            return;
+        record.add(entryFor(childPath(folder, name), name, s, onDiskBytes(s), false), now, todayIndex,
+                   userContentFile(counts, name, context), &context.clock);
+        if (pace)
+            pace->tick(path);
+    });
+    return record;
+}
+
+// The skip test for an entry whose parent folder passed it: only the last component can change the
+// answer, so the whole-path tests reduce to tests of the name.
+bool shouldSkipChild(const QString& path, const QString& name, const std::optional<QString>& root,
+                     const ScanContext& context)
+{
+    if (name.startsWith(u'.')) {
+        if (name.startsWith(QLatin1StringView(".Trash")) || name == u".git" || IndexScope::volumeMetadataNames().contains(name))
+            return true;
+    }
+    if (name == u"lost+found")
+        return true;
+    for (const QString& lib : context.libraryFolders)
+        if (path == lib) {
+            bool inRoot = false;
+            for (const QString& r : context.libraryRoots)
+                inRoot = inRoot || IndexScope::covers(r, path);
+            if (!inRoot)
+                return true;
+        }
+    if (root && *root == context.configuration.home && context.protectedFolders.contains(path))
+        return true;
+    for (const QString& t : context.trashFolders)
+        if (path == t)
+            return true;
+    for (const QString& e : context.userExclusions)
+        if (path == e)
+            return true;
+    return false;
+}
+
+} // namespace
+
+size_t qHash(const CollapsedRoot& root, size_t seed) { return qHashMulti(seed, root.path, int(root.kind)); }
+
+// ---- ScanContext
+
+ScanContext::ScanContext(const IndexScope::Configuration& config, const QStringList& exclusions,
+                         const QList<IndexRoot>& roots, const QSet<QString>& protectedSet,
+                         const std::optional<QStringList>& downloads, const LocalClock& localClock)
+    : configuration(config), ownership(roots), protectedFolders(protectedSet), clock(localClock)
+{
+    downloadsFolders = downloads ? *downloads
+                                 : StorageScanner::downloadsFolders(roots, configuration.home, std::nullopt,
+                                                                    &DiskProbe::isDirectory);
+    for (const QString& e : exclusions)
+        userExclusions.append(IndexScope::normalise(e));
+    libraryFolders = IndexScope::libraryFolders(configuration.home);
+    QStringList names(IndexScope::trashNames().begin(), IndexScope::trashNames().end());
+    std::sort(names.begin(), names.end());
+    for (const QString& n : names) {
+        bool covered = false;
+        for (const QString& other : names)
+            covered = covered || (other != n && n.startsWith(other));
+        if (!covered)
+            trashMarkers.append(u'/' + n);
+    }
+    trashFolders.append(IndexScope::normalise(Paths::dataHome() + QStringLiteral("/Trash")));
+    for (const IndexRoot& r : roots)
+        for (const QString& lib : libraryFolders)
+            if (IndexScope::covers(lib, r.path)) {
+                libraryRoots.append(r.path);
+                break;
+            }
+}
+
+ScanContext ScanContext::make(const QList<IndexRoot>& roots, const Probe& probe)
+{
+    IndexScope::Configuration configuration = IndexScope::Configuration::stored();
+    configuration.indexHidden = StorageScanner::storedIndexHidden();
+    const QStringList exclusions = StorageScanner::storedUserExclusions();
+    const QStringList& protectedList = StorageScanner::protectedFolders();
+    const QSet<QString> protectedSet(protectedList.begin(), protectedList.end());
+    const QString bootDownloads = Paths::userFolder(Paths::UserFolder::Downloads);
+    const QStringList downloads = StorageScanner::downloadsFolders(
+        roots, configuration.home, bootDownloads.isEmpty() ? std::nullopt : std::optional<QString>(bootDownloads), probe);
+    return ScanContext(configuration, exclusions, roots, protectedSet, downloads,
+                       LocalClock::around(QDateTime::currentDateTimeUtc()));
+}
+
+ScanContext ScanContext::current(const QList<IndexRoot>& roots) { return make(roots, &DiskProbe::isDirectory); }
+
+ScanContext ScanContext::cached(const QList<IndexRoot>& roots)
+{
+    return make(roots, [](const QString& path) { return DiskProbe::remembered(path).value_or(false); });
+}
+
+bool ScanContext::isDownloads(QStringView path) const
+{
+    for (const QString& d : downloadsFolders)
+        if (atOrBelow(path, d))
+            return true;
+    return false;
+}
+
+// ---- DiskProbe
+
+namespace {
+struct ProbeAnswers {
+    std::mutex mutex;
+    QHash<QString, bool> answers;
+};
+ProbeAnswers& probeAnswers()
+{
+    static ProbeAnswers a;
+    return a;
+}
+} // namespace
+
+bool DiskProbe::isDirectory(const QString& path)
+{
+    const bool answer = QFileInfo(path).isDir();
+    auto& a = probeAnswers();
+    std::lock_guard guard(a.mutex);
+    a.answers.insert(path, answer);
+    return answer;
+}
+
+std::optional<bool> DiskProbe::remembered(const QString& path)
+{
+    auto& a = probeAnswers();
+    std::lock_guard guard(a.mutex);
+    auto it = a.answers.constFind(path);
+    if (it == a.answers.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+// ---- Pace
+
+StorageScanner::Pace::Pace(Emit emit, StopFlag stop)
+    : m_emit(std::move(emit)), m_stop(std::move(stop)), m_lastBreath(Clock::now())
+{
+}
+
+void StorageScanner::Pace::tick(const QString& path)
+{
+    ++m_discovered;
+    const auto now = Clock::now();
+    if (!m_lastEmit || now - *m_lastEmit > std::chrono::milliseconds(250)) {
+        m_lastEmit = now;
+        if (m_emit)
+            m_emit(ScanEvent{ScanEvent::Kind::progress, m_discovered, path, {}});
+    }
+    if (now - m_lastBreath > std::chrono::milliseconds(25)) {
+        const double breath = storedBreath();
+        if (breath > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(breath));
+        m_lastBreath = Clock::now();
+    }
+}
+
+// ---- Settings mirror
+
+std::mutex& StorageScanner::settingsLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+double StorageScanner::storedBreath()
+{
+    std::lock_guard g(settingsLock());
+    return mirror().breath;
+}
+void StorageScanner::setStoredBreath(double seconds)
+{
+    std::lock_guard g(settingsLock());
+    mirror().breath = seconds;
+}
+QStringList StorageScanner::storedUserExclusions()
+{
+    std::lock_guard g(settingsLock());
+    return mirror().userExclusions;
+}
+void StorageScanner::setStoredUserExclusions(const QStringList& folders)
+{
+    std::lock_guard g(settingsLock());
+    mirror().userExclusions = folders;
+}
+bool StorageScanner::storedIndexHidden()
+{
+    std::lock_guard g(settingsLock());
+    return mirror().indexHidden;
+}
+void StorageScanner::setStoredIndexHidden(bool on)
+{
+    std::lock_guard g(settingsLock());
+    mirror().indexHidden = on;
+}
+qint64 StorageScanner::storedDuplicateCandidateSize()
+{
+    std::lock_guard g(settingsLock());
+    return mirror().duplicateCandidateSize;
+}
+void StorageScanner::setStoredDuplicateCandidateSize(qint64 bytes)
+{
+    std::lock_guard g(settingsLock());
+    mirror().duplicateCandidateSize = bytes;
+}
+
+// ---- Tables
+
+const QSet<QString>& StorageScanner::projectMarkers()
+{
+    static const QSet<QString> s =
+        makeSet({"package.json", "package.swift", "cargo.toml", "pyproject.toml", "requirements.txt", "go.mod",
+                 "gemfile", "composer.json", "pubspec.yaml", "makefile", "dockerfile", "tsconfig.json"});
+    return s;
+}
+
+const QSet<QString>& StorageScanner::buildMarkers()
+{
+    static const QSet<QString> s = makeSet({"package.swift", "package.json", "build.gradle", "build.gradle.kts",
+                                            "settings.gradle", "cmakelists.txt", "makefile", "pubspec.yaml"});
+    return s;
+}
+
+const QSet<QString>& StorageScanner::cargoMarkers()
+{
+    static const QSet<QString> s = makeSet({"cargo.toml", "pom.xml"});
+    return s;
+}
+
+const QStringList& StorageScanner::protectedFolders()
+{
+    static const QStringList folders = [] {
+        QStringList list;
+        for (auto kind : {Paths::UserFolder::Desktop, Paths::UserFolder::Documents, Paths::UserFolder::Downloads}) {
+            const QString p = Paths::userFolder(kind);
+            if (!p.isEmpty())
+                list.append(IndexScope::normalise(p));
+        }
+        return list;
+    }();
+    return folders;
+}
+
+QList<IndexRoot> StorageScanner::bootRoots(const VolumeIdentity& volume, const QString& home)
+{
+    QList<IndexRoot> roots;
+    const QString h = IndexScope::normalise(home);
+    roots.append(IndexRoot{h, volume, false});
+    for (const QString& p : protectedFolders())
+        if (IndexScope::normalise(p) != h)
+            roots.append(IndexRoot{IndexScope::normalise(p), volume, false});
+    const QString derived = IndexScope::normalise(home + QStringLiteral("/Library/Developer/Xcode/DerivedData"));
+    if (QFileInfo(derived).isDir())
+        roots.append(IndexRoot{derived, volume, false});
+    const QString caches = IndexScope::simulatorCaches(h);
+    if (QFileInfo(caches).isDir())
+        roots.append(IndexRoot{caches, volume, true});
+    return roots;
+}
+
+bool StorageScanner::shouldSkip(const QString& path, const std::optional<QString>& root, const ScanContext& context)
+{
+    for (const QString& lib : context.libraryFolders)
+        if (atOrBelow(path, lib)) {
+            bool inRoot = false;
+            for (const QString& r : context.libraryRoots)
+                inRoot = inRoot || IndexScope::covers(r, path);
+            if (!inRoot)
+                return true;
+            break;
+        }
+    if (root && *root == context.configuration.home && context.protectedFolders.contains(path))
+        return true;
+    for (const QString& marker : context.trashMarkers)
+        if (path.contains(marker))
+            return true;
+    for (const QString& t : context.trashFolders)
+        if (atOrBelow(path, t))
+            return true;
+    if (path.endsWith(QLatin1StringView("/.git")) || path.contains(QLatin1StringView("/.git/")))
+        return true;
+    if (IndexScope::isVolumeMetadata(path))
+        return true;
+    // The file system's own recovery folder is volume metadata too.
+    if (path.endsWith(QLatin1StringView("/lost+found")) || path.contains(QLatin1StringView("/lost+found/")))
+        return true;
+    for (const QString& e : context.userExclusions)
+        if (IndexScope::covers(e, path))
+            return true;
+    return false;
+}
+
+QStringList StorageScanner::downloadsFolders(const QList<IndexRoot>& roots, const QString& home,
+                                             const std::optional<QString>& bootDownloads,
+                                             const ScanContext::Probe& probe)
+{
+    QStringList out;
+    QSet<QString> volumes;
+    for (const IndexRoot& r : roots) {
+        if (volumes.contains(r.volume.id))
+            continue;
+        volumes.insert(r.volume.id);
+        if (r.volume.isBoot) {
+            out.append(IndexScope::normalise(bootDownloads ? *bootDownloads : home + QStringLiteral("/Downloads")));
+        } else {
+            const QString d = IndexScope::normalise(r.volume.mountPoint + QStringLiteral("/Downloads"));
+            if (probe && probe(d))
+                out.append(d);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+DirectoryAggregate openRecord(const QString& path, const ScanContext& context, bool hasRepository)
+{
+    DirectoryAggregate record;
+    const auto v = IndexScope::verdict(path, context.configuration);
+    using K = IndexScope::DirectoryVerdict::Kind;
+    switch (v.kind) {
+    case K::excluded: record.scope = ScopeMark::excluded(v.rule); break;
+    case K::userFolder: record.scope = ScopeMark::userFolder(v.path); break;
+    case K::collapsed: record.scope = ScopeMark::excluded(v.rule); break;
+    case K::hidden: record.scope = ScopeMark::excluded(IndexScope::Rule::hiddenFolders); break;
+    case K::user: break;
+    }
+    record.isDownloads = context.isDownloads(path);
+    record.hasRepository = hasRepository;
+    return record;
+}
+
+bool isHidden(const QString& name) { return name.startsWith(u'.'); }
+
+bool keptWhenHidden(const QString& name)
+{
+    return IndexScope::buildFolderNames().contains(name) || IndexScope::derivedDataNames().contains(name);
+}
+
+bool isRootPath(const ScanContext& context, const QString& path)
+{
+    for (const IndexRoot& r : context.ownership.roots())
+        if (r.path == path)
+            return true;
+    return false;
+}
+
+QStringList namesOf(const Listing& listing)
+{
+    QStringList names;
+    names.reserve(qsizetype(listing.items.size()));
+    for (const auto& item : listing.items)
+        names.append(item.name);
+    return names;
+}
+
+} // namespace
+
+DirectoryAggregate StorageScanner::open(const QString& path, const ScanContext& context)
+{
+    return openRecord(path, context, QFileInfo::exists(childPath(path, QStringLiteral(".git"))));
+}
+
+bool StorageScanner::isPackageName(QStringView name)
+{
+    const QString e = IndexScope::lowerExtension(name);
+    return !e.isEmpty() && IndexScope::bundleExtensions().contains(e);
+}
+
+bool StorageScanner::hasProjectMarker(const QStringList& names, const QString& child)
+{
+    const bool target = child == u"target";
+    const QSet<QString>& markers = target ? cargoMarkers() : buildMarkers();
+    for (const QString& n : names) {
+        const QString lower = n.toLower();
+        if (markers.contains(lower))
+            return true;
+        if (!target && (lower.endsWith(QLatin1StringView(".xcodeproj")) || lower.endsWith(QLatin1StringView(".xcworkspace"))))
+            return true;
+    }
+    return false;
+}
+
+bool StorageScanner::hasProjectMarker(const QString& folder, const QString& child)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return false;
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return hasProjectMarker(names, child);
+}
+
+namespace {
+template <typename Names>
+bool buildRootWith(const QString& name, const QString& parent, Names&& names)
+{
+    if (IndexScope::derivedDataNames().contains(name))
+        return false;
+    const qsizetype slash = parent.lastIndexOf(u'/');
+    if (IndexScope::derivedDataNames().contains(parent.mid(slash + 1)))
+        return true;
+    if (IndexScope::buildFolderNames().contains(name))
+        return true;
+    const QString lower = name.toLower();
+    if (IndexScope::conditionalBuildFolderNames().contains(lower))
+        return StorageScanner::hasProjectMarker(names(), lower);
+    return false;
+}
+} // namespace
+
+bool StorageScanner::isBuildRoot(const QString& name, const QString& parent)
+{
+    return buildRootWith(name, parent, [&] {
+        QDir dir(parent);
+        return dir.exists() ? dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                            : QStringList{};
+    });
+}
+
+bool StorageScanner::isBuildRoot(const QString& name, const QString& parent, const QStringList& parentNames)
+{
+    return buildRootWith(name, parent, [&] { return parentNames; });
+}
+
+DirectoryAggregate StorageScanner::collapsedAggregate(const QString& path, const ScanContext& context, Instant now,
+                                                      qint64 todayIndex, Pace* pace)
+{
+    const int fd = openPath(path, false);
+    DirectoryAggregate record = collapsedAt(fd, path, context, now, todayIndex, pace);
+    if (fd >= 0)
+        ::close(fd);
+    return record;
+}
+
+qint64 StorageScanner::packageSum(const QString& path, Pace* pace)
+{
+    const int fd = openPath(path, false);
+    if (fd < 0)
+        return 0;
+    const qint64 sum = packageSumAt(fd, path, pace);
+    ::close(fd);
+    return sum;
+}
+
+// ---- The walk
+
+StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const ScanContext& context, Instant now,
+                                                qint64 todayIndex, Pace& pace)
+{
+    WalkResult result;
+    const int rootFd = openPath(root.path, true);
+    if (rootFd < 0)
+        return result;
+    const std::optional<QString> rootPath = root.path;
+    const bool indexHidden = context.configuration.indexHidden;
+    const bool transientCounts = context.configuration.isDisabled(IndexScope::Rule::transientFiles);
+
+    struct Frame {
+        int fd;
+        QString path;
+        dev_t device;
+        std::vector<QByteArray> subfolders;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+
+    // Lists one folder, counts its files and blocks, and pushes it with the subfolders to descend into.
+    auto process = [&](int fd, const QString& path, dev_t device) {
+        Frame frame{fd, path, device, {}, 0};
+        Listing listing;
+        readListing(fd, listing);
+        std::optional<DirectoryAggregate> record;
+        std::optional<QStringList> names;
+        auto namesNow = [&]() -> const QStringList& {
+            if (!names)
+                names = namesOf(listing);
+            return *names;
+        };
+        auto recordNow = [&]() -> DirectoryAggregate& {
+            if (!record) {
+                const bool repository = std::any_of(listing.items.begin(), listing.items.end(),
+                                                    [](const Listing::Item& i) { return i.name == u".git"; });
+                record = openRecord(path, context, repository);
+            }
+            return *record;
+        };
+        for (const auto& item : listing.items) {
+            if (pace.stopped())
+                break;
+            ++result.seen;
+            const QString entryPath = childPath(path, item.name);
+            if (shouldSkipChild(entryPath, item.name, rootPath, context))
+                continue;
+            const bool hidden = !indexHidden && isHidden(item.name);
+            if (hidden && item.type != DT_DIR && item.type != DT_UNKNOWN)
+                continue;
+            const Status s = statusAt(fd, item.raw.constData());
+            if (!s.ok)
+                continue;
+            if (hidden && (!s.isDirectory || !keptWhenHidden(item.name)))
+                continue;
+            if (s.isDirectory) {
+                if (s.device != device) {
+                    // Another file system: walked only when it is an index root of its own.
+                    if (isRootPath(context, entryPath))
+                        recordNow().subfolders.append(item.name);
+                    continue;
+                }
+                DirectoryAggregate& parent = recordNow();
+                parent.subfolders.append(item.name);
+                if (isPackageName(item.name)) {
+                    const int child = openChild(fd, item.raw);
+                    const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace) : 0;
+                    if (child >= 0)
+                        ::close(child);
+                    parent.add(entryFor(entryPath, item.name, s, bytes, true), now, todayIndex,
+                               parent.scope.isUser() && (transientCounts || !IndexScope::isTransientName(item.name)),
+                               &context.clock);
+                } else if (isBuildRoot(item.name, path, namesNow())) {
+                    const int child = openChild(fd, item.raw);
+                    DirectoryAggregate block = collapsedAt(child, entryPath, context, now, todayIndex, &pace);
+                    if (child >= 0)
+                        ::close(child);
+                    result.directories.insert(entryPath, std::move(block));
+                } else {
+                    frame.subfolders.push_back(item.raw);
+                }
+            } else if (s.isRegular) {
+                DirectoryAggregate& parent = recordNow();
+                parent.add(entryFor(entryPath, item.name, s, onDiskBytes(s), false), now, todayIndex,
+                           parent.scope.isUser() && (transientCounts || !IndexScope::isTransientName(item.name)),
+                           &context.clock);
+                pace.tick(path);
+            }
+        }
+        if (record)
+            result.directories.insert(path, std::move(*record));
+        stack.push_back(std::move(frame));
+    };
+
+    ActiveWalk active;
+    process(rootFd, root.path, deviceOf(rootFd));
+    while (!stack.empty() && !pace.stopped()) {
+        Frame& top = stack.back();
+        if (top.next >= top.subfolders.size()) {
+            ::close(top.fd);
+            stack.pop_back();
+            continue;
+        }
+        const QByteArray name = top.subfolders[top.next++];
+        const QString path = childPath(top.path, QString::fromUtf8(name));
+        const dev_t device = top.device;
+        const int fd = openChild(top.fd, name);
+        if (fd < 0)
+            continue;
+        process(fd, path, device);
+    }
+    for (auto& frame : stack)
+        ::close(frame.fd);
+    return result;
+}
+
+// ---- The scan
+
+Instant StorageScanner::nowReference()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - referenceOffsetUnix;
+}
+
+qint64 StorageScanner::todayIndex(Instant now, const LocalClock& clock)
+{
+    return qint64(std::floor((now + clock.offset(now)) / 86400.0));
+}
+
+int StorageScanner::activeWalks() { return g_activeWalks.load(); }
+
+bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QList<IndexRoot>>& among,
+                          const StorageSnapshot* keeping, bool partial, const std::optional<ScanContext>& given,
+                          const Emit& emit, StopFlag stop)
+{
+    ActiveWalk active;
+    const QList<IndexRoot> all = among ? *among : roots;
+    const ScanContext context = given ? *given : ScanContext::current(all);
+    Pace pace(emit, stop);
+    const Instant now = nowReference();
+    const qint64 today = todayIndex(now, context.clock);
+    StorageSnapshot snapshot;
+    const RootOwnership ownership(all);
+
+    QSet<QString> walked;
+    for (const IndexRoot& r : roots)
+        walked.insert(r.path);
+    if (keeping) {
+        for (auto it = keeping->directories.constBegin(); it != keeping->directories.constEnd(); ++it) {
+            const IndexRoot* owner = ownership.owner(it.key());
+            if (owner && !walked.contains(owner->path))
+                snapshot.directories.insert(it.key(), it.value());
+        }
+        if (partial) {
+            snapshot.inaccessible = keeping->inaccessible;
+            snapshot.downloadsFolders = keeping->downloadsFolders;
+        }
+    }
+
+    for (const IndexRoot& root : roots) {
+        if (pace.stopped())
+            return false;
+        const QByteArray encoded = QFile::encodeName(root.path);
+        const bool readable = ::access(encoded.constData(), R_OK) == 0;
+        const bool isProtected = context.protectedFolders.contains(root.path);
+        if (readable) {
+            WalkResult walkResult;
+            if (root.collapsed) {
+                DirectoryAggregate block = collapsedAggregate(root.path, context, now, today, &pace);
+                walkResult.seen = block.totalFiles();
+                walkResult.directories.insert(root.path, std::move(block));
+            } else {
+                walkResult = walk(root, context, now, today, pace);
+            }
+            for (auto it = walkResult.directories.begin(); it != walkResult.directories.end(); ++it)
+                snapshot.directories.insert(it.key(), std::move(it.value()));
+            if (walkResult.seen == 0 && isProtected) {
+                const int fd = openPath(root.path, true);
+                if (fd < 0)
+                    snapshot.inaccessible.append(root.path);
+                else
+                    ::close(fd);
+            }
+        } else if (isProtected) {
+            snapshot.inaccessible.append(root.path);
+        } else if (keeping) {
+            for (auto it = keeping->directories.constBegin(); it != keeping->directories.constEnd(); ++it) {
+                const IndexRoot* owner = ownership.owner(it.key());
+                if (owner && owner->path == root.path)
+                    snapshot.directories.insert(it.key(), it.value());
+            }
+        }
+    }
+    if (pace.stopped())
+        return false;
+
+    snapshot.roots = all;
+    for (const QString& d : context.downloadsFolders)
+        if (!snapshot.downloadsFolders.contains(d))
+            snapshot.downloadsFolders.append(d);
+    snapshot.rebuildTotals();
+    snapshot.scannedAt = nowReference();
+    if (partial && keeping) {
+        snapshot.complete = keeping->complete;
+        snapshot.version = keeping->version;
+        snapshot.fullyScannedAt = keeping->fullyScannedAt;
+        snapshot.zoneIdentifier = keeping->zoneIdentifier;
+        snapshot.candidateFloor = std::max(keeping->candidateFloor, storedDuplicateCandidateSize());
+    } else {
+        snapshot.complete = true;
+        snapshot.version = StorageSnapshot::currentVersion;
+        snapshot.fullyScannedAt = snapshot.scannedAt;
+        snapshot.zoneIdentifier = context.clock.zoneIdentifier();
+        snapshot.candidateFloor = storedDuplicateCandidateSize();
+    }
+    if (emit)
+        emit(ScanEvent{ScanEvent::Kind::finished, pace.discovered(), {}, std::move(snapshot)});
+    return true;
+}
+
+// ---- Single folders
+
+std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString& path, const std::optional<QString>& root,
+                                                                   const ScanContext& context, Instant now,
+                                                                   qint64 todayIndex, const DirectoryAggregate* previous,
+                                                                   const QSet<QString>& remeasure, Pace* pace)
+{
+    const int fd = openPath(path, isRootPath(context, path));
+    if (fd < 0)
+        return std::nullopt;
+    Listing listing;
+    if (!readListing(fd, listing)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const dev_t device = deviceOf(fd);
+    const bool repository = std::any_of(listing.items.begin(), listing.items.end(),
+                                        [](const Listing::Item& i) { return i.name == u".git"; });
+    DirectoryAggregate record = openRecord(path, context, repository);
+    const bool indexHidden = context.configuration.indexHidden;
+    const bool transientCounts = context.configuration.isDisabled(IndexScope::Rule::transientFiles);
+    for (const auto& item : listing.items) {
+        const QString entryPath = childPath(path, item.name);
+        if (shouldSkip(entryPath, root, context))
+            continue;
+        const Status s = statusAt(fd, item.raw.constData());
+        if (!s.ok)
+            continue;
+        if (!indexHidden && isHidden(item.name) && (!s.isDirectory || !keptWhenHidden(item.name)))
+            continue;
+        const bool userContent =
+            record.scope.isUser() && (transientCounts || !IndexScope::isTransientName(item.name));
+        if (s.isDirectory) {
+            if (s.device != device && !isRootPath(context, entryPath))
+                continue;
+            record.subfolders.append(item.name);
+            if (!isPackageName(item.name))
+                continue;
+            qint64 bytes = 0;
+            const bool known = previous && previous->packages.contains(item.name);
+            if (remeasure.contains(entryPath) || !known) {
+                const int child = openChild(fd, item.raw);
+                if (child >= 0) {
+                    bytes = packageSumAt(child, entryPath, pace);
+                    ::close(child);
+                }
+            } else {
+                bytes = previous->packages.value(item.name);
+            }
+            record.add(entryFor(entryPath, item.name, s, bytes, true), now, todayIndex, userContent, &context.clock);
+        } else if (s.isRegular) {
+            record.add(entryFor(entryPath, item.name, s, onDiskBytes(s), false), now, todayIndex, userContent,
+                       &context.clock);
+        }
+    }
+    ::close(fd);
+    return record;
+}
+
+void StorageScanner::adoptSubfolders(const QString& path, const DirectoryAggregate& record,
+                                     const DirectoryAggregate* was, const ScanContext& context, Instant now,
+                                     qint64 todayIndex, const QHash<QString, DirectoryAggregate>& previous,
+                                     Pace& pace, Refresh& result, QStringList& vanished, QSet<QString>& adopted)
+{
+    struct Item {
+        QString path;
+        DirectoryAggregate now;
+        std::optional<DirectoryAggregate> was;
+    };
+    std::vector<Item> stack;
+    stack.push_back(Item{path, record, was ? std::optional<DirectoryAggregate>(*was) : std::nullopt});
+    while (!stack.empty()) {
+        Item item = std::move(stack.back());
+        stack.pop_back();
+        const QSet<QString> fresh(item.now.subfolders.begin(), item.now.subfolders.end());
+        QSet<QString> old;
+        if (item.was)
+            old = QSet<QString>(item.was->subfolders.begin(), item.was->subfolders.end());
+        for (const QString& name : old) {
+            if (fresh.contains(name))
+                continue;
+            const QString p = childPath(item.path, name);
+            vanished.append(p);
+            if (!result.measured.contains(p))
+                result.measured.insert(p, std::nullopt);
+        }
+        QStringList added;
+        for (const QString& name : fresh)
+            if (!item.was || !old.contains(name))
+                added.append(name);
+        std::sort(added.begin(), added.end());
+        for (const QString& name : added) {
+            if (item.now.packages.contains(name))
+                continue;
+            const QString p = childPath(item.path, name);
+            if (result.measured.contains(p))
+                continue;
+            if (isBuildRoot(name, item.path)) {
+                result.collapsed.insert(CollapsedRoot{p, CollapsedRoot::Kind::build});
+                continue;
+            }
+            pace.tick(p);
+            const IndexRoot* owner = context.ownership.owner(p);
+            const auto prev = previous.constFind(p);
+            const DirectoryAggregate* prevRecord = prev == previous.constEnd() ? nullptr : &prev.value();
+            auto measured = measureDirectory(p, owner ? std::optional<QString>(owner->path) : std::nullopt, context,
+                                             now, todayIndex, prevRecord, {}, &pace);
+            result.measured.insert(p, measured);
+            adopted.insert(p);
+            if (measured)
+                stack.push_back(Item{p, *measured,
+                                     prevRecord ? std::optional<DirectoryAggregate>(*prevRecord) : std::nullopt});
+        }
+    }
+}
+
+} // namespace qm
