@@ -306,7 +306,8 @@ struct PropertyListWriter::State {
 
     void begin(bool dictionary)
     {
-        if (!canPlace()) {
+        // Deeper than the reader accepts would make a file that cannot be read back.
+        if (!canPlace() || frames.size() >= std::size_t(PropertyListReader::maxDepth)) {
             failed = true;
             return;
         }
@@ -402,6 +403,8 @@ void PropertyListWriter::writeData(QByteArrayView value)
 
 bool PropertyListWriter::writeVariant(const QVariant& value)
 {
+    if (d->failed)
+        return false;
     switch (value.typeId()) {
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
@@ -710,15 +713,14 @@ bool PropertyListReader::open(QByteArray bytes, QString* errorOut)
     const std::uint64_t count = readBigEndian(t + 8, 8);
     s.top = readBigEndian(t + 16, 8);
     s.tableOffset = readBigEndian(t + 24, 8);
-    auto validSize = [](int n) { return n == 1 || n == 2 || n == 4 || n == 8; };
+    // Other writers use any width from 1 to 8 bytes (libplist writes 3-byte offsets).
+    auto validSize = [](int n) { return n >= 1 && n <= 8; };
     if (!validSize(offsetSize) || !validSize(s.refSize))
         return fail(QStringLiteral("invalid trailer"));
     const std::uint64_t tableSpace = size - trailerSize;
     if (count == 0 || s.top >= count || s.tableOffset < headerSize + 1 || s.tableOffset > tableSpace
         || count > (tableSpace - s.tableOffset) / std::uint64_t(offsetSize))
         return fail(QStringLiteral("invalid trailer"));
-    if (s.refSize < 8 && (count - 1) >> (8 * s.refSize))
-        return fail(QStringLiteral("reference size too small for the object count"));
 
     s.offsets.resize(count);
     const std::uint8_t* table = s.base + s.tableOffset;
@@ -807,6 +809,9 @@ PlistNode::Kind PlistNode::kind() const
     if (!m_reader)
         return Kind::Invalid;
     const auto& s = *m_reader->d;
+    // A handle outliving a re-open of its reader must not read out of bounds.
+    if (!s.ok || m_object >= s.offsets.size())
+        return Kind::Invalid;
     const std::uint8_t marker = s.base[s.offsets[m_object]];
     switch (marker & 0xF0) {
     case 0x00: return Kind::Boolean;
