@@ -1,0 +1,778 @@
+#include "Core/Settings/AppSettings.h"
+
+#include "Core/Settings/SettingsHooks.h"
+#include "Models/FileItem.h"
+#include "Platform/Defaults.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
+
+#include <atomic>
+
+namespace qm {
+
+namespace {
+
+AppSettings* g_shared = nullptr;
+Defaults* g_sharedStore = nullptr;
+std::atomic<bool> g_analyzesBPM{true};
+
+constexpr int kSettleMilliseconds = 400;
+
+const QString kObsoleteTheme = QStringLiteral("QVR.settings.theme");
+const QString kObsoleteBrightness = QStringLiteral("QVR.settings.uiBrightness");
+
+QString keyOf(const SettingSpec& spec)
+{
+    return spec.key ? QString::fromLatin1(spec.key) : QString();
+}
+
+// The QLocale time format letters that mark a 12-hour clock are "a"/"A" (and "ap"/"AP"); text in
+// single quotes is literal.
+bool formatHasDayPeriod(const QString& format)
+{
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && (c == QLatin1Char('a') || c == QLatin1Char('A')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const QList<int> AppSettings::largeFileOptions = {1, 2, 5, 10, 20, 50, 100};
+const QList<int> AppSettings::oldDownloadOptions = {14, 30, 60, 90};
+const QList<int> AppSettings::screenRecordingOptions = {7, 14, 30};
+
+AppSettings& AppSettings::shared()
+{
+    if (!g_shared) {
+        g_shared = new AppSettings(g_sharedStore ? *g_sharedStore : Defaults::shared());
+        g_shared->load();
+    }
+    return *g_shared;
+}
+
+void AppSettings::resetShared(Defaults* store)
+{
+    delete g_shared;
+    g_shared = nullptr;
+    g_sharedStore = store;
+}
+
+AppSettings::AppSettings(Defaults& store)
+    : m_store(store)
+{
+}
+
+AppSettings::~AppSettings() = default;
+
+const QStringList& AppSettings::syncedKeys()
+{
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const char* name :
+             {"openDashboard", "restoreFolder", "viewMode", "sortField", "sortAscending", "inspector",
+              "showHidden", "accent", "density", "animations", "sidebarCounts", "topBarWash",
+              "topBarWashBrightness", "liquidGlass", "glassIntensity", "colorIntensity", "ambientLight",
+              "searchLive", "searchLimit", "searchHidden", "folderCounts", "confirmTrash",
+              "confirmShelfClear", "historyLimit", "indexHidden", "activityRulesOff", "dashRange",
+              "dashCards", "retention", "dupMinimum", "staleYears", "largeGB", "oldDownloadDays",
+              "screenRecordingDays"})
+            list.append(QStringLiteral("QVR.settings.") + QLatin1String(name));
+        return list;
+    }();
+    return keys;
+}
+
+const QSet<QString>& AppSettings::synced()
+{
+    static const QSet<QString> set(syncedKeys().begin(), syncedKeys().end());
+    return set;
+}
+
+const QSet<QString>& AppSettings::keptOnReset()
+{
+    static const QSet<QString> set = {QStringLiteral("QVR.settings.firstLaunchCompleted"),
+                                      QStringLiteral("QVR.settings.productTourCompleted")};
+    return set;
+}
+
+const QStringList& AppSettings::Keys::all()
+{
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const char* name :
+             {"openDashboard", "restoreFolder", "startupFolder", "viewMode", "sortField", "sortAscending",
+              "inspector", "showHidden", "accent", "density", "animations", "sidebarCounts", "topBarWash",
+              "topBarWashBrightness", "liquidGlass", "glassIntensity", "colorIntensity", "ambientLight",
+              "sidebarWidth", "inspectorWidth", "searchLive", "searchLimit", "searchHidden", "folderCounts",
+              "confirmTrash", "confirmShelfClear", "historyLimit", "indexing", "indexHidden", "intensity",
+              "rescanHours", "excluded", "activityRulesOff", "activityExcluded", "indexExternal",
+              "dashRange", "dashCards", "dashArrangement", "dashLayout", "dashVolume", "retention",
+              "dupMinimum", "staleYears", "largeGB", "oldDownloadDays", "screenRecordingDays",
+              "thumbConcurrency", "previews", "persistThumbs", "lastPane", "lowSpaceAlert",
+              "lowSpacePercent", "sizeUnits", "dateStyle", "showExtensions", "doubleClick",
+              "extractLocation", "extractFolder", "extractWrap", "extractTrash", "extractOpen",
+              "dupExcludedFolders", "dupExcludedExt", "autoPlayNext", "analyzeBPM", "trashWarnMB",
+              "trashAutoEmptyDays", "hiddenListColumns", "notifyJobsDone", "notifyDuplicateScan",
+              "playDoneSound", "menuBar", "menuBarOrder", "alertNewFiles", "alertFolders",
+              "alertLargeFile", "alertLargeFileMB", "alertFastGrowth", "alertFastGrowthGB",
+              "alertOldDownloads", "alertOldDownloadsGB", "alertFullTrash", "alertFullTrashGB",
+              "alertDupGrew", "alertDupGrewMB", "alertNotOpened", "alertNotOpenedGB", "alertInstallers",
+              "alertInstallersGB", "alertScreenshots", "alertScreenshotCount", "alertDesktopClutter",
+              "alertDesktopCount", "alertWeekly", "alertDiskFaster", "alertCategoryGrowth",
+              "alertCategoryGrowthPercent", "alertTrashSoon", "firstLaunchCompleted",
+              "productTourCompleted"})
+            list.append(QStringLiteral("QVR.settings.") + QLatin1String(name));
+        return list;
+    }();
+    return keys;
+}
+
+bool AppSettings::analyzesBPM()
+{
+    return g_analyzesBPM.load(std::memory_order_relaxed);
+}
+
+int AppSettings::nearest(qint64 value, const QList<int>& options)
+{
+    return SettingsCatalogue::nearest(value, options);
+}
+
+QString AppSettings::homePath()
+{
+    return Paths::home();
+}
+
+QStringList AppSettings::defaultAlertFolders()
+{
+    return {QDir(homePath()).filePath(QStringLiteral("Downloads"))};
+}
+
+QStringList AppSettings::allCardIds()
+{
+    QStringList ids;
+    for (DashboardCard card : allCases<DashboardCard>())
+        ids.append(rawValue(card));
+    return ids;
+}
+
+bool AppSettings::systemUses24Hour()
+{
+    // QLocale() follows the system locale unless the application set a default.
+    return !formatHasDayPeriod(QLocale().timeFormat(QLocale::ShortFormat));
+}
+
+// ---------------------------------------------------------------------------------------- load
+
+void AppSettings::load()
+{
+    m_settling.clear();
+    m_applyingRemote = false;
+    m_loading = true;
+    m_transientCards.clear();
+
+    const QStringList knownStored = m_store.stringListValue(knownCardsKey).value_or(QStringList());
+    const SettingsHooks& hooks = SettingsHooks::shared();
+
+    for (const SettingSpec& spec : SettingsCatalogue::all()) {
+        QVariant value = SettingsCatalogue::read(spec, m_store);
+        switch (spec.id) {
+        case SettingId::dashboardCards:
+            if (hooks.normaliseCards)
+                value = hooks.normaliseCards(value.toStringList(),
+                                             !knownStored.contains(QStringLiteral("reclaimable")));
+            break;
+        case SettingId::dashboardLayout:
+            if (hooks.normaliseLayout)
+                value = hooks.normaliseLayout(value.toStringList());
+            break;
+        default:
+            break;
+        }
+        m_values[std::size_t(settingIndex(spec.id))] = value;
+
+        switch (spec.id) {
+        case SettingId::showHiddenFiles:
+            for (const QString& obsolete : {kObsoleteTheme, kObsoleteBrightness})
+                if (m_store.contains(obsolete))
+                    m_store.remove(obsolete);
+            break;
+        case SettingId::sizeUnits:
+        case SettingId::dateStyle:
+        case SettingId::showExtensions:
+        case SettingId::analyzeBPM:
+            runSideEffect(spec);
+            break;
+        default:
+            break;
+        }
+    }
+
+    reconcileCards();
+    migrateAccent();
+    setLoading(false);
+    mirrorScanner();
+    pushIndexScope();
+
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+void AppSettings::reconcileCards()
+{
+    QSet<QString> known;
+    for (const QString& id : m_store.stringListValue(knownCardsKey).value_or(QStringList()))
+        known.insert(id);
+    if (const auto& normalise = SettingsHooks::shared().normaliseKnownCards)
+        known = normalise(known);
+    if (!known.isEmpty())
+        m_values[std::size_t(settingIndex(SettingId::dashboardCards))] =
+            insertingNewCards(dashboardCards(), known);
+
+    QVariantList all;
+    for (const QString& id : allCardIds())
+        all.append(id);
+    m_store.setValue(knownCardsKey, all);
+
+    const auto writeIfDiffers = [this](SettingId id) {
+        const SettingSpec& spec = SettingsCatalogue::spec(id);
+        const QString key = keyOf(spec);
+        const QVariant stored = SettingsCatalogue::storedForm(spec, value(id));
+        const auto current = m_store.stringListValue(key);
+        if (!current || *current != value(id).toStringList())
+            m_store.setValue(key, stored);
+    };
+    writeIfDiffers(SettingId::dashboardCards);
+    writeIfDiffers(SettingId::dashboardLayout);
+}
+
+void AppSettings::migrateAccent()
+{
+    const QString key = keyOf(SettingsCatalogue::spec(SettingId::accent));
+    const auto step = [&](const QString& flag, const QString& from, AccentChoice to) {
+        if (m_store.boolValue(flag).value_or(false))
+            return;
+        m_store.setValue(flag, true);
+        const QVariant stored = m_store.value(key);
+        if (!stored.isValid() || (stored.typeId() == QMetaType::QString && stored.toString() == from)) {
+            m_values[std::size_t(settingIndex(SettingId::accent))] = static_cast<int>(to);
+            m_store.setValue(key, rawValue(to));
+        }
+    };
+    step(accentMigratedToBlueKey, QStringLiteral("red"), AccentChoice::blue);
+    step(accentMigratedToVioletKey, QStringLiteral("blue"), AccentChoice::purple);
+}
+
+void AppSettings::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+// ---------------------------------------------------------------------------------- assignment
+
+void AppSettings::assign(SettingId id, const QVariant& value)
+{
+    const SettingSpec& spec = SettingsCatalogue::spec(id);
+    // The load's correction holds for every assignment too (the sync and code included).
+    const QVariant corrected = SettingsCatalogue::correct(spec, value);
+    QVariant& slot = m_values[std::size_t(settingIndex(id))];
+    const bool changed = slot != corrected;
+    slot = corrected;
+    if (changed)
+        notifyChanged(id);
+
+    if (spec.key) {
+        const QVariant stored = SettingsCatalogue::storedForm(spec, corrected);
+        if (spec.settled)
+            settle(stored, keyOf(spec));
+        else
+            write(stored, keyOf(spec));
+    }
+    runSideEffect(spec);
+}
+
+void AppSettings::write(const QVariant& value, const QString& key)
+{
+    if (m_loading)
+        return;
+    m_store.setValue(key, value);
+    if (m_applyingRemote)
+        return;
+    if (synced().contains(key))
+        postChange(key);
+}
+
+void AppSettings::postChange(const QString& key)
+{
+    NotificationCenter::shared().post(didChangeNotification, {{QStringLiteral("key"), key}});
+}
+
+void AppSettings::settle(const QVariant& value, const QString& key)
+{
+    if (m_loading)
+        return;
+    cancelSettle(key);
+    if (m_applyingRemote) {
+        write(value, key);
+        return;
+    }
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, key] {
+        const auto it = m_settling.find(key);
+        if (it == m_settling.end())
+            return;
+        const Pending pending = it.value();
+        m_settling.erase(it);
+        pending.timer->deleteLater();
+        write(pending.value, key);
+    });
+    m_settling.insert(key, Pending{timer, value});
+    timer->start(kSettleMilliseconds);
+}
+
+void AppSettings::cancelSettle(const QString& key)
+{
+    const auto it = m_settling.find(key);
+    if (it == m_settling.end())
+        return;
+    it->timer->stop();
+    it->timer->deleteLater();
+    m_settling.erase(it);
+}
+
+void AppSettings::flushPendingWrites()
+{
+    const auto pending = m_settling;
+    m_settling.clear();
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        it->timer->stop();
+        it->timer->deleteLater();
+        write(it->value, it.key());
+    }
+}
+
+void AppSettings::runSideEffect(const SettingSpec& spec)
+{
+    SettingsHooks& hooks = SettingsHooks::shared();
+    const auto call = [](const std::function<void()>& hook) {
+        if (hook)
+            hook();
+    };
+    switch (spec.effect) {
+    case SideEffect::None:
+        break;
+    case SideEffect::SizeUnitsMirror:
+        setCurrentSizeUnits(sizeUnits());
+        break;
+    case SideEffect::DateStyleMirror:
+        setCurrentDateStyle(dateStyle());
+        break;
+    case SideEffect::ShowExtensionsMirror:
+        FileItem::setShowsExtensions(showExtensions());
+        break;
+    case SideEffect::AnalyzeBPMMirror:
+        g_analyzesBPM.store(analyzeBPM(), std::memory_order_relaxed);
+        break;
+    case SideEffect::LowSpace:
+        call(hooks.lowSpaceCheck);
+        break;
+    case SideEffect::FolderWatch:
+        if (!m_loading)
+            call(hooks.folderWatchReconfigure);
+        break;
+    case SideEffect::MenuBar:
+        if (hooks.menuBarSetEnabled)
+            hooks.menuBarSetEnabled(menuBarEnabled());
+        break;
+    case SideEffect::IndexHidden:
+        ScannerSettings::setIndexHidden(indexHiddenFiles());
+        pushIndexScope();
+        break;
+    case SideEffect::RulesChanged:
+        pushIndexScope();
+        if (!m_loading)
+            call(hooks.indexRuleConfigurationChanged);
+        break;
+    case SideEffect::ExternalVolumes:
+        if (!m_loading)
+            call(hooks.indexRefreshRoots);
+        break;
+    case SideEffect::IntensityMirror:
+        ScannerSettings::setBreath(pauseSeconds(indexIntensity()));
+        break;
+    case SideEffect::ExclusionsMirror:
+        ScannerSettings::setUserExclusions(excludedFolders());
+        break;
+    case SideEffect::DuplicateMinimum:
+        ScannerSettings::setDuplicateCandidateSize(saturatingMultiply(duplicateMinimumMB(), 1'000'000));
+        if (!m_loading)
+            call(hooks.indexRebuildDerived);
+        break;
+    case SideEffect::DerivedRebuild:
+        if (!m_loading)
+            call(hooks.indexRebuildDerived);
+        break;
+    case SideEffect::PersistThumbnails:
+        if (!persistThumbnails())
+            call(hooks.thumbnailEmptyDisk);
+        break;
+    }
+}
+
+void AppSettings::mirrorScanner()
+{
+    ScannerSettings::setBreath(pauseSeconds(indexIntensity()));
+    ScannerSettings::setUserExclusions(excludedFolders());
+    ScannerSettings::setIndexHidden(indexHiddenFiles());
+    ScannerSettings::setDuplicateCandidateSize(saturatingMultiply(duplicateMinimumMB(), 1'000'000));
+}
+
+void AppSettings::pushIndexScope()
+{
+    if (m_loading)
+        return;
+    IndexScopeSettings::publish(indexScopeConfiguration());
+}
+
+// ------------------------------------------------------------------------------------- reset
+
+void AppSettings::resetAll()
+{
+    const IndexScopeSettings scopeBefore = indexScopeConfiguration();
+    const bool externalBefore = indexExternalVolumes();
+    const QString volumeBefore = dashboardVolume();
+    const IntelligenceThresholds thresholdsBefore = thresholds();
+
+    for (const QString& key : Keys::all()) {
+        if (keptOnReset().contains(key))
+            continue;
+        m_store.remove(key);
+        // A deferred write still pending would bring the old value back into the store.
+        cancelSettle(key);
+    }
+
+    setLoading(true);
+    for (const SettingSpec& spec : SettingsCatalogue::all()) {
+        switch (spec.id) {
+        case SettingId::clock24Hour:
+        case SettingId::hasCompletedFirstLaunch:
+        case SettingId::hasCompletedProductTour:
+            continue;
+        default:
+            assign(spec.id, spec.makeDefault());
+        }
+    }
+    setLoading(false);
+
+    SettingsHooks& hooks = SettingsHooks::shared();
+    if (hooks.folderWatchReconfigure)
+        hooks.folderWatchReconfigure();
+    mirrorScanner();
+    pushIndexScope();
+    if (indexScopeConfiguration() != scopeBefore && hooks.indexRuleConfigurationChanged)
+        hooks.indexRuleConfigurationChanged();
+    if (thresholds() != thresholdsBefore && hooks.indexRebuildDerived)
+        hooks.indexRebuildDerived();
+    if ((indexExternalVolumes() != externalBefore || dashboardVolume() != volumeBefore)
+        && hooks.indexRefreshRoots)
+        hooks.indexRefreshRoots();
+
+    for (const QString& key : Keys::all())
+        postChange(key);
+}
+
+QString AppSettings::startupLocation() const
+{
+    if (restoreLastFolder()) {
+        if (const auto last = m_store.stringValue(lastFolderKey); last && !last->isEmpty() && QFileInfo::exists(*last))
+            return *last;
+    }
+    const QString folder = startupFolder();
+    if (!folder.isEmpty() && QFileInfo::exists(folder))
+        return folder;
+    return homePath();
+}
+
+// ------------------------------------------------------------------------------ 24-hour clock
+
+void AppSettings::refreshClock24Hour()
+{
+    const bool uses24 = systemUses24Hour();
+    if (uses24 != clock24Hour())
+        setClock24Hour(uses24);
+}
+
+bool AppSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance()
+        && (event->type() == QEvent::LocaleChange || event->type() == QEvent::ApplicationStateChange))
+        refreshClock24Hour();
+    return QObject::eventFilter(watched, event);
+}
+
+// -------------------------------------------------------------------------- card selection
+
+namespace {
+
+std::optional<int> canonicalPosition(const QString& id)
+{
+    if (const auto card = fromRaw<DashboardCard>(id))
+        return static_cast<int>(*card);
+    return std::nullopt;
+}
+
+// Before the first entry naming a card that comes later canonically; entries naming no card never
+// stop the search.
+void insertCanonically(QStringList& list, DashboardCard card)
+{
+    const int position = static_cast<int>(card);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto other = canonicalPosition(list.at(i));
+        if (other && *other > position) {
+            list.insert(i, rawValue(card));
+            return;
+        }
+    }
+    list.append(rawValue(card));
+}
+
+} // namespace
+
+QList<DashboardCard> AppSettings::visibleCards() const
+{
+    QList<DashboardCard> cards;
+    for (const QString& id : dashboardCards())
+        if (const auto card = fromRaw<DashboardCard>(id))
+            cards.append(*card);
+    for (DashboardCard card : allCases<DashboardCard>())
+        if (m_transientCards.contains(card) && !cards.contains(card))
+            cards.append(card);
+    return cards;
+}
+
+QStringList AppSettings::visibleCardIds() const
+{
+    QStringList ids;
+    for (DashboardCard card : visibleCards())
+        ids.append(rawValue(card));
+    return ids;
+}
+
+void AppSettings::setCard(DashboardCard card, bool visible)
+{
+    QStringList cards = dashboardCards();
+    if (visible) {
+        if (cards.contains(rawValue(card)))
+            return;
+        insertCanonically(cards, card);
+    } else {
+        cards.removeAll(rawValue(card));
+    }
+    setDashboardCards(cards);
+}
+
+void AppSettings::showTemporarily(DashboardCard card)
+{
+    if (dashboardCards().contains(rawValue(card)))
+        return;
+    m_transientCards.insert(card);
+}
+
+QStringList AppSettings::insertingNewCards(const QStringList& list, const QSet<QString>& known)
+{
+    QStringList result = list;
+    for (DashboardCard card : allCases<DashboardCard>()) {
+        const QString id = rawValue(card);
+        if (known.contains(id) || result.contains(id))
+            continue;
+        insertCanonically(result, card);
+    }
+    return result;
+}
+
+// ------------------------------------------------------------------ thresholds and index scope
+
+IntelligenceThresholds AppSettings::thresholds() const
+{
+    return IntelligenceThresholds::fromSettings(largeFileGB(), duplicateMinimumMB(), staleAfterYears(),
+                                                oldDownloadDays(), screenRecordingDays());
+}
+
+IndexScopeSettings AppSettings::indexScopeConfiguration() const
+{
+    return IndexScopeSettings::make(activityRulesDisabled(), activityExcludedFolders(), indexHiddenFiles(),
+                                    homePath());
+}
+
+// ------------------------------------------------------------------------------ synced rows
+
+const QList<AppSettings::SyncedSetting>& AppSettings::syncedSettings()
+{
+    static const QList<SyncedSetting> rows = [] {
+        QList<SyncedSetting> list;
+        for (const QString& key : syncedKeys()) {
+            const SettingSpec* spec = SettingsCatalogue::specForKey(key);
+            Q_ASSERT(spec);
+            const SettingId id = spec->id;
+            const bool snaps = spec->snapOptions != nullptr;
+            list.append(SyncedSetting{
+                key, QString::fromLatin1(spec->name),
+                [id](const AppSettings& settings) {
+                    return SettingsCatalogue::storedForm(SettingsCatalogue::spec(id), settings.value(id));
+                },
+                [id, snaps](AppSettings& settings, const QVariant& stored) {
+                    const SettingSpec& s = SettingsCatalogue::spec(id);
+                    const auto value = SettingsCatalogue::fromStored(s, stored);
+                    if (!value)
+                        return;
+                    if (snaps) {
+                        const QVariant snapped = SettingsCatalogue::correct(s, *value);
+                        if (snapped != settings.value(id))
+                            settings.assign(id, snapped);
+                        return;
+                    }
+                    settings.assign(id, *value);
+                }});
+        }
+        return list;
+    }();
+    return rows;
+}
+
+// ------------------------------------------------------------------------------ observers
+
+void AppSettings::notifyChanged(SettingId id)
+{
+    switch (id) {
+    case SettingId::openDashboardOnLaunch: Q_EMIT openDashboardOnLaunchChanged(); break;
+    case SettingId::restoreLastFolder: Q_EMIT restoreLastFolderChanged(); break;
+    case SettingId::startupFolder: Q_EMIT startupFolderChanged(); break;
+    case SettingId::defaultViewMode: Q_EMIT defaultViewModeChanged(); break;
+    case SettingId::defaultSort: Q_EMIT defaultSortChanged(); break;
+    case SettingId::defaultAscending: Q_EMIT defaultAscendingChanged(); break;
+    case SettingId::showInspectorByDefault: Q_EMIT showInspectorByDefaultChanged(); break;
+    case SettingId::showHiddenFiles: Q_EMIT showHiddenFilesChanged(); break;
+    case SettingId::showSidebarCounts: Q_EMIT showSidebarCountsChanged(); break;
+    case SettingId::sizeUnits: Q_EMIT sizeUnitsChanged(); break;
+    case SettingId::dateStyle: Q_EMIT dateStyleChanged(); break;
+    case SettingId::showExtensions: Q_EMIT showExtensionsChanged(); break;
+    case SettingId::doubleClickAction: Q_EMIT doubleClickActionChanged(); break;
+    case SettingId::searchWhileTyping: Q_EMIT searchWhileTypingChanged(); break;
+    case SettingId::deepSearchLimit: Q_EMIT deepSearchLimitChanged(); break;
+    case SettingId::searchHiddenFiles: Q_EMIT searchHiddenFilesChanged(); break;
+    case SettingId::folderCountLimit: Q_EMIT folderCountLimitChanged(); break;
+    case SettingId::accent: Q_EMIT accentChanged(); break;
+    case SettingId::density: Q_EMIT densityChanged(); break;
+    case SettingId::animationsEnabled: Q_EMIT animationsEnabledChanged(); break;
+    case SettingId::clock24Hour: Q_EMIT clock24HourChanged(); break;
+    case SettingId::topBarWashEnabled: Q_EMIT topBarWashEnabledChanged(); break;
+    case SettingId::topBarWashBrightness: Q_EMIT topBarWashBrightnessChanged(); break;
+    case SettingId::liquidGlassEnabled: Q_EMIT liquidGlassEnabledChanged(); break;
+    case SettingId::glassIntensity: Q_EMIT glassIntensityChanged(); break;
+    case SettingId::colorIntensity: Q_EMIT colorIntensityChanged(); break;
+    case SettingId::ambientLight: Q_EMIT ambientLightChanged(); break;
+    case SettingId::sidebarWidth: Q_EMIT sidebarWidthChanged(); break;
+    case SettingId::inspectorWidth: Q_EMIT inspectorWidthChanged(); break;
+    case SettingId::extractLocation: Q_EMIT extractLocationChanged(); break;
+    case SettingId::extractFolder: Q_EMIT extractFolderChanged(); break;
+    case SettingId::extractWrap: Q_EMIT extractWrapChanged(); break;
+    case SettingId::extractTrashArchive: Q_EMIT extractTrashArchiveChanged(); break;
+    case SettingId::extractOpenFolder: Q_EMIT extractOpenFolderChanged(); break;
+    case SettingId::duplicateExcludedFolders: Q_EMIT duplicateExcludedFoldersChanged(); break;
+    case SettingId::duplicateExcludedExtensions: Q_EMIT duplicateExcludedExtensionsChanged(); break;
+    case SettingId::confirmTrash: Q_EMIT confirmTrashChanged(); break;
+    case SettingId::confirmShelfClear: Q_EMIT confirmShelfClearChanged(); break;
+    case SettingId::lowSpaceAlert: Q_EMIT lowSpaceAlertChanged(); break;
+    case SettingId::lowSpacePercent: Q_EMIT lowSpacePercentChanged(); break;
+    case SettingId::autoPlayNext: Q_EMIT autoPlayNextChanged(); break;
+    case SettingId::analyzeBPM: Q_EMIT analyzeBPMChanged(); break;
+    case SettingId::operationHistoryLimit: Q_EMIT operationHistoryLimitChanged(); break;
+    case SettingId::trashWarnMB: Q_EMIT trashWarnMBChanged(); break;
+    case SettingId::trashAutoEmptyDays: Q_EMIT trashAutoEmptyDaysChanged(); break;
+    case SettingId::hiddenListColumns: Q_EMIT hiddenListColumnsChanged(); break;
+    case SettingId::notifyJobsDone: Q_EMIT notifyJobsDoneChanged(); break;
+    case SettingId::notifyDuplicateScan: Q_EMIT notifyDuplicateScanChanged(); break;
+    case SettingId::playDoneSound: Q_EMIT playDoneSoundChanged(); break;
+    case SettingId::alertNewFiles: Q_EMIT alertNewFilesChanged(); break;
+    case SettingId::alertFolders: Q_EMIT alertFoldersChanged(); break;
+    case SettingId::alertLargeFile: Q_EMIT alertLargeFileChanged(); break;
+    case SettingId::alertLargeFileMB: Q_EMIT alertLargeFileMBChanged(); break;
+    case SettingId::alertFastGrowth: Q_EMIT alertFastGrowthChanged(); break;
+    case SettingId::alertFastGrowthGB: Q_EMIT alertFastGrowthGBChanged(); break;
+    case SettingId::alertOldDownloads: Q_EMIT alertOldDownloadsChanged(); break;
+    case SettingId::alertOldDownloadsGB: Q_EMIT alertOldDownloadsGBChanged(); break;
+    case SettingId::alertFullTrash: Q_EMIT alertFullTrashChanged(); break;
+    case SettingId::alertFullTrashGB: Q_EMIT alertFullTrashGBChanged(); break;
+    case SettingId::alertDupGrew: Q_EMIT alertDupGrewChanged(); break;
+    case SettingId::alertDupGrewMB: Q_EMIT alertDupGrewMBChanged(); break;
+    case SettingId::alertNotOpened: Q_EMIT alertNotOpenedChanged(); break;
+    case SettingId::alertNotOpenedGB: Q_EMIT alertNotOpenedGBChanged(); break;
+    case SettingId::alertInstallers: Q_EMIT alertInstallersChanged(); break;
+    case SettingId::alertInstallersGB: Q_EMIT alertInstallersGBChanged(); break;
+    case SettingId::alertScreenshots: Q_EMIT alertScreenshotsChanged(); break;
+    case SettingId::alertScreenshotCount: Q_EMIT alertScreenshotCountChanged(); break;
+    case SettingId::alertDesktopClutter: Q_EMIT alertDesktopClutterChanged(); break;
+    case SettingId::alertDesktopCount: Q_EMIT alertDesktopCountChanged(); break;
+    case SettingId::alertWeekly: Q_EMIT alertWeeklyChanged(); break;
+    case SettingId::alertDiskFaster: Q_EMIT alertDiskFasterChanged(); break;
+    case SettingId::alertCategoryGrowth: Q_EMIT alertCategoryGrowthChanged(); break;
+    case SettingId::alertCategoryGrowthPercent: Q_EMIT alertCategoryGrowthPercentChanged(); break;
+    case SettingId::alertTrashSoon: Q_EMIT alertTrashSoonChanged(); break;
+    case SettingId::menuBarEnabled: Q_EMIT menuBarEnabledChanged(); break;
+    case SettingId::menuBarOrder: Q_EMIT menuBarOrderChanged(); break;
+    case SettingId::indexingEnabled: Q_EMIT indexingEnabledChanged(); break;
+    case SettingId::indexHiddenFiles: Q_EMIT indexHiddenFilesChanged(); break;
+    case SettingId::activityRulesDisabled: Q_EMIT activityRulesDisabledChanged(); break;
+    case SettingId::activityExcludedFolders: Q_EMIT activityExcludedFoldersChanged(); break;
+    case SettingId::indexExternalVolumes: Q_EMIT indexExternalVolumesChanged(); break;
+    case SettingId::indexIntensity: Q_EMIT indexIntensityChanged(); break;
+    case SettingId::rescanIntervalHours: Q_EMIT rescanIntervalHoursChanged(); break;
+    case SettingId::excludedFolders: Q_EMIT excludedFoldersChanged(); break;
+    case SettingId::dashboardRange: Q_EMIT dashboardRangeChanged(); break;
+    case SettingId::dashboardCards: Q_EMIT dashboardCardsChanged(); break;
+    case SettingId::dashboardArrangement: Q_EMIT dashboardArrangementChanged(); break;
+    case SettingId::dashboardLayout: Q_EMIT dashboardLayoutChanged(); break;
+    case SettingId::dashboardVolume: Q_EMIT dashboardVolumeChanged(); break;
+    case SettingId::historyRetentionDays: Q_EMIT historyRetentionDaysChanged(); break;
+    case SettingId::duplicateMinimumMB: Q_EMIT duplicateMinimumMBChanged(); break;
+    case SettingId::staleAfterYears: Q_EMIT staleAfterYearsChanged(); break;
+    case SettingId::largeFileGB: Q_EMIT largeFileGBChanged(); break;
+    case SettingId::oldDownloadDays: Q_EMIT oldDownloadDaysChanged(); break;
+    case SettingId::screenRecordingDays: Q_EMIT screenRecordingDaysChanged(); break;
+    case SettingId::thumbnailConcurrency: Q_EMIT thumbnailConcurrencyChanged(); break;
+    case SettingId::generatePreviews: Q_EMIT generatePreviewsChanged(); break;
+    case SettingId::persistThumbnails: Q_EMIT persistThumbnailsChanged(); break;
+    case SettingId::lastPane: Q_EMIT lastPaneChanged(); break;
+    case SettingId::hasCompletedFirstLaunch: Q_EMIT hasCompletedFirstLaunchChanged(); break;
+    case SettingId::hasCompletedProductTour: Q_EMIT hasCompletedProductTourChanged(); break;
+    }
+    switch (id) {
+    case SettingId::largeFileGB:
+    case SettingId::duplicateMinimumMB:
+    case SettingId::staleAfterYears:
+    case SettingId::oldDownloadDays:
+    case SettingId::screenRecordingDays:
+        Q_EMIT thresholdsChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace qm

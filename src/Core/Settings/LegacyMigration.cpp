@@ -1,0 +1,114 @@
+#include "Core/Settings/LegacyMigration.h"
+
+#include "Core/Settings/RuntimeEnvironment.h"
+#include "Platform/Defaults.h"
+#include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+const QString kFormerIdentifier = QStringLiteral("app.pelloranthix.Pelloranthix");
+const QString kEarlierIdentifier = QStringLiteral("app.quillmoor.QuillmoorPreview");
+
+bool exists(const QString& path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+bool inside(const QString& path, const QString& folder)
+{
+    const QString p = QDir::cleanPath(path);
+    const QString f = QDir::cleanPath(folder);
+    return !f.isEmpty() && (p == f || p.startsWith(f + QLatin1Char('/')));
+}
+
+QVariantMap readDomain(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    // Read only: a former file that does not decode is left exactly as it is.
+    const QVariant root = PropertyList::decode(in.readAll());
+    return root.typeId() == QMetaType::QVariantMap ? root.toMap() : QVariantMap();
+}
+
+} // namespace
+
+const QStringList& LegacyMigration::oldBundleIDs()
+{
+    static const QStringList ids = {kFormerIdentifier, kEarlierIdentifier};
+    return ids;
+}
+
+QString LegacyMigration::markerFor(const QString& identifier)
+{
+    return identifier == kFormerIdentifier ? markerKey : markerKey + QLatin1Char('.') + identifier;
+}
+
+QString LegacyMigration::formerSupportFolder(const QString& dataHome)
+{
+    return QDir(dataHome).filePath(QStringLiteral("Pelloranthix"));
+}
+
+QString LegacyMigration::domainFile(const QString& identifier, const QString& configHome)
+{
+    // The former application kept its defaults where we keep ours, in a folder named after it.
+    const QString folder = identifier == kFormerIdentifier ? QStringLiteral("Pelloranthix") : identifier;
+    return QDir(configHome).filePath(folder + QStringLiteral("/defaults.plist"));
+}
+
+void LegacyMigration::run()
+{
+    const QString dataHome = Paths::dataHome();
+    const QString configHome = Paths::configHome();
+    // Under the harness the XDG folders point into the process's sandbox; if they do not, the
+    // migration must not touch the real user's data.
+    if (RuntimeEnvironment::isTesting()) {
+        const QString sandbox = RuntimeEnvironment::sandbox();
+        if (!inside(dataHome, sandbox) || !inside(configHome, sandbox))
+            return;
+    }
+    migrateApplicationSupport(dataHome);
+    migrateDefaults(Defaults::shared(), configHome);
+}
+
+void LegacyMigration::migrateApplicationSupport(const QString& dataHome)
+{
+    if (dataHome.isEmpty())
+        return;
+    const QString former = formerSupportFolder(dataHome);
+    const QString current = QDir(dataHome).filePath(QStringLiteral("Quillmoor"));
+    if (exists(former) && !exists(current))
+        QDir().rename(former, current); // a failure leaves both as they are
+}
+
+void LegacyMigration::migrateDefaults(Defaults& store, const QString& configHome)
+{
+    const QString own = RuntimeEnvironment::applicationIdentifier();
+    // Our own earlier identifier first, so that its values win over the former application's.
+    QStringList order = oldBundleIDs();
+    std::reverse(order.begin(), order.end());
+    for (const QString& identifier : order) {
+        if (identifier == own)
+            continue;
+        const QString marker = markerFor(identifier);
+        if (store.boolValue(marker).value_or(false))
+            continue;
+        const QVariantMap domain = readDomain(domainFile(identifier, configHome));
+        for (auto it = domain.begin(); it != domain.end(); ++it)
+            if (it.key().startsWith(QLatin1String("QVR.")) && !store.contains(it.key()))
+                store.setValue(it.key(), it.value());
+        store.setValue(marker, true);
+    }
+}
+
+} // namespace qm
