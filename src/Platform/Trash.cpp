@@ -228,9 +228,9 @@ TrashFolder& TrashFolder::operator=(TrashFolder&& other) noexcept
     return *this;
 }
 
-TrashFolder TrashFolder::open(const QString& path)
+TrashFolder TrashFolder::open(const QString& path, bool followLink)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), kOpenDir | O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(path).constData(), kOpenDir | (followLink ? 0 : O_NOFOLLOW));
     return fd >= 0 ? TrashFolder(fd, 0) : TrashFolder(-1, errno);
 }
 

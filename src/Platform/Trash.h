@@ -39,7 +39,8 @@ public:
     TrashFolder& operator=(const TrashFolder&) = delete;
 
     // Opens `path` as a folder; fails (errno kept in error()) when it is a link or not a folder.
-    static TrashFolder open(const QString& path);
+    // `followLink` lets the last component be a link (for folders outside any Trash).
+    static TrashFolder open(const QString& path, bool followLink = false);
     // Opens the entry `name` of this folder the same way.
     TrashFolder child(const QByteArray& name) const;
 

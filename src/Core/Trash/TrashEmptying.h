@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Core/Index/IndexRecords.h"
+#include "Core/Trash/TrashEmptier.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+// The Empty Trash sheet's model: measures a volume's Trash for the question, runs one emptying at
+// a time off the main thread, publishes the last result and announces the change.
+class TrashEmptying : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isEmptying READ isEmptying NOTIFY isEmptyingChanged)
+    Q_PROPERTY(bool hasLast READ hasLast NOTIFY lastChanged)
+public:
+    using VolumesSource = std::function<QList<VolumeIdentity>()>;
+
+    static TrashEmptying& shared();
+    static void resetShared();   // tests
+
+    explicit TrashEmptying(QObject* parent = nullptr);
+
+    // The volumes whose Trash folders may be emptied (besides the home Trash). The owner of the
+    // volume list sets it; until then only the home Trash is accepted.
+    void setVolumesSource(VolumesSource source);
+    // The XDG data folder the home Trash lies in (tests point it elsewhere).
+    void setDataHome(const QString& dataHome);
+
+    // Measures the Trash of `volume` for the confirmation; `done` runs on the main thread.
+    void contentsNow(const VolumeIdentity& volume, std::function<void(TrashContents)> done);
+    // Empties the Trash of `volume`; the outcome lands in last(). Ignored while one runs.
+    void empty(const VolumeIdentity& volume);
+
+    bool isEmptying() const { return m_isEmptying; }
+    bool hasLast() const { return m_last.has_value(); }
+    const std::optional<TrashEmptyResult>& last() const { return m_last; }
+
+Q_SIGNALS:
+    void isEmptyingChanged();
+    void lastChanged();
+
+private:
+    QString pathFor(const VolumeIdentity& volume) const;
+
+    VolumesSource m_volumes;
+    QString m_dataHome;
+    bool m_isEmptying = false;
+    std::optional<TrashEmptyResult> m_last;
+};
+
+} // namespace qm
