@@ -1,0 +1,54 @@
+#include "Core/History/DirectoryTable.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qm {
+
+DirectoryTable::DirectoryTable(const QHash<QString, DirectoryAggregate>& directories)
+    : m_source(directories)
+{
+    const int n = int(m_source.size());
+    m_paths.reserve(n);
+    m_aggregates.reserve(std::size_t(n));
+    m_lookup.reserve(n);
+    for (auto it = m_source.cbegin(); it != m_source.cend(); ++it) {
+        m_lookup.insert(it.key(), int(m_paths.size()));
+        m_paths.append(it.key());
+        m_aggregates.push_back(&it.value());
+    }
+
+    m_parent.assign(std::size_t(n), -1);
+    m_children.assign(std::size_t(n), {});
+    const QString slash = QStringLiteral("/");
+    for (int i = 0; i < n; ++i) {
+        QString candidate = m_paths[i];
+        while (true) {
+            const qsizetype cut = candidate.lastIndexOf(QLatin1Char('/'));
+            if (cut < 0)
+                break;
+            candidate = cut == 0 ? slash : candidate.left(cut);
+            const int found = m_lookup.value(candidate, -1);
+            if (found >= 0 && found != i) {
+                m_parent[std::size_t(i)] = found;
+                break;
+            }
+            if (candidate == slash)
+                break;
+        }
+        if (m_parent[std::size_t(i)] < 0)
+            m_roots.push_back(i);
+        else
+            m_children[std::size_t(m_parent[std::size_t(i)])].push_back(i);
+    }
+
+    std::vector<qsizetype> lengths(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        lengths[std::size_t(i)] = m_paths[i].toUtf8().size();
+    m_order.resize(std::size_t(n));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&](int a, int b) { return lengths[std::size_t(a)] < lengths[std::size_t(b)]; });
+}
+
+} // namespace qm
