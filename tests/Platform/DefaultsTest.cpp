@@ -1,13 +1,35 @@
 #include "Platform/Defaults.h"
+#include "Platform/FileSetAside.h"
+#include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
 
 using namespace qm;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList setAsideFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("defaults.unreadable-*")}, QDir::Files);
+}
+
+} // namespace
 
 TEST(Defaults, ValuesPersistAcrossInstancesWithTheirKinds)
 {
@@ -21,15 +43,238 @@ TEST(Defaults, ValuesPersistAcrossInstancesWithTheirKinds)
         store.setValue(QStringLiteral("QVR.list"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
         store.setValue(QStringLiteral("QVR.gone"), 1);
         store.remove(QStringLiteral("QVR.gone"));
+        store.setValue(QStringLiteral("QVR.alsoGone"), 2);
+        store.setValue(QStringLiteral("QVR.alsoGone"), QVariant());
     }
     Defaults store(path);
     EXPECT_FALSE(store.loadFailed());
     EXPECT_EQ(store.boolValue(QStringLiteral("QVR.flag")), true);
     EXPECT_EQ(store.integerValue(QStringLiteral("QVR.count")), 42);
-    EXPECT_EQ(store.realValue(QStringLiteral("QVR.count")), 42.0);
     EXPECT_EQ(store.realValue(QStringLiteral("QVR.width")), 286.5);
     EXPECT_EQ(store.stringValue(QStringLiteral("QVR.name")), QStringLiteral("blue"));
     EXPECT_EQ(store.stringListValue(QStringLiteral("QVR.list")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_FALSE(store.contains(QStringLiteral("QVR.gone")));
+    EXPECT_FALSE(store.contains(QStringLiteral("QVR.alsoGone")));
     EXPECT_EQ(store.keys().size(), 5);
+}
+
+TEST(Defaults, AValueOfTheWrongKindReadsAsMissing)
+{
+    // Values as another program may have stored them, read back from the file.
+    const QString path = qmtest::makeTempDir() + QStringLiteral("/defaults.plist");
+    const QVariantMap stored{
+        {QStringLiteral("bool"), true},
+        {QStringLiteral("int"), qlonglong(300)},
+        {QStringLiteral("whole real"), 300.0},
+        {QStringLiteral("fraction"), 2.5},
+        {QStringLiteral("digits"), QStringLiteral("3")},
+        {QStringLiteral("mixed list"), QVariantList{QStringLiteral("a"), qlonglong(1)}},
+        {QStringLiteral("dict"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}},
+        {QStringLiteral("data"), QByteArray("xy")},
+    };
+    ASSERT_TRUE(PropertyList::writeFile(path, PropertyList::encode(stored)));
+    Defaults store(path);
+
+    struct Case {
+        const char* key;
+        bool asBool, asInteger, asReal, asString, asData, asArray, asDictionary, asStringList;
+    };
+    const Case cases[] = {
+        {"bool", true, false, false, false, false, false, false, false},
+        {"int", false, true, true, false, false, false, false, false},
+        {"whole real", false, true, true, false, false, false, false, false},
+        {"fraction", false, false, true, false, false, false, false, false},
+        {"digits", false, false, false, true, false, false, false, false},
+        {"mixed list", false, false, false, false, false, true, false, false},
+        {"dict", false, false, false, false, false, false, true, false},
+        {"data", false, false, false, false, true, false, false, false},
+        {"missing", false, false, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(store.boolValue(key).has_value(), c.asBool);
+        EXPECT_EQ(store.integerValue(key).has_value(), c.asInteger);
+        EXPECT_EQ(store.realValue(key).has_value(), c.asReal);
+        EXPECT_EQ(store.stringValue(key).has_value(), c.asString);
+        EXPECT_EQ(store.dataValue(key).has_value(), c.asData);
+        EXPECT_EQ(store.arrayValue(key).has_value(), c.asArray);
+        EXPECT_EQ(store.dictionaryValue(key).has_value(), c.asDictionary);
+        EXPECT_EQ(store.stringListValue(key).has_value(), c.asStringList);
+    }
+    EXPECT_EQ(store.integerValue(QStringLiteral("whole real")), 300);
+    EXPECT_EQ(store.realValue(QStringLiteral("int")), 300.0);
+}
+
+TEST(Defaults, FileIsABinaryPropertyListThatPlistutilReads)
+{
+    const QString plistutil = QStandardPaths::findExecutable(QStringLiteral("plistutil"));
+    if (plistutil.isEmpty())
+        GTEST_SKIP() << "plistutil is not installed";
+    const QString path = qmtest::makeTempDir() + QStringLiteral("/defaults.plist");
+    {
+        Defaults store(path);
+        store.setValue(QStringLiteral("QVR.settings.accent"), QStringLiteral("grün"));
+        store.setValue(QStringLiteral("QVR.settings.folderCounts"), 400);
+        store.setValue(QStringLiteral("QVR.settings.showHidden"), false);
+    }
+    EXPECT_TRUE(readAll(path).startsWith("bplist00"));
+    QProcess process;
+    process.start(plistutil, {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("xml")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString xml = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* expected : {"<key>QVR.settings.accent</key>", "<string>grün</string>",
+                                 "<key>QVR.settings.folderCounts</key>", "<integer>400</integer>",
+                                 "<key>QVR.settings.showHidden</key>", "<false/>"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(expected)));
+    }
+}
+
+TEST(Defaults, ACorruptFileIsSetAsideAndNeverOverwritten)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QByteArray valid = PropertyList::encode(QVariantMap{{QStringLiteral("QVR.a"), 1}});
+    const Case cases[] = {
+        {"garbage", QByteArray("not a property list at all, just text")},
+        {"empty file", QByteArray()},
+        {"truncated", valid.left(valid.size() - 5)},
+        {"not a dictionary", PropertyList::encode(QVariantList{1, 2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = qmtest::makeTempDir();
+        const QString path = dir + QStringLiteral("/defaults.plist");
+        ASSERT_TRUE(qmtest::writeFile(path, c.bytes));
+
+        Defaults store(path);
+        EXPECT_TRUE(store.loadFailed());
+        EXPECT_FALSE(store.isReadOnly());
+        EXPECT_FALSE(store.loadError().isEmpty());
+        EXPECT_TRUE(store.keys().isEmpty());
+        const QString aside = store.setAsidePath();
+        EXPECT_EQ(QFileInfo(aside).absolutePath(), dir);
+        EXPECT_TRUE(QFileInfo(aside).fileName().startsWith(QStringLiteral("defaults.unreadable-")));
+        EXPECT_TRUE(aside.endsWith(QStringLiteral(".plist")));
+        EXPECT_EQ(readAll(aside), c.bytes);
+
+        store.setValue(QStringLiteral("QVR.b"), true);
+        EXPECT_EQ(readAll(aside), c.bytes);
+        Defaults reread(path);
+        EXPECT_FALSE(reread.loadFailed());
+        EXPECT_EQ(reread.boolValue(QStringLiteral("QVR.b")), true);
+        EXPECT_EQ(setAsideFiles(dir).size(), 1);
+    }
+}
+
+TEST(Defaults, AFileThatCannotBeSetAsideIsKeptAndChangesStayInMemory)
+{
+    const QString dir = qmtest::makeTempDir();
+    const QString path = dir + QStringLiteral("/defaults.plist");
+    const QByteArray damaged("bplist00 damaged beyond reading");
+    ASSERT_TRUE(qmtest::writeFile(path, damaged));
+    // Every name the file could be set aside under, for the seconds around now, is taken.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (qint64 s = now - 2; s <= now + 30; ++s)
+        for (int n = 0; n < FileSetAside::maxAttempts; ++n)
+            ASSERT_TRUE(qmtest::writeFile(dir + QLatin1Char('/') + FileSetAside::candidateName(QStringLiteral("defaults.plist"), s, n), "x"));
+
+    Defaults store(path);
+    EXPECT_TRUE(store.loadFailed());
+    EXPECT_TRUE(store.isReadOnly());
+    EXPECT_TRUE(store.setAsidePath().isEmpty());
+    store.setValue(QStringLiteral("QVR.kept"), 5);
+    EXPECT_EQ(store.integerValue(QStringLiteral("QVR.kept")), 5);
+    EXPECT_EQ(readAll(path), damaged);
+
+    // A folder where the file should be cannot be read: it is left alone as well.
+    const QString folderPath = qmtest::makeTempDir() + QStringLiteral("/defaults.plist");
+    ASSERT_TRUE(QDir().mkpath(folderPath));
+    Defaults blocked(folderPath);
+    EXPECT_TRUE(blocked.loadFailed());
+    EXPECT_TRUE(blocked.isReadOnly());
+    blocked.setValue(QStringLiteral("QVR.kept"), 5);
+    EXPECT_TRUE(QFileInfo(folderPath).isDir());
+}
+
+TEST(Defaults, ChangesSignalOnlyWhenTheStoredValueChanges)
+{
+    const QString path = qmtest::makeTempDir() + QStringLiteral("/defaults.plist");
+    Defaults store(path);
+    QStringList changed;
+    QObject::connect(&store, &Defaults::valueChanged, [&](const QString& key) { changed << key; });
+
+    store.setValue(QStringLiteral("k"), 1);
+    store.setValue(QStringLiteral("k"), 1);               // same value
+    store.setValue(QStringLiteral("k"), qlonglong(1));    // same after widening
+    store.setValue(QStringLiteral("k"), 1.0);             // another kind: a change
+    store.setValue(QStringLiteral("k"), true);            // another kind again
+    store.remove(QStringLiteral("absent"));
+    store.setValue(QStringLiteral("p"), QVariant::fromValue(QPoint(1, 2)));   // refused
+    store.remove(QStringLiteral("k"));
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("k"), QStringLiteral("k"), QStringLiteral("k"), QStringLiteral("k")}));
+    EXPECT_FALSE(store.contains(QStringLiteral("p")));
+}
+
+TEST(Defaults, SharedStoreLivesInTheConfigFolder)
+{
+    Defaults::resetShared();
+    const QString expected = Paths::configFolder() + QStringLiteral("/defaults.plist");
+    EXPECT_EQ(Defaults::shared().filePath(), expected);
+    Defaults::shared().setValue(QStringLiteral("QVR.sharedProbe"), QStringLiteral("yes"));
+    Defaults::resetShared();
+    EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("QVR.sharedProbe")), QStringLiteral("yes"));
+    Defaults::shared().remove(QStringLiteral("QVR.sharedProbe"));
+    Defaults::resetShared();
+}
+
+TEST(FileSetAside, NamesKeepTheFolderAndTheLastExtension)
+{
+    struct Case {
+        const char* file;
+        int attempt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"collections.json", 0, "collections.unreadable-1700000000.json"},
+        {"collections.json", 1, "collections.unreadable-1700000000-1.json"},
+        {"storage-index.plist", 99, "storage-index.unreadable-1700000000-99.plist"},
+        {"data", 0, "data.unreadable-1700000000"},
+        {"a.b.json", 0, "a.b.unreadable-1700000000.json"},
+        {".hidden", 0, ".hidden.unreadable-1700000000"},
+        {"trailing.", 0, "trailing..unreadable-1700000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(FileSetAside::candidateName(QString::fromUtf8(c.file), 1700000000, c.attempt), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(FileSetAside, MovesToTheFirstFreeNameAndNeverReplaces)
+{
+    const QString dir = qmtest::makeTempDir();
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1700000000999, Qt::UTC);   // rounds toward zero
+    const QString path = dir + QStringLiteral("/collections.json");
+
+    ASSERT_TRUE(qmtest::writeFile(path, "first"));
+    EXPECT_EQ(FileSetAside::setAside(path, when), dir + QStringLiteral("/collections.unreadable-1700000000.json"));
+    ASSERT_TRUE(qmtest::writeFile(path, "second"));
+    EXPECT_EQ(FileSetAside::setAside(path, when), dir + QStringLiteral("/collections.unreadable-1700000000-1.json"));
+    EXPECT_EQ(readAll(dir + QStringLiteral("/collections.unreadable-1700000000.json")), "first");
+    EXPECT_EQ(readAll(dir + QStringLiteral("/collections.unreadable-1700000000-1.json")), "second");
+    EXPECT_FALSE(QFile::exists(path));
+
+    // All 100 names taken: nothing moves.
+    for (int n = 2; n < FileSetAside::maxAttempts; ++n)
+        ASSERT_TRUE(qmtest::writeFile(dir + QLatin1Char('/') + FileSetAside::candidateName(QStringLiteral("collections.json"), 1700000000, n), "taken"));
+    ASSERT_TRUE(qmtest::writeFile(path, "third"));
+    EXPECT_TRUE(FileSetAside::setAside(path, when).isEmpty());
+    EXPECT_EQ(readAll(path), "third");
+    EXPECT_EQ(readAll(dir + QStringLiteral("/collections.unreadable-1700000000-1.json")), "second");
+
+    EXPECT_TRUE(FileSetAside::setAside(dir + QStringLiteral("/missing.json"), when).isEmpty());
 }
