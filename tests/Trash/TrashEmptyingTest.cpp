@@ -1,0 +1,200 @@
+#include "Core/Trash/TrashEmptier.h"
+#include "Core/Trash/TrashEmptying.h"
+#include "Core/Trash/TrashNotifications.h"
+#include "Core/Trash/TrashReader.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/Paths.h"
+#include "TrashFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+using namespace qm;
+using qmtest::FakeTrash;
+
+namespace {
+
+VolumeIdentity volumeAt(const QString& id, const QString& mount, bool boot = false)
+{
+    VolumeIdentity v;
+    v.id = id;
+    v.mountPoint = mount;
+    v.isBoot = boot;
+    v.isMounted = true;
+    return v;
+}
+
+// Records the notifications a Trash change posts.
+struct Posted {
+    QObject context;
+    QStringList names;
+    QStringList changedPaths;
+    Posted()
+    {
+        for (const QString& name :
+             {TrashNotifications::trashMayHaveChanged(), TrashNotifications::fileOperationsChangedPaths()}) {
+            NotificationCenter::shared().addObserver(name, &context, [this](const Notification& n) {
+                names.append(n.name);
+                if (n.userInfo.contains(QStringLiteral("paths")))
+                    changedPaths = n.userInfo.value(QStringLiteral("paths")).toStringList();
+            });
+        }
+    }
+};
+
+} // namespace
+
+TEST(TrashEmptier, RemovesItemsWithTheirInfoFilesAndCountsBytes)
+{
+    const QString top = qmtest::makeTempDir(QStringLiteral("vol"));
+    const QString path = Trash::topdirTrash(top, Trash::realUid());
+    const FakeTrash trash(path);
+    trash.addFile(QStringLiteral("a.bin"), 100);
+    qmtest::writeFile(trash.file(QStringLiteral("dir/b.bin")), QByteArray(50, 'b'));
+    trash.writeInfo(QStringLiteral("dir"), "[Trash Info]\nPath=dir\nDeletionDate=2024-01-01T00:00:00\n");
+    trash.writeInfo(QStringLiteral("orphan"), "[Trash Info]\nPath=orphan\n");
+    const QString outside = qmtest::makeTempDir(QStringLiteral("outside"));
+    qmtest::writeFile(outside + QStringLiteral("/keep"), "keep");
+    ASSERT_TRUE(FakeTrash::link(outside, trash.file(QStringLiteral("link"))));
+
+    const QStringList known = TrashEmptier::knownTrashFolders({volumeAt("usb", top)}, Paths::dataHome(), Trash::realUid());
+    EXPECT_TRUE(known.contains(path));
+    const TrashEmptyResult result = TrashEmptier::empty(path, known);
+    EXPECT_EQ(result, (TrashEmptyResult{3, 150, {}, false}));
+    EXPECT_TRUE(QDir(path + QStringLiteral("/files")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(path + QStringLiteral("/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(FakeTrash::exists(outside + QStringLiteral("/keep")));
+}
+
+TEST(TrashEmptier, RefusesAnythingButAKnownTrashFolderReachedWithoutLinks)
+{
+    const uint uid = Trash::realUid();
+    struct Case {
+        const char* label;
+        // Builds the case under `top`; returns the path handed to the emptier and the known list.
+        std::function<std::pair<QString, QStringList>(const QString& top, const QString& victim)> build;
+        const char* expectedFailure;   // substring of the failure line
+    };
+    const Case cases[] = {
+        {"Trash folder is a link",
+         [](const QString& top, const QString& victim) {
+             const QString p = top + QStringLiteral("/.Trash-") + QString::number(Trash::realUid());
+             FakeTrash::link(victim, p);
+             return std::make_pair(p, QStringList{p});
+         },
+         "is a symbolic link"},
+        {"files is a link",
+         [](const QString& top, const QString& victim) {
+             const QString p = top + QStringLiteral("/.Trash-") + QString::number(Trash::realUid());
+             QDir().mkpath(p);
+             FakeTrash::link(victim, p + QStringLiteral("/files"));
+             return std::make_pair(p, QStringList{p});
+         },
+         "/files is a symbolic link"},
+        {"shared .Trash is a link",
+         [uid](const QString& top, const QString& victim) {
+             QDir().mkpath(victim + QStringLiteral("/") + QString::number(uid) + QStringLiteral("/files"));
+             FakeTrash::link(victim, top + QStringLiteral("/.Trash"));
+             const QString p = top + QStringLiteral("/.Trash/") + QString::number(uid);
+             return std::make_pair(p, QStringList{p});
+         },
+         "is a symbolic link"},
+        {"not a known Trash",
+         [](const QString&, const QString& victim) {
+             return std::make_pair(victim, QStringList{Trash::homeTrash()});
+         },
+         "is not a Trash folder"},
+        {"known only after resolving ..",
+         [](const QString& top, const QString&) {
+             const QString p = top + QStringLiteral("/.Trash-") + QString::number(Trash::realUid());
+             QDir().mkpath(p + QStringLiteral("/files"));
+             return std::make_pair(p + QStringLiteral("/files/.."), QStringList{p});
+         },
+         "is not a Trash folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString top = qmtest::makeTempDir(QStringLiteral("vol"));
+        const QString victim = qmtest::makeTempDir(QStringLiteral("victim"));
+        qmtest::writeFile(victim + QStringLiteral("/precious"), "data");
+        qmtest::writeFile(victim + QStringLiteral("/files/precious"), "data");
+        qmtest::writeFile(victim + QStringLiteral("/") + QString::number(uid) + QStringLiteral("/files/precious"), "data");
+        const auto [path, known] = c.build(top, victim);
+
+        const TrashEmptyResult result = TrashEmptier::empty(path, known);
+        EXPECT_EQ(result.removed, 0);
+        ASSERT_EQ(result.failures.size(), 1);
+        EXPECT_TRUE(result.failures.first().contains(QString::fromUtf8(c.expectedFailure)))
+            << result.failures.first().toStdString();
+        EXPECT_TRUE(FakeTrash::exists(victim + QStringLiteral("/precious")));
+        EXPECT_TRUE(FakeTrash::exists(victim + QStringLiteral("/files/precious")));
+        EXPECT_TRUE(FakeTrash::exists(victim + QStringLiteral("/") + QString::number(uid) + QStringLiteral("/files/precious")));
+        EXPECT_FALSE(TrashEmptier::isTrashFolder(path, known));
+    }
+}
+
+TEST(TrashEmptying, EmptiesTheHomeTrashOnceAndPostsBothNotifications)
+{
+    TrashEmptying emptying;
+    const VolumeIdentity boot = volumeAt("boot", "/", true);
+    const FakeTrash trash(Trash::homeTrash());
+    trash.addFile(QStringLiteral("x.txt"), 10);
+    trash.addFile(QStringLiteral("y.txt"), 20);
+
+    std::optional<TrashContents> contents;
+    emptying.contentsNow(boot, [&](TrashContents c) { contents = c; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return contents.has_value(); }));
+    EXPECT_EQ(*contents, (TrashContents{2, 30, TrashContents::Knowledge::exact}));
+
+    Posted posted;
+    emptying.empty(boot);
+    EXPECT_TRUE(emptying.isEmptying());
+    emptying.empty(boot);   // ignored while the first runs
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
+    ASSERT_TRUE(emptying.last());
+    EXPECT_EQ(*emptying.last(), (TrashEmptyResult{2, 30, {}, false}));
+    EXPECT_FALSE(FakeTrash::exists(trash.file(QStringLiteral("x.txt"))));
+    EXPECT_FALSE(FakeTrash::exists(trash.info(QStringLiteral("x.txt"))));
+    EXPECT_EQ(posted.names,
+              (QStringList{TrashNotifications::trashMayHaveChanged(), TrashNotifications::fileOperationsChangedPaths()}));
+    EXPECT_EQ(posted.changedPaths, (QStringList{trash.path, Paths::dataHome()}));
+
+    // Emptying an empty (or never made) Trash still announces it.
+    QDir(trash.path).removeRecursively();
+    emptying.empty(boot);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
+    EXPECT_EQ(*emptying.last(), (TrashEmptyResult{}));
+    EXPECT_EQ(posted.names.size(), 4);
+}
+
+TEST(TrashEmptying, OnlyKnownVolumesAreEmptied)
+{
+    const QString top = qmtest::makeTempDir(QStringLiteral("vol"));
+    const FakeTrash trash(Trash::topdirTrash(top, Trash::realUid()));
+    trash.addFile(QStringLiteral("z"), 5);
+    const VolumeIdentity usb = volumeAt("usb", top);
+
+    TrashEmptying emptying;
+    emptying.empty(usb);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
+    EXPECT_EQ(emptying.last()->removed, 0);
+    EXPECT_EQ(emptying.last()->failures.size(), 1);
+    EXPECT_TRUE(FakeTrash::exists(trash.file(QStringLiteral("z"))));
+
+    emptying.setVolumesSource([usb] { return QList<VolumeIdentity>{usb}; });
+    emptying.empty(usb);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
+    EXPECT_EQ(*emptying.last(), (TrashEmptyResult{1, 5, {}, false}));
+}
+
+TEST(TrashContents, QuestionTexts)
+{
+    const auto format = [](qint64 b) { return QStringLiteral("%1 bytes").arg(b); };
+    EXPECT_EQ((TrashContents{3, 12, TrashContents::Knowledge::exact}.question(format)),
+              QStringLiteral("Permanently delete 3 items (12 bytes)? This cannot be undone."));
+    EXPECT_EQ((TrashContents{3, 12, TrashContents::Knowledge::atLeast}.question(format)),
+              QStringLiteral("Permanently delete at least 3 items (at least 12 bytes)? This cannot be undone."));
+    EXPECT_EQ((TrashContents{}.question(format)),
+              QStringLiteral("Permanently delete everything in the Trash? This cannot be undone."));
+}
