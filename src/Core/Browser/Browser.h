@@ -1,0 +1,355 @@
+#pragma once
+
+#include "Core/Browser/Arrangement.h"
+#include "Core/Browser/BrowserServices.h"
+#include "Core/Browser/BrowserSettings.h"
+#include "Core/Browser/CancelToken.h"
+#include "Core/Browser/FinishedOperation.h"
+#include "Core/Browser/FolderReader.h"
+#include "Models/FileItem.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+class Mailbox;
+
+// The browsing model of the main window: where it is, what it lists and how, what is selected, and
+// the back and forward history. Lives on the main thread; listing, arranging, counting and searching
+// run on worker threads and hand their results back, and a result that no longer matches the
+// window (another folder, a newer request) is dropped.
+class Browser : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString location READ location NOTIFY locationChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString loadErrorText READ loadErrorText NOTIFY loadErrorChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool isSearchingDeep READ isSearchingDeep NOTIFY isSearchingDeepChanged)
+    Q_PROPERTY(bool ascending READ ascending WRITE setAscending NOTIFY ascendingChanged)
+    Q_PROPERTY(bool showHidden READ showHidden WRITE setShowHidden NOTIFY showHiddenChanged)
+    Q_PROPERTY(bool showCommandCenter READ showCommandCenter WRITE setShowCommandCenter NOTIFY showCommandCenterChanged)
+    Q_PROPERTY(bool isFavoritesView READ isFavoritesView WRITE setFavoritesView NOTIFY isFavoritesViewChanged)
+    Q_PROPERTY(bool showStorage READ showStorage WRITE setShowStorage NOTIFY showStorageChanged)
+    Q_PROPERTY(bool showDuplicates READ showDuplicates WRITE setShowDuplicates NOTIFY showDuplicatesChanged)
+    Q_PROPERTY(int visibleCount READ visibleCount NOTIFY visibleCountChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
+    Q_PROPERTY(bool hasAudio READ hasAudio NOTIFY hasAudioChanged)
+    Q_PROPERTY(int historyIndex READ historyIndex NOTIFY historyChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY historyChanged)
+    Q_PROPERTY(QStringList breadcrumbs READ breadcrumbs NOTIFY locationChanged)
+
+public:
+    // One history entry: a folder or the storage dashboard.
+    struct Stop {
+        enum class Kind { folder, dashboard };
+        Kind kind = Kind::folder;
+        QString path;
+
+        static Stop folder(const QString& path) { return {Kind::folder, path}; }
+        static Stop dashboard() { return {Kind::dashboard, {}}; }
+        bool operator==(const Stop&) const = default;
+    };
+
+    // A snapshot of what the window shows.
+    struct ViewState {
+        QString location;
+        bool showStorage = false;
+        bool showDuplicates = false;
+        bool isFavoritesView = false;
+        std::optional<QString> activeCollection;
+        QString query;
+        std::optional<FileKind> kindFilter;
+        bool operator==(const ViewState&) const = default;
+    };
+
+    static constexpr int syncArrangeLimit = 1500;
+    static constexpr int arrangeDelayMs = 60;
+    static constexpr int resortDelayMs = 400;
+    static constexpr int countFlushPeriodMs = 250;
+    static constexpr int trailingFlushDelayMs = 260;
+    static constexpr int packageCap = 120;
+    static constexpr int openingRows = 48;
+    static constexpr int openingDeadlineMs = 80;
+    static constexpr const char* lastFolderKey = "QVR.lastFolder";
+
+    // `startLocation` none: the settings' start folder. `settings` is read at creation for the
+    // window's defaults and again by each operation that needs a setting.
+    explicit Browser(std::optional<QString> startLocation, BrowserSettingsSource settings,
+                     BrowserServices services = {}, QObject* parent = nullptr);
+    ~Browser() override;
+
+    // The application's one browser, on the shared settings.
+    static Browser& shared();
+
+    BrowserServices& services() { return m_services; }
+
+    // --- state, navigation and history
+    const QString& location() const { return m_location; }
+    const QList<FileItem>& items() const { return m_items; }
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString>& loadError() const { return m_loadError; }
+    QString loadErrorText() const { return m_loadError.value_or(QString()); }
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+    bool showCommandCenter() const { return m_showCommandCenter; }
+    void setShowCommandCenter(bool show);
+    bool isFavoritesView() const { return m_isFavoritesView; }
+    void setFavoritesView(bool on);
+    bool showStorage() const { return m_showStorage; }
+    void setShowStorage(bool on);
+    bool showDuplicates() const { return m_showDuplicates; }
+    void setShowDuplicates(bool on);
+    const std::optional<QString>& activeCollection() const { return m_activeCollection; }
+    void setActiveCollection(const std::optional<QString>& id);
+
+    void navigate(const QString& target, bool recordHistory = true);
+    void goBack();
+    void goForward();
+    void goUp();
+    bool canGoForward() const;
+    int historyIndex() const { return m_historyIndex; }
+    const QList<Stop>& history() const { return m_history; }
+    void showDashboard();
+    void showFavorites();
+    void revealInApp(const QString& path);
+    bool isGatheredView() const;
+    bool isElsewhere(const FileItem& item) const;
+    ViewState viewState() const;
+    void restore(const ViewState& state);
+    QStringList breadcrumbs() const;
+    QList<int> warmSides() const;
+
+    // --- listing
+    void load();
+    void reload(const FinishedOperation& operation);
+    const std::optional<QSet<QString>>& pendingSelection() const { return m_pendingSelection; }
+    // Replaces the listed records (gathered views list their own records through this).
+    void setItems(const QList<FileItem>& items);
+    // Folds the figures patched into `items` since `arranged` was computed into it.
+    void foldPatches(Arranged& arranged) const;
+
+    // --- item counts
+    void startCounting();
+    void flushCounts();
+    // Media facts of one record, as the media probe reports them.
+    void applyMedia(const QString& id, const MediaInfo& media);
+
+    // --- filtering and sorting
+    const QString& query() const { return m_query; }
+    void setQuery(const QString& query);
+    SortField sort() const { return m_sort; }
+    void setSort(SortField sort);
+    bool ascending() const { return m_ascending; }
+    void setAscending(bool ascending);
+    bool showHidden() const { return m_showHidden; }
+    void setShowHidden(bool show);
+    const std::optional<FileKind>& kindFilter() const { return m_kindFilter; }
+    void setKindFilter(const std::optional<FileKind>& kind);
+    Arrangement currentArrangement() const;
+    void rebuildVisible();
+    void scheduleResort();
+    const QList<FileItem>& visibleItems() const { return m_visibleItems; }
+    int visibleCount() const { return m_visibleCount; }
+    const QHash<QString, int>& visibleIndex() const { return m_visibleIndex; }
+    const FolderStats& stats() const { return m_stats; }
+    const QList<FileItem>& audioQueue() const { return m_audioQueue; }
+    const QHash<QString, int>& audioQueueIndex() const { return m_audioQueueIndex; }
+    bool hasAudio() const { return m_hasAudio; }
+    const QList<FileItem>& coverCandidates() const { return m_coverCandidates; }
+    // How many arrangements have been adopted; lets callers see that a rebuild landed.
+    quint64 adoptions() const { return m_adoptions; }
+
+    // --- selection and scroll targets
+    const QSet<QString>& selected() const { return m_selected; }
+    void setSelected(const QSet<QString>& selected);
+    const std::optional<QString>& selection() const { return m_selection; }
+    void setSelection(const std::optional<QString>& id);
+    const std::optional<QString>& selectionAnchor() const { return m_selectionAnchor; }
+    bool hasSelection() const { return m_hasSelection; }
+    const std::optional<QString>& scrollTarget() const { return m_scrollTarget; }
+    void setScrollTarget(const std::optional<QString>& id);
+    const std::optional<QPointF>& scrollTargetAnchor() const { return m_scrollTargetAnchor; }
+    void setScrollTargetAnchor(const std::optional<QPointF>& anchor);
+    const std::optional<FileItem>& previewItem() const { return m_previewItem; }
+    void setPreviewItem(const std::optional<FileItem>& item);
+    const std::optional<QStringList>& renameTargets() const { return m_renameTargets; }
+    void setRenameTargets(const std::optional<QStringList>& paths);
+    const std::optional<FileItem>& shelfPick() const { return m_shelfPick; }
+    void setShelfPick(const std::optional<FileItem>& item);
+
+    void select(const FileItem& item, bool extending, bool toggling);
+    void pick(const FileItem& item);
+    void moveSelection(int offset, bool extending);
+    void selectAllVisible();
+    std::optional<FileItem> selectedItem() const;
+    QList<FileItem> selectedItems() const;
+    QStringList selectedURLs() const;
+    QStringList actionTargets(const FileItem& including) const;
+
+    // --- deep search
+    const std::optional<QList<FileItem>>& deepResults() const { return m_deepResults; }
+    void setDeepResults(const std::optional<QList<FileItem>>& results);
+    bool isSearchingDeep() const { return m_isSearchingDeep; }
+    void runDeepSearch();
+    void cancelDeepSearch();
+    // The search field's clear button.
+    void clearSearch();
+
+    // --- list viewport
+    void viewportChanged(const ViewportBand& band);
+
+Q_SIGNALS:
+    void locationChanged();
+    void itemsChanged();
+    void isLoadingChanged();
+    void loadErrorChanged();
+    void queryChanged();
+    void deepResultsChanged();
+    void isSearchingDeepChanged();
+    void sortChanged();
+    void ascendingChanged();
+    void showHiddenChanged();
+    void kindFilterChanged();
+    void viewModeChanged();
+    void showCommandCenterChanged();
+    void selectedChanged();
+    void selectionChanged();
+    void selectionAnchorChanged();
+    void hasSelectionChanged();
+    void scrollTargetChanged();
+    void scrollTargetAnchorChanged();
+    void previewItemChanged();
+    void renameTargetsChanged();
+    void shelfPickChanged();
+    void isFavoritesViewChanged();
+    void showStorageChanged();
+    void showDuplicatesChanged();
+    void activeCollectionChanged();
+    void historyChanged();
+    void visibleItemsChanged();
+    void visibleCountChanged();
+    void statsChanged();
+    void hasAudioChanged();
+    void coverCandidatesChanged();
+    void pendingSelectionChanged();
+
+private:
+    struct ListingRun;
+    struct CountRun;
+
+    // navigation
+    void record(const Stop& stop);
+    void go(const Stop& stop);
+    QString canonicalLocation() const;
+
+    // listing
+    void onListingEvent(quint64 runId, std::optional<ListingEvent> event);
+    void pumpListing();
+    void endListing();
+    bool isCurrent(const ListingRun& run) const;
+    void applyPendingSelection(const QString& runLocation, const QList<FileItem>& records);
+    void setLoading(bool loading);
+    void setLoadError(const std::optional<QString>& error);
+    void setPendingSelection(const std::optional<QSet<QString>>& paths);
+    void itemsAssigned();
+
+    // counts
+    void countNext(quint64 runId);
+    void onCountResult(quint64 runId, const QString& id, bool isPackage, std::optional<qint64> value);
+    void scheduleTrailingFlush();
+    bool flushDue() const;
+
+    // arrangement
+    void adopt(Arranged arranged);
+    void arrangeInBackground();
+
+    // selection
+    void selectedDidChange(const QSet<QString>& old);
+
+    // deep search
+    void deepResultsAssigned();
+
+    BrowserSettingsSource m_settingsSource;
+    BrowserServices m_services;
+    std::shared_ptr<Mailbox> m_mailbox;
+
+    QString m_location;
+    QList<FileItem> m_items;
+    QHash<QString, int> m_itemIndex;
+    bool m_patching = false;
+    bool m_isLoading = false;
+    std::optional<QString> m_loadError;
+    QString m_query;
+    std::optional<QList<FileItem>> m_deepResults;
+    QHash<QString, int> m_deepIndex;
+    bool m_isSearchingDeep = false;
+    CancelToken m_deepSearchTask;
+    quint64 m_deepSearchRun = 0;
+    SortField m_sort = SortField::name;
+    bool m_ascending = true;
+    bool m_showHidden = false;
+    std::optional<FileKind> m_kindFilter;
+    ViewMode m_viewMode = ViewMode::list;
+    bool m_showCommandCenter = false;
+
+    QSet<QString> m_selected;
+    std::optional<QString> m_selection;
+    std::optional<QString> m_selectionAnchor;
+    bool m_hasSelection = false;
+    std::optional<QString> m_scrollTarget;
+    std::optional<QPointF> m_scrollTargetAnchor;
+    std::optional<FileItem> m_previewItem;
+    std::optional<QStringList> m_renameTargets;
+    std::optional<FileItem> m_shelfPick;
+
+    bool m_isFavoritesView = false;
+    bool m_showStorage = false;
+    bool m_showDuplicates = false;
+    std::optional<QString> m_activeCollection;
+
+    QList<Stop> m_history;
+    int m_historyIndex = -1;
+    bool m_restoringHistory = false;
+    bool m_historyPaused = false;
+    mutable std::optional<QPair<QString, QString>> m_canonicalLocationCache;
+
+    std::unique_ptr<ListingRun> m_loadTask;
+    quint64 m_listingRuns = 0;
+    std::optional<QSet<QString>> m_pendingSelection;
+
+    std::unique_ptr<CountRun> m_countTask;
+    quint64 m_countRuns = 0;
+    QHash<QString, qint64> m_pendingCounts;
+    QHash<QString, qint64> m_pendingSizes;
+    QHash<QString, MediaInfo> m_pendingMedia;
+    std::optional<std::chrono::steady_clock::time_point> m_lastCountFlush; // none: the distant past
+    QTimer m_trailingFlush;
+
+    QList<FileItem> m_visibleItems;
+    int m_visibleCount = 0;
+    QHash<QString, int> m_visibleIndex;
+    FolderStats m_stats;
+    QList<FileItem> m_audioQueue;
+    QHash<QString, int> m_audioQueueIndex;
+    bool m_hasAudio = false;
+    QList<FileItem> m_coverCandidates;
+    QTimer m_arrangeTask;
+    quint64 m_arrangeGeneration = 0;
+    QList<FileItem> m_arrangeSource; // captured by the pending deferred arrangement
+    Arrangement m_arrangePlan;
+    quint64 m_adoptions = 0;
+    QTimer m_resortTask;
+};
+
+} // namespace qm

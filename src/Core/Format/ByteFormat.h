@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Core/Settings/SettingEnums.h"
+
+#include <QString>
+
+namespace qm {
+
+struct FileItem;
+
+// Byte counts as text in the unit system the user chose. Carries no state: every value is equal.
+struct ByteFormat {
+    // Text of `bytes` under the process-wide size units, read at every call.
+    static QString string(qint64 bytes);
+    // Text of `bytes` under the given units: decimal (1 KB = 1,000 bytes) or binary (1 KB = 1,024).
+    static QString string(qint64 bytes, SizeUnits units);
+
+    bool operator==(const ByteFormat&) const = default;
+};
+
+// The size column of a record: the byte text of a file or package when it has a size, the item
+// count of a counted folder, otherwise an em dash.
+QString sizeLabel(const FileItem& item);
+
+} // namespace qm
