@@ -1,0 +1,67 @@
+#pragma once
+
+// A settings object over a fresh, private user-defaults file, with every hook counted and every
+// "QVR.settings.didChange" recorded.
+
+#include "Core/Settings/AppSettings.h"
+#include "Core/Settings/SettingsHooks.h"
+#include "Platform/Defaults.h"
+#include "Platform/NotificationCenter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = qmtest::makeTempDir(QStringLiteral("settings")) + QStringLiteral("/defaults.plist");
+        m_store = std::make_unique<qm::Defaults>(m_path);
+        qm::SettingsHooks::resetShared();
+        qm::AppSettings::resetShared(m_store.get());
+        m_context = std::make_unique<QObject>();
+        qm::NotificationCenter::shared().addObserver(
+            qm::AppSettings::didChangeNotification, m_context.get(),
+            [this](const qm::Notification& n) { posted.append(n.userInfo.value(QStringLiteral("key")).toString()); });
+        countHooks();
+    }
+
+    void TearDown() override
+    {
+        m_context.reset();
+        qm::AppSettings::resetShared(nullptr);
+        qm::SettingsHooks::resetShared();
+    }
+
+    qm::Defaults& store() { return *m_store; }
+    qm::AppSettings& settings() { return qm::AppSettings::shared(); }
+
+    // Drops the settings object; the next settings() loads again from the same store.
+    void reload() { qm::AppSettings::resetShared(m_store.get()); }
+
+    void countHooks()
+    {
+        qm::SettingsHooks& h = qm::SettingsHooks::shared();
+        h.folderWatchReconfigure = [this] { ++calls["folderWatch"]; };
+        h.menuBarSetEnabled = [this](bool on) { ++calls[on ? "menuBarOn" : "menuBarOff"]; };
+        h.indexRuleConfigurationChanged = [this] { ++calls["rules"]; };
+        h.indexRebuildDerived = [this] { ++calls["rebuild"]; };
+        h.indexRefreshRoots = [this] { ++calls["roots"]; };
+        h.thumbnailEmptyDisk = [this] { ++calls["emptyDisk"]; };
+        h.lowSpaceCheck = [this] { ++calls["lowSpace"]; };
+    }
+
+    QStringList posted;
+    QMap<QString, int> calls;
+
+private:
+    QString m_path;
+    std::unique_ptr<qm::Defaults> m_store;
+    std::unique_ptr<QObject> m_context;
+};
