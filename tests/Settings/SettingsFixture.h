@@ -17,6 +17,22 @@
 
 #include <memory>
 
+// Counts emissions of one signal (a stand-in for QSignalSpy, which lives in QtTest).
+class SignalCounter {
+public:
+    template <typename Object, typename Signal>
+    SignalCounter(Object* object, Signal signal)
+    {
+        m_connection = QObject::connect(object, signal, [this] { ++m_count; });
+    }
+    ~SignalCounter() { QObject::disconnect(m_connection); }
+    int count() const { return m_count; }
+
+private:
+    QMetaObject::Connection m_connection;
+    int m_count = 0;
+};
+
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override
