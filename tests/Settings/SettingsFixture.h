@@ -16,6 +16,17 @@
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
+
+// Readable failure messages for Qt's texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
 
 // Counts emissions of one signal (a stand-in for QSignalSpy, which lives in QtTest).
 class SignalCounter {
