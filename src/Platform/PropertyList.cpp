@@ -76,6 +76,20 @@ inline void appendMarker(QByteArray& out, std::uint8_t kind, std::uint64_t count
     appendBigEndian(out, count, bytes);
 }
 
+// QByteArray grows by exactly what an append needs; the writer appends millions of small objects,
+// so it reserves geometrically itself.
+inline void ensureRoom(QByteArray& out, qsizetype extra)
+{
+    const qsizetype need = out.size() + extra;
+    if (need > out.capacity())
+        out.reserve(std::max(need, out.capacity() * 2));
+}
+
+inline int markerSize(std::uint64_t count)
+{
+    return count < 15 ? 1 : 2 + bytesForUnsigned(count);
+}
+
 inline std::uint64_t hashBytes(const char* p, qsizetype n)
 {
     // FNV-1a, 64 bit: fast enough for short keys and strings and well spread.
@@ -115,27 +129,64 @@ QDateTime referenceToDateTime(double seconds)
 // `refs` with a record in `containers`. finish() appends the container objects once the final
 // object count fixes the reference size, then the offset table and the trailer.
 
+namespace {
+
+// A growing array kept in fixed blocks: appending never moves what is already stored, so a large
+// document costs no copies (and no fresh pages) for regrowth.
+template <typename T>
+class BlockArray {
+public:
+    void push_back(T value)
+    {
+        if ((m_size >> shift) == m_blocks.size())
+            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
+        m_blocks[m_size >> shift][m_size & mask] = value;
+        ++m_size;
+    }
+    T& operator[](std::size_t i) { return m_blocks[i >> shift][i & mask]; }
+    const T& operator[](std::size_t i) const { return m_blocks[i >> shift][i & mask]; }
+    std::size_t size() const { return m_size; }
+    void clear()
+    {
+        m_blocks.clear();
+        m_size = 0;
+    }
+
+private:
+    static constexpr int shift = 14;
+    static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::size_t m_size = 0;
+};
+
+} // namespace
+
 struct PropertyListWriter::State {
     QByteArray out;
-    std::vector<std::uint64_t> offsets;   // per object; containers' filled in finish()
+    // Object numbers are 32-bit: a document of four billion objects is far beyond any store, and
+    // half-size references keep the writer's side buffers small.
+    using ObjectId = std::uint32_t;
+    static constexpr std::uint64_t maxObjects = 0xFFFFFFFFull;
+
+    BlockArray<std::uint64_t> offsets;    // per object; containers' filled in finish()
 
     struct Frame {
-        std::uint64_t object;
+        ObjectId object;
         bool dictionary;
         bool keyPending;
         std::size_t start;                // into `stack`
     };
     std::vector<Frame> frames;
-    std::vector<std::uint64_t> stack;     // open containers' references (dict: key, value pairs)
+    std::vector<ObjectId> stack;     // open containers' references (dict: key, value pairs)
 
     struct Closed {
-        std::uint64_t object;
+        ObjectId object;
         bool dictionary;
         std::uint64_t count;              // entries (pairs for a dictionary)
         std::size_t start;                // into `refs`
     };
-    std::vector<Closed> containers;
-    std::vector<std::uint64_t> refs;
+    BlockArray<Closed> containers;
+    BlockArray<ObjectId> refs;
 
     bool haveRoot = false;
     bool failed = false;
@@ -144,10 +195,11 @@ struct PropertyListWriter::State {
     // comparing the candidate's encoding with the bytes already written at the object's offset.
     struct Slot {
         std::uint64_t hash;
-        std::uint64_t object;             // + 1; 0 = empty
+        ObjectId object;                  // + 1; 0 = empty
         std::uint32_t length;
     };
-    std::vector<Slot> slots;
+    std::vector<Slot> uniques;
+    static constexpr qsizetype maxShared = 4096;   // longer keys are written each time
     std::size_t used = 0;
     QByteArray scratch;
 
@@ -155,17 +207,20 @@ struct PropertyListWriter::State {
     {
         out.reserve(4096);
         out.append("bplist00", headerSize);
-        slots.resize(1024);
+        uniques.resize(1024);
     }
 
-    std::uint64_t newObject(qsizetype offset)
+    // Returns the new object's number; marks the writer failed when numbers run out.
+    ObjectId newObject(qsizetype offset)
     {
+        if (offsets.size() >= maxObjects - 1)
+            failed = true;
         offsets.push_back(std::uint64_t(offset));
-        return offsets.size() - 1;
+        return ObjectId(offsets.size() - 1);
     }
 
     // Called before every value: checks the value has a place and records the reference.
-    bool place(std::uint64_t object)
+    bool place(ObjectId object)
     {
         if (frames.empty()) {
             if (haveRoot) {
@@ -199,49 +254,50 @@ struct PropertyListWriter::State {
 
     void grow()
     {
-        std::vector<Slot> old(slots.size() * 2);
-        old.swap(slots);
-        const std::size_t mask = slots.size() - 1;
+        std::vector<Slot> old(uniques.size() * 2);
+        old.swap(uniques);
+        const std::size_t mask = uniques.size() - 1;
         for (const Slot& s : old) {
             if (!s.object)
                 continue;
             std::size_t i = s.hash & mask;
-            while (slots[i].object)
+            while (uniques[i].object)
                 i = (i + 1) & mask;
-            slots[i] = s;
+            uniques[i] = s;
         }
     }
 
     // Writes `scratch` as a scalar object, reusing an equal one already written when `dedupe`.
-    std::uint64_t emitScratch(bool dedupe)
+    ObjectId emitScratch(bool dedupe)
     {
-        if (!dedupe) {
-            const std::uint64_t object = newObject(out.size());
+        ensureRoom(out, scratch.size());
+        if (!dedupe || scratch.size() > maxShared) {
+            const ObjectId object = newObject(out.size());
             out.append(scratch);
             return object;
         }
         const std::uint64_t h = hashBytes(scratch.constData(), scratch.size());
-        const std::size_t mask = slots.size() - 1;
+        const std::size_t mask = uniques.size() - 1;
         std::size_t i = h & mask;
-        while (slots[i].object) {
-            const Slot& s = slots[i];
+        while (uniques[i].object) {
+            const Slot& s = uniques[i];
             if (s.hash == h && s.length == std::uint32_t(scratch.size())
                 && std::memcmp(out.constData() + offsets[s.object - 1], scratch.constData(),
                                std::size_t(scratch.size())) == 0)
                 return s.object - 1;
             i = (i + 1) & mask;
         }
-        const std::uint64_t object = newObject(out.size());
+        const ObjectId object = newObject(out.size());
         out.append(scratch);
-        slots[i] = Slot{h, object + 1, std::uint32_t(scratch.size())};
-        if (++used * 2 > slots.size())
+        uniques[i] = Slot{h, object + 1, std::uint32_t(scratch.size())};
+        if (++used * 2 > uniques.size())
             grow();
         return object;
     }
 
     void encodeString(QStringView s)
     {
-        scratch.clear();
+        scratch.resize(0);   // keeps the buffer; clear() would free it
         if (isAscii(s)) {
             appendMarker(scratch, MarkerAscii, std::uint64_t(s.size()));
             const qsizetype at = scratch.size();
@@ -264,7 +320,7 @@ struct PropertyListWriter::State {
 
     void encodeLatin1(QLatin1StringView s)
     {
-        scratch.clear();
+        scratch.resize(0);   // keeps the buffer; clear() would free it
         bool ascii = true;
         for (char c : s)
             if (std::uint8_t(c) >= 0x80) {
@@ -290,7 +346,7 @@ struct PropertyListWriter::State {
             failed = true;
             return;
         }
-        const std::uint64_t object = emitScratch(true);
+        const ObjectId object = emitScratch(true);
         frames.back().keyPending = true;
         stack.push_back(object);
     }
@@ -311,7 +367,7 @@ struct PropertyListWriter::State {
             failed = true;
             return;
         }
-        const std::uint64_t object = newObject(0);
+        const ObjectId object = newObject(0);
         place(object);
         frames.push_back(Frame{object, dictionary, false, stack.size()});
     }
@@ -333,7 +389,8 @@ void PropertyListWriter::end()
     d->frames.pop_back();
     const std::size_t n = d->stack.size() - f.start;
     d->containers.push_back(State::Closed{f.object, f.dictionary, f.dictionary ? n / 2 : n, d->refs.size()});
-    d->refs.insert(d->refs.end(), d->stack.begin() + std::ptrdiff_t(f.start), d->stack.end());
+    for (std::size_t i = f.start; i < d->stack.size(); ++i)
+        d->refs.push_back(d->stack[i]);
     d->stack.resize(f.start);
 }
 
@@ -357,7 +414,7 @@ void PropertyListWriter::writeString(QStringView value)
 
 void PropertyListWriter::writeInteger(qint64 value)
 {
-    d->scratch.clear();
+    d->scratch.resize(0);   // keeps the buffer; clear() would free it
     const int bytes = value < 0 ? 8 : bytesForUnsigned(std::uint64_t(value));
     d->scratch.append(char(MarkerInt | log2Size(bytes)));
     appendBigEndian(d->scratch, std::uint64_t(value), bytes);
@@ -366,7 +423,7 @@ void PropertyListWriter::writeInteger(qint64 value)
 
 void PropertyListWriter::writeReal(double value)
 {
-    d->scratch.clear();
+    d->scratch.resize(0);   // keeps the buffer; clear() would free it
     d->scratch.append(char(MarkerReal | 3));
     appendBigEndian(d->scratch, std::bit_cast<std::uint64_t>(value), 8);
     d->scalar(false);
@@ -374,14 +431,14 @@ void PropertyListWriter::writeReal(double value)
 
 void PropertyListWriter::writeBool(bool value)
 {
-    d->scratch.clear();
+    d->scratch.resize(0);   // keeps the buffer; clear() would free it
     d->scratch.append(char(value ? MarkerTrue : MarkerFalse));
     d->scalar(true);
 }
 
 void PropertyListWriter::writeDate(double secondsSince2001)
 {
-    d->scratch.clear();
+    d->scratch.resize(0);   // keeps the buffer; clear() would free it
     d->scratch.append(char(MarkerDate));
     appendBigEndian(d->scratch, std::bit_cast<std::uint64_t>(secondsSince2001), 8);
     d->scalar(false);
@@ -395,7 +452,7 @@ void PropertyListWriter::writeDateTime(const QDateTime& value)
 
 void PropertyListWriter::writeData(QByteArrayView value)
 {
-    d->scratch.clear();
+    d->scratch.resize(0);   // keeps the buffer; clear() would free it
     appendMarker(d->scratch, MarkerData, std::uint64_t(value.size()));
     d->scratch.append(value.data(), value.size());
     d->scalar(false);
@@ -498,32 +555,38 @@ QByteArray PropertyListWriter::finish()
         return {};
     const std::uint64_t count = s.offsets.size();
     const int refSize = bytesForUnsigned(count - 1);
-    for (const State::Closed& c : s.containers) {
+    std::uint64_t containerBytes = 0;
+    for (std::size_t k = 0; k < s.containers.size(); ++k)
+        containerBytes += std::uint64_t(markerSize(s.containers[k].count))
+            + (s.containers[k].dictionary ? 2 : 1) * s.containers[k].count * std::uint64_t(refSize);
+    const std::uint64_t tableBound = std::uint64_t(s.out.size()) + containerBytes;
+    s.out.reserve(qsizetype(tableBound + count * std::uint64_t(bytesForUnsigned(tableBound)) + trailerSize));
+    for (std::size_t k = 0; k < s.containers.size(); ++k) {
+        const State::Closed& c = s.containers[k];
         s.offsets[c.object] = std::uint64_t(s.out.size());
         appendMarker(s.out, c.dictionary ? MarkerDict : MarkerArray, c.count);
-        const std::uint64_t* r = s.refs.data() + c.start;
+        auto r = [&s, &c](std::uint64_t i) { return s.refs[c.start + i]; };
         if (c.dictionary) {
             for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r[2 * i], refSize);
+                appendBigEndian(s.out, r(2 * i), refSize);
             for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r[2 * i + 1], refSize);
+                appendBigEndian(s.out, r(2 * i + 1), refSize);
         } else {
             for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r[i], refSize);
+                appendBigEndian(s.out, r(i), refSize);
         }
     }
-    std::vector<std::uint64_t>().swap(s.refs);
-    std::vector<State::Closed>().swap(s.containers);
-    std::vector<State::Slot>().swap(s.slots);
+    s.refs.clear();
+    s.containers.clear();
+    std::vector<State::Slot>().swap(s.uniques);
 
     const std::uint64_t tableOffset = std::uint64_t(s.out.size());
     std::uint64_t maxOffset = 0;
-    for (std::uint64_t o : s.offsets)
-        maxOffset = std::max(maxOffset, o);
+    for (std::size_t i = 0; i < count; ++i)
+        maxOffset = std::max(maxOffset, s.offsets[i]);
     const int offsetSize = bytesForUnsigned(maxOffset);
-    s.out.reserve(s.out.size() + qsizetype(count) * offsetSize + trailerSize);
-    for (std::uint64_t o : s.offsets)
-        appendBigEndian(s.out, o, offsetSize);
+    for (std::size_t i = 0; i < count; ++i)
+        appendBigEndian(s.out, s.offsets[i], offsetSize);
 
     // Trailer: 5 unused bytes, sort version, offset-int size, reference size, object count,
     // top object, offset-table offset.
