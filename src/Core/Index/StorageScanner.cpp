@@ -772,7 +772,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
     std::vector<Frame> stack;
 
     // Lists one folder, counts its files and blocks, and pushes it with the subfolders to descend into.
-    auto process = [&](int fd, const QString& path, dev_t device) {
+    auto process = [&](int fd, const QString& path, dev_t device, bool atRoot) {
         Frame frame{fd, path, device, {}, 0};
         Listing listing;
         readListing(fd, listing);
@@ -796,7 +796,9 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
                 break;
             ++result.seen;
             const QString entryPath = childPath(path, item.name);
-            if (shouldSkipChild(entryPath, item.name, rootPath, context))
+            // Below the root every parent passed the whole-path test already.
+            if (atRoot ? shouldSkip(entryPath, rootPath, context)
+                       : shouldSkipChild(entryPath, item.name, rootPath, context))
                 continue;
             const bool hidden = !indexHidden && isHidden(item.name);
             if (hidden && item.type != DT_DIR && item.type != DT_UNKNOWN)
@@ -846,7 +848,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
     };
 
     ActiveWalk active;
-    process(rootFd, root.path, deviceOf(rootFd));
+    process(rootFd, root.path, deviceOf(rootFd), true);
     while (!stack.empty() && !pace.stopped()) {
         Frame& top = stack.back();
         if (top.next >= top.subfolders.size()) {
@@ -860,7 +862,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
         const int fd = openChild(top.fd, name);
         if (fd < 0)
             continue;
-        process(fd, path, device);
+        process(fd, path, device, false);
     }
     for (auto& frame : stack)
         ::close(frame.fd);

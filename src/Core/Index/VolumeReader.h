@@ -1,0 +1,94 @@
+#pragma once
+
+// Which mounted volumes the index measures, how they are identified from one mount to the next, and
+// their capacities, read often without paying for a full read every time.
+
+#include "Core/Index/IndexRecords.h"
+#include "Platform/Volumes.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QThreadPool;
+
+namespace qm {
+
+struct VolumeInfo {
+    QString name;
+    qint64 total = 0;
+    qint64 free = 0;
+    bool operator==(const VolumeInfo&) const = default;
+};
+
+class VolumeReader {
+public:
+    struct Reading {
+        VolumeInfo info;
+        qint64 cheapFree = 0;
+        Instant readAt = distantPast;
+        bool operator==(const Reading&) const = default;
+    };
+
+    struct Mounted {
+        VolumeIdentity identity;
+        VolumeInfo info;
+        qint64 cheapFree = 0;
+        bool operator==(const Mounted&) const = default;
+    };
+
+    struct Target {
+        QString id;
+        QString mountPoint;
+        bool isBoot = false;
+        static Target of(const VolumeIdentity& v) { return {v.id, v.mountPoint, v.isBoot}; }
+    };
+
+    // What the system tells about one mount, gathered before the choice is made.
+    struct MountFacts {
+        Volumes::Mount mount;
+        QString uuid;
+        QString label;
+        bool removable = false;
+        bool loop = false;
+        bool backupDestination = false;
+        std::optional<Volumes::Capacity> capacity;
+    };
+
+    // One quick capacity read: name, total and the plain available figure.
+    struct QuickRead {
+        QString name;
+        qint64 total = 0;
+        qint64 free = 0;
+    };
+    using QuickReader = std::function<std::optional<QuickRead>(const Target&)>;
+    using FullReader = std::function<std::optional<qint64>(const Target&)>;
+
+    static constexpr qint64 reuseFreeDrift = 99999999;
+    static constexpr double reuseAge = 300;
+
+    // The external, local volumes with user data: removable disks, not disk images, network shares,
+    // pseudo file systems, backup destinations, the root file system or a second internal disk.
+    static QList<Mounted> select(const QList<MountFacts>& facts);
+    static QList<Mounted> readMounted();
+    static QFuture<QList<Mounted>> mounted();
+    static VolumeIdentity boot();
+
+    static QHash<QString, Reading> readInfo(const QList<Target>& targets, const QHash<QString, Reading>& known,
+                                            Instant now, const QuickReader& quick = {}, const FullReader& full = {});
+    static QFuture<QHash<QString, Reading>> readInfoOffPool(const QList<Target>& targets,
+                                                            const QHash<QString, Reading>& known);
+
+    static bool isBackupDestination(const QString& mountPoint);
+    // The root file system's label, else "File System".
+    static QString bootName();
+
+private:
+    static QThreadPool& readPool();
+};
+
+} // namespace qm

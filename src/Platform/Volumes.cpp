@@ -1,0 +1,164 @@
+#include "Platform/Volumes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+
+namespace qm {
+
+namespace {
+
+// mountinfo escapes space, tab, newline and backslash as \ooo.
+QString unescape(const QByteArray& field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const QByteArray digits = field.mid(i + 1, 3);
+            bool ok = false;
+            const int v = digits.toInt(&ok, 8);
+            if (ok && digits.size() == 3) {
+                out.append(char(v));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field[i]);
+    }
+    return QString::fromUtf8(out);
+}
+
+// The /dev/disk/by-* link whose target is the block device major:minor.
+QString linkNameFor(const char* folder, int major, int minor)
+{
+    const QDir dir(QString::fromLatin1(folder));
+    const dev_t wanted = makedev(major, minor);
+    for (const QFileInfo& link : dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(link.absoluteFilePath()).constData(), &st) == 0 && S_ISBLK(st.st_mode)
+            && st.st_rdev == wanted)
+            return unescape(link.fileName().toUtf8());
+    }
+    return QString();
+}
+
+QString sysBlockPath(int major, int minor)
+{
+    return QFileInfo(QStringLiteral("/sys/dev/block/%1:%2").arg(major).arg(minor)).canonicalFilePath();
+}
+
+} // namespace
+
+QList<Volumes::Mount> Volumes::parseMountInfo(const QByteArray& text)
+{
+    QList<Mount> out;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        // id parent major:minor root mountpoint options [optional...] - fstype source superoptions
+        const qsizetype dash = f.indexOf("-");
+        if (f.size() < 10 || dash < 6 || dash + 2 >= f.size())
+            continue;
+        const QList<QByteArray> dev = f[2].split(':');
+        if (dev.size() != 2)
+            continue;
+        Mount m;
+        bool okMajor = false, okMinor = false;
+        m.major = dev[0].toInt(&okMajor);
+        m.minor = dev[1].toInt(&okMinor);
+        if (!okMajor || !okMinor)
+            continue;
+        m.root = unescape(f[3]);
+        m.mountPoint = unescape(f[4]);
+        m.options = QString::fromUtf8(f[5]);
+        m.fsType = QString::fromUtf8(f[dash + 1]);
+        m.source = unescape(f[dash + 2]);
+        out.append(m);
+    }
+    return out;
+}
+
+QList<Volumes::Mount> Volumes::mounts()
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parseMountInfo(file.readAll());
+}
+
+std::optional<Volumes::Mount> Volumes::mountOf(const QString& path, const QList<Mount>& mounts)
+{
+    std::optional<Mount> best;
+    for (const Mount& m : mounts) {
+        const bool covers = m.mountPoint == u"/" || path == m.mountPoint
+                            || (path.startsWith(m.mountPoint) && path.size() > m.mountPoint.size()
+                                && path[m.mountPoint.size()] == u'/');
+        // Later lines stack over earlier ones at the same point.
+        if (covers && (!best || m.mountPoint.size() >= best->mountPoint.size()))
+            best = m;
+    }
+    return best;
+}
+
+bool Volumes::isPseudo(const QString& fsType)
+{
+    static const QSet<QString> pseudo = {
+        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "ramfs", "securityfs", "cgroup", "cgroup2", "pstore",
+        "bpf", "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "autofs", "binfmt_misc",
+        "efivarfs", "overlay", "squashfs", "nsfs", "rpc_pipefs", "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal",
+        "fuse.lxcfs", "fuse.snapfuse", "iso9660", "udf", "zonefs", "devfs"};
+    return pseudo.contains(fsType);
+}
+
+bool Volumes::isNetwork(const QString& fsType)
+{
+    static const QSet<QString> network = {"nfs",        "nfs4",       "cifs",        "smb3",       "smbfs",
+                                          "ncpfs",      "afs",        "9p",          "ceph",       "glusterfs",
+                                          "lustre",     "davfs",      "fuse.sshfs",  "fuse.rclone", "fuse.s3fs",
+                                          "fuse.davfs2", "fuse.curlftpfs", "fuse.glusterfs", "fuse.cephfs"};
+    return network.contains(fsType) || fsType.startsWith(QLatin1StringView("fuse.sshfs"));
+}
+
+std::optional<Volumes::Capacity> Volumes::capacity(const QString& path)
+{
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    const qint64 unit = st.f_frsize ? qint64(st.f_frsize) : qint64(st.f_bsize);
+    return Capacity{qint64(st.f_blocks) * unit, qint64(st.f_bavail) * unit};
+}
+
+QString Volumes::uuid(int major, int minor) { return linkNameFor("/dev/disk/by-uuid", major, minor); }
+
+QString Volumes::label(int major, int minor) { return linkNameFor("/dev/disk/by-label", major, minor); }
+
+bool Volumes::isRemovable(int major, int minor)
+{
+    QString path = sysBlockPath(major, minor);
+    if (path.isEmpty())
+        return false;
+    if (path.contains(QLatin1StringView("/usb")) || path.contains(QLatin1StringView("/firewire"))
+        || path.contains(QLatin1StringView("/mmc")))
+        return true;
+    // A partition's own folder has no "removable"; its disk is the folder above.
+    for (int up = 0; up < 2 && !path.isEmpty(); ++up) {
+        QFile flag(path + QStringLiteral("/removable"));
+        if (flag.open(QIODevice::ReadOnly))
+            return flag.readAll().trimmed() == "1";
+        path = QFileInfo(path).path();
+    }
+    return false;
+}
+
+bool Volumes::isLoop(int major, int /*minor*/)
+{
+    // Loop devices have block major 7.
+    return major == 7;
+}
+
+} // namespace qm

@@ -1,0 +1,52 @@
+#pragma once
+
+// The mounted file systems of this computer, as the kernel reports them in /proc/self/mountinfo,
+// with their capacities (statvfs) and device facts (UUIDs and labels from /dev/disk, the removable
+// flag and bus from sysfs, loop devices as disk images).
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+class Volumes {
+public:
+    struct Mount {
+        int major = 0;
+        int minor = 0;
+        QString root;        // the part of the file system mounted here ("/" unless a bind mount)
+        QString mountPoint;
+        QString fsType;
+        QString source;      // the device or remote source
+        QString options;     // per-mount options ("rw,nosuid,...")
+        bool operator==(const Mount&) const = default;
+    };
+
+    struct Capacity {
+        qint64 total = 0;
+        qint64 available = 0;   // what an unprivileged user may still write
+    };
+
+    static QList<Mount> mounts();
+    static QList<Mount> parseMountInfo(const QByteArray& text);
+    // The mount that holds `path` (the longest mount point covering it).
+    static std::optional<Mount> mountOf(const QString& path, const QList<Mount>& mounts);
+
+    // Kernel and virtual file systems that hold no user data.
+    static bool isPseudo(const QString& fsType);
+    // File systems whose data lives on another machine (network and remote FUSE file systems).
+    static bool isNetwork(const QString& fsType);
+
+    static std::optional<Capacity> capacity(const QString& path);
+
+    // Device facts by block device number; empty or false when unknown.
+    static QString uuid(int major, int minor);
+    static QString label(int major, int minor);
+    static bool isRemovable(int major, int minor);   // removable media or a USB/FireWire disk
+    static bool isLoop(int major, int minor);        // a disk image attached through a loop device
+};
+
+} // namespace qm

@@ -1,0 +1,265 @@
+#include "Core/Index/IndexRecords.h"
+#include "Core/Index/StorageScanner.h"
+#include "Core/Time/DayIndex.h"
+#include "Core/Time/LocalClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+using namespace qm;
+
+namespace {
+
+struct Moment {
+    Instant now = StorageScanner::nowReference();
+    qint64 today = DayIndex::index(now, QTimeZone::systemTimeZone());
+    LocalClock clock = LocalClock::around(QDateTime::currentDateTimeUtc());
+
+    // Local noon of the day `daysAgo` before today.
+    Instant noonDaysAgo(qint64 daysAgo) const
+    {
+        return DayIndex::referenceSeconds(DayIndex::date(today - daysAgo));
+    }
+};
+
+FileEntry file(const QString& name, qint64 bytes, Instant modified, std::optional<Instant> arrived = {},
+               const QString& kind = QStringLiteral("document"))
+{
+    return FileEntry{QStringLiteral("/home/me/f/") + name, bytes, modified, arrived.value_or(modified), kind, false};
+}
+
+} // namespace
+
+TEST(Aggregation, NotableBoundaries)
+{
+    const Moment m;
+    struct Case {
+        const char* trace;
+        qint64 bytes;
+        Instant modified;
+        bool user;
+        bool notable;
+    } cases[] = {
+        {"exactly 64 MiB, old", 67108864, m.noonDaysAgo(100), true, true},
+        {"one byte less, old", 67108863, m.noonDaysAgo(100), true, false},
+        {"one byte less, 13 days old", 67108863, m.now - 13 * 86400.0, true, true},
+        {"modified exactly 14 days ago", 10, m.now - 1209600.0, true, false},
+        {"modified a second later", 10, m.now - 1209599.0, true, true},
+        {"not user content, recent and small", 10, m.now - 60, false, false},
+        {"not user content, 64 MiB", 67108864, m.noonDaysAgo(500), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        DirectoryAggregate a;
+        a.add(file("x.bin", c.bytes, c.modified), m.now, m.today, c.user, &m.clock);
+        EXPECT_EQ(a.notable.size(), c.notable ? 1 : 0);
+    }
+}
+
+TEST(Aggregation, AgeWindowBuckets)
+{
+    const Moment m;
+    struct Case {
+        qint64 daysAgo;
+        const char* beyond;   // nullptr: counted in ageByDay
+    } cases[] = {{0, nullptr}, {399, nullptr}, {400, "twoYears"}, {729, "twoYears"},
+                 {730, "fiveYears"}, {1824, "fiveYears"}, {1825, "older"}, {-3, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.daysAgo);
+        DirectoryAggregate a;
+        a.add(file("a.txt", 7, m.noonDaysAgo(c.daysAgo)), m.now, m.today, true, &m.clock);
+        if (c.beyond) {
+            EXPECT_TRUE(a.ageByDay.isEmpty());
+            EXPECT_EQ(a.ageBeyondWindow.value(c.beyond), (CategoryStat{1, 7}));
+        } else {
+            EXPECT_EQ(a.ageByDay.value(m.today - c.daysAgo), (CategoryStat{1, 7}));
+            EXPECT_TRUE(a.ageBeyondWindow.isEmpty());
+        }
+        // Touch histograms cover today - 399 through today; the future and older days are left out.
+        const bool touched = c.daysAgo >= 0 && c.daysAgo <= 399;
+        EXPECT_EQ(a.touchedByDay.value(m.today - c.daysAgo), touched ? 1 : 0);
+        EXPECT_EQ(a.bytesTouchedByDay.value(m.today - c.daysAgo), touched ? 7 : 0);
+        if (c.daysAgo < 0) {
+            EXPECT_TRUE(a.recent.isEmpty());
+        }
+    }
+}
+
+TEST(Aggregation, ArrivalWindowAndTouch)
+{
+    const Moment m;
+    struct Case {
+        const char* trace;
+        double arrivedOffset;   // arrived = now + offset
+        bool slot;
+    } cases[] = {{"ten minutes ahead", 600, false}, {"nine minutes ahead", 540, true}, {"now", 0, true},
+                 {"29 days ago", -29 * 86400.0, true}, {"exactly 30 days ago", -2592000.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        DirectoryAggregate a;
+        const Instant arrived = m.now + c.arrivedOffset;
+        a.add(file("a.txt", 5, m.noonDaysAgo(300), arrived), m.now, m.today, true, &m.clock);
+        const qint64 slot = qint64(std::floor(arrived / 600.0));
+        EXPECT_EQ(a.arrivalsBySlot.value(slot), c.slot ? 1 : 0);
+        EXPECT_EQ(a.arrivalBytesBySlot.value(slot), c.slot ? 5 : 0);
+    }
+
+    // Arrived yesterday, modified a year ago: the touch is yesterday, the age a year back.
+    DirectoryAggregate a;
+    const Instant yesterday = m.noonDaysAgo(1);
+    a.add(file("old.pdf", 9, m.noonDaysAgo(365), yesterday), m.now, m.today, true, &m.clock);
+    EXPECT_EQ(a.touchedByDay.value(m.today - 1), 1);
+    EXPECT_EQ(a.arrivedTouchByDay.value(m.today - 1), 1);
+    EXPECT_EQ(a.ageByDay.value(m.today - 365), (CategoryStat{1, 9}));
+    EXPECT_EQ(a.touchedByHour.value(m.clock.localHour(yesterday)), 1);
+    ASSERT_EQ(a.recent.size(), 1);
+}
+
+TEST(Aggregation, ExcludedFilesCountOnlyWhatEveryFileCounts)
+{
+    const Moment m;
+    DirectoryAggregate a;
+    StorageScanner::setStoredDuplicateCandidateSize(4000000);
+    a.add(file("Makefile", 5000000, m.now - 60), m.now, m.today, false, &m.clock);
+    a.add(file("Notes.MD", 3, m.now - 60), m.now, m.today, false, &m.clock);
+    EXPECT_EQ(a.byKind.value("document"), (CategoryStat{2, 5000003}));
+    EXPECT_EQ(a.byExtension.value("document|md"), (CategoryStat{1, 3}));
+    EXPECT_EQ(a.byExtension.size(), 1);   // no extension, no entry
+    EXPECT_EQ(a.excluded, (CategoryStat{2, 5000003}));
+    EXPECT_EQ(a.markers, QStringList{"makefile"});
+    EXPECT_EQ(a.sizable.size(), 1);
+    EXPECT_TRUE(a.touchedByDay.isEmpty());
+    EXPECT_TRUE(a.recent.isEmpty());
+    EXPECT_EQ(a.emptyFiles, 0);
+    EXPECT_TRUE(a.notable.isEmpty());
+}
+
+TEST(Aggregation, ReclaimableTallies)
+{
+    const Moment m;
+    DirectoryAggregate a;
+    a.isDownloads = true;
+    a.add(file("empty.txt", 0, m.now - 60), m.now, m.today, true, &m.clock);
+    a.add(file("Screenshot 2024-01-01 at 10.00.png", 40, m.now - 60, {}, "image"), m.now, m.today, true, &m.clock);
+    a.add(file("Screenshot from 2024-01-01.png", 20, m.now - 60, {}, "image"), m.now, m.today, true, &m.clock);
+    a.add(file("Screen Recording 1.mov", 80, m.now - 60, {}, "video"), m.now, m.today, true, &m.clock);
+    a.add(file("screenshot lower.png", 1, m.now - 60, {}, "image"), m.now, m.today, true, &m.clock);
+    const qint64 day = DayIndex::index(m.now - 60, QTimeZone::systemTimeZone());
+    EXPECT_EQ(a.emptyFiles, 1);
+    EXPECT_EQ(a.empties.size(), 1);
+    EXPECT_EQ(a.downloadsByDay.value(day), (CategoryStat{5, 141}));
+    EXPECT_EQ(a.downloadsEmptyByDay.value(day), 1);
+    EXPECT_EQ(a.downloads.size(), 5);
+    EXPECT_EQ(a.screenshotsByDay.value(day), (CategoryStat{2, 60}));
+    EXPECT_EQ(a.recordingsByDay.value(day), (CategoryStat{1, 80}));
+    EXPECT_EQ(a.captures.size(), 3);
+}
+
+TEST(Aggregation, ListTrims)
+{
+    const Moment m;
+    DirectoryAggregate a;
+    for (int i = 0; i < 599; ++i)
+        a.add(file(QString("n%1").arg(i), 67108864 + i, m.noonDaysAgo(100) + i), m.now, m.today, true, &m.clock);
+    EXPECT_EQ(a.notable.size(), 599);
+    a.add(file("last", 1LL << 40, m.noonDaysAgo(100)), m.now, m.today, true, &m.clock);
+    ASSERT_LE(a.notable.size(), 300);
+    EXPECT_EQ(a.notable.first().name(), "last");   // largest first
+
+    QList<FileEntry> list;
+    for (int i = 0; i < 151; ++i)
+        list.append(file(QString("e%1").arg(i), i, i * 10.0));
+    const auto trimmed = DirectoryAggregate::trimmedNotable(list);
+    EXPECT_EQ(DirectoryAggregate::trimmedNotable(list.mid(0, 150)), list.mid(0, 150));
+    ASSERT_EQ(trimmed.size(), 150);   // the newest 150 are the largest 150 here
+    EXPECT_EQ(trimmed.first().bytes, 150);
+
+    DirectoryAggregate e;
+    for (int i = 0; i < 200; ++i)
+        e.add(file(QString("z%1").arg(i), 0, m.now - 1000 + i), m.now, m.today, true, &m.clock);
+    ASSERT_EQ(e.empties.size(), 100);
+    EXPECT_EQ(e.empties.first().name(), "z199");
+    EXPECT_EQ(e.emptyFiles, 200);
+}
+
+TEST(Aggregation, RecentListKeepsTwentyNewest)
+{
+    const Moment m;
+    DirectoryAggregate a;
+    for (int i = 0; i < 20; ++i)
+        a.insertRecent(file(QString("r%1").arg(i), 1, m.now - 1000 + i));
+    ASSERT_EQ(a.recent.size(), 20);
+    a.insertRecent(file("tie", 1, m.now - 1000));   // equal to the last: ignored
+    EXPECT_EQ(a.recent.last().name(), "r0");
+    a.insertRecent(file("newest", 1, m.now));
+    EXPECT_EQ(a.recent.first().name(), "newest");
+    EXPECT_EQ(a.recent.size(), 20);
+    EXPECT_EQ(a.recent.last().name(), "r1");
+}
+
+TEST(Aggregation, RebuildTotalsByRootAndVolume)
+{
+    const VolumeIdentity boot{"boot", "Disk", "/", true, true};
+    const VolumeIdentity usb{"usb", "Stick", "/media/stick", false, true};
+    StorageSnapshot s;
+    s.roots = {IndexRoot{"/home/me", boot, false}, IndexRoot{"/media/stick", usb, false}};
+    auto record = [](qint64 files, qint64 bytes, int subfolders, int packages) {
+        DirectoryAggregate r;
+        r.byKind["document"] = CategoryStat{files, bytes};
+        for (int i = 0; i < subfolders; ++i)
+            r.subfolders.append(QString("s%1").arg(i));
+        for (int i = 0; i < packages; ++i)
+            r.packages.insert(QString("p%1.app").arg(i), 1);
+        return r;
+    };
+    s.directories["/home/me"] = record(2, 20, 3, 1);
+    s.directories["/media/stick/x"] = record(5, 500, 1, 0);
+    s.directories["/elsewhere"] = record(1, 1, 1, 4);
+    DirectoryAggregate build = record(7, 70, 0, 0);
+    build.rebuildable = true;
+    build.scope = ScopeMark::build("/home/me/web/node_modules");
+    s.directories["/home/me/web/node_modules"] = build;
+    s.rebuildTotals();
+
+    EXPECT_EQ(s.totalFiles(), 10);   // boot root and the unowned folder, not the stick
+    EXPECT_EQ(s.totalBytes(), 91);
+    EXPECT_EQ(s.folderCount, 2);     // 3 - 1, and never below 0 for 1 - 4
+    EXPECT_EQ(s.totalsByRoot.value("/media/stick").bytes(), 500);
+    EXPECT_EQ(s.totalsByVolume.value("usb").files(), 5);
+    EXPECT_EQ(s.totalsByVolume.value("boot").bytes(), 90);
+    EXPECT_EQ(s.totalsByVolume.value("boot").rebuildable, (CategoryStat{7, 70}));
+    EXPECT_EQ(s.buildRoots, QSet<QString>{"/home/me/web/node_modules"});
+}
+
+TEST(Aggregation, SanitiseDropsWhatTheRulesNoLongerKeep)
+{
+    StorageSnapshot s;
+    DirectoryAggregate marked;
+    marked.emptyFiles = 1;
+    DirectoryAggregate plain;
+    s.directories["/home/me/Tool.app"] = plain;
+    s.directories["/home/me/Tool.app/Contents"] = plain;
+    s.directories["/home/me/web/node_modules"] = plain;
+    s.directories["/home/me/web/node_modules/react"] = plain;
+    s.directories["/home/me/.hidden/x"] = plain;
+    s.directories["/home/me/.git"] = plain;
+    s.directories["/a/b"] = plain;
+    s.directories["/a//b/"] = marked;
+    s.sanitise(IndexScope::Configuration({}, {}, false, "/home/me"));
+    QStringList keys = s.directories.keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"/a/b", "/home/me/web/node_modules"}));
+    EXPECT_EQ(s.directories.value("/a/b").emptyFiles, 1);   // the re-keyed record wins
+}
+
+TEST(Aggregation, FolderCountAndConfidence)
+{
+    DirectoryAggregate r;
+    r.subfolders = {"a", "b", "c"};
+    r.packages = {{"a.app", 1}};
+    EXPECT_EQ(r.folderCount(), 2);
+    r.packages = {{"a.app", 1}, {"b.app", 1}, {"c.app", 1}, {"d.app", 1}};
+    EXPECT_EQ(r.folderCount(), 0);
+    EXPECT_EQ(confidenceLabel(Confidence::exact), "Measured");
+}

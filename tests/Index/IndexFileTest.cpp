@@ -1,0 +1,308 @@
+#include "Core/Index/IndexFile.h"
+#include "Platform/PropertyList.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace qm;
+
+namespace {
+
+FileEntry entry(const QString& path, qint64 bytes, Instant modified, Instant arrived)
+{
+    return FileEntry{path, bytes, modified, arrived, QStringLiteral("image"), false};
+}
+
+StorageSnapshot sample()
+{
+    StorageSnapshot s;
+    DirectoryAggregate r;
+    r.byKind["image"] = {2, 300};
+    r.byExtension["image|png"] = {2, 300};
+    r.notable = {entry("/h/a.png", 100, 1000.5, 1000.5), entry("/h/b.png", 200, 2000, 2500)};
+    r.ageByDay[-3] = {1, 100};
+    r.ageByDay[9000] = {1, 200};
+    r.ageBeyondWindow["older"] = {4, 4};
+    r.touchedByDay[9000] = 2;
+    r.bytesTouchedByDay[9000] = 300;
+    r.touchedByHour[23] = 2;
+    r.weekendByHour[0] = 1;
+    r.arrivedTouchByDay[9000] = 1;
+    r.arrivalsBySlot[-5] = 1;
+    r.arrivalBytesBySlot[-5] = 7;
+    r.recent = {entry("/h/b.png", 200, 2000, 2500)};
+    r.emptyFiles = 1;
+    r.excluded = {3, 0};
+    r.sizable = {entry("/h/b.png", 200, 2000, 2500)};
+    r.subfolders = {"x", "Tool.app"};
+    r.packages = {{"Tool.app", 12}};
+    r.markers = {"makefile"};
+    r.hasRepository = true;
+    r.scope = ScopeMark::userFolder("/h/out");
+    r.rebuildable = true;
+    r.linkedProject = QStringLiteral("/h/proj");
+    r.isDownloads = true;
+    r.downloads = {entry("/h/d.zip", 5, 1, 1)};
+    r.downloadsByDay[1] = {1, 5};
+    r.downloadsEmptyByDay[1] = 1;
+    r.captures = {entry("/h/Screenshot 1.png", 5, 1, 1)};
+    r.recordingsByDay[2] = {1, 9};
+    r.screenshotsByDay[2] = {1, 5};
+    r.empties = {entry("/h/e", 0, 3, 3)};
+    r.empties.first().isPackage = true;
+    s.directories["/h"] = r;
+    s.directories["/h/x"] = DirectoryAggregate{};
+    s.inaccessible = {"/h/Desktop"};
+    s.downloadsFolders = {"/h/Downloads"};
+    s.roots = {IndexRoot{"/h", VolumeIdentity{"uuid-1", "Disk", "/", true, true}, false},
+               IndexRoot{"/h/sim", VolumeIdentity{"uuid-1", "Disk", "/", true, true}, true}};
+    s.complete = true;
+    s.scannedAt = 123456.25;
+    s.fullyScannedAt = 123000;
+    s.candidateFloor = 4000000;
+    s.version = 8;
+    s.zoneIdentifier = "Europe/Stockholm";
+    return s;
+}
+
+// The stored form of a snapshot, as a plain tree, to edit before decoding.
+QVariantMap tree(const StorageSnapshot& s) { return PropertyList::decode(IndexFile::encode(s)).toMap(); }
+
+QVariantMap record(const QVariantMap& root, const QString& path)
+{
+    return root["directories"].toMap()[path].toMap();
+}
+
+void putRecord(QVariantMap& root, const QString& path, const QVariantMap& r)
+{
+    QVariantMap dirs = root["directories"].toMap();
+    dirs[path] = r;
+    root["directories"] = dirs;
+}
+
+} // namespace
+
+TEST(IndexFile, RoundTripKeepsStoredFieldsAndDropsMountedFlag)
+{
+    const StorageSnapshot s = sample();
+    const QByteArray bytes = IndexFile::encode(s);
+    ASSERT_FALSE(bytes.isEmpty());
+    QString error;
+    const auto back = IndexFile::decode(bytes, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    StorageSnapshot expected = s;
+    for (auto& r : expected.roots)
+        r.volume.isMounted = false;
+    EXPECT_EQ(*back, expected);
+    // Derived fields are never stored.
+    StorageSnapshot totals = s;
+    totals.rebuildTotals();
+    EXPECT_EQ(*IndexFile::decode(IndexFile::encode(totals)), expected);
+}
+
+TEST(IndexFile, WrittenKeysFollowTheirConditions)
+{
+    StorageSnapshot s;
+    DirectoryAggregate r;
+    r.notable = {entry("/h/a", 1, 10, 10)};
+    s.directories["/h"] = r;
+    const QVariantMap root = tree(s);
+    EXPECT_FALSE(root.contains("zoneIdentifier"));
+    const QVariantMap stored = root["directories"].toMap()["/h"].toMap();
+    for (const char* always : {"byKind", "byExtension", "notable", "emptyFiles", "sizable", "subfolders", "markers",
+                               "hasRepository"})
+        EXPECT_TRUE(stored.contains(always)) << always;
+    for (const char* never : {"ageByDay", "excluded", "scope", "rebuildable", "linkedProject", "isDownloads",
+                              "downloads", "empties", "recent", "modifiedByDay"})
+        EXPECT_FALSE(stored.contains(never)) << never;
+    EXPECT_FALSE(stored["notable"].toList().first().toMap().contains("arrived"));
+
+    r.excluded = {3, 0};
+    s.directories["/h"] = r;
+    EXPECT_TRUE(tree(s)["directories"].toMap()["/h"].toMap().contains("excluded"));
+}
+
+TEST(IndexFile, WriteTimeTrimsLeaveTheRecordAlone)
+{
+    StorageSnapshot s;
+    DirectoryAggregate r;
+    for (int i = 0; i < 151; ++i)
+        r.notable.append(entry(QString("/h/n%1").arg(i), 1000 - i, i, i));
+    for (int i = 0; i < 101; ++i)
+        r.empties.append(entry(QString("/h/e%1").arg(i), 0, i, i));
+    for (int i = 0; i < 2001; ++i)
+        r.downloads.append(entry(QString("/h/d%1").arg(i), i, 0, 0));
+    s.directories["/h"] = r;
+    const auto back = IndexFile::decode(IndexFile::encode(s));
+    ASSERT_TRUE(back);
+    const DirectoryAggregate& b = back->directories["/h"];
+    ASSERT_EQ(b.notable.size(), 151);   // 150 largest, then the newest not among them
+    EXPECT_EQ(b.notable.last().path, "/h/n150");
+    ASSERT_EQ(b.empties.size(), 100);
+    EXPECT_EQ(b.empties.first().path, "/h/e100");
+    EXPECT_FALSE(std::any_of(b.empties.begin(), b.empties.end(), [](const FileEntry& e) { return e.path == "/h/e0"; }));
+    ASSERT_EQ(b.downloads.size(), 2000);
+    EXPECT_EQ(b.downloads.first().bytes, 2000);
+    EXPECT_EQ(s.directories["/h"].notable.size(), 151);
+}
+
+TEST(IndexFile, LegacyKeysAndDefaults)
+{
+    QVariantMap root;
+    QVariantMap r;
+    r["modifiedByDay"] = QVariantMap{{"12", 3}};
+    r["bytesByDay"] = QVariantMap{{"12", 30}};
+    r["modifiedByHour"] = QVariantMap{{"4", 3}};
+    r["touchedByHour"] = QVariantMap{{"5", 1}};
+    r["notable"] = QVariantList{QVariantMap{{"path", "/h/x"}, {"modified", QDateTime::fromSecsSinceEpoch(978307300, Qt::UTC)}}};
+    root["directories"] = QVariantMap{{"/h", r}};
+    root["futureKey"] = "ignored";
+    const auto s = IndexFile::decode(PropertyList::encode(root));
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->complete);
+    EXPECT_EQ(s->version, 0);
+    EXPECT_EQ(s->scannedAt, distantPast);
+    const DirectoryAggregate& a = s->directories["/h"];
+    EXPECT_EQ(a.touchedByDay, (DayCounts{{12, 3}}));
+    EXPECT_EQ(a.bytesTouchedByDay, (DayCounts{{12, 30}}));
+    EXPECT_EQ(a.touchedByHour, (DayCounts{{5, 1}}));   // the current key wins
+    ASSERT_EQ(a.notable.size(), 1);
+    EXPECT_EQ(a.notable[0].kind, "other");
+    EXPECT_EQ(a.notable[0].arrived, a.notable[0].modified);
+    EXPECT_DOUBLE_EQ(a.notable[0].modified, 100.0);
+    // Written back, only the current keys remain.
+    const QVariantMap again = tree(*s)["directories"].toMap()["/h"].toMap();
+    EXPECT_TRUE(again.contains("touchedByDay"));
+    EXPECT_FALSE(again.contains("modifiedByDay"));
+    EXPECT_FALSE(again.contains("bytesByDay"));
+}
+
+TEST(IndexFile, ScopeTexts)
+{
+    struct Case {
+        QVariant stored;
+        ScopeMark mark;
+    } cases[] = {
+        {"excluded:trash", ScopeMark::excluded(IndexScope::Rule::trash)},
+        {"excluded:nothing", ScopeMark::user()},
+        {"somethingElse", ScopeMark::user()},
+        {42, ScopeMark::user()},
+        {"userFolder:", ScopeMark::userFolder("")},
+        {"build:/p/node_modules", ScopeMark::build("/p/node_modules")},
+        {"userFolder:/a:b", ScopeMark::userFolder("/a:b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        QVariantMap root{{"directories", QVariantMap{{"/h", QVariantMap{{"scope", c.stored}}}}}};
+        const auto s = IndexFile::decode(PropertyList::encode(root));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->directories["/h"].scope, c.mark);
+    }
+}
+
+TEST(IndexFile, WrongTypesFailTheWholeRead)
+{
+    const QVariantMap good = tree(sample());
+    ASSERT_TRUE(IndexFile::decode(PropertyList::encode(good)));
+    struct Case {
+        const char* trace;
+        std::function<void(QVariantMap&)> spoil;
+    } cases[] = {
+        {"complete as a string", [](QVariantMap& m) { m["complete"] = "yes"; }},
+        {"version as a real", [](QVariantMap& m) { m["version"] = 8.5; }},
+        {"scannedAt as an integer", [](QVariantMap& m) { m["scannedAt"] = 5; }},
+        {"roots as a dictionary", [](QVariantMap& m) { m["roots"] = QVariantMap{}; }},
+        {"root without volume",
+         [](QVariantMap& m) { m["roots"] = QVariantList{QVariantMap{{"path", "/h"}}}; }},
+        {"volume without id",
+         [](QVariantMap& m) {
+             m["roots"] = QVariantList{QVariantMap{{"path", "/h"}, {"volume", QVariantMap{{"name", "x"}}}}};
+         }},
+        {"entry without path",
+         [](QVariantMap& m) {
+             QVariantMap r = record(m, "/h");
+             r["recent"] = QVariantList{QVariantMap{{"bytes", 1}}};
+             putRecord(m, "/h", r);
+         }},
+        {"stat without bytes",
+         [](QVariantMap& m) {
+             QVariantMap r = record(m, "/h");
+             r["byKind"] = QVariantMap{{"image", QVariantMap{{"count", 1}}}};
+             putRecord(m, "/h", r);
+         }},
+        {"day key with letters",
+         [](QVariantMap& m) {
+             QVariantMap r = record(m, "/h");
+             r["touchedByDay"] = QVariantMap{{"12a", 1}};
+             putRecord(m, "/h", r);
+         }},
+        {"hasRepository as an integer",
+         [](QVariantMap& m) {
+             QVariantMap r = record(m, "/h");
+             r["hasRepository"] = 1;
+             putRecord(m, "/h", r);
+         }},
+        {"subfolders holding a number",
+         [](QVariantMap& m) {
+             QVariantMap r = record(m, "/h");
+             r["subfolders"] = QVariantList{"a", 2};
+             putRecord(m, "/h", r);
+         }},
+        {"legacy key of the wrong type",
+         [](QVariantMap& m) {
+             QVariantMap r = record(m, "/h");
+             r.remove("touchedByDay");
+             r["modifiedByDay"] = QVariantList{};
+             putRecord(m, "/h", r);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        QVariantMap spoilt = good;
+        c.spoil(spoilt);
+        QString error;
+        EXPECT_FALSE(IndexFile::decode(PropertyList::encode(spoilt), &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(IndexFile::decode(QByteArray("not a property list")));
+    EXPECT_FALSE(IndexFile::decode(PropertyList::encode(QVariantList{1, 2})));
+}
+
+TEST(IndexFile, StoredVolumeDefaults)
+{
+    QVariantMap root{{"roots", QVariantList{QVariantMap{{"path", "/media/x//"}, {"volume", QVariantMap{{"id", "V1"}}}}}}};
+    const auto s = IndexFile::decode(PropertyList::encode(root));
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->roots.size(), 1);
+    const IndexRoot& r = s->roots[0];
+    EXPECT_EQ(r.path, "/media/x");
+    EXPECT_FALSE(r.collapsed);
+    EXPECT_EQ(r.volume, (VolumeIdentity{"V1", "V1", "V1", false, false}));
+}
+
+TEST(IndexFile, UnreadableFileIsSetAsideNeverOverwritten)
+{
+    const QString dir = qmtest::makeTempDir("index");
+    const QString path = dir + "/storage-index.plist";
+    const QByteArray junk("bplist00 this is not a valid index");
+    ASSERT_TRUE(qmtest::writeFile(path, junk));
+    const auto loaded = IndexFile::load(path);
+    EXPECT_FALSE(loaded.loaded);
+    ASSERT_TRUE(loaded.setAside);
+    EXPECT_EQ(loaded.snapshot, StorageSnapshot{});
+    QFile aside(loaded.setAsidePath);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), junk);
+    // A later save writes a new file; the set-aside copy stays as it was.
+    ASSERT_TRUE(IndexFile::save(path, sample()));
+    EXPECT_TRUE(IndexFile::load(path).loaded);
+    EXPECT_TRUE(QFile::exists(loaded.setAsidePath));
+
+    const auto missing = IndexFile::load(dir + "/none.plist");
+    EXPECT_FALSE(missing.loaded);
+    EXPECT_FALSE(missing.setAside);
+}

@@ -1,0 +1,362 @@
+#include "Core/Index/ScanRunner.h"
+#include "Core/Index/StorageScanner.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace qm;
+
+namespace {
+
+void put(const QString& path, qint64 bytes)
+{
+    ASSERT_TRUE(qmtest::writeFile(path, QByteArray(bytes, 'x'))) << path.toStdString();
+}
+
+const VolumeIdentity bootVolume{"/", "Disk", "/", true, true};
+
+ScanContext contextFor(const QString& root, bool indexHidden = false, QStringList exclusions = {})
+{
+    // The home is elsewhere, so only the walk's own rules apply to the fixture.
+    IndexScope::Configuration configuration({}, {}, indexHidden, QStringLiteral("/nonexistent-home"));
+    return ScanContext(configuration, exclusions, {IndexRoot{root, bootVolume, false}}, {}, QStringList{},
+                       LocalClock::around(QDateTime::currentDateTimeUtc()));
+}
+
+StorageScanner::WalkResult walkTree(const QString& root, const ScanContext& context)
+{
+    StorageScanner::Pace pace;
+    const Instant now = StorageScanner::nowReference();
+    return StorageScanner::walk(IndexRoot{root, bootVolume, false}, context, now,
+                                StorageScanner::todayIndex(now, context.clock), pace);
+}
+
+// The fixture: a small home-like tree with every case the walk must tell apart.
+QString buildFixture()
+{
+    const QString r = qmtest::makeTempDir("walk");
+    put(r + "/a.txt", 10);
+    EXPECT_EQ(::link(QFile::encodeName(r + "/a.txt").constData(), QFile::encodeName(r + "/a-link.txt").constData()), 0);
+    put(r + "/Tool.app/Contents/bin", 100);
+    EXPECT_EQ(::link(QFile::encodeName(r + "/Tool.app/Contents/bin").constData(),
+                     QFile::encodeName(r + "/Tool.app/Contents/bin-link").constData()),
+              0);
+    put(r + "/Tool.app/.hidden", 5);
+    put(r + "/proj/Makefile", 3);
+    put(r + "/proj/build/out.o", 50);
+    put(r + "/proj/build/sub/.o2", 6);
+    put(r + "/notes/readme.txt", 4);
+    put(r + "/notes/build/x.txt", 7);
+    put(r + "/.git/config", 9);
+    put(r + "/.github/ci.yml", 11);
+    put(r + "/.hiddendir/f", 13);
+    put(r + "/.hiddenfile", 17);
+    put(r + "/.venv/lib/x.py", 19);
+    put(r + "/node_modules/pkg/index.js", 23);
+    put(r + "/app.log", 29);
+    QDir(r).mkpath("empty");
+    EXPECT_EQ(::symlink("..", QFile::encodeName(r + "/notes/loop").constData()), 0);
+    EXPECT_EQ(::symlink("/", QFile::encodeName(r + "/rootlink").constData()), 0);
+    EXPECT_EQ(::symlink("a.txt", QFile::encodeName(r + "/a-symlink.txt").constData()), 0);
+    return r;
+}
+
+} // namespace
+
+TEST(Walk, FixtureTree)
+{
+    const QString r = buildFixture();
+    const auto result = walkTree(r, contextFor(r));
+    const auto& d = result.directories;
+
+    QStringList keys = d.keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{r, r + "/.venv", r + "/node_modules", r + "/notes", r + "/notes/build",
+                                 r + "/proj", r + "/proj/build"}));
+
+    const DirectoryAggregate& root = d[r];
+    // Hard links in an ordinary folder count per link; the package counts its linked file once but
+    // keeps its hidden file.
+    EXPECT_EQ(root.packages.value("Tool.app"), 105);
+    EXPECT_EQ(root.totalBytes(), 10 + 10 + 105 + 29);
+    EXPECT_EQ(root.totalFiles(), 4);
+    EXPECT_EQ(root.excluded, (CategoryStat{1, 29}));   // the log file is transient
+    EXPECT_TRUE(root.hasRepository);
+    QStringList subfolders = root.subfolders;
+    subfolders.sort();
+    // Hidden folders are passed over unless they are build output; links are not folders.
+    EXPECT_EQ(subfolders, (QStringList{".venv", "Tool.app", "empty", "node_modules", "notes", "proj"}));
+    EXPECT_EQ(root.folderCount(), 5);
+
+    // "build" beside a Makefile is one block for its whole tree, hidden files included.
+    const DirectoryAggregate& block = d[r + "/proj/build"];
+    EXPECT_EQ(block.scope, ScopeMark::build(r + "/proj/build"));
+    EXPECT_TRUE(block.rebuildable);
+    EXPECT_EQ(block.totalBytes(), 56);
+    EXPECT_TRUE(block.subfolders.isEmpty());
+    EXPECT_EQ(d[r + "/proj"].markers, QStringList{"makefile"});
+    // "build" beside a text file is an ordinary folder.
+    EXPECT_EQ(d[r + "/notes/build"].scope, ScopeMark::user());
+    EXPECT_FALSE(d[r + "/notes/build"].rebuildable);
+    EXPECT_EQ(d[r + "/notes/build"].totalBytes(), 7);
+    EXPECT_EQ(d[r + "/.venv"].totalBytes(), 19);
+    EXPECT_EQ(d[r + "/node_modules"].totalBytes(), 23);
+    EXPECT_FALSE(d.contains(r + "/node_modules/pkg"));
+    EXPECT_GT(result.seen, 0);
+}
+
+TEST(Walk, HiddenIndexedAndExclusions)
+{
+    const QString r = buildFixture();
+    const auto result = walkTree(r, contextFor(r, true, {r + "/notes/"}));
+    const auto& d = result.directories;
+    EXPECT_TRUE(d.contains(r + "/.github"));   // walked: only ".git" itself is left out
+    EXPECT_FALSE(d.contains(r + "/.git"));
+    EXPECT_TRUE(d.contains(r + "/.hiddendir"));
+    EXPECT_EQ(d[r + "/.github"].scope, ScopeMark::excluded(IndexScope::Rule::hiddenFolders));
+    EXPECT_FALSE(d.contains(r + "/notes"));
+    EXPECT_FALSE(d.contains(r + "/notes/build"));
+    EXPECT_EQ(d[r].totalBytes(), 10 + 10 + 105 + 29 + 17);   // the hidden file counts now
+
+    // An exclusion of "/" leaves out everything.
+    EXPECT_TRUE(walkTree(r, contextFor(r, false, {"/"})).directories.isEmpty());
+}
+
+TEST(Walk, DoesNotCrossIntoAnotherFileSystem)
+{
+    const QString r = qmtest::makeTempDir("mount");
+    put(r + "/here.txt", 1);
+    QDir(r).mkpath("mnt");
+    if (::geteuid() != 0 || ::mount("quillmoor-test", QFile::encodeName(r + "/mnt").constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root and mount rights, which this run does not have";
+    put(r + "/mnt/inside.txt", 1000);
+    const auto result = walkTree(r, contextFor(r));
+    const bool crossed = result.directories.contains(r + "/mnt");
+    const DirectoryAggregate root = result.directories.value(r);
+    // Walked as a root of its own, the mount is measured.
+    ScanContext both = contextFor(r);
+    both.ownership = RootOwnership({IndexRoot{r, bootVolume, false}, IndexRoot{r + "/mnt", bootVolume, false}});
+    const auto withRoot = walkTree(r, both);
+    ::umount2(QFile::encodeName(r + "/mnt").constData(), MNT_DETACH);
+    EXPECT_FALSE(crossed);
+    EXPECT_EQ(root.totalBytes(), 1);
+    EXPECT_FALSE(root.subfolders.contains("mnt"));
+    EXPECT_TRUE(withRoot.directories.value(r).subfolders.contains("mnt"));
+    EXPECT_FALSE(withRoot.directories.contains(r + "/mnt"));
+}
+
+TEST(Walk, SkipRules)
+{
+    IndexScope::Configuration configuration({}, {}, false, "/home/me");
+    const QList<IndexRoot> roots{IndexRoot{"/home/me", bootVolume, false},
+                                 IndexRoot{"/home/me/.local/share/app/Derived", bootVolume, false}};
+    const ScanContext c(configuration, {"/home/me/skip"}, roots, {"/home/me/Desktop"}, QStringList{},
+                        LocalClock::around(QDateTime::currentDateTimeUtc()));
+    struct Case {
+        const char* path;
+        bool fromHome;
+        bool skip;
+    } cases[] = {
+        {"/home/me/.cache/x", true, true},
+        {"/home/me/.local/share", true, true},
+        {"/home/me/.local/share/app/Derived/x", true, false},
+        {"/home/me/.cachex", true, false},
+        {"/home/me/Desktop", true, true},
+        {"/home/me/Desktop", false, false},
+        {"/media/u/.Trash-1000/files", false, true},
+        {"/home/me/.local/share/Trash/files/x", false, true},
+        {"/home/me/p/.git", true, true},
+        {"/home/me/p/.git/objects", true, true},
+        {"/home/me/p/.github", true, false},
+        {"/media/u/.Spotlight-V100", false, true},
+        {"/media/u/lost+found", false, true},
+        {"/home/me/skip/a", true, true},
+        {"/home/me/skipper", true, false},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.path);
+        const QString p = QString::fromUtf8(cs.path);
+        const auto root = cs.fromHome ? std::optional<QString>("/home/me") : std::nullopt;
+        EXPECT_EQ(StorageScanner::shouldSkip(p, root, c), cs.skip);
+    }
+}
+
+TEST(Walk, BuildRootsAndMarkers)
+{
+    const QString r = qmtest::makeTempDir("markers");
+    struct Case {
+        const char* marker;
+        const char* child;
+        bool build;
+    } cases[] = {
+        {"PACKAGE.swift", "build", true}, {"notes.txt", "build", false}, {"Cargo.TOML", "target", true},
+        {"pom.xml", "target", true},      {"package.json", "target", false}, {"App.xcodeproj", "build", true},
+        {"App.xcworkspace", "target", false}, {"makefile", "Build", true}, {"makefile", "TARGET", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.marker) + " / " + c.child);
+        const QString parent = r + QString("/p%1").arg(n++);
+        put(parent + "/" + c.marker, 1);
+        EXPECT_EQ(StorageScanner::isBuildRoot(QString::fromUtf8(c.child), parent), c.build);
+    }
+    EXPECT_TRUE(StorageScanner::isBuildRoot("node_modules", r));
+    EXPECT_FALSE(StorageScanner::isBuildRoot("NODE_MODULES", r));
+    EXPECT_FALSE(StorageScanner::isBuildRoot("DerivedData", r));
+    EXPECT_TRUE(StorageScanner::isBuildRoot("App-abc", r + "/DerivedData"));
+    EXPECT_FALSE(StorageScanner::isBuildRoot("build", r + "/missing"));
+}
+
+TEST(Scan, FullAndPartialBookkeeping)
+{
+    const QString r = buildFixture();
+    const QString other = qmtest::makeTempDir("other");
+    put(other + "/o.txt", 3);
+    const QList<IndexRoot> roots{IndexRoot{r, bootVolume, false}, IndexRoot{other, bootVolume, false}};
+    StorageScanner::setStoredDuplicateCandidateSize(4000000);
+    std::optional<StorageSnapshot> full;
+    int progress = 0;
+    ASSERT_TRUE(StorageScanner::scan(roots, std::nullopt, nullptr, false, contextFor(r), [&](const ScanEvent& e) {
+        if (e.kind == ScanEvent::Kind::finished)
+            full = e.snapshot;
+        else
+            ++progress;
+    }));
+    ASSERT_TRUE(full);
+    EXPECT_GE(progress, 1);   // the first counted file reports at once
+    EXPECT_TRUE(full->complete);
+    EXPECT_EQ(full->version, 8);
+    EXPECT_EQ(full->roots, roots);
+    EXPECT_EQ(full->directories[other].totalBytes(), 3);
+    EXPECT_EQ(full->totalBytes(), full->totalsByRoot[r].bytes() + full->totalsByRoot[other].bytes());
+
+    // A partial scan of one root keeps the other root's folders and the full scan's bookkeeping.
+    StorageSnapshot kept = *full;
+    kept.complete = false;
+    kept.version = 7;
+    kept.zoneIdentifier = "Mars/Base";
+    kept.candidateFloor = 9000000;
+    put(r + "/new.txt", 1);
+    std::optional<StorageSnapshot> partial;
+    ASSERT_TRUE(StorageScanner::scan({roots[0]}, roots, &kept, true, contextFor(r), [&](const ScanEvent& e) {
+        if (e.kind == ScanEvent::Kind::finished)
+            partial = e.snapshot;
+    }));
+    ASSERT_TRUE(partial);
+    EXPECT_FALSE(partial->complete);
+    EXPECT_EQ(partial->version, 7);
+    EXPECT_EQ(partial->zoneIdentifier, "Mars/Base");
+    EXPECT_EQ(partial->candidateFloor, 9000000);
+    EXPECT_EQ(partial->directories[other], full->directories[other]);
+    EXPECT_EQ(partial->directories[r].totalBytes(), full->directories[r].totalBytes() + 1);
+
+    // A root that became unreadable keeps its measured folders.
+    const IndexRoot gone{r + "-gone", bootVolume, false};
+    StorageSnapshot withGone = *full;
+    withGone.directories[gone.path] = full->directories[other];
+    std::optional<StorageSnapshot> again;
+    StorageScanner::scan({gone}, QList<IndexRoot>{roots[0], gone}, &withGone, true, contextFor(r),
+                         [&](const ScanEvent& e) {
+                             if (e.kind == ScanEvent::Kind::finished)
+                                 again = e.snapshot;
+                         });
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->directories.contains(gone.path));
+}
+
+TEST(Scan, StoppedScanEmitsNothingAndRunnerNeverOverlaps)
+{
+    const QString r = qmtest::makeTempDir("big");
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 25; ++j)
+            put(r + QString("/d%1/f%2.txt").arg(i).arg(j), 1);
+
+    auto stop = std::make_shared<std::atomic<bool>>(true);
+    bool finished = false;
+    EXPECT_FALSE(StorageScanner::scan({IndexRoot{r, bootVolume, false}}, std::nullopt, nullptr, false, contextFor(r),
+                                      [&](const ScanEvent& e) { finished |= e.kind == ScanEvent::Kind::finished; },
+                                      stop));
+    EXPECT_FALSE(finished);
+
+    // Scans replaced by the next one while they walk: no walk may still run beside another. Each
+    // but the last holds its walk at its first progress report until the runner stops it.
+    std::atomic<int> overlaps{0};
+    std::atomic<int> finishedScans{0};
+    ScanRunner runner;
+    for (int k = 0; k < 4; ++k) {
+        runner.start([&, k](const StopFlag& flag) {
+            StorageScanner::scan({IndexRoot{r, bootVolume, false}}, std::nullopt, nullptr, false, contextFor(r),
+                                 [&, k](const ScanEvent& e) {
+                                     while (k < 3 && !flag->load())
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                     if (StorageScanner::activeWalks() > 2)   // one scan holds a scan and a walk
+                                         ++overlaps;
+                                     if (e.kind == ScanEvent::Kind::finished)
+                                         ++finishedScans;
+                                 },
+                                 flag);
+        });
+    }
+    runner.wait();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(finishedScans.load(), 1);   // only the last one ran to its end
+    EXPECT_EQ(StorageScanner::activeWalks(), 0);
+}
+
+TEST(Measure, SingleFoldersAndAdoptedSubfolders)
+{
+    const QString r = qmtest::makeTempDir("measure");
+    put(r + "/f.txt", 2);
+    put(r + "/Old/x.txt", 1);
+    put(r + "/Kit.app/bin", 40);
+    QDir(r).mkpath("Empty");
+    const ScanContext c = contextFor(r);
+    const Instant now = StorageScanner::nowReference();
+    const qint64 today = StorageScanner::todayIndex(now, c.clock);
+    StorageScanner::Pace pace;
+
+    const auto empty = StorageScanner::measureDirectory(r + "/Empty", r, c, now, today, nullptr, {}, &pace);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->totalFiles(), 0);
+    EXPECT_FALSE(StorageScanner::measureDirectory(r + "/missing", r, c, now, today, nullptr, {}, &pace));
+
+    const auto before = StorageScanner::measureDirectory(r, r, c, now, today, nullptr, {}, &pace);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->packages.value("Kit.app"), 40);
+
+    // The package's known size is reused unless it is asked to be summed again.
+    put(r + "/Kit.app/more", 10);
+    EXPECT_EQ(StorageScanner::measureDirectory(r, r, c, now, today, &*before, {}, &pace)->packages.value("Kit.app"), 40);
+    EXPECT_EQ(StorageScanner::measureDirectory(r, r, c, now, today, &*before, {r + "/Kit.app"}, &pace)
+                  ->packages.value("Kit.app"),
+              50);
+
+    // Rename Old to New (with a subtree), add node_modules and a package.
+    ASSERT_TRUE(QDir(r).rename("Old", "New"));
+    put(r + "/New/deep/y.txt", 3);
+    put(r + "/node_modules/p/i.js", 1);
+    put(r + "/Other.app/bin", 1);
+    const auto after = StorageScanner::measureDirectory(r, r, c, now, today, &*before, {}, &pace);
+    ASSERT_TRUE(after);
+    Refresh refresh;
+    QStringList vanished;
+    QSet<QString> adopted;
+    StorageScanner::adoptSubfolders(r, *after, &*before, c, now, today, {}, pace, refresh, vanished, adopted);
+    EXPECT_EQ(vanished, QStringList{r + "/Old"});
+    EXPECT_TRUE(refresh.measured.contains(r + "/Old"));
+    EXPECT_FALSE(refresh.measured.value(r + "/Old").has_value());
+    EXPECT_EQ(adopted, (QSet<QString>{r + "/New", r + "/New/deep"}));
+    EXPECT_EQ(refresh.measured.value(r + "/New/deep")->totalBytes(), 3);
+    EXPECT_EQ(refresh.collapsed, (QSet<CollapsedRoot>{CollapsedRoot{r + "/node_modules", CollapsedRoot::Kind::build}}));
+    EXPECT_FALSE(refresh.measured.contains(r + "/Other.app"));
+}
