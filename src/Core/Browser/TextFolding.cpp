@@ -11,7 +11,12 @@ namespace {
 QCollator& collator()
 {
     thread_local QCollator instance = [] {
-        QCollator c{QLocale()};
+        // The C locale would compare code points ("F" before "e"); people get their language's
+        // order, and English order when the system names no language.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator c{locale};
         c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;

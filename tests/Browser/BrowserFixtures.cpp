@@ -1,0 +1,32 @@
+#include "BrowserFixtures.h"
+
+#include "support/TestSupport.h"
+
+namespace browsertest {
+
+std::unique_ptr<qm::Browser> openBrowser(const QString& start, TestSettings& settings)
+{
+    auto browser = std::make_unique<qm::Browser>(start, settings.source());
+    settle(*browser);
+    return browser;
+}
+
+bool settle(qm::Browser& browser)
+{
+    const bool done = qmtest::waitUntil([&] { return !browser.isLoading(); }, std::chrono::seconds(20));
+    // Large listings arrange 60 ms after their last batch, off the main thread.
+    qmtest::spin(std::chrono::milliseconds(150));
+    qmtest::waitUntil([&] { return browser.visibleCount() > 0 || browser.items().isEmpty(); },
+                      std::chrono::seconds(10));
+    return done;
+}
+
+QStringList names(const QList<qm::FileItem>& items)
+{
+    QStringList out;
+    for (const qm::FileItem& item : items)
+        out.append(item.name);
+    return out;
+}
+
+} // namespace browsertest

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Core/Browser/Browser.h"
+#include "Models/FileItem.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace browsertest {
+
+// A plain file record without touching the disk.
+inline qm::FileItem file(const QString& name, qint64 size = 0, qm::FileKind kind = qm::FileKind::other,
+                         const QString& folder = QStringLiteral("/f"))
+{
+    qm::FileItem item;
+    item.path = folder + QLatin1Char('/') + name;
+    item.name = name;
+    item.size = size;
+    item.kind = kind;
+    item.isHidden = name.startsWith(QLatin1Char('.'));
+    item.modified = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    item.created = item.modified;
+    return item;
+}
+
+inline qm::FileItem folder(const QString& name, const QString& parent = QStringLiteral("/f"))
+{
+    qm::FileItem item = file(name, 0, qm::FileKind::folder, parent);
+    item.isDirectory = true;
+    return item;
+}
+
+// Browser settings for tests: never the dashboard, defaults as shipped unless changed.
+struct TestSettings {
+    qm::BrowserSettings values;
+    TestSettings() { values.underTest = true; }
+    qm::BrowserSettingsSource source()
+    {
+        return [this] { return values; };
+    }
+};
+
+// Creates a browser on `start` and waits for its first listing to end.
+std::unique_ptr<qm::Browser> openBrowser(const QString& start, TestSettings& settings);
+
+// Waits until the browser has no listing running and background arrangements have landed.
+bool settle(qm::Browser& browser);
+
+QStringList names(const QList<qm::FileItem>& items);
+
+} // namespace browsertest
