@@ -1,0 +1,343 @@
+#include "Core/History/GrowingFastestBuilder.h"
+
+#include "Core/Index/IndexScope.h"
+#include "Core/Time/DayIndex.h"
+#include "Core/Time/LocalClock.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+namespace qm::GrowingFastestBuilder {
+
+namespace {
+
+constexpr std::array<DashRange, 4> ranges = {DashRange::week, DashRange::month, DashRange::quarter,
+                                             DashRange::year};
+constexpr int rangeCount = int(ranges.size());
+
+qint64 lengthOf(int r)
+{
+    return qint64(rawValue(ranges[std::size_t(r)]));
+}
+
+QMap<DashRange, GrowingFastestFigure> emptyFigures()
+{
+    QMap<DashRange, GrowingFastestFigure> result;
+    for (DashRange range : ranges)
+        result.insert(range, GrowingFastestFigure{range, 0, {}, Confidence::observed});
+    return result;
+}
+
+bool within(const QString& path, const QString& folder)
+{
+    if (path == folder)
+        return true;
+    if (folder == QLatin1String("/"))
+        return path.startsWith(folder);
+    return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == QLatin1Char('/');
+}
+
+// The folder and every folder below it.
+std::vector<int> subtree(const DirectoryTable& table, int node)
+{
+    std::vector<int> out{node};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        for (int child : table.children()[std::size_t(out[i])])
+            out.push_back(child);
+    }
+    return out;
+}
+
+using Column = std::vector<qint64>;
+
+} // namespace
+
+QList<qint64> series(int node, const DirectoryTable& table, qint64 today, qint64 days, const QList<BulkEvent>& bulk,
+                     const QHash<QString, qint64>& taken)
+{
+    const qint64 w = days > 0 ? (days + 29) / 30 : 1;
+    const qint64 count = days / w;
+    if (count < 2)
+        return {};
+    QMap<qint64, qint64> sums;
+    for (int folder : subtree(table, node)) {
+        const DayCounts& touched = table.aggregate(folder).bytesTouchedByDay;
+        for (auto it = touched.cbegin(); it != touched.cend(); ++it) {
+            const qint64 age = today - it.key();
+            if (age >= 0 && age <= count * w - 1)
+                sums[it.key()] += it.value();
+        }
+    }
+    for (const BulkEvent& event : bulk) {
+        const auto it = sums.find(event.day);
+        if (it == sums.end())
+            continue;
+        *it -= std::min(*it, taken.value(event.id, event.bytes));
+    }
+    QList<qint64> result(count, 0);
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const qint64 age = today - it.key();
+        result[count - 1 - age / w] += it.value();
+    }
+    return result;
+}
+
+QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const QString& primaryRoot,
+                                            const QList<BulkEvent>& bulkEvents, qint64 today,
+                                            const IntelligenceThresholds& thresholds,
+                                            const std::function<bool()>& isCancelled)
+{
+    const auto cancelled = [&] { return isCancelled && isCancelled(); };
+    const int root = table.indexOf(primaryRoot);
+    if (root < 0)
+        return emptyFigures();
+    const int n = table.size();
+    const std::size_t size = std::size_t(n);
+    const LocalClock clock = LocalClock::around(DayIndex::date(today));
+
+    // Own tallies per range and folder.
+    std::array<Column, rangeCount> ownBytes, ownChanged, ownNew, bulkBytes, bulkFiles;
+    for (int r = 0; r < rangeCount; ++r) {
+        for (Column* column : {&ownBytes[r], &ownChanged[r], &ownNew[r], &bulkBytes[r], &bulkFiles[r]})
+            column->assign(size, 0);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (i % 1024 == 0 && cancelled())
+            return emptyFigures();
+        const DirectoryAggregate& a = table.aggregate(i);
+        const auto addByAge = [&](const DayCounts& counts, std::array<Column, rangeCount>& into, qint64 minAge,
+                                  qint64 maxAge) {
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                const qint64 age = today - it.key();
+                if (age < minAge || age > maxAge)
+                    continue;
+                for (int r = 0; r < rangeCount; ++r) {
+                    if (lengthOf(r) > age)
+                        into[r][std::size_t(i)] += it.value();
+                }
+            }
+        };
+        addByAge(a.bytesTouchedByDay, ownBytes, 0, 364);
+        addByAge(a.touchedByDay, ownChanged, 0, 364);
+        // Arrivals of the last 30 days come from the slot tallies, older ones from the day tallies.
+        for (auto it = a.arrivalsBySlot.cbegin(); it != a.arrivalsBySlot.cend(); ++it) {
+            const qint64 age = today - clock.day(double(it.key() * BulkEvent::slotSeconds));
+            if (age < 0 || age > 29)
+                continue;
+            for (int r = 0; r < rangeCount; ++r) {
+                if (lengthOf(r) > age)
+                    ownNew[r][std::size_t(i)] += it.value();
+            }
+        }
+        addByAge(a.arrivedTouchByDay, ownNew, 30, 364);
+    }
+
+    // Bursts: their bytes and files come off the folder they were placed at.
+    QHash<QString, qint64> taken;
+    std::array<QList<BulkEvent>, rangeCount> rangeEvents;
+    for (const BulkEvent& event : bulkEvents) {
+        const qint64 age = today - event.day;
+        const int folder = table.indexOf(event.directory);
+        if (age < 0 || folder < 0)
+            continue;
+        qint64 byteSum = 0;
+        qint64 countSum = 0;
+        for (int f : subtree(table, folder)) {
+            byteSum += table.aggregate(f).bytesTouchedByDay.value(event.day, 0);
+            countSum += table.aggregate(f).arrivedTouchByDay.value(event.day, 0);
+        }
+        const qint64 outBytes = std::min(byteSum, event.bytes);
+        const qint64 outFiles = std::min(countSum, event.files);
+        taken.insert(event.id, outBytes);
+        for (int r = 0; r < rangeCount; ++r) {
+            if (lengthOf(r) <= age)
+                continue;
+            bulkBytes[r][std::size_t(folder)] += outBytes;
+            bulkFiles[r][std::size_t(folder)] += outFiles;
+            rangeEvents[r].append(event);
+        }
+    }
+
+    if (cancelled())
+        return emptyFigures();
+
+    // Net figures, never above the parent's.
+    std::array<Column, rangeCount> netBytes, netNew, netChanged;
+    for (int r = 0; r < rangeCount; ++r) {
+        const Column rb = table.rolledUp(ownBytes[r]);
+        const Column rn = table.rolledUp(ownNew[r]);
+        const Column rc = table.rolledUp(ownChanged[r]);
+        const Column bb = table.rolledUp(bulkBytes[r]);
+        const Column bf = table.rolledUp(bulkFiles[r]);
+        netBytes[r].resize(size);
+        netNew[r].resize(size);
+        netChanged[r].resize(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            netBytes[r][i] = std::max<qint64>(rb[i] - bb[i], 0);
+            netNew[r][i] = std::max<qint64>(rn[i] - bf[i], 0);
+            netChanged[r][i] = std::max<qint64>(rc[i] - bf[i], 0);
+        }
+        for (int i : table.order()) {
+            const int p = table.parent()[std::size_t(i)];
+            if (p < 0)
+                continue;
+            for (Column* column : {&netBytes[r], &netNew[r], &netChanged[r]})
+                (*column)[std::size_t(i)] = std::min((*column)[std::size_t(i)], (*column)[std::size_t(p)]);
+        }
+        if (cancelled())
+            return emptyFigures();
+    }
+
+    // Candidates: from each direct subfolder, down while one child carries most of the growth.
+    struct Candidate {
+        int node;
+        int level;
+    };
+    std::array<std::vector<Candidate>, rangeCount> kept;
+    std::array<QHash<int, int>, rangeCount> candidateSlot;   // node -> position in kept
+    const qint64 depth = thresholds.growingFastestDepth;
+    for (int r = 0; r < rangeCount; ++r) {
+        const Column& net = netBytes[r];
+        if (net[std::size_t(root)] < 1)
+            continue;
+        std::vector<Candidate> candidates;
+        for (int child : table.children()[std::size_t(root)]) {
+            if (net[std::size_t(child)] < 1)
+                continue;
+            if (depth < 2) {
+                candidates.push_back({child, 1});
+                continue;
+            }
+            const double reference = double(net[std::size_t(child)]);
+            int current = child;
+            int level = 1;
+            while (true) {
+                int best = -1;
+                for (int c : table.children()[std::size_t(current)]) {
+                    if (best < 0 || net[std::size_t(c)] > net[std::size_t(best)]
+                        || (net[std::size_t(c)] == net[std::size_t(best)] && table.paths()[c] < table.paths()[best]))
+                        best = c;
+                }
+                if (best < 0 || net[std::size_t(best)] < 1
+                    || thresholds.growingFastestShare * reference > double(net[std::size_t(best)]))
+                    break;
+                current = best;
+                ++level;
+                if (level >= depth)
+                    break;
+            }
+            candidates.push_back({current, level});
+        }
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+            const qint64 x = net[std::size_t(a.node)];
+            const qint64 y = net[std::size_t(b.node)];
+            if (x != y)
+                return x > y;
+            return table.paths()[a.node] < table.paths()[b.node];
+        });
+        if (candidates.size() > std::size_t(maximumEntries))
+            candidates.resize(std::size_t(maximumEntries));
+        kept[r] = std::move(candidates);
+        for (std::size_t k = 0; k < kept[r].size(); ++k)
+            candidateSlot[r].insert(kept[r][k].node, int(k));
+    }
+
+    if (cancelled())
+        return emptyFigures();
+
+    // New files per candidate.
+    const IndexScope::Configuration configuration = IndexScope::Configuration::stored();
+    const bool keepTransient = configuration.isDisabled(IndexScope::Rule::transientFiles);
+    std::array<std::vector<QList<FileEntry>>, rangeCount> files;
+    for (int r = 0; r < rangeCount; ++r)
+        files[r].resize(kept[r].size());
+    for (int i = 0; i < n; ++i) {
+        if (i % 1024 == 0 && cancelled())
+            return emptyFigures();
+        const DirectoryAggregate& a = table.aggregate(i);
+        if (!a.scope.isUser() || (a.recent.isEmpty() && a.notable.isEmpty()))
+            continue;
+        std::array<int, rangeCount> owner;
+        bool any = false;
+        for (int r = 0; r < rangeCount; ++r) {
+            owner[std::size_t(r)] = -1;
+            for (int at = i; at >= 0; at = table.parent()[std::size_t(at)]) {
+                const auto found = candidateSlot[r].constFind(at);
+                if (found != candidateSlot[r].cend()) {
+                    owner[std::size_t(r)] = *found;
+                    any = true;
+                    break;
+                }
+            }
+        }
+        if (!any)
+            continue;
+        for (const QList<FileEntry>* list : {&a.recent, &a.notable}) {
+            for (const FileEntry& file : *list) {
+                if (!keepTransient && IndexScope::isTransientName(file.name()))
+                    continue;
+                const qint64 age = today - clock.day(file.arrived);
+                if (age < 0)
+                    continue;
+                for (int r = 0; r < rangeCount; ++r) {
+                    if (lengthOf(r) > age && owner[std::size_t(r)] >= 0)
+                        files[r][std::size_t(owner[std::size_t(r)])].append(file);
+                }
+            }
+        }
+    }
+
+    QMap<DashRange, GrowingFastestFigure> result = emptyFigures();
+    for (int r = 0; r < rangeCount; ++r) {
+        GrowingFastestFigure& figure = result[ranges[std::size_t(r)]];
+        figure.total = netBytes[r][std::size_t(root)];
+        for (std::size_t k = 0; k < kept[r].size(); ++k) {
+            const Candidate& candidate = kept[r][k];
+            const QString& path = table.paths()[candidate.node];
+            GrowingFastestEntry entry;
+            entry.path = path;
+            entry.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            entry.level = candidate.level;
+
+            QList<BulkEvent> events;
+            for (const BulkEvent& event : rangeEvents[r]) {
+                if (within(event.directory, path))
+                    events.append(event);
+            }
+
+            QSet<QString> seen;
+            QList<FileEntry> newFiles;
+            for (const FileEntry& file : files[r][k]) {
+                if (seen.contains(file.path))
+                    continue;
+                seen.insert(file.path);
+                const bool inBurst = std::any_of(events.cbegin(), events.cend(), [&](const BulkEvent& e) {
+                    return e.startedAt <= file.arrived && file.arrived < e.endedAt && within(file.path, e.directory);
+                });
+                if (!inBurst)
+                    newFiles.append(file);
+            }
+            std::sort(newFiles.begin(), newFiles.end(), [](const FileEntry& a, const FileEntry& b) {
+                if (a.bytes != b.bytes)
+                    return a.bytes > b.bytes;
+                return a.path < b.path;
+            });
+            entry.topNewFiles = newFiles.mid(0, topFiles);
+
+            entry.bytes = netBytes[r][std::size_t(candidate.node)];
+            entry.newFiles = netNew[r][std::size_t(candidate.node)];
+            entry.touchedFiles = netChanged[r][std::size_t(candidate.node)];
+            entry.share = figure.total > 0 ? double(entry.bytes) / double(figure.total) : 0.0;
+            std::stable_sort(events.begin(), events.end(),
+                             [](const BulkEvent& a, const BulkEvent& b) { return a.files > b.files; });
+            entry.dailyBytes = series(candidate.node, table, today, lengthOf(r), events, taken);
+            entry.bulkEvents = std::move(events);
+            figure.entries.append(std::move(entry));
+        }
+    }
+    return result;
+}
+
+} // namespace qm::GrowingFastestBuilder
