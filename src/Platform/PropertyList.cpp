@@ -475,18 +475,12 @@ bool PropertyListWriter::writeVariant(const QVariant& value)
         return true;
     }
     case QMetaType::QVariantHash: {
-        // Sorted keys so that equal hashes give equal files.
+        // Through a map, so that keys come sorted and equal hashes give equal files.
         const QVariantHash hash = value.toHash();
-        QStringList names = hash.keys();
-        names.sort();
-        beginDictionary();
-        for (const QString& name : std::as_const(names)) {
-            key(name);
-            if (!writeVariant(hash.value(name)))
-                return false;
-        }
-        end();
-        return true;
+        QVariantMap map;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            map.insert(it.key(), it.value());
+        return writeVariant(map);
     }
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
@@ -1070,43 +1064,29 @@ bool keyEquals(const std::uint8_t* p, std::uint8_t marker, std::uint64_t count, 
 
 } // namespace
 
-PlistNode PlistNode::value(QStringView key) const
+template <typename Unit>
+PlistNode PlistNode::lookup(const Unit* key, qsizetype size) const
 {
     if (kind() != Kind::Dictionary)
         return {};
     const auto& s = *m_reader->d;
     const auto h = s.head(m_object);
     for (std::uint64_t i = 0; i < h.count; ++i) {
-        const std::uint64_t k = s.ref(h.body, i);
-        const std::uint8_t marker = s.base[s.offsets[k]];
-        const std::uint8_t high = marker & 0xF0;
-        if (high != MarkerAscii && high != MarkerUtf16)
-            continue;
-        const auto kh = s.head(k);
-        if (keyEquals(s.base + kh.body, kh.marker, kh.count, key.utf16(), key.size()))
+        const auto kh = s.head(s.ref(h.body, i));   // open() made sure every key is a string
+        if (keyEquals(s.base + kh.body, kh.marker, kh.count, key, size))
             return PlistNode(m_reader, s.ref(h.body, h.count + i));
     }
     return {};
 }
 
+PlistNode PlistNode::value(QStringView key) const
+{
+    return lookup(key.utf16(), key.size());
+}
+
 PlistNode PlistNode::value(QLatin1StringView key) const
 {
-    if (kind() != Kind::Dictionary)
-        return {};
-    const auto& s = *m_reader->d;
-    const auto h = s.head(m_object);
-    const auto* units = reinterpret_cast<const std::uint8_t*>(key.data());
-    for (std::uint64_t i = 0; i < h.count; ++i) {
-        const std::uint64_t k = s.ref(h.body, i);
-        const std::uint8_t marker = s.base[s.offsets[k]];
-        const std::uint8_t high = marker & 0xF0;
-        if (high != MarkerAscii && high != MarkerUtf16)
-            continue;
-        const auto kh = s.head(k);
-        if (keyEquals(s.base + kh.body, kh.marker, kh.count, units, key.size()))
-            return PlistNode(m_reader, s.ref(h.body, h.count + i));
-    }
-    return {};
+    return lookup(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
 }
 
 QVariant PlistNode::toVariant() const

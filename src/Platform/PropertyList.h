@@ -53,7 +53,8 @@ public:
     bool writeVariant(const QVariant& value);
 
     // The finished document: exactly one top-level value, every container closed. Returns an empty
-    // array when the writer is unbalanced.
+    // array when the writer is unbalanced, was given a value of another kind, or nests deeper than
+    // PropertyListReader::maxDepth. After a successful finish() the writer is empty and can be reused.
     QByteArray finish();
 
 private:
@@ -100,6 +101,8 @@ public:
 private:
     friend class PropertyListReader;
     PlistNode(const PropertyListReader* reader, std::uint64_t object);
+    template <typename Unit>
+    PlistNode lookup(const Unit* key, qsizetype size) const;
     const PropertyListReader* m_reader = nullptr;
     std::uint64_t m_object = 0;
 };
@@ -113,6 +116,8 @@ public:
 
     // Checks the whole document (header, trailer, offset table, every object's bounds and references,
     // no reference cycles, nesting depth) in one linear pass. On failure returns false and sets `error`.
+    // Scalars may be shared between containers, but a container reached twice is refused, so walking
+    // an opened document always takes time linear in its size. Re-opening invalidates earlier nodes.
     bool open(QByteArray bytes, QString* error = nullptr);
     PlistNode root() const;
 

@@ -55,6 +55,38 @@ TEST(PropertyList, RoundTripsEveryKind)
     EXPECT_EQ(folder.value(QStringLiteral("modified")).toDateTime().timeSpec(), Qt::UTC);
 }
 
+TEST(PropertyList, OtherQtFormsReadBackAsThePlainKinds)
+{
+    struct Case {
+        const char* name;
+        QVariant written;
+        QVariant read;
+    };
+    const Case cases[] = {
+        {"hash", QVariantHash{{QStringLiteral("b"), 2}, {QStringLiteral("a"), 1}},
+         QVariantMap{{QStringLiteral("a"), qlonglong(1)}, {QStringLiteral("b"), qlonglong(2)}}},
+        {"string list", QStringList{QStringLiteral("x"), QStringLiteral("ÿ")},
+         QVariantList{QStringLiteral("x"), QStringLiteral("ÿ")}},
+        {"int", 7, qlonglong(7)},
+        {"unsigned", 4000000000u, qlonglong(4000000000)},
+        {"float", 0.5f, 0.5},
+        {"local time", QDateTime::fromSecsSinceEpoch(1700000000, Qt::OffsetFromUTC, 3600),
+         QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariant back = PropertyList::decode(PropertyList::encode(c.written));
+        EXPECT_EQ(back, c.read);
+        EXPECT_EQ(back.typeId(), c.read.typeId());
+    }
+    // Latin-1 lookups match keys stored in either string form.
+    PropertyListReader reader;
+    ASSERT_TRUE(reader.open(PropertyList::encode(QVariantMap{{QStringLiteral("café"), 1}, {QStringLiteral("cafe"), 2}})));
+    EXPECT_EQ(reader.root().value(QLatin1StringView("caf\xe9")).integer(), 1);
+    EXPECT_EQ(reader.root().value(QLatin1StringView("cafe")).integer(), 2);
+    EXPECT_FALSE(reader.root().value(QLatin1StringView("caf")).isValid());
+}
+
 TEST(PropertyList, ReaderGivesTypedAccessAndMissingForOtherKinds)
 {
     PropertyListReader reader;
