@@ -1,0 +1,53 @@
+#pragma once
+
+// What the storage index hands to the dashboard build and reads back from it. The dashboard snapshot
+// itself belongs to the dashboard; the index keeps it opaque and reads only the figures below.
+
+#include "Core/Index/StorageScanner.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+struct ActivityDayFigure {
+    qint64 day = 0;
+    qint64 count = 0;
+    qint64 bytes = 0;
+    bool operator==(const ActivityDayFigure&) const = default;
+};
+
+// The published dashboard: the figures the index reads, and the snapshot for the views.
+struct IndexDerived {
+    VolumeIdentity volume;
+    qint64 today = 0;
+    bool isBuilt = false;
+    qint64 onDiskTotal = 0;                           // total capacity of the reading the build used
+    QStringList insights;                             // the insight sentences
+    QSet<QString> absentCards{QStringLiteral("versions")};
+    QList<ActivityDayFigure> yearActivity;            // one entry per day of the year range
+    QHash<int, CategoryStat> activityWindows;         // days -> files touched and their bytes
+    std::shared_ptr<const void> dashboard;            // the dashboard snapshot itself
+
+    static IndexDerived empty() { return {}; }
+};
+
+// The copies a build works on; it never reads live models.
+struct DashboardBuildInputs {
+    StorageSnapshot snapshot;
+    VolumeIdentity volume;
+    QString historyKey;
+    qint64 today = 0;
+    Instant now = 0;
+    QString home;
+};
+
+// Runs off the main thread; checks `stop` between its stages and then gives the empty result.
+using DashboardBuild = std::function<IndexDerived(const DashboardBuildInputs& inputs, const StopFlag& stop)>;
+
+} // namespace qm

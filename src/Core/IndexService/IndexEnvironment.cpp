@@ -1,0 +1,58 @@
+#include "Core/IndexService/IndexEnvironment.h"
+
+#include "Core/Settings/AppSettings.h"
+
+namespace qm {
+
+namespace {
+
+// Until the dashboard's own readiness check is wired in: a volume's figures are settled once a
+// finished index holds measured folders under one of that volume's roots.
+bool finishedWithFolders(const StorageSnapshot& snapshot, const VolumeIdentity& volume)
+{
+    if (!snapshot.isFinished() || !(volume.isBoot || volume.isMounted))
+        return false;
+    for (const IndexRoot& root : snapshot.roots) {
+        if (root.volume.id != volume.id)
+            continue;
+        for (auto it = snapshot.directories.cbegin(); it != snapshot.directories.cend(); ++it) {
+            if (IndexScope::covers(root.path, it.key()))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+IndexEnvironment IndexEnvironment::application()
+{
+    IndexEnvironment env;
+    env.indexingEnabled = [] { return AppSettings::shared().indexingEnabled(); };
+    env.indexExternalVolumes = [] { return AppSettings::shared().indexExternalVolumes(); };
+    env.rescanIntervalHours = [] { return AppSettings::shared().rescanIntervalHours(); };
+    env.dashboardVolume = [] { return AppSettings::shared().dashboardVolume(); };
+    env.setDashboardVolume = [](const QString& id) { AppSettings::shared().setDashboardVolume(id); };
+
+    env.bootVolume = [] { return VolumeReader::boot(); };
+    env.mountedVolumes = [] { return VolumeReader::readMounted(); };
+    env.readVolumes = [](const QList<VolumeReader::Target>& targets, const Readings& known) {
+        return VolumeReader::readInfo(targets, known, StorageScanner::nowReference());
+    };
+
+    env.historyClearCount = [] { return HistoryStore::shared().clearCount(); };
+    env.historyLastDay = [](const QString& key) -> std::optional<qint64> {
+        const QList<StorageDay> rows = HistoryStore::shared().rows(key);
+        if (rows.isEmpty())
+            return std::nullopt;
+        return rows.last().dayIndex;
+    };
+    env.recordReading = [](const HistoryStore::Reading& reading, qint64 today, Instant now) {
+        HistoryStore::shared().record(reading, today, now);
+    };
+    env.flushHistory = [] { HistoryStore::shared().flush(); };
+    env.indexSettled = finishedWithFolders;
+    return env;
+}
+
+} // namespace qm

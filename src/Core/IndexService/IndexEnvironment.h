@@ -1,0 +1,60 @@
+#pragma once
+
+// The index's calls into the settings, the volumes, the history, the dashboard sources and the
+// dashboard build, as replaceable functions: the application wires them to the shared services
+// (IndexEnvironment::application()), tests give their own. An empty function stands for "not
+// available" and is never called.
+
+#include "Core/History/HistoryStore.h"
+#include "Core/Index/VolumeReader.h"
+#include "Core/IndexService/DashboardHandOff.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+struct IndexEnvironment {
+    using Readings = QHash<QString, VolumeReader::Reading>;
+
+    // Settings.
+    std::function<bool()> indexingEnabled;
+    std::function<bool()> indexExternalVolumes;
+    std::function<int()> rescanIntervalHours;
+    std::function<QString()> dashboardVolume;
+    std::function<void(const QString&)> setDashboardVolume;
+
+    // Volumes. The boot volume is read once at creation; the other two run off the main thread.
+    std::function<VolumeIdentity()> bootVolume;
+    std::function<QList<VolumeReader::Mounted>()> mountedVolumes;
+    std::function<Readings(const QList<VolumeReader::Target>&, const Readings& known)> readVolumes;
+
+    // History.
+    std::function<qint64()> historyClearCount;
+    std::function<std::optional<qint64>(const QString& key)> historyLastDay;   // day of the newest row
+    std::function<void(const HistoryStore::Reading&, qint64 today, Instant now)> recordReading;
+    std::function<void()> flushHistory;
+    // Whether the index is settled enough to read a volume's figures.
+    std::function<bool(const StorageSnapshot&, const VolumeIdentity&)> indexSettled;
+    std::function<void(const VolumeInfo& boot)> lowSpaceCheck;
+
+    // Dashboard sources (the Trash and last-used inputs).
+    std::function<void(const QStringList& paths)> noteEvents;
+    std::function<void()> trashMayHaveChanged;
+    std::function<void()> dashboardShown;
+    std::function<void(const QStringList& volumeIds)> forgetVolumes;
+    std::function<void()> selectedVolumeChanged;
+
+    // Dashboard: the build (off the main thread) and what follows a published build.
+    DashboardBuild buildDashboard;
+    std::function<void(const IndexDerived&)> dashboardPublished;
+
+    // The application's own environment; fills every slot that has a shared service behind it.
+    static IndexEnvironment application();
+};
+
+} // namespace qm
