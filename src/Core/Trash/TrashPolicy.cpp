@@ -1,5 +1,6 @@
 #include "Core/Trash/TrashPolicy.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Core/Trash/TrashNotifications.h"
 #include "Platform/Paths.h"
 
@@ -26,8 +27,12 @@ std::function<int()> g_daysSource;
 
 int autoEmptyDays()
 {
-    std::lock_guard lock(g_sourceMutex);
-    return g_daysSource ? g_daysSource() : 0;
+    std::function<int()> source;
+    {
+        std::lock_guard lock(g_sourceMutex);
+        source = g_daysSource;
+    }
+    return source ? source() : AppSettings::shared().trashAutoEmptyDays();
 }
 
 // Calls `visit` for each item of the Trash with its info (nullopt when missing or unreadable).

@@ -22,8 +22,8 @@ public:
 
     static constexpr int passIntervalSeconds = 86400;
 
-    // Where the automatic emptying reads its setting (days, 0 = off). The settings object sets it;
-    // until then the automatic emptying is off.
+    // Where the automatic emptying reads its setting (days, 0 = off); unset, it reads
+    // AppSettings::trashAutoEmptyDays (tests set their own).
     static void setAutoEmptyDaysSource(std::function<int()> source);
 
     // Runs one pass now and then one a day (main thread).
