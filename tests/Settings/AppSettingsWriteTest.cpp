@@ -151,6 +151,14 @@ TEST_F(SettingsFixture, PendingWritesFlushAtQuit)
 TEST_F(SettingsFixture, SideEffectsReachTheirHooks)
 {
     AppSettings& s = settings();
+    ScannerSettings::Values announced;
+    IndexScopeSettings published;
+    int announcements = 0;
+    SettingsHooks::shared().scannerValuesChanged = [&](const ScannerSettings::Values& v) {
+        announced = v;
+        ++announcements;
+    };
+    SettingsHooks::shared().indexScopePublished = [&](const IndexScopeSettings& scope) { published = scope; };
     struct Case {
         std::function<void(AppSettings&)> assign;
         QMap<QString, int> expected;
@@ -192,6 +200,11 @@ TEST_F(SettingsFixture, SideEffectsReachTheirHooks)
     EXPECT_EQ(scope.disabledRules, QStringList({"trash"}));
     EXPECT_EQ(scope.userFolders, QStringList({"/a"}));
     EXPECT_TRUE(scope.indexHidden);
+    // Owners that keep their own copies hear of each change.
+    EXPECT_EQ(announcements, 4); // hidden, exclusions, intensity, duplicate minimum
+    EXPECT_EQ(announced.userExclusions, scanner.userExclusions);
+    EXPECT_EQ(announced.duplicateCandidateSize, scanner.duplicateCandidateSize);
+    EXPECT_EQ(published, scope);
 }
 
 TEST_F(SettingsFixture, ResetRestoresDefaultsKeepsTheKeptKeysAndAnnouncesAll)

@@ -402,6 +402,7 @@ void AppSettings::runSideEffect(const SettingSpec& spec)
         break;
     case SideEffect::IndexHidden:
         ScannerSettings::setIndexHidden(indexHiddenFiles());
+        announceScanner();
         pushIndexScope();
         break;
     case SideEffect::RulesChanged:
@@ -415,12 +416,15 @@ void AppSettings::runSideEffect(const SettingSpec& spec)
         break;
     case SideEffect::IntensityMirror:
         ScannerSettings::setBreath(pauseSeconds(indexIntensity()));
+        announceScanner();
         break;
     case SideEffect::ExclusionsMirror:
         ScannerSettings::setUserExclusions(excludedFolders());
+        announceScanner();
         break;
     case SideEffect::DuplicateMinimum:
         ScannerSettings::setDuplicateCandidateSize(saturatingMultiply(duplicateMinimumMB(), 1'000'000));
+        announceScanner();
         if (!m_loading)
             call(hooks.indexRebuildDerived);
         break;
@@ -441,13 +445,23 @@ void AppSettings::mirrorScanner()
     ScannerSettings::setUserExclusions(excludedFolders());
     ScannerSettings::setIndexHidden(indexHiddenFiles());
     ScannerSettings::setDuplicateCandidateSize(saturatingMultiply(duplicateMinimumMB(), 1'000'000));
+    announceScanner();
+}
+
+void AppSettings::announceScanner()
+{
+    if (const auto& hook = SettingsHooks::shared().scannerValuesChanged)
+        hook(ScannerSettings::snapshot());
 }
 
 void AppSettings::pushIndexScope()
 {
     if (m_loading)
         return;
-    IndexScopeSettings::publish(indexScopeConfiguration());
+    const IndexScopeSettings scope = indexScopeConfiguration();
+    IndexScopeSettings::publish(scope);
+    if (const auto& hook = SettingsHooks::shared().indexScopePublished)
+        hook(scope);
 }
 
 // ------------------------------------------------------------------------------------- reset

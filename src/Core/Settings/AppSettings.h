@@ -540,6 +540,7 @@ private:
     void runSideEffect(const SettingSpec& spec);
     void notifyChanged(SettingId id);
     void mirrorScanner();
+    void announceScanner();
     void pushIndexScope();
     void postChange(const QString& key);
     void storeCards(const QStringList& cards);

@@ -4,6 +4,8 @@
 // folder watch, the menu-bar item, the thumbnail cache, the dashboard card migration). Each owner
 // registers its slot on the main thread when it exists; an empty slot does nothing.
 
+#include "Core/Settings/ScannerSettings.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,12 @@ struct SettingsHooks {
     std::function<void()> thumbnailEmptyDisk;
     // LowSpaceAlert::evaluate(StorageIndex::shared().volume).
     std::function<void()> lowSpaceCheck;
+
+    // The scanner's values and the index scope are kept in ScannerSettings / IndexScopeSettings;
+    // an owner that keeps its own copies is told of every change here (and reads the current values
+    // with ScannerSettings::snapshot() / IndexScopeSettings::stored() when it registers).
+    std::function<void(const ScannerSettings::Values& values)> scannerValuesChanged;
+    std::function<void(const IndexScopeSettings& scope)> indexScopePublished;
 
     // DashboardCardMigration. These run during the settings load, so the owner registers them
     // before the first access to AppSettings::shared(); unregistered, lists pass unchanged.
