@@ -13,7 +13,7 @@ std::unique_ptr<qm::Browser> openBrowser(const QString& start, TestSettings& set
 
 bool settle(qm::Browser& browser)
 {
-    const bool done = qmtest::waitUntil([&] { return !browser.isLoading(); }, std::chrono::seconds(20));
+    const bool done = qmtest::waitUntil([&] { return !browser.isLoading() && !browser.isListing(); }, std::chrono::seconds(20));
     // Large listings arrange 60 ms after their last batch, off the main thread.
     qmtest::spin(std::chrono::milliseconds(150));
     qmtest::waitUntil([&] { return browser.visibleCount() > 0 || browser.items().isEmpty(); },

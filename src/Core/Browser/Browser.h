@@ -132,6 +132,8 @@ public:
 
     // --- listing
     void load();
+    // A listing run is still reading or delivering (isLoading clears with the first batch already).
+    bool isListing() const { return m_loadTask != nullptr; }
     void reload(const FinishedOperation& operation);
     const std::optional<QSet<QString>>& pendingSelection() const { return m_pendingSelection; }
     // Replaces the listed records (gathered views list their own records through this).

@@ -1,0 +1,258 @@
+#include "BrowserFixtures.h"
+#include "Core/Browser/FolderMeasure.h"
+#include "Core/Browser/FolderReader.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace browsertest;
+using qm::Browser;
+using qm::ListingEvent;
+
+namespace {
+
+// Creates `count` empty files named <prefix><n> quickly.
+void makeFiles(const QString& dir, int count, const char* prefix = "file")
+{
+    QDir().mkpath(dir);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(dir) + '/' + prefix + QByteArray::number(i);
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+}
+
+std::vector<ListingEvent> readAll(const QString& folder)
+{
+    std::vector<ListingEvent> events;
+    qm::FolderReader::read(folder, qm::makeCancelToken(), [&](ListingEvent e) { events.push_back(std::move(e)); });
+    return events;
+}
+
+} // namespace
+
+TEST(Listing, BatchesOfALargeFolder)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("big"));
+    makeFiles(dir, 10'000);
+    const auto events = readAll(dir);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().type, ListingEvent::Type::batch);
+    EXPECT_EQ(events.front().records.size(), qm::FolderReader::firstBatchSize);
+    qsizetype total = 0;
+    for (const ListingEvent& e : events) {
+        EXPECT_EQ(e.type, ListingEvent::Type::batch);
+        EXPECT_FALSE(e.records.isEmpty());
+        total += e.records.size();
+    }
+    EXPECT_EQ(total, 10'000);
+
+    // The browser shows the first batch on its own before the rest, and ends with everything.
+    TestSettings settings;
+    QList<qsizetype> seen;
+    Browser browser(dir, settings.source());
+    QObject::connect(&browser, &Browser::itemsChanged, [&] { seen.append(browser.items().size()); });
+    ASSERT_TRUE(settle(browser));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), qm::FolderReader::firstBatchSize);
+    EXPECT_EQ(browser.items().size(), 10'000);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser.visibleCount() == 10'000; }));
+    EXPECT_EQ(browser.visibleItems().first().name, QStringLiteral("file0"));
+    EXPECT_EQ(browser.visibleItems()[1].name, QStringLiteral("file1"));
+    EXPECT_EQ(browser.visibleItems()[2].name, QStringLiteral("file2")); // natural: file2 before file10
+    EXPECT_FALSE(browser.loadError());
+}
+
+TEST(Listing, EmptyUnreadableAndCountedFolders)
+{
+    const QString empty = qmtest::makeTempDir(QStringLiteral("empty"));
+    auto events = readAll(empty);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, ListingEvent::Type::batch);
+    EXPECT_TRUE(events[0].records.isEmpty());
+
+    const QString root = qmtest::makeTempDir(QStringLiteral("bad"));
+    ASSERT_TRUE(qmtest::writeFile(root + QStringLiteral("/plain.txt"), "x"));
+    const struct {
+        QString folder;
+        const char* error;
+    } failures[] = {
+        {root + QStringLiteral("/missing"), "No such file or directory"},
+        {root + QStringLiteral("/plain.txt"), "Not a directory"},
+    };
+    TestSettings settings;
+    Browser browser(empty, settings.source());
+    settle(browser);
+    EXPECT_TRUE(browser.items().isEmpty());
+    EXPECT_FALSE(browser.loadError());
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.error);
+        events = readAll(f.folder);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].type, ListingEvent::Type::failed);
+        EXPECT_EQ(events[0].error, QString::fromLatin1(f.error));
+
+        browser.navigate(f.folder);
+        settle(browser);
+        EXPECT_EQ(browser.location(), f.folder); // still navigated to
+        EXPECT_TRUE(browser.items().isEmpty());
+        EXPECT_EQ(browser.loadError(), QString::fromLatin1(f.error));
+        EXPECT_FALSE(browser.isLoading());
+    }
+    browser.navigate(empty);
+    settle(browser);
+    EXPECT_FALSE(browser.loadError()); // a later good listing clears it
+}
+
+TEST(Listing, NavigatingAwayNeverMixesFolders)
+{
+    const QString big = qmtest::makeTempDir(QStringLiteral("mixbig"));
+    makeFiles(big, 20'000, "old");
+    const QString small = qmtest::makeTempDir(QStringLiteral("mixsmall"));
+    makeFiles(small, 5, "new");
+
+    TestSettings settings;
+    Browser browser(small, settings.source());
+    settle(browser);
+    bool mixed = false;
+    bool armed = false;
+    QObject::connect(&browser, &Browser::itemsChanged, [&] {
+        if (!armed)
+            return;
+        for (const qm::FileItem& item : browser.items())
+            mixed = mixed || !item.path.startsWith(small);
+    });
+    for (int round = 0; round < 3; ++round) {
+        armed = false;
+        browser.navigate(big);
+        qmtest::waitUntil([&] { return !browser.items().isEmpty(); }); // the big folder is mid-listing
+        armed = true;
+        browser.navigate(small);
+        settle(browser);
+        qmtest::spin(std::chrono::milliseconds(300));
+        EXPECT_FALSE(mixed);
+        EXPECT_EQ(browser.items().size(), 5);
+        EXPECT_EQ(browser.visibleCount(), 5);
+    }
+}
+
+TEST(Listing, RevealSelectsAfterTheListing)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("reveal"));
+    makeFiles(dir, 3, "doc");
+    ASSERT_TRUE(QFile::link(dir, dir + QStringLiteral("-link")));
+    TestSettings settings;
+    auto browser = openBrowser(qmtest::makeTempDir(QStringLiteral("start")), settings);
+    browser->revealInApp(dir + QStringLiteral("-link/doc1"));
+    ASSERT_TRUE(settle(*browser));
+    EXPECT_EQ(browser->location(), dir);
+    EXPECT_EQ(browser->selected(), QSet<QString>{dir + QStringLiteral("/doc1")});
+    EXPECT_EQ(browser->selection(), dir + QStringLiteral("/doc1"));
+    EXPECT_EQ(browser->scrollTarget(), dir + QStringLiteral("/doc1"));
+    EXPECT_EQ(browser->scrollTargetAnchor(), QPointF(0.5, 0.5));
+    EXPECT_FALSE(browser->pendingSelection());
+}
+
+TEST(Listing, ReloadAfterOperations)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("ops"));
+    const QString other = qmtest::makeTempDir(QStringLiteral("ops-other"));
+    makeFiles(dir, 2, "a");
+    TestSettings settings;
+    auto browser = openBrowser(dir, settings);
+    using Kind = qm::FinishedOperation::Kind;
+
+    // A copy into the shown folder re-lists it and selects the copy.
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/copy.txt"), "c"));
+    browser->reload({Kind::copy, dir, {{other + QStringLiteral("/copy.txt"), dir + QStringLiteral("/copy.txt")}}});
+    ASSERT_TRUE(settle(*browser));
+    EXPECT_EQ(browser->items().size(), 3);
+    EXPECT_EQ(browser->selected(), QSet<QString>{dir + QStringLiteral("/copy.txt")});
+
+    // An operation elsewhere changes nothing; a rename here re-lists without touching the selection.
+    const quint64 before = browser->adoptions();
+    browser->reload({Kind::move, other, {{other + QStringLiteral("/x"), other + QStringLiteral("/y")}}});
+    qmtest::spin(std::chrono::milliseconds(100));
+    EXPECT_EQ(browser->adoptions(), before);
+    ASSERT_TRUE(QFile::rename(dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")));
+    browser->reload({Kind::rename, std::nullopt, {{dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")}}});
+    ASSERT_TRUE(settle(*browser));
+    EXPECT_TRUE(names(browser->items()).contains(QStringLiteral("renamed")));
+    EXPECT_EQ(browser->selected(), QSet<QString>{dir + QStringLiteral("/copy.txt")});
+
+    // Moves out of the shown folder drop the moved records from deep results.
+    browser->setDeepResults(QList<qm::FileItem>{file(QStringLiteral("renamed"), 0, qm::FileKind::other, dir),
+                                                file(QStringLiteral("a1"), 0, qm::FileKind::other, dir)});
+    browser->reload({Kind::trash, std::nullopt, {{dir + QStringLiteral("/renamed"), QStringLiteral("/trash/renamed")}}});
+    ASSERT_TRUE(browser->deepResults());
+    EXPECT_EQ(names(*browser->deepResults()), QStringList{"a1"});
+}
+
+TEST(Counts, SubfolderCountsPackageSizesAndLimits)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("counts"));
+    makeFiles(dir + QStringLiteral("/two"), 2, "f");
+    makeFiles(dir + QStringLiteral("/two"), 3, ".hidden");
+    QDir().mkpath(dir + QStringLiteral("/empty"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/file.bin"), QByteArray(10, 'x')));
+
+    TestSettings settings;
+    auto browser = openBrowser(dir, settings);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const auto& rows = browser->visibleItems();
+        return std::all_of(rows.begin(), rows.end(), [](const qm::FileItem& r) { return !r.isDirectory || r.childCount; });
+    }));
+    for (const qm::FileItem& row : browser->visibleItems()) {
+        if (row.name == QLatin1String("two")) {
+            EXPECT_EQ(row.childCount, 2); // hidden entries are not counted
+        } else if (row.name == QLatin1String("empty")) {
+            EXPECT_EQ(row.childCount, 0);
+        }
+    }
+
+    // With a limit of 0 no folder is counted.
+    settings.values.folderCountLimit = 0;
+    browser->navigate(dir);
+    settle(*browser);
+    qmtest::spin(std::chrono::milliseconds(300));
+    for (const qm::FileItem& row : browser->visibleItems())
+        EXPECT_FALSE(row.childCount) << row.name.toStdString();
+
+    // The bounded size walk of a package counts at most `limit` entries.
+    const QString package = qmtest::makeTempDir(QStringLiteral("pkg"));
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(qmtest::writeFile(package + QLatin1Char('/') + QLatin1String(name), QByteArray(5000, 'x')));
+    const qint64 all = qm::FolderMeasure::directorySize(package, 100);
+    EXPECT_GE(all, 15000);
+    const qint64 two = qm::FolderMeasure::directorySize(package, 2);
+    EXPECT_GT(two, 0);
+    EXPECT_LT(two, all);
+    EXPECT_EQ(qm::FolderMeasure::directorySize(package + QStringLiteral("/missing"), 100), 0);
+    EXPECT_FALSE(qm::FolderMeasure::countEntries(package + QStringLiteral("/missing")));
+}
+
+TEST(Counts, PackageSizesPatchRowsAndTotals)
+{
+    // Linux folders are never packages; a gathered record that is one is measured all the same.
+    const QString dir = qmtest::makeTempDir(QStringLiteral("bundle"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/Tool.app/Contents/bin"), QByteArray(8192, 'x')));
+    TestSettings settings;
+    auto browser = openBrowser(qmtest::makeTempDir(QStringLiteral("bundle-start")), settings);
+    qm::FileItem bundle = *qm::FileItem::make(dir + QStringLiteral("/Tool.app"));
+    bundle.isDirectory = false;
+    bundle.isPackage = true;
+    browser->setItems({bundle, file(QStringLiteral("x"), 100)});
+    EXPECT_EQ(browser->stats().totalBytes, 100);
+    browser->startCounting();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->stats().totalBytes > 100; }));
+    EXPECT_GE(browser->stats().totalBytes, 100 + 8192);
+    const int row = browser->visibleIndex().value(bundle.path);
+    EXPECT_EQ(browser->visibleItems()[row].size, browser->stats().totalBytes - 100);
+}
