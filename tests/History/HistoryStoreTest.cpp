@@ -378,12 +378,20 @@ TEST(HistoryStore, CurvesAreCachedUntilTheReadingsChange)
     for (qint64 d = 80; d <= 100; ++d)
         rows.append(day(d, d == 90 ? 900 : 100));   // one outlier on day 90
     HistoryStore store(rows, {}, std::nullopt, 400);
+    static int outlierLogs = 0;
+    outlierLogs = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.startsWith(QStringLiteral("Left out an outlier reading: disk  day 90 used 900")))
+            ++outlierLogs;
+    });
     const auto week = store.curve(7, {}, 100);
     EXPECT_TRUE(store.hasCachedCurve({{}, 7, 100}));
     EXPECT_EQ(store.curve(7, {}, 100), week);
     const auto month = store.curve(30, {}, 100);
+    qInstallMessageHandler(previous);
     ASSERT_EQ(month.excluded.size(), 1);
     EXPECT_EQ(month.recordedDays, 21);
+    EXPECT_EQ(outlierLogs, 1);   // left out by the 7- and the 30-day curve, logged once
     store.record(reading(100), 101, 0);
     EXPECT_FALSE(store.hasCachedCurve({{}, 7, 100}));
 }
@@ -417,4 +425,19 @@ TEST(HistoryStore, ComparableRows)
     const auto kept = HistoryStore::comparableRows({v7, v8a, bare, v8b});
     EXPECT_EQ(kept, (QList<StorageDay>{v8a, v8b}));
     EXPECT_TRUE(HistoryStore::comparableRows({bare}).isEmpty());
+}
+
+TEST(HistoryStore, SharedStoreLoadsTheStandardFiles)
+{
+    HistoryStore::resetShared();
+    const HistoryStore::Files standard = HistoryStore::Files::standard();
+    EXPECT_TRUE(standard.history.endsWith("/Quillmoor/storage-history.plist"));
+    EXPECT_TRUE(standard.bulk.endsWith("/Quillmoor/bulk-events.plist"));
+    ASSERT_TRUE(qmtest::writeFile(standard.history, HistoryStore::encodeRows({day(42, 7)})));
+    EXPECT_EQ(HistoryStore::shared().days().size(), 1);
+    HistoryStore::shared().record(reading(9), 43, 100);
+    HistoryStore::resetShared();   // flushes on the way out
+    EXPECT_EQ(HistoryStore::shared().days().size(), 2);
+    HistoryStore::shared().clear();
+    HistoryStore::resetShared();
 }
