@@ -183,6 +183,23 @@ TEST_F(HistoryFiles, SaveTimingWithAFakeClock)
     EXPECT_FALSE(store.isDirty());
 }
 
+TEST_F(HistoryFiles, FailedWriteKeepsTheChangesPending)
+{
+    ASSERT_TRUE(QDir().mkpath(files.history));   // a folder where the file should go
+    HistoryStore store({}, {}, files, 400);
+    store.record(reading(3), 10, 0);
+    store.flush();
+    EXPECT_TRUE(store.isDirty());
+    // Past 120 s since the first unsaved change, the next change tries again at once.
+    store.record(reading(4), 10, 130);
+    EXPECT_FALSE(store.pendingSaveDelay().has_value());
+    EXPECT_TRUE(store.isDirty());
+    ASSERT_TRUE(QDir(files.history).removeRecursively());
+    store.record(reading(5), 10, 140);
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_TRUE(QFileInfo(files.history).isFile());
+}
+
 TEST_F(HistoryFiles, RoundTripAndPlistutilReadsThem)
 {
     HistoryStore store({}, {}, files, 400);

@@ -448,14 +448,16 @@ void HistoryStore::flush()
         }
         return true;
     };
+    const qint64 sizeBefore = storeSizeOnDisk();
     if (m_dirty && write(m_files->history, encodeRows(m_days)))
         m_dirty = false;
     if (m_bulkDirty && write(m_files->bulk, encodeEvents(m_bulkEvents)))
         m_bulkDirty = false;
-    if (!m_dirty && !m_bulkDirty) {
+    // A failed write leaves the flags and the first unsaved time, so the next change writes at once.
+    if (!m_dirty && !m_bulkDirty)
         m_unsavedSince.reset();
-        Q_EMIT revisionChanged();   // the size on disk changed
-    }
+    if (storeSizeOnDisk() != sizeBefore)
+        Q_EMIT storeSizeChanged();
 }
 
 void HistoryStore::clear()
@@ -473,8 +475,11 @@ void HistoryStore::clear()
     m_unsavedSince.reset();
     m_saveTimer.stop();
     if (m_files) {
+        const qint64 sizeBefore = storeSizeOnDisk();
         QFile::remove(m_files->history);
         QFile::remove(m_files->bulk);
+        if (sizeBefore != 0)
+            Q_EMIT storeSizeChanged();
     }
     Q_EMIT revisionChanged();
 }

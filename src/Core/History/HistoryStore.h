@@ -24,7 +24,7 @@ namespace qm {
 class HistoryStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 revision READ revision NOTIFY revisionChanged)
-    Q_PROPERTY(qint64 storeSizeOnDisk READ storeSizeOnDisk NOTIFY revisionChanged)
+    Q_PROPERTY(qint64 storeSizeOnDisk READ storeSizeOnDisk NOTIFY storeSizeChanged)
 
 public:
     struct Files {
@@ -133,6 +133,7 @@ Q_SIGNALS:
     void daysChanged();
     void bulkEventsChanged();
     void revisionChanged();
+    void storeSizeChanged();
 
 private:
     void setDays(QList<StorageDay> days);
