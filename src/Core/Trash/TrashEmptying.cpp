@@ -1,5 +1,6 @@
 #include "Core/Trash/TrashEmptying.h"
 
+#include "Core/Index/VolumeReader.h"
 #include "Core/Trash/TrashNotifications.h"
 #include "Core/Trash/TrashReader.h"
 #include "Platform/Paths.h"
@@ -67,7 +68,7 @@ void TrashEmptying::contentsNow(const VolumeIdentity& volume, std::function<void
             done(contents);
     });
     watcher->setFuture(QtConcurrent::run([path] {
-        return TrashReader::measure(path, TrashLimits{20.0, 200000}, [] { return QDateTime::currentDateTime(); });
+        return TrashReader::measure(path, TrashLimits{20.0, 200000}, [] { return QDateTime::currentDateTimeUtc(); });
     }));
 }
 
@@ -83,8 +84,12 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
         Q_EMIT lastChanged();
 
     const QString path = pathFor(volume);
-    const QStringList known =
-        TrashEmptier::knownTrashFolders(m_volumes ? m_volumes() : QList<VolumeIdentity>{}, m_dataHome, Trash::realUid());
+    // The owner's volume list is read here; without one the mounted volumes are read in the task
+    // (reading them may wait on a slow device).
+    std::optional<QList<VolumeIdentity>> volumes;
+    if (m_volumes)
+        volumes = m_volumes();
+    const QString dataHome = m_dataHome;
     auto* watcher = new QFutureWatcher<TrashEmptyResult>(this);
     connect(watcher, &QFutureWatcher<TrashEmptyResult>::finished, this, [this, watcher, path] {
         m_last = watcher->result();
@@ -94,7 +99,16 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
         Q_EMIT isEmptyingChanged();
         TrashNotifications::postEmptied(path);
     });
-    watcher->setFuture(QtConcurrent::run([path, known] { return TrashEmptier::empty(path, known); }));
+    watcher->setFuture(QtConcurrent::run([path, volumes, dataHome] {
+        QList<VolumeIdentity> known;
+        if (volumes) {
+            known = *volumes;
+        } else {
+            for (const VolumeReader::Mounted& m : VolumeReader::readMounted())
+                known.append(m.identity);
+        }
+        return TrashEmptier::empty(path, TrashEmptier::knownTrashFolders(known, dataHome, Trash::realUid()));
+    }));
 }
 
 } // namespace qm

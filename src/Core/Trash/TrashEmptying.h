@@ -25,8 +25,8 @@ public:
 
     explicit TrashEmptying(QObject* parent = nullptr);
 
-    // The volumes whose Trash folders may be emptied (besides the home Trash). The owner of the
-    // volume list sets it; until then only the home Trash is accepted.
+    // The volumes whose Trash folders may be emptied (besides the home Trash), read on the main
+    // thread. Unset, the mounted external volumes are read when an emptying starts.
     void setVolumesSource(VolumesSource source);
     // The XDG data folder the home Trash lies in (tests point it elsewhere).
     void setDataHome(const QString& dataHome);

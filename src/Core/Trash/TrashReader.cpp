@@ -25,7 +25,7 @@ std::unique_ptr<TrashReader>& sharedSlot()
 
 QDateTime systemNow()
 {
-    return QDateTime::currentDateTime();
+    return QDateTime::currentDateTimeUtc();
 }
 
 } // namespace
