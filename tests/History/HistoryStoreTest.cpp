@@ -1,4 +1,5 @@
 #include "Core/History/HistoryStore.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/PropertyList.h"
 
@@ -457,4 +458,16 @@ TEST(HistoryStore, SharedStoreLoadsTheStandardFiles)
     EXPECT_EQ(HistoryStore::shared().days().size(), 2);
     HistoryStore::shared().clear();
     HistoryStore::resetShared();
+}
+
+TEST(HistoryStore, RetentionFollowsTheSetting)
+{
+    AppSettings::shared().setHistoryRetentionDays(30);
+    QList<StorageDay> rows;
+    for (qint64 d = 901; d <= 1000; ++d)
+        rows.append(day(d, 5));
+    HistoryStore store(rows, {}, std::nullopt);
+    store.record(reading(7), 1001, 0);
+    EXPECT_EQ(store.rows({}).first().dayIndex, 971);
+    AppSettings::shared().setHistoryRetentionDays(400);
 }

@@ -1,6 +1,8 @@
 #include "Core/History/HistoryStore.h"
 
 #include "Core/History/SignedBytes.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Settings/RuntimeEnvironment.h"
 #include "Platform/FileSetAside.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
@@ -83,7 +85,7 @@ size_t qHash(const HistoryStore::CurveKey& key, size_t seed)
 
 HistoryStore::Files HistoryStore::Files::standard()
 {
-    const QString folder = Paths::supportFolder();
+    const QString folder = RuntimeEnvironment::supportDirectory();
     return {folder + QStringLiteral("/storage-history.plist"), folder + QStringLiteral("/bulk-events.plist")};
 }
 
@@ -140,7 +142,8 @@ qint64 HistoryStore::retentionDays() const
 {
     if (m_retention)
         return *m_retention;
-    const qint64 setting = m_settings.retentionDays ? m_settings.retentionDays() : 400;
+    const qint64 setting = m_settings.retentionDays ? m_settings.retentionDays()
+                                                    : qint64(AppSettings::shared().historyRetentionDays());
     return std::max(setting, minimumRetentionDays);
 }
 
@@ -148,7 +151,8 @@ StorageHistoryRules HistoryStore::rules() const
 {
     if (m_thresholds)
         return StorageHistoryRules::from(*m_thresholds);
-    return StorageHistoryRules::from(m_settings.thresholds ? m_settings.thresholds() : IntelligenceThresholds{});
+    return StorageHistoryRules::from(m_settings.thresholds ? m_settings.thresholds()
+                                                           : AppSettings::shared().thresholds());
 }
 
 SignedByteText HistoryStore::byteText() const

@@ -55,7 +55,7 @@ public:
         bool operator==(const CurveKey&) const = default;
     };
 
-    // What the store reads from the settings; the shell points these at the settings object.
+    // What the store reads from the settings; an empty slot reads the shared settings object.
     struct SettingsSource {
         std::function<qint64()> retentionDays;                 // the history retention setting
         std::function<IntelligenceThresholds()> thresholds;    // the current analysis thresholds
