@@ -58,27 +58,29 @@ QString BulkEvent::makeId(const QString& directory, qint64 firstSlot)
 
 void BulkEvent::write(PropertyListWriter& writer) const
 {
+    const auto text = [&](const char* key, const QString& value) {
+        writer.key(QLatin1StringView(key));
+        writer.writeString(value);
+    };
+    const auto integer = [&](const char* key, qint64 value) {
+        writer.key(QLatin1StringView(key));
+        writer.writeInteger(value);
+    };
+    const auto date = [&](const char* key, Instant value) {
+        writer.key(QLatin1StringView(key));
+        writer.writeDate(value);
+    };
     writer.beginDictionary();
-    writer.key(QLatin1StringView("id"));
-    writer.writeString(id);
-    writer.key(QLatin1StringView("directory"));
-    writer.writeString(directory);
-    writer.key(QLatin1StringView("volume"));
-    writer.writeString(volume);
-    writer.key(QLatin1StringView("startedAt"));
-    writer.writeDate(startedAt);
-    writer.key(QLatin1StringView("endedAt"));
-    writer.writeDate(endedAt);
-    writer.key(QLatin1StringView("day"));
-    writer.writeInteger(day);
-    writer.key(QLatin1StringView("hour"));
-    writer.writeInteger(hour);
-    writer.key(QLatin1StringView("files"));
-    writer.writeInteger(files);
-    writer.key(QLatin1StringView("bytes"));
-    writer.writeInteger(bytes);
-    writer.key(QLatin1StringView("kind"));
-    writer.writeString(BulkKinds::rawValue(kind));
+    text("id", id);
+    text("directory", directory);
+    text("volume", volume);
+    date("startedAt", startedAt);
+    date("endedAt", endedAt);
+    integer("day", day);
+    integer("hour", hour);
+    integer("files", files);
+    integer("bytes", bytes);
+    text("kind", BulkKinds::rawValue(kind));
     writer.end();
 }
 
