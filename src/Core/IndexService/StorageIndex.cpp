@@ -206,22 +206,6 @@ QTimer* StorageIndex::singleShot(std::function<void()> fire)
     return timer;
 }
 
-template <class T>
-void StorageIndex::background(std::function<T()> work, std::function<void(T)> done)
-{
-    QPointer<StorageIndex> self(this);
-    m_pool.start([self, work = std::move(work), done = std::move(done)]() mutable {
-        auto result = std::make_shared<T>(work());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, done = std::move(done), result]() mutable {
-                if (self)
-                    done(std::move(*result));
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 void StorageIndex::installObservers()
 {
     auto& center = NotificationCenter::shared();

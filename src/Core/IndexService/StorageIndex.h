@@ -8,7 +8,7 @@
 #include "Core/IndexService/IncrementalScanner.h"
 #include "Core/IndexService/IndexEnvironment.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -168,6 +168,8 @@ public:
     // Test probes.
     bool isSavePending() const;
     bool isRefreshPending() const;
+    bool isVolumeReadInFlight() const { return m_volumeReadInFlight || !m_externalReadsInFlight.isEmpty(); }
+    bool isFolding() const { return m_folding; }
     int rootRescanCount() const { return m_rootRescans; }
     const QSet<QString>& rootsToRescan() const { return m_rootsToRescan; }
     const QHash<CollapsedRoot, Clock::time_point>& collapsedQuiet() const { return m_collapsedQuiet; }
@@ -336,5 +338,23 @@ private:
     QList<int> m_observerTokens;
     QThreadPool m_pool;
 };
+
+// Runs `work` on the index's pool and hands its result to `done` on the main thread, unless the
+// index is gone by then.
+template <class T>
+inline void StorageIndex::background(std::function<T()> work, std::function<void(T)> done)
+{
+    QPointer<StorageIndex> self(this);
+    m_pool.start([self, work = std::move(work), done = std::move(done)]() mutable {
+        auto result = std::make_shared<T>(work());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done = std::move(done), result]() mutable {
+                if (self)
+                    done(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 } // namespace qm

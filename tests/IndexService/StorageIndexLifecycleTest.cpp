@@ -1,0 +1,241 @@
+#include "IndexServiceFixture.h"
+
+#include "Core/Index/IndexFile.h"
+#include "Platform/FileEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace qm;
+using namespace qmtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Service {
+    FakeWorld world;
+    QString tree = makeTree();
+    QString store = makeTempDir(QStringLiteral("support")) + "/storage-index.plist";
+    std::unique_ptr<StorageIndex> index;
+    int finished = 0;
+
+    StorageIndex& start(std::function<void(StorageIndex::Options&)> adjust = {})
+    {
+        auto options = world.options(tree, store);
+        if (adjust)
+            adjust(options);
+        index = std::make_unique<StorageIndex>(std::move(options));
+        QObject::connect(index.get(), &StorageIndex::scanFinished, [this] { ++finished; });
+        EXPECT_TRUE(waitUntil([&] { return index->isLoaded(); }, 20s));
+        return *index;
+    }
+    bool scanned(int count = 1)
+    {
+        return waitUntil([&] { return finished >= count && !index->isScanning(); }, 30s);
+    }
+    // The support folder's index as it is on disk right now.
+    std::optional<StorageSnapshot> onDisk() const
+    {
+        auto loaded = IndexFile::load(store);
+        if (!loaded.loaded)
+            return std::nullopt;
+        return loaded.snapshot;
+    }
+};
+
+} // namespace
+
+// The whole road: the first scan, the file written only after it, then a change deep in the tree
+// brought in by the file events and an incremental refresh, without another scan.
+TEST(StorageIndexService, ScansSavesAndFollowsADeepChange)
+{
+    Service s;
+    bool fileBeforeScan = true;
+    auto& index = s.start([&](StorageIndex::Options& o) {
+        o.watchWhileTesting = true;
+        o.timing.launchDelay = 200ms;   // the rest keeps the real intervals
+    });
+    fileBeforeScan = QFileInfo::exists(s.store);
+    QObject::connect(&index, &StorageIndex::scanFinished, [&] { fileBeforeScan = QFileInfo::exists(s.store); });
+    ASSERT_TRUE(s.scanned());
+    EXPECT_FALSE(fileBeforeScan);
+    EXPECT_TRUE(index.snapshot().complete);
+    EXPECT_EQ(index.lastIndexedLabel(), QStringLiteral("just now"));
+    const QString deep = s.tree + "/work/a/b/deep";
+    EXPECT_EQ(folderBytes(index.snapshot(), deep), 5700);
+    ASSERT_TRUE(waitUntil([&] { return s.onDisk().has_value(); }, 20s));
+    EXPECT_EQ(folderBytes(*s.onDisk(), deep), 5700);
+
+    ASSERT_TRUE(index.watcher());
+    ASSERT_TRUE(waitUntil([&] { return index.watcher()->isReady(); }, 20s));
+    ASSERT_TRUE(writeFile(deep + "/more.txt", QByteArray(1000, 'x')));
+    // Event latency 3 s (the first event goes out at once) plus the 2.5 s settle.
+    EXPECT_TRUE(waitUntil([&] { return folderBytes(index.snapshot(), deep) == 6700; }, 30s));
+    EXPECT_EQ(s.finished, 1);   // no second scan
+    EXPECT_EQ(index.rootRescanCount(), 0);
+    EXPECT_EQ(folderBytes(index.snapshot(), s.tree + "/photos"), 5000);
+    // ... and the change reaches the file with the next save.
+    EXPECT_TRUE(waitUntil([&] { auto d = s.onDisk(); return d && folderBytes(*d, deep) == 6700; }, 30s));
+}
+
+TEST(StorageIndexService, ClearingWhileASaveIsQueuedLeavesNoFile)
+{
+    Service s;
+    auto& index = s.start([](StorageIndex::Options& o) { o.timing.saveDebounce = 300ms; });
+    ASSERT_TRUE(s.scanned());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(s.store); }, 20s));
+
+    // A change soon after the first write waits for the debounce.
+    bool applied = false;
+    index.fold({{s.tree + "/photos", std::nullopt}}, [&](bool ok) { applied = ok; });
+    ASSERT_TRUE(waitUntil([&] { return applied; }, 10s));
+    ASSERT_TRUE(index.isSavePending());
+
+    index.clearIndex();
+    EXPECT_FALSE(index.isSavePending());
+    index.writerDrain();
+    EXPECT_FALSE(QFileInfo::exists(s.store));
+    spin(600ms);   // past the debounce: nothing comes back
+    index.writerDrain();
+    EXPECT_FALSE(QFileInfo::exists(s.store));
+    EXPECT_EQ(index.lastIndexedLabel(), QStringLiteral("never"));
+    EXPECT_TRUE(index.snapshot().directories.isEmpty());
+}
+
+TEST(StorageIndexService, RuleChangeDuringAScanAppliesAfterIt)
+{
+    Service s;
+    auto& index = s.start([](StorageIndex::Options& o) { o.timing.launchDelay = 1h; });
+    index.rescanEverything(true);
+    ASSERT_TRUE(index.isScanning());
+    const quint64 generation = index.snapshotGeneration();
+    index.ruleConfigurationChanged();   // arrives while the scan runs
+    // The scan is still published; then the change applies: a rebuild follows.
+    ASSERT_TRUE(s.scanned(1));
+    ASSERT_TRUE(s.scanned(2));
+    EXPECT_GT(index.snapshotGeneration(), generation + 2);
+    EXPECT_TRUE(index.snapshot().isFinished());
+    EXPECT_FALSE(index.fullScanIsDue());
+}
+
+TEST(StorageIndexService, CancelledScanStopsItsWalkerBeforeItEnds)
+{
+    Service s;
+    for (int i = 0; i < 300; ++i)
+        writeFile(s.tree + QStringLiteral("/bulk/f%1/x.txt").arg(i), "x");
+    auto& index = s.start([](StorageIndex::Options& o) { o.timing.launchDelay = 1h; });
+    int walksWhenEnded = -1;
+    QObject::connect(&index, &StorageIndex::isScanningChanged, [&] {
+        if (!index.isScanning())
+            walksWhenEnded = StorageScanner::activeWalks();
+    });
+    index.rescanEverything(true);
+    ASSERT_TRUE(index.isScanning());
+    index.cancelScan();
+    ASSERT_TRUE(waitUntil([&] { return !index.isScanning(); }, 30s));
+    EXPECT_EQ(walksWhenEnded, 0);
+    EXPECT_EQ(s.finished, 0);   // nothing published
+    EXPECT_TRUE(index.snapshot().directories.isEmpty());
+    // A new scan runs alone and completes.
+    index.rescanEverything(true);
+    EXPECT_TRUE(s.scanned());
+}
+
+TEST(StorageIndexService, QuitFlushKeepsAGoodFile)
+{
+    Service s;
+    {
+        auto& index = s.start([](StorageIndex::Options& o) { o.timing.launchDelay = 1h; });
+        index.rescanEverything(true);
+        ASSERT_TRUE(s.scanned());
+        index.flush();
+        s.index.reset();
+    }
+    QFile file(s.store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    ASSERT_FALSE(good.isEmpty());
+
+    struct Case {
+        const char* name;
+        bool waitForLoad;
+    };
+    for (const Case& c : {Case{"before the load finished", false}, Case{"after loading, unchanged", true}}) {
+        SCOPED_TRACE(c.name);
+        StorageIndex index(s.world.options(s.tree, s.store));
+        if (c.waitForLoad) {
+            ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
+        }
+        index.flush();
+        QFile again(s.store);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_EQ(again.readAll(), good);
+    }
+
+    // An undecodable file is set aside, and quitting does not write an empty index in its place.
+    ASSERT_TRUE(writeFile(s.store, "bplist00 garbage"));
+    {
+        StorageIndex index(s.world.options(s.tree, s.store));
+        ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
+        index.flush();
+    }
+    EXPECT_FALSE(QFileInfo::exists(s.store));
+    const QStringList aside = QDir(QFileInfo(s.store).path()).entryList({"storage-index.unreadable-*"});
+    ASSERT_EQ(aside.size(), 1);
+
+    // The quit handler never creates the index just to flush it.
+    StorageIndex::dropShared();
+    StorageIndex::flushIfCreated();
+    EXPECT_EQ(StorageIndex::existing(), nullptr);
+}
+
+TEST(StorageIndexService, FoldsRunInOrderAndNeverOverAScan)
+{
+    Service s;
+    auto& index = s.start([](StorageIndex::Options& o) { o.timing.launchDelay = 1h; });
+    index.rescanEverything(true);
+    ASSERT_TRUE(s.scanned());
+    const QString folder = s.tree + "/photos";
+    const auto record = [](qint64 bytes) {
+        DirectoryAggregate a;
+        a.byKind.insert(QStringLiteral("image"), CategoryStat{1, bytes});
+        return a;
+    };
+
+    // Three folds asked for at once run one after the other, each on the one before.
+    QList<int> order;
+    for (int i = 1; i <= 3; ++i) {
+        IncrementalScanner::Measured m;
+        m.insert(folder, record(i * 100));
+        m.insert(s.tree + QStringLiteral("/fold%1").arg(i), record(1));
+        index.fold(m, [&order, i](bool ok) { order.append(ok ? i : -i); });
+    }
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }, 10s));
+    EXPECT_EQ(order, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(folderBytes(index.snapshot(), folder), 300);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(index.snapshot().directories.contains(s.tree + QStringLiteral("/fold%1").arg(i)));
+
+    // A refresh that started before another never folds its older measurement over the newer one.
+    const quint64 older = index.nextRefreshSequence();
+    const quint64 newer = index.nextRefreshSequence();
+    bool done = false;
+    index.fold({{folder, record(2000)}}, [&](bool) {}, newer);
+    index.fold({{folder, record(1000)}, {s.tree + "/music", std::nullopt}}, [&](bool ok) { done = ok; }, older);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10s));
+    EXPECT_EQ(folderBytes(index.snapshot(), folder), 2000);
+    EXPECT_FALSE(index.snapshot().directories.contains(s.tree + "/music"));   // its other folders still apply
+
+    // A fold that meets a running scan is refused and changes nothing.
+    index.rescanEverything(true);
+    ASSERT_TRUE(index.isScanning());
+    std::optional<bool> refused;
+    index.fold({{folder, record(5)}}, [&](bool ok) { refused = ok; });
+    ASSERT_TRUE(waitUntil([&] { return refused.has_value(); }, 10s));
+    EXPECT_FALSE(*refused);
+    ASSERT_TRUE(s.scanned(2));
+    EXPECT_EQ(folderBytes(index.snapshot(), folder), 5000);
+}
