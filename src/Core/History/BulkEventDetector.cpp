@@ -80,7 +80,7 @@ BulkKind kindOf(const DirectoryTable& table, int index)
     const int p = parent[std::size_t(index)];
     if (p >= 0) {
         const auto& extensions = table.aggregate(p).byExtension;
-        for (auto it = extensions.cbegin(); it != extensions.cend(); ++it) {
+        for (auto it = extensions.constBegin(); it != extensions.constEnd(); ++it) {
             for (const QString& suffix : archiveSuffixes()) {
                 if (it.key().endsWith(suffix))
                     return BulkKind::unpackedArchive;
@@ -102,7 +102,7 @@ QList<BulkEvent> detect(const StorageSnapshot& snapshot, const QList<IndexRoot>&
     std::map<qint64, qint64> totals;
     for (auto it = snapshot.directories.cbegin(); it != snapshot.directories.cend(); ++it) {
         const DayCounts& slots = it.value().arrivalsBySlot;
-        for (auto s = slots.cbegin(); s != slots.cend(); ++s)
+        for (auto s = slots.constBegin(); s != slots.constEnd(); ++s)
             totals[s.key()] += s.value();
     }
     std::vector<qint64> starts;
@@ -126,7 +126,7 @@ QList<BulkEvent> detect(const StorageSnapshot& snapshot, const QList<IndexRoot>&
     std::map<qint64, std::vector<Arrival>> arrivals;
     for (int i = 0; i < n; ++i) {
         const DirectoryAggregate& aggregate = table.aggregate(i);
-        for (auto s = aggregate.arrivalsBySlot.cbegin(); s != aggregate.arrivalsBySlot.cend(); ++s) {
+        for (auto s = aggregate.arrivalsBySlot.constBegin(); s != aggregate.arrivalsBySlot.constEnd(); ++s) {
             if (hot.count(s.key()))
                 arrivals[s.key()].push_back({i, s.value(), aggregate.arrivalBytesBySlot.value(s.key(), 0)});
         }

@@ -64,7 +64,7 @@ QList<qint64> series(int node, const DirectoryTable& table, qint64 today, qint64
     QMap<qint64, qint64> sums;
     for (int folder : subtree(table, node)) {
         const DayCounts& touched = table.aggregate(folder).bytesTouchedByDay;
-        for (auto it = touched.cbegin(); it != touched.cend(); ++it) {
+        for (auto it = touched.constBegin(); it != touched.constEnd(); ++it) {
             const qint64 age = today - it.key();
             if (age >= 0 && age <= count * w - 1)
                 sums[it.key()] += it.value();
@@ -109,7 +109,7 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         const DirectoryAggregate& a = table.aggregate(i);
         const auto addByAge = [&](const DayCounts& counts, std::array<Column, rangeCount>& into, qint64 minAge,
                                   qint64 maxAge) {
-            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
                 const qint64 age = today - it.key();
                 if (age < minAge || age > maxAge)
                     continue;
@@ -122,7 +122,7 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         addByAge(a.bytesTouchedByDay, ownBytes, 0, 364);
         addByAge(a.touchedByDay, ownChanged, 0, 364);
         // Arrivals of the last 30 days come from the slot tallies, older ones from the day tallies.
-        for (auto it = a.arrivalsBySlot.cbegin(); it != a.arrivalsBySlot.cend(); ++it) {
+        for (auto it = a.arrivalsBySlot.constBegin(); it != a.arrivalsBySlot.constEnd(); ++it) {
             const qint64 age = today - clock.day(double(it.key() * BulkEvent::slotSeconds));
             if (age < 0 || age > 29)
                 continue;
