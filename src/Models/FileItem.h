@@ -2,6 +2,7 @@
 
 #include "Models/FileKind.h"
 #include "Models/MediaInfo.h"
+#include "Models/SharedOptional.h"
 
 #include <QByteArray>
 #include <QCollatorSortKey>
@@ -36,7 +37,7 @@ struct FileItem {
     bool isHidden = false;
     bool isSymbolicLink = false; // the entry itself is a link (its other facts are the target's)
     std::optional<qint64> childCount;
-    std::optional<MediaInfo> media;
+    SharedOptional<MediaInfo> media; // shared: records are copied often, their tags rarely change
     int displayIndex = 0;
     std::shared_ptr<const NameKeys> keys;
 

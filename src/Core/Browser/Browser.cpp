@@ -76,7 +76,7 @@ struct Browser::ListingRun {
     QString location;
     CancelToken cancel;
     std::deque<std::optional<ListingEvent>> queue; // none marks the end of the stream
-    QList<FileItem> accumulated;
+    bool received = false;     // a batch has been shown: later ones are appended to `items`
     bool waiting = false;      // the first rows' thumbnails are being prepared
     bool firstPrepared = false;
 };
@@ -368,6 +368,20 @@ void Browser::setItems(const QList<FileItem>& items)
     itemsAssigned();
 }
 
+void Browser::appendItems(const QList<FileItem>& records)
+{
+    // In place: a listing of many batches must not copy everything read so far at each batch.
+    const int start = int(m_items.size());
+    m_items.append(records);
+    Q_EMIT itemsChanged();
+    if (m_patching)
+        return;
+    for (int i = start; i < m_items.size(); ++i)
+        if (!m_itemIndex.contains(m_items[i].path)) // a repeated id keeps its first position
+            m_itemIndex.insert(m_items[i].path, i);
+    rebuildVisible();
+}
+
 void Browser::itemsAssigned()
 {
     if (m_patching)
@@ -440,7 +454,7 @@ void Browser::pumpListing()
             setLoadError(text);
             continue;
         }
-        if (run.accumulated.isEmpty() && !run.firstPrepared && m_services.warmThumbnails) {
+        if (!run.received && !run.firstPrepared && m_services.warmThumbnails) {
             // Give the thumbnails of the first rows a short, bounded chance before they show.
             run.firstPrepared = true;
             QList<FileItem> rows = Arranging::arrange(front->records, currentArrangement()).rows;
@@ -458,8 +472,13 @@ void Browser::pumpListing()
         }
         QList<FileItem> records = std::move(front->records);
         run.queue.pop_front();
-        run.accumulated.append(records);
-        setItems(run.accumulated);
+        if (!run.received) {
+            // The first batch replaces whatever was shown (a re-listing keeps the old rows until now).
+            run.received = true;
+            setItems(records);
+        } else {
+            appendItems(records);
+        }
         setLoadError(std::nullopt);
         setLoading(false);
     }
@@ -469,14 +488,16 @@ void Browser::endListing()
 {
     std::unique_ptr<ListingRun> run = std::move(m_loadTask);
     setLoading(false);
+    // `items` now holds exactly what this run read (patches change figures, never membership).
+    const QList<FileItem> accumulated = run->received ? m_items : QList<FileItem>();
     if (!m_loadError) {
         if (m_services.warmCovers)
-            m_services.warmCovers(run->accumulated);
+            m_services.warmCovers(accumulated);
         if (m_services.warmOpening)
             m_services.warmOpening(m_visibleItems);
     }
     if (m_pendingSelection)
-        applyPendingSelection(run->location, run->accumulated);
+        applyPendingSelection(run->location, accumulated);
     startCounting();
 }
 
@@ -861,6 +882,7 @@ void Browser::rebuildVisible()
     const Arrangement plan = currentArrangement();
     if (source.size() <= syncArrangeLimit) {
         m_arrangeSource.clear();
+        m_arrangeDeferred = false;
         adopt(Arranging::arrange(source, plan));
         return;
     }
@@ -872,6 +894,14 @@ void Browser::rebuildVisible()
 
 void Browser::arrangeInBackground()
 {
+    if (m_arrangeInFlight) {
+        // One arrangement at a time: the newest request runs when the current one returns, and
+        // requests made meanwhile collapse into it.
+        m_arrangeDeferred = true;
+        return;
+    }
+    m_arrangeInFlight = true;
+    m_arrangeDeferred = false;
     const quint64 generation = m_arrangeGeneration;
     QList<FileItem> source = std::exchange(m_arrangeSource, {});
     const Arrangement plan = m_arrangePlan;
@@ -882,11 +912,14 @@ void Browser::arrangeInBackground()
         if (!box)
             return;
         box->post([this, generation, arranged = std::move(arranged)]() mutable {
-            if (generation != m_arrangeGeneration)
-                return; // a newer request has been made since: never apply a stale order
-            if (!m_deepResults)
-                foldPatches(arranged);
-            adopt(std::move(arranged));
+            m_arrangeInFlight = false;
+            if (generation == m_arrangeGeneration) {
+                if (!m_deepResults)
+                    foldPatches(arranged);
+                adopt(std::move(arranged));
+            } // otherwise a newer request has been made since: a stale order is never applied
+            if (m_arrangeDeferred && !m_arrangeTask.isActive())
+                arrangeInBackground();
         });
     });
 }

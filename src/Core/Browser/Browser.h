@@ -265,6 +265,7 @@ private:
     void setLoadError(const std::optional<QString>& error);
     void setPendingSelection(const std::optional<QSet<QString>>& paths);
     void itemsAssigned();
+    void appendItems(const QList<FileItem>& records);
 
     // counts
     void countNext(quint64 runId);
@@ -350,6 +351,8 @@ private:
     quint64 m_arrangeGeneration = 0;
     QList<FileItem> m_arrangeSource; // captured by the pending deferred arrangement
     Arrangement m_arrangePlan;
+    bool m_arrangeInFlight = false;
+    bool m_arrangeDeferred = false; // a request arrived while an arrangement was computing
     quint64 m_adoptions = 0;
     QTimer m_resortTask;
 };

@@ -1,0 +1,157 @@
+// Lists a generated folder of 100,000 files through the browser's own listing and arrangement code
+// and compares the listing with `ls -l` on the same folder.
+//   bench_browser [file count] [existing folder to list instead of a generated one]
+#include "Core/Browser/Arrangement.h"
+#include "Core/Browser/Browser.h"
+#include "Core/Browser/FolderReader.h"
+#include "support/BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace qm;
+
+namespace {
+
+const char* const kExtensions[] = {".txt", ".jpg", ".mp3", ".mp4", ".pdf", ".zip", ".cpp", ".json", "", ".flac"};
+
+bool generate(const QString& dir, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(dir) + "/Item " + QByteArray::number(i * 7919 % count)
+            + "-" + QByteArray::number(i) + kExtensions[i % 10];
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        if (i % 3 == 0) {
+            const QByteArray bytes(i % 4096, 'x');
+            if (::write(fd, bytes.constData(), size_t(bytes.size())) < 0) {
+                ::close(fd);
+                return false;
+            }
+        }
+        ::close(fd);
+    }
+    return true;
+}
+
+void dropCaches() { ::sync(); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100'000;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return 1;
+    QString dir = temp.path();
+    if (argc > 2) {
+        dir = QString::fromLocal8Bit(argv[2]);
+    } else {
+        std::printf("generating %d files in %s\n", count, qPrintable(dir));
+        QElapsedTimer made;
+        made.start();
+        if (!generate(dir, count))
+            return 1;
+        qmbench::report(QStringLiteral("generating the folder"), made.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+    }
+    dropCaches();
+
+    // Warm the directory cache once for both sides, so that neither pays for the disk alone.
+    qmbench::timeCommand(QStringLiteral("ls"), {QStringLiteral("-l"), dir});
+
+    // The folder reader alone.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        double first = -1;
+        qsizetype total = 0;
+        int batches = 0;
+        FolderReader::read(dir, makeCancelToken(), [&](ListingEvent event) {
+            if (first < 0)
+                first = timer.nsecsElapsed() / 1e6;
+            total += event.records.size();
+            ++batches;
+        });
+        qmbench::report(QStringLiteral("reader: first batch"), first, QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("reader: whole folder"), timer.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("reader: batches"), batches, QString());
+        qmbench::report(QStringLiteral("reader: records"), double(total), QString());
+    }
+
+    // The browser: first rows on the main thread, the whole listing, and the last arrangement.
+    double listingSeconds = 0;
+    QList<FileItem> records;
+    {
+        BrowserSettings settings;
+        settings.underTest = true;
+        QElapsedTimer timer;
+        timer.start();
+        double firstRows = -1;
+        Browser browser(dir, [settings] { return settings; });
+        QObject::connect(&browser, &Browser::itemsChanged, [&] {
+            if (firstRows < 0 && !browser.items().isEmpty())
+                firstRows = timer.nsecsElapsed() / 1e6;
+        });
+        while (browser.isListing())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        listingSeconds = timer.nsecsElapsed() / 1e9;
+        while (browser.visibleCount() != browser.items().size())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double arranged = timer.nsecsElapsed() / 1e6;
+        qmbench::report(QStringLiteral("browser: first rows in items"), firstRows, QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("browser: listing ended"), listingSeconds * 1000, QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("browser: all rows arranged"), arranged, QStringLiteral("ms"));
+        records = browser.items();
+    }
+
+    const auto ls = qmbench::timeCommand(QStringLiteral("ls"), {QStringLiteral("-l"), dir});
+    if (ls) {
+        qmbench::report(QStringLiteral("ls -l: whole folder"), *ls * 1000, QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("ratio browser listing / ls -l"), listingSeconds / *ls, QStringLiteral("x"));
+    }
+
+    // Arrangement of 50,000 rows per sort field, off the main thread as in the browser.
+    if (records.size() > 50'000)
+        records.resize(50'000);
+    for (int i = 0; i < records.size(); i += 3) {
+        MediaInfo media;
+        media.duration = (i * 37) % 600;
+        if (i % 2)
+            media.bpm = 60 + (i % 120);
+        records[i].media = media;
+    }
+    const QList<SortField> fields = allCases<SortField>();
+    for (SortField field : fields) {
+        Arrangement plan;
+        plan.sort = field;
+        plan.ascending = true;
+        QElapsedTimer timer;
+        timer.start();
+        const Arranged arranged = Arranging::arrange(records, plan);
+        qmbench::report(QStringLiteral("arrange %1 rows by %2").arg(arranged.rows.size()).arg(rawValue(field)),
+                        timer.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+    }
+    {
+        Arrangement plan;
+        plan.query = QStringLiteral("item 12");
+        QElapsedTimer timer;
+        timer.start();
+        const Arranged arranged = Arranging::arrange(records, plan);
+        qmbench::report(QStringLiteral("filter %1 rows by search text").arg(records.size()),
+                        timer.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+        Q_UNUSED(arranged);
+    }
+    qmbench::report(QStringLiteral("peak memory"), qmbench::peakRssBytes() / 1e6, QStringLiteral("MB"));
+    return 0;
+}
