@@ -1,4 +1,5 @@
 #include "Core/Sources/SourceCoordinator.h"
+#include "Trash/TrashFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -105,16 +106,6 @@ struct FakeLastUsed : LastUsedSource {
     }
 };
 
-VolumeIdentity volume(const QString& id, const QString& mount, bool boot)
-{
-    VolumeIdentity v;
-    v.id = id;
-    v.mountPoint = mount;
-    v.isBoot = boot;
-    v.isMounted = true;
-    return v;
-}
-
 class SourceCoordinatorTest : public ::testing::Test {
 protected:
     FakeClock clock;
@@ -122,7 +113,7 @@ protected:
     bool indexing = true;
     int changes = 0;
     QString top = qmtest::makeTempDir(QStringLiteral("vol"));
-    QList<VolumeIdentity> volumes{volume("boot", "/", true), volume("usb", top, false)};
+    QList<VolumeIdentity> volumes{qmtest::mountedVolume("boot", "/", true), qmtest::mountedVolume("usb", top, false)};
 
     struct Walks {
         std::mutex mutex;
@@ -222,7 +213,7 @@ TEST_F(SourceCoordinatorTest, EventsAreDebouncedAndSpaced)
 
 TEST_F(SourceCoordinatorTest, RequestsDuringARefreshCauseExactlyOneMore)
 {
-    volumes = {volume("boot", "/", true)};
+    volumes = {qmtest::mountedVolume("boot", "/", true)};
     refreshAndSettle(1);
     reader->invalidateAll();
     hold();
@@ -334,7 +325,7 @@ TEST_F(SourceCoordinatorTest, LateLastUsedAnswersAreDropped)
 
 TEST_F(SourceCoordinatorTest, ForgottenVolumesLeaveAtOnceAndStayGone)
 {
-    volumes = {volume("usb", top, false), volume("boot", "/", true)};
+    volumes = {qmtest::mountedVolume("usb", top, false), qmtest::mountedVolume("boot", "/", true)};
     refreshAndSettle(2);
     reader->invalidateAll();
     hold();

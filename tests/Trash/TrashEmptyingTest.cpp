@@ -15,16 +15,6 @@ using qmtest::FakeTrash;
 
 namespace {
 
-VolumeIdentity volumeAt(const QString& id, const QString& mount, bool boot = false)
-{
-    VolumeIdentity v;
-    v.id = id;
-    v.mountPoint = mount;
-    v.isBoot = boot;
-    v.isMounted = true;
-    return v;
-}
-
 // Records the notifications a Trash change posts.
 struct Posted {
     QObject context;
@@ -58,7 +48,7 @@ TEST(TrashEmptier, RemovesItemsWithTheirInfoFilesAndCountsBytes)
     qmtest::writeFile(outside + QStringLiteral("/keep"), "keep");
     ASSERT_TRUE(FakeTrash::link(outside, trash.file(QStringLiteral("link"))));
 
-    const QStringList known = TrashEmptier::knownTrashFolders({volumeAt("usb", top)}, Paths::dataHome(), Trash::realUid());
+    const QStringList known = TrashEmptier::knownTrashFolders({qmtest::mountedVolume("usb", top)}, Paths::dataHome(), Trash::realUid());
     EXPECT_TRUE(known.contains(path));
     const TrashEmptyResult result = TrashEmptier::empty(path, known);
     EXPECT_EQ(result, (TrashEmptyResult{3, 150, {}, false}));
@@ -137,7 +127,7 @@ TEST(TrashEmptier, RefusesAnythingButAKnownTrashFolderReachedWithoutLinks)
 TEST(TrashEmptying, EmptiesTheHomeTrashOnceAndPostsBothNotifications)
 {
     TrashEmptying emptying;
-    const VolumeIdentity boot = volumeAt("boot", "/", true);
+    const VolumeIdentity boot = qmtest::mountedVolume("boot", "/", true);
     const FakeTrash trash(Trash::homeTrash());
     trash.addFile(QStringLiteral("x.txt"), 10);
     trash.addFile(QStringLiteral("y.txt"), 20);
@@ -173,7 +163,7 @@ TEST(TrashEmptying, OnlyKnownVolumesAreEmptied)
     const QString top = qmtest::makeTempDir(QStringLiteral("vol"));
     const FakeTrash trash(Trash::topdirTrash(top, Trash::realUid()));
     trash.addFile(QStringLiteral("z"), 5);
-    const VolumeIdentity usb = volumeAt("usb", top);
+    const VolumeIdentity usb = qmtest::mountedVolume("usb", top);
 
     TrashEmptying emptying;
     emptying.empty(usb);

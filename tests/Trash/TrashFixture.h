@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Index/IndexRecords.h"
 #include "Platform/Trash.h"
 #include "support/TestSupport.h"
 
@@ -47,6 +48,18 @@ struct FakeTrash {
         return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
     }
 };
+
+// A mounted volume's identity; `mount` "/" with `boot` for the startup volume.
+inline qm::VolumeIdentity mountedVolume(const QString& id, const QString& mount, bool boot = false)
+{
+    qm::VolumeIdentity v;
+    v.id = id;
+    v.name = id;
+    v.mountPoint = mount;
+    v.isBoot = boot;
+    v.isMounted = true;
+    return v;
+}
 
 inline bool runningAsRoot()
 {

@@ -24,17 +24,6 @@ TrashMeasurement measured(const QString& trash, const TrashLimits& limits = {})
     return m ? *m : TrashMeasurement{};
 }
 
-VolumeIdentity volume(const QString& id, const QString& mount, bool boot = false)
-{
-    VolumeIdentity v;
-    v.id = id;
-    v.name = id;
-    v.mountPoint = mount;
-    v.isBoot = boot;
-    v.isMounted = true;
-    return v;
-}
-
 } // namespace
 
 TEST(TrashMeasure, CountsTopLevelItemsAndBytesBeneath)
@@ -100,13 +89,13 @@ TEST(TrashMeasure, LinkedTrashFoldersAreNotMeasured)
 TEST(TrashReader, TrashPathRule)
 {
     const uint uid = 1000;
-    EXPECT_EQ(TrashReader::trashPath(volume("boot", "/", true), QStringLiteral("/home/u/.local/share/"), uid),
+    EXPECT_EQ(TrashReader::trashPath(qmtest::mountedVolume("boot", "/", true), QStringLiteral("/home/u/.local/share/"), uid),
               QStringLiteral("/home/u/.local/share/Trash"));
-    EXPECT_EQ(TrashReader::trashPath(volume("boot", "/", true), QStringLiteral("/home/u//.local/share"), uid),
+    EXPECT_EQ(TrashReader::trashPath(qmtest::mountedVolume("boot", "/", true), QStringLiteral("/home/u//.local/share"), uid),
               QStringLiteral("/home/u/.local/share/Trash"));
-    EXPECT_EQ(TrashReader::trashPath(volume("usb", "/media/u/USB//"), QStringLiteral("/d"), uid),
+    EXPECT_EQ(TrashReader::trashPath(qmtest::mountedVolume("usb", "/media/u/USB//"), QStringLiteral("/d"), uid),
               QStringLiteral("/media/u/USB/.Trash-1000"));
-    EXPECT_EQ(TrashReader::trashPath(volume("odd", "/"), QStringLiteral("/d"), uid), QStringLiteral("/.Trash-1000"));
+    EXPECT_EQ(TrashReader::trashPath(qmtest::mountedVolume("odd", "/"), QStringLiteral("/d"), uid), QStringLiteral("/.Trash-1000"));
 }
 
 TEST(TrashReader, SummaryTexts)
@@ -166,8 +155,8 @@ protected:
     }
 
     std::shared_ptr<std::shared_ptr<QSemaphore>> gateSlot;
-    const VolumeIdentity boot = volume("boot", "/", true);
-    const VolumeIdentity usb = volume("usb", "/media/usb");
+    const VolumeIdentity boot = qmtest::mountedVolume("boot", "/", true);
+    const VolumeIdentity usb = qmtest::mountedVolume("usb", "/media/usb");
 };
 
 TEST_F(TrashReaderFlow, ReusesReadingsForTenMinutesUnlessInvalidated)
@@ -231,4 +220,16 @@ TEST_F(TrashReaderFlow, OneWalkPerFolderAndForgottenVolumesStayGone)
     const int before = walks->load();
     refresh({usb});
     EXPECT_EQ(walks->load(), before + 1);
+}
+
+TEST(TrashMeasure, UnreadableTrashReadsDenied)
+{
+    if (qmtest::runningAsRoot())
+        GTEST_SKIP() << "permissions do not apply to root";
+    const FakeTrash trash(qmtest::makeTempDir(QStringLiteral("trash")) + QStringLiteral("/Trash"));
+    ::chmod(QFile::encodeName(trash.path).constData(), 0);
+    const auto result = TrashReader::measure(trash.path, {}, [] { return QDateTime::currentDateTimeUtc(); });
+    ::chmod(QFile::encodeName(trash.path).constData(), 0700);
+    ASSERT_TRUE(std::holds_alternative<TrashReadError>(result));
+    EXPECT_EQ(std::get<TrashReadError>(result).kind, TrashReadError::Kind::denied);
 }
