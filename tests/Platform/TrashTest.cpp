@@ -248,8 +248,13 @@ TEST_F(TrashInterop, TrashCliListsAndRestoresOurItems)
     const QString dir = qmtest::makeTempDir(QStringLiteral("interop"));
     const QString item = dir + QStringLiteral("/ours é.txt");
     ASSERT_TRUE(qmtest::writeFile(item, "ours"));
+    // On the XDG data folder's file system the item goes to the home Trash.
+    const auto target = Trash::targetFor(item);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->trashDir, Trash::homeTrash());
+    EXPECT_TRUE(target->topdir.isEmpty());
     QString error;
-    ASSERT_TRUE(Trash::moveToTrash(item, Trash::Target{Trash::homeTrash(), QString()}, &error)) << error.toStdString();
+    ASSERT_TRUE(Trash::moveToTrash(item, &error)) << error.toStdString();
 
     const QString listing = run(QStringLiteral("trash-list"), {});
     EXPECT_TRUE(listing.contains(item)) << listing.toStdString();

@@ -1,4 +1,8 @@
+#include "Core/Settings/AppSettings.h"
+#include "Core/Settings/SettingsHooks.h"
 #include "Core/Sources/DashboardCardMigration.h"
+#include "Platform/Defaults.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +72,17 @@ TEST(DashboardCardMigration, KnownCards)
 {
     EXPECT_EQ(DashboardCardMigration::normaliseKnown({"largestFolders", "recentFiles", "growth"}),
               (QSet<QString>{"growingFastest", "growth"}));
+}
+
+TEST(DashboardCardMigration, RunsWhenTheSettingsLoad)
+{
+    DashboardCardMigration::install();
+    Defaults store(qmtest::makeTempDir(QStringLiteral("defaults")) + QStringLiteral("/defaults.plist"));
+    store.setValue(QStringLiteral("QVR.settings.dashCards"), QVariantList{"largestAndRecent", "largestFiles"});
+    store.setValue(QStringLiteral("QVR.settings.dashLayout"), QVariantList{"largestFolders|4|2", "treemap|15|1", "bad"});
+    AppSettings::resetShared(&store);
+    EXPECT_EQ(AppSettings::shared().dashboardCards(), (QStringList{"reclaimable", "largestFiles"}));
+    EXPECT_EQ(AppSettings::shared().dashboardLayout(), (QStringList{"growingFastest|4|2", "treemap|12|1"}));
+    AppSettings::resetShared();
+    SettingsHooks::resetShared();
 }
