@@ -70,7 +70,7 @@ struct FakeWorld {
             rows.append({r, today});
             lastDay.insert(r.volume, today);
         };
-        env.indexSettled = [this](const qm::StorageSnapshot&, const qm::VolumeIdentity&) { return settled.load(); };
+        env.indexSettled = [this](const qm::StorageSnapshot& s, const qm::VolumeIdentity&) { return settled.load() && s.isFinished(); };
         return o;
     }
 };

@@ -1,0 +1,153 @@
+#include "IndexServiceFixture.h"
+
+#include "Core/Time/DayIndex.h"
+#include "Platform/FileEvents.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qmtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::unique_ptr<StorageIndex> scannedIndex(FakeWorld& world, const QString& tree,
+                                           std::function<void(StorageIndex::Options&)> adjust = {})
+{
+    auto options = world.options(tree, makeTempDir() + "/storage-index.plist");
+    options.timing.launchDelay = 1h;
+    if (adjust)
+        adjust(options);
+    auto index = std::make_unique<StorageIndex>(std::move(options));
+    EXPECT_TRUE(waitUntil([&] { return index->isLoaded(); }, 20s));
+    bool finished = false;
+    QObject::connect(index.get(), &StorageIndex::scanFinished, [&] { finished = true; });
+    index->rescanEverything(true);
+    EXPECT_TRUE(waitUntil([&] { return finished && !index->isScanning() && !index->isVolumeReadInFlight(); }, 30s));
+    return index;
+}
+
+} // namespace
+
+TEST(StorageIndexVolumes, OneReadingPerVolumeAndDayUnlessSomethingChanged)
+{
+    FakeWorld world;
+    constexpr qint64 GB = 1000000000;
+    world.setBootReading(500 * GB, 200 * GB);
+    auto index = scannedIndex(world, makeTree());
+    // The scan rebuilt the index: its reading is a reindex reading.
+    ASSERT_EQ(world.rows.size(), 1);
+    EXPECT_EQ(world.rows[0].reading.reading, ReadingKind::reindex);
+    EXPECT_EQ(world.rows[0].reading.volume, QString());   // the boot volume's key, whatever its id
+    EXPECT_EQ(world.rows[0].reading.volumeUsed, 300 * GB);
+    EXPECT_EQ(world.rows[0].reading.indexedBytes, index->snapshot().totalBytes());
+    EXPECT_EQ(world.rows[0].today, DayIndex::index(QDateTime::currentDateTime()));
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        ReadingKind kind;
+        bool records;
+    };
+    const qint64 today = DayIndex::index(QDateTime::currentDateTime());
+    const Step steps[] = {
+        {"same stamp, same day, row present", [] {}, ReadingKind::daily, false},
+        {"a reindex reading always records", [] {}, ReadingKind::reindex, true},
+        {"free moved less than the settle step", [&] { world.setBootReading(500 * GB, 200 * GB + 99999999); },
+         ReadingKind::daily, false},
+        {"free moved a whole step", [&] { world.setBootReading(500 * GB, 200 * GB + 100000000); },
+         ReadingKind::daily, true},
+        {"the history lost today's row", [&] { world.lastDay.insert(QString(), today - 1); }, ReadingKind::daily,
+         true},
+        {"the history was cleared", [&] { ++world.clearCount; }, ReadingKind::daily, true},
+        {"an unsettled index records nothing", [&] { world.settled = false; }, ReadingKind::reindex, false},
+        {"settled again: recorded at once", [&] { world.settled = true; }, ReadingKind::daily, true},
+        {"a volume without capacity", [&] { world.setBootReading(0, 0); }, ReadingKind::reindex, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const qsizetype before = world.rows.size();
+        const int reads = world.reads;
+        index->refreshVolumes(step.kind);
+        ASSERT_TRUE(waitUntil([&] { return world.reads > reads && !index->isVolumeReadInFlight(); }, 10s));
+        EXPECT_EQ(world.rows.size(), before + (step.records ? 1 : 0));
+    }
+}
+
+TEST(StorageIndexVolumes, ReindexAskedDuringABootReadRunsOnceMore)
+{
+    FakeWorld world;
+    world.setBootReading(1000, 500);
+    std::mutex gate;
+    gate.lock();
+    auto options = world.options(makeTempDir(), makeTempDir() + "/storage-index.plist");
+    options.timing.launchDelay = 1h;
+    auto read = options.environment.readVolumes;
+    std::atomic<int> kinds{0};
+    options.environment.readVolumes = [&, read](const auto& targets, const auto& known) {
+        std::lock_guard wait(gate);   // the first read waits until the test lets it go
+        ++kinds;
+        return read(targets, known);
+    };
+    StorageIndex index(std::move(options));   // creation starts one daily read
+    index.refreshVolumes(ReadingKind::reindex);
+    index.refreshVolumes(ReadingKind::reindex);
+    index.refreshVolumes(ReadingKind::daily);
+    gate.unlock();
+    ASSERT_TRUE(waitUntil([&] { return kinds == 2 && !index.isVolumeReadInFlight(); }, 10s));
+    spin(100ms);
+    EXPECT_EQ(kinds, 2);
+    EXPECT_EQ(index.volume().total, 1000);
+}
+
+TEST(StorageIndexVolumes, MountedVolumesBecomeRootsAndUnchangedRootsKeepTheirWatcher)
+{
+    FakeWorld world;
+    const QString tree = makeTree();
+    const QString disk = makeTempDir(QStringLiteral("disk"));
+    writeFile(disk + "/movie.mp4", QByteArray(4000, 'v'));
+    QList<VolumeReader::Mounted> mounted;
+    std::mutex mountedLock;
+    auto index = scannedIndex(world, tree, [&](StorageIndex::Options& o) {
+        o.watchWhileTesting = true;
+        o.environment.mountedVolumes = [&] {
+            std::lock_guard lock(mountedLock);
+            return mounted;
+        };
+    });
+    ASSERT_TRUE(index->watcher());
+    const FileEvents* first = index->watcher();
+    EXPECT_EQ(index->watchedPaths(), QStringList{tree});
+
+    // Nothing new mounted: the watcher stays as it is.
+    index->refreshRoots();
+    spin(200ms);
+    EXPECT_EQ(index->watcher(), first);
+
+    // A disk appears: it becomes a root and the watcher follows it.
+    const VolumeIdentity stick{"stick-uuid", "Stick", disk, false, true};
+    {
+        std::lock_guard lock(mountedLock);
+        mounted = {VolumeReader::Mounted{stick, VolumeInfo{"Stick", 8000, 4000}, 4000}};
+    }
+    index->refreshRoots();
+    ASSERT_TRUE(waitUntil([&] { return index->roots().size() == 2; }, 10s));
+    EXPECT_EQ(index->roots()[1].path, disk);
+    EXPECT_EQ(index->watchedPaths(), (QStringList{tree, disk}));
+    EXPECT_EQ(index->volumeInfos().value("stick-uuid").total, 8000);
+
+    // Selecting it for the dashboard; unplugging it keeps it, remembered and not mounted.
+    index->select(stick);
+    EXPECT_EQ(index->selectedVolume().id, QStringLiteral("stick-uuid"));
+    {
+        std::lock_guard lock(mountedLock);
+        mounted.clear();
+    }
+    index->refreshRoots();
+    ASSERT_TRUE(waitUntil([&] { return index->watchedPaths() == QStringList{tree}; }, 10s));
+    ASSERT_EQ(index->volumes().size(), 2);
+    EXPECT_FALSE(index->volumes()[1].isMounted);
+    EXPECT_EQ(index->roots().size(), 2);
+    EXPECT_EQ(index->selectedVolume().id, QStringLiteral("boot-uuid"));   // no setting names the stick
+}
