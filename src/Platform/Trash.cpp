@@ -99,17 +99,13 @@ QList<QByteArray> listFd(int fd, bool* ok)
 
 bool removeAt(int parentFd, const QByteArray& name, int* error, int depth)
 {
-    struct stat st;
-    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        *error = errno;
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        if (::unlinkat(parentFd, name.constData(), 0) != 0) {
-            *error = errno;
-            return false;
-        }
+    // Most entries are files: unlink first, and only a folder costs more.
+    if (::unlinkat(parentFd, name.constData(), 0) == 0)
         return true;
+    const int unlinkError = errno;
+    if (unlinkError != EISDIR && unlinkError != EPERM) {
+        *error = unlinkError;
+        return false;
     }
     if (depth > 4096) {
         *error = ELOOP;
@@ -117,11 +113,12 @@ bool removeAt(int parentFd, const QByteArray& name, int* error, int depth)
     }
     const int fd = ::openat(parentFd, name.constData(), kOpenDir | O_NOFOLLOW);
     if (fd < 0) {
-        *error = errno;
+        *error = (errno == ENOTDIR || errno == ELOOP) ? unlinkError : errno;
         return false;
     }
     // A read-only folder of ours (build caches make them) must still go when the Trash is emptied.
-    if ((st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid())
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid())
         ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
     bool ok = true;
     const QList<QByteArray> children = listFd(fd, &ok);
