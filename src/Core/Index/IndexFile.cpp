@@ -28,15 +28,12 @@ void writeStat(PropertyListWriter& w, const CategoryStat& s)
     w.end();
 }
 
-void writeStats(PropertyListWriter& w, const QHash<QString, CategoryStat>& map)
+void writeStats(PropertyListWriter& w, const KindStats& map)
 {
-    // Sorted keys keep the file the same for the same index.
-    QStringList keys = map.keys();
-    std::sort(keys.begin(), keys.end());
     w.beginDictionary();
-    for (const QString& k : keys) {
-        w.key(k);
-        writeStat(w, map.value(k));
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        w.key(it.key());
+        writeStat(w, it.value());
     }
     w.end();
 }
@@ -146,12 +143,13 @@ CategoryStat readStat(const PlistNode& node)
     return CategoryStat{*c.integer(), *b.integer()};
 }
 
-QHash<QString, CategoryStat> readStats(const PlistNode& dict, L key)
+KindStats readStats(const PlistNode& dict, L key)
 {
-    QHash<QString, CategoryStat> out;
+    KindStats out;
     const PlistNode n = expect(dict, key, PlistNode::Kind::Dictionary);
+    out.reserve(n.count());
     for (qsizetype i = 0; i < n.count(); ++i)
-        out.insert(n.keyAt(i), readStat(n.valueAt(i)));
+        out.appendOrInsert(n.keyAt(i), readStat(n.valueAt(i)));
     return out;
 }
 
@@ -159,8 +157,9 @@ DayStats readDayStats(const PlistNode& dict, L key)
 {
     DayStats out;
     const PlistNode n = expect(dict, key, PlistNode::Kind::Dictionary);
+    out.reserve(n.count());
     for (qsizetype i = 0; i < n.count(); ++i)
-        out.insert(integerKey(n.keyAt(i)), readStat(n.valueAt(i)));
+        out.appendOrInsert(integerKey(n.keyAt(i)), readStat(n.valueAt(i)));
     return out;
 }
 
@@ -174,7 +173,7 @@ std::optional<DayCounts> readDayCounts(const PlistNode& dict, L key)
         const PlistNode v = n.valueAt(i);
         if (v.kind() != PlistNode::Kind::Integer)
             fail(QStringLiteral("\"%1\" holds a value that is not an integer").arg(key));
-        out.insert(integerKey(n.keyAt(i)), *v.integer());
+        out.appendOrInsert(integerKey(n.keyAt(i)), *v.integer());
     }
     return out;
 }
@@ -256,7 +255,7 @@ DirectoryAggregate readRecord(const PlistNode& node)
         const PlistNode v = packages.valueAt(i);
         if (v.kind() != PlistNode::Kind::Integer)
             fail(QStringLiteral("a package size is not an integer"));
-        r.packages.insert(packages.keyAt(i), *v.integer());
+        r.packages.appendOrInsert(packages.keyAt(i), *v.integer());
     }
     r.markers = readStrings(node, L("markers"));
     r.hasRepository = readBool(node, L("hasRepository"));
@@ -377,13 +376,11 @@ void IndexFile::write(PropertyListWriter& w, const DirectoryAggregate& r)
     w.key(L("subfolders"));
     writeStrings(w, r.subfolders);
     if (!r.packages.isEmpty()) {
-        QStringList names = r.packages.keys();
-        std::sort(names.begin(), names.end());
         w.key(L("packages"));
         w.beginDictionary();
-        for (const QString& n : names) {
-            w.key(n);
-            w.writeInteger(r.packages.value(n));
+        for (auto it = r.packages.constBegin(); it != r.packages.constEnd(); ++it) {
+            w.key(it.key());
+            w.writeInteger(it.value());
         }
         w.end();
     }

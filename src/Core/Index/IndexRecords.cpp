@@ -23,12 +23,13 @@ constexpr double secondsPerDay = 86400.0;
 
 qint64 dayOf(double local) { return qint64(std::floor(local / secondsPerDay)); }
 
-// Offsets of the current zone for instants outside a clock's window, cached per quarter hour (every
-// zone's changes fall on quarter hours) so that a walk over old files asks the zone database rarely.
+// Offsets of the current zone for instants outside a clock's transitions, cached per UTC day: a day
+// whose start and end share an offset has no change inside it; only a changeover day asks the zone
+// for each instant.
 struct ZoneCache {
     QString zoneId;
     QTimeZone zone;
-    QHash<qint64, int> offsets;
+    QHash<qint64, std::optional<int>> days;   // nullopt: the offset changes during that day
 };
 
 int currentZoneOffset(double t, const LocalClock* clock)
@@ -36,24 +37,29 @@ int currentZoneOffset(double t, const LocalClock* clock)
     if (!clock)
         return DayIndex::offsetAt(t, QTimeZone::systemTimeZone());
     const auto& transitions = clock->transitions();
-    if (!transitions.empty() && t >= transitions.front().at
-        && t <= transitions.back().at + LocalClock::standardForwardSeconds)
+    if (!transitions.empty() && t >= transitions.front().at && t < transitions.back().at)
         return int(clock->offset(t));
     thread_local ZoneCache cache;
-    if (cache.zoneId != clock->zoneIdentifier() || cache.offsets.size() > 100000) {
+    if (cache.zoneId != clock->zoneIdentifier() || cache.days.size() > 100000) {
         cache.zoneId = clock->zoneIdentifier();
         cache.zone = cache.zoneId.isEmpty() ? QTimeZone::systemTimeZone() : QTimeZone(cache.zoneId.toUtf8());
         if (!cache.zone.isValid())
             cache.zone = QTimeZone::systemTimeZone();
-        cache.offsets.clear();
+        cache.days.clear();
     }
-    const qint64 key = qint64(std::floor(t / 900.0));
-    auto it = cache.offsets.constFind(key);
-    if (it != cache.offsets.constEnd())
-        return *it;
-    const int offset = DayIndex::offsetAt(double(key) * 900.0, cache.zone);
-    cache.offsets.insert(key, offset);
-    return offset;
+    const qint64 day = qint64(std::floor(t / secondsPerDay));
+    auto it = cache.days.constFind(day);
+    if (it == cache.days.constEnd()) {
+        const int start = DayIndex::offsetAt(double(day) * secondsPerDay, cache.zone);
+        const int end = DayIndex::offsetAt(double(day) * secondsPerDay + secondsPerDay - 1, cache.zone);
+        it = cache.days.insert(day, start == end ? std::optional<int>(start) : std::nullopt);
+    }
+    return it->has_value() ? **it : DayIndex::offsetAt(t, cache.zone);
+}
+
+QStringView nameOf(const QString& path)
+{
+    return QStringView(path).mid(path.lastIndexOf(u'/') + 1);
 }
 
 qint64 currentZoneDay(double t, const LocalClock* clock) { return dayOf(t + currentZoneOffset(t, clock)); }
@@ -69,7 +75,7 @@ void sortNewestFirst(QList<FileEntry>& list)
                      [](const FileEntry& a, const FileEntry& b) { return a.modified > b.modified; });
 }
 
-qint64 sumCount(const QHash<QString, CategoryStat>& map)
+qint64 sumCount(const KindStats& map)
 {
     qint64 n = 0;
     for (const auto& s : map)
@@ -77,7 +83,7 @@ qint64 sumCount(const QHash<QString, CategoryStat>& map)
     return n;
 }
 
-qint64 sumBytes(const QHash<QString, CategoryStat>& map)
+qint64 sumBytes(const KindStats& map)
 {
     qint64 n = 0;
     for (const auto& s : map)
@@ -85,7 +91,7 @@ qint64 sumBytes(const QHash<QString, CategoryStat>& map)
     return n;
 }
 
-void addKinds(QHash<QString, CategoryStat>& into, const QHash<QString, CategoryStat>& from)
+void addKinds(KindStats& into, const KindStats& from)
 {
     for (auto it = from.constBegin(); it != from.constEnd(); ++it)
         into[it.key()].add(it.value());
@@ -150,16 +156,19 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
 {
     const qint64 bytes = entry.bytes;
     byKind[entry.kind].add(1, bytes);
-    const QString name = entry.name();
+    const QStringView name = nameOf(entry.path);
     const QString ext = IndexScope::lowerExtension(name);
     if (!ext.isEmpty())
         byExtension[entry.kind + u'|' + ext].add(1, bytes);
     if (entry.isPackage)
-        packages.insert(name, bytes);
-    if (!scope.isBuild()) {
-        const QString lower = name.toLower();
-        if (StorageScanner::projectMarkers().contains(lower) && !markers.contains(lower))
-            markers.append(lower);
+        packages.insert(name.toString(), bytes);
+    if (!scope.isBuild() && name.size() <= 16) {
+        for (const QString& marker : StorageScanner::projectMarkers())
+            if (name.compare(marker, Qt::CaseInsensitive) == 0) {
+                if (!markers.contains(marker))
+                    markers.append(marker);
+                break;
+            }
     }
     if (bytes >= StorageScanner::storedDuplicateCandidateSize())
         sizable.append(entry);
@@ -174,7 +183,7 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
         return;
     }
 
-    addReclaimable(entry);
+    addReclaimable(entry, clock);
 
     const qint64 modifiedDay = currentZoneDay(entry.modified, clock);
     const qint64 age = todayIndex - modifiedDay;
@@ -227,14 +236,15 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
     }
 }
 
-void DirectoryAggregate::addReclaimable(const FileEntry& entry)
+void DirectoryAggregate::addReclaimable(const FileEntry& entry, const LocalClock* zoneCache)
 {
     const qint64 bytes = entry.bytes;
     qint64 day = 0;
     bool dayKnown = false;
     auto touchDay = [&]() {
         if (!dayKnown) {
-            day = DayIndex::index(entry.touch(), QTimeZone::systemTimeZone());
+            // The current zone's day; the clock only speeds up finding that zone's offset.
+            day = currentZoneDay(entry.touch(), zoneCache);
             dayKnown = true;
         }
         return day;
@@ -257,7 +267,7 @@ void DirectoryAggregate::addReclaimable(const FileEntry& entry)
             downloads.resize(2000);
         }
     }
-    const auto capture = ScreenCapture::kind(entry.name(), entry.kind);
+    const auto capture = ScreenCapture::kind(nameOf(entry.path), entry.kind);
     if (!capture)
         return;
     if (*capture == ScreenCapture::Kind::screenshot)
@@ -348,7 +358,7 @@ void StorageSnapshot::rebuildTotals()
 {
     const RootOwnership ownership(roots);
     byKind.clear();
-    QList<FileEntry> working;
+    std::vector<const FileEntry*> working;   // into the records, which stay put meanwhile
     sizable.clear();
     folderCount = 0;
     excluded = {};
@@ -367,7 +377,8 @@ void StorageSnapshot::rebuildTotals()
         addKinds(byKind, record.byKind);
         folderCount += record.folderCount();
         excluded.add(record.excluded);
-        working.append(record.notable);
+        for (const FileEntry& e : record.notable)
+            working.push_back(&e);
         sizable.append(record.sizable);
     }
 
@@ -382,15 +393,30 @@ void StorageSnapshot::rebuildTotals()
         totalsByVolume[r.volume.id].add(*t);
     }
 
+    // The 150 largest and the 150 newest, without building and sorting the whole list: a partial
+    // sort over indices, ties kept in list order.
+    auto pick = [&](auto before) {
+        std::vector<std::size_t> order(working.size());
+        for (std::size_t i = 0; i < working.size(); ++i)
+            order[i] = i;
+        const std::size_t n = std::min<std::size_t>(150, order.size());
+        std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(n), order.end(), [&](std::size_t a, std::size_t b) {
+            const FileEntry& x = *working[a];
+            const FileEntry& y = *working[b];
+            if (before(x, y))
+                return true;
+            if (before(y, x))
+                return false;
+            return a < b;
+        });
+        order.resize(n);
+        return order;
+    };
     QSet<FileEntry> chosen;
-    QList<FileEntry> bySize = working;
-    sortLargestFirst(bySize);
-    for (qsizetype i = 0; i < 150 && i < bySize.size(); ++i)
-        chosen.insert(bySize[i]);
-    QList<FileEntry> byDate = std::move(working);
-    sortNewestFirst(byDate);
-    for (qsizetype i = 0; i < 150 && i < byDate.size(); ++i)
-        chosen.insert(byDate[i]);
+    for (std::size_t i : pick([](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; }))
+        chosen.insert(*working[i]);
+    for (std::size_t i : pick([](const FileEntry& a, const FileEntry& b) { return a.modified > b.modified; }))
+        chosen.insert(*working[i]);
     notable = QList<FileEntry>(chosen.begin(), chosen.end());
 }
 

@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace qm {
 
@@ -77,17 +80,121 @@ struct ScopeMark {
     }
 };
 
+// A small map kept as one sorted, implicitly shared array: a folder record holds a dozen maps of a few
+// entries each, and a hash or tree per map would cost far more memory than the entries themselves.
+template <typename K, typename V>
+struct FlatMapEntry {
+    K key;
+    V value;
+    bool operator==(const FlatMapEntry&) const = default;
+};
+
+} // namespace qm
+
+// Qt containers and strings move by plain copying of their bytes; saying so lets lists and hash
+// tables of these records grow with memcpy/realloc instead of element-wise moves.
+template <typename K, typename V>
+class QTypeInfo<qm::FlatMapEntry<K, V>> : public QTypeInfoMerger<qm::FlatMapEntry<K, V>, K, V> {};
+
+namespace qm {
+
+template <typename K, typename V>
+class FlatMap {
+public:
+    using Entry = FlatMapEntry<K, V>;
+    using List = QList<Entry>;
+
+    class const_iterator {
+    public:
+        explicit const_iterator(typename List::const_iterator it) : m_it(it) {}
+        const K& key() const { return m_it->key; }
+        const V& value() const { return m_it->value; }
+        const V& operator*() const { return m_it->value; }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
+        bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
+
+    private:
+        typename List::const_iterator m_it;
+    };
+
+    FlatMap() = default;
+    FlatMap(std::initializer_list<std::pair<K, V>> init)
+    {
+        for (const auto& p : init)
+            (*this)[p.first] = p.second;
+    }
+
+    V& operator[](const K& key)
+    {
+        auto it = lowerBound(key);
+        const qsizetype at = it - m_list.cbegin();
+        if (it == m_list.cend() || it->key != key)
+            m_list.insert(at, Entry{key, V{}});
+        return m_list[at].value;
+    }
+    V value(const K& key, const V& fallback = V()) const
+    {
+        auto it = lowerBound(key);
+        return it != m_list.cend() && it->key == key ? it->value : fallback;
+    }
+    bool contains(const K& key) const
+    {
+        auto it = lowerBound(key);
+        return it != m_list.cend() && it->key == key;
+    }
+    void insert(const K& key, const V& value) { (*this)[key] = value; }
+    qsizetype size() const { return m_list.size(); }
+    bool isEmpty() const { return m_list.isEmpty(); }
+    void clear() { m_list.clear(); }
+    void reserve(qsizetype n) { m_list.reserve(n); }
+    QList<K> keys() const
+    {
+        QList<K> out;
+        out.reserve(m_list.size());
+        for (const Entry& e : m_list)
+            out.append(e.key);
+        return out;
+    }
+    // Appends an entry whose key is larger than every key present (the reader's files are sorted).
+    void appendOrInsert(const K& key, const V& value)
+    {
+        if (m_list.isEmpty() || m_list.constLast().key < key)
+            m_list.append(Entry{key, value});
+        else
+            (*this)[key] = value;
+    }
+    const_iterator begin() const { return const_iterator(m_list.cbegin()); }
+    const_iterator end() const { return const_iterator(m_list.cend()); }
+    const_iterator constBegin() const { return begin(); }
+    const_iterator constEnd() const { return end(); }
+    bool operator==(const FlatMap&) const = default;
+
+private:
+    typename List::const_iterator lowerBound(const K& key) const
+    {
+        return std::lower_bound(m_list.cbegin(), m_list.cend(), key,
+                                [](const Entry& e, const K& k) { return e.key < k; });
+    }
+    List m_list;
+};
+
+using KindStats = FlatMap<QString, CategoryStat>;
 // Maps keyed by day numbers, hours or ten-minute slots.
-using DayStats = QMap<qint64, CategoryStat>;
-using DayCounts = QMap<qint64, qint64>;
+using DayStats = FlatMap<qint64, CategoryStat>;
+using DayCounts = FlatMap<qint64, qint64>;
 
 // The measured record of one folder; counts only the folder's direct files.
 struct DirectoryAggregate {
-    QHash<QString, CategoryStat> byKind;        //  1 kind raw value -> stat
-    QHash<QString, CategoryStat> byExtension;   //  2 "kind|ext"
+    KindStats byKind;                           //  1 kind raw value -> stat
+    KindStats byExtension;                      //  2 "kind|ext"
     QList<FileEntry> notable;                   //  3
     DayStats ageByDay;                          //  4
-    QHash<QString, CategoryStat> ageBeyondWindow; // 5 "twoYears", "fiveYears", "older"
+    KindStats ageBeyondWindow;                  //  5 "twoYears", "fiveYears", "older"
     DayCounts touchedByDay;                     //  6
     DayCounts bytesTouchedByDay;                //  7
     DayCounts touchedByHour;                    //  8
@@ -100,7 +207,7 @@ struct DirectoryAggregate {
     CategoryStat excluded;                      // 15
     QList<FileEntry> sizable;                   // 16
     QStringList subfolders;                     // 17
-    QHash<QString, qint64> packages;            // 18 name -> bytes
+    FlatMap<QString, qint64> packages;          // 18 name -> bytes
     QStringList markers;                        // 19
     bool hasRepository = false;                 // 20
     ScopeMark scope;                            // 21
@@ -128,7 +235,8 @@ struct DirectoryAggregate {
     // Counts one direct file (the folder's aggregation rules).
     void add(const FileEntry& entry, Instant now, qint64 todayIndex, bool userContent,
              const LocalClock* clock = nullptr);
-    void addReclaimable(const FileEntry& entry);
+    // Days here are always the current zone's; a clock of that zone only makes finding them cheaper.
+    void addReclaimable(const FileEntry& entry, const LocalClock* zoneCache = nullptr);
     void insertRecent(const FileEntry& entry);
     static QList<FileEntry> trimmedNotable(const QList<FileEntry>& list);
     static QList<FileEntry> trimmed(const QList<FileEntry>& list, qsizetype cap);
@@ -137,7 +245,7 @@ struct DirectoryAggregate {
 };
 
 struct RootTotals {
-    QHash<QString, CategoryStat> byKind;
+    KindStats byKind;
     CategoryStat excluded;
     CategoryStat rebuildable;
     qint64 folders = 0;
@@ -184,7 +292,7 @@ struct StorageSnapshot {
     QString zoneIdentifier;
 
     // Derived by rebuildTotals(), never stored.
-    QHash<QString, CategoryStat> byKind;
+    KindStats byKind;
     QList<FileEntry> notable;
     QList<FileEntry> sizable;
     qint64 folderCount = 0;
@@ -209,6 +317,16 @@ struct StorageSnapshot {
 
     bool operator==(const StorageSnapshot&) const = default;
 };
+
+} // namespace qm
+
+Q_DECLARE_TYPEINFO(qm::CategoryStat, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(qm::FileEntry, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qm::ScopeMark, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qm::VolumeIdentity, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qm::IndexRoot, Q_RELOCATABLE_TYPE);
+
+namespace qm {
 
 enum class Confidence { exact, observed, inferred, estimated, guessed, computed };
 QString confidenceRawValue(Confidence confidence);

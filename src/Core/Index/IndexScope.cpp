@@ -195,7 +195,12 @@ QString IndexScope::lowerExtension(QStringView name)
     // No dot, a dot that starts the name (".profile") or ends it ("name.") gives no extension.
     if (dot <= 0 || dot == name.size() - 1)
         return QString();
-    return name.mid(dot + 1).toString().toLower();
+    const QStringView ext = name.mid(dot + 1);
+    QString out(ext.size(), Qt::Uninitialized);
+    QChar* o = out.data();
+    for (qsizetype i = 0; i < ext.size(); ++i)
+        o[i] = ext[i].toLower();
+    return out;
 }
 
 // ---- Verdicts
@@ -291,14 +296,23 @@ bool IndexScope::countsAsActivity(const QString& directory, const Configuration&
 
 bool IndexScope::isTransientName(QStringView name)
 {
-    const QString n = name.toString().toLower();
-    if (transientNames().contains(n))
-        return true;
-    for (const QString& prefix : transientPrefixes())
-        if (n.startsWith(prefix))
+    // Every listed name, prefix and extension needs a dot or a leading "~".
+    if (!name.startsWith(u'~') && !name.contains(u'.'))
+        return false;
+    for (const QString& n : transientNames())
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
             return true;
-    const QString e = lowerExtension(n);
-    return !e.isEmpty() && transientExtensions().contains(e);
+    for (const QString& prefix : transientPrefixes())
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || dot == name.size() - 1)
+        return false;
+    const QStringView ext = name.mid(dot + 1);
+    for (const QString& e : transientExtensions())
+        if (ext.compare(e, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool IndexScope::isVolumeMetadata(QStringView path)

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -128,6 +130,20 @@ qint64 onDiskBytes(const Status& s) { return s.size > 0 ? s.size : s.size; }
 // The birth time where the file system records one (no date added exists here), else the modification.
 double arrival(const Status& s) { return s.created ? *s.created : s.modified; }
 
+// The kind of a lower-cased extension, remembered per thread: the walk meets the same few hundred
+// extensions over and over.
+const QString& kindOfExtension(const QString& ext)
+{
+    thread_local QHash<QString, QString> kinds;
+    auto it = kinds.constFind(ext);
+    if (it == kinds.constEnd()) {
+        if (kinds.size() > 4096)
+            kinds.clear();
+        it = kinds.insert(ext, kindName(FileKind::fromExtension(ext)));
+    }
+    return *it;
+}
+
 FileEntry entryFor(const QString& path, QStringView name, const Status& s, qint64 bytes, bool isPackage)
 {
     FileEntry e;
@@ -135,7 +151,7 @@ FileEntry entryFor(const QString& path, QStringView name, const Status& s, qint6
     e.bytes = bytes;
     e.modified = s.modified;
     e.arrived = arrival(s);
-    e.kind = kindName(FileKind::fromExtension(IndexScope::lowerExtension(name)));
+    e.kind = kindOfExtension(IndexScope::lowerExtension(name));
     e.isPackage = isPackage;
     return e;
 }
@@ -146,42 +162,44 @@ bool userContentFile(bool folderCounts, QStringView name, const ScanContext& con
            && (context.configuration.isDisabled(IndexScope::Rule::transientFiles) || !IndexScope::isTransientName(name));
 }
 
-// One folder's listing, read in one pass.
+// One folder's listing, read in one pass with getdents64 on the open descriptor.
 struct Listing {
     struct Item {
         QString name;
         unsigned char type;
-        QByteArray raw;
+        std::size_t raw;   // offset of the NUL-terminated name in `names`
     };
     std::vector<Item> items;
+    std::string names;
+    const char* raw(const Item& item) const { return names.data() + item.raw; }
 };
 
-// Reads all entries of an open directory. Takes over `fd` for the read but leaves it open.
 bool readListing(int fd, Listing& out)
 {
-    const int dupFd = ::dup(fd);
-    if (dupFd < 0)
-        return false;
-    DIR* dir = ::fdopendir(dupFd);
-    if (!dir) {
-        ::close(dupFd);
-        return false;
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        for (ssize_t offset = 0; offset < n;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer + offset);
+            offset += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            const std::size_t length = std::strlen(name);
+            const std::size_t at = out.names.size();
+            out.names.append(name, length + 1);
+            out.items.push_back({QString::fromUtf8(name, qsizetype(length)), d->d_type, at});
+        }
     }
-    ::rewinddir(dir);
-    while (struct dirent* d = ::readdir(dir)) {
-        const char* n = d->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        QByteArray raw(n);
-        out.items.push_back({QString::fromUtf8(raw), d->d_type, raw});
-    }
-    ::closedir(dir);
-    return true;
 }
 
-int openChild(int parentFd, const QByteArray& name)
+int openChild(int parentFd, const char* name)
 {
-    return ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 int openPath(const QString& path, bool followLink)
@@ -225,7 +243,7 @@ bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pa
     struct Frame {
         int fd;
         QString path;
-        std::vector<QByteArray> subfolders;
+        std::vector<std::string> subfolders;
         std::size_t next = 0;
     };
     const dev_t device = deviceOf(rootFd);
@@ -237,12 +255,12 @@ bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pa
         for (const auto& item : listing.items) {
             if (pace && pace->stopped())
                 return false;
-            const Status s = statusAt(fd, item.raw.constData());
+            const Status s = statusAt(fd, listing.raw(item));
             if (!s.ok)
                 continue;
             if (s.isDirectory) {
                 if (s.device == device)
-                    frame.subfolders.push_back(item.raw);
+                    frame.subfolders.emplace_back(listing.raw(item));
             } else if (s.isRegular) {
                 visit(path, item.name, s);
             }
@@ -261,9 +279,9 @@ bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pa
             stack.pop_back();
             continue;
         }
-        const QByteArray name = top.subfolders[top.next++];
-        const QString path = childPath(top.path, QString::fromUtf8(name));
-        const int fd = openChild(top.fd, name);
+        const std::string name = top.subfolders[top.next++];
+        const QString path = childPath(top.path, QString::fromUtf8(name.data(), qsizetype(name.size())));
+        const int fd = openChild(top.fd, name.c_str());
         if (fd < 0)
             continue;
         running = list(fd, path);
@@ -766,7 +784,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
         int fd;
         QString path;
         dev_t device;
-        std::vector<QByteArray> subfolders;
+        std::vector<std::string> subfolders;
         std::size_t next = 0;
     };
     std::vector<Frame> stack;
@@ -803,7 +821,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
             const bool hidden = !indexHidden && isHidden(item.name);
             if (hidden && item.type != DT_DIR && item.type != DT_UNKNOWN)
                 continue;
-            const Status s = statusAt(fd, item.raw.constData());
+            const Status s = statusAt(fd, listing.raw(item));
             if (!s.ok)
                 continue;
             if (hidden && (!s.isDirectory || !keptWhenHidden(item.name)))
@@ -818,7 +836,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
                 DirectoryAggregate& parent = recordNow();
                 parent.subfolders.append(item.name);
                 if (isPackageName(item.name)) {
-                    const int child = openChild(fd, item.raw);
+                    const int child = openChild(fd, listing.raw(item));
                     const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace) : 0;
                     if (child >= 0)
                         ::close(child);
@@ -826,13 +844,13 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
                                parent.scope.isUser() && (transientCounts || !IndexScope::isTransientName(item.name)),
                                &context.clock);
                 } else if (isBuildRoot(item.name, path, namesNow())) {
-                    const int child = openChild(fd, item.raw);
+                    const int child = openChild(fd, listing.raw(item));
                     DirectoryAggregate block = collapsedAt(child, entryPath, context, now, todayIndex, &pace);
                     if (child >= 0)
                         ::close(child);
-                    result.directories.insert(entryPath, std::move(block));
+                    result.directories.emplace(entryPath, std::move(block));
                 } else {
-                    frame.subfolders.push_back(item.raw);
+                    frame.subfolders.emplace_back(listing.raw(item));
                 }
             } else if (s.isRegular) {
                 DirectoryAggregate& parent = recordNow();
@@ -843,7 +861,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
             }
         }
         if (record)
-            result.directories.insert(path, std::move(*record));
+            result.directories.emplace(path, std::move(*record));
         stack.push_back(std::move(frame));
     };
 
@@ -856,10 +874,10 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
             stack.pop_back();
             continue;
         }
-        const QByteArray name = top.subfolders[top.next++];
-        const QString path = childPath(top.path, QString::fromUtf8(name));
+        const std::string name = top.subfolders[top.next++];
+        const QString path = childPath(top.path, QString::fromUtf8(name.data(), qsizetype(name.size())));
         const dev_t device = top.device;
-        const int fd = openChild(top.fd, name);
+        const int fd = openChild(top.fd, name.c_str());
         if (fd < 0)
             continue;
         process(fd, path, device, false);
@@ -926,8 +944,13 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
             } else {
                 walkResult = walk(root, context, now, today, pace);
             }
-            for (auto it = walkResult.directories.begin(); it != walkResult.directories.end(); ++it)
-                snapshot.directories.insert(it.key(), std::move(it.value()));
+            if (snapshot.directories.isEmpty()) {
+                snapshot.directories = std::move(walkResult.directories);
+            } else {
+                snapshot.directories.reserve(snapshot.directories.size() + walkResult.directories.size());
+                for (auto it = walkResult.directories.begin(); it != walkResult.directories.end(); ++it)
+                    snapshot.directories.emplace(it.key(), std::move(it.value()));
+            }
             if (walkResult.seen == 0 && isProtected) {
                 const int fd = openPath(root.path, true);
                 if (fd < 0)
@@ -997,7 +1020,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
         const QString entryPath = childPath(path, item.name);
         if (shouldSkip(entryPath, root, context))
             continue;
-        const Status s = statusAt(fd, item.raw.constData());
+        const Status s = statusAt(fd, listing.raw(item));
         if (!s.ok)
             continue;
         if (!indexHidden && isHidden(item.name) && (!s.isDirectory || !keptWhenHidden(item.name)))
@@ -1013,7 +1036,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
             qint64 bytes = 0;
             const bool known = previous && previous->packages.contains(item.name);
             if (remeasure.contains(entryPath) || !known) {
-                const int child = openChild(fd, item.raw);
+                const int child = openChild(fd, listing.raw(item));
                 if (child >= 0) {
                     bytes = packageSumAt(child, entryPath, pace);
                     ::close(child);
