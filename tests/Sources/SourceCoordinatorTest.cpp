@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSemaphore>
 
 #include <atomic>
@@ -339,4 +340,21 @@ TEST_F(SourceCoordinatorTest, ForgottenVolumesLeaveAtOnceAndStayGone)
     EXPECT_FALSE(coordinator->trashReadings().contains(QStringLiteral("usb")));
     EXPECT_TRUE(coordinator->trashReadings().contains(QStringLiteral("boot")));
     EXPECT_FALSE(reader->cached().contains(QStringLiteral("usb")));
+}
+
+TEST_F(SourceCoordinatorTest, WatchesTrashFoldersThatOtherProgramsChange)
+{
+    const QString data = qmtest::makeTempDir(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Trash/files")));
+    SourceCoordinator watching(reader.get(), nullptr, data, SourceCoordinator::Timing{3.0, 30.0},
+                               [this] { return clock.now; }, [] { return true; }, clock.timer());
+    watching.disks = [] { return QList<VolumeIdentity>{qmtest::mountedVolume("boot", "/", true)}; };
+    watching.setWatchesTrashFolders(true);
+    EXPECT_EQ(watching.watchedTrashFolders(),
+              (QStringList{data + QStringLiteral("/Trash"), data + QStringLiteral("/Trash/files")}));
+
+    ASSERT_TRUE(qmtest::writeFile(data + QStringLiteral("/Trash/files/dropped.txt"), "x"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return clock.scheduled() == 1; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Trash/info")));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return watching.watchedTrashFolders().size() == 3; }, std::chrono::seconds(10)));
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Index/IndexScope.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -85,6 +86,8 @@ void SourceCoordinator::refreshTrash()
             self->m_trashReadings = published;
             self->onChange();
         }
+        if (self)
+            self->updateTrashWatch();
         if (self && self->m_trashAgain) {
             self->m_trashAgain = false;
             self->refreshTrash();
@@ -181,6 +184,52 @@ void SourceCoordinator::fireTrashRefresh()
     refreshTrash();
 }
 
+void SourceCoordinator::setWatchesTrashFolders(bool on)
+{
+    if (on == (m_trashWatch != nullptr))
+        return;
+    if (!on) {
+        delete m_trashWatch;
+        m_trashWatch = nullptr;
+        return;
+    }
+    m_trashWatch = new QFileSystemWatcher(this);
+    connect(m_trashWatch, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+        noteEvents({path});
+        updateTrashWatch();   // a Trash folder may have been made or removed
+    });
+    updateTrashWatch();
+}
+
+QStringList SourceCoordinator::watchedTrashFolders() const
+{
+    return m_trashWatch ? m_trashWatch->directories() : QStringList();
+}
+
+void SourceCoordinator::updateTrashWatch()
+{
+    if (!m_trashWatch)
+        return;
+    const uint uid = m_trashReader ? m_trashReader->uid() : TrashReader::defaultUid();
+    QStringList wanted;
+    for (const VolumeIdentity& v : mountedDisks()) {
+        const QString trash = TrashReader::trashPath(v, m_dataHome, uid);
+        // The folder itself shows "files" and "info" being made; those two show the items.
+        for (const QString& p : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
+            const QFileInfo info(p);
+            if (info.isDir() && !info.isSymLink())
+                wanted.append(p);
+        }
+    }
+    const QStringList current = m_trashWatch->directories();
+    for (const QString& p : current)
+        if (!wanted.contains(p))
+            m_trashWatch->removePath(p);
+    for (const QString& p : std::as_const(wanted))
+        if (!current.contains(p))
+            m_trashWatch->addPath(p);
+}
+
 void SourceCoordinator::forget(const QStringList& volumes)
 {
     if (volumes.isEmpty())
@@ -193,6 +242,7 @@ void SourceCoordinator::forget(const QStringList& volumes)
         for (const QString& key : volumes)
             m_trashReader->forget(key);
     }
+    updateTrashWatch();
 }
 
 void SourceCoordinator::dashboardPublished(bool volumeMounted, const QList<LastUsedCandidate>& candidates, bool prune)

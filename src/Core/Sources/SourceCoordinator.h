@@ -5,6 +5,7 @@
 #include "Core/Trash/TrashReader.h"
 
 #include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -54,6 +55,12 @@ public:
     void noteDiskSelected();
     void clearLastUsed();
 
+    // The storage index does not watch Trash folders (its scope leaves them out), so changes made
+    // there by other programs would go unseen: with this on, the coordinator watches the Trash
+    // folders of the mounted volumes itself and treats a change as an event inside that Trash.
+    void setWatchesTrashFolders(bool on);
+    QStringList watchedTrashFolders() const;
+
 private:
     struct Epoch {
         qint64 cleared = 0;
@@ -71,6 +78,7 @@ private:
     void askSpotlight(const QList<LastUsedCandidate>& candidates, bool prune);
     void runLastUsedLoop();
     QList<VolumeIdentity> mountedDisks() const;
+    void updateTrashWatch();
 
     TrashReader* m_trashReader;
     LastUsedSource* m_lastUsedStore;
@@ -94,6 +102,7 @@ private:
     bool m_lastUsedTask = false;
     std::optional<Request> m_lastUsedQueued;
     Epoch m_epoch;
+    QFileSystemWatcher* m_trashWatch = nullptr;
 };
 
 } // namespace qm
