@@ -1,21 +1,43 @@
+#include "App/AppDelegate.h"
 #include "App/AppInfo.h"
+#include "App/AppLanguage.h"
+#include "App/ShellWiring.h"
+#include "App/SingleInstance.h"
 
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QApplication>
+#include <QDir>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(QuillmoorPlugin)
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(qm::AppInfo::name());
-    QGuiApplication::setApplicationVersion(qm::AppInfo::version());
-    QGuiApplication::setDesktopFileName(qm::AppInfo::identifier());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(qm::AppInfo::name());
+    QApplication::setApplicationVersion(qm::AppInfo::version());
+    QApplication::setDesktopFileName(qm::AppInfo::identifier());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmoor/app.quillmoor.Quillmoor.png")));
+    app.setProperty("buildVersion", QStringLiteral(QUILLMOOR_BUILD));
 
-    QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Quillmoor/Main.qml")));
-    return app.exec();
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString workingFolder = QDir::currentPath();
+
+    // A second start hands its request to the running copy and ends.
+    qm::SingleInstance single;
+    if (single.forward(arguments, workingFolder, 2000))
+        return 0;
+    single.listen();
+
+    qm::AppLanguage::applyAtStart(app);
+
+    qm::AppDelegate delegate(qm::makeShellServices());
+    QObject::connect(&single, &qm::SingleInstance::received, &delegate, &qm::AppDelegate::handleOpenRequest);
+    if (!delegate.launch(arguments, workingFolder))
+        return 1;
+    const int status = app.exec();
+
+    single.stop();
+    if (delegate.relaunchRequested())
+        qm::AppDelegate::startRelaunch(QCoreApplication::applicationFilePath(), {});
+    return status;
 }

@@ -1,22 +1,53 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Window
+import Quillmoor
 
-Window {
+// The main window. Its panes (sidebar, folder view, dashboard, control panel) come with their own
+// screens; the window carries the menus and shows which pane the browser is on.
+ApplicationWindow {
     id: root
+    objectName: "mainWindow"
     width: 1440
     height: 900
     minimumWidth: 1100
     minimumHeight: 680
-    visible: true
+    visible: false
     color: "#000000"
     title: "Quillmoor"
 
-    Text {
+    menuBar: ShellMenuBar { commands: shellCommands }
+
+    Column {
         anchors.centerIn: parent
-        text: "Quillmoor"
-        color: "#f2f2f7"
-        font.pixelSize: 48
-        font.weight: Font.DemiBold
-        textFormat: Text.PlainText
+        spacing: 14
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Quillmoor"
+            color: "#f2f2f7"
+            font.pixelSize: 48
+            font.weight: Font.DemiBold
+            textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "paneLabel"
+            anchors.horizontalCenter: parent.horizontalCenter
+            color: "#8e8e93"
+            font.pixelSize: 15
+            textFormat: Text.PlainText
+            text: mainModel.pane === "storage" ? qsTr("Storage dashboard")
+                : mainModel.pane === "duplicates" ? qsTr("Duplicates")
+                : mainModel.location.length > 0 ? mainModel.location
+                : qsTr("Home")
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: mainModel.selectedPath.length > 0
+            color: "#636366"
+            font.pixelSize: 13
+            textFormat: Text.PlainText
+            text: mainModel.selectedPath
+        }
     }
 }

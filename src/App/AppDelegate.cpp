@@ -1,0 +1,408 @@
+#include "App/AppDelegate.h"
+
+#include "App/AppInfo.h"
+#include "App/KeyWindowTracker.h"
+#include "App/MenuBarController.h"
+#include "App/Updater.h"
+#include "Views/Shell/Support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace qm {
+
+namespace {
+bool askBeforeQuitting()
+{
+    // Without the widget application there is nobody to ask: the work goes on.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(AppDelegate::tr("Files are still being processed"));
+    box.setInformativeText(
+        AppDelegate::tr("If you quit now, the work stops where it is and half-finished files may be left behind."));
+    QPushButton* keep = box.addButton(AppDelegate::tr("Keep Working"), QMessageBox::RejectRole);
+    QPushButton* quit = box.addButton(AppDelegate::tr("Quit Anyway"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
+void putFilesOnClipboard(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    QByteArray gnome = "copy";
+    for (const QString& path : paths) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        urls.append(url);
+        gnome += '\n' + url.toEncoded();
+    }
+    mime->setUrls(urls);
+    // File managers of the desktop read this form to paste files.
+    mime->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+} // namespace
+
+AppDelegate::AppDelegate(ShellServices services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_engine(std::make_unique<QQmlApplicationEngine>())
+{
+    registerShellQmlTypes();
+    confirmQuit = askBeforeQuitting;
+    // exit() rather than quit(): the windows are not asked again whether they may close.
+    exitEventLoop = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+    fillStandInHooks();
+    MenuCommands::AppActions actions;
+    actions.checkForUpdates = [] { Updater::shared().checkForUpdates(true); };
+    actions.canCheckForUpdates = [] { return Updater::shared().canCheckForUpdates(); };
+    actions.openSettings = [this] { showSettingsWindow(); };
+    actions.quit = [this] { requestQuit(); };
+    actions.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    actions.copyFiles = putFilesOnClipboard;
+    m_commands = std::make_unique<MenuCommands>(m_services, std::move(actions));
+    connect(&m_model, &MainWindowModel::changed, m_commands.get(), &MenuCommands::refresh);
+
+    MenuBarController::Hooks hooks;
+    hooks.createPanel = [this] { return createWindow(QStringLiteral("qrc:/Quillmoor/Shell/MenuBarPanel.qml")); };
+    hooks.mainWindowShown = [this] { return m_mainShown; };
+    hooks.openMainWindow = [this] { openMainWindow(); };
+    hooks.openSettings = [this] { showSettingsWindow(); };
+    hooks.quit = [this] { requestQuit(); };
+    MenuBarController::shared().setHooks(std::move(hooks));
+
+    QQmlContext* context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("shellCommands"), m_commands.get());
+    context->setContextProperty(QStringLiteral("mainModel"), &m_model);
+    context->setContextProperty(QStringLiteral("menuBarController"), &MenuBarController::shared());
+
+    QGuiApplication::setQuitOnLastWindowClosed(false);   // the delegate decides, see eventFilter()
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
+
+    auto& intent = LaunchIntent::shared();
+    connect(&intent, &LaunchIntent::pendingChanged, this, [this] {
+        if (!LaunchIntent::shared().pending().isEmpty())
+            consumeLaunchIntent();
+    });
+    connect(&intent, &LaunchIntent::opensStorageChanged, this, [this] {
+        if (LaunchIntent::shared().opensStorage())
+            consumeLaunchIntent();
+    });
+    connect(&intent, &LaunchIntent::opensCollectionChanged, this, [this] {
+        if (LaunchIntent::shared().opensCollection())
+            consumeLaunchIntent();
+    });
+}
+
+AppDelegate::~AppDelegate()
+{
+    MenuBarController::shared().setEnabled(false);
+    MenuBarController::shared().setHooks({});
+    delete m_settingsWindow.data();
+    delete m_mainWindow.data();
+}
+
+void AppDelegate::fillStandInHooks()
+{
+    // Where the browser is not wired yet, the window model keeps what the window shows.
+    ShellServices& s = m_services;
+    if (!s.showStorage)
+        s.showStorage = [this] { m_model.setShowStorage(true); };
+    if (!s.showDashboard)
+        s.showDashboard = [this] {
+            m_model.setShowDuplicates(false);
+            m_model.setShowStorage(true);
+        };
+    if (!s.navigate)
+        s.navigate = [this](const QString& folder) {
+            m_model.setShowStorage(false);
+            m_model.setShowDuplicates(false);
+            m_model.setLocation(folder);
+            m_model.setSelectedPath(QString());
+        };
+    if (!s.revealInApp)
+        s.revealInApp = [this](const QString& file) {
+            const QFileInfo info(file);
+            m_model.setShowStorage(false);
+            m_model.setShowDuplicates(false);
+            m_model.setLocation(info.absolutePath());
+            m_model.setSelectedPath(info.absoluteFilePath());
+            return true;
+        };
+    if (!s.selectedPaths)
+        s.selectedPaths = [this] {
+            return m_model.selectedPath().isEmpty() ? QStringList() : QStringList{m_model.selectedPath()};
+        };
+    const auto read = s.readInputs;
+    s.readInputs = [this, read](CommandInputs& in) {
+        if (read) {
+            read(in);
+            return;
+        }
+        in.showStorage = m_model.showStorage();
+        in.showDuplicates = m_model.showDuplicates();
+        in.hasSelection = !m_model.selectedPath().isEmpty();
+        in.canReceiveFiles = !m_model.showStorage() && !m_model.showDuplicates() && !m_model.location().isEmpty();
+    };
+}
+
+QQuickWindow* AppDelegate::createWindow(const QString& url)
+{
+    QQmlComponent component(m_engine.get(), QUrl(url));
+    QObject* object = component.create();
+    if (!object) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (!window) {
+        delete object;
+        return nullptr;
+    }
+    return window;
+}
+
+bool AppDelegate::createMainWindow()
+{
+    if (m_mainWindow)
+        return true;
+    m_mainWindow = createWindow(QStringLiteral("qrc:/Quillmoor/Main.qml"));
+    if (!m_mainWindow)
+        return false;
+    m_mainWindow->installEventFilter(this);
+    KeyWindowTracker::shared().registerWindow(m_mainWindow);
+    m_commands->bindShortcuts(m_mainWindow);
+    return true;
+}
+
+bool AppDelegate::menuBarEnabled() const
+{
+    return m_services.menuBarEnabled ? m_services.menuBarEnabled() : true;
+}
+
+bool AppDelegate::launch(const QStringList& arguments, const QString& workingFolder)
+{
+    if (!createMainWindow())
+        return false;
+    const auto call = [](const std::function<void()>& hook) {
+        if (hook)
+            hook();
+    };
+    // 1-3: background services that live for the whole process.
+    call(m_services.startSettingsSync);
+    Updater::shared();
+    call(m_services.startTrashAutoEmptying);
+
+    // 4: the launch arguments.
+    const LaunchArguments args = LaunchArguments::parse(arguments, workingFolder, QDir::homePath());
+    LaunchIntent::shared().apply(args);
+    if (args.settings) {
+        QTimer::singleShot(kSettingsDelayMs, this, [this] {
+            const bool handled = showSettingsWindow();
+            std::fprintf(stderr, "settings flag: %s\n", handled ? "true" : "false");
+            std::fflush(stderr);
+            Q_EMIT settingsFlagReported(handled);
+        });
+    }
+
+    // 5-6: icon warm-up and the thumbnail sweep.
+    prefetchApplicationIcons();
+    if (m_services.sweepThumbnails)
+        QTimer::singleShot(kThumbnailSweepDelayMs, this, [this] { m_services.sweepThumbnails(); });
+
+    // 7-8: the first window, styled by its own content.
+    openMainWindow();
+    m_mainShown = true;
+    consumeLaunchIntent();
+
+    // 9-11: the menu-bar item, the folder watch, and the panel asked for by "--menubar".
+    MenuBarController::shared().setEnabled(menuBarEnabled());
+    call(m_services.reconfigureFolderWatch);
+    if (args.menubar)
+        QTimer::singleShot(kMenuBarDelayMs, this, [] { MenuBarController::shared().show(); });
+    return true;
+}
+
+void AppDelegate::prefetchApplicationIcons()
+{
+    if (!m_services.prefetchIcon)
+        return;
+    const int side = m_services.rowIconSide ? m_services.rowIconSide() : 36;
+    QStringList entries;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::NoSort)) {
+            // Exact suffix, as the desktop's own launcher reads them.
+            if (name.endsWith(QLatin1String(".desktop")))
+                entries.append(dir.filePath(name));
+        }
+    }
+    prefetchNext(entries, side);
+}
+
+void AppDelegate::prefetchNext(QStringList entries, int side)
+{
+    if (entries.isEmpty() || !m_services.prefetchIcon)
+        return;
+    const QString entry = entries.takeFirst();
+    m_services.prefetchIcon(entry, 74);
+    m_services.prefetchIcon(entry, side);
+    // One application per turn of the event loop, so the interface stays responsive.
+    QTimer::singleShot(0, this, [this, entries, side] { prefetchNext(entries, side); });
+}
+
+void AppDelegate::openMainWindow()
+{
+    if (!m_mainWindow && !createMainWindow())
+        return;
+    if (m_mainWindow->windowStates() & Qt::WindowMinimized)
+        m_mainWindow->setWindowStates(m_mainWindow->windowStates() & ~Qt::WindowMinimized);
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->requestActivate();
+}
+
+bool AppDelegate::showSettingsWindow()
+{
+    MenuBarController::shared().close(false);
+    if (!m_settingsWindow) {
+        m_settingsWindow = createWindow(QStringLiteral("qrc:/Quillmoor/Shell/SettingsWindow.qml"));
+        if (!m_settingsWindow)
+            return false;
+        m_settingsWindow->installEventFilter(this);
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->requestActivate();
+    return true;
+}
+
+LaunchTarget AppDelegate::launchTarget() const
+{
+    LaunchTarget target;
+    target.showStorage = m_services.showStorage;
+    target.collections = m_services.collections;
+    target.showCollection = m_services.showCollection;
+    target.navigate = m_services.navigate;
+    target.revealInApp = m_services.revealInApp;
+    target.isPlayable = m_services.isPlayable;
+    target.play = m_services.play;
+    return target;
+}
+
+void AppDelegate::consumeLaunchIntent()
+{
+    // A request that arrives before the window exists stays parked until it is shown.
+    if (!m_mainShown)
+        return;
+    LaunchIntent::shared().consume(launchTarget());
+}
+
+void AppDelegate::handleOpenRequest(const QStringList& arguments, const QString& workingFolder)
+{
+    const LaunchArguments args = LaunchArguments::parse(arguments, workingFolder, QDir::homePath());
+    openMainWindow();
+    LaunchIntent::shared().apply(args);
+    if (args.settings)
+        showSettingsWindow();
+    if (args.menubar)
+        MenuBarController::shared().show();
+}
+
+bool AppDelegate::shouldTerminate()
+{
+    const int jobs = m_services.activeJobCount ? m_services.activeJobCount() : 0;
+    if (jobs <= 0)
+        return true;
+    return confirmQuit && confirmQuit();
+}
+
+bool AppDelegate::shouldTerminateAfterLastWindowClosed() const { return !menuBarEnabled(); }
+
+void AppDelegate::requestQuit()
+{
+    if (m_quitAccepted)
+        return;
+    MenuBarController::shared().close(false);
+    if (!shouldTerminate()) {
+        m_relaunch = false;   // the user keeps working: no second copy starts later
+        return;
+    }
+    m_quitAccepted = true;
+    if (exitEventLoop)
+        exitEventLoop();
+}
+
+void AppDelegate::requestRelaunch()
+{
+    m_relaunch = true;
+    requestQuit();
+}
+
+bool AppDelegate::startRelaunch(const QString& program, const QStringList& arguments)
+{
+    // An argument vector, never a shell line.
+    return QProcess::startDetached(program, arguments);
+}
+
+void AppDelegate::willTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (m_services.flushSettings)
+        m_services.flushSettings();
+    if (m_services.drainWriters)
+        m_services.drainWriters();
+    if (m_services.flushIndex)
+        m_services.flushIndex();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Close || m_quitAccepted)
+        return QObject::eventFilter(watched, event);
+    auto* closing = qobject_cast<QWindow*>(watched);
+    bool othersVisible = false;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        // The tray panel (a tool window), menus and tooltips do not keep the program open.
+        const Qt::WindowType type = window->type();
+        if (window != closing && window->isVisible() && type != Qt::Tool && type != Qt::Popup
+            && type != Qt::ToolTip && window->transientParent() == nullptr)
+            othersVisible = true;
+    }
+    if (othersVisible || !shouldTerminateAfterLastWindowClosed())
+        return QObject::eventFilter(watched, event);   // the window goes; the process stays
+    // The last window closes with the menu-bar item off: that is a quit, and it asks first.
+    if (!shouldTerminate()) {
+        event->ignore();
+        return true;
+    }
+    m_quitAccepted = true;
+    if (exitEventLoop)
+        exitEventLoop();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace qm

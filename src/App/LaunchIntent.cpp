@@ -1,0 +1,174 @@
+#include "App/LaunchIntent.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace qm {
+
+namespace {
+const QString kCollection = QStringLiteral("--collection");
+const QString kPlaylist = QStringLiteral("--playlist");
+const QString kStorage = QStringLiteral("--storage");
+const QString kSettings = QStringLiteral("--settings");
+const QString kPlay = QStringLiteral("--play");
+const QString kMenubar = QStringLiteral("--menubar");
+
+std::unique_ptr<LaunchIntent>& instance()
+{
+    static std::unique_ptr<LaunchIntent> shared;
+    return shared;
+}
+} // namespace
+
+QString LaunchArguments::resolvePath(const QString& argument, const QString& cwd, const QString& home)
+{
+    QString path = argument;
+    if (path.startsWith(QLatin1String("file:"))) {
+        const QUrl url(path);
+        if (url.isLocalFile())
+            path = url.toLocalFile();
+    }
+    if (path == QLatin1String("~"))
+        path = home;
+    else if (path.startsWith(QLatin1String("~/")))
+        path = home + path.mid(1);
+    if (QDir::isRelativePath(path))
+        path = QDir(cwd).filePath(path);
+    return QDir::cleanPath(path);
+}
+
+LaunchArguments LaunchArguments::parse(const QStringList& arguments, const QString& cwd, const QString& home)
+{
+    LaunchArguments result;
+    bool collectionSeen = false;
+    bool playSeen = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        const bool hasNext = i + 1 < arguments.size();
+        if (arg == kCollection || arg == kPlaylist) {
+            // Only the first of the two flags counts, with or without a value.
+            if (!collectionSeen && hasNext)
+                result.collection = arguments.at(i + 1);
+            collectionSeen = true;
+            ++i;   // the value is never an open request
+        } else if (arg == kPlay) {
+            if (!playSeen && hasNext)
+                result.play = resolvePath(arguments.at(i + 1), cwd, home);
+            playSeen = true;
+            ++i;
+        } else if (arg == kStorage) {
+            result.storage = true;
+        } else if (arg == kSettings) {
+            result.settings = true;
+        } else if (arg == kMenubar) {
+            result.menubar = true;
+        } else if (i > 0 && !arg.startsWith(QLatin1Char('-')) && !arg.isEmpty()) {
+            result.openPaths.append(resolvePath(arg, cwd, home));
+        }
+    }
+    // A flag's value is taken verbatim even when it looks like a flag, and the flag-only entries
+    // still act wherever they occur: "--collection --storage" names a collection and opens storage.
+    if (!result.storage && arguments.contains(kStorage))
+        result.storage = true;
+    if (!result.settings && arguments.contains(kSettings))
+        result.settings = true;
+    if (!result.menubar && arguments.contains(kMenubar))
+        result.menubar = true;
+    return result;
+}
+
+LaunchIntent& LaunchIntent::shared()
+{
+    auto& shared = instance();
+    if (!shared)
+        shared = std::make_unique<LaunchIntent>();
+    return *shared;
+}
+
+void LaunchIntent::resetShared() { instance().reset(); }
+
+void LaunchIntent::setPending(const QUrl& url)
+{
+    if (m_pending == url)
+        return;
+    m_pending = url;
+    Q_EMIT pendingChanged();
+}
+
+void LaunchIntent::setOpensStorage(bool on)
+{
+    if (m_opensStorage == on)
+        return;
+    m_opensStorage = on;
+    Q_EMIT opensStorageChanged();
+}
+
+void LaunchIntent::setOpensCollection(const std::optional<QString>& name)
+{
+    if (m_opensCollection == name)
+        return;
+    m_opensCollection = name;
+    Q_EMIT opensCollectionChanged();
+}
+
+void LaunchIntent::apply(const LaunchArguments& arguments)
+{
+    if (arguments.collection)
+        setOpensCollection(arguments.collection);
+    if (arguments.storage)
+        setOpensStorage(true);
+    if (arguments.play)
+        setPending(QUrl::fromLocalFile(*arguments.play));
+    else if (!arguments.openPaths.isEmpty())
+        setPending(QUrl::fromLocalFile(arguments.openPaths.first()));
+}
+
+void LaunchIntent::open(const QList<QUrl>& urls)
+{
+    if (!urls.isEmpty())
+        setPending(urls.first());
+}
+
+void LaunchIntent::consume(const LaunchTarget& target)
+{
+    if (m_opensStorage) {
+        setOpensStorage(false);
+        if (target.showStorage)
+            target.showStorage();
+    }
+    if (m_opensCollection) {
+        const QString name = *m_opensCollection;
+        setOpensCollection(std::nullopt);
+        if (target.collections && target.showCollection) {
+            for (const auto& [id, collectionName] : target.collections()) {
+                if (collectionName == name) {
+                    target.showCollection(id);
+                    break;
+                }
+            }
+        }
+    }
+    if (!m_pending.isEmpty()) {
+        const QUrl url = m_pending;
+        setPending(QUrl());
+        if (!url.isLocalFile())
+            return;
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        if (!info.exists())
+            return;
+        if (info.isDir()) {
+            if (target.navigate)
+                target.navigate(path);
+            return;
+        }
+        if (!target.revealInApp || !target.revealInApp(path))
+            return;
+        if (target.isPlayable && target.isPlayable(path) && target.play)
+            target.play(path);
+    }
+}
+
+} // namespace qm

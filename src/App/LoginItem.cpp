@@ -1,0 +1,103 @@
+#include "App/LoginItem.h"
+
+#include "App/AppInfo.h"
+#include "Platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qm {
+
+namespace {
+bool isReserved(QChar c)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    return reserved.contains(c);
+}
+
+QString escapeString(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString LoginItem::entryPath()
+{
+    return Paths::configHome() + QStringLiteral("/autostart/") + AppInfo::identifier() + QStringLiteral(".desktop");
+}
+
+QString LoginItem::quoteArgument(const QString& argument)
+{
+    QString arg = argument;
+    arg.replace(QLatin1Char('%'), QLatin1String("%%"));
+    bool needsQuotes = arg.isEmpty();
+    for (const QChar c : arg)
+        needsQuotes = needsQuotes || isReserved(c);
+    if (!needsQuotes)
+        return arg;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : arg) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
+}
+
+QString LoginItem::execValue(const QStringList& argv)
+{
+    QStringList parts;
+    for (const QString& arg : argv)
+        parts.append(quoteArgument(arg));
+    return escapeString(parts.join(QLatin1Char(' ')));
+}
+
+QString LoginItem::entryText(const QString& program)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=%1\n"
+                          "Exec=%2\n"
+                          "Icon=%3\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(AppInfo::name(), execValue({program}), AppInfo::identifier());
+}
+
+bool LoginItem::set(bool enabled, const QString& program)
+{
+    const QString path = entryPath();
+    if (enabled) {
+        if (program.isEmpty() || !Paths::ensureFolder(QFileInfo(path).absolutePath()))
+            return isEnabled();
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(entryText(program).toUtf8());
+            file.commit();
+        }
+    } else if (QFile::exists(path)) {
+        QFile::remove(path);
+    }
+    return isEnabled();
+}
+
+bool LoginItem::set(bool enabled) { return set(enabled, QCoreApplication::applicationFilePath()); }
+
+bool LoginItem::isEnabled() { return QFileInfo(entryPath()).isFile(); }
+
+} // namespace qm

@@ -1,0 +1,46 @@
+#include "App/MainWindowModel.h"
+
+namespace qm {
+
+void MainWindowModel::setShowStorage(bool on)
+{
+    if (m_showStorage == on)
+        return;
+    m_showStorage = on;
+    Q_EMIT changed();
+}
+
+void MainWindowModel::setShowDuplicates(bool on)
+{
+    if (m_showDuplicates == on)
+        return;
+    m_showDuplicates = on;
+    Q_EMIT changed();
+}
+
+void MainWindowModel::setLocation(const QString& location)
+{
+    if (m_location == location)
+        return;
+    m_location = location;
+    Q_EMIT changed();
+}
+
+void MainWindowModel::setSelectedPath(const QString& path)
+{
+    if (m_selected == path)
+        return;
+    m_selected = path;
+    Q_EMIT changed();
+}
+
+QString MainWindowModel::pane() const
+{
+    if (m_showDuplicates)
+        return QStringLiteral("duplicates");
+    if (m_showStorage)
+        return QStringLiteral("storage");
+    return QStringLiteral("folder");
+}
+
+} // namespace qm

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace qm {
+
+// What the main window shows at the top level: the folder, or the storage dashboard or the
+// duplicates review in its place. The browser drives it where it is wired; until then the shell's
+// own hooks do.
+class MainWindowModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showStorage READ showStorage WRITE setShowStorage NOTIFY changed)
+    Q_PROPERTY(bool showDuplicates READ showDuplicates WRITE setShowDuplicates NOTIFY changed)
+    Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY changed)
+    Q_PROPERTY(QString selectedPath READ selectedPath WRITE setSelectedPath NOTIFY changed)
+    Q_PROPERTY(QString pane READ pane NOTIFY changed)
+public:
+    using QObject::QObject;
+
+    bool showStorage() const { return m_showStorage; }
+    void setShowStorage(bool on);
+    bool showDuplicates() const { return m_showDuplicates; }
+    void setShowDuplicates(bool on);
+    QString location() const { return m_location; }
+    void setLocation(const QString& location);
+    QString selectedPath() const { return m_selected; }
+    void setSelectedPath(const QString& path);
+    // "storage", "duplicates" or "folder".
+    QString pane() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    bool m_showStorage = false;
+    bool m_showDuplicates = false;
+    QString m_location;
+    QString m_selected;
+};
+
+} // namespace qm

@@ -1,0 +1,266 @@
+#include "App/MenuCommands.h"
+
+#include "App/KeyWindowTracker.h"
+#include "Views/Shell/Support.h"
+
+#include <QGuiApplication>
+#include <QShortcut>
+#include <QVariantMap>
+#include <QWindow>
+
+namespace qm {
+
+namespace {
+QObject* focusedText()
+{
+    QObject* focus = QGuiApplication::focusObject();
+    if (focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit")))
+        return focus;
+    return nullptr;
+}
+
+QString menuTitle(MenuPlace place)
+{
+    switch (place) {
+    case MenuPlace::Application: return MenuCommands::tr("Quillmoor");
+    case MenuPlace::File: return MenuCommands::tr("File");
+    case MenuPlace::Edit: return MenuCommands::tr("Edit");
+    case MenuPlace::View: return MenuCommands::tr("View");
+    case MenuPlace::Help: return MenuCommands::tr("Help");
+    }
+    return {};
+}
+
+template <typename F, typename... A>
+void call(const F& hook, A&&... args)
+{
+    if (hook)
+        hook(std::forward<A>(args)...);
+}
+} // namespace
+
+MenuCommands::MenuCommands(const ShellServices& services, AppActions actions, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_actions(std::move(actions))
+{
+    connect(&KeyWindowTracker::shared(), &KeyWindowTracker::mainWindowIsKeyChanged, this, &MenuCommands::refresh);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::focusObjectChanged, this, &MenuCommands::refresh);
+}
+
+void MenuCommands::refresh()
+{
+    ++m_revision;
+    Q_EMIT changed();
+}
+
+QVariantList MenuCommands::menus() const
+{
+    QVariantList result;
+    for (MenuPlace place : {MenuPlace::Application, MenuPlace::File, MenuPlace::Edit, MenuPlace::View, MenuPlace::Help}) {
+        QVariantList items;
+        for (const CommandSpec& spec : CommandTable::all()) {
+            if (spec.menu != place)
+                continue;
+            items.append(QVariantMap{{QStringLiteral("key"), spec.key},
+                                     {QStringLiteral("separatorBefore"), spec.separatorBefore}});
+        }
+        result.append(QVariantMap{{QStringLiteral("title"), menuTitle(place)}, {QStringLiteral("items"), items}});
+    }
+    return result;
+}
+
+CommandInputs MenuCommands::inputs() const
+{
+    CommandInputs in;
+    if (m_services.readInputs)
+        m_services.readInputs(in);
+    in.mainWindowIsKey = KeyWindowTracker::shared().mainWindowIsKey();
+    return in;
+}
+
+FocusFacts MenuCommands::focusFacts()
+{
+    FocusFacts facts;
+    facts.textFocus = focusedText() != nullptr;
+    if (!facts.textFocus) {
+        // A focused view with a selection of its own ("canCopy" and a copy() method) copies that.
+        QObject* focus = QGuiApplication::focusObject();
+        facts.responderCanCopy = focus && focus->property("canCopy").toBool()
+            && focus->metaObject()->indexOfMethod("copy()") >= 0;
+    }
+    return facts;
+}
+
+bool MenuCommands::isEnabled(const QString& key) const
+{
+    const CommandSpec* spec = CommandTable::find(key);
+    if (!spec)
+        return false;
+    const CommandInputs in = inputs();
+    const bool canCheck = m_actions.canCheckForUpdates && m_actions.canCheckForUpdates();
+    return CommandTable::isEnabled(spec->command, CommandContext::from(in), in, focusedText() != nullptr, canCheck);
+}
+
+QString MenuCommands::title(const QString& key) const
+{
+    const CommandSpec* spec = CommandTable::find(key);
+    if (!spec)
+        return {};
+    const CommandInputs in = inputs();
+    return CommandTable::title(spec->command, CommandContext::from(in), in);
+}
+
+QString MenuCommands::shortcutText(const QString& key) const
+{
+    const CommandSpec* spec = CommandTable::find(key);
+    if (!spec || spec->shortcuts.isEmpty())
+        return {};
+    return spec->shortcuts.first().toString(QKeySequence::NativeText);
+}
+
+Route MenuCommands::trigger(Command command)
+{
+    const CommandInputs in = inputs();
+    const CommandContext context = CommandContext::from(in);
+    FocusFacts focus = focusFacts();
+    const bool canCheck = m_actions.canCheckForUpdates && m_actions.canCheckForUpdates();
+    // A disabled item does nothing, and neither does its shortcut.
+    if (!CommandTable::isEnabled(command, context, in, focus.textFocus, canCheck))
+        return Route::Nothing;
+    if (m_services.focusedDuplicateCopy)
+        focus.focusedDuplicateCopy = in.showDuplicates && !m_services.focusedDuplicateCopy().isEmpty();
+    QString textAction;
+    const Route route = CommandTable::route(command, context, in, focus, &textAction);
+    run(route, textAction);
+    refresh();
+    return route;
+}
+
+void MenuCommands::trigger(const QString& key)
+{
+    if (const CommandSpec* spec = CommandTable::find(key))
+        trigger(spec->command);
+}
+
+void MenuCommands::run(Route route, const QString& textAction)
+{
+    const ShellServices& s = m_services;
+    const auto selection = [&] { return s.selectedPaths ? s.selectedPaths() : QStringList(); };
+    switch (route) {
+    case Route::Nothing: break;
+    case Route::SendText: sendTextAction(textAction); break;
+    case Route::InsertSpace: insertSpace(); break;
+    case Route::CheckForUpdates: call(m_actions.checkForUpdates); break;
+    case Route::StartTour: call(s.startTour); break;
+    case Route::OpenContactPage: call(m_actions.openUrl, Support::contactPageURL()); break;
+    case Route::OpenWebsite: call(m_actions.openUrl, Support::websiteURL()); break;
+    case Route::RequestTrash: {
+        const QStringList paths = selection();
+        if (!paths.isEmpty())
+            call(s.requestTrash, paths);
+        break;
+    }
+    case Route::UndoRecord: call(s.undo); break;
+    case Route::RedoRecord: call(s.redo); break;
+    case Route::CopyResponder:
+        if (QObject* focus = QGuiApplication::focusObject())
+            QMetaObject::invokeMethod(focus, "copy");
+        break;
+    case Route::CopySelectedFiles: {
+        const QStringList paths = selection();
+        if (!paths.isEmpty())
+            call(m_actions.copyFiles, paths);
+        break;
+    }
+    case Route::PasteFiles: call(s.paste, false); break;
+    case Route::MoveFilesHere: call(s.paste, true); break;
+    case Route::MarkAllDuplicates: call(s.markAllDuplicates); break;
+    case Route::SelectAllVisible: call(s.selectAllVisible); break;
+    case Route::ToggleCommandCenter: call(s.toggleCommandCenter); break;
+    case Route::ToggleControlPanel: call(s.toggleControlPanel); break;
+    case Route::FindDuplicates:
+        call(s.showDashboard);
+        call(s.startDuplicateScan);
+        break;
+    case Route::ToggleShelf: call(s.toggleShelf); break;
+    case Route::ToggleOperations: call(s.toggleOperations); break;
+    case Route::AddToShelf: call(s.addToShelf, selection()); break;
+    case Route::AddToCopyQueue: call(s.addToCopyQueue, selection()); break;
+    case Route::PickFromCopyQueue: call(s.pickFromCopyQueue); break;
+    case Route::Rename: {
+        const QStringList paths = selection();
+        if (!paths.isEmpty())
+            call(s.rename, paths);
+        break;
+    }
+    case Route::GoBack: call(s.goBack); break;
+    case Route::GoForward: call(s.goForward); break;
+    case Route::GoUp: call(s.goUp); break;
+    case Route::PreviewFocusedCopy: {
+        const QString path = s.focusedDuplicateCopy ? s.focusedDuplicateCopy() : QString();
+        if (!path.isEmpty() && s.preview && s.preview(path))
+            break;
+        call(s.togglePlayback);   // no file record for the copy: the player toggles instead
+        break;
+    }
+    case Route::TogglePlayback: call(s.togglePlayback); break;
+    case Route::OpenSettings: call(m_actions.openSettings); break;
+    case Route::Quit: call(m_actions.quit); break;
+    }
+}
+
+void MenuCommands::bindShortcuts(QWindow* window)
+{
+    for (const auto& shortcut : m_shortcuts)
+        delete shortcut.data();
+    m_shortcuts.clear();
+    if (!window)
+        return;
+    for (const CommandSpec& spec : CommandTable::all()) {
+        for (const QKeySequence& sequence : spec.shortcuts) {
+            auto* shortcut = new QShortcut(sequence, window);
+            shortcut->setContext(Qt::WindowShortcut);
+            const Command command = spec.command;
+            connect(shortcut, &QShortcut::activated, this, [this, command] { trigger(command); });
+            m_shortcuts.append(shortcut);
+        }
+    }
+}
+
+bool MenuCommands::sendTextAction(const QString& action)
+{
+    QObject* text = focusedText();
+    if (!text)
+        return false;
+    static const QHash<QString, const char*> methods = {
+        {QStringLiteral("undo:"), "undo"},   {QStringLiteral("redo:"), "redo"},
+        {QStringLiteral("cut:"), "cut"},     {QStringLiteral("copy:"), "copy"},
+        {QStringLiteral("paste:"), "paste"}, {QStringLiteral("selectAll:"), "selectAll"},
+    };
+    if (const auto it = methods.find(action); it != methods.end())
+        return QMetaObject::invokeMethod(text, it.value());
+    if (action == QLatin1String("deleteToBeginningOfLine:")) {
+        const int cursor = text->property("cursorPosition").toInt();
+        const QString before = text->property("text").toString().left(cursor);
+        const int lineStart = int(before.lastIndexOf(QLatin1Char('\n'))) + 1;
+        return QMetaObject::invokeMethod(text, "remove", Q_ARG(int, lineStart), Q_ARG(int, cursor));
+    }
+    return false;
+}
+
+bool MenuCommands::insertSpace()
+{
+    QObject* text = focusedText();
+    if (!text || text->property("readOnly").toBool())
+        return false;
+    const int start = text->property("selectionStart").toInt();
+    const int end = text->property("selectionEnd").toInt();
+    if (end > start)
+        QMetaObject::invokeMethod(text, "remove", Q_ARG(int, start), Q_ARG(int, end));
+    const int cursor = text->property("cursorPosition").toInt();
+    return QMetaObject::invokeMethod(text, "insert", Q_ARG(int, cursor), Q_ARG(QString, QStringLiteral(" ")));
+}
+
+} // namespace qm

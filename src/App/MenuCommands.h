@@ -1,0 +1,73 @@
+#pragma once
+
+#include "App/CommandContext.h"
+#include "App/ShellServices.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+
+#include <functional>
+
+class QWindow;
+class QShortcut;
+
+namespace qm {
+
+// The menu commands for the views: the menus with their items, each item's title and enabled
+// state from the command context, and the keyboard shortcuts bound to the main window.
+class MenuCommands : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
+    Q_PROPERTY(QVariantList menus READ menus CONSTANT)
+public:
+    // What the application itself does for the commands that are not the browser's.
+    struct AppActions {
+        std::function<void()> checkForUpdates;
+        std::function<bool()> canCheckForUpdates;
+        std::function<void()> openSettings;
+        std::function<void()> quit;
+        std::function<void(const QUrl&)> openUrl;
+        std::function<void(const QStringList& paths)> copyFiles;   // the selection onto the clipboard
+    };
+
+    MenuCommands(const ShellServices& services, AppActions actions, QObject* parent = nullptr);
+
+    int revision() const { return m_revision; }
+    QVariantList menus() const;
+
+    CommandInputs inputs() const;
+    CommandContext context() const { return CommandContext::from(inputs()); }
+    static FocusFacts focusFacts();
+
+    Q_INVOKABLE bool isEnabled(const QString& key) const;
+    Q_INVOKABLE QString title(const QString& key) const;
+    Q_INVOKABLE QString shortcutText(const QString& key) const;
+    // Runs the command when it is enabled; answers what it did.
+    Route trigger(Command command);
+    Q_INVOKABLE void trigger(const QString& key);
+
+    // Every shortcut of the table, active while `window` has focus.
+    void bindShortcuts(QWindow* window);
+
+    // The standard text actions on the focused text field or area.
+    static bool sendTextAction(const QString& action);
+    static bool insertSpace();
+
+public Q_SLOTS:
+    // The models changed: titles and enabled states are read again.
+    void refresh();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void run(Route route, const QString& textAction);
+
+    const ShellServices& m_services;
+    AppActions m_actions;
+    int m_revision = 0;
+    QList<QPointer<QShortcut>> m_shortcuts;
+};
+
+} // namespace qm

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "App/CommandContext.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+// The shell's calls into the rest of the program. Each hook is wired to its real owner where that
+// exists; an empty hook does nothing (or answers the neutral value), so the shell runs before every
+// service it calls has been built.
+struct ShellServices {
+    // -- state the commands read (CommandInputs except mainWindowIsKey, which the tracker supplies)
+    std::function<void(CommandInputs&)> readInputs;
+
+    // -- settings
+    std::function<bool()> menuBarEnabled;              // default true when unset
+    std::function<int()> rowIconSide;                  // 40 / 36 / 24 by density; 36 when unset
+    std::function<void()> flushSettings;               // a settling write still pending lands now
+
+    // -- launch sequence
+    std::function<void()> startSettingsSync;
+    std::function<void()> startTrashAutoEmptying;
+    std::function<void(const QString& path, int side)> prefetchIcon;
+    std::function<void()> sweepThumbnails;             // after 20 s
+    std::function<void()> reconfigureFolderWatch;
+
+    // -- quit
+    std::function<int()> activeJobCount;               // waiting, running or paused jobs
+    std::function<void()> drainWriters;                // every store's serial writer
+    std::function<void()> flushIndex;                  // only an index that exists; never creates it
+
+    // -- browser and neighbours (the menu commands and the launch intent)
+    std::function<QStringList()> selectedPaths;
+    std::function<void()> showStorage;
+    std::function<void()> showDashboard;
+    std::function<std::vector<std::pair<QString, QString>>()> collections;
+    std::function<void(const QString& id)> showCollection;
+    std::function<void(const QString& folder)> navigate;
+    std::function<bool(const QString& file)> revealInApp;
+    std::function<bool(const QString& file)> isPlayable;
+    std::function<void(const QString& file)> play;
+    std::function<void(const QStringList& paths)> requestTrash;
+    std::function<void(bool moving)> paste;
+    std::function<void()> selectAllVisible;
+    std::function<void()> toggleCommandCenter;
+    std::function<void()> goBack;
+    std::function<void()> goForward;
+    std::function<void()> goUp;
+    std::function<void(const QStringList& paths)> rename;
+    std::function<void()> undo;
+    std::function<void()> redo;
+    std::function<void()> toggleControlPanel;
+    std::function<void()> toggleShelf;
+    std::function<void()> toggleOperations;
+    std::function<void(const QStringList& paths)> addToShelf;
+    std::function<void(const QStringList& paths)> addToCopyQueue;
+    std::function<void()> pickFromCopyQueue;
+    std::function<void()> startDuplicateScan;
+    std::function<void()> markAllDuplicates;
+    std::function<QString()> focusedDuplicateCopy;     // path, empty when none
+    std::function<bool(const QString& path)> preview;  // false: no file record
+    std::function<void()> togglePlayback;
+    std::function<void()> startTour;
+};
+
+} // namespace qm

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quillmoor
+
+// The support address in a capsule: a click copies it and shows "Copied" for 2 s. The capsule keeps
+// its width in both states.
+AbstractButton {
+    id: pill
+    objectName: "copyAddressPill"
+    property bool copied: false
+    readonly property string address: SupportLinks.mailAddress
+    property bool reduceMotion: false
+
+    readonly property color textPrimary: "#f2f2f7"
+    readonly property color textTertiary: "#8e8e93"
+    readonly property color accentInk: "#0a84ff"
+    readonly property color accentSoft: "#1f3b5c"
+
+    implicitHeight: 28
+    implicitWidth: sizer.implicitWidth + 18 + 24
+    hoverEnabled: true
+    font.pixelSize: 12
+    font.weight: Font.Medium
+
+    ToolTip.visible: hovered && !copied
+    ToolTip.delay: 600
+    ToolTip.text: qsTr("Copy the address")
+    Accessible.name: address
+    Accessible.description: qsTr("Copies the address")
+
+    function copy() {
+        SupportLinks.copyAddress()
+        copied = true
+        resetTimer.restart()
+    }
+    onClicked: copy()
+
+    Timer {
+        id: resetTimer
+        interval: 2000
+        onTriggered: pill.copied = false
+    }
+
+    background: Rectangle {
+        radius: height / 2
+        color: pill.copied ? pill.accentSoft : (pill.hovered ? "#3a3a3c" : "#2c2c2e")
+        border.width: 1
+        border.color: pill.copied ? Qt.rgba(0.04, 0.52, 1.0, 0.5) : Qt.rgba(1, 1, 1, 0.12)
+        Behavior on color { enabled: !pill.reduceMotion; ColorAnimation { duration: 180 } }
+    }
+
+    contentItem: Item {
+        Text {
+            id: sizer
+            anchors.centerIn: parent
+            opacity: 0
+            text: pill.address
+            font: pill.font
+            textFormat: Text.PlainText
+        }
+        Row {
+            id: normal
+            anchors.centerIn: parent
+            spacing: 6
+            opacity: pill.copied ? 0 : 1
+            scale: pill.copied ? 0.85 : 1
+            Behavior on opacity { enabled: !pill.reduceMotion; NumberAnimation { duration: 200 } }
+            Behavior on scale { enabled: !pill.reduceMotion; NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
+            Item {
+                width: 12; height: 12
+                anchors.verticalCenter: parent.verticalCenter
+                Rectangle { x: 3; y: 0; width: 8; height: 9; radius: 2; color: "transparent"; border.color: pill.textTertiary; border.width: 1.2 }
+                Rectangle { x: 0; y: 3; width: 8; height: 9; radius: 2; color: "#2c2c2e"; border.color: pill.textTertiary; border.width: 1.2 }
+            }
+            Text {
+                text: pill.address
+                color: pill.textPrimary
+                font: pill.font
+                textFormat: Text.PlainText
+            }
+        }
+        Row {
+            objectName: "copiedRow"
+            anchors.centerIn: parent
+            spacing: 6
+            opacity: pill.copied ? 1 : 0
+            scale: pill.copied ? 1 : 0.85
+            Behavior on opacity { enabled: !pill.reduceMotion; NumberAnimation { duration: 200 } }
+            Behavior on scale { enabled: !pill.reduceMotion; NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
+            Rectangle {
+                width: 13; height: 13; radius: 6.5
+                anchors.verticalCenter: parent.verticalCenter
+                color: pill.accentInk
+                Text { anchors.centerIn: parent; text: "\u2713"; color: "#ffffff"; font.pixelSize: 9; font.bold: true }
+            }
+            Text {
+                text: qsTr("Copied")
+                color: pill.accentInk
+                font: pill.font
+                textFormat: Text.PlainText
+            }
+        }
+    }
+}

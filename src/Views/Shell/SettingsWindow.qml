@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Window
+import Quillmoor
+
+// The settings window. Its panes come with their own screens; it already carries the support links.
+Window {
+    id: root
+    objectName: "settingsWindow"
+    width: 720
+    height: 520
+    minimumWidth: 560
+    minimumHeight: 400
+    color: "#1c1c1e"
+    title: qsTr("Settings")
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 28
+        spacing: 16
+
+        Text {
+            text: qsTr("Settings")
+            color: "#f2f2f7"
+            font.pixelSize: 22
+            font.weight: Font.DemiBold
+            textFormat: Text.PlainText
+        }
+        Rectangle { width: parent.width; height: 1; color: "#2c2c2e" }
+        Text {
+            text: qsTr("Support")
+            color: "#8e8e93"
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            textFormat: Text.PlainText
+        }
+        Row {
+            spacing: 10
+            Button { text: qsTr("Contact Support…"); onClicked: SupportLinks.openContactPage() }
+            Button { text: qsTr("Website"); onClicked: SupportLinks.openWebsite() }
+            CopyAddressPill { anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+}

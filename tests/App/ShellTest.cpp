@@ -1,0 +1,330 @@
+#include "App/AppDelegate.h"
+#include "App/KeyWindowTracker.h"
+#include "App/LaunchIntent.h"
+#include "App/MenuBarController.h"
+#include "App/MenuCommands.h"
+#include "App/SingleInstance.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+// Saves a window's picture where QM_SHOT_DIR points (for looking at it), else in the sandbox.
+QImage grab(QQuickWindow* window, const QString& name)
+{
+    qmtest::waitUntil([&] { return window->isExposed(); }, 5s);
+    qmtest::spin(300ms);   // let the fade-ins finish
+    const QImage image = window->grabWindow();
+    const QString dir = qEnvironmentVariableIsSet("QM_SHOT_DIR") ? qEnvironmentVariable("QM_SHOT_DIR")
+                                                                  : qmtest::sandboxRoot();
+    image.save(dir + "/" + name + ".png");
+    return image;
+}
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        services.menuBarEnabled = [this] { return menuBar; };
+        services.activeJobCount = [this] { return jobs; };
+        services.flushSettings = [this] { flushes << "settings"; };
+        services.drainWriters = [this] { flushes << "writers"; };
+        services.flushIndex = [this] { flushes << "index"; };
+        delegate = std::make_unique<AppDelegate>(services);
+        delegate->confirmQuit = [this] {
+            ++questions;
+            return answerQuitAnyway;
+        };
+        delegate->exitEventLoop = [this] { ++exits; };
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        MenuBarController::resetShared();
+        KeyWindowTracker::resetShared();
+        LaunchIntent::resetShared();
+    }
+    void launch(QStringList args)
+    {
+        args.prepend("quillmoor");
+        ASSERT_TRUE(delegate->launch(args, QDir::currentPath()));
+        ASSERT_NE(delegate->mainWindow(), nullptr);
+    }
+
+    ShellServices services;
+    std::unique_ptr<AppDelegate> delegate;
+    bool menuBar = false;
+    int jobs = 0;
+    bool answerQuitAnyway = false;
+    int questions = 0;
+    int exits = 0;
+    QStringList flushes;
+};
+} // namespace
+
+TEST_F(Shell, StorageFlagStartsOnTheDashboard)
+{
+    launch({"--storage"});
+    QQuickWindow* window = delegate->mainWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(delegate->windowModel().pane(), "storage");
+    EXPECT_FALSE(LaunchIntent::shared().opensStorage());   // consumed
+    EXPECT_EQ(window->width(), 1440);
+    EXPECT_EQ(window->height(), 900);
+    EXPECT_EQ(window->minimumSize(), QSize(1100, 680));
+    EXPECT_EQ(window->title(), "Quillmoor");
+    auto* label = window->findChild<QObject*>("paneLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("text").toString(), "Storage dashboard");
+    const QImage shot = grab(window, "main-window");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(shot.width() - 4, shot.height() - 4), QColor(Qt::black));
+}
+
+TEST_F(Shell, SettingsFlagOpensTheSettingsWindow)
+{
+    QSignalSpy reported(delegate.get(), &AppDelegate::settingsFlagReported);
+    launch({"--settings"});
+    EXPECT_EQ(delegate->settingsWindow(), nullptr);   // not before 1.2 s
+    ASSERT_TRUE(qmtest::waitUntil([&] { return reported.count() == 1; }, 10s));
+    EXPECT_TRUE(reported.first().first().toBool());
+    ASSERT_NE(delegate->settingsWindow(), nullptr);
+    EXPECT_TRUE(delegate->settingsWindow()->isVisible());
+    grab(delegate->settingsWindow(), "settings-window");
+}
+
+TEST_F(Shell, MenubarFlagShowsThePanelAndClosingKeepsTheProcess)
+{
+    menuBar = true;
+    launch({"--menubar"});
+    auto& controller = MenuBarController::shared();
+    EXPECT_TRUE(controller.isInstalled());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return controller.isPanelOpen(); }, 10s));
+    QQuickWindow* panel = controller.panel();
+    EXPECT_EQ(panel->width(), MenuBarController::kPanelWidth);
+    grab(panel, "menubar-panel");
+    controller.show();                          // a second show opens no second panel
+    EXPECT_EQ(controller.panel(), panel);
+    controller.pressed(false);                  // a click on the item closes it
+    EXPECT_FALSE(controller.isPanelOpen());
+
+    // Closing the main window with the item on: the window goes, the process and the item stay.
+    delegate->mainWindow()->close();
+    qmtest::spin(50ms);
+    EXPECT_FALSE(delegate->mainWindow()->isVisible());
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(controller.isInstalled());
+    controller.openMainWindow();
+    EXPECT_TRUE(delegate->mainWindow()->isVisible());
+
+    menuBar = false;
+    controller.setEnabled(false);
+    EXPECT_FALSE(controller.isInstalled());
+}
+
+TEST(MenuBarControllerAlone, PanelNeedsAMainWindowFirst)
+{
+    MenuBarController controller;
+    controller.setEnabled(true);
+    controller.show();
+    EXPECT_FALSE(controller.isPanelOpen());
+    controller.setEnabled(false);
+    controller.setEnabled(false);
+    EXPECT_FALSE(controller.isInstalled());
+}
+
+TEST_F(Shell, QuitAsksOnlyWhileJobsAreActive)
+{
+    struct Case {
+        const char* name;
+        int jobs;
+        bool quitAnyway;
+        int questions;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"no jobs: no question", 0, false, 0, true},
+        {"a paused job counts: keep working", 1, false, 1, false},
+        {"quit anyway", 2, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        questions = exits = 0;
+        jobs = c.jobs;
+        answerQuitAnyway = c.quitAnyway;
+        delegate->requestQuit();
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(delegate->quitAccepted(), c.accepted);
+        EXPECT_EQ(exits, c.accepted ? 1 : 0);
+    }
+}
+
+TEST_F(Shell, ClosingTheLastWindowWithTheItemOffIsAQuit)
+{
+    launch({});
+    jobs = 1;
+    answerQuitAnyway = false;
+    delegate->mainWindow()->close();
+    qmtest::spin(50ms);
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(delegate->mainWindow()->isVisible());   // "Keep Working": the window stays
+    EXPECT_EQ(exits, 0);
+
+    answerQuitAnyway = true;
+    delegate->mainWindow()->close();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(Shell, FinalFlushRunsOnceInOrder)
+{
+    delegate->willTerminate();
+    delegate->willTerminate();
+    EXPECT_EQ(flushes, QStringList({"settings", "writers", "index"}));
+}
+
+TEST_F(Shell, RelaunchOnlyAfterTheQuitWasAccepted)
+{
+    jobs = 1;
+    delegate->requestRelaunch();
+    EXPECT_FALSE(delegate->relaunchRequested());   // "Keep Working": no second copy later
+    answerQuitAnyway = true;
+    delegate->requestRelaunch();
+    EXPECT_TRUE(delegate->relaunchRequested());
+    EXPECT_TRUE(AppDelegate::startRelaunch("/bin/true", {}));
+}
+
+TEST_F(Shell, OpenRequestOfALaterStartReachesTheWindow)
+{
+    launch({});
+    const QString folder = qmtest::makeTempDir("opened");
+    qmtest::writeFile(folder + "/a.txt", "x");
+    delegate->handleOpenRequest({"quillmoor", folder + "/a.txt", folder}, "/");
+    EXPECT_EQ(delegate->windowModel().location(), folder);
+    EXPECT_EQ(delegate->windowModel().selectedPath(), folder + "/a.txt");
+    delegate->handleOpenRequest({"quillmoor", "--storage"}, "/");
+    EXPECT_EQ(delegate->windowModel().pane(), "storage");
+}
+
+TEST(SingleInstanceChannel, SecondStartHandsItsArgumentsOver)
+{
+    SingleInstance running;
+    ASSERT_TRUE(running.listen());
+    QList<QStringList> received;
+    QStringList folders;
+    QObject::connect(&running, &SingleInstance::received, [&](const QStringList& args, const QString& cwd) {
+        received << args;
+        folders << cwd;
+    });
+
+    // The real program as the second copy.
+    QProcess second;
+    second.setProgram(QStringLiteral(QM_APP_BINARY));
+    second.setArguments({"/some/folder"});
+    second.setWorkingDirectory(qmtest::sandboxRoot());
+    second.start();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30s));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_TRUE(received.first().contains("/some/folder"));
+    EXPECT_EQ(folders.first(), qmtest::sandboxRoot());
+
+    // Without a running copy nothing is handed over.
+    running.stop();
+    SingleInstance later;
+    EXPECT_FALSE(later.forward({"quillmoor"}, "/", 500));
+}
+
+namespace {
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        services.readInputs = [this](CommandInputs& in) { in.firstLaunchCompleted = firstRunDone; };
+        services.togglePlayback = [this] { ++toggles; };
+        services.toggleCommandCenter = [this] { ++palette; };
+        commands = std::make_unique<MenuCommands>(services, MenuCommands::AppActions{});
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n"
+                          "Window { width: 400; height: 120; visible: true\n"
+                          "  Item { objectName: 'plain'; focus: true; width: 10; height: 10 }\n"
+                          "  TextInput { objectName: 'field'; y: 40; width: 300; height: 30 } }",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        KeyWindowTracker::shared().registerWindow(window.get());
+        commands->bindShortcuts(window.get());
+        window->requestActivate();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return KeyWindowTracker::shared().mainWindowIsKey(); }, 5s));
+        field = window->findChild<QQuickItem*>("field");
+        plain = window->findChild<QQuickItem*>("plain");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        commands.reset();
+        KeyWindowTracker::resetShared();
+    }
+
+    QQmlEngine engine;
+    ShellServices services;
+    std::unique_ptr<MenuCommands> commands;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* field = nullptr;
+    QQuickItem* plain = nullptr;
+    bool firstRunDone = true;
+    int toggles = 0;
+    int palette = 0;
+};
+} // namespace
+
+TEST_F(Commands, SpaceInATextFieldTypesASpace)
+{
+    field->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QTest::keyClick(window.get(), Qt::Key_A);
+    EXPECT_EQ(field->property("text").toString(), " a");
+    EXPECT_EQ(toggles, 0);
+
+    // The menu item with text focus inserts over the selection, too.
+    QMetaObject::invokeMethod(field, "selectAll");
+    EXPECT_EQ(commands->trigger(Command::PlayPause), Route::InsertSpace);
+    EXPECT_EQ(field->property("text").toString(), " ");
+    EXPECT_EQ(toggles, 0);
+
+    plain->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+}
+
+TEST_F(Commands, ShortcutsFollowTheContext)
+{
+    plain->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(palette, 1);
+
+    firstRunDone = false;   // before the first run completes everything gated is off
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_EQ(palette, 1);
+    EXPECT_EQ(toggles, 0);
+    EXPECT_FALSE(commands->isEnabled("back"));
+    EXPECT_TRUE(commands->isEnabled("website"));
+    EXPECT_EQ(commands->shortcutText("commandCenter"), QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText));
+}
