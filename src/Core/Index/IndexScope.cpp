@@ -1,5 +1,7 @@
 #include "Core/Index/IndexScope.h"
 
+#include "Core/Settings/ScannerSettings.h"
+
 #include <QDir>
 #include <QObject>
 
@@ -37,17 +39,6 @@ std::optional<IndexScope::Rule> ruleOfComponent(const QString& c)
             return IndexScope::Rule::packages;
     }
     return std::nullopt;
-}
-
-struct StoredConfiguration {
-    std::mutex mutex;
-    IndexScope::Configuration value;
-};
-
-StoredConfiguration& storedConfiguration()
-{
-    static StoredConfiguration stored;
-    return stored;
 }
 
 } // namespace
@@ -119,21 +110,25 @@ IndexScope::Configuration::Configuration(const QStringList& disabledRuleNames, c
         userFolders.append(IndexScope::normalise(f));
 }
 
+// The current configuration is the one the settings last published (IndexScopeSettings); before the
+// first publication it is the default one.
 IndexScope::Configuration IndexScope::Configuration::stored()
 {
-    auto& s = storedConfiguration();
-    std::lock_guard guard(s.mutex);
-    return s.value;
+    if (!IndexScopeSettings::published())
+        return Configuration();
+    const IndexScopeSettings s = IndexScopeSettings::stored();
+    return Configuration(s.disabledRules, s.userFolders, s.indexHidden, s.home);
 }
 
 void IndexScope::Configuration::setStored(const Configuration& configuration)
 {
-    auto& s = storedConfiguration();
-    std::lock_guard guard(s.mutex);
-    s.value = configuration;
+    QStringList names;
+    for (Rule r : allRules)
+        if (configuration.isDisabled(r))
+            names.append(rawValue(r));
+    IndexScopeSettings::publish(
+        IndexScopeSettings::make(names, configuration.userFolders, configuration.indexHidden, configuration.home));
 }
-
-std::mutex& IndexScope::Configuration::lock() { return storedConfiguration().mutex; }
 
 // ---- Paths
 

@@ -43,7 +43,6 @@ public:
         // The process-wide current configuration, replaced whole by the settings.
         static Configuration stored();
         static void setStored(const Configuration& configuration);
-        static std::mutex& lock();
     };
 
     struct DirectoryVerdict {

@@ -1,6 +1,7 @@
 #include "Core/Index/StorageScanner.h"
 
 #include "Core/Index/DerivedDataLink.h"
+#include "Core/Settings/ScannerSettings.h"
 #include "Models/FileKind.h"
 #include "Platform/Paths.h"
 
@@ -35,19 +36,6 @@ struct ActiveWalk {
     ActiveWalk() { g_activeWalks.fetch_add(1); }
     ~ActiveWalk() { g_activeWalks.fetch_sub(1); }
 };
-
-struct Mirror {
-    double breath = 0.025;
-    QStringList userExclusions;
-    bool indexHidden = false;
-    qint64 duplicateCandidateSize = 4000000;
-};
-
-Mirror& mirror()
-{
-    static Mirror m;
-    return m;
-}
 
 QSet<QString> makeSet(std::initializer_list<const char*> names)
 {
@@ -480,54 +468,17 @@ void StorageScanner::Pace::tick(const QString& path)
     }
 }
 
-// ---- Settings mirror
+// ---- Settings mirror: the values live with the settings (ScannerSettings); the scanner only reads them.
 
-std::mutex& StorageScanner::settingsLock()
-{
-    static std::mutex m;
-    return m;
-}
-
-double StorageScanner::storedBreath()
-{
-    std::lock_guard g(settingsLock());
-    return mirror().breath;
-}
-void StorageScanner::setStoredBreath(double seconds)
-{
-    std::lock_guard g(settingsLock());
-    mirror().breath = seconds;
-}
-QStringList StorageScanner::storedUserExclusions()
-{
-    std::lock_guard g(settingsLock());
-    return mirror().userExclusions;
-}
-void StorageScanner::setStoredUserExclusions(const QStringList& folders)
-{
-    std::lock_guard g(settingsLock());
-    mirror().userExclusions = folders;
-}
-bool StorageScanner::storedIndexHidden()
-{
-    std::lock_guard g(settingsLock());
-    return mirror().indexHidden;
-}
-void StorageScanner::setStoredIndexHidden(bool on)
-{
-    std::lock_guard g(settingsLock());
-    mirror().indexHidden = on;
-}
-qint64 StorageScanner::storedDuplicateCandidateSize()
-{
-    std::lock_guard g(settingsLock());
-    return mirror().duplicateCandidateSize;
-}
-void StorageScanner::setStoredDuplicateCandidateSize(qint64 bytes)
-{
-    std::lock_guard g(settingsLock());
-    mirror().duplicateCandidateSize = bytes;
-}
+std::mutex& StorageScanner::settingsLock() { return ScannerSettings::settingsLock(); }
+double StorageScanner::storedBreath() { return ScannerSettings::snapshot().breath; }
+void StorageScanner::setStoredBreath(double seconds) { ScannerSettings::setBreath(seconds); }
+QStringList StorageScanner::storedUserExclusions() { return ScannerSettings::snapshot().userExclusions; }
+void StorageScanner::setStoredUserExclusions(const QStringList& folders) { ScannerSettings::setUserExclusions(folders); }
+bool StorageScanner::storedIndexHidden() { return ScannerSettings::snapshot().indexHidden; }
+void StorageScanner::setStoredIndexHidden(bool on) { ScannerSettings::setIndexHidden(on); }
+qint64 StorageScanner::storedDuplicateCandidateSize() { return ScannerSettings::snapshot().duplicateCandidateSize; }
+void StorageScanner::setStoredDuplicateCandidateSize(qint64 bytes) { ScannerSettings::setDuplicateCandidateSize(bytes); }
 
 // ---- Tables
 
