@@ -1,4 +1,5 @@
 #include "Core/Sources/SourceCoordinator.h"
+#include "Platform/Paths.h"
 #include "Trash/TrashFixture.h"
 #include "support/TestSupport.h"
 
@@ -357,4 +358,19 @@ TEST_F(SourceCoordinatorTest, WatchesTrashFoldersThatOtherProgramsChange)
     ASSERT_TRUE(qmtest::waitUntil([&] { return clock.scheduled() == 1; }, std::chrono::seconds(10)));
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Trash/info")));
     EXPECT_TRUE(qmtest::waitUntil([&] { return watching.watchedTrashFolders().size() == 3; }, std::chrono::seconds(10)));
+}
+
+TEST(SourceCoordinatorForIndex, ReadsTheHomeTrashAndWatchesIt)
+{
+    ASSERT_TRUE(qmtest::writeFile(Paths::dataHome() + QStringLiteral("/Trash/files/a.txt"), "abc"));
+    auto coordinator = SourceCoordinator::makeForIndex(nullptr);
+    int changes = 0;
+    coordinator->onChange = [&changes] { ++changes; };
+    coordinator->disks = [] { return QList<VolumeIdentity>{qmtest::mountedVolume("boot", "/", true)}; };
+    coordinator->refreshTrashIfActive();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return changes == 1; }));
+    EXPECT_EQ(coordinator->trashReadings().value(QStringLiteral("boot")).stat, (CategoryStat{1, 3}));
+    EXPECT_TRUE(coordinator->watchedTrashFolders().contains(Paths::dataHome() + QStringLiteral("/Trash/files")));
+    coordinator.reset();
+    TrashReader::resetShared();
 }

@@ -1,6 +1,8 @@
 #include "Core/Sources/SourceCoordinator.h"
 
 #include "Core/Index/IndexScope.h"
+#include "Core/Settings/AppSettings.h"
+#include "Platform/Paths.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -43,6 +45,15 @@ SourceCoordinator::SourceCoordinator(TrashReader* trash, LastUsedSource* lastUse
             };
         };
     }
+}
+
+std::unique_ptr<SourceCoordinator> SourceCoordinator::makeForIndex(LastUsedSource* lastUsed, QObject* parent)
+{
+    auto coordinator = std::make_unique<SourceCoordinator>(
+        &TrashReader::shared(), lastUsed, Paths::dataHome(), Timing{3.0, 30.0}, Clock{},
+        [] { return AppSettings::shared().indexingEnabled(); }, Timer{}, parent);
+    coordinator->setWatchesTrashFolders(true);
+    return coordinator;
 }
 
 SourceCoordinator::~SourceCoordinator()

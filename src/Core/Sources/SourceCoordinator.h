@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qm {
@@ -34,6 +35,11 @@ public:
     SourceCoordinator(TrashReader* trash, LastUsedSource* lastUsed, QString dataHome, Timing timing,
                       Clock now, std::function<bool()> indexingEnabled, Timer timer = {}, QObject* parent = nullptr);
     ~SourceCoordinator() override;
+
+    // The storage index's coordinator: the shared Trash reader, the given store of last-used dates
+    // (may be null until there is one), the user's data folder, 3 s and 30 s, the system clock,
+    // AppSettings::indexingEnabled, and its own watch of the Trash folders.
+    static std::unique_ptr<SourceCoordinator> makeForIndex(LastUsedSource* lastUsed, QObject* parent = nullptr);
 
     // Published values.
     const QHash<QString, TrashReading>& trashReadings() const { return m_trashReadings; }
