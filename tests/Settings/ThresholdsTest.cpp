@@ -67,3 +67,32 @@ TEST(Thresholds, IndexScopeKeepsKnownRulesOnly)
     EXPECT_NE(scope, IndexScopeSettings::make({"library", "transientFiles"}, {"/w"}, false, "/home/a"));
     EXPECT_EQ(IndexScopeSettings::ruleNames().size(), 7);
 }
+
+TEST(SettingsCatalogue, KeysSyncAndSettlingAgreeWithTheKeyLists)
+{
+    QStringList stored;
+    QSet<QString> synced, settled;
+    for (const SettingSpec& spec : SettingsCatalogue::all()) {
+        SCOPED_TRACE(spec.name);
+        if (!spec.key) {
+            EXPECT_EQ(spec.id, SettingId::clock24Hour);
+            continue;
+        }
+        const QString key = QString::fromLatin1(spec.key);
+        stored.append(key);
+        EXPECT_EQ(SettingsCatalogue::specForKey(key), &spec);
+        if (spec.synced)
+            synced.insert(key);
+        if (spec.settled)
+            settled.insert(spec.name);
+    }
+    EXPECT_EQ(stored.size(), 100);
+    EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()),
+              QSet<QString>(AppSettings::Keys::all().begin(), AppSettings::Keys::all().end()));
+    EXPECT_EQ(synced, AppSettings::synced());
+    EXPECT_EQ(AppSettings::syncedKeys().size(), 34);
+    EXPECT_EQ(settled, (QSet<QString>{"glassIntensity", "colorIntensity", "ambientLight", "sidebarWidth",
+                                      "inspectorWidth"}));
+    EXPECT_EQ(AppSettings::keptOnReset(),
+              (QSet<QString>{"QVR.settings.firstLaunchCompleted", "QVR.settings.productTourCompleted"}));
+}
