@@ -28,32 +28,19 @@ void writeStat(PropertyListWriter& w, const CategoryStat& s)
     w.end();
 }
 
-void writeStats(PropertyListWriter& w, const KindStats& map)
-{
-    w.beginDictionary();
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        w.key(it.key());
-        writeStat(w, it.value());
-    }
-    w.end();
-}
+void writeValue(PropertyListWriter& w, const CategoryStat& s) { writeStat(w, s); }
+void writeValue(PropertyListWriter& w, qint64 v) { w.writeInteger(v); }
+QString keyText(const QString& key) { return key; }
+QString keyText(qint64 key) { return QString::number(key); }   // integer keys are stored as decimal text
 
-void writeDayStats(PropertyListWriter& w, const DayStats& map)
+// Any map of the records as a dictionary, in key order.
+template <typename K, typename V>
+void writeMap(PropertyListWriter& w, const FlatMap<K, V>& map)
 {
     w.beginDictionary();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        w.key(QString::number(it.key()));
-        writeStat(w, it.value());
-    }
-    w.end();
-}
-
-void writeDayCounts(PropertyListWriter& w, const DayCounts& map)
-{
-    w.beginDictionary();
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        w.key(QString::number(it.key()));
-        w.writeInteger(it.value());
+        w.key(keyText(it.key()));
+        writeValue(w, it.value());
     }
     w.end();
 }
@@ -332,27 +319,27 @@ void IndexFile::write(PropertyListWriter& w, const DirectoryAggregate& r)
 {
     w.beginDictionary();
     w.key(L("byKind"));
-    writeStats(w, r.byKind);
+    writeMap(w, r.byKind);
     w.key(L("byExtension"));
-    writeStats(w, r.byExtension);
+    writeMap(w, r.byExtension);
     w.key(L("notable"));
     writeEntries(w, DirectoryAggregate::trimmedNotable(r.notable));
     auto dayStats = [&](L key, const DayStats& m) {
         if (!m.isEmpty()) {
             w.key(key);
-            writeDayStats(w, m);
+            writeMap(w, m);
         }
     };
     auto dayCounts = [&](L key, const DayCounts& m) {
         if (!m.isEmpty()) {
             w.key(key);
-            writeDayCounts(w, m);
+            writeMap(w, m);
         }
     };
     dayStats(L("ageByDay"), r.ageByDay);
     if (!r.ageBeyondWindow.isEmpty()) {
         w.key(L("ageBeyondWindow"));
-        writeStats(w, r.ageBeyondWindow);
+        writeMap(w, r.ageBeyondWindow);
     }
     dayCounts(L("touchedByDay"), r.touchedByDay);
     dayCounts(L("bytesTouchedByDay"), r.bytesTouchedByDay);
@@ -377,12 +364,7 @@ void IndexFile::write(PropertyListWriter& w, const DirectoryAggregate& r)
     writeStrings(w, r.subfolders);
     if (!r.packages.isEmpty()) {
         w.key(L("packages"));
-        w.beginDictionary();
-        for (auto it = r.packages.constBegin(); it != r.packages.constEnd(); ++it) {
-            w.key(it.key());
-            w.writeInteger(it.value());
-        }
-        w.end();
+        writeMap(w, r.packages);
     }
     w.key(L("markers"));
     writeStrings(w, r.markers);

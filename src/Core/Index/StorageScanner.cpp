@@ -223,26 +223,53 @@ bool seenBefore(const Status& s, FileIds& ids)
 }
 
 
+// One open folder of a depth-first descent and the subfolders still to visit below it.
+struct FolderFrame {
+    int fd;
+    QString path;
+    dev_t device;
+    std::vector<std::string> subfolders;
+    std::size_t next = 0;
+};
+
+// Descends depth first: opens each pending subfolder relative to its parent's descriptor and hands it
+// to `process`, which lists it and pushes its frame. Closes every descriptor, also when stopped early.
+template <typename Process, typename KeepGoing>
+void descend(std::vector<FolderFrame>& stack, Process&& process, KeepGoing&& keepGoing)
+{
+    while (!stack.empty() && keepGoing()) {
+        FolderFrame& top = stack.back();
+        if (top.next >= top.subfolders.size()) {
+            ::close(top.fd);
+            stack.pop_back();
+            continue;
+        }
+        const std::string name = top.subfolders[top.next++];
+        const QString path = childPath(top.path, QString::fromUtf8(name.data(), qsizetype(name.size())));
+        const dev_t device = top.device;
+        const int fd = openChild(top.fd, name.c_str());
+        if (fd >= 0)
+            process(fd, path, device);
+    }
+    for (auto& frame : stack)
+        ::close(frame.fd);
+    stack.clear();
+}
+
 // Visits every regular file below an open folder, on its file system only, never following a link:
 // visit(folderPath, name, status). Returns false when the pace was stopped.
 template <typename Visit>
 bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pace, Visit&& visit)
 {
-    struct Frame {
-        int fd;
-        QString path;
-        std::vector<std::string> subfolders;
-        std::size_t next = 0;
-    };
-    const dev_t device = deviceOf(rootFd);
-    std::vector<Frame> stack;
-    auto list = [&](int fd, const QString& path) -> bool {
-        Frame frame{fd, path, {}, 0};
+    auto stopped = [&] { return pace && pace->stopped(); };
+    std::vector<FolderFrame> stack;
+    auto list = [&](int fd, const QString& path, dev_t device) {
+        FolderFrame frame{fd, path, device, {}, 0};
         Listing listing;
         readListing(fd, listing);
         for (const auto& item : listing.items) {
-            if (pace && pace->stopped())
-                return false;
+            if (stopped())
+                break;
             const Status s = statusAt(fd, listing.raw(item));
             if (!s.ok)
                 continue;
@@ -254,31 +281,13 @@ bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pa
             }
         }
         stack.push_back(std::move(frame));
-        return true;
     };
     const int first = ::dup(rootFd);
     if (first < 0)
         return true;
-    bool running = list(first, rootPath);
-    while (running && !stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next >= top.subfolders.size()) {
-            ::close(top.fd);
-            stack.pop_back();
-            continue;
-        }
-        const std::string name = top.subfolders[top.next++];
-        const QString path = childPath(top.path, QString::fromUtf8(name.data(), qsizetype(name.size())));
-        const int fd = openChild(top.fd, name.c_str());
-        if (fd < 0)
-            continue;
-        running = list(fd, path);
-        if (!running)
-            ::close(fd);
-    }
-    for (auto& frame : stack)
-        ::close(frame.fd);
-    return running;
+    list(first, rootPath, deviceOf(rootFd));
+    descend(stack, list, [&] { return !stopped(); });
+    return !stopped();
 }
 
 qint64 packageSumAt(int fd, const QString& path, StorageScanner::Pace* pace)
@@ -731,18 +740,11 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
     const bool indexHidden = context.configuration.indexHidden;
     const bool transientCounts = context.configuration.isDisabled(IndexScope::Rule::transientFiles);
 
-    struct Frame {
-        int fd;
-        QString path;
-        dev_t device;
-        std::vector<std::string> subfolders;
-        std::size_t next = 0;
-    };
-    std::vector<Frame> stack;
+    std::vector<FolderFrame> stack;
 
     // Lists one folder, counts its files and blocks, and pushes it with the subfolders to descend into.
     auto process = [&](int fd, const QString& path, dev_t device, bool atRoot) {
-        Frame frame{fd, path, device, {}, 0};
+        FolderFrame frame{fd, path, device, {}, 0};
         Listing listing;
         readListing(fd, listing);
         std::optional<DirectoryAggregate> record;
@@ -818,23 +820,8 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
 
     ActiveWalk active;
     process(rootFd, root.path, deviceOf(rootFd), true);
-    while (!stack.empty() && !pace.stopped()) {
-        Frame& top = stack.back();
-        if (top.next >= top.subfolders.size()) {
-            ::close(top.fd);
-            stack.pop_back();
-            continue;
-        }
-        const std::string name = top.subfolders[top.next++];
-        const QString path = childPath(top.path, QString::fromUtf8(name.data(), qsizetype(name.size())));
-        const dev_t device = top.device;
-        const int fd = openChild(top.fd, name.c_str());
-        if (fd < 0)
-            continue;
-        process(fd, path, device, false);
-    }
-    for (auto& frame : stack)
-        ::close(frame.fd);
+    descend(stack, [&](int fd, const QString& path, dev_t device) { process(fd, path, device, false); },
+            [&] { return !pace.stopped(); });
     return result;
 }
 
