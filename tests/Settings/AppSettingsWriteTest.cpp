@@ -74,7 +74,7 @@ TEST_F(SettingsFixture, AssignmentsAreCorrectedLikeTheLoad)
         {SettingId::dashboardRange, 14, 30},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << SettingsCatalogue::spec(c.id).name << " := "
+        SCOPED_TRACE(testing::Message() << SettingsCatalogue::entry(c.id).name << " := "
                                         << c.assigned.toString().toStdString());
         s.assign(c.id, c.assigned);
         EXPECT_EQ(s.value(c.id), c.expected);

@@ -72,19 +72,19 @@ TEST(SettingsCatalogue, KeysSyncAndSettlingAgreeWithTheKeyLists)
 {
     QStringList stored;
     QSet<QString> synced, settled;
-    for (const SettingSpec& spec : SettingsCatalogue::all()) {
-        SCOPED_TRACE(spec.name);
-        if (!spec.key) {
-            EXPECT_EQ(spec.id, SettingId::clock24Hour);
+    for (const SettingEntry& entry : SettingsCatalogue::all()) {
+        SCOPED_TRACE(entry.name);
+        if (!entry.key) {
+            EXPECT_EQ(entry.id, SettingId::clock24Hour);
             continue;
         }
-        const QString key = QString::fromLatin1(spec.key);
+        const QString key = QString::fromLatin1(entry.key);
         stored.append(key);
-        EXPECT_EQ(SettingsCatalogue::specForKey(key), &spec);
-        if (spec.synced)
+        EXPECT_EQ(SettingsCatalogue::entryForKey(key), &entry);
+        if (entry.synced)
             synced.insert(key);
-        if (spec.settled)
-            settled.insert(spec.name);
+        if (entry.settled)
+            settled.insert(entry.name);
     }
     EXPECT_EQ(stored.size(), 100);
     EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()),

@@ -28,9 +28,9 @@ constexpr int kSettleMilliseconds = 400;
 const QString kObsoleteTheme = QStringLiteral("QVR.settings.theme");
 const QString kObsoleteBrightness = QStringLiteral("QVR.settings.uiBrightness");
 
-QString keyOf(const SettingSpec& spec)
+QString keyOf(const SettingEntry& entry)
 {
-    return spec.key ? QString::fromLatin1(spec.key) : QString();
+    return entry.key ? QString::fromLatin1(entry.key) : QString();
 }
 
 // The QLocale time format letters that mark a 12-hour clock are "a"/"A" (and "ap"/"AP"); text in
@@ -185,9 +185,9 @@ void AppSettings::load()
     const QStringList knownStored = m_store.stringListValue(knownCardsKey).value_or(QStringList());
     const SettingsHooks& hooks = SettingsHooks::shared();
 
-    for (const SettingSpec& spec : SettingsCatalogue::all()) {
-        QVariant value = SettingsCatalogue::read(spec, m_store);
-        switch (spec.id) {
+    for (const SettingEntry& entry : SettingsCatalogue::all()) {
+        QVariant value = SettingsCatalogue::read(entry, m_store);
+        switch (entry.id) {
         case SettingId::dashboardCards:
             if (hooks.normaliseCards)
                 value = hooks.normaliseCards(value.toStringList(),
@@ -200,9 +200,9 @@ void AppSettings::load()
         default:
             break;
         }
-        m_values[std::size_t(settingIndex(spec.id))] = value;
+        m_values[std::size_t(settingIndex(entry.id))] = value;
 
-        switch (spec.id) {
+        switch (entry.id) {
         case SettingId::showHiddenFiles:
             for (const QString& obsolete : {kObsoleteTheme, kObsoleteBrightness})
                 if (m_store.contains(obsolete))
@@ -212,7 +212,7 @@ void AppSettings::load()
         case SettingId::dateStyle:
         case SettingId::showExtensions:
         case SettingId::analyzeBPM:
-            runSideEffect(spec);
+            runSideEffect(entry);
             break;
         default:
             break;
@@ -246,9 +246,9 @@ void AppSettings::reconcileCards()
     m_store.setValue(knownCardsKey, all);
 
     const auto writeIfDiffers = [this](SettingId id) {
-        const SettingSpec& spec = SettingsCatalogue::spec(id);
-        const QString key = keyOf(spec);
-        const QVariant stored = SettingsCatalogue::storedForm(spec, value(id));
+        const SettingEntry& entry = SettingsCatalogue::entry(id);
+        const QString key = keyOf(entry);
+        const QVariant stored = SettingsCatalogue::storedForm(entry, value(id));
         const auto current = m_store.stringListValue(key);
         if (!current || *current != value(id).toStringList())
             m_store.setValue(key, stored);
@@ -259,7 +259,7 @@ void AppSettings::reconcileCards()
 
 void AppSettings::migrateAccent()
 {
-    const QString key = keyOf(SettingsCatalogue::spec(SettingId::accent));
+    const QString key = keyOf(SettingsCatalogue::entry(SettingId::accent));
     const auto step = [&](const QString& flag, const QString& from, AccentChoice to) {
         if (m_store.boolValue(flag).value_or(false))
             return;
@@ -286,23 +286,23 @@ void AppSettings::setLoading(bool loading)
 
 void AppSettings::assign(SettingId id, const QVariant& value)
 {
-    const SettingSpec& spec = SettingsCatalogue::spec(id);
+    const SettingEntry& entry = SettingsCatalogue::entry(id);
     // The load's correction holds for every assignment too (the sync and code included).
-    const QVariant corrected = SettingsCatalogue::correct(spec, value);
+    const QVariant corrected = SettingsCatalogue::correct(entry, value);
     QVariant& slot = m_values[std::size_t(settingIndex(id))];
     const bool changed = slot != corrected;
     slot = corrected;
     if (changed)
         notifyChanged(id);
 
-    if (spec.key) {
-        const QVariant stored = SettingsCatalogue::storedForm(spec, corrected);
-        if (spec.settled)
-            settle(stored, keyOf(spec));
+    if (entry.key) {
+        const QVariant stored = SettingsCatalogue::storedForm(entry, corrected);
+        if (entry.settled)
+            settle(stored, keyOf(entry));
         else
-            write(stored, keyOf(spec));
+            write(stored, keyOf(entry));
     }
-    runSideEffect(spec);
+    runSideEffect(entry);
 }
 
 void AppSettings::write(const QVariant& value, const QString& key)
@@ -367,14 +367,14 @@ void AppSettings::flushPendingWrites()
     }
 }
 
-void AppSettings::runSideEffect(const SettingSpec& spec)
+void AppSettings::runSideEffect(const SettingEntry& entry)
 {
     SettingsHooks& hooks = SettingsHooks::shared();
     const auto call = [](const std::function<void()>& hook) {
         if (hook)
             hook();
     };
-    switch (spec.effect) {
+    switch (entry.effect) {
     case SideEffect::None:
         break;
     case SideEffect::SizeUnitsMirror:
@@ -482,14 +482,14 @@ void AppSettings::resetAll()
     }
 
     setLoading(true);
-    for (const SettingSpec& spec : SettingsCatalogue::all()) {
-        switch (spec.id) {
+    for (const SettingEntry& entry : SettingsCatalogue::all()) {
+        switch (entry.id) {
         case SettingId::clock24Hour:
         case SettingId::hasCompletedFirstLaunch:
         case SettingId::hasCompletedProductTour:
             continue;
         default:
-            assign(spec.id, spec.makeDefault());
+            assign(entry.id, entry.makeDefault());
         }
     }
     setLoading(false);
@@ -641,17 +641,17 @@ const QList<AppSettings::SyncedSetting>& AppSettings::syncedSettings()
     static const QList<SyncedSetting> rows = [] {
         QList<SyncedSetting> list;
         for (const QString& key : syncedKeys()) {
-            const SettingSpec* spec = SettingsCatalogue::specForKey(key);
-            Q_ASSERT(spec);
-            const SettingId id = spec->id;
-            const bool snaps = spec->snapOptions != nullptr;
+            const SettingEntry* entry = SettingsCatalogue::entryForKey(key);
+            Q_ASSERT(entry);
+            const SettingId id = entry->id;
+            const bool snaps = entry->snapOptions != nullptr;
             list.append(SyncedSetting{
-                key, QString::fromLatin1(spec->name),
+                key, QString::fromLatin1(entry->name),
                 [id](const AppSettings& settings) {
-                    return SettingsCatalogue::storedForm(SettingsCatalogue::spec(id), settings.value(id));
+                    return SettingsCatalogue::storedForm(SettingsCatalogue::entry(id), settings.value(id));
                 },
                 [id, snaps](AppSettings& settings, const QVariant& stored) {
-                    const SettingSpec& s = SettingsCatalogue::spec(id);
+                    const SettingEntry& s = SettingsCatalogue::entry(id);
                     const auto value = SettingsCatalogue::fromStored(s, stored);
                     if (!value)
                         return;

@@ -537,7 +537,7 @@ private:
     void write(const QVariant& value, const QString& key);
     void settle(const QVariant& value, const QString& key);
     void cancelSettle(const QString& key);
-    void runSideEffect(const SettingSpec& spec);
+    void runSideEffect(const SettingEntry& entry);
     void notifyChanged(SettingId id);
     void mirrorScanner();
     void announceScanner();

@@ -14,7 +14,7 @@ class Defaults;
 
 class LegacyMigration {
 public:
-    // In the order of the Part: the former application's identifier, then our own earlier one.
+    // In this order: the former application's identifier, then our own earlier one.
     static const QStringList& oldBundleIDs();
     static inline const QString markerKey = QStringLiteral("QVR.migratedFromPelloranthix");
     static QString markerFor(const QString& identifier);

@@ -60,7 +60,7 @@ QM_ENUM_CODEC(ExtractLocation, ExtractLocation::beside)
 QM_ENUM_CODEC(IndexIntensity, IndexIntensity::balanced)
 #undef QM_ENUM_CODEC
 
-const std::array<SettingSpec, kSettingCount> kCatalogue = {{
+const std::array<SettingEntry, kSettingCount> kCatalogue = {{
     {SettingId::openDashboardOnLaunch, "openDashboardOnLaunch", "QVR.settings.openDashboard", SettingKind::Boolean, [] { return QVariant(bool(true)); }, kNoMinimum, kNoMaximum, nullptr, nullptr, true, false, SideEffect::None},
     {SettingId::restoreLastFolder, "restoreLastFolder", "QVR.settings.restoreFolder", SettingKind::Boolean, [] { return QVariant(bool(true)); }, kNoMinimum, kNoMaximum, nullptr, nullptr, true, false, SideEffect::None},
     {SettingId::startupFolder, "startupFolder", "QVR.settings.startupFolder", SettingKind::Text, &defaultHome, kNoMinimum, kNoMaximum, nullptr, nullptr, false, false, SideEffect::None},
@@ -228,21 +228,21 @@ std::optional<QStringList> textList(const QVariant& v)
 
 namespace SettingsCatalogue {
 
-const std::array<SettingSpec, kSettingCount>& all()
+const std::array<SettingEntry, kSettingCount>& all()
 {
     return kCatalogue;
 }
 
-const SettingSpec& spec(SettingId id)
+const SettingEntry& entry(SettingId id)
 {
     return kCatalogue[std::size_t(settingIndex(id))];
 }
 
-const SettingSpec* specForKey(const QString& key)
+const SettingEntry* entryForKey(const QString& key)
 {
-    static const QHash<QString, const SettingSpec*> byKey = [] {
-        QHash<QString, const SettingSpec*> map;
-        for (const SettingSpec& s : kCatalogue)
+    static const QHash<QString, const SettingEntry*> byKey = [] {
+        QHash<QString, const SettingEntry*> map;
+        for (const SettingEntry& s : kCatalogue)
             if (s.key)
                 map.insert(QString::fromLatin1(s.key), &s);
         return map;
@@ -265,11 +265,11 @@ int nearest(qint64 value, const QList<int>& options)
     return best;
 }
 
-std::optional<QVariant> fromStored(const SettingSpec& spec, const QVariant& stored)
+std::optional<QVariant> fromStored(const SettingEntry& entry, const QVariant& stored)
 {
     if (!stored.isValid())
         return std::nullopt;
-    switch (spec.kind) {
+    switch (entry.kind) {
     case SettingKind::Boolean:
         if (stored.typeId() == QMetaType::Bool)
             return QVariant(stored.toBool());
@@ -292,8 +292,8 @@ std::optional<QVariant> fromStored(const SettingSpec& spec, const QVariant& stor
         return std::nullopt;
     case SettingKind::Enumeration:
         if (stored.typeId() != QMetaType::QString)
-            return QVariant(spec.codec->fallback);
-        return QVariant(spec.codec->fromRaw(stored.toString()).value_or(spec.codec->fallback));
+            return QVariant(entry.codec->fallback);
+        return QVariant(entry.codec->fromRaw(stored.toString()).value_or(entry.codec->fallback));
     case SettingKind::DashRange: {
         const auto n = wholeNumber(stored);
         const auto range = n ? dashRangeFromDays(*n) : std::nullopt;
@@ -305,28 +305,28 @@ std::optional<QVariant> fromStored(const SettingSpec& spec, const QVariant& stor
     return std::nullopt;
 }
 
-QVariant read(const SettingSpec& spec, const Defaults& store)
+QVariant read(const SettingEntry& entry, const Defaults& store)
 {
-    if (!spec.key)
-        return correct(spec, spec.makeDefault());
-    const auto value = fromStored(spec, store.value(QString::fromLatin1(spec.key)));
-    return correct(spec, value ? *value : spec.makeDefault());
+    if (!entry.key)
+        return correct(entry, entry.makeDefault());
+    const auto value = fromStored(entry, store.value(QString::fromLatin1(entry.key)));
+    return correct(entry, value ? *value : entry.makeDefault());
 }
 
-QVariant correct(const SettingSpec& spec, const QVariant& value)
+QVariant correct(const SettingEntry& entry, const QVariant& value)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case SettingKind::Integer: {
         qint64 n = value.toLongLong();
-        if (spec.snapOptions)
-            return QVariant(nearest(n, *spec.snapOptions));
+        if (entry.snapOptions)
+            return QVariant(nearest(n, *entry.snapOptions));
         // Every integer also stays inside the range of its int property.
-        n = std::clamp(n, std::max(spec.minimum, kNoMinimum), std::min(spec.maximum, kNoMaximum));
+        n = std::clamp(n, std::max(entry.minimum, kNoMinimum), std::min(entry.maximum, kNoMaximum));
         return QVariant(int(n));
     }
     case SettingKind::Real: {
         const double d = value.toDouble();
-        return QVariant(std::isfinite(d) ? d : spec.makeDefault().toDouble());
+        return QVariant(std::isfinite(d) ? d : entry.makeDefault().toDouble());
     }
     case SettingKind::Boolean:
     case SettingKind::Unstored:
@@ -338,7 +338,7 @@ QVariant correct(const SettingSpec& spec, const QVariant& value)
     case SettingKind::Enumeration: {
         const int n = value.toInt();
         // An out-of-range case number (a cast in code) is no case: it takes the fallback.
-        return QVariant(n >= 0 && n < spec.codec->caseCount ? n : spec.codec->fallback);
+        return QVariant(n >= 0 && n < entry.codec->caseCount ? n : entry.codec->fallback);
     }
     case SettingKind::DashRange:
         return QVariant(rawValue(dashRangeFromDays(value.toLongLong()).value_or(DashRange::month)));
@@ -346,9 +346,9 @@ QVariant correct(const SettingSpec& spec, const QVariant& value)
     return value;
 }
 
-QVariant storedForm(const SettingSpec& spec, const QVariant& value)
+QVariant storedForm(const SettingEntry& entry, const QVariant& value)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case SettingKind::Boolean:
     case SettingKind::Unstored:
         return QVariant(value.toBool());
@@ -366,7 +366,7 @@ QVariant storedForm(const SettingSpec& spec, const QVariant& value)
         return QVariant(list);
     }
     case SettingKind::Enumeration:
-        return QVariant(spec.codec->toRaw(value.toInt()));
+        return QVariant(entry.codec->toRaw(value.toInt()));
     }
     return value;
 }

@@ -159,7 +159,7 @@ struct EnumCodec {
 inline constexpr qint64 kNoMinimum = std::numeric_limits<int>::min();
 inline constexpr qint64 kNoMaximum = std::numeric_limits<int>::max();
 
-struct SettingSpec {
+struct SettingEntry {
     SettingId id;
     const char* name;        // the property's name
     const char* key;         // the store's key; null for a setting that is never stored
@@ -176,22 +176,22 @@ struct SettingSpec {
 
 namespace SettingsCatalogue {
 
-const std::array<SettingSpec, kSettingCount>& all();
-const SettingSpec& spec(SettingId id);
-const SettingSpec* specForKey(const QString& key);
+const std::array<SettingEntry, kSettingCount>& all();
+const SettingEntry& entry(SettingId id);
+const SettingEntry* entryForKey(const QString& key);
 
 // The first member of `options` closest to `value` (a tie keeps the earlier member).
 int nearest(qint64 value, const QList<int>& options);
 
 // The in-memory value made of a stored object: nothing when it is missing or of another kind; an
 // unknown enumeration text gives the enumeration's fallback, an unknown range the 30-day case.
-std::optional<QVariant> fromStored(const SettingSpec& spec, const QVariant& stored);
+std::optional<QVariant> fromStored(const SettingEntry& entry, const QVariant& stored);
 // The load's read: the stored object, else the default, then the correction.
-QVariant read(const SettingSpec& spec, const Defaults& store);
+QVariant read(const SettingEntry& entry, const Defaults& store);
 // The correction of the load, also applied to every assignment: clamps, lower bounds, snapping.
-QVariant correct(const SettingSpec& spec, const QVariant& value);
+QVariant correct(const SettingEntry& entry, const QVariant& value);
 // What is written to the store for an in-memory value.
-QVariant storedForm(const SettingSpec& spec, const QVariant& value);
+QVariant storedForm(const SettingEntry& entry, const QVariant& value);
 
 } // namespace SettingsCatalogue
 
