@@ -60,6 +60,7 @@ public:
         std::function<qint64()> retentionDays;                 // the history retention setting
         std::function<IntelligenceThresholds()> thresholds;    // the current analysis thresholds
         SignedByteText signedBytes;                            // the user's size units
+        // signedBytes also runs on the curve-warming worker thread, so it must be thread-safe.
     };
 
     static constexpr int bulkRetentionSeconds = 31'536'000;
