@@ -186,19 +186,21 @@ public:
 
     bool isLoading() const { return m_loading; }
 
-    // Every setting back to its default; see the .cpp for the order of the steps.
-    void resetAll();
+    // Every setting back to its default: clears the stored keys (all but the two first-run marks),
+    // assigns the defaults without writing them, then calls the folder watch, and the index only for
+    // the scope, thresholds or roots that changed, and announces all 100 keys.
+    Q_INVOKABLE void resetAll();
     // The folder a new browser starts in.
     QString startupLocation() const;
     // Writes every deferred (settling) value now; the shell calls it at quit before the writers drain.
-    void flushPendingWrites();
+    Q_INVOKABLE void flushPendingWrites();
     bool hasPendingWrite(const QString& key) const { return m_settling.contains(key); }
 
     // ---- Dashboard card selection.
     QList<DashboardCard> visibleCards() const;
     QStringList visibleCardIds() const;
-    void setCard(DashboardCard card, bool visible);
-    void showTemporarily(DashboardCard card);
+    Q_INVOKABLE void setCard(qm::DashboardCard card, bool visible);
+    Q_INVOKABLE void showTemporarily(qm::DashboardCard card);
     const QSet<DashboardCard>& transientCards() const { return m_transientCards; }
     static QStringList insertingNewCards(const QStringList& list, const QSet<QString>& known);
 
@@ -210,7 +212,7 @@ public:
     QVariant value(SettingId id) const { return m_values[std::size_t(settingIndex(id))]; }
     void assign(SettingId id, const QVariant& value);
 
-    // ---- Generated accessors, one pair per setting.
+    // ---- One getter and one setter per setting; every setter goes through assign().
     bool openDashboardOnLaunch() const { return m_values[settingIndex(SettingId::openDashboardOnLaunch)].toBool(); }
     void setOpenDashboardOnLaunch(bool value) { assign(SettingId::openDashboardOnLaunch, QVariant(value)); }
     bool restoreLastFolder() const { return m_values[settingIndex(SettingId::restoreLastFolder)].toBool(); }
