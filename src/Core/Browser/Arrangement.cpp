@@ -242,7 +242,7 @@ QList<FileItem> firstRows(const QString& folder, const Arrangement& plan, int li
         if (!entry)
             break;
         const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+        if (FolderReader::isSelfOrParent(raw))
             continue;
         ++taken;
         const QByteArray name(raw);

@@ -61,7 +61,7 @@ void read(const QString& folder, const CancelToken& cancel, const std::function<
         if (!entry)
             break; // end, or an error that ends the folder; entries read so far stand
         const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+        if (isSelfOrParent(raw))
             continue;
         const QByteArray name(raw);
         std::optional<FileItem> item = FileItem::make(fd, name, join(folder, QFile::decodeName(name)));

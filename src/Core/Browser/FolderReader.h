@@ -33,6 +33,12 @@ void read(const QString& folder, const CancelToken& cancel, const std::function<
 // Path of `name` inside `folder` without a doubled slash at the root.
 QString join(const QString& folder, const QString& name);
 
+// "." and "..", which listings skip.
+inline bool isSelfOrParent(const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
 // The system's text for an error number.
 QString errorText(int error);
 

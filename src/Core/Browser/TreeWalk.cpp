@@ -84,7 +84,7 @@ void walk(const QString& root, bool includeHidden, const CancelToken& cancel,
             continue;
         }
         const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+        if (FolderReader::isSelfOrParent(raw))
             continue;
         if (!includeHidden && raw[0] == '.')
             continue;

@@ -1,0 +1,138 @@
+#include "BrowserFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace browsertest;
+using qm::Browser;
+
+namespace {
+
+void makeFiles(const QString& dir, int count)
+{
+    QDir().mkpath(dir);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(dir) + "/f" + QByteArray::number(i);
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+TEST(Services, NavigationAndListingCallTheirHooks)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("hooks"));
+    makeFiles(dir, 300);
+    const QString start = qmtest::makeTempDir(QStringLiteral("hooks-start"));
+
+    QStringList scopes;
+    QList<QPair<QString, bool>> gitRefreshes;
+    QList<qsizetype> coverLists;
+    QList<qm::ViewportBand> bands;
+    struct Warm {
+        QList<qm::FileItem> rows;
+        QList<int> sides;
+        int draw = -1;
+        int deadline = -1;
+        std::function<void()> done;
+    };
+    std::optional<Warm> pendingWarm;
+
+    qm::BrowserServices services;
+    services.openThumbnailScope = [&](const QString& folder) { scopes.append(folder); };
+    services.refreshGitStatus = [&](const QString& folder, bool force) { gitRefreshes.append({folder, force}); };
+    services.warmCovers = [&](const QList<qm::FileItem>& records) { coverLists.append(records.size()); };
+    services.viewportChanged = [&](const qm::ViewportBand& band) { bands.append(band); };
+    services.warmThumbnails = [&](const QList<qm::FileItem>& rows, const QList<int>& sides, int draw, int deadline,
+                                  std::function<void()> done) {
+        pendingWarm = Warm{rows, sides, draw, deadline, std::move(done)};
+    };
+
+    TestSettings settings;
+    settings.values.density = qm::Density::compact;
+    Browser browser(start, settings.source(), services);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pendingWarm.has_value(); }));
+    pendingWarm->done();
+    pendingWarm.reset();
+    settle(browser);
+
+    browser.setAscending(false);
+    browser.navigate(dir);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pendingWarm.has_value(); }));
+    // The first rows are prepared before any of them shows: 48 of them, in the window's order.
+    EXPECT_TRUE(browser.items().isEmpty());
+    EXPECT_EQ(pendingWarm->rows.size(), Browser::openingRows);
+    EXPECT_EQ(pendingWarm->sides, QList<int>{24});
+    EXPECT_EQ(pendingWarm->draw, 0);
+    EXPECT_EQ(pendingWarm->deadline, Browser::openingDeadlineMs);
+    for (int i = 0; i + 1 < pendingWarm->rows.size(); ++i)
+        EXPECT_TRUE(qm::Arranging::precedes(pendingWarm->rows[i], pendingWarm->rows[i + 1], browser.currentArrangement()));
+    qmtest::spin(std::chrono::milliseconds(100));
+    EXPECT_TRUE(browser.items().isEmpty());
+    pendingWarm->done();
+    pendingWarm.reset();
+    ASSERT_TRUE(settle(browser));
+    EXPECT_EQ(browser.items().size(), 300);
+
+    EXPECT_EQ(scopes, (QStringList{start, dir}));
+    ASSERT_EQ(gitRefreshes.size(), 2);
+    EXPECT_EQ(gitRefreshes.last(), qMakePair(dir, false));
+    EXPECT_EQ(coverLists.last(), 300);
+
+    browser.reload({qm::FinishedOperation::Kind::trash, std::nullopt, {{dir + QStringLiteral("/f1"), QStringLiteral("/t/f1")}}});
+    EXPECT_EQ(gitRefreshes.last(), qMakePair(dir, true)); // forced after a re-listing
+    // A re-listing keeps the old rows on screen while its own first rows are prepared.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pendingWarm.has_value(); }));
+    EXPECT_EQ(browser.items().size(), 300);
+    pendingWarm->done();
+    ASSERT_TRUE(settle(browser));
+
+    browser.viewportChanged(qm::ViewportBand{0, 10, 0, 20, 1});
+    ASSERT_EQ(bands.size(), 1);
+    EXPECT_EQ(bands[0].last, 20);
+}
+
+TEST(Services, FirstRowsOfAFolderNotShown)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("first"));
+    makeFiles(dir, 3500);
+    qm::Arrangement plan;
+    plan.ascending = false;
+    const QList<qm::FileItem> rows = qm::Arranging::firstRows(dir, plan, 48);
+    ASSERT_EQ(rows.size(), 48);
+    for (int i = 0; i + 1 < rows.size(); ++i)
+        EXPECT_TRUE(qm::Arranging::precedes(rows[i], rows[i + 1], plan));
+    EXPECT_EQ(qm::Arranging::firstRows(dir, plan, 5000).size(), qm::Arranging::firstRowsEntryLimit);
+    EXPECT_TRUE(qm::Arranging::firstRows(dir, plan, 48, [](const QString&) { return false; }).isEmpty());
+    EXPECT_TRUE(qm::Arranging::firstRows(dir + QStringLiteral("/missing"), plan, 48).isEmpty());
+}
+
+TEST(Services, PatchesFoldIntoABackgroundArrangement)
+{
+    TestSettings settings;
+    auto browser = openBrowser(qmtest::makeTempDir(QStringLiteral("fold")), settings);
+    browser->setItems({file(QStringLiteral("a"), 100), folder(QStringLiteral("d"))});
+    qm::Arranged stale = qm::Arranging::arrange(
+        {file(QStringLiteral("a"), 100), folder(QStringLiteral("d")), file(QStringLiteral("gone"), 7)},
+        browser->currentArrangement());
+    const qint64 before = stale.stats.totalBytes;
+
+    // A package size and a count reach `items` while the arrangement was away.
+    QList<qm::FileItem> patched = browser->items();
+    patched[0].size = 100 + 4096;
+    patched[1].childCount = 3;
+    browser->setItems(patched);
+    browser->foldPatches(stale);
+    EXPECT_EQ(stale.stats.totalBytes, before + 4096);
+    EXPECT_EQ(stale.rows[stale.index.value(QStringLiteral("/f/a"))].size, 100 + 4096);
+    EXPECT_EQ(stale.rows[stale.index.value(QStringLiteral("/f/d"))].childCount, 3);
+    EXPECT_EQ(stale.rows[stale.index.value(QStringLiteral("/f/gone"))].size, 7); // no longer listed: left alone
+}
