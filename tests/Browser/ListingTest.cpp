@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -42,10 +43,22 @@ TEST(Listing, BatchesOfALargeFolder)
 {
     const QString dir = qmtest::makeTempDir(QStringLiteral("big"));
     makeFiles(dir, 10'000);
-    const auto events = readAll(dir);
+    // The first batch holds 128 records unless 150 ms passed first (a stalled machine), never more.
+    std::vector<ListingEvent> events;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstAtMs = -1;
+    qm::FolderReader::read(dir, qm::makeCancelToken(), [&](ListingEvent e) {
+        if (firstAtMs < 0)
+            firstAtMs = clock.elapsed();
+        events.push_back(std::move(e));
+    });
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().type, ListingEvent::Type::batch);
-    EXPECT_EQ(events.front().records.size(), qm::FolderReader::firstBatchSize);
+    if (firstAtMs < qm::FolderReader::batchIntervalMs)
+        EXPECT_EQ(events.front().records.size(), qm::FolderReader::firstBatchSize);
+    else
+        EXPECT_LE(events.front().records.size(), qm::FolderReader::firstBatchSize);
     qsizetype total = 0;
     for (const ListingEvent& e : events) {
         EXPECT_EQ(e.type, ListingEvent::Type::batch);
@@ -61,7 +74,9 @@ TEST(Listing, BatchesOfALargeFolder)
     QObject::connect(&browser, &Browser::itemsChanged, [&] { seen.append(browser.items().size()); });
     ASSERT_TRUE(settle(browser));
     ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(seen.first(), qm::FolderReader::firstBatchSize);
+    EXPECT_LE(seen.first(), qm::FolderReader::firstBatchSize);
+    EXPECT_GT(seen.first(), 0);
+    EXPECT_LT(seen.first(), 10'000); // the first rows come before the rest
     EXPECT_EQ(browser.items().size(), 10'000);
     ASSERT_TRUE(qmtest::waitUntil([&] { return browser.visibleCount() == 10'000; }));
     EXPECT_EQ(browser.visibleItems().first().name, QStringLiteral("file0"));
