@@ -55,12 +55,15 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     const QList<BulkEvent> events = BulkEventDetector::detect(snapshot, snapshot.roots, 2000, 600);
+    qmbench::report(QStringLiteral("burst detection with its own table"), timer.nsecsElapsed() / 1e6, "ms");
     qmbench::report(QStringLiteral("bursts found"), events.size(), {});
-    qmbench::report(QStringLiteral("burst detection"), timer.nsecsElapsed() / 1e6, "ms");
 
     timer.restart();
     const DirectoryTable table(snapshot.directories);
     qmbench::report(QStringLiteral("folder table"), timer.nsecsElapsed() / 1e6, "ms");
+    timer.restart();
+    BulkEventDetector::detect(table, snapshot.roots, 2000, 600);
+    qmbench::report(QStringLiteral("burst detection on a shared table"), timer.nsecsElapsed() / 1e6, "ms");
     timer.restart();
     const auto figures = GrowingFastestBuilder::build(table, root.path, events, today, {});
     qmbench::report(QStringLiteral("growing fastest, four ranges"), timer.nsecsElapsed() / 1e6, "ms");

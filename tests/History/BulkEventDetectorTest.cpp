@@ -142,6 +142,7 @@ TEST(BulkEventDetector, EventFields)
     EXPECT_EQ(e.files, 3600);
     EXPECT_EQ(e.bytes, 36000);
     EXPECT_EQ(events[1].volume, QStringLiteral("EXT-1"));
+    EXPECT_EQ(BulkEventDetector::detect(DirectoryTable(f.snapshot.directories), f.roots, 2000, 600), events);
     EXPECT_TRUE(BulkEventDetector::detect(f.snapshot, f.roots, 0, 600).isEmpty());
 }
 
@@ -226,4 +227,14 @@ TEST(DirectoryTable, LinksOrderAndRollUp)
     EXPECT_EQ(rolled[std::size_t(at("/"))], 5);
     EXPECT_EQ(rolled[std::size_t(at("/a"))], 3);
     EXPECT_EQ(table.indexOf("/missing"), -1);
+
+    // Order goes by UTF-8 bytes, not characters: "/abc" (4 bytes) precedes paths that have fewer
+    // characters but more bytes.
+    QHash<QString, DirectoryAggregate> names;
+    names.insert(QString::fromUtf8("/\u00e9\u00e9"), {});   // 5 bytes, 3 characters
+    names.insert("/abcd", {});                               // 5 bytes
+    names.insert("/abc", {});                                // 4 bytes
+    names.insert(QString::fromUtf8("/\U0001F600"), {});        // 5 bytes, 3 UTF-16 units
+    const DirectoryTable byBytes(names);
+    EXPECT_EQ(byBytes.paths()[byBytes.order().front()], QStringLiteral("/abc"));
 }

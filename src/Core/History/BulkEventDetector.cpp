@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <map>
 #include <set>
@@ -92,15 +93,17 @@ BulkKind kindOf(const DirectoryTable& table, int index)
     return BulkKind::unknown;
 }
 
-QList<BulkEvent> detect(const StorageSnapshot& snapshot, const QList<IndexRoot>& roots, qint64 threshold,
-                        double window)
+namespace {
+
+QList<BulkEvent> detectIn(const QHash<QString, DirectoryAggregate>& directories, const DirectoryTable* prebuilt,
+                          const QList<IndexRoot>& roots, qint64 threshold, double window)
 {
     if (threshold < 1)
         return {};
     const qint64 span = std::max<qint64>(qint64(std::ceil(window / double(BulkEvent::slotSeconds))) + 1, 2);
 
     std::map<qint64, qint64> totals;
-    for (auto it = snapshot.directories.cbegin(); it != snapshot.directories.cend(); ++it) {
+    for (auto it = directories.cbegin(); it != directories.cend(); ++it) {
         const DayCounts& slots = it.value().arrivalsBySlot;
         for (auto s = slots.constBegin(); s != slots.constEnd(); ++s)
             totals[s.key()] += s.value();
@@ -116,7 +119,10 @@ QList<BulkEvent> detect(const StorageSnapshot& snapshot, const QList<IndexRoot>&
     if (starts.empty())
         return {};
 
-    const DirectoryTable table(snapshot.directories);
+    std::optional<DirectoryTable> own;
+    if (prebuilt == nullptr)
+        own.emplace(directories);
+    const DirectoryTable& table = prebuilt != nullptr ? *prebuilt : *own;
     const int n = table.size();
     std::set<qint64> hot;
     for (qint64 start : starts) {
@@ -262,6 +268,19 @@ QList<BulkEvent> detect(const StorageSnapshot& snapshot, const QList<IndexRoot>&
     std::stable_sort(events.begin(), events.end(),
                      [](const BulkEvent& a, const BulkEvent& b) { return a.startedAt < b.startedAt; });
     return events;
+}
+
+} // namespace
+
+QList<BulkEvent> detect(const StorageSnapshot& snapshot, const QList<IndexRoot>& roots, qint64 threshold,
+                        double window)
+{
+    return detectIn(snapshot.directories, nullptr, roots, threshold, window);
+}
+
+QList<BulkEvent> detect(const DirectoryTable& table, const QList<IndexRoot>& roots, qint64 threshold, double window)
+{
+    return detectIn(table.source(), &table, roots, threshold, window);
 }
 
 QList<BulkEvent> merged(const QList<BulkEvent>& fresh, const QList<BulkEvent>& kept)

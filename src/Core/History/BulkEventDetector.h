@@ -16,6 +16,8 @@ namespace BulkEventDetector {
 // Bursts of at least `threshold` files within `window` seconds, sorted by start.
 QList<BulkEvent> detect(const StorageSnapshot& snapshot, const QList<IndexRoot>& roots, qint64 threshold,
                         double window);
+// The same over a table already built from the snapshot's folders (the dashboard build shares one).
+QList<BulkEvent> detect(const DirectoryTable& table, const QList<IndexRoot>& roots, qint64 threshold, double window);
 
 // Fresh detections and kept events together, the weaker of overlapping events dropped.
 QList<BulkEvent> merged(const QList<BulkEvent>& fresh, const QList<BulkEvent>& kept);

@@ -5,6 +5,27 @@
 
 namespace qm {
 
+namespace {
+// Length in UTF-8 bytes without encoding the text.
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;
+    }
+    return bytes;
+}
+} // namespace
+
 DirectoryTable::DirectoryTable(const QHash<QString, DirectoryAggregate>& directories)
     : m_source(directories)
 {
@@ -44,7 +65,7 @@ DirectoryTable::DirectoryTable(const QHash<QString, DirectoryAggregate>& directo
 
     std::vector<qsizetype> lengths(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        lengths[std::size_t(i)] = m_paths[i].toUtf8().size();
+        lengths[std::size_t(i)] = utf8Length(m_paths[i]);
     m_order.resize(std::size_t(n));
     std::iota(m_order.begin(), m_order.end(), 0);
     std::stable_sort(m_order.begin(), m_order.end(),

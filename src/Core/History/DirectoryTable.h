@@ -20,6 +20,7 @@ public:
     explicit DirectoryTable(const QHash<QString, DirectoryAggregate>& directories);
 
     int size() const { return int(m_paths.size()); }
+    const QHash<QString, DirectoryAggregate>& source() const { return m_source; }
     const QStringList& paths() const { return m_paths; }
     const DirectoryAggregate& aggregate(int i) const { return *m_aggregates[std::size_t(i)]; }
     const std::vector<int>& parent() const { return m_parent; }
