@@ -43,8 +43,6 @@ bool generate(const QString& dir, int count)
     return true;
 }
 
-void dropCaches() { ::sync(); }
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,12 +63,12 @@ int main(int argc, char** argv)
             return 1;
         qmbench::report(QStringLiteral("generating the folder"), made.nsecsElapsed() / 1e6, QStringLiteral("ms"));
     }
-    dropCaches();
 
     // Warm the directory cache once for both sides, so that neither pays for the disk alone.
     qmbench::timeCommand(QStringLiteral("ls"), {QStringLiteral("-l"), dir});
 
     // The folder reader alone.
+    double readerSeconds = 0;
     {
         QElapsedTimer timer;
         timer.start();
@@ -84,7 +82,8 @@ int main(int argc, char** argv)
             ++batches;
         });
         qmbench::report(QStringLiteral("reader: first batch"), first, QStringLiteral("ms"));
-        qmbench::report(QStringLiteral("reader: whole folder"), timer.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+        readerSeconds = timer.nsecsElapsed() / 1e9;
+        qmbench::report(QStringLiteral("reader: whole folder"), readerSeconds * 1000, QStringLiteral("ms"));
         qmbench::report(QStringLiteral("reader: batches"), batches, QString());
         qmbench::report(QStringLiteral("reader: records"), double(total), QString());
     }
@@ -118,6 +117,7 @@ int main(int argc, char** argv)
     const auto ls = qmbench::timeCommand(QStringLiteral("ls"), {QStringLiteral("-l"), dir});
     if (ls) {
         qmbench::report(QStringLiteral("ls -l: whole folder"), *ls * 1000, QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("ratio reader alone / ls -l"), readerSeconds / *ls, QStringLiteral("x"));
         qmbench::report(QStringLiteral("ratio browser listing / ls -l"), listingSeconds / *ls, QStringLiteral("x"));
     }
 
