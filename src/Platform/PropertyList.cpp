@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace qm {
 
@@ -1089,16 +1090,35 @@ PlistNode PlistNode::value(QLatin1StringView key) const
     return lookup(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
 }
 
+// Keys decoded once per document: records repeat the same few keys, and shared QStrings save
+// both the allocations and the memory of the result.
+struct PlistNode::VariantCache {
+    std::unordered_map<std::uint64_t, QString> keys;
+};
+
 QVariant PlistNode::toVariant() const
+{
+    VariantCache cache;
+    return toVariant(cache);
+}
+
+QVariant PlistNode::toVariant(VariantCache& cache) const
 {
     switch (kind()) {
     case Kind::Invalid:
         return {};
     case Kind::Dictionary: {
+        const auto& s = *m_reader->d;
+        const auto h = s.head(m_object);
         QVariantMap map;
-        const qsizetype n = count();
-        for (qsizetype i = 0; i < n; ++i)
-            map.insert(keyAt(i), valueAt(i).toVariant());
+        for (std::uint64_t i = 0; i < h.count; ++i) {
+            const std::uint64_t keyObject = s.ref(h.body, i);
+            auto it = cache.keys.find(keyObject);
+            if (it == cache.keys.end())
+                it = cache.keys.emplace(keyObject, PlistNode(m_reader, keyObject).string().value_or(QString())).first;
+            // Keys mostly come sorted (our writer sorts them): the end is the right place to insert.
+            map.insert(map.cend(), it->second, PlistNode(m_reader, s.ref(h.body, h.count + i)).toVariant(cache));
+        }
         return map;
     }
     case Kind::Array: {
@@ -1106,7 +1126,7 @@ QVariant PlistNode::toVariant() const
         const qsizetype n = count();
         list.reserve(n);
         for (qsizetype i = 0; i < n; ++i)
-            list.append(at(i).toVariant());
+            list.append(at(i).toVariant(cache));
         return list;
     }
     case Kind::String:

@@ -103,6 +103,8 @@ private:
     PlistNode(const PropertyListReader* reader, std::uint64_t object);
     template <typename Unit>
     PlistNode lookup(const Unit* key, qsizetype size) const;
+    struct VariantCache;
+    QVariant toVariant(VariantCache& cache) const;
     const PropertyListReader* m_reader = nullptr;
     std::uint64_t m_object = 0;
 };
