@@ -74,6 +74,8 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     // exit() rather than quit(): the windows are not asked again whether they may close.
     exitEventLoop = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
     fillStandInHooks();
+    if (m_services.bindWindowModel)
+        m_services.bindWindowModel(m_model);
     MenuCommands::AppActions actions;
     actions.checkForUpdates = [] { Updater::shared().checkForUpdates(true); };
     actions.canCheckForUpdates = [] { return Updater::shared().canCheckForUpdates(); };
@@ -234,6 +236,7 @@ bool AppDelegate::launch(const QStringList& arguments, const QString& workingFol
     // 7-8: the first window, styled by its own content.
     openMainWindow();
     m_mainShown = true;
+    call(m_services.mainWindowShown);
     consumeLaunchIntent();
 
     // 9-11: the menu-bar item, the folder watch, and the panel asked for by "--menubar".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/CommandContext.h"
+#include "App/MainWindowModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,10 @@ namespace qm {
 struct ShellServices {
     // -- state the commands read (CommandInputs except mainWindowIsKey, which the tracker supplies)
     std::function<void(CommandInputs&)> readInputs;
+    // Keeps the window's model in step with the browser (called once, when the delegate is made).
+    std::function<void(MainWindowModel&)> bindWindowModel;
+    // The main window's content was shown for the first time.
+    std::function<void()> mainWindowShown;
 
     // -- settings
     std::function<bool()> menuBarEnabled;              // default true when unset

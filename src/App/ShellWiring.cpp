@@ -1,15 +1,118 @@
 #include "App/ShellWiring.h"
 
 #include "App/MenuBarController.h"
-#include "Platform/Defaults.h"
+#include "Core/Browser/Browser.h"
+#include "Core/History/HistoryStore.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Settings/SerialWriter.h"
+#include "Core/Settings/SettingsHooks.h"
+#include "Core/Trash/TrashPolicy.h"
+#include "Models/FileItem.h"
+#include "Views/Shell/ListViewport.h"
 
 namespace qm {
+
+namespace {
+Browser& browser() { return Browser::shared(); }
+
+// The browser can take files only while a plain folder is shown.
+bool canReceiveFiles(const Browser& b)
+{
+    return !b.isFavoritesView() && !b.showStorage() && !b.showDuplicates() && !b.activeCollection().has_value();
+}
+} // namespace
 
 ShellServices makeShellServices()
 {
     ShellServices s;
-    s.menuBarEnabled = [] { return Defaults::shared().boolValue(QStringLiteral("QVR.settings.menuBar")).value_or(true); };
-    s.readInputs = nullptr;
+    SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
+
+    s.menuBarEnabled = [] { return AppSettings::shared().menuBarEnabled(); };
+    s.rowIconSide = [] {
+        switch (AppSettings::shared().density()) {
+        case Density::comfortable: return 40;
+        case Density::compact: return 24;
+        case Density::standard: break;
+        }
+        return 36;
+    };
+    s.flushSettings = [] { AppSettings::shared().flushPendingWrites(); };
+    s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
+    s.drainWriters = [] {
+        // The history belongs to the index; a program that never made the index has none to write.
+        if (StorageIndex::existing())
+            HistoryStore::shared().flush();
+        SerialWriter::drainAll();
+    };
+    s.flushIndex = [] { StorageIndex::flushIfCreated(); };
+
+    s.readInputs = [](CommandInputs& in) {
+        const Browser& b = browser();
+        in.firstLaunchCompleted = AppSettings::shared().hasCompletedFirstLaunch();
+        in.previewShown = b.previewItem().has_value();
+        in.renameShown = b.renameTargets().has_value() && !b.renameTargets()->isEmpty();
+        in.commandCenterShown = b.showCommandCenter();
+        in.showStorage = b.showStorage();
+        in.showDuplicates = b.showDuplicates();
+        in.hasSelection = b.hasSelection();
+        in.canReceiveFiles = canReceiveFiles(b);
+    };
+    s.bindWindowModel = [](MainWindowModel& model) {
+        Browser& b = browser();
+        const auto update = [&model, &b] {
+            model.setShowStorage(b.showStorage());
+            model.setShowDuplicates(b.showDuplicates());
+            model.setLocation(b.location());
+            const QStringList selected = b.selectedURLs();
+            model.setSelectedPath(selected.isEmpty() ? QString() : selected.first());
+        };
+        QObject::connect(&b, &Browser::locationChanged, &model, update);
+        QObject::connect(&b, &Browser::showStorageChanged, &model, update);
+        QObject::connect(&b, &Browser::showDuplicatesChanged, &model, update);
+        QObject::connect(&b, &Browser::hasSelectionChanged, &model, update);
+        QObject::connect(&b, &Browser::showCommandCenterChanged, &model, &MainWindowModel::changed);
+        update();
+    };
+    s.mainWindowShown = [] {
+        // The main window's first view creates the index, and tells it whether the dashboard shows.
+        StorageIndex& index = StorageIndex::shared();
+        Browser& b = browser();
+        index.setDashboardOnScreen(b.showStorage());
+        QObject::connect(&b, &Browser::showStorageChanged, &index, [&index, &b] { index.setDashboardOnScreen(b.showStorage()); });
+        ListViewport::shared().addListener([](const ListViewport::Band& band) {
+            browser().viewportChanged({band.visibleFirst, band.visibleLast, band.first, band.last, band.direction});
+        });
+    };
+
+    s.selectedPaths = [] { return browser().selectedURLs(); };
+    s.showStorage = [] { browser().setShowStorage(true); };
+    s.showDashboard = [] { browser().showDashboard(); };
+    s.showCollection = [](const QString& id) { browser().setActiveCollection(id); };
+    s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
+    s.revealInApp = [](const QString& file) {
+        if (!FileItem::make(file))
+            return false;
+        browser().revealInApp(file);
+        return true;
+    };
+    s.isPlayable = [](const QString& file) {
+        const auto item = FileItem::make(file);
+        return item && item->kind.isPlayable();
+    };
+    s.selectAllVisible = [] { browser().selectAllVisible(); };
+    s.toggleCommandCenter = [] { browser().setShowCommandCenter(!browser().showCommandCenter()); };
+    s.goBack = [] { browser().goBack(); };
+    s.goForward = [] { browser().goForward(); };
+    s.goUp = [] { browser().goUp(); };
+    s.rename = [](const QStringList& paths) { browser().setRenameTargets(paths); };
+    s.preview = [](const QString& path) {
+        const auto item = FileItem::make(path);
+        if (!item)
+            return false;
+        browser().setPreviewItem(item);
+        return true;
+    };
     return s;
 }
 

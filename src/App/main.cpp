@@ -3,6 +3,8 @@
 #include "App/AppLanguage.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
+#include "Core/Settings/LegacyMigration.h"
+#include "Core/Sources/DashboardCardMigration.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +29,11 @@ int main(int argc, char* argv[])
     if (single.forward(arguments, workingFolder, 2000))
         return 0;
     single.listen();
+
+    // The former application's data moves into place before anything reads settings or stores;
+    // the card list migration must be in place before the settings load.
+    qm::LegacyMigration::run();
+    qm::DashboardCardMigration::install();
 
     qm::AppLanguage::applyAtStart(app);
 

@@ -16,7 +16,15 @@ ApplicationWindow {
     color: "#000000"
     title: "Quillmoor"
 
-    menuBar: ShellMenuBar { commands: shellCommands }
+    menuBar: ShellMenuBar { id: shellMenuBar; commands: shellCommands }
+
+    // Opens one of the menus under its title (keyboard users and tests).
+    function openMenu(index) {
+        const menu = shellMenuBar.menuAt(index)
+        const item = shellMenuBar.itemAt(index)
+        if (menu && item)
+            menu.popup(item, 0, item.height)
+    }
 
     Column {
         anchors.centerIn: parent

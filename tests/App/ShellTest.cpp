@@ -3,7 +3,10 @@
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
 #include "App/MenuCommands.h"
+#include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
+#include "Core/Browser/Browser.h"
+#include "Core/IndexService/StorageIndex.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +94,31 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
     const QImage shot = grab(window, "main-window");
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.pixelColor(shot.width() - 4, shot.height() - 4), QColor(Qt::black));
+}
+
+TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
+{
+    {
+        AppDelegate delegate(makeShellServices());
+        delegate.exitEventLoop = [] {};
+        ASSERT_TRUE(delegate.launch({"quillmoor", "--storage"}, QDir::homePath()));
+        EXPECT_TRUE(Browser::shared().showStorage());
+        EXPECT_EQ(delegate.windowModel().pane(), "storage");
+        ASSERT_NE(StorageIndex::existing(), nullptr);   // the first window made the index
+        EXPECT_TRUE(StorageIndex::existing()->dashboardOnScreen());
+        Browser::shared().navigate(QDir::homePath());
+        EXPECT_EQ(delegate.windowModel().pane(), "folder");
+        EXPECT_FALSE(StorageIndex::existing()->dashboardOnScreen());
+
+        // The View menu open, for a look at titles, shortcuts and enabled states.
+        ASSERT_TRUE(QMetaObject::invokeMethod(delegate.mainWindow(), "openMenu", Q_ARG(QVariant, 3)));
+        grab(delegate.mainWindow(), "main-window-view-menu");
+        delegate.willTerminate();
+    }
+    StorageIndex::dropShared();
+    MenuBarController::resetShared();
+    KeyWindowTracker::resetShared();
+    LaunchIntent::resetShared();
 }
 
 TEST_F(Shell, SettingsFlagOpensTheSettingsWindow)

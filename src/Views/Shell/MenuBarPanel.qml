@@ -36,24 +36,23 @@ Window {
             Transition { to: "closing"; NumberAnimation { properties: "opacity"; duration: 120 } }
         ]
 
-        Row {
+        Text {
             anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.margins: 20
+            text: "Quillmoor"
+            color: "#f2f2f7"
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            textFormat: Text.PlainText
+        }
+        Row {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: 18
-            height: 36
-            spacing: 10
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Quillmoor"
-                color: "#f2f2f7"
-                font.pixelSize: 20
-                font.weight: Font.DemiBold
-                textFormat: Text.PlainText
-            }
-            Item { width: parent.width - 470; height: 1 }
-            Button { text: qsTr("Open Quillmoor"); onClicked: menuBarController.openMainWindow() }
-            Button { text: qsTr("Settings…"); onClicked: menuBarController.openSettings() }
+            spacing: 8
+            ShellButton { text: qsTr("Open Quillmoor"); onClicked: menuBarController.openMainWindow() }
+            ShellButton { text: qsTr("Settings…"); onClicked: menuBarController.openSettings() }
         }
     }
 }

@@ -36,8 +36,8 @@ Window {
         }
         Row {
             spacing: 10
-            Button { text: qsTr("Contact Support…"); onClicked: SupportLinks.openContactPage() }
-            Button { text: qsTr("Website"); onClicked: SupportLinks.openWebsite() }
+            ShellButton { text: qsTr("Contact Support…"); onClicked: SupportLinks.openContactPage() }
+            ShellButton { text: qsTr("Website"); onClicked: SupportLinks.openWebsite() }
             CopyAddressPill { anchors.verticalCenter: parent.verticalCenter }
         }
     }

@@ -25,12 +25,22 @@ MenuBar {
         id: menuComponent
         Menu {
             width: 330
+            topPadding: 5
+            bottomPadding: 5
             onAboutToShow: bar.commands.refresh()
+            background: Rectangle {
+                implicitWidth: 330
+                color: "#232326"
+                radius: 8
+                border.color: Qt.rgba(1, 1, 1, 0.10)
+            }
         }
     }
     Component {
         id: separatorComponent
-        MenuSeparator {}
+        MenuSeparator {
+            contentItem: Rectangle { implicitWidth: 300; implicitHeight: 1; color: Qt.rgba(1, 1, 1, 0.10) }
+        }
     }
     Component {
         id: itemComponent
@@ -41,6 +51,16 @@ MenuBar {
             text: revision >= 0 ? bar.commands.title(key) : ""
             enabled: revision >= 0 && bar.commands.isEnabled(key)
             onTriggered: bar.commands.trigger(key)
+            implicitHeight: 28
+            leftPadding: 12
+            rightPadding: 12
+            background: Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 5
+                anchors.rightMargin: 5
+                radius: 5
+                color: item.highlighted && item.enabled ? "#0a84ff" : "transparent"
+            }
             contentItem: Item {
                 implicitWidth: label.implicitWidth + keys.implicitWidth + 40
                 implicitHeight: 22
@@ -50,7 +70,7 @@ MenuBar {
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.text
                     textFormat: Text.PlainText
-                    color: item.enabled ? "#f2f2f7" : "#636366"
+                    color: item.enabled ? "#f2f2f7" : "#6c6c70"
                     font.pixelSize: 13
                 }
                 Text {
@@ -59,7 +79,7 @@ MenuBar {
                     anchors.verticalCenter: parent.verticalCenter
                     text: bar.commands.shortcutText(item.key)
                     textFormat: Text.PlainText
-                    color: "#8e8e93"
+                    color: item.enabled ? "#8e8e93" : "#545458"
                     font.pixelSize: 12
                 }
             }
