@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 using namespace qm;
 using namespace qmtest;
 using namespace std::chrono_literals;
@@ -158,6 +160,12 @@ TEST(StorageIndexService, QuitFlushKeepsAGoodFile)
     const QByteArray good = file.readAll();
     file.close();
     ASSERT_FALSE(good.isEmpty());
+    const auto identity = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(s.store).constData(), &st);
+        return st.st_ino;
+    };
+    const auto written = identity();
 
     struct Case {
         const char* name;
@@ -173,6 +181,25 @@ TEST(StorageIndexService, QuitFlushKeepsAGoodFile)
         QFile again(s.store);
         ASSERT_TRUE(again.open(QIODevice::ReadOnly));
         EXPECT_EQ(again.readAll(), good);
+        EXPECT_EQ(identity(), written);   // not even rewritten: the file already holds it
+    }
+
+    // A change still waiting for its debounced save is written by the flush.
+    {
+        auto options = s.world.options(s.tree, s.store);
+        options.timing.saveDebounce = 1h;
+        StorageIndex index(std::move(options));
+        ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
+        int folds = 0;
+        index.fold({{s.tree + "/music", std::nullopt}}, [&](bool) { ++folds; });   // written at once
+        index.fold({{s.tree + "/photos", std::nullopt}}, [&](bool) { ++folds; });  // waits an hour
+        ASSERT_TRUE(waitUntil([&] { return folds == 2; }, 10s));
+        ASSERT_TRUE(index.isSavePending());
+        index.flush();
+        const auto onDisk = s.onDisk();
+        ASSERT_TRUE(onDisk);
+        EXPECT_FALSE(onDisk->directories.contains(s.tree + "/photos"));
+        EXPECT_TRUE(onDisk->directories.contains(s.tree + "/notes.txt") || onDisk->directories.contains(s.tree));
     }
 
     // An undecodable file is set aside, and quitting does not write an empty index in its place.

@@ -1,6 +1,10 @@
 #include "Core/IndexService/IndexEnvironment.h"
 
+#include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Sources/SourceCoordinator.h"
+
+#include <memory>
 
 namespace qm {
 
@@ -52,6 +56,26 @@ IndexEnvironment IndexEnvironment::application()
     };
     env.flushHistory = [] { HistoryStore::shared().flush(); };
     env.indexSettled = finishedWithFolders;
+
+    // The Trash and last-used inputs of the dashboard live as long as the index that made them.
+    std::shared_ptr<SourceCoordinator> sources = SourceCoordinator::makeForIndex(nullptr);
+    sources->setWatchesTrashFolders(true);
+    sources->onChange = [] {
+        if (auto* index = StorageIndex::existing())
+            index->rebuildDerived();
+    };
+    sources->disks = [] {
+        auto* index = StorageIndex::existing();
+        return index ? index->volumes() : QList<VolumeIdentity>{};
+    };
+    env.noteEvents = [sources](const QStringList& paths) { sources->noteEvents(paths); };
+    env.trashMayHaveChanged = [sources] { sources->noteTrashChanged(); };
+    env.dashboardShown = [sources] { sources->refreshTrashIfActive(); };
+    env.forgetVolumes = [sources](const QStringList& ids) { sources->forget(ids); };
+    env.selectedVolumeChanged = [sources] { sources->noteDiskSelected(); };
+    env.dashboardPublished = [sources](const IndexDerived& derived) {
+        sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, {}, false);
+    };
     return env;
 }
 

@@ -154,8 +154,10 @@ StorageIndex::StorageIndex(Options options, QObject* parent)
     m_volume.name = boot.name;
 
     m_saveTask = singleShot([this] {
-        if (m_saveCopy)
-            write(*std::exchange(m_saveCopy, std::nullopt));
+        if (m_saveCopy) {
+            auto [snapshot, revision] = *std::exchange(m_saveCopy, std::nullopt);
+            write(snapshot, revision);
+        }
     });
     m_heldTask = singleShot([this] { releaseHeld(); });
     m_refreshTask = singleShot([this] { firePendingRefresh(); });
@@ -304,6 +306,8 @@ void StorageIndex::finishLoad(std::optional<StorageSnapshot> loaded, bool blocke
         m_roots = roots;
         loaded->roots = roots;
         m_snapshot = std::move(*loaded);
+        m_loadedRevision = m_revision;
+        m_savedRevision->store(m_revision);   // the file holds what was just read
         if (m_snapshot.isFinished()) {
             setLastIndexed(m_snapshot.scannedAt);
             if (!zoneAgrees(m_snapshot.zoneIdentifier, QDateTime::currentDateTimeUtc()))
@@ -470,7 +474,7 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
                     for (const IndexRoot& root : roots)
                         index.m_staleRoots.remove(root.path);
                     index.m_snapshot = std::move(*result);
-                    index.m_changedSinceLoad = true;
+                    ++index.m_revision;
                     index.m_lastPublished = Clock::now();
                     Q_EMIT index.snapshotChanged();
                     index.rebuildDerived();
@@ -556,7 +560,7 @@ void StorageIndex::publish(StorageSnapshot snapshot)
     m_held.reset();
     m_heldTask->stop();
     m_snapshot = std::move(snapshot);
-    m_changedSinceLoad = true;
+    ++m_revision;
     m_lastPublished = Clock::now();
     Q_EMIT snapshotChanged();
     rebuildDerived();
@@ -568,7 +572,7 @@ void StorageIndex::publish(StorageSnapshot snapshot)
 void StorageIndex::hold(StorageSnapshot snapshot)
 {
     m_held = std::move(snapshot);
-    m_changedSinceLoad = true;
+    ++m_revision;
     scheduleSave();
     if (m_heldTask->isActive())
         return;
@@ -604,27 +608,28 @@ void StorageIndex::scheduleSave()
     m_saveTask->stop();
     if (since(m_lastSaved) > m_options.timing.saveImmediately) {
         m_saveCopy.reset();
-        write(snapshot);
+        write(snapshot, m_revision);
         return;
     }
-    m_saveCopy = snapshot;
+    m_saveCopy = std::make_pair(snapshot, m_revision);
     m_saveTask->start(int(m_options.timing.saveDebounce.count()));
 }
 
 bool StorageIndex::isSavePending() const { return m_saveTask->isActive(); }
 
-void StorageIndex::write(const StorageSnapshot& snapshot)
+void StorageIndex::write(const StorageSnapshot& snapshot, quint64 revision)
 {
     m_lastSaved = Clock::now();
     if (m_storeBlocked)
         return;
     const qint64 value = m_epoch->current();
     QPointer<StorageIndex> self(this);
-    m_writer->run([snapshot, value, epoch = m_epoch, file = m_storeFile, self] {
+    m_writer->run([snapshot, value, revision, saved = m_savedRevision, epoch = m_epoch, file = m_storeFile, self] {
         if (epoch->current() != value)
             return;   // cleared meanwhile
         if (!IndexFile::save(file, snapshot))
             return;   // the next save tries again
+        saved->store(revision);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self] {
@@ -649,10 +654,13 @@ void StorageIndex::flush()
     // disk as it is, and an empty one is worth nothing).
     if (!m_loaded || m_storeBlocked)
         return;
+    if (m_savedRevision->load() == m_revision)
+        return;   // the file already holds this snapshot: nothing to gain, much to wait for
     const StorageSnapshot& snapshot = working();
-    if (!snapshot.complete && !m_changedSinceLoad)
+    if (!snapshot.complete && m_revision == m_loadedRevision)
         return;
-    IndexFile::save(m_storeFile, snapshot);
+    if (IndexFile::save(m_storeFile, snapshot))
+        m_savedRevision->store(m_revision);
 }
 
 void StorageIndex::clearIndex()
@@ -674,7 +682,8 @@ void StorageIndex::clearIndex()
     setLastIndexed(std::nullopt);
     m_saveTask->stop();
     m_saveCopy.reset();
-    m_changedSinceLoad = false;
+    ++m_revision;
+    m_loadedRevision = m_revision;   // nothing worth keeping until a new scan
     m_epoch->advance();
     // Shares the writer's queue, so it runs after every earlier write, which now skips.
     m_writer->run([file = m_storeFile] { QFile::remove(file); });
@@ -688,6 +697,7 @@ void StorageIndex::ruleConfigurationChanged()
     m_snapshot.fullyScannedAt = distantPast;
     if (m_held)
         m_held->fullyScannedAt = distantPast;
+    ++m_revision;
     Q_EMIT snapshotChanged();
     scheduleSave();
     if (m_isScanning) {
@@ -1241,6 +1251,14 @@ QList<QPair<QString, CategoryStat>> StorageIndex::categories(const RootTotals& t
     std::stable_sort(out.begin(), out.end(),
                      [](const auto& a, const auto& b) { return a.second.bytes > b.second.bytes; });
     return out;
+}
+
+void StorageIndex::accessGranted()
+{
+    if (m_isScanning)
+        return;
+    m_reindexRequested = true;
+    runScan(scanRoots(), false);
 }
 
 qint64 StorageIndex::storeSizeOnDisk() const

@@ -123,6 +123,9 @@ public:
     CategoryStat modified(int inLastDays) const;
     QList<DayFigure> activityDays(int days) const;
     static QList<QPair<QString, CategoryStat>> categories(const RootTotals& totals);
+    // The user chose a protected folder in the access panel: a full scan rebuilds the index, unless
+    // one is running already.
+    void accessGranted();
     qint64 storeSizeOnDisk() const;
 
     // ---- Lifecycle.
@@ -209,7 +212,7 @@ private:
     void hold(StorageSnapshot snapshot);
     void releaseHeld();
     void scheduleSave();
-    void write(const StorageSnapshot& snapshot);
+    void write(const StorageSnapshot& snapshot, quint64 revision);
     void setScanning(bool on);
     void setLastIndexed(std::optional<Instant> value);
     void scanEnded(quint64 scanId, bool partial, bool rebuild, QList<IndexRoot> scanned, std::function<void()> done);
@@ -255,7 +258,10 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_storeBlocked = false;        // an undecodable file could not be set aside: never write
-    bool m_changedSinceLoad = false;
+    // Every change of the working snapshot moves the revision; the file holds `m_savedRevision`.
+    quint64 m_revision = 0;
+    quint64 m_loadedRevision = 0;
+    std::shared_ptr<std::atomic<quint64>> m_savedRevision = std::make_shared<std::atomic<quint64>>(0);
     std::vector<std::function<void()>> m_afterLoad;
     bool m_isScanning = false;
     qint64 m_scanProgress = 0;
@@ -278,7 +284,7 @@ private:
 
     // Saving.
     QTimer* m_saveTask = nullptr;
-    std::optional<StorageSnapshot> m_saveCopy;
+    std::optional<std::pair<StorageSnapshot, quint64>> m_saveCopy;
     std::optional<Clock::time_point> m_lastSaved;
     std::unique_ptr<SerialWriter> m_writer;
     std::shared_ptr<WriteEpoch> m_epoch;

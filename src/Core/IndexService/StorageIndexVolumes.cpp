@@ -170,7 +170,7 @@ void StorageIndex::recordHistory(ReadingKind kind)
         const RootTotals totals = volumeTotals(snapshot, volume);
         reading.indexedBytes = totals.bytes();
         reading.indexedFiles = totals.files();
-        for (auto it = totals.byKind.cbegin(); it != totals.byKind.cend(); ++it) {
+        for (auto it = totals.byKind.begin(); it != totals.byKind.end(); ++it) {
             reading.byKind.insert(it.key(), it.value().bytes);
             reading.kindCounts.insert(it.key(), it.value().count);
         }
@@ -284,6 +284,7 @@ void StorageIndex::applyMounted(const QList<VolumeReader::Mounted>& mounted)
         m_snapshot.roots = roots;
         if (m_held)
             m_held->roots = roots;
+        ++m_revision;
     }
 
     QStringList gone;
