@@ -3,6 +3,7 @@
 #include "App/AppInfo.h"
 #include "App/KeyWindowTracker.h"
 #include "App/MenuBarController.h"
+#include "App/ShellActions.h"
 #include "App/Updater.h"
 #include "Views/Shell/Support.h"
 
@@ -45,6 +46,44 @@ bool askBeforeQuitting()
     return box.clickedButton() == quit;
 }
 
+void tellUpdateOutcome(const Updater::Outcome& outcome)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    using Status = UpdateFeed::Status;
+    QMessageBox box;
+    box.setWindowTitle(AppDelegate::tr("Software Update"));
+    QPushButton* download = nullptr;
+    if (outcome.networkError) {
+        box.setIcon(QMessageBox::Warning);
+        box.setText(AppDelegate::tr("The update check could not reach the update server."));
+        box.setInformativeText(outcome.errorText);
+    } else {
+        switch (outcome.result.status) {
+        case Status::Available:
+            box.setIcon(QMessageBox::Information);
+            box.setText(AppDelegate::tr("Quillmoor %1 is available.").arg(outcome.result.version.toString()));
+            box.setInformativeText(outcome.result.notes);
+            download = box.addButton(AppDelegate::tr("Open Download Page"), QMessageBox::AcceptRole);
+            break;
+        case Status::UpToDate:
+            box.setIcon(QMessageBox::Information);
+            box.setText(AppDelegate::tr("Quillmoor is up to date."));
+            break;
+        case Status::BadSignature:
+        case Status::Malformed:
+        case Status::NoKey:
+            box.setIcon(QMessageBox::Warning);
+            box.setText(AppDelegate::tr("The update information could not be verified, so it was ignored."));
+            break;
+        }
+    }
+    box.addButton(QMessageBox::Close);
+    box.exec();
+    if (download && box.clickedButton() == download)
+        QDesktopServices::openUrl(outcome.result.page);
+}
+
 void putFilesOnClipboard(const QStringList& paths)
 {
     if (paths.isEmpty())
@@ -73,6 +112,7 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     confirmQuit = askBeforeQuitting;
     // exit() rather than quit(): the windows are not asked again whether they may close.
     exitEventLoop = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+    showUpdateOutcome = tellUpdateOutcome;
     fillStandInHooks();
     if (m_services.bindWindowModel)
         m_services.bindWindowModel(m_model);
@@ -98,6 +138,14 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     context->setContextProperty(QStringLiteral("shellCommands"), m_commands.get());
     context->setContextProperty(QStringLiteral("mainModel"), &m_model);
     context->setContextProperty(QStringLiteral("menuBarController"), &MenuBarController::shared());
+    m_actions = std::make_unique<ShellActions>(*this);
+    context->setContextProperty(QStringLiteral("shellActions"), m_actions.get());
+    connect(&Updater::shared(), &Updater::checkFinished, this, [this] {
+        const Updater::Outcome& outcome = Updater::shared().lastOutcome();
+        const bool newer = !outcome.networkError && outcome.result.status == UpdateFeed::Status::Available;
+        if ((outcome.userInitiated || newer) && showUpdateOutcome)
+            showUpdateOutcome(outcome);
+    });
 
     QGuiApplication::setQuitOnLastWindowClosed(false);   // the delegate decides, see eventFilter()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);

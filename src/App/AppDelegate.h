@@ -4,6 +4,7 @@
 #include "App/MainWindowModel.h"
 #include "App/MenuCommands.h"
 #include "App/ShellServices.h"
+#include "App/Updater.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,6 +63,10 @@ public:
     // Ends the event loop once the quit was accepted. Replaceable in tests.
     std::function<void()> exitEventLoop;
 
+    // How a finished update check reaches the user: every outcome of a check the user started,
+    // only a newer version otherwise. Replaceable in tests.
+    std::function<void(const Updater::Outcome&)> showUpdateOutcome;
+
     // Language change: quit (with the confirmation) and start again once this process is done.
     void requestRelaunch();
     bool relaunchRequested() const { return m_relaunch; }
@@ -89,6 +94,7 @@ private:
     MainWindowModel m_model;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<MenuCommands> m_commands;
+    std::unique_ptr<QObject> m_actions;
     QPointer<QQuickWindow> m_mainWindow;
     QPointer<QQuickWindow> m_settingsWindow;
     bool m_mainShown = false;

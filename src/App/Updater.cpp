@@ -37,8 +37,9 @@ Updater::Configuration Updater::storedConfiguration()
 {
     const Defaults& defaults = Defaults::shared();
     Configuration config;
-    config.feed = QUrl(defaults.stringValue(feedKey).value_or(QString()));
-    const QByteArray key = defaults.stringValue(publicKeyKey).value_or(QString()).toLatin1();
+    // The user defaults override what the build was configured with.
+    config.feed = QUrl(defaults.stringValue(feedKey).value_or(QStringLiteral(QM_UPDATE_FEED)));
+    const QByteArray key = defaults.stringValue(publicKeyKey).value_or(QStringLiteral(QM_UPDATE_PUBLIC_KEY)).toLatin1();
     if (const auto decoded = QByteArray::fromBase64Encoding(key, QByteArray::AbortOnBase64DecodingErrors))
         config.publicKey = *decoded;
     config.current = QVersionNumber::fromString(AppInfo::version());
@@ -52,8 +53,10 @@ Updater::Updater(Configuration configuration, QObject* parent)
 {
     m_timer.setInterval(kCheckInterval * 1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { checkForUpdates(false); });
-    if (m_config.automaticChecks && canCheckForUpdates())
+    if (m_config.automaticChecks && canCheckForUpdates()) {
         m_timer.start();
+        QTimer::singleShot(kFirstCheckDelayMs, this, [this] { checkForUpdates(false); });
+    }
 }
 
 Updater::~Updater()

@@ -34,6 +34,7 @@ public:
     static const QString automaticKey;
     static constexpr int kCheckInterval = 24 * 60 * 60;   // seconds between automatic checks
     static constexpr qint64 kMaxFeedBytes = 1 << 20;
+    static constexpr int kFirstCheckDelayMs = 60'000;   // the first automatic check after a start
 
     explicit Updater(Configuration configuration, QObject* parent = nullptr);
     ~Updater() override;
