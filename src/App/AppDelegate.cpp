@@ -405,6 +405,16 @@ void AppDelegate::requestQuit()
         exitEventLoop();
 }
 
+void AppDelegate::terminateNow()
+{
+    if (m_quitAccepted)
+        return;
+    m_quitAccepted = true;
+    m_relaunch = false;
+    if (exitEventLoop)
+        exitEventLoop();
+}
+
 void AppDelegate::requestRelaunch()
 {
     m_relaunch = true;

@@ -54,6 +54,8 @@ public:
     bool shouldTerminate();
     bool shouldTerminateAfterLastWindowClosed() const;
     void requestQuit();
+    // The system asks the program to end (a termination signal): no question, the flush still runs.
+    void terminateNow();
     bool quitAccepted() const { return m_quitAccepted; }
     // The final flush: pending settings, every store's writer, then the index.
     void willTerminate();

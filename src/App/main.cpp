@@ -3,6 +3,7 @@
 #include "App/AppLanguage.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
+#include "App/TerminationSignals.h"
 #include "Core/Settings/LegacyMigration.h"
 #include "Core/Sources/DashboardCardMigration.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
 
     qm::AppDelegate delegate(qm::makeShellServices());
     QObject::connect(&single, &qm::SingleInstance::received, &delegate, &qm::AppDelegate::handleOpenRequest);
+    qm::TerminationSignals terminationSignals([&delegate] { delegate.terminateNow(); });
     if (!delegate.launch(arguments, workingFolder))
         return 1;
     const int status = app.exec();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -152,11 +153,18 @@ TEST_F(Shell, MenubarFlagShowsThePanelAndClosingKeepsTheProcess)
     delegate->mainWindow()->close();
     qmtest::spin(50ms);
     EXPECT_FALSE(delegate->mainWindow()->isVisible());
+    EXPECT_TRUE(delegate->shouldTerminateAfterLastWindowClosed() == false);
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(questions, 0);
     EXPECT_TRUE(controller.isInstalled());
     controller.openMainWindow();
     EXPECT_TRUE(delegate->mainWindow()->isVisible());
+
+    // "Quit Quillmoor" from the item's menu goes through the same question.
+    jobs = 1;
+    controller.quit();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(exits, 0);
 
     menuBar = false;
     controller.setEnabled(false);
@@ -277,6 +285,28 @@ TEST(SingleInstanceChannel, SecondStartHandsItsArgumentsOver)
     running.stop();
     SingleInstance later;
     EXPECT_FALSE(later.forward({"quillmoor"}, "/", 500));
+}
+
+TEST(SingleInstanceChannel, RunningProgramTakesASecondStartAndEndsCleanlyOnSigterm)
+{
+    QProcess first;
+    first.setProgram(QStringLiteral(QM_APP_BINARY));
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start();
+    const QString socket = SingleInstance::socketPath("quillmoor.sock");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(socket); }, 30s));
+
+    QProcess second;
+    second.start(QStringLiteral(QM_APP_BINARY), {"/some/folder"});
+    ASSERT_TRUE(qmtest::waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30s));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);   // the request went to the running copy
+
+    first.terminate();   // SIGTERM: the program ends through its event loop and final flush
+    ASSERT_TRUE(qmtest::waitUntil([&] { return first.state() == QProcess::NotRunning; }, 30s));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(socket));
 }
 
 namespace {
