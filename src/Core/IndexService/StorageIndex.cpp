@@ -1,6 +1,7 @@
 #include "Core/IndexService/StorageIndex.h"
 
 #include "Core/Index/IndexFile.h"
+#include "Core/IndexService/MountWatch.h"
 #include "Core/Time/DayIndex.h"
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Settings/SettingsHooks.h"
@@ -228,6 +229,8 @@ void StorageIndex::installObservers()
     if (!m_options.testing) {
         m_zoneWatch = new TimeZoneWatch(this);
         connect(m_zoneWatch, &TimeZoneWatch::changed, this, &StorageIndex::zoneChanged);
+        m_mountWatch = new MountWatch(this);
+        connect(m_mountWatch, &MountWatch::changed, this, &StorageIndex::refreshRoots);
     }
 }
 

@@ -28,6 +28,7 @@ class QTimer;
 namespace qm {
 
 class FileEvents;
+class MountWatch;
 class SerialWriter;
 class WriteEpoch;
 class TimeZoneWatch;
@@ -341,6 +342,7 @@ private:
     bool m_rebuildPending = false;
 
     TimeZoneWatch* m_zoneWatch = nullptr;
+    MountWatch* m_mountWatch = nullptr;
     QList<int> m_observerTokens;
     QThreadPool m_pool;
 };
