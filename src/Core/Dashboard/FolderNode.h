@@ -1,0 +1,39 @@
+#pragma once
+
+// The measured folder tree of one volume, built from the index's folder records.
+
+#include "Core/Index/IndexRecords.h"
+
+#include <QList>
+#include <QString>
+
+namespace qm {
+
+struct FolderNode {
+    QString path = QStringLiteral("/");
+    QString name = QStringLiteral("/");
+    int depth = 0;
+    qint64 directFiles = 0;
+    qint64 directBytes = 0;
+    qint64 files = 0;
+    qint64 bytes = 0;
+    QList<FolderNode> children;
+    bool isMerged = false;
+
+    const QString& id() const { return path; }
+
+    static const FolderNode& empty();
+    // Children largest first (stable); several top-level folders hang under a joining node "/".
+    static FolderNode build(const StorageSnapshot& snapshot);
+    static FolderNode build(const QHash<QString, DirectoryAggregate>& directories);
+
+    // The node of `path` in this tree, or nullptr; the pointer lives as long as this tree.
+    const FolderNode* descendant(const QString& path) const;
+
+    // Text after the last "/", or the whole path when nothing follows it.
+    static QString nameOf(const QString& path);
+};
+
+} // namespace qm
+
+Q_DECLARE_TYPEINFO(qm::FolderNode, Q_RELOCATABLE_TYPE);

@@ -1,0 +1,110 @@
+#include "Core/Dashboard/LargestFiles.h"
+
+#include <QCoreApplication>
+
+namespace qm {
+
+QString LargestFileTags::rawValue(LargestFileTag tag)
+{
+    switch (tag) {
+    case LargestFileTag::package: return QStringLiteral("package");
+    case LargestFileTag::inDownloads: return QStringLiteral("inDownloads");
+    case LargestFileTag::screenRecording: return QStringLiteral("screenRecording");
+    case LargestFileTag::notOpenedInAYear: return QStringLiteral("notOpenedInAYear");
+    case LargestFileTag::sameNameAndSize: return QStringLiteral("sameNameAndSize");
+    }
+    return {};
+}
+
+QString LargestFileTags::label(LargestFileTag tag)
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("LargestFileTag", text); };
+    switch (tag) {
+    case LargestFileTag::package: return tr("package");
+    case LargestFileTag::inDownloads: return tr("in Downloads");
+    case LargestFileTag::screenRecording: return tr("screen recording");
+    case LargestFileTag::notOpenedInAYear: return tr("not opened in 1 year");
+    case LargestFileTag::sameNameAndSize: return tr("same name + size");
+    }
+    return {};
+}
+
+bool FileTagRules::isScreenRecording(const QString& name, FileKind kind)
+{
+    if (kind != FileKind::video)
+        return false;
+    static const QStringList marks{QStringLiteral("cleanshot"), QStringLiteral("screen recording"),
+                                   QString::fromUtf8("skärminspelning"), QStringLiteral("screencapture"),
+                                   QStringLiteral("screen capture"),
+                                   // the GNOME recorder's own names
+                                   QStringLiteral("screencast from ")};
+    const QString lower = name.toLower();
+    for (const QString& mark : marks) {
+        if (lower.contains(mark))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+QString pairKey(const FileEntry& e)
+{
+    return e.name().toLower() + QChar(u'\0') + QString::number(e.bytes);
+}
+
+} // namespace
+
+LargestFilesFigure LargestFilesFigure::make(const QList<FileEntry>& ranked,
+                                            const std::optional<ConcentrationFigure>& concentration, qint64 floor,
+                                            const QString& home, const QHash<QString, Instant>& lastOpened,
+                                            const QSet<QString>& notTheUsers, Instant now,
+                                            const IndexScope::Configuration& configuration)
+{
+    if (ranked.isEmpty())
+        return empty();
+    QHash<QString, int> counts;
+    counts.reserve(ranked.size());
+    for (const FileEntry& e : ranked)
+        ++counts[pairKey(e)];
+    LargestFilesFigure figure;
+    for (int n : std::as_const(counts)) {
+        if (n >= 2)
+            figure.sameNameAndSizePairs += n - 1;
+    }
+    const QString downloads = home + QStringLiteral("/Downloads/");
+    const bool transientAllowed = configuration.isDisabled(IndexScope::Rule::transientFiles);
+    const qsizetype n = std::min<qsizetype>(listed, ranked.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const FileEntry& e = ranked[i];
+        LargestFile file;
+        file.entry = e;
+        auto opened = lastOpened.constFind(e.path);
+        if (opened != lastOpened.cend())
+            file.lastOpened = *opened;
+        const QString name = e.name();
+        if (e.isPackage)
+            file.tags.append(LargestFileTag::package);
+        if (e.path.startsWith(downloads))
+            file.tags.append(LargestFileTag::inDownloads);
+        if (FileTagRules::isScreenRecording(name, FileKind::fromRawValue(e.kind).value_or(FileKind::other)))
+            file.tags.append(LargestFileTag::screenRecording);
+        if (file.lastOpened && now - *file.lastOpened > notOpenedSeconds)
+            file.tags.append(LargestFileTag::notOpenedInAYear);
+        if (counts.value(pairKey(e)) > 1)
+            file.tags.append(LargestFileTag::sameNameAndSize);
+        if (notTheUsers.contains(e.path))
+            file.canTrash = false;
+        else if (transientAllowed)
+            file.canTrash = !e.isPackage;
+        else
+            file.canTrash = !IndexScope::isTransientName(name) && !e.isPackage;
+        figure.files.append(file);
+    }
+    figure.concentration = concentration;
+    figure.floor = floor;
+    figure.confidence = Confidence::exact;
+    return figure;
+}
+
+} // namespace qm

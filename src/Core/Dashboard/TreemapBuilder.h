@@ -1,0 +1,38 @@
+#pragma once
+
+// The drill-down treemap of a volume: every level cut to the folders worth drawing, each level's
+// crowd of tiny folders merged into one Other block, and where a click on each folder lands.
+
+#include "Core/Dashboard/FolderNode.h"
+#include "Core/Settings/IntelligenceThresholds.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qm {
+
+struct TreemapData {
+    FolderNode entry;
+    FolderNode root;
+    QHash<QString, FolderNode> byPath;
+    QHash<QString, QString> parent;
+    QHash<QString, QString> landing;
+    qint64 total = 0;
+    Confidence confidence = Confidence::exact;
+
+    static const TreemapData& empty();
+    // The path of the Other block held by `folder`.
+    static QString otherPath(const QString& folder);
+};
+
+namespace TreemapBuilder {
+inline constexpr int maximumHops = 4;
+
+TreemapData build(const FolderNode& tree, const QString& primaryRoot, const QStringList& otherRoots,
+                  const IntelligenceThresholds& thresholds, const std::function<bool()>& isCancelled = {});
+} // namespace TreemapBuilder
+
+} // namespace qm
