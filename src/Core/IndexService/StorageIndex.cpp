@@ -703,6 +703,11 @@ void StorageIndex::ruleConfigurationChanged()
     ++m_revision;
     Q_EMIT snapshotChanged();
     scheduleSave();
+    // The watches follow the scope rules: which folders are hidden, left out or measured whole.
+    if (m_watcher) {
+        m_watcher.reset();
+        startWatching();
+    }
     if (m_isScanning) {
         m_rulesChangedMidScan = true;
         return;
