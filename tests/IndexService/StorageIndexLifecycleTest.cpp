@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <sys/stat.h>
 
@@ -265,4 +266,45 @@ TEST(StorageIndexService, FoldsRunInOrderAndNeverOverAScan)
     EXPECT_FALSE(*refused);
     ASSERT_TRUE(s.scanned(2));
     EXPECT_EQ(folderBytes(index.snapshot(), folder), 5000);
+}
+
+TEST(StorageIndexService, StoredIndexLoadsOffTheMainThreadAndIsRebuiltWhenItsDaysNoLongerAgree)
+{
+    const QString system = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    const QString other = system == QLatin1String("Pacific/Kiritimati") ? QStringLiteral("America/Adak")
+                                                                        : QStringLiteral("Pacific/Kiritimati");
+    struct Case {
+        const char* name;
+        QString zone;
+        qint64 version;
+        bool due;
+    };
+    const Case cases[] = {
+        {"same zone", system, StorageSnapshot::currentVersion, false},
+        {"no zone stored", QString(), StorageSnapshot::currentVersion, false},
+        {"a zone that divides days differently", other, StorageSnapshot::currentVersion, true},
+        {"another layout", system, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorld world;
+        const QString tree = makeTree();
+        const QString store = makeTempDir() + "/storage-index.plist";
+        StorageSnapshot stored;
+        stored.roots = {IndexRoot{tree, FakeWorld::boot(), false}};
+        stored.directories.insert(tree, DirectoryAggregate{});
+        stored.complete = true;
+        stored.version = c.version;
+        stored.scannedAt = stored.fullyScannedAt = StorageScanner::nowReference() - 60;
+        stored.zoneIdentifier = c.zone;
+        ASSERT_TRUE(IndexFile::save(store, stored));
+        auto options = world.options(tree, store);
+        options.testing = true;
+        StorageIndex index(std::move(options));
+        EXPECT_FALSE(index.isLoaded());   // creating the index never waits for the file
+        ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
+        EXPECT_TRUE(index.snapshot().directories.contains(tree));
+        EXPECT_EQ(index.fullScanIsDue(), c.due);
+        EXPECT_EQ(index.lastIndexed().has_value(), c.version == StorageSnapshot::currentVersion);
+    }
 }
