@@ -83,6 +83,7 @@ struct FileEvents::Private {
     OrderedSet pending;
     OrderedSet lostRoots;
     Clock::time_point lastFlush{};
+    bool rewalk = false;
 
     ~Private()
     {
@@ -138,8 +139,9 @@ struct FileEvents::Private {
         return true;
     }
 
-    // Watches `top` and every folder below it; the folders newly watched go to `added`.
-    void addTree(const QString& top, QStringList* added)
+    // Watches `top` and every folder below it; the folders newly watched go to `added`. With
+    // `revisit`, folders watched already are listed again so that missing watches below them are added.
+    void addTree(const QString& top, QStringList* added, bool revisit = false)
     {
         struct Item {
             QString path;
@@ -151,9 +153,10 @@ struct FileEvents::Private {
         while (!stack.empty() && !stopping.load()) {
             Item item = std::move(stack.back());
             stack.pop_back();
-            if (!addWatch(item.path))
+            const bool fresh = addWatch(item.path);
+            if (!fresh && !(revisit && watchOf.contains(item.path)))
                 continue;
-            if (added)
+            if (fresh && added)
                 added->append(item.path);
             const int dirFd = ::open(QFile::encodeName(item.path).constData(),
                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -212,6 +215,7 @@ struct FileEvents::Private {
                 lostRoots.add(root);
                 pending.add(root);
             }
+            rewalk = true;   // folders that appeared meanwhile have no watch yet
             return;
         }
         const auto found = pathOf.constFind(event.wd);
@@ -252,8 +256,14 @@ struct FileEvents::Private {
         alignas(inotify_event) char buffer[64 * 1024];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got <= 0)
+            if (got <= 0) {
+                if (rewalk) {
+                    rewalk = false;
+                    for (const QString& root : options.roots)
+                        addTree(root, nullptr, true);
+                }
                 return;   // EAGAIN: drained
+            }
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                 handle(*event);

@@ -191,12 +191,18 @@ TEST(FileEvents, QueueOverflowReportsEveryRootLost)
     const QByteArray two = QFile::encodeName(root + "/two");
     for (int i = 0; i < 20000; ++i)   // alternating, so the kernel cannot merge them
         ::chmod(i % 2 ? one.constData() : two.constData(), i % 4 < 2 ? 0644 : 0600);
+    ASSERT_TRUE(QDir().mkpath(root + "/during/inner"));   // its events are lost with the rest
     {
         std::lock_guard lock(gateMutex);
         open = true;
     }
     gateOpened.notify_all();
     EXPECT_TRUE(qmtest::waitUntil([&] { return rec.lostRoot(root); }, 20s));
+
+    // The stream catches up with its watches: the folders made meanwhile are followed.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return events->watchCount() == 3; }, 10s));
+    touch(root + "/during/inner/f");
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/during/inner"); }, 10s));
 }
 
 TEST(FileEvents, ChangesWithinTheLatencyArriveAsOneBatch)
