@@ -1,0 +1,92 @@
+// A dashboard build over a generated index: N folders (200,000 by default, or the first argument)
+// in a tree of fan-out 8 holding 5 files each (1,000,000 files), with kind, extension, age and
+// activity tallies, recent files and large files as a scan records them. Prints the build time and
+// peak memory; the target is under 1 s and 500 MiB.
+#include "Core/Dashboard/DashboardSnapshot.h"
+#include "Core/Time/DayIndex.h"
+#include "support/BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+
+using namespace qm;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const Instant now = DayIndex::referenceSeconds(QDateTime::currentDateTimeUtc());
+    const qint64 today = DayIndex::index(QDateTime::currentDateTimeUtc());
+    static const char* const kinds[] = {"image", "document", "audio", "video", "code", "archive", "other"};
+    static const char* const exts[] = {"jpg", "pdf", "mp3", "mov", "cpp", "zip", "bin"};
+
+    const VolumeIdentity volume{QStringLiteral("boot"), QStringLiteral("Disk"), QStringLiteral("/"), true, true};
+    StorageSnapshot snapshot;
+    snapshot.version = 8;
+    snapshot.complete = true;
+    snapshot.roots = {IndexRoot{QStringLiteral("/home/u"), volume, false}};
+    QStringList paths{QStringLiteral("/home/u")};
+    paths.reserve(count);
+    for (int i = 1; i < count; ++i)
+        paths.append(paths[(i - 1) / 8] + QStringLiteral("/d%1").arg(i));
+    std::srand(11);
+    qint64 files = 0;
+    for (int i = 0; i < count; ++i) {
+        DirectoryAggregate& a = snapshot.directories[paths[i]];
+        for (int f = 0; f < 5; ++f) {
+            const int k = std::rand() % 7;
+            const qint64 bytes = 1000 + std::rand() % 5'000'000;
+            const QString kind = QString::fromLatin1(kinds[k]);
+            a.byKind[kind].add(1, bytes);
+            a.byExtension[kind + QLatin1Char('|') + QString::fromLatin1(exts[k])].add(1, bytes);
+            const qint64 age = std::rand() % 500;
+            if (age < 400)
+                a.ageByDay[today - age].add(1, bytes);
+            else
+                a.ageBeyondWindow[QStringLiteral("older")].add(1, bytes);
+            if (age < 365) {
+                a.touchedByDay[today - age] += 1;
+                a.bytesTouchedByDay[today - age] += bytes;
+                a.touchedByHour[std::rand() % 24] += 1;
+            }
+            if (age < 30) {
+                a.arrivedTouchByDay[today - age] += 1;
+                a.recent.append(FileEntry{paths[i] + QStringLiteral("/f%1").arg(f), bytes, now - age * 86400, now - age * 86400, kind, false});
+            }
+            ++files;
+        }
+        if (i % 20 == 0)
+            a.sizable.append(FileEntry{paths[i] + QStringLiteral("/big"), 100'000'000 + std::rand() % 900'000'000,
+                                       now - (std::rand() % 1000) * 86400.0, now - 86400.0 * 1000, QStringLiteral("video"), false});
+        for (int c = 1; c <= 8; ++c) {
+            const int child = i * 8 + c;
+            if (child < count)
+                a.subfolders.append(QStringLiteral("d%1").arg(child));
+        }
+    }
+    snapshot.rebuildTotals();
+    qmbench::report(QStringLiteral("folders"), count, {});
+    qmbench::report(QStringLiteral("files"), double(files), {});
+    const qint64 before = qmbench::peakRssBytes();
+    qmbench::report(QStringLiteral("peak RSS after fixture"), double(before) / 1048576.0, "MiB");
+
+    DashboardSources sources;
+    sources.home = QStringLiteral("/home/u");
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = DashboardSnapshot::build(snapshot, volume, {}, VolumeInfo{QStringLiteral("Disk"), 1, 1}, std::nullopt,
+                                                 {}, sources, now);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    qmbench::report(QStringLiteral("dashboard build"), ms, "ms");
+    const qint64 after = qmbench::peakRssBytes();
+    qmbench::report(QStringLiteral("peak RSS after build"), double(after) / 1048576.0, "MiB");
+    qmbench::report(QStringLiteral("peak RSS added by the build"), double(after - before) / 1048576.0, "MiB");
+    if (result) {
+        qmbench::report(QStringLiteral("indexed files"), double(result->indexed.count), {});
+        qmbench::report(QStringLiteral("recent files"), double(result->recent.size()), {});
+        qmbench::report(QStringLiteral("treemap folders"), double(result->treemap.byPath.size()), {});
+    }
+    return result ? 0 : 1;
+}
