@@ -349,18 +349,7 @@ bool AppDelegate::showSettingsWindow()
     return true;
 }
 
-LaunchTarget AppDelegate::launchTarget() const
-{
-    LaunchTarget target;
-    target.showStorage = m_services.showStorage;
-    target.collections = m_services.collections;
-    target.showCollection = m_services.showCollection;
-    target.navigate = m_services.navigate;
-    target.revealInApp = m_services.revealInApp;
-    target.isPlayable = m_services.isPlayable;
-    target.play = m_services.play;
-    return target;
-}
+const LaunchTarget& AppDelegate::launchTarget() const { return m_services; }
 
 void AppDelegate::consumeLaunchIntent()
 {
@@ -400,6 +389,11 @@ void AppDelegate::requestQuit()
         m_relaunch = false;   // the user keeps working: no second copy starts later
         return;
     }
+    acceptQuit();
+}
+
+void AppDelegate::acceptQuit()
+{
     m_quitAccepted = true;
     if (exitEventLoop)
         exitEventLoop();
@@ -409,10 +403,8 @@ void AppDelegate::terminateNow()
 {
     if (m_quitAccepted)
         return;
-    m_quitAccepted = true;
     m_relaunch = false;
-    if (exitEventLoop)
-        exitEventLoop();
+    acceptQuit();
 }
 
 void AppDelegate::requestRelaunch()
@@ -460,9 +452,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    m_quitAccepted = true;
-    if (exitEventLoop)
-        exitEventLoop();
+    acceptQuit();
     return QObject::eventFilter(watched, event);
 }
 

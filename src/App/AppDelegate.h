@@ -74,7 +74,7 @@ public:
     bool relaunchRequested() const { return m_relaunch; }
     static bool startRelaunch(const QString& program, const QStringList& arguments);
 
-    LaunchTarget launchTarget() const;
+    const LaunchTarget& launchTarget() const;
     void consumeLaunchIntent();
 
 Q_SIGNALS:
@@ -91,6 +91,7 @@ private:
     void prefetchApplicationIcons();
     void prefetchNext(QStringList entries, int side);
     bool menuBarEnabled() const;
+    void acceptQuit();
 
     ShellServices m_services;
     MainWindowModel m_model;

@@ -1,28 +1,16 @@
 #include "App/KeyWindowTracker.h"
 
+#include "App/SharedInstance.h"
+
 #include <QGuiApplication>
 
 #include <memory>
 
 namespace qm {
 
-namespace {
-std::unique_ptr<KeyWindowTracker>& instance()
-{
-    static std::unique_ptr<KeyWindowTracker> shared;
-    return shared;
-}
-} // namespace
+KeyWindowTracker& KeyWindowTracker::shared() { return SharedInstance<KeyWindowTracker>::get(); }
 
-KeyWindowTracker& KeyWindowTracker::shared()
-{
-    auto& shared = instance();
-    if (!shared)
-        shared = std::make_unique<KeyWindowTracker>();
-    return *shared;
-}
-
-void KeyWindowTracker::resetShared() { instance().reset(); }
+void KeyWindowTracker::resetShared() { SharedInstance<KeyWindowTracker>::reset(); }
 
 KeyWindowTracker::KeyWindowTracker()
 {

@@ -1,5 +1,7 @@
 #include "App/LaunchIntent.h"
 
+#include "App/SharedInstance.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,12 +16,6 @@ const QString kStorage = QStringLiteral("--storage");
 const QString kSettings = QStringLiteral("--settings");
 const QString kPlay = QStringLiteral("--play");
 const QString kMenubar = QStringLiteral("--menubar");
-
-std::unique_ptr<LaunchIntent>& instance()
-{
-    static std::unique_ptr<LaunchIntent> shared;
-    return shared;
-}
 } // namespace
 
 QString LaunchArguments::resolvePath(const QString& argument, const QString& cwd, const QString& home)
@@ -79,15 +75,9 @@ LaunchArguments LaunchArguments::parse(const QStringList& arguments, const QStri
     return result;
 }
 
-LaunchIntent& LaunchIntent::shared()
-{
-    auto& shared = instance();
-    if (!shared)
-        shared = std::make_unique<LaunchIntent>();
-    return *shared;
-}
+LaunchIntent& LaunchIntent::shared() { return SharedInstance<LaunchIntent>::get(); }
 
-void LaunchIntent::resetShared() { instance().reset(); }
+void LaunchIntent::resetShared() { SharedInstance<LaunchIntent>::reset(); }
 
 void LaunchIntent::setPending(const QUrl& url)
 {

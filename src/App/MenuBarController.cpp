@@ -1,5 +1,7 @@
 #include "App/MenuBarController.h"
 
+#include "App/SharedInstance.h"
+
 #include "App/AppInfo.h"
 
 #include <QApplication>
@@ -18,11 +20,6 @@
 namespace qm {
 
 namespace {
-std::unique_ptr<MenuBarController>& instance()
-{
-    static std::unique_ptr<MenuBarController> shared;
-    return shared;
-}
 constexpr int kEdge = 8;
 
 QPixmap drawIcon(int side)
@@ -48,15 +45,9 @@ QPixmap drawIcon(int side)
 }
 } // namespace
 
-MenuBarController& MenuBarController::shared()
-{
-    auto& shared = instance();
-    if (!shared)
-        shared = std::make_unique<MenuBarController>();
-    return *shared;
-}
+MenuBarController& MenuBarController::shared() { return SharedInstance<MenuBarController>::get(); }
 
-void MenuBarController::resetShared() { instance().reset(); }
+void MenuBarController::resetShared() { SharedInstance<MenuBarController>::reset(); }
 
 MenuBarController::MenuBarController() = default;
 

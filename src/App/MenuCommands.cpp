@@ -148,6 +148,12 @@ void MenuCommands::run(Route route, const QString& textAction)
 {
     const ShellServices& s = m_services;
     const auto selection = [&] { return s.selectedPaths ? s.selectedPaths() : QStringList(); };
+    // Commands on the selection do nothing when it is empty.
+    const auto onSelection = [&](const std::function<void(const QStringList&)>& hook) {
+        const QStringList paths = selection();
+        if (!paths.isEmpty())
+            call(hook, paths);
+    };
     switch (route) {
     case Route::Nothing: break;
     case Route::SendText: sendTextAction(textAction); break;
@@ -156,24 +162,14 @@ void MenuCommands::run(Route route, const QString& textAction)
     case Route::StartTour: call(s.startTour); break;
     case Route::OpenContactPage: call(m_actions.openUrl, Support::contactPageURL()); break;
     case Route::OpenWebsite: call(m_actions.openUrl, Support::websiteURL()); break;
-    case Route::RequestTrash: {
-        const QStringList paths = selection();
-        if (!paths.isEmpty())
-            call(s.requestTrash, paths);
-        break;
-    }
+    case Route::RequestTrash: onSelection(s.requestTrash); break;
     case Route::UndoRecord: call(s.undo); break;
     case Route::RedoRecord: call(s.redo); break;
     case Route::CopyResponder:
         if (QObject* focus = QGuiApplication::focusObject())
             QMetaObject::invokeMethod(focus, "copy");
         break;
-    case Route::CopySelectedFiles: {
-        const QStringList paths = selection();
-        if (!paths.isEmpty())
-            call(m_actions.copyFiles, paths);
-        break;
-    }
+    case Route::CopySelectedFiles: onSelection(m_actions.copyFiles); break;
     case Route::PasteFiles: call(s.paste, false); break;
     case Route::MoveFilesHere: call(s.paste, true); break;
     case Route::MarkAllDuplicates: call(s.markAllDuplicates); break;
@@ -189,12 +185,7 @@ void MenuCommands::run(Route route, const QString& textAction)
     case Route::AddToShelf: call(s.addToShelf, selection()); break;
     case Route::AddToCopyQueue: call(s.addToCopyQueue, selection()); break;
     case Route::PickFromCopyQueue: call(s.pickFromCopyQueue); break;
-    case Route::Rename: {
-        const QStringList paths = selection();
-        if (!paths.isEmpty())
-            call(s.rename, paths);
-        break;
-    }
+    case Route::Rename: onSelection(s.rename); break;
     case Route::GoBack: call(s.goBack); break;
     case Route::GoForward: call(s.goForward); break;
     case Route::GoUp: call(s.goUp); break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/CommandContext.h"
+#include "App/LaunchIntent.h"
 #include "App/MainWindowModel.h"
 
 #include <QString>
@@ -14,8 +15,9 @@ namespace qm {
 
 // The shell's calls into the rest of the program. Each hook is wired to its real owner where that
 // exists; an empty hook does nothing (or answers the neutral value), so the shell runs before every
-// service it calls has been built.
-struct ShellServices {
+// service it calls has been built. The launch intent's hooks (storage, collections, navigation,
+// reveal and playback) come from LaunchTarget.
+struct ShellServices : LaunchTarget {
     // -- state the commands read (CommandInputs except mainWindowIsKey, which the tracker supplies)
     std::function<void(CommandInputs&)> readInputs;
     // Keeps the window's model in step with the browser (called once, when the delegate is made).
@@ -42,14 +44,7 @@ struct ShellServices {
 
     // -- browser and neighbours (the menu commands and the launch intent)
     std::function<QStringList()> selectedPaths;
-    std::function<void()> showStorage;
     std::function<void()> showDashboard;
-    std::function<std::vector<std::pair<QString, QString>>()> collections;
-    std::function<void(const QString& id)> showCollection;
-    std::function<void(const QString& folder)> navigate;
-    std::function<bool(const QString& file)> revealInApp;
-    std::function<bool(const QString& file)> isPlayable;
-    std::function<void(const QString& file)> play;
     std::function<void(const QStringList& paths)> requestTrash;
     std::function<void(bool moving)> paste;
     std::function<void()> selectAllVisible;
