@@ -3,7 +3,13 @@
 // What the storage index hands to the dashboard build and reads back from it. The dashboard snapshot
 // itself belongs to the dashboard; the index keeps it opaque and reads only the figures below.
 
+#include "Core/History/BulkEvent.h"
+#include "Core/History/StorageDay.h"
 #include "Core/Index/StorageScanner.h"
+#include "Core/Index/VolumeReader.h"
+#include "Core/Settings/IntelligenceThresholds.h"
+#include "Core/Sources/LastUsedSource.h"
+#include "Core/Trash/TrashReader.h"
 
 #include <QHash>
 #include <QSet>
@@ -12,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qm {
 
@@ -33,6 +40,8 @@ struct IndexDerived {
     QList<ActivityDayFigure> yearActivity;            // one entry per day of the year range
     QHash<int, CategoryStat> activityWindows;         // days -> files touched and their bytes
     std::shared_ptr<const void> dashboard;            // the dashboard snapshot itself
+    QList<BulkEvent> bulkEvents;                      // for the history store to keep
+    QList<LastUsedCandidate> lastUsedCandidates;      // for the source coordinator to look up
 
     static IndexDerived empty() { return {}; }
 };
@@ -45,6 +54,14 @@ struct DashboardBuildInputs {
     qint64 today = 0;
     Instant now = 0;
     QString home;
+    // Gathered on the main thread just before the build starts.
+    IntelligenceThresholds thresholds;
+    VolumeInfo volumeInfo;
+    QList<StorageDay> history;                        // the history rows of `historyKey`
+    QList<BulkEvent> keptEvents;                      // the kept bursts of `historyKey`
+    QHash<QString, TrashReading> trash;               // volume identifier -> reading
+    QHash<QString, Instant> lastUsed;                 // path -> last-used date
+    std::optional<qint64> lastUsedChecked;
 };
 
 // Runs off the main thread; checks `stop` between its stages and then gives the empty result.

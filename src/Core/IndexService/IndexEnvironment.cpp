@@ -1,5 +1,7 @@
 #include "Core/IndexService/IndexEnvironment.h"
 
+#include "Core/Dashboard/DashboardPublication.h"
+#include "Core/Dashboard/IndexReadiness.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Sources/SourceCoordinator.h"
@@ -7,27 +9,6 @@
 #include <memory>
 
 namespace qm {
-
-namespace {
-
-// Until the dashboard's own readiness check is wired in: a volume's figures are settled once a
-// finished index holds measured folders under one of that volume's roots.
-bool finishedWithFolders(const StorageSnapshot& snapshot, const VolumeIdentity& volume)
-{
-    if (!snapshot.isFinished() || !(volume.isBoot || volume.isMounted))
-        return false;
-    for (const IndexRoot& root : snapshot.roots) {
-        if (root.volume.id != volume.id)
-            continue;
-        for (auto it = snapshot.directories.cbegin(); it != snapshot.directories.cend(); ++it) {
-            if (IndexScope::covers(root.path, it.key()))
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 IndexEnvironment IndexEnvironment::application()
 {
@@ -55,7 +36,9 @@ IndexEnvironment IndexEnvironment::application()
         HistoryStore::shared().record(reading, today, now);
     };
     env.flushHistory = [] { HistoryStore::shared().flush(); };
-    env.indexSettled = finishedWithFolders;
+    env.indexSettled = [](const StorageSnapshot& snapshot, const VolumeIdentity& volume) {
+        return !IndexReadiness::check(snapshot, volume).has_value();
+    };
 
     // The Trash and last-used inputs of the dashboard live as long as the index that made them.
     std::shared_ptr<SourceCoordinator> sources = SourceCoordinator::makeForIndex(nullptr);
@@ -73,8 +56,23 @@ IndexEnvironment IndexEnvironment::application()
     env.dashboardShown = [sources] { sources->refreshTrashIfActive(); };
     env.forgetVolumes = [sources](const QStringList& ids) { sources->forget(ids); };
     env.selectedVolumeChanged = [sources] { sources->noteDiskSelected(); };
+    env.gatherDashboardInputs = [sources](DashboardBuildInputs& inputs) {
+        inputs.thresholds = AppSettings::shared().thresholds();
+        inputs.history = HistoryStore::shared().rows(inputs.historyKey);
+        inputs.keptEvents = HistoryStore::shared().bulkEvents(inputs.historyKey);
+        inputs.trash = sources->trashReadings();
+        inputs.lastUsed = sources->lastUsedDates();
+        if (const auto checked = sources->lastUsedChecked())
+            inputs.lastUsedChecked = *checked;
+    };
+    env.buildDashboard = [](const DashboardBuildInputs& inputs, const StopFlag& stop) {
+        return DashboardPublication::build(inputs, stop);
+    };
     env.dashboardPublished = [sources](const IndexDerived& derived) {
-        sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, {}, false);
+        if (!derived.isBuilt)
+            return;
+        HistoryStore::shared().recordBulk(derived.bulkEvents, StorageScanner::nowReference());
+        sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, derived.lastUsedCandidates, false);
     };
     return env;
 }

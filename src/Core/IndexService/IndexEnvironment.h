@@ -51,6 +51,8 @@ struct IndexEnvironment {
 
     // Dashboard: the build (off the main thread) and what follows a published build.
     DashboardBuild buildDashboard;
+    // Fills the inputs that live in other services (main thread, just before a build starts).
+    std::function<void(DashboardBuildInputs&)> gatherDashboardInputs;
     std::function<void(const IndexDerived&)> dashboardPublished;
 
     // The application's own environment; fills every slot that has a shared service behind it.

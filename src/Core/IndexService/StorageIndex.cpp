@@ -518,7 +518,6 @@ void StorageIndex::scanEnded(quint64 scanId, bool partial, bool rebuild, QList<I
     refreshVolume(rebuild ? ReadingKind::reindex : ReadingKind::daily);
 
     // The end-of-scan chain, one step after the other.
-    QPointer<StorageIndex> self(this);
     auto finish = [this, done] {
         scheduleCollapsedPass();
         done();
@@ -1115,6 +1114,9 @@ void StorageIndex::startDerivedBuild()
     inputs.now = StorageScanner::nowReference();
     inputs.today = DayIndex::index(QDateTime::currentDateTime());
     inputs.home = m_home;
+    inputs.volumeInfo = selectedInfo();
+    if (env().gatherDashboardInputs)
+        env().gatherDashboardInputs(inputs);
     m_derivedVolume = m_selectedVolume;
     m_derivedInFlight = true;
     auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -1122,7 +1124,7 @@ void StorageIndex::startDerivedBuild()
     const DashboardBuild build = env().buildDashboard;
     background<IndexDerived>(
         [build, inputs, stop] {
-            // Until a dashboard builder is wired in, the index publishes the empty dashboard.
+            // Without a dashboard builder the index publishes the empty dashboard.
             if (!build || stop->load())
                 return IndexDerived::empty();
             IndexDerived result = build(inputs, stop);
