@@ -69,9 +69,8 @@ IndexEnvironment IndexEnvironment::application()
         return DashboardPublication::build(inputs, stop);
     };
     env.dashboardPublished = [sources](const IndexDerived& derived) {
-        if (!derived.isBuilt)
-            return;
-        HistoryStore::shared().recordBulk(derived.bulkEvents, StorageScanner::nowReference());
+        if (!derived.bulkEvents.isEmpty())
+            HistoryStore::shared().recordBulk(derived.bulkEvents, StorageScanner::nowReference());
         sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, derived.lastUsedCandidates, false);
     };
     return env;

@@ -1,0 +1,58 @@
+#include "Core/Dashboard/DashboardPublication.h"
+
+#include "Core/Time/DayIndex.h"
+
+namespace qm::DashboardPublication {
+
+IndexDerived publish(const DashboardSnapshot& snapshot)
+{
+    IndexDerived d;
+    d.volume = snapshot.volume;
+    d.today = snapshot.today;
+    d.isBuilt = snapshot.isBuilt;
+    d.onDiskTotal = snapshot.onDisk.total;
+    for (const Insight& insight : snapshot.insights)
+        d.insights.append(insight.text);
+    d.absentCards.clear();
+    for (DashboardCard card : snapshot.absentCards)
+        d.absentCards.insert(rawValue(card));
+    auto year = snapshot.activity.constFind(DashRange::year);
+    if (year != snapshot.activity.cend()) {
+        for (const ActivityDay& day : year->days)
+            d.yearActivity.append({day.day, day.count, day.bytes});
+    }
+    for (auto it = snapshot.activityWindows.cbegin(); it != snapshot.activityWindows.cend(); ++it)
+        d.activityWindows.insert(int(it.key()), *it);
+    d.bulkEvents = snapshot.bulkEvents;
+    d.lastUsedCandidates = snapshot.lastUsedCandidates;
+    d.dashboard = std::make_shared<const DashboardSnapshot>(snapshot);
+    return d;
+}
+
+const DashboardSnapshot& snapshotOf(const IndexDerived& derived)
+{
+    if (!derived.dashboard)
+        return DashboardSnapshot::empty();
+    return *static_cast<const DashboardSnapshot*>(derived.dashboard.get());
+}
+
+IndexDerived build(const DashboardBuildInputs& inputs, const StopFlag& stop)
+{
+    auto stopped = [&stop] { return stop && stop->load(); };
+    DashboardSources sources;
+    sources.history = inputs.history;
+    sources.trash = inputs.trash;
+    sources.lastUsed = inputs.lastUsed;
+    sources.lastUsedChecked = inputs.lastUsedChecked;
+    sources.home = inputs.home;
+    sources.duplicates = DuplicateFigures::none();
+    sources.installedApps = InstalledAppsCache::shared().current(DayIndex::dateFromReference(inputs.now));
+    if (stopped())
+        return publish(DashboardSnapshot::empty());
+    const std::optional<DashboardSnapshot> snapshot =
+        DashboardSnapshot::build(inputs.snapshot, inputs.volume, inputs.thresholds, inputs.volumeInfo, std::nullopt,
+                                 inputs.keptEvents, sources, inputs.now, stopped);
+    return publish(snapshot ? *snapshot : DashboardSnapshot::empty());
+}
+
+} // namespace qm::DashboardPublication

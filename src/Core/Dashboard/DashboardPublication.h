@@ -1,0 +1,27 @@
+#pragma once
+
+// The dashboard build as the storage index runs it: from the index's hand-off to the published
+// record, with the snapshot itself inside.
+
+#include "Core/Dashboard/DashboardSnapshot.h"
+#include "Core/IndexService/DashboardHandOff.h"
+
+#include <memory>
+
+namespace qm {
+
+namespace DashboardPublication {
+
+// Runs off the main thread. Fills in the installed applications (reused for ten minutes), builds
+// the snapshot and turns it into the published record; a stopped build gives the empty record.
+IndexDerived build(const DashboardBuildInputs& inputs, const StopFlag& stop);
+
+// The published record of a snapshot.
+IndexDerived publish(const DashboardSnapshot& snapshot);
+
+// The snapshot inside a published record, or the empty snapshot.
+const DashboardSnapshot& snapshotOf(const IndexDerived& derived);
+
+} // namespace DashboardPublication
+
+} // namespace qm
