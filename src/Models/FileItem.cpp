@@ -1,5 +1,7 @@
 #include "Models/FileItem.h"
 
+#include "Models/NameTypes.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -38,9 +40,7 @@ QString contentTypeOf(const QString& name, mode_t mode)
     if (S_ISBLK(mode))
         return QStringLiteral("inode/blockdevice");
     // By name only: reading every file's head would make listings as slow as the disk.
-    static const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    return type.isValid() && !type.isDefault() ? type.name() : QString();
+    return NameTypes::contentType(name);
 }
 
 std::optional<FileItem> build(int dirFd, const char* entry, const QString& path, QString name)
