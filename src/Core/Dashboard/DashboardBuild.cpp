@@ -30,16 +30,56 @@ constexpr std::array<DashRange, 4> ranges{DashRange::week, DashRange::month, Das
 constexpr std::array<FileKind::Value, 7> fileKinds{FileKind::audio,   FileKind::video, FileKind::image, FileKind::document,
                                                    FileKind::archive, FileKind::code,  FileKind::other};
 
+// Per-day sums: a dense array over the days the index keeps tallies for, a hash for any others.
+template <typename V>
+class DayTally {
+public:
+    static constexpr qint64 span = 1024;
+    explicit DayTally(qint64 today) : m_base(today - span + 8), m_dense(std::size_t(span)) {}
+
+    V& operator[](qint64 day)
+    {
+        const qint64 i = day - m_base;
+        if (i >= 0 && i < span)
+            return m_dense[std::size_t(i)];
+        return m_sparse[day];
+    }
+    V value(qint64 day) const
+    {
+        const qint64 i = day - m_base;
+        if (i >= 0 && i < span)
+            return m_dense[std::size_t(i)];
+        return m_sparse.value(day, V{});
+    }
+    template <typename F>
+    void forEach(F f) const
+    {
+        for (qint64 i = 0; i < span; ++i) {
+            if (!(m_dense[std::size_t(i)] == V{}))
+                f(m_base + i, m_dense[std::size_t(i)]);
+        }
+        for (auto it = m_sparse.cbegin(); it != m_sparse.cend(); ++it)
+            f(it.key(), it.value());
+    }
+
+private:
+    qint64 m_base;
+    std::vector<V> m_dense;
+    QHash<qint64, V> m_sparse;
+};
+
 // The running tallies of the directory pass.
 struct Tallies {
+    explicit Tallies(qint64 today) : ageByDay(today), touched(today), bytesTouched(today), arrived(today) {}
+
     QHash<QString, CategoryStat> kinds;
     QHash<QString, CategoryStat> extensions;
     QHash<QString, CategoryStat> userExtensions;
-    QHash<qint64, CategoryStat> ageByDay;
+    DayTally<CategoryStat> ageByDay;
     QHash<QString, CategoryStat> ageBeyond;
-    QHash<qint64, qint64> touched;
-    QHash<qint64, qint64> bytesTouched;
-    QHash<qint64, qint64> arrived;
+    DayTally<qint64> touched;
+    DayTally<qint64> bytesTouched;
+    DayTally<qint64> arrived;
     std::array<qint64, 24> touchedByHour{};
     std::array<qint64, 24> weekendByHour{};
     CategoryStat excluded;
@@ -58,7 +98,7 @@ void addKinds(QHash<QString, CategoryStat>& into, const KindStats& from)
         into[it.key()].add(it.value());
 }
 
-void addDays(QHash<qint64, qint64>& into, const DayCounts& from)
+void addDays(DayTally<qint64>& into, const DayCounts& from)
 {
     for (auto it = from.begin(); it != from.end(); ++it)
         into[it.key()] += it.value();
@@ -124,6 +164,11 @@ qint64 valueAt(const QHash<qint64, qint64>& map, qint64 key)
     return map.value(key, 0);
 }
 
+qint64 valueAt(const DayTally<qint64>& tally, qint64 key)
+{
+    return tally.value(key);
+}
+
 qint64 countAt(const DayCounts& map, qint64 key)
 {
     return map.value(key, 0);
@@ -161,7 +206,7 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
     const auto& directories = restricted.directories;
 
     // 2. The directory pass.
-    Tallies t;
+    Tallies t(s.today);
     {
         qint64 n = 0;
         for (auto it = directories.cbegin(); it != directories.cend(); ++it) {
@@ -375,8 +420,9 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
     {
         std::array<CategoryStat, 9> buckets{};
         if (s.ageKnown) {
-            for (auto it = t.ageByDay.cbegin(); it != t.ageByDay.cend(); ++it)
-                buckets[std::size_t(s.ageEdges.bucket(it.key()))].add(*it);
+            t.ageByDay.forEach([&](qint64 day, const CategoryStat& stat) {
+                buckets[std::size_t(s.ageEdges.bucket(day))].add(stat);
+            });
             for (auto it = t.ageBeyond.cbegin(); it != t.ageBeyond.cend(); ++it)
                 buckets[std::size_t(AgeBuckets::fromRawValue(it.key()).value_or(AgeBucket::older))].add(*it);
         }

@@ -29,6 +29,7 @@ struct Slots {
     std::vector<qint64> files;
     std::vector<qint64> bytes;
     std::vector<std::vector<int>> children;
+    std::vector<int> parent;
 
     int slotOf(const QString& path)
     {
@@ -40,6 +41,7 @@ struct Slots {
         paths.append(path);
         files.push_back(0);
         bytes.push_back(0);
+        parent.push_back(-1);
         return slot;
     }
 };
@@ -89,9 +91,14 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
         s.bytes[std::size_t(slot)] = it->totalBytes();
     }
     for (auto it = directories.cbegin(); it != directories.cend(); ++it) {
+        const int self = s.lookup.value(it.key());
         const QString prefix = it.key() == QLatin1String("/") ? QString() : it.key();
-        for (const QString& name : it->subfolders)
-            s.slotOf(prefix + QLatin1Char('/') + name);
+        for (const QString& name : it->subfolders) {
+            // A listed child's parent is known here, which spares most parent-path lookups below.
+            const int child = s.slotOf(prefix + QLatin1Char('/') + name);
+            if (child != self && !name.isEmpty() && !name.contains(QLatin1Char('/')))
+                s.parent[std::size_t(child)] = self;
+        }
     }
     if (s.paths.isEmpty())
         return empty();
@@ -99,7 +106,9 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
     s.children.resize(std::size_t(s.paths.size()));
     std::vector<int> top;
     for (int slot = 0; slot < int(s.paths.size()); ++slot) {
-        const int parent = s.lookup.value(IndexScope::parentPath(s.paths[slot]), -1);
+        int parent = s.parent[std::size_t(slot)];
+        if (parent < 0)
+            parent = s.lookup.value(IndexScope::parentPath(s.paths[slot]), -1);
         if (parent >= 0 && parent != slot)
             s.children[std::size_t(parent)].push_back(slot);
         else

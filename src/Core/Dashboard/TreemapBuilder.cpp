@@ -101,6 +101,14 @@ private:
     bool m_cancelled = false;
 };
 
+qsizetype countNodes(const FolderNode& node)
+{
+    qsizetype n = 1;
+    for (const FolderNode& child : node.children)
+        n += countNodes(child);
+    return n;
+}
+
 } // namespace
 
 TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primaryRoot, const QStringList& otherRoots,
@@ -142,6 +150,9 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
         rootFiles += c.files;
     }
     Cutter cutter(thresholds, isCancelled);
+    const qsizetype nodes = countNodes(*primary) + candidates.size();
+    cutter.byPath.reserve(nodes);
+    cutter.parent.reserve(nodes);
     FolderNode root;
     root.path = primary->path;
     root.name = primary->name;
