@@ -151,15 +151,23 @@ QList<FileItem> coverCandidates(const QList<FileItem>& rows)
     return out;
 }
 
-Arranged arrange(const QList<FileItem>& source, const Arrangement& plan)
+Arranged arrange(const QList<FileItem>& source, const Arrangement& plan, const CancelFlag* abandon)
 {
     Arranged result;
+    // Checked every so many records or comparisons: a stale arrangement of a large listing should
+    // not hold a core while the next one waits.
+    constexpr unsigned checkEvery = 1024;
+    unsigned steps = 0;
+    const auto abandoned = [&] { return abandon && (++steps % checkEvery) == 0 && abandon->isCancelled(); };
+    bool stopped = false;
 
     // Keys of records built elsewhere (stored lists, tests) are made here, once per record.
     std::vector<std::shared_ptr<const FileItem::NameKeys>> madeKeys;
     std::vector<Entry> kept;
     kept.reserve(size_t(source.size()));
     for (const FileItem& item : source) {
+        if (abandoned())
+            return {};
         if (!plan.showHidden && item.isHidden)
             continue;
         if (plan.kindFilter && *plan.kindFilter != item.kind)
@@ -191,13 +199,20 @@ Arranged arrange(const QList<FileItem>& source, const Arrangement& plan)
             kept[i].whole = ranks.value(labels[qsizetype(i)]);
     }
 
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&plan](const Entry& a, const Entry& b) { return order(a, b, plan) < 0; });
+    std::stable_sort(kept.begin(), kept.end(), [&](const Entry& a, const Entry& b) {
+        if (stopped || (stopped = abandoned()))
+            return false; // the order no longer matters; finish the sort cheaply
+        return order(a, b, plan) < 0;
+    });
+    if (stopped || (abandon && abandon->isCancelled()))
+        return {};
 
     result.rows.reserve(qsizetype(kept.size()));
     result.index.reserve(qsizetype(kept.size()));
     result.audio.reserve(qMin(qsizetype(kept.size()), qsizetype(512)));
     for (const Entry& e : kept) {
+        if (abandoned())
+            return {};
         FileItem row = *e.item;
         row.displayIndex = int(result.rows.size()) + 1;
         result.index.insert(row.path, int(result.rows.size())); // a repeated id keeps the later row

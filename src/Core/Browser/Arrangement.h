@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Browser/CancelToken.h"
 #include "Core/Settings/SettingEnums.h"
 #include "Models/FileItem.h"
 
@@ -48,8 +49,9 @@ struct Arranged {
 
 namespace Arranging {
 
-// Filters and sorts `source` by `plan`. Pure; runs on any thread.
-Arranged arrange(const QList<FileItem>& source, const Arrangement& plan);
+// Filters and sorts `source` by `plan`. Pure; runs on any thread. Once `abandon` is set the work
+// stops early and returns an unusable partial result, for callers that will discard it anyway.
+Arranged arrange(const QList<FileItem>& source, const Arrangement& plan, const CancelFlag* abandon = nullptr);
 
 // Whether `a` sorts before `b` under `plan`: folders first, then the sort key, then name and path.
 bool precedes(const FileItem& a, const FileItem& b, const Arrangement& plan);

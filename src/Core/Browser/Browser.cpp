@@ -125,6 +125,8 @@ Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource set
 Browser::~Browser()
 {
     m_mailbox->close();
+    if (m_arrangeStale)
+        m_arrangeStale->cancel();
     if (m_loadTask)
         m_loadTask->cancel->cancel();
     if (m_deepSearchTask)
@@ -877,6 +879,8 @@ Arrangement Browser::currentArrangement() const
 void Browser::rebuildVisible()
 {
     ++m_arrangeGeneration;
+    if (m_arrangeStale)
+        m_arrangeStale->cancel(); // its generation has passed: its result would be dropped unseen
     m_arrangeTask.stop();
     const QList<FileItem>& source = m_deepResults ? *m_deepResults : m_items;
     const Arrangement plan = currentArrangement();
@@ -905,15 +909,19 @@ void Browser::arrangeInBackground()
     const quint64 generation = m_arrangeGeneration;
     QList<FileItem> source = std::exchange(m_arrangeSource, {});
     const Arrangement plan = m_arrangePlan;
+    const CancelToken stale = makeCancelToken();
+    m_arrangeStale = stale;
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, generation, source = std::move(source), plan, mailbox] {
-        Arranged arranged = Arranging::arrange(source, plan);
+    QThreadPool::globalInstance()->start([this, generation, source = std::move(source), plan, stale, mailbox] {
+        Arranged arranged = Arranging::arrange(source, plan, stale.get());
         auto box = mailbox.lock();
         if (!box)
             return;
-        box->post([this, generation, arranged = std::move(arranged)]() mutable {
+        box->post([this, generation, stale, arranged = std::move(arranged)]() mutable {
             m_arrangeInFlight = false;
-            if (generation == m_arrangeGeneration) {
+            if (m_arrangeStale == stale)
+                m_arrangeStale.reset();
+            if (generation == m_arrangeGeneration && !stale->isCancelled()) {
                 if (!m_deepResults)
                     foldPatches(arranged);
                 adopt(std::move(arranged));

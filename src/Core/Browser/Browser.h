@@ -352,6 +352,7 @@ private:
     QList<FileItem> m_arrangeSource; // captured by the pending deferred arrangement
     Arrangement m_arrangePlan;
     bool m_arrangeInFlight = false;
+    CancelToken m_arrangeStale; // set once the running background arrangement can only be dropped
     bool m_arrangeDeferred = false; // a request arrived while an arrangement was computing
     quint64 m_adoptions = 0;
     QTimer m_resortTask;
