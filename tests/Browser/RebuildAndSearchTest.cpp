@@ -58,6 +58,28 @@ TEST(Rebuild, SmallSourcesAtOnceLargeOnesCoalesced)
     EXPECT_EQ(browser->visibleCount(), 3);
 }
 
+TEST(Rebuild, ArrangementSupersededWhileComputingIsNeverApplied)
+{
+    // A request made while a large arrangement is computing stops that one early; only the newest
+    // plan is adopted, once, and a stopped arrangement hands back nothing usable.
+    qm::CancelFlag stopped;
+    stopped.cancel();
+    const qm::Arranged none = qm::Arranging::arrange(numbered(5000), qm::Arrangement{}, &stopped);
+    EXPECT_TRUE(none.rows.isEmpty());
+
+    TestSettings settings;
+    auto browser = openBrowser(qmtest::makeTempDir(QStringLiteral("rb")), settings);
+    const quint64 before = browser->adoptions();
+    browser->setItems(numbered(40'000));
+    qmtest::spin(std::chrono::milliseconds(Browser::arrangeDelayMs + 20)); // the name order is computing
+    browser->setSort(qm::SortField::size);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 40'000; }));
+    qmtest::spin(std::chrono::milliseconds(300));
+    EXPECT_EQ(browser->adoptions(), before + 1);
+    EXPECT_EQ(browser->visibleItems().first().name, QStringLiteral("n39999")); // smallest size first
+    EXPECT_EQ(browser->visibleItems().last().name, QStringLiteral("n0"));
+}
+
 TEST(Rebuild, SearchTextFollowsTheTypingSetting)
 {
     TestSettings settings;
