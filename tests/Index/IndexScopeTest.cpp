@@ -113,7 +113,10 @@ TEST(IndexScope, TransientNamesAndVolumeMetadata)
         bool transient;
     } names[] = {{".DS_Store", true}, {".ds_STORE", true}, {"~$report.docx", true}, {".~lock.a.odt#", true},
                  {"._photo.jpg", true}, {"SERVER.LOG", true}, {"x.crdownload", true}, {"Makefile", false},
-                 {"backup.gz", false}, {"thumbs.db", true}};
+                 {"backup.gz", false}, {"thumbs.db", true},
+                 // Non-ASCII letters that fold onto ASCII ones match as Qt's case folding says.
+                 {"a.\u017Fwp", true}, {"a.\u212Aog", false}, {"\u00E9t\u00E9.tmp", true}, {"a.t\u00E9mp", false},
+                 {"a.lo", false}, {"a.logs", false}, {"~", false}};
     for (const auto& c : names) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IndexScope::isTransientName(QString::fromUtf8(c.name)), c.transient);

@@ -155,16 +155,25 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
                              const LocalClock* clock)
 {
     const qint64 bytes = entry.bytes;
-    byKind[entry.kind].add(1, bytes);
+    byKind.slot(QStringView(entry.kind)).add(1, bytes);
     const QStringView name = nameOf(entry.path);
     const QString ext = IndexScope::lowerExtension(name);
-    if (!ext.isEmpty())
-        byExtension[entry.kind + u'|' + ext].add(1, bytes);
+    if (!ext.isEmpty()) {
+        // The "kind|ext" key is built in a reused buffer; only a new key is copied into the map.
+        thread_local QString key;
+        key.resize(0);
+        key += entry.kind;
+        key += u'|';
+        key += ext;
+        byExtension.slot(QStringView(key)).add(1, bytes);
+    }
     if (entry.isPackage)
         packages.insert(name.toString(), bytes);
     if (!scope.isBuild() && name.size() <= 16) {
-        for (const QString& marker : StorageScanner::projectMarkers())
-            if (name.compare(marker, Qt::CaseInsensitive) == 0) {
+        static const QStringList projectMarkers(StorageScanner::projectMarkers().begin(),
+                                                StorageScanner::projectMarkers().end());
+        for (const QString& marker : projectMarkers)
+            if (IndexScope::equalsIgnoringCase(name, marker)) {
                 if (!markers.contains(marker))
                     markers.append(marker);
                 break;

@@ -137,6 +137,18 @@ public:
             m_list.insert(at, Entry{key, V{}});
         return m_list[at].value;
     }
+    // operator[] looked up by a view of the key (a QStringView for QString keys): the key is copied
+    // only when it is new.
+    template <typename View>
+    V& slot(const View& key)
+    {
+        auto it = std::lower_bound(m_list.cbegin(), m_list.cend(), key,
+                                   [](const Entry& e, const View& k) { return e.key < k; });
+        const qsizetype at = it - m_list.cbegin();
+        if (it == m_list.cend() || it->key != key)
+            m_list.insert(at, Entry{K(key.toString()), V{}});
+        return m_list[at].value;
+    }
     V value(const K& key, const V& fallback = V()) const
     {
         auto it = lowerBound(key);

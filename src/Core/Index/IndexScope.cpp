@@ -289,23 +289,65 @@ bool IndexScope::countsAsActivity(const QString& directory, const Configuration&
     }
 }
 
+namespace {
+
+// Compares the first lower.size() units; any non-ASCII unit hands the question to Qt's case folding.
+std::optional<bool> asciiPrefixEquals(QStringView name, QStringView lower)
+{
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        char16_t c = name[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        if (c != lower[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+// A table as a plain list, cheaper to run through than the set's buckets.
+QStringList listOf(const QSet<QString>& set) { return QStringList(set.begin(), set.end()); }
+
+} // namespace
+
+bool IndexScope::equalsIgnoringCase(QStringView name, QStringView lower)
+{
+    if (name.size() != lower.size())
+        return false;
+    if (const auto plain = asciiPrefixEquals(name, lower))
+        return *plain;
+    return name.compare(lower, Qt::CaseInsensitive) == 0;
+}
+
+bool IndexScope::startsWithIgnoringCase(QStringView name, QStringView lower)
+{
+    if (name.size() < lower.size())
+        return false;
+    if (const auto plain = asciiPrefixEquals(name, lower))
+        return *plain;
+    return name.startsWith(lower, Qt::CaseInsensitive);
+}
+
 bool IndexScope::isTransientName(QStringView name)
 {
     // Every listed name, prefix and extension needs a dot or a leading "~".
     if (!name.startsWith(u'~') && !name.contains(u'.'))
         return false;
-    for (const QString& n : transientNames())
-        if (name.compare(n, Qt::CaseInsensitive) == 0)
+    static const QStringList names = listOf(transientNames());
+    static const QStringList extensions = listOf(transientExtensions());
+    for (const QString& n : names)
+        if (equalsIgnoringCase(name, n))
             return true;
     for (const QString& prefix : transientPrefixes())
-        if (name.startsWith(prefix, Qt::CaseInsensitive))
+        if (startsWithIgnoringCase(name, prefix))
             return true;
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot <= 0 || dot == name.size() - 1)
         return false;
     const QStringView ext = name.mid(dot + 1);
-    for (const QString& e : transientExtensions())
-        if (ext.compare(e, Qt::CaseInsensitive) == 0)
+    for (const QString& e : extensions)
+        if (equalsIgnoringCase(ext, e))
             return true;
     return false;
 }

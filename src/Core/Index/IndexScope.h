@@ -81,6 +81,10 @@ public:
                                      const Configuration& configuration);
     static bool countsAsActivity(const QString& directory, const Configuration& configuration);
     static bool isTransientName(QStringView name);
+    // Case-insensitive tests against a lower-case word, answering as Qt::CaseInsensitive does but
+    // cheaply for the plain ASCII names a walk mostly meets.
+    static bool equalsIgnoringCase(QStringView name, QStringView lower);
+    static bool startsWithIgnoringCase(QStringView name, QStringView lower);
     static bool isVolumeMetadata(QStringView path);
     static bool isHiddenName(QStringView name);
     // Lower-cased path extension of a file name ("" when none); a leading dot alone is no extension.
