@@ -19,7 +19,7 @@ IndexDerived publish(const DashboardSnapshot& snapshot)
     auto year = snapshot.activity.constFind(DashRange::year);
     if (year != snapshot.activity.cend()) {
         for (const ActivityDay& day : year->days)
-            d.yearActivity.append({day.day, day.count, day.bytes});
+            d.yearActivity.append(day);
     }
     for (auto it = snapshot.activityWindows.cbegin(); it != snapshot.activityWindows.cend(); ++it)
         d.activityWindows.insert(int(it.key()), *it);

@@ -20,6 +20,7 @@
 #include "Core/History/StorageCurve.h"
 #include "Core/History/StorageDay.h"
 #include "Core/Index/VolumeReader.h"
+#include "Core/IndexService/DashboardHandOff.h"
 #include "Core/Settings/IntelligenceThresholds.h"
 #include "Core/Settings/SettingEnums.h"
 #include "Core/Sources/HealthReadings.h"
@@ -62,12 +63,8 @@ struct AgeFigure {
     bool operator==(const AgeFigure&) const = default;
 };
 
-struct ActivityDay {
-    qint64 day = 0;
-    qint64 count = 0;
-    qint64 bytes = 0;
-    bool operator==(const ActivityDay&) const = default;
-};
+// One day of file activity: the record the index hands on is the dashboard's own.
+using ActivityDay = ActivityDayFigure;
 
 struct PeakDay {
     qint64 day = 0;

@@ -1,5 +1,7 @@
 #include "Core/Dashboard/RecentGrouping.h"
 
+#include "Core/Index/IndexScope.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -10,15 +12,7 @@ namespace qm::RecentGrouping {
 
 QString folderOf(const QString& path)
 {
-    QStringView p(path);
-    while (p.size() > 1 && p.endsWith(u'/'))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf(u'/');
-    if (slash < 0)
-        return QString();
-    if (slash == 0)
-        return QStringLiteral("/");
-    return p.left(slash).toString();
+    return IndexScope::parentPath(path);
 }
 
 namespace {
