@@ -83,6 +83,17 @@ int main(int argc, char** argv)
     const qint64 after = qmbench::peakRssBytes();
     qmbench::report(QStringLiteral("peak RSS after build"), double(after) / 1048576.0, "MiB");
     qmbench::report(QStringLiteral("peak RSS added by the build"), double(after - before) / 1048576.0, "MiB");
+    // The two largest stages on their own, for comparison.
+    timer.restart();
+    const FolderNode tree = FolderNode::build(snapshot);
+    qmbench::report(QStringLiteral("folder tree alone"), timer.nsecsElapsed() / 1e6, "ms");
+    timer.restart();
+    const TreemapData treemap = TreemapBuilder::build(tree, QStringLiteral("/home/u"), {}, {});
+    qmbench::report(QStringLiteral("treemap alone"), timer.nsecsElapsed() / 1e6, "ms");
+    timer.restart();
+    const DirectoryTable table(snapshot.directories);
+    GrowingFastestBuilder::build(table, QStringLiteral("/home/u"), {}, result ? result->today : 0, {});
+    qmbench::report(QStringLiteral("folder table and growing-fastest figures alone"), timer.nsecsElapsed() / 1e6, "ms");
     if (result) {
         qmbench::report(QStringLiteral("indexed files"), double(result->indexed.count), {});
         qmbench::report(QStringLiteral("recent files"), double(result->recent.size()), {});
