@@ -96,7 +96,8 @@ std::optional<FileItem> FileItem::make(const QString& path)
 
 std::optional<FileItem> FileItem::make(int dirFd, const QByteArray& name, const QString& path)
 {
-    return build(dirFd, name.constData(), path, QFile::decodeName(name));
+    // The caller has decoded the name into `path` already; taking it from there saves decoding twice.
+    return build(dirFd, name.constData(), path, lastComponent(path));
 }
 
 QString FileItem::extension() const

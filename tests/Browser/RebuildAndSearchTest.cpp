@@ -80,6 +80,24 @@ TEST(Rebuild, ArrangementSupersededWhileComputingIsNeverApplied)
     EXPECT_EQ(browser->visibleItems().last().name, QStringLiteral("n0"));
 }
 
+TEST(Rebuild, LargeArrangementSeesPatchesMadeBeforeIt)
+{
+    // A background arrangement takes the records as they are when it is asked for, patches included:
+    // a media fact written into one record makes the search by artist find it.
+    TestSettings settings;
+    settings.values.searchWhileTyping = true;
+    auto browser = openBrowser(qmtest::makeTempDir(QStringLiteral("rb")), settings);
+    const QList<FileItem> source = numbered(5000);
+    browser->setItems(source);
+    qm::MediaInfo media;
+    media.artist = QStringLiteral("Zed Quartet");
+    browser->applyMedia(source[7].path, media);
+    browser->setQuery(QStringLiteral("zed quartet"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 1; }));
+    EXPECT_EQ(browser->visibleItems().first().name, QStringLiteral("n7"));
+    EXPECT_EQ(browser->items()[7].media->artist, media.artist);
+}
+
 TEST(Rebuild, SearchTextFollowsTheTypingSetting)
 {
     TestSettings settings;

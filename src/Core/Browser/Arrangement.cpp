@@ -153,7 +153,15 @@ QList<FileItem> coverCandidates(const QList<FileItem>& rows)
 
 Arranged arrange(const QList<FileItem>& source, const Arrangement& plan, const CancelFlag* abandon)
 {
+    return arrange(QList<QList<FileItem>>{source}, plan, abandon);
+}
+
+Arranged arrange(const QList<QList<FileItem>>& parts, const Arrangement& plan, const CancelFlag* abandon)
+{
     Arranged result;
+    qsizetype total = 0;
+    for (const QList<FileItem>& part : parts)
+        total += part.size();
     // Checked every so many records or comparisons: a stale arrangement of a large listing should
     // not hold a core while the next one waits.
     constexpr unsigned checkEvery = 1024;
@@ -164,29 +172,31 @@ Arranged arrange(const QList<FileItem>& source, const Arrangement& plan, const C
     // Keys of records built elsewhere (stored lists, tests) are made here, once per record.
     std::vector<std::shared_ptr<const FileItem::NameKeys>> madeKeys;
     std::vector<Entry> kept;
-    kept.reserve(size_t(source.size()));
-    for (const FileItem& item : source) {
-        if (abandoned())
-            return {};
-        if (!plan.showHidden && item.isHidden)
-            continue;
-        if (plan.kindFilter && *plan.kindFilter != item.kind)
-            continue;
-        if (!plan.query.isEmpty() && !plan.isDeep && !matches(item, plan.query))
-            continue;
-        const QCollatorSortKey* key = nullptr;
-        if (item.keys) {
-            key = &item.keys->collation;
-        } else {
-            madeKeys.push_back(TextFolding::keysFor(item.name));
-            key = &madeKeys.back()->collation;
+    kept.reserve(size_t(total));
+    for (const QList<FileItem>& part : parts) {
+        for (const FileItem& item : part) {
+            if (abandoned())
+                return {};
+            if (!plan.showHidden && item.isHidden)
+                continue;
+            if (plan.kindFilter && *plan.kindFilter != item.kind)
+                continue;
+            if (!plan.query.isEmpty() && !plan.isDeep && !matches(item, plan.query))
+                continue;
+            const QCollatorSortKey* key = nullptr;
+            if (item.keys) {
+                key = &item.keys->collation;
+            } else {
+                madeKeys.push_back(TextFolding::keysFor(item.name));
+                key = &madeKeys.back()->collation;
+            }
+            Entry entry{&item, key};
+            if (usesReal(plan.sort))
+                entry.real = realKey(item, plan.sort);
+            else
+                entry.whole = wholeKey(item, plan.sort);
+            kept.push_back(entry);
         }
-        Entry entry{&item, key};
-        if (usesReal(plan.sort))
-            entry.real = realKey(item, plan.sort);
-        else
-            entry.whole = wholeKey(item, plan.sort);
-        kept.push_back(entry);
     }
 
     if (plan.sort == SortField::kind) {
@@ -230,11 +240,13 @@ Arranged arrange(const QList<FileItem>& source, const Arrangement& plan, const C
     }
 
     int hidden = 0;
-    for (const FileItem& item : source) {
-        if (item.isHidden)
-            ++hidden;
-        if (!item.isDirectory)
-            result.stats.totalBytes += item.size;
+    for (const QList<FileItem>& part : parts) {
+        for (const FileItem& item : part) {
+            if (item.isHidden)
+                ++hidden;
+            if (!item.isDirectory)
+                result.stats.totalBytes += item.size;
+        }
     }
     result.stats.hidden = plan.showHidden ? 0 : hidden;
     result.covers = coverCandidates(result.rows);

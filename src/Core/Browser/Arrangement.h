@@ -52,6 +52,9 @@ namespace Arranging {
 // Filters and sorts `source` by `plan`. Pure; runs on any thread. Once `abandon` is set the work
 // stops early and returns an unusable partial result, for callers that will discard it anyway.
 Arranged arrange(const QList<FileItem>& source, const Arrangement& plan, const CancelFlag* abandon = nullptr);
+// The same for a source held in parts (the records of every part, in order), so that a growing
+// listing can be handed over without copying it into one list.
+Arranged arrange(const QList<QList<FileItem>>& parts, const Arrangement& plan, const CancelFlag* abandon = nullptr);
 
 // Whether `a` sorts before `b` under `plan`: folders first, then the sort key, then name and path.
 bool precedes(const FileItem& a, const FileItem& b, const Arrangement& plan);

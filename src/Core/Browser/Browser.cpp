@@ -365,6 +365,8 @@ void Browser::setItems(const QList<FileItem>& items)
 {
     const bool changed = m_items != items;
     m_items = items;
+    m_itemParts = {m_items};
+    m_itemPartsCurrent = true;
     if (changed)
         Q_EMIT itemsChanged();
     itemsAssigned();
@@ -375,13 +377,30 @@ void Browser::appendItems(const QList<FileItem>& records)
     // In place: a listing of many batches must not copy everything read so far at each batch.
     const int start = int(m_items.size());
     m_items.append(records);
+    if (m_itemPartsCurrent)
+        m_itemParts.append(records);
     Q_EMIT itemsChanged();
     if (m_patching)
         return;
     for (int i = start; i < m_items.size(); ++i)
-        if (!m_itemIndex.contains(m_items[i].path)) // a repeated id keeps its first position
-            m_itemIndex.insert(m_items[i].path, i);
+        if (!m_itemIndex.contains(m_items.at(i).path)) // a repeated id keeps its first position
+            m_itemIndex.insert(m_items.at(i).path, i);
     rebuildVisible();
+}
+
+void Browser::itemsPatched()
+{
+    m_itemParts.clear();
+    m_itemPartsCurrent = false;
+}
+
+QList<QList<FileItem>> Browser::itemParts()
+{
+    if (!m_itemPartsCurrent) {
+        m_itemParts = {m_items};
+        m_itemPartsCurrent = true;
+    }
+    return m_itemParts;
 }
 
 void Browser::itemsAssigned()
@@ -391,7 +410,7 @@ void Browser::itemsAssigned()
     m_itemIndex.clear();
     m_itemIndex.reserve(m_items.size());
     for (int i = int(m_items.size()) - 1; i >= 0; --i)
-        m_itemIndex.insert(m_items[i].path, i); // walking backwards leaves the first position
+        m_itemIndex.insert(m_items.at(i).path, i); // walking backwards leaves the first position
     rebuildVisible();
 }
 
@@ -746,6 +765,8 @@ void Browser::flushCounts()
     const QHash<QString, qint64> sizes = std::exchange(m_pendingSizes, {});
     const QHash<QString, MediaInfo> media = std::exchange(m_pendingMedia, {});
 
+    if (!counts.isEmpty() || !sizes.isEmpty())
+        itemsPatched(); // before writing, so that the parts do not make the writes copy `items`
     m_patching = true;
     bool itemsTouched = false;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -805,6 +826,7 @@ void Browser::applyMedia(const QString& id, const MediaInfo& media)
 {
     m_patching = true;
     if (const auto at = m_itemIndex.constFind(id); at != m_itemIndex.constEnd()) {
+        itemsPatched();
         m_items[*at].media = media;
         Q_EMIT itemsChanged();
     }
@@ -891,7 +913,7 @@ void Browser::rebuildVisible()
         return;
     }
     // Large sources wait a moment so that a burst of batches or changes costs one arrangement.
-    m_arrangeSource = source;
+    m_arrangeSource = m_deepResults ? QList<QList<FileItem>>{*m_deepResults} : itemParts();
     m_arrangePlan = plan;
     m_arrangeTask.start();
 }
@@ -907,7 +929,7 @@ void Browser::arrangeInBackground()
     m_arrangeInFlight = true;
     m_arrangeDeferred = false;
     const quint64 generation = m_arrangeGeneration;
-    QList<FileItem> source = std::exchange(m_arrangeSource, {});
+    QList<QList<FileItem>> source = std::exchange(m_arrangeSource, {});
     const Arrangement plan = m_arrangePlan;
     const CancelToken stale = makeCancelToken();
     m_arrangeStale = stale;

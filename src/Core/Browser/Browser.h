@@ -266,6 +266,8 @@ private:
     void setPendingSelection(const std::optional<QSet<QString>>& paths);
     void itemsAssigned();
     void appendItems(const QList<FileItem>& records);
+    void itemsPatched();
+    QList<QList<FileItem>> itemParts();
 
     // counts
     void countNext(quint64 runId);
@@ -289,6 +291,11 @@ private:
 
     QString m_location;
     QList<FileItem> m_items;
+    // `items` as the shared lists it was assembled from (the listing's batches), so that a background
+    // arrangement takes the listing so far without copying it, and a batch appended meanwhile does
+    // not copy it either. Dropped when records are patched in place; then `items` is the one part.
+    QList<QList<FileItem>> m_itemParts;
+    bool m_itemPartsCurrent = true;
     QHash<QString, int> m_itemIndex;
     bool m_patching = false;
     bool m_isLoading = false;
@@ -349,7 +356,7 @@ private:
     QList<FileItem> m_coverCandidates;
     QTimer m_arrangeTask;
     quint64 m_arrangeGeneration = 0;
-    QList<FileItem> m_arrangeSource; // captured by the pending deferred arrangement
+    QList<QList<FileItem>> m_arrangeSource; // captured by the pending deferred arrangement
     Arrangement m_arrangePlan;
     bool m_arrangeInFlight = false;
     CancelToken m_arrangeStale; // set once the running background arrangement can only be dropped

@@ -33,6 +33,16 @@ bool isSpaceOrTab(QChar c)
 
 QString fold(const QString& text)
 {
+    // Plain ASCII has nothing to decompose and no marks; folding it is lower-casing it.
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return text.toLower();
     // Compatibility decomposition takes care of width and splits accents off their letters.
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
