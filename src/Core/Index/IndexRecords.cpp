@@ -157,7 +157,8 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
     const qint64 bytes = entry.bytes;
     byKind.slot(QStringView(entry.kind)).add(1, bytes);
     const QStringView name = nameOf(entry.path);
-    const QString ext = IndexScope::lowerExtension(name);
+    thread_local QString extBuffer;
+    const QStringView ext = IndexScope::lowerExtension(name, extBuffer);
     if (!ext.isEmpty()) {
         // The "kind|ext" key is built in a reused buffer; only a new key is copied into the map.
         thread_local QString key;

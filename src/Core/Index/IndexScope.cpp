@@ -186,16 +186,26 @@ bool IndexScope::isHiddenName(QStringView name)
 
 QString IndexScope::lowerExtension(QStringView name)
 {
+    QString out;
+    return lowerExtension(name, out).isEmpty() ? QString() : out;
+}
+
+QStringView IndexScope::lowerExtension(QStringView name, QString& buffer)
+{
     const qsizetype dot = name.lastIndexOf(u'.');
     // No dot, a dot that starts the name (".profile") or ends it ("name.") gives no extension.
-    if (dot <= 0 || dot == name.size() - 1)
-        return QString();
+    if (dot <= 0 || dot == name.size() - 1) {
+        buffer.resize(0);
+        return {};
+    }
     const QStringView ext = name.mid(dot + 1);
-    QString out(ext.size(), Qt::Uninitialized);
-    QChar* o = out.data();
-    for (qsizetype i = 0; i < ext.size(); ++i)
-        o[i] = ext[i].toLower();
-    return out;
+    buffer.resize(ext.size());
+    QChar* o = buffer.data();
+    for (qsizetype i = 0; i < ext.size(); ++i) {
+        const char16_t c = ext[i].unicode();
+        o[i] = c < 0x80 ? QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c) : ext[i].toLower();
+    }
+    return buffer;
 }
 
 // ---- Verdicts

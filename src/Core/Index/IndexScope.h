@@ -89,6 +89,8 @@ public:
     static bool isHiddenName(QStringView name);
     // Lower-cased path extension of a file name ("" when none); a leading dot alone is no extension.
     static QString lowerExtension(QStringView name);
+    // The same, lower-cased into `buffer` (reused from call to call) and returned as a view of it.
+    static QStringView lowerExtension(QStringView name, QString& buffer);
 
     // Tables.
     static const QSet<QString>& buildFolderNames();

@@ -120,14 +120,16 @@ double arrival(const Status& s) { return s.created ? *s.created : s.modified; }
 
 // The kind of a lower-cased extension, remembered per thread: the walk meets the same few hundred
 // extensions over and over.
-const QString& kindOfExtension(const QString& ext)
+const QString& kindOfExtension(QStringView ext)
 {
     thread_local QHash<QString, QString> kinds;
-    auto it = kinds.constFind(ext);
+    // Looked up through a view of the caller's characters; only a new extension is copied.
+    auto it = kinds.constFind(QString::fromRawData(ext.data(), ext.size()));
     if (it == kinds.constEnd()) {
         if (kinds.size() > 4096)
             kinds.clear();
-        it = kinds.insert(ext, kindName(FileKind::fromExtension(ext)));
+        const QString key = ext.toString();
+        it = kinds.insert(key, kindName(FileKind::fromExtension(key)));
     }
     return *it;
 }
@@ -139,7 +141,8 @@ FileEntry entryFor(const QString& path, QStringView name, const Status& s, qint6
     e.bytes = bytes;
     e.modified = s.modified;
     e.arrived = arrival(s);
-    e.kind = kindOfExtension(IndexScope::lowerExtension(name));
+    thread_local QString buffer;
+    e.kind = kindOfExtension(IndexScope::lowerExtension(name, buffer));
     e.isPackage = isPackage;
     return e;
 }
