@@ -41,20 +41,23 @@ DirectoryTable::DirectoryTable(const QHash<QString, DirectoryAggregate>& directo
 
     m_parent.assign(std::size_t(n), -1);
     m_children.assign(std::size_t(n), {});
-    const QString slash = QStringLiteral("/");
+    // Ancestors are looked up through one reused buffer, so the search allocates nothing per folder.
+    QString candidate;
     for (int i = 0; i < n; ++i) {
-        QString candidate = m_paths[i];
+        QStringView rest(m_paths[i]);
         while (true) {
-            const qsizetype cut = candidate.lastIndexOf(QLatin1Char('/'));
+            const qsizetype cut = rest.lastIndexOf(QLatin1Char('/'));
             if (cut < 0)
                 break;
-            candidate = cut == 0 ? slash : candidate.left(cut);
+            rest = cut == 0 ? rest.left(1) : rest.left(cut);
+            candidate.resize(0);
+            candidate.append(rest);
             const int found = m_lookup.value(candidate, -1);
             if (found >= 0 && found != i) {
                 m_parent[std::size_t(i)] = found;
                 break;
             }
-            if (candidate == slash)
+            if (rest == u"/")
                 break;
         }
         if (m_parent[std::size_t(i)] < 0)
