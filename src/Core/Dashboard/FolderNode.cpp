@@ -90,12 +90,18 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
         s.files[std::size_t(slot)] = it->totalFiles();
         s.bytes[std::size_t(slot)] = it->totalBytes();
     }
+    // Child paths are composed in one reused buffer; only children missing from the map keep a copy.
+    QString childPath;
     for (auto it = directories.cbegin(); it != directories.cend(); ++it) {
         const int self = s.lookup.value(it.key());
-        const QString prefix = it.key() == QLatin1String("/") ? QString() : it.key();
+        const qsizetype prefix = it.key() == QLatin1String("/") ? 0 : it.key().size();
         for (const QString& name : it->subfolders) {
             // A listed child's parent is known here, which spares most parent-path lookups below.
-            const int child = s.slotOf(prefix + QLatin1Char('/') + name);
+            childPath.resize(0);
+            childPath.append(QStringView(it.key()).left(prefix));
+            childPath.append(QLatin1Char('/'));
+            childPath.append(name);
+            const int child = s.slotOf(childPath);
             if (child != self && !name.isEmpty() && !name.contains(QLatin1Char('/')))
                 s.parent[std::size_t(child)] = self;
         }
