@@ -61,25 +61,31 @@ QList<qint64> series(int node, const DirectoryTable& table, qint64 today, qint64
     const qint64 count = days / w;
     if (count < 2)
         return {};
-    QMap<qint64, qint64> sums;
+    // Sums by age over the span, dense: a day counts as present once any folder has a tally for it.
+    const std::size_t span = std::size_t(count * w);
+    std::vector<qint64> sums(span, 0);
+    std::vector<char> present(span, 0);
     for (int folder : subtree(table, node)) {
         const DayCounts& touched = table.aggregate(folder).bytesTouchedByDay;
         for (auto it = touched.constBegin(); it != touched.constEnd(); ++it) {
             const qint64 age = today - it.key();
-            if (age >= 0 && age <= count * w - 1)
-                sums[it.key()] += it.value();
+            if (age >= 0 && age <= count * w - 1) {
+                sums[std::size_t(age)] += it.value();
+                present[std::size_t(age)] = 1;
+            }
         }
     }
     for (const BulkEvent& event : bulk) {
-        const auto it = sums.find(event.day);
-        if (it == sums.end())
+        const qint64 age = today - event.day;
+        if (age < 0 || age > count * w - 1 || !present[std::size_t(age)])
             continue;
-        *it -= std::min(*it, taken.value(event.id, event.bytes));
+        qint64& sum = sums[std::size_t(age)];
+        sum -= std::min(sum, taken.value(event.id, event.bytes));
     }
     QList<qint64> result(count, 0);
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        const qint64 age = today - it.key();
-        result[count - 1 - age / w] += it.value();
+    for (std::size_t age = 0; age < span; ++age) {
+        if (present[age])
+            result[count - 1 - qint64(age) / w] += sums[age];
     }
     return result;
 }
