@@ -436,26 +436,41 @@ void StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& g
         given ? *given : storedConfiguration(Defaults::shared());
     const ScanContext context(configuration, {}, roots, {}, QStringList{},
                               LocalClock::around(QDateTime::currentDateTimeUtc()));
-    QHash<QString, DirectoryAggregate> kept;
-    QHash<QString, DirectoryAggregate> rekeyed;
+    // Edited in place: a loaded index of hundreds of thousands of records usually keeps them all, and
+    // copying each into a new table would cost more than the checks. A record re-keyed to a normal
+    // form replaces one already there; of several re-keyed to the same form, the last one met wins.
+    QStringList dropped;
+    QHash<QString, QString> rekeyed;   // normal form -> stored key
     for (auto it = directories.constBegin(); it != directories.constEnd(); ++it) {
         const QString p = IndexScope::normalise(it.key());
-        if (StorageScanner::shouldSkip(p, std::nullopt, context))
-            continue;
-        const auto v = IndexScope::verdict(p, configuration);
-        using K = IndexScope::DirectoryVerdict::Kind;
-        if (v.kind == K::hidden)
-            continue;
-        if (v.kind == K::collapsed && (v.path != p || v.rule != IndexScope::Rule::buildOutput))
-            continue;
-        if (p == it.key())
-            kept.insert(p, it.value());
-        else
-            rekeyed.insert(p, it.value());
+        bool keep = !StorageScanner::shouldSkip(p, std::nullopt, context);
+        if (keep) {
+            const auto v = IndexScope::verdict(p, configuration);
+            using K = IndexScope::DirectoryVerdict::Kind;
+            keep = v.kind != K::hidden
+                   && !(v.kind == K::collapsed && (v.path != p || v.rule != IndexScope::Rule::buildOutput));
+        }
+        if (!keep)
+            dropped.append(it.key());
+        else if (p != it.key())
+            rekeyed.insert(p, it.key());
+    }
+    for (const QString& key : std::as_const(dropped))
+        directories.remove(key);
+    if (rekeyed.isEmpty())
+        return;
+    // Every stored key of a re-keyed record is taken out first: normal forms never equal them.
+    QHash<QString, DirectoryAggregate> moved;
+    for (auto it = directories.begin(); it != directories.end();) {
+        if (IndexScope::normalise(it.key()) != it.key()) {
+            moved.insert(it.key(), std::move(it.value()));
+            it = directories.erase(it);
+        } else {
+            ++it;
+        }
     }
     for (auto it = rekeyed.constBegin(); it != rekeyed.constEnd(); ++it)
-        kept.insert(it.key(), it.value());
-    directories = std::move(kept);
+        directories.insert(it.key(), std::move(moved[it.value()]));
 }
 
 IndexScope::Configuration StorageSnapshot::storedConfiguration(const Defaults& defaults)
