@@ -76,3 +76,7 @@ QString name(const QString& contentType);
 }
 
 } // namespace qm
+
+// Every member moves by its bytes (implicitly shared texts and dates, optionals, shared pointers), so
+// growing a list of a hundred thousand records is one block move, not a move per record.
+Q_DECLARE_TYPEINFO(qm::FileItem, Q_RELOCATABLE_TYPE);
