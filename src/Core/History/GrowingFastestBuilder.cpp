@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace qm::GrowingFastestBuilder {
 
@@ -54,40 +55,69 @@ using Column = std::vector<qint64>;
 
 } // namespace
 
-QList<qint64> series(int node, const DirectoryTable& table, qint64 today, qint64 days, const QList<BulkEvent>& bulk,
-                     const QHash<QString, qint64>& taken)
+namespace {
+
+// Bytes touched per age in days (0 = today) over a folder's subtree; an age counts as present once
+// any folder has a tally for it.
+struct AgeSums {
+    std::vector<qint64> sums;
+    std::vector<char> present;
+};
+
+AgeSums ageSums(int node, const DirectoryTable& table, qint64 today, qint64 span)
 {
-    const qint64 w = days > 0 ? (days + 29) / 30 : 1;
-    const qint64 count = days / w;
-    if (count < 2)
-        return {};
-    // Sums by age over the span, dense: a day counts as present once any folder has a tally for it.
-    const std::size_t span = std::size_t(count * w);
-    std::vector<qint64> sums(span, 0);
-    std::vector<char> present(span, 0);
+    AgeSums out{std::vector<qint64>(std::size_t(span), 0), std::vector<char>(std::size_t(span), 0)};
     for (int folder : subtree(table, node)) {
         const DayCounts& touched = table.aggregate(folder).bytesTouchedByDay;
         for (auto it = touched.constBegin(); it != touched.constEnd(); ++it) {
             const qint64 age = today - it.key();
-            if (age >= 0 && age <= count * w - 1) {
-                sums[std::size_t(age)] += it.value();
-                present[std::size_t(age)] = 1;
+            if (age >= 0 && age <= span - 1) {
+                out.sums[std::size_t(age)] += it.value();
+                out.present[std::size_t(age)] = 1;
             }
         }
     }
+    return out;
+}
+
+qint64 bucketWidth(qint64 days)
+{
+    return days > 0 ? (days + 29) / 30 : 1;
+}
+
+// The series over `days` from sums covering at least that span; bursts come off their own day.
+QList<qint64> seriesFrom(const AgeSums& all, qint64 today, qint64 days, const QList<BulkEvent>& bulk,
+                         const QHash<QString, qint64>& taken)
+{
+    const qint64 w = bucketWidth(days);
+    const qint64 count = days / w;
+    const std::size_t span = std::size_t(count * w);
+    std::vector<qint64> sums(all.sums.begin(), all.sums.begin() + std::ptrdiff_t(span));
     for (const BulkEvent& event : bulk) {
         const qint64 age = today - event.day;
-        if (age < 0 || age > count * w - 1 || !present[std::size_t(age)])
+        if (age < 0 || age > count * w - 1 || !all.present[std::size_t(age)])
             continue;
         qint64& sum = sums[std::size_t(age)];
         sum -= std::min(sum, taken.value(event.id, event.bytes));
     }
     QList<qint64> result(count, 0);
     for (std::size_t age = 0; age < span; ++age) {
-        if (present[age])
+        if (all.present[age])
             result[count - 1 - qint64(age) / w] += sums[age];
     }
     return result;
+}
+
+} // namespace
+
+QList<qint64> series(int node, const DirectoryTable& table, qint64 today, qint64 days, const QList<BulkEvent>& bulk,
+                     const QHash<QString, qint64>& taken)
+{
+    const qint64 w = bucketWidth(days);
+    const qint64 count = days / w;
+    if (count < 2)
+        return {};
+    return seriesFrom(ageSums(node, table, today, count * w), today, days, bulk, taken);
 }
 
 QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const QString& primaryRoot,
@@ -295,6 +325,10 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         }
     }
 
+    qint64 widestSpan = 0;
+    for (int r = 0; r < rangeCount; ++r)
+        widestSpan = std::max(widestSpan, lengthOf(r) / bucketWidth(lengthOf(r)) * bucketWidth(lengthOf(r)));
+    std::unordered_map<int, AgeSums> sumsByNode;
     QMap<DashRange, GrowingFastestFigure> result = emptyFigures();
     for (int r = 0; r < rangeCount; ++r) {
         GrowingFastestFigure& figure = result[ranges[std::size_t(r)]];
@@ -338,7 +372,14 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
             entry.share = figure.total > 0 ? double(entry.bytes) / double(figure.total) : 0.0;
             std::stable_sort(events.begin(), events.end(),
                              [](const BulkEvent& a, const BulkEvent& b) { return a.files > b.files; });
-            entry.dailyBytes = series(candidate.node, table, today, lengthOf(r), events, taken);
+            const qint64 days = lengthOf(r);
+            if (days / bucketWidth(days) >= 2) {
+                // One subtree walk per candidate folder, shared by every range that keeps it.
+                auto sums = sumsByNode.find(candidate.node);
+                if (sums == sumsByNode.end())
+                    sums = sumsByNode.emplace(candidate.node, ageSums(candidate.node, table, today, widestSpan)).first;
+                entry.dailyBytes = seriesFrom(sums->second, today, days, events, taken);
+            }
             entry.bulkEvents = std::move(events);
             figure.entries.append(std::move(entry));
         }
