@@ -222,11 +222,31 @@ QString IndexScope::simulatorCaches(const QString& home)
     return normalise(home) + QStringLiteral("/Library/Developer/CoreSimulator/Caches");
 }
 
+namespace {
+
+// The folders derived from the home folder, built once per home and thread: every folder of a walk or
+// of a loaded index asks for them.
+struct HomeFolders {
+    QString home;
+    QString simulatorCaches;
+    QStringList libraryFolders;
+};
+
+const HomeFolders& homeFolders(const QString& home)
+{
+    thread_local std::optional<HomeFolders> cached;
+    if (!cached || cached->home != home)
+        cached = HomeFolders{home, IndexScope::simulatorCaches(home), IndexScope::libraryFolders(home)};
+    return *cached;
+}
+
+} // namespace
+
 IndexScope::DirectoryVerdict IndexScope::verdict(const QString& directory, const Configuration& configuration)
 {
     const QString p = normalise(directory);
     const QStringList components = pathComponents(p);
-    const QString caches = simulatorCaches(configuration.home);
+    const QString& caches = homeFolders(configuration.home).simulatorCaches;
     if (atOrBelow(p, caches))
         return DirectoryVerdict::collapsed(caches, Rule::buildOutput);
 
@@ -262,7 +282,7 @@ IndexScope::DirectoryVerdict IndexScope::verdict(const QString& directory, const
 IndexScope::DirectoryVerdict IndexScope::activity(const QString& path, const QStringList& components,
                                                   const Configuration& configuration)
 {
-    if (!configuration.isDisabled(Rule::buildOutput) && atOrBelow(path, simulatorCaches(configuration.home)))
+    if (!configuration.isDisabled(Rule::buildOutput) && atOrBelow(path, homeFolders(configuration.home).simulatorCaches))
         return DirectoryVerdict::excluded(Rule::buildOutput);
     for (const QString& c : components) {
         if (auto rule = ruleOfComponent(c); rule && !configuration.isDisabled(*rule))
@@ -276,7 +296,7 @@ IndexScope::DirectoryVerdict IndexScope::activity(const QString& path, const QSt
             if (trashNames().contains(c))
                 return DirectoryVerdict::excluded(Rule::trash);
     if (!configuration.isDisabled(Rule::library))
-        for (const QString& lib : libraryFolders(configuration.home))
+        for (const QString& lib : homeFolders(configuration.home).libraryFolders)
             if (atOrBelow(path, lib))
                 return DirectoryVerdict::excluded(Rule::library);
     if (!configuration.isDisabled(Rule::hiddenFolders))
