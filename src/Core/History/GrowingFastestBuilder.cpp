@@ -202,11 +202,12 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
     // Net figures, never above the parent's.
     std::array<Column, rangeCount> netBytes, netNew, netChanged;
     for (int r = 0; r < rangeCount; ++r) {
-        const Column rb = table.rolledUp(ownBytes[r]);
-        const Column rn = table.rolledUp(ownNew[r]);
-        const Column rc = table.rolledUp(ownChanged[r]);
-        const Column bb = table.rolledUp(bulkBytes[r]);
-        const Column bf = table.rolledUp(bulkFiles[r]);
+        // The own tallies are not needed again: rolled up in place rather than copied.
+        const Column rb = table.rolledUp(std::move(ownBytes[r]));
+        const Column rn = table.rolledUp(std::move(ownNew[r]));
+        const Column rc = table.rolledUp(std::move(ownChanged[r]));
+        const Column bb = table.rolledUp(std::move(bulkBytes[r]));
+        const Column bf = table.rolledUp(std::move(bulkFiles[r]));
         netBytes[r].resize(size);
         netNew[r].resize(size);
         netChanged[r].resize(size);
