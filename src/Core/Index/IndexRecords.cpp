@@ -155,7 +155,7 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
                              const LocalClock* clock)
 {
     const qint64 bytes = entry.bytes;
-    byKind.slot(QStringView(entry.kind)).add(1, bytes);
+    byKind[entry.kind].add(1, bytes);   // the key shares the kind's characters
     const QStringView name = nameOf(entry.path);
     thread_local QString extBuffer;
     const QStringView ext = IndexScope::lowerExtension(name, extBuffer);
