@@ -3,6 +3,8 @@
 
 #include "Core/IndexService/StorageIndex.h"
 
+#include "Core/Dashboard/IndexReadiness.h"
+
 #include "Core/Time/DayIndex.h"
 
 #include <QDateTime>
@@ -46,14 +48,7 @@ bool StorageIndex::mountedVolume(const VolumeIdentity& volume) const { return is
 
 RootTotals StorageIndex::volumeTotals(const StorageSnapshot& snapshot, const VolumeIdentity& volume) const
 {
-    if (!volume.isBoot)
-        return snapshot.totalsByVolume.value(volume.id);
-    RootTotals totals;
-    totals.byKind = snapshot.byKind;
-    totals.excluded = snapshot.excluded;
-    totals.folders = snapshot.folderCount;
-    totals.rebuildable = snapshot.totalsByVolume.value(volume.id).rebuildable;
-    return totals;
+    return IndexReadiness::totals(snapshot, volume);
 }
 
 // ---------------------------------------------------------------------------------------------
