@@ -994,37 +994,32 @@ qsizetype PlistNode::count() const
     return qsizetype(m_reader->d->head(m_object).count);
 }
 
-PlistNode PlistNode::at(qsizetype index) const
+PlistNode PlistNode::element(Kind container, qsizetype index, bool dictionaryValue) const
 {
-    if (kind() != Kind::Array)
+    if (kind() != container)
         return {};
     const auto& s = *m_reader->d;
     const auto h = s.head(m_object);
     if (index < 0 || std::uint64_t(index) >= h.count)
         return {};
-    return PlistNode(m_reader, s.ref(h.body, std::uint64_t(index)));
+    // A dictionary lists all its key references first, then all its value references.
+    const std::uint64_t slot = (dictionaryValue ? h.count : 0) + std::uint64_t(index);
+    return PlistNode(m_reader, s.ref(h.body, slot));
+}
+
+PlistNode PlistNode::at(qsizetype index) const
+{
+    return element(Kind::Array, index, false);
 }
 
 QString PlistNode::keyAt(qsizetype index) const
 {
-    if (kind() != Kind::Dictionary)
-        return {};
-    const auto& s = *m_reader->d;
-    const auto h = s.head(m_object);
-    if (index < 0 || std::uint64_t(index) >= h.count)
-        return {};
-    return PlistNode(m_reader, s.ref(h.body, std::uint64_t(index))).string().value_or(QString());
+    return element(Kind::Dictionary, index, false).string().value_or(QString());
 }
 
 PlistNode PlistNode::valueAt(qsizetype index) const
 {
-    if (kind() != Kind::Dictionary)
-        return {};
-    const auto& s = *m_reader->d;
-    const auto h = s.head(m_object);
-    if (index < 0 || std::uint64_t(index) >= h.count)
-        return {};
-    return PlistNode(m_reader, s.ref(h.body, h.count + std::uint64_t(index)));
+    return element(Kind::Dictionary, index, true);
 }
 
 namespace {

@@ -101,6 +101,8 @@ public:
 private:
     friend class PropertyListReader;
     PlistNode(const PropertyListReader* reader, std::uint64_t object);
+    // The index-th element of an array, or key (or value) of a dictionary; invalid when out of range.
+    PlistNode element(Kind container, qsizetype index, bool dictionaryValue) const;
     template <typename Unit>
     PlistNode lookup(const Unit* key, qsizetype size) const;
     struct VariantCache;
