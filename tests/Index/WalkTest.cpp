@@ -155,6 +155,43 @@ TEST(Walk, DoesNotCrossIntoAnotherFileSystem)
     EXPECT_FALSE(withRoot.directories.contains(r + "/mnt"));
 }
 
+int openDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size()); }
+
+TEST(Walk, ThreadedWalkMatchesOneThreadAndStopsCleanly)
+{
+    // The fixture's cases, plus a tree wide and deep enough to keep several threads busy.
+    const QString r = buildFixture();
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 6; ++j)
+            for (int k = 0; k < 4; ++k)
+                put(r + QString("/wide%1/mid%2/f%3.jpg").arg(i).arg(j).arg(k), i * 100 + j * 10 + k);
+    const ScanContext context = contextFor(r);
+    const Instant now = StorageScanner::nowReference();
+    const qint64 today = StorageScanner::todayIndex(now, context.clock);
+    const int descriptorsBefore = openDescriptors();
+    auto walkWith = [&](double breath, StopFlag stop = {}) {
+        StorageScanner::setStoredBreath(breath);   // a pausing walk keeps to one thread
+        StorageScanner::Pace pace({}, std::move(stop));
+        return StorageScanner::walk(IndexRoot{r, bootVolume, false}, context, now, today, pace);
+    };
+    const auto single = walkWith(0.001);
+    const auto threaded = walkWith(0);
+    EXPECT_EQ(threaded.seen, single.seen);
+    EXPECT_EQ(threaded.directories.size(), single.directories.size());
+    for (auto it = single.directories.constBegin(); it != single.directories.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        ASSERT_TRUE(threaded.directories.contains(it.key()));
+        EXPECT_TRUE(threaded.directories.value(it.key()) == it.value());
+    }
+    EXPECT_EQ(threaded.directories.value(r + "/wide11/mid5").totalBytes(), 4 * 1150 + 6);
+
+    // Stopped before it starts, a threaded walk returns at once and leaves no folder open.
+    const auto stopped = walkWith(0, std::make_shared<std::atomic<bool>>(true));
+    EXPECT_LT(stopped.directories.size(), single.directories.size());
+    StorageScanner::setStoredBreath(0.025);
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+}
+
 TEST(Walk, SkipRules)
 {
     IndexScope::Configuration configuration({}, {}, false, "/home/me");

@@ -89,19 +89,26 @@ class StorageScanner {
 public:
     using Emit = std::function<void(const ScanEvent&)>;
 
-    // The throttle and progress counter of one scan or refresh, shared by all its steps.
+    // The throttle and progress counter of one scan or refresh, shared by all its steps and by all the
+    // threads of a walk: counting is lock-free, and one thread at a time reports progress or pauses.
     class Pace {
     public:
         explicit Pace(Emit emit = {}, StopFlag stop = {});
+        Pace(const Pace&) = delete;
+        Pace& operator=(const Pace&) = delete;
         void tick(const QString& path);
         bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
-        qint64 discovered() const { return m_discovered; }
+        qint64 discovered() const { return m_discovered.load(std::memory_order_relaxed); }
 
     private:
         using Clock = std::chrono::steady_clock;
         Emit m_emit;
         StopFlag m_stop;
-        qint64 m_discovered = 0;
+        std::atomic<qint64> m_discovered{0};
+        // When the next thread to count may report or pause, as clock ticks; apart from the counter so
+        // that counting does not keep invalidating it.
+        alignas(64) std::atomic<Clock::rep> m_nextCheck{0};
+        std::mutex m_lock;   // held while reporting or pausing
         std::optional<Clock::time_point> m_lastEmit;
         Clock::time_point m_lastBreath;
     };

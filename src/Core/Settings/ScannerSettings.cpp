@@ -1,5 +1,7 @@
 #include "Core/Settings/ScannerSettings.h"
 
+#include <atomic>
+
 namespace qm {
 
 namespace {
@@ -9,6 +11,10 @@ ScannerSettings::Values& scannerValues()
     static ScannerSettings::Values values;
     return values;
 }
+
+// Mirrors of the values walks read per entry, stored with the values under the lock.
+std::atomic<double> g_breath{ScannerSettings::Values{}.breath};
+std::atomic<qint64> g_duplicateCandidateSize{ScannerSettings::Values{}.duplicateCandidateSize};
 
 struct ScopeState {
     std::mutex lock;
@@ -40,7 +46,12 @@ void ScannerSettings::setBreath(double seconds)
 {
     std::lock_guard guard(settingsLock());
     scannerValues().breath = seconds;
+    g_breath.store(seconds, std::memory_order_relaxed);
 }
+
+double ScannerSettings::breath() { return g_breath.load(std::memory_order_relaxed); }
+
+qint64 ScannerSettings::duplicateCandidateSize() { return g_duplicateCandidateSize.load(std::memory_order_relaxed); }
 
 void ScannerSettings::setUserExclusions(const QStringList& folders)
 {
@@ -58,6 +69,7 @@ void ScannerSettings::setDuplicateCandidateSize(qint64 bytes)
 {
     std::lock_guard guard(settingsLock());
     scannerValues().duplicateCandidateSize = bytes;
+    g_duplicateCandidateSize.store(bytes, std::memory_order_relaxed);
 }
 
 const QStringList& IndexScopeSettings::ruleNames()

@@ -23,6 +23,9 @@ public:
     // The lock that guards the values; held only while one value is stored or copied.
     static std::mutex& settingsLock();
     static Values snapshot();
+    // The two values read per walked entry, without taking the lock.
+    static double breath();
+    static qint64 duplicateCandidateSize();
 
     static void setBreath(double seconds);
     static void setUserExclusions(const QStringList& folders);
