@@ -62,6 +62,19 @@ QStringView nameOf(const QString& path)
     return QStringView(path).mid(path.lastIndexOf(u'/') + 1);
 }
 
+// One shared copy of each "kind|ext" key per thread: a walk meets the same few hundred of them in
+// every folder, and a copy per folder would cost an allocation each.
+QString internedKey(QStringView key)
+{
+    thread_local QSet<QString> keys;
+    auto it = keys.constFind(QString::fromRawData(key.data(), key.size()));
+    if (it != keys.constEnd())
+        return *it;
+    if (keys.size() > 8192)
+        keys.clear();
+    return *keys.insert(key.toString());
+}
+
 qint64 currentZoneDay(double t, const LocalClock* clock) { return dayOf(t + currentZoneOffset(t, clock)); }
 
 void sortLargestFirst(QList<FileEntry>& list)
@@ -166,7 +179,7 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
         key += entry.kind;
         key += u'|';
         key += ext;
-        byExtension.slot(QStringView(key)).add(1, bytes);
+        byExtension.slot(QStringView(key), internedKey).add(1, bytes);
     }
     if (entry.isPackage)
         packages.insert(name.toString(), bytes);

@@ -142,11 +142,17 @@ public:
     template <typename View>
     V& slot(const View& key)
     {
+        return slot(key, [](const View& k) { return K(k.toString()); });
+    }
+    // The same, with the key made by `makeKey(view)` when it is new.
+    template <typename View, typename MakeKey>
+    V& slot(const View& key, MakeKey&& makeKey)
+    {
         auto it = std::lower_bound(m_list.cbegin(), m_list.cend(), key,
                                    [](const Entry& e, const View& k) { return e.key < k; });
         const qsizetype at = it - m_list.cbegin();
         if (it == m_list.cend() || it->key != key)
-            m_list.insert(at, Entry{K(key.toString()), V{}});
+            m_list.insert(at, Entry{makeKey(key), V{}});
         return m_list[at].value;
     }
     V value(const K& key, const V& fallback = V()) const

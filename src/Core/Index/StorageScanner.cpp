@@ -64,9 +64,11 @@ bool atOrBelow(QStringView path, QStringView folder)
     return path == folder || (path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/');
 }
 
+// Per thread: records keep copies of these names, and copies of one string shared by every walking
+// thread would have all of them contend for its reference count.
 const QString& kindName(FileKind kind)
 {
-    static const std::array<QString, 8> names = [] {
+    thread_local const std::array<QString, 8> names = [] {
         std::array<QString, 8> n;
         for (FileKind k : FileKind::allCases())
             n[std::size_t(FileKind::Value(k))] = k.rawValue();
