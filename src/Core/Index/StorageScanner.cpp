@@ -473,10 +473,13 @@ void StorageScanner::Pace::tick(const QString& path)
     auto now = Clock::now();
     if (now.time_since_epoch().count() < m_nextCheck.load(std::memory_order_relaxed))
         return;
-    // Another thread reporting or pausing right now does it for this one too.
+    // Another thread reporting right now does it for this one too; while one rests, all rest.
     std::unique_lock lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (!lock.owns_lock()) {
+        if (m_resting.load(std::memory_order_relaxed))
+            std::lock_guard wait(m_lock);
         return;
+    }
     if (!m_lastEmit || now - *m_lastEmit > std::chrono::milliseconds(250)) {
         m_lastEmit = now;
         if (m_emit)
@@ -484,8 +487,11 @@ void StorageScanner::Pace::tick(const QString& path)
     }
     if (now - m_lastBreath > std::chrono::milliseconds(25)) {
         const double breath = storedBreath();
-        if (breath > 0)
+        if (breath > 0) {
+            m_resting.store(true, std::memory_order_relaxed);
             std::this_thread::sleep_for(std::chrono::duration<double>(breath));
+            m_resting.store(false, std::memory_order_relaxed);
+        }
         m_lastBreath = now = Clock::now();
     }
     const auto next = std::min(*m_lastEmit + std::chrono::milliseconds(250), m_lastBreath + std::chrono::milliseconds(25));

@@ -108,7 +108,8 @@ public:
         // When the next thread to count may report or pause, as clock ticks; apart from the counter so
         // that counting does not keep invalidating it.
         alignas(64) std::atomic<Clock::rep> m_nextCheck{0};
-        std::mutex m_lock;   // held while reporting or pausing
+        std::mutex m_lock;   // held while reporting or resting
+        std::atomic<bool> m_resting{false};
         std::optional<Clock::time_point> m_lastEmit;
         Clock::time_point m_lastBreath;
     };
