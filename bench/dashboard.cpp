@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 using namespace qm;
 
@@ -74,26 +76,45 @@ int main(int argc, char** argv)
 
     DashboardSources sources;
     sources.home = QStringLiteral("/home/u");
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = DashboardSnapshot::build(snapshot, volume, {}, VolumeInfo{QStringLiteral("Disk"), 1, 1}, std::nullopt,
-                                                 {}, sources, now);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    qmbench::report(QStringLiteral("dashboard build"), ms, "ms");
+    // The build runs several times; the median is the figure to compare with the target.
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::optional<DashboardSnapshot> result;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        result.reset();
+        QElapsedTimer timer;
+        timer.start();
+        result = DashboardSnapshot::build(snapshot, volume, {}, VolumeInfo{QStringLiteral("Disk"), 1, 1}, std::nullopt,
+                                          {}, sources, now);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        qmbench::report(QStringLiteral("dashboard build, run %1").arg(run + 1), times.back(), "ms");
+    }
+    std::sort(times.begin(), times.end());
+    qmbench::report(QStringLiteral("dashboard build (median of %1)").arg(runs), times[times.size() / 2], "ms");
     const qint64 after = qmbench::peakRssBytes();
     qmbench::report(QStringLiteral("peak RSS after build"), double(after) / 1048576.0, "MiB");
     qmbench::report(QStringLiteral("peak RSS added by the build"), double(after - before) / 1048576.0, "MiB");
-    // The two largest stages on their own, for comparison.
-    timer.restart();
-    const FolderNode tree = FolderNode::build(snapshot);
-    qmbench::report(QStringLiteral("folder tree alone"), timer.nsecsElapsed() / 1e6, "ms");
-    timer.restart();
-    const TreemapData treemap = TreemapBuilder::build(tree, QStringLiteral("/home/u"), {}, {});
-    qmbench::report(QStringLiteral("treemap alone"), timer.nsecsElapsed() / 1e6, "ms");
-    timer.restart();
-    const DirectoryTable table(snapshot.directories);
-    GrowingFastestBuilder::build(table, QStringLiteral("/home/u"), {}, result ? result->today : 0, {});
-    qmbench::report(QStringLiteral("folder table and growing-fastest figures alone"), timer.nsecsElapsed() / 1e6, "ms");
+    // The largest stages on their own (best of three), for comparison.
+    auto best = [](auto&& stage) {
+        double fastest = 0;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            stage();
+            const double ms = timer.nsecsElapsed() / 1e6;
+            fastest = i == 0 ? ms : std::min(fastest, ms);
+        }
+        return fastest;
+    };
+    FolderNode tree;
+    qmbench::report(QStringLiteral("folder tree alone"), best([&] { tree = FolderNode::build(snapshot); }), "ms");
+    qmbench::report(QStringLiteral("treemap alone"),
+                    best([&] { TreemapBuilder::build(tree, QStringLiteral("/home/u"), {}, {}); }), "ms");
+    qmbench::report(QStringLiteral("folder table and growing-fastest figures alone"), best([&] {
+                        const DirectoryTable table(snapshot.directories);
+                        GrowingFastestBuilder::build(table, QStringLiteral("/home/u"), {}, result ? result->today : 0, {});
+                    }),
+                    "ms");
     if (result) {
         qmbench::report(QStringLiteral("indexed files"), double(result->indexed.count), {});
         qmbench::report(QStringLiteral("recent files"), double(result->recent.size()), {});

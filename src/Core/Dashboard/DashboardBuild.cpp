@@ -2,6 +2,7 @@
 
 #include "Core/Dashboard/DashboardSnapshot.h"
 
+#include "Core/Dashboard/CancelRelay.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/History/BulkEventDetector.h"
 #include "Core/History/HistoryStore.h"
@@ -185,6 +186,39 @@ QString byteText(qint64 bytes)
     return ByteFormat::string(bytes);
 }
 
+struct TreemapRoots {
+    QString primary;
+    QStringList others;
+};
+
+// The primary root: the home folder on the startup volume, else the volume's shortest root, else
+// its mount point; the others are the volume's remaining roots in index order.
+TreemapRoots treemapRoots(const StorageSnapshot& from, const VolumeIdentity& volume, const QString& home)
+{
+    QList<IndexRoot> volumeRoots;
+    for (const IndexRoot& root : from.roots) {
+        if (volume.isBoot ? root.volume.isBoot : root.volume.id == volume.id)
+            volumeRoots.append(root);
+    }
+    TreemapRoots roots;
+    if (volume.isBoot) {
+        roots.primary = home;
+    } else if (!volumeRoots.isEmpty()) {
+        roots.primary = volumeRoots.constFirst().path;
+        for (const IndexRoot& root : volumeRoots) {
+            if (root.path.toUtf8().size() < roots.primary.toUtf8().size())
+                roots.primary = root.path;
+        }
+    } else {
+        roots.primary = volume.mountPoint;
+    }
+    for (const IndexRoot& root : volumeRoots) {
+        if (root.path != roots.primary)
+            roots.others.append(root.path);
+    }
+    return roots;
+}
+
 } // namespace
 
 std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot& from, const VolumeIdentity& volume,
@@ -195,7 +229,9 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
                                                           const DashboardSources& sources, Instant now,
                                                           const CancelCheck& isCancelled)
 {
-    auto cancelled = [&] { return isCancelled && isCancelled(); };
+    // Only this thread calls the caller's check; helper threads have their polls answered here.
+    CancelRelay relay(isCancelled);
+    auto cancelled = [&] { return relay.check(); };
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QString key = DashboardScope::volumeKey(volume);
     DashboardSnapshot s;
@@ -204,6 +240,40 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
     s.today = DayIndex::index(now, zone);
     const StorageSnapshot restricted = DashboardScope::restricted(from, volume);
     const auto& directories = restricted.directories;
+    const qint64 today = s.today;
+    const TreemapRoots roots = treemapRoots(from, volume, sources.home);
+    QList<BulkEvent> keptOfVolume;
+    for (const BulkEvent& e : keptEvents) {
+        if (e.volume == key)
+            keptOfVolume.append(e);
+    }
+
+    // The folder table with the bursts and the growing-fastest figures, and the folder tree with the
+    // treemap, need nothing of the directory pass: each pair is built on a helper thread meanwhile.
+    // The lanes are declared after everything they read, so leaving early ends them first.
+    CancelRelay::Result<QList<BulkEvent>> bursts;
+    CancelRelay::Result<QMap<DashRange, GrowingFastestFigure>> fastest;
+    CancelRelay::Result<FolderNode> tree;
+    CancelRelay::Result<TreemapData> treemap;
+    BuildLane tableLane(relay, [&] {
+        const DirectoryTable table(directories);
+        const QList<BulkEvent> events = BulkEventDetector::merged(
+            BulkEventDetector::detect(table, from.roots, thresholds.bulkEventFiles, thresholds.bulkEventWindow),
+            keptOfVolume);
+        relay.deliver(bursts, events);
+        QMap<DashRange, GrowingFastestFigure> figures;
+        if (!relay.givenUp())
+            figures = GrowingFastestBuilder::build(table, roots.primary, events, today, thresholds, relay.helperCheck());
+        relay.deliver(fastest, std::move(figures));
+    });
+    BuildLane treeLane(relay, [&] {
+        const FolderNode built = FolderNode::build(directories);
+        relay.deliver(tree, built);
+        TreemapData map;
+        if (!relay.givenUp())
+            map = TreemapBuilder::build(built, roots.primary, roots.others, thresholds, relay.helperCheck());
+        relay.deliver(treemap, std::move(map));
+    });
 
     // 2. The directory pass.
     Tallies t(s.today);
@@ -225,22 +295,12 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
     s.rebuildable = t.rebuildable;
 
     // 3. Bursts.
-    const DirectoryTable table(directories);
-    {
-        const QList<BulkEvent> detected =
-            BulkEventDetector::detect(table, from.roots, thresholds.bulkEventFiles, thresholds.bulkEventWindow);
-        QList<BulkEvent> kept;
-        for (const BulkEvent& e : keptEvents) {
-            if (e.volume == key)
-                kept.append(e);
-        }
-        s.bulkEvents = BulkEventDetector::merged(detected, kept);
-    }
+    s.bulkEvents = relay.await(bursts);
     if (cancelled())
         return std::nullopt;
 
     // 4. Folder tree and burst attribution.
-    s.folderTree = FolderNode::build(directories);
+    s.folderTree = relay.await(tree);
     QList<Shares> shares(s.bulkEvents.size());
     for (qsizetype i = 0; i < s.bulkEvents.size(); ++i) {
         if (cancelled())
@@ -508,38 +568,6 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
     if (cancelled())
         return std::nullopt;
 
-    // 10. Treemap roots.
-    QList<IndexRoot> volumeRoots;
-    for (const IndexRoot& root : from.roots) {
-        if (volume.isBoot ? root.volume.isBoot : root.volume.id == volume.id)
-            volumeRoots.append(root);
-    }
-    QString primaryRoot;
-    if (volume.isBoot) {
-        primaryRoot = sources.home;
-    } else if (!volumeRoots.isEmpty()) {
-        primaryRoot = volumeRoots.constFirst().path;
-        for (const IndexRoot& root : volumeRoots) {
-            if (root.path.toUtf8().size() < primaryRoot.toUtf8().size())
-                primaryRoot = root.path;
-        }
-    } else {
-        primaryRoot = volume.mountPoint;
-    }
-    QStringList otherRoots;
-    for (const IndexRoot& root : volumeRoots) {
-        if (root.path != primaryRoot)
-            otherRoots.append(root.path);
-    }
-    s.treemap = TreemapBuilder::build(s.folderTree, primaryRoot, otherRoots, thresholds, isCancelled);
-    if (cancelled())
-        return std::nullopt;
-
-    // 11. Growing fastest.
-    s.growingFastest = GrowingFastestBuilder::build(table, primaryRoot, s.bulkEvents, s.today, thresholds, isCancelled);
-    if (cancelled())
-        return std::nullopt;
-
     // 12. Projects, version families, rebuildable output.
     s.projects = ProjectAnalyzer::detect(restricted, s.folderTree);
     s.projectsByDepth = s.projects;
@@ -767,6 +795,16 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
         in.now = now;
         s.reclaimable = ReclaimableBuilder::build(in);
     }
+    if (cancelled())
+        return std::nullopt;
+
+    // 10. and 11. The treemap and the growing-fastest figures, from the helper threads.
+    s.treemap = relay.await(treemap);
+    treeLane.finish();
+    if (cancelled())
+        return std::nullopt;
+    s.growingFastest = relay.await(fastest);
+    tableLane.finish();
     if (cancelled())
         return std::nullopt;
 

@@ -1,5 +1,6 @@
 #include "Core/Dashboard/FolderNode.h"
 
+#include "Core/Dashboard/PathIndex.h"
 #include "Core/Index/IndexScope.h"
 
 #include <algorithm>
@@ -23,53 +24,70 @@ QString FolderNode::nameOf(const QString& path)
 
 namespace {
 
+// The folders as numbered slots with children in flat ranges, so sizes can be summed and children
+// ordered before a single node is made, and every node is made once, in its final place.
 struct Slots {
-    QHash<QString, int> lookup;
-    QStringList paths;
+    PathIndex index;
     std::vector<qint64> files;
     std::vector<qint64> bytes;
-    std::vector<std::vector<int>> children;
     std::vector<int> parent;
+    std::vector<int> firstChild;   // children of slot s: kids[firstChild[s] .. firstChild[s + 1])
+    std::vector<int> kids;
 
-    int slotOf(const QString& path)
+    explicit Slots(qsizetype expected) : index(expected * 2)
     {
-        auto it = lookup.constFind(path);
-        if (it != lookup.cend())
-            return *it;
-        const int slot = int(paths.size());
-        lookup.insert(path, slot);
-        paths.append(path);
-        files.push_back(0);
-        bytes.push_back(0);
-        parent.push_back(-1);
+        files.reserve(std::size_t(expected));
+        bytes.reserve(std::size_t(expected));
+        parent.reserve(std::size_t(expected));
+    }
+
+    template <typename Text>
+    int slotOf(const Text& path)
+    {
+        const int slot = index.add(path);
+        if (slot == int(files.size())) {
+            files.push_back(0);
+            bytes.push_back(0);
+            parent.push_back(-1);
+        }
         return slot;
     }
 };
 
-void sortBySize(QList<FolderNode>& nodes)
+// Largest first; equal sizes keep their order. Children lists are short, so insertion sort mostly.
+void sortBySize(int* first, int* last, const std::vector<qint64>& size)
 {
-    std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const FolderNode& a, const FolderNode& b) { return a.bytes > b.bytes; });
+    const auto larger = [&](int a, int b) { return size[std::size_t(a)] > size[std::size_t(b)]; };
+    if (last - first > 32) {
+        std::stable_sort(first, last, larger);
+        return;
+    }
+    for (int* i = first + 1; i < last; ++i) {
+        const int v = *i;
+        int* j = i;
+        for (; j > first && larger(v, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = v;
+    }
 }
 
-FolderNode make(const Slots& s, int slot, int depth)
+FolderNode make(const Slots& s, const std::vector<qint64>& files, const std::vector<qint64>& bytes, int slot, int depth)
 {
     FolderNode node;
-    node.path = s.paths[slot];
+    node.path = s.index.path(slot);
     node.name = FolderNode::nameOf(node.path);
     node.depth = depth;
     node.directFiles = s.files[std::size_t(slot)];
     node.directBytes = s.bytes[std::size_t(slot)];
-    node.files = node.directFiles;
-    node.bytes = node.directBytes;
-    const auto& kids = s.children[std::size_t(slot)];
-    node.children.reserve(qsizetype(kids.size()));
-    for (int child : kids) {
-        node.children.append(make(s, child, depth + 1));
-        node.files += node.children.constLast().files;
-        node.bytes += node.children.constLast().bytes;
+    node.files = files[std::size_t(slot)];
+    node.bytes = bytes[std::size_t(slot)];
+    const int first = s.firstChild[std::size_t(slot)];
+    const int last = s.firstChild[std::size_t(slot) + 1];
+    if (last > first) {
+        node.children.reserve(last - first);
+        for (int i = first; i < last; ++i)
+            node.children.append(make(s, files, bytes, s.kids[std::size_t(i)], depth + 1));
     }
-    sortBySize(node.children);
     return node;
 }
 
@@ -82,9 +100,7 @@ FolderNode FolderNode::build(const StorageSnapshot& snapshot)
 
 FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directories)
 {
-    Slots s;
-    s.lookup.reserve(directories.size() * 2);
-    s.paths.reserve(directories.size() * 2);
+    Slots s(directories.size());
     for (auto it = directories.cbegin(); it != directories.cend(); ++it) {
         const int slot = s.slotOf(it.key());
         s.files[std::size_t(slot)] = it->totalFiles();
@@ -92,8 +108,8 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
     }
     // Child paths are composed in one reused buffer; only children missing from the map keep a copy.
     QString childPath;
-    for (auto it = directories.cbegin(); it != directories.cend(); ++it) {
-        const int self = s.lookup.value(it.key());
+    int self = 0;   // the first loop numbered the records in this same order
+    for (auto it = directories.cbegin(); it != directories.cend(); ++it, ++self) {
         const qsizetype prefix = it.key() == QLatin1String("/") ? 0 : it.key().size();
         for (const QString& name : it->subfolders) {
             // A listed child's parent is known here, which spares most parent-path lookups below.
@@ -101,37 +117,73 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
             childPath.append(QStringView(it.key()).left(prefix));
             childPath.append(QLatin1Char('/'));
             childPath.append(name);
-            const int child = s.slotOf(childPath);
+            const int child = s.slotOf(QStringView(childPath));
             if (child != self && !name.isEmpty() && !name.contains(QLatin1Char('/')))
                 s.parent[std::size_t(child)] = self;
         }
     }
-    if (s.paths.isEmpty())
+    const int count = s.index.size();
+    if (count == 0)
         return empty();
 
-    s.children.resize(std::size_t(s.paths.size()));
+    // Every parent path is shorter than its child's, so the links form no cycle.
     std::vector<int> top;
-    for (int slot = 0; slot < int(s.paths.size()); ++slot) {
-        int parent = s.parent[std::size_t(slot)];
+    std::vector<int> childCount(std::size_t(count) + 1, 0);
+    for (int slot = 0; slot < count; ++slot) {
+        int& parent = s.parent[std::size_t(slot)];
         if (parent < 0)
-            parent = s.lookup.value(IndexScope::parentPath(s.paths[slot]), -1);
-        if (parent >= 0 && parent != slot)
-            s.children[std::size_t(parent)].push_back(slot);
+            parent = s.index.find(IndexScope::parentPath(s.index.path(slot)));
+        if (parent == slot)
+            parent = -1;
+        if (parent >= 0)
+            ++childCount[std::size_t(parent)];
         else
             top.push_back(slot);
     }
-    QList<FolderNode> roots;
-    for (int slot : top)
-        roots.append(make(s, slot, 0));
-    sortBySize(roots);
-    if (roots.size() == 1)
-        return roots.takeFirst();
-    FolderNode joined;
-    for (const FolderNode& node : roots) {
-        joined.files += node.files;
-        joined.bytes += node.bytes;
+    s.firstChild.assign(std::size_t(count) + 1, 0);
+    for (int slot = 0; slot < count; ++slot)
+        s.firstChild[std::size_t(slot) + 1] = s.firstChild[std::size_t(slot)] + childCount[std::size_t(slot)];
+    s.kids.resize(std::size_t(s.firstChild[std::size_t(count)]));
+    {
+        std::vector<int> next(s.firstChild.begin(), s.firstChild.end() - 1);
+        for (int slot = 0; slot < count; ++slot) {
+            const int parent = s.parent[std::size_t(slot)];
+            if (parent >= 0)
+                s.kids[std::size_t(next[std::size_t(parent)]++)] = slot;
+        }
     }
-    joined.children = std::move(roots);
+
+    // Whole sizes: parents come before their children in breadth-first order, so a backward sweep
+    // adds every folder into its parent after its own children were added into it.
+    std::vector<int> order(top);
+    order.reserve(std::size_t(count));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int slot = order[i];
+        for (int k = s.firstChild[std::size_t(slot)]; k < s.firstChild[std::size_t(slot) + 1]; ++k)
+            order.push_back(s.kids[std::size_t(k)]);
+    }
+    std::vector<qint64> files(s.files);
+    std::vector<qint64> bytes(s.bytes);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int parent = s.parent[std::size_t(*it)];
+        if (parent >= 0) {
+            files[std::size_t(parent)] += files[std::size_t(*it)];
+            bytes[std::size_t(parent)] += bytes[std::size_t(*it)];
+        }
+    }
+    for (int slot = 0; slot < count; ++slot)
+        sortBySize(s.kids.data() + s.firstChild[std::size_t(slot)], s.kids.data() + s.firstChild[std::size_t(slot) + 1], bytes);
+    sortBySize(top.data(), top.data() + top.size(), bytes);
+
+    if (top.size() == 1)
+        return make(s, files, bytes, top.front(), 0);
+    FolderNode joined;
+    joined.children.reserve(qsizetype(top.size()));
+    for (int slot : top) {
+        joined.children.append(make(s, files, bytes, slot, 0));
+        joined.files += joined.children.constLast().files;
+        joined.bytes += joined.children.constLast().bytes;
+    }
     return joined;
 }
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace qm {
 
@@ -19,6 +21,13 @@ QString TreemapData::otherPath(const QString& folder)
 
 namespace {
 
+bool larger(const FolderNode& a, const FolderNode& b)
+{
+    return a.bytes > b.bytes;
+}
+
+// Cuts the tree. Registering the cut nodes by path comes afterwards, so that the two maps can be
+// filled at the same time.
 class Cutter {
 public:
     Cutter(const IntelligenceThresholds& thresholds, const std::function<bool()>& isCancelled)
@@ -27,70 +36,73 @@ public:
     }
 
     bool cancelled() const { return m_cancelled; }
-    QHash<QString, FolderNode> byPath;
-    QHash<QString, QString> parent;
-
-    void registerNode(const FolderNode& node)
-    {
-        byPath.insert(node.path, node);
-        for (const FolderNode& child : node.children) {
-            parent.insert(child.path, node.path);
-            if (child.isMerged) {
-                byPath.insert(child.path, child);
-                for (const FolderNode& member : child.children)
-                    parent.insert(member.path, node.path);
-            }
-        }
-    }
 
     FolderNode present(const FolderNode& node)
     {
         ++m_visits;
         if (m_visits % 1024 == 0 && m_isCancelled && m_isCancelled())
             m_cancelled = true;
-        FolderNode shown = node;
+        FolderNode shown;
+        shown.path = node.path;
+        shown.name = node.name;
+        shown.depth = node.depth;
+        shown.directFiles = node.directFiles;
+        shown.directBytes = node.directBytes;
+        shown.files = node.files;
+        shown.bytes = node.bytes;
         shown.children = cutLevel(node.children, node.bytes, node.path, node.depth);
         shown.isMerged = false;
-        registerNode(shown);
         return shown;
     }
 
     QList<FolderNode> cutLevel(const QList<FolderNode>& children, qint64 parentBytes, const QString& parentPath, int depth)
     {
-        QList<const FolderNode*> kept;
+        // The kept children sit on one shared stack above the levels being cut, not in a list each.
+        const std::size_t base = m_kept.size();
         for (const FolderNode& child : children) {
             if (child.bytes > 0)
-                kept.append(&child);
+                m_kept.push_back(&child);
         }
-        std::stable_sort(kept.begin(), kept.end(), [](const FolderNode* a, const FolderNode* b) { return a->bytes > b->bytes; });
-        if (kept.isEmpty())
+        const std::size_t count = m_kept.size() - base;
+        if (count == 0)
             return {};
-        QList<FolderNode> shown;
-        shown.append(present(*kept.constFirst()));
+        const auto byBytes = [](const FolderNode* a, const FolderNode* b) { return a->bytes > b->bytes; };
+        // A folder tree's children come largest first already.
+        if (!std::is_sorted(m_kept.begin() + std::ptrdiff_t(base), m_kept.end(), byBytes))
+            std::stable_sort(m_kept.begin() + std::ptrdiff_t(base), m_kept.end(), byBytes);
+
+        // Sorted largest first, the small children (below the threshold, past the first) are a tail.
         const double threshold = m_thresholds.treemapMergeShare * double(parentBytes);
-        QList<const FolderNode*> small;
-        for (qsizetype i = 1; i < kept.size(); ++i) {
-            if (double(kept[i]->bytes) < threshold)
-                small.append(kept[i]);
-            else
-                shown.append(present(*kept[i]));
-        }
-        if (small.size() == 1) {
-            shown.append(present(*small.constFirst()));
-        } else if (small.size() >= 2) {
+        std::size_t firstSmall = 1;
+        while (firstSmall < count && !(double(m_kept[base + firstSmall]->bytes) < threshold))
+            ++firstSmall;
+        const std::size_t small = count - firstSmall;
+
+        QList<FolderNode> shown;
+        shown.reserve(qsizetype(small >= 2 ? firstSmall + 1 : count));
+        for (std::size_t i = 0; i < firstSmall; ++i)
+            shown.append(present(*m_kept[base + i]));
+        if (small == 1) {
+            shown.append(present(*m_kept[base + firstSmall]));
+        } else if (small >= 2) {
             FolderNode other;
             other.path = TreemapData::otherPath(parentPath);
-            other.name = QCoreApplication::translate("Treemap", "Other (%1 folders)").arg(small.size());
+            other.name = QCoreApplication::translate("Treemap", "Other (%1 folders)").arg(small);
             other.depth = depth + 1;
-            for (const FolderNode* s : small) {
-                other.children.append(present(*s));
-                other.files += s->files;
-                other.bytes += s->bytes;
+            other.children.reserve(qsizetype(small));
+            for (std::size_t i = firstSmall; i < count; ++i) {
+                const FolderNode& member = *m_kept[base + i];
+                other.files += member.files;
+                other.bytes += member.bytes;
+                other.children.append(present(member));
             }
             other.isMerged = true;
-            shown.append(other);
+            shown.append(std::move(other));
         }
-        std::stable_sort(shown.begin(), shown.end(), [](const FolderNode& a, const FolderNode& b) { return a.bytes > b.bytes; });
+        m_kept.resize(base);
+        // Only an Other block, added last, can be out of place.
+        if (!std::is_sorted(shown.cbegin(), shown.cend(), larger))
+            std::stable_sort(shown.begin(), shown.end(), larger);
         return shown;
     }
 
@@ -99,7 +111,52 @@ private:
     const std::function<bool()>& m_isCancelled;
     qint64 m_visits = 0;
     bool m_cancelled = false;
+    std::vector<const FolderNode*> m_kept;
 };
+
+// Walks the cut tree in the order its nodes were presented (the members of an Other block after
+// the level's shown folders), each node after everything below it, so a path met twice ends with
+// the same entry as when every node was registered the moment it was presented.
+template <typename F>
+void eachPresented(const FolderNode& node, const F& visit)
+{
+    const FolderNode* other = nullptr;
+    for (const FolderNode& child : node.children) {
+        if (child.isMerged)
+            other = &child;
+        else
+            eachPresented(child, visit);
+    }
+    if (other) {
+        for (const FolderNode& member : other->children)
+            eachPresented(member, visit);
+    }
+    visit(node);
+}
+
+void registerNodes(const FolderNode& root, QHash<QString, FolderNode>& byPath)
+{
+    eachPresented(root, [&](const FolderNode& node) {
+        byPath.insert(node.path, node);
+        for (const FolderNode& child : node.children) {
+            if (child.isMerged)
+                byPath.insert(child.path, child);
+        }
+    });
+}
+
+void registerParents(const FolderNode& root, QHash<QString, QString>& parent)
+{
+    eachPresented(root, [&](const FolderNode& node) {
+        for (const FolderNode& child : node.children) {
+            parent.insert(child.path, node.path);
+            if (child.isMerged) {
+                for (const FolderNode& member : child.children)
+                    parent.insert(member.path, node.path);
+            }
+        }
+    });
+}
 
 qsizetype countNodes(const FolderNode& node)
 {
@@ -108,6 +165,9 @@ qsizetype countNodes(const FolderNode& node)
         n += countNodes(child);
     return n;
 }
+
+// Below this many folders a second thread costs more than it saves.
+constexpr qsizetype parallelFrom = 4096;
 
 } // namespace
 
@@ -150,9 +210,6 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
         rootFiles += c.files;
     }
     Cutter cutter(thresholds, isCancelled);
-    const qsizetype nodes = countNodes(*primary) + candidates.size();
-    cutter.byPath.reserve(nodes);
-    cutter.parent.reserve(nodes);
     FolderNode root;
     root.path = primary->path;
     root.name = primary->name;
@@ -162,12 +219,25 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
     root.files = rootFiles;
     root.bytes = rootBytes;
     root.children = cutter.cutLevel(candidates, rootBytes, primary->path, primary->depth);
-    cutter.registerNode(root);
     if (cutter.cancelled() || (isCancelled && isCancelled()))
         return TreemapData::empty();
 
+    QHash<QString, FolderNode> byPath;
+    QHash<QString, QString> parent;
+    const qsizetype nodes = countNodes(root) + 1;
+    byPath.reserve(nodes);
+    parent.reserve(nodes);
+    if (nodes >= parallelFrom) {
+        std::thread parents([&] { registerParents(root, parent); });
+        registerNodes(root, byPath);
+        parents.join();
+    } else {
+        registerNodes(root, byPath);
+        registerParents(root, parent);
+    }
+
     TreemapData data;
-    for (auto it = cutter.byPath.cbegin(); it != cutter.byPath.cend(); ++it) {
+    for (auto it = byPath.cbegin(); it != byPath.cend(); ++it) {
         if (it->isMerged)
             continue;
         const FolderNode* current = &it.value();
@@ -189,13 +259,13 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
             data.landing.insert(it.key(), current->path);
     }
     auto landed = data.landing.constFind(root.path);
-    if (landed != data.landing.cend() && cutter.byPath.contains(*landed))
-        data.entry = cutter.byPath.value(*landed);
+    if (landed != data.landing.cend() && byPath.contains(*landed))
+        data.entry = byPath.value(*landed);
     else
         data.entry = root;
     data.root = std::move(root);
-    data.byPath = std::move(cutter.byPath);
-    data.parent = std::move(cutter.parent);
+    data.byPath = std::move(byPath);
+    data.parent = std::move(parent);
     data.total = rootBytes;
     data.confidence = Confidence::exact;
     return data;
