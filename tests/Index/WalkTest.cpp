@@ -9,9 +9,11 @@
 #include <QFile>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 using namespace qm;
@@ -190,6 +192,44 @@ TEST(Walk, ThreadedWalkMatchesOneThreadAndStopsCleanly)
     EXPECT_LT(stopped.directories.size(), single.directories.size());
     StorageScanner::setStoredBreath(0.025);
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
+}
+
+TEST(Walk, NamesInAnyEncodingKeepTheirPlace)
+{
+    // Listing names are decoded together; a malformed name must not shift or swallow its neighbours.
+    const QString r = qmtest::makeTempDir("names");
+    const QByteArray base = QFile::encodeName(r);
+    const struct {
+        QByteArray name;
+        qint64 bytes;
+    } files[] = {
+        {"plain.txt", 1}, {"caf\xc3\xa9.txt", 2}, {"bad\xff.txt", 4}, {"cut\xe2\x82", 8},
+        {"\xe6\x97\xa5\xe6\x9c\xac.jpg", 16}, {"z-last.txt", 32},
+    };
+    for (const auto& f : files) {
+        const QByteArray path = base + '/' + f.name;
+        FILE* out = std::fopen(path.constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(QByteArray(f.bytes, 'x').constData(), 1, size_t(f.bytes), out);
+        std::fclose(out);
+    }
+    ASSERT_EQ(::mkdir((base + "/\xc3\xbc" "ber").constData(), 0755), 0);
+    put(r + QString::fromUtf8("/\xc3\xbc" "ber/in.txt"), 64);
+    const auto result = walkTree(r, contextFor(r));
+    const DirectoryAggregate root = result.directories.value(r);
+    EXPECT_EQ(root.totalFiles(), 6);
+    EXPECT_EQ(root.totalBytes(), 63);
+    EXPECT_EQ(root.subfolders, QStringList{QString::fromUtf8("\xc3\xbc" "ber")});
+    EXPECT_EQ(result.directories.value(r + QString::fromUtf8("/\xc3\xbc" "ber")).totalBytes(), 64);
+    QStringList recentNames;
+    for (const FileEntry& e : root.recent)
+        recentNames.append(e.name());
+    EXPECT_TRUE(recentNames.contains(QString::fromUtf8("caf\xc3\xa9.txt")));
+    EXPECT_TRUE(recentNames.contains(QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac.jpg")));
+    EXPECT_TRUE(recentNames.contains("z-last.txt"));
+    // Names that do not decode cannot be removed through QDir: remove them by their bytes.
+    for (const auto& f : files)
+        ::unlink((base + '/' + f.name).constData());
 }
 
 TEST(Walk, SkipRules)

@@ -157,7 +157,10 @@ bool userContentFile(bool folderCounts, QStringView name, const ScanContext& con
            && (context.configuration.isDisabled(IndexScope::Rule::transientFiles) || !IndexScope::isTransientName(name));
 }
 
-// One folder's listing, read in one pass with getdents64 on the open descriptor.
+// One folder's listing, read in one pass with getdents64 on the open descriptor. The names are decoded
+// together into one buffer that each item's name points into, so listing a folder costs a few
+// allocations instead of one per entry. An item's name is only valid while its listing lives: code
+// that keeps a name copies it with `owned`.
 struct Listing {
     struct Item {
         QString name;
@@ -166,30 +169,53 @@ struct Listing {
     };
     std::vector<Item> items;
     std::string names;
+    QString text;
     const char* raw(const Item& item) const { return names.data() + item.raw; }
 };
+
+QString owned(const QString& name) { return QString(name.constData(), name.size()); }
 
 bool readListing(int fd, Listing& out)
 {
     alignas(8) char buffer[32768];
+    std::vector<unsigned char> types;
+    std::vector<std::size_t> offsets;
+    bool ok = true;
     for (;;) {
         const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
         for (ssize_t offset = 0; offset < n;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer + offset);
             offset += d->d_reclen;
             const char* name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
-            const std::size_t length = std::strlen(name);
-            const std::size_t at = out.names.size();
-            out.names.append(name, length + 1);
-            out.items.push_back({QString::fromUtf8(name, qsizetype(length)), d->d_type, at});
+            offsets.push_back(out.names.size());
+            types.push_back(d->d_type);
+            out.names.append(name, std::strlen(name) + 1);
         }
     }
+    // The names end in NUL, which stays a separator through decoding: no byte of a malformed sequence
+    // can take it along.
+    out.text = QString::fromUtf8(out.names.data(), qsizetype(out.names.size()));
+    out.items.reserve(offsets.size());
+    const QChar* chars = out.text.constData();
+    qsizetype start = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const qsizetype end = out.text.indexOf(QChar(0), start);
+        if (end < 0) {
+            // Never expected; decode the rest one by one rather than misname them.
+            for (; i < offsets.size(); ++i)
+                out.items.push_back({QString::fromUtf8(out.names.data() + offsets[i]), types[i], offsets[i]});
+            break;
+        }
+        out.items.push_back({QString::fromRawData(chars + start, end - start), types[i], offsets[i]});
+        start = end + 1;
+    }
+    return ok;
 }
 
 int openChild(int parentFd, const char* name)
@@ -817,11 +843,11 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
             if (s.device != device) {
                 // Another file system: walked only when it is an index root of its own.
                 if (isRootPath(context, entryPath))
-                    recordNow().subfolders.append(item.name);
+                    recordNow().subfolders.append(owned(item.name));
                 continue;
             }
             DirectoryAggregate& parent = recordNow();
-            parent.subfolders.append(item.name);
+            parent.subfolders.append(owned(item.name));
             if (StorageScanner::isPackageName(item.name)) {
                 const int child = openChild(fd, listing.raw(item));
                 const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace) : 0;
@@ -1170,7 +1196,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
         if (s.isDirectory) {
             if (s.device != device && !isRootPath(context, entryPath))
                 continue;
-            record.subfolders.append(item.name);
+            record.subfolders.append(owned(item.name));
             if (!isPackageName(item.name))
                 continue;
             qint64 bytes = 0;
