@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,11 +38,17 @@ public:
 
     bool cancelled() const { return m_cancelled; }
 
-    FolderNode present(const FolderNode& node)
+    // The node as shown, or nothing when that is the node itself: a subtree that cutting leaves as
+    // it is keeps sharing the tree's lists instead of being copied node by node.
+    std::optional<FolderNode> present(const FolderNode& node)
     {
         ++m_visits;
         if (m_visits % 1024 == 0 && m_isCancelled && m_isCancelled())
             m_cancelled = true;
+        QList<FolderNode> cut;
+        const bool levelChanged = cutLevel(node.children, node.bytes, node.path, node.depth, cut);
+        if (!levelChanged && !node.isMerged)
+            return std::nullopt;
         FolderNode shown;
         shown.path = node.path;
         shown.name = node.name;
@@ -50,12 +57,15 @@ public:
         shown.directBytes = node.directBytes;
         shown.files = node.files;
         shown.bytes = node.bytes;
-        shown.children = cutLevel(node.children, node.bytes, node.path, node.depth);
+        shown.children = levelChanged ? std::move(cut) : node.children;
         shown.isMerged = false;
         return shown;
     }
 
-    QList<FolderNode> cutLevel(const QList<FolderNode>& children, qint64 parentBytes, const QString& parentPath, int depth)
+    // Cuts one level into `shown`. Answers false, leaving `shown` empty, when the level comes out as
+    // `children` exactly: nothing dropped, merged, reordered or changed below.
+    bool cutLevel(const QList<FolderNode>& children, qint64 parentBytes, const QString& parentPath, int depth,
+                  QList<FolderNode>& shown)
     {
         // The kept children sit on one shared stack above the levels being cut, not in a list each.
         const std::size_t base = m_kept.size();
@@ -65,10 +75,11 @@ public:
         }
         const std::size_t count = m_kept.size() - base;
         if (count == 0)
-            return {};
+            return !children.isEmpty();
         const auto byBytes = [](const FolderNode* a, const FolderNode* b) { return a->bytes > b->bytes; };
         // A folder tree's children come largest first already.
-        if (!std::is_sorted(m_kept.begin() + std::ptrdiff_t(base), m_kept.end(), byBytes))
+        const bool wasSorted = std::is_sorted(m_kept.begin() + std::ptrdiff_t(base), m_kept.end(), byBytes);
+        if (!wasSorted)
             std::stable_sort(m_kept.begin() + std::ptrdiff_t(base), m_kept.end(), byBytes);
 
         // Sorted largest first, the small children (below the threshold, past the first) are a tail.
@@ -77,14 +88,25 @@ public:
         while (firstSmall < count && !(double(m_kept[base + firstSmall]->bytes) < threshold))
             ++firstSmall;
         const std::size_t small = count - firstSmall;
+        const std::size_t single = small >= 2 ? firstSmall : count;   // presented as themselves
 
-        QList<FolderNode> shown;
-        shown.reserve(qsizetype(small >= 2 ? firstSmall + 1 : count));
-        for (std::size_t i = 0; i < firstSmall; ++i)
-            shown.append(present(*m_kept[base + i]));
-        if (small == 1) {
-            shown.append(present(*m_kept[base + firstSmall]));
-        } else if (small >= 2) {
+        // The list is only made once something differs from `children`.
+        bool changed = !(wasSorted && count == std::size_t(children.size()) && small < 2);
+        const qsizetype listed = qsizetype(small >= 2 ? firstSmall + 1 : count);
+        if (changed)
+            shown.reserve(listed);
+        for (std::size_t i = 0; i < single; ++i) {
+            std::optional<FolderNode> node = present(*m_kept[base + i]);
+            if (node && !changed) {
+                changed = true;
+                shown.reserve(listed);
+                for (std::size_t j = 0; j < i; ++j)
+                    shown.append(*m_kept[base + j]);
+            }
+            if (changed)
+                shown.append(node ? std::move(*node) : *m_kept[base + i]);
+        }
+        if (small >= 2) {
             FolderNode other;
             other.path = TreemapData::otherPath(parentPath);
             other.name = QCoreApplication::translate("Treemap", "Other (%1 folders)").arg(small);
@@ -94,16 +116,17 @@ public:
                 const FolderNode& member = *m_kept[base + i];
                 other.files += member.files;
                 other.bytes += member.bytes;
-                other.children.append(present(member));
+                std::optional<FolderNode> node = present(member);
+                other.children.append(node ? std::move(*node) : member);
             }
             other.isMerged = true;
             shown.append(std::move(other));
         }
         m_kept.resize(base);
         // Only an Other block, added last, can be out of place.
-        if (!std::is_sorted(shown.cbegin(), shown.cend(), larger))
+        if (changed && !std::is_sorted(shown.cbegin(), shown.cend(), larger))
             std::stable_sort(shown.begin(), shown.end(), larger);
-        return shown;
+        return changed;
     }
 
 private:
@@ -218,7 +241,8 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
     root.directBytes = primary->directBytes;
     root.files = rootFiles;
     root.bytes = rootBytes;
-    root.children = cutter.cutLevel(candidates, rootBytes, primary->path, primary->depth);
+    if (!cutter.cutLevel(candidates, rootBytes, primary->path, primary->depth, root.children))
+        root.children = candidates;
     if (cutter.cancelled() || (isCancelled && isCancelled()))
         return TreemapData::empty();
 
