@@ -1,9 +1,11 @@
 #include "Core/Dashboard/FolderNode.h"
 
+#include "Core/Dashboard/ParallelChunks.h"
 #include "Core/Dashboard/PathIndex.h"
 #include "Core/Index/IndexScope.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace qm {
@@ -24,25 +26,26 @@ QString FolderNode::nameOf(const QString& path)
 
 namespace {
 
+// Threads for the parts of the build that read records independently.
+constexpr int chunkCount = 4;
+// Below this many records one thread does it all.
+constexpr qsizetype parallelFrom = 8192;
+
 // The folders as numbered slots with children in flat ranges, so sizes can be summed and children
 // ordered before a single node is made, and every node is made once, in its final place.
 struct Slots {
     PathIndex index;
-    std::vector<qint64> files;
+    std::vector<qint64> files;   // direct
     std::vector<qint64> bytes;
+    std::vector<qint64> treeFiles;   // the whole subtree
+    std::vector<qint64> treeBytes;
     std::vector<int> parent;
     std::vector<int> firstChild;   // children of slot s: kids[firstChild[s] .. firstChild[s + 1])
     std::vector<int> kids;
 
-    explicit Slots(qsizetype expected) : index(expected * 2)
-    {
-        files.reserve(std::size_t(expected));
-        bytes.reserve(std::size_t(expected));
-        parent.reserve(std::size_t(expected));
-    }
+    explicit Slots(qsizetype expected) : index(expected + expected / 8) {}
 
-    template <typename Text>
-    int slotOf(const Text& path)
+    int addMissing(QStringView path)
     {
         const int slot = index.add(path);
         if (slot == int(files.size())) {
@@ -71,25 +74,37 @@ void sortBySize(int* first, int* last, const std::vector<qint64>& size)
     }
 }
 
-FolderNode make(const Slots& s, const std::vector<qint64>& files, const std::vector<qint64>& bytes, int slot, int depth)
+// Makes the node of `slot` with everything below it; a slot with a made subtree in `done` takes it.
+FolderNode make(const Slots& s, int slot, int depth, std::vector<FolderNode>* done = nullptr,
+                const std::vector<int>* doneOf = nullptr)
 {
+    if (doneOf && (*doneOf)[std::size_t(slot)] >= 0)
+        return std::move((*done)[std::size_t((*doneOf)[std::size_t(slot)])]);
     FolderNode node;
     node.path = s.index.path(slot);
     node.name = FolderNode::nameOf(node.path);
     node.depth = depth;
     node.directFiles = s.files[std::size_t(slot)];
     node.directBytes = s.bytes[std::size_t(slot)];
-    node.files = files[std::size_t(slot)];
-    node.bytes = bytes[std::size_t(slot)];
+    node.files = s.treeFiles[std::size_t(slot)];
+    node.bytes = s.treeBytes[std::size_t(slot)];
     const int first = s.firstChild[std::size_t(slot)];
     const int last = s.firstChild[std::size_t(slot) + 1];
     if (last > first) {
         node.children.reserve(last - first);
         for (int i = first; i < last; ++i)
-            node.children.append(make(s, files, bytes, s.kids[std::size_t(i)], depth + 1));
+            node.children.append(make(s, s.kids[std::size_t(i)], depth + 1, done, doneOf));
     }
     return node;
 }
+
+// A listed subfolder of a record: the slot it names, or its path when no record has it.
+struct Listing {
+    int self;
+    int child;   // -1: missing, see path
+    bool links;   // a plain name: the record is the child's parent
+    QString path;
+};
 
 } // namespace
 
@@ -100,31 +115,64 @@ FolderNode FolderNode::build(const StorageSnapshot& snapshot)
 
 FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directories)
 {
-    Slots s(directories.size());
-    for (auto it = directories.cbegin(); it != directories.cend(); ++it) {
-        const int slot = s.slotOf(it.key());
-        s.files[std::size_t(slot)] = it->totalFiles();
-        s.bytes[std::size_t(slot)] = it->totalBytes();
-    }
-    // Child paths are composed in one reused buffer; only children missing from the map keep a copy.
-    QString childPath;
-    int self = 0;   // the first loop numbered the records in this same order
-    for (auto it = directories.cbegin(); it != directories.cend(); ++it, ++self) {
-        const qsizetype prefix = it.key() == QLatin1String("/") ? 0 : it.key().size();
-        for (const QString& name : it->subfolders) {
-            // A listed child's parent is known here, which spares most parent-path lookups below.
-            childPath.resize(0);
-            childPath.append(QStringView(it.key()).left(prefix));
-            childPath.append(QLatin1Char('/'));
-            childPath.append(name);
-            const int child = s.slotOf(QStringView(childPath));
-            if (child != self && !name.isEmpty() && !name.contains(QLatin1Char('/')))
-                s.parent[std::size_t(child)] = self;
+    const qsizetype records = directories.size();
+    if (records == 0)
+        return empty();
+    const int chunks = records >= parallelFrom ? chunkCount : 1;
+    std::vector<QHash<QString, DirectoryAggregate>::const_iterator> entries;
+    entries.reserve(std::size_t(records));
+    for (auto it = directories.cbegin(); it != directories.cend(); ++it)
+        entries.push_back(it);
+
+    // Records first, numbered in map order; their sizes and the hashes of their paths at once.
+    Slots s(records);
+    s.files.resize(std::size_t(records));
+    s.bytes.resize(std::size_t(records));
+    s.parent.assign(std::size_t(records), -1);
+    std::vector<size_t> hashes(static_cast<std::size_t>(records));
+    forChunks(records, chunks, [&](int, qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const auto& it = entries[std::size_t(i)];
+            hashes[std::size_t(i)] = PathIndex::hashOf(it.key());
+            s.files[std::size_t(i)] = it->totalFiles();
+            s.bytes[std::size_t(i)] = it->totalBytes();
+        }
+    });
+    for (qsizetype i = 0; i < records; ++i)
+        s.index.add(entries[std::size_t(i)].key(), hashes[std::size_t(i)]);
+    hashes = {};
+
+    // Listed subfolders, looked up at once; the links are then applied in map and listing order, so
+    // that subfolders no record has are numbered in that order and a later listing wins.
+    std::vector<std::vector<Listing>> listings(static_cast<std::size_t>(chunks));
+    forChunks(records, chunks, [&](int chunk, qsizetype begin, qsizetype end) {
+        std::vector<Listing>& out = listings[std::size_t(chunk)];
+        // Child paths are composed in one reused buffer; only children missing from the map keep a copy.
+        QString childPath;
+        for (qsizetype i = begin; i < end; ++i) {
+            const QString& key = entries[std::size_t(i)].key();
+            const qsizetype prefix = key == QLatin1String("/") ? 0 : key.size();
+            for (const QString& name : entries[std::size_t(i)]->subfolders) {
+                childPath.resize(0);
+                childPath.append(QStringView(key).left(prefix));
+                childPath.append(QLatin1Char('/'));
+                childPath.append(name);
+                const bool links = !name.isEmpty() && !name.contains(QLatin1Char('/'));
+                const int child = s.index.find(childPath);
+                out.push_back({int(i), child, links, child < 0 ? QString(childPath) : QString()});
+            }
+        }
+    });
+    for (const std::vector<Listing>& chunk : listings) {
+        for (const Listing& l : chunk) {
+            const int child = l.child >= 0 ? l.child : s.addMissing(l.path);
+            if (child != l.self && l.links)
+                s.parent[std::size_t(child)] = l.self;
         }
     }
+    listings = {};
+    entries = {};
     const int count = s.index.size();
-    if (count == 0)
-        return empty();
 
     // Every parent path is shorter than its child's, so the links form no cycle.
     std::vector<int> top;
@@ -145,7 +193,8 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
         s.firstChild[std::size_t(slot) + 1] = s.firstChild[std::size_t(slot)] + childCount[std::size_t(slot)];
     s.kids.resize(std::size_t(s.firstChild[std::size_t(count)]));
     {
-        std::vector<int> next(s.firstChild.begin(), s.firstChild.end() - 1);
+        std::vector<int>& next = childCount;
+        std::copy(s.firstChild.begin(), s.firstChild.end() - 1, next.begin());
         for (int slot = 0; slot < count; ++slot) {
             const int parent = s.parent[std::size_t(slot)];
             if (parent >= 0)
@@ -156,31 +205,68 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
     // Whole sizes: parents come before their children in breadth-first order, so a backward sweep
     // adds every folder into its parent after its own children were added into it.
     std::vector<int> order(top);
+    std::vector<int> depthOf(std::size_t(count), 0);
     order.reserve(std::size_t(count));
     for (std::size_t i = 0; i < order.size(); ++i) {
         const int slot = order[i];
-        for (int k = s.firstChild[std::size_t(slot)]; k < s.firstChild[std::size_t(slot) + 1]; ++k)
+        for (int k = s.firstChild[std::size_t(slot)]; k < s.firstChild[std::size_t(slot) + 1]; ++k) {
             order.push_back(s.kids[std::size_t(k)]);
+            depthOf[std::size_t(s.kids[std::size_t(k)])] = depthOf[std::size_t(slot)] + 1;
+        }
     }
-    std::vector<qint64> files(s.files);
-    std::vector<qint64> bytes(s.bytes);
+    s.treeFiles = s.files;
+    s.treeBytes = s.bytes;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const int parent = s.parent[std::size_t(*it)];
         if (parent >= 0) {
-            files[std::size_t(parent)] += files[std::size_t(*it)];
-            bytes[std::size_t(parent)] += bytes[std::size_t(*it)];
+            s.treeFiles[std::size_t(parent)] += s.treeFiles[std::size_t(*it)];
+            s.treeBytes[std::size_t(parent)] += s.treeBytes[std::size_t(*it)];
         }
     }
     for (int slot = 0; slot < count; ++slot)
-        sortBySize(s.kids.data() + s.firstChild[std::size_t(slot)], s.kids.data() + s.firstChild[std::size_t(slot) + 1], bytes);
-    sortBySize(top.data(), top.data() + top.size(), bytes);
+        sortBySize(s.kids.data() + s.firstChild[std::size_t(slot)], s.kids.data() + s.firstChild[std::size_t(slot) + 1],
+                   s.treeBytes);
+    sortBySize(top.data(), top.data() + top.size(), s.treeBytes);
+
+    // The subtrees below the first level with enough folders are made at once, then the levels
+    // above them take them in.
+    std::vector<FolderNode> done;
+    std::vector<int> doneOf;
+    if (chunks > 1) {
+        std::vector<int> levelSize;
+        for (int slot : order) {
+            const int d = depthOf[std::size_t(slot)];
+            if (std::size_t(d) >= levelSize.size())
+                levelSize.resize(std::size_t(d) + 1, 0);
+            ++levelSize[std::size_t(d)];
+        }
+        int cut = 0;
+        while (std::size_t(cut) + 1 < levelSize.size() && levelSize[std::size_t(cut)] < 64)
+            ++cut;
+        std::vector<int> tasks;
+        doneOf.assign(std::size_t(count), -1);
+        for (int slot : order) {
+            if (depthOf[std::size_t(slot)] == cut) {
+                doneOf[std::size_t(slot)] = int(tasks.size());
+                tasks.push_back(slot);
+            }
+        }
+        done.resize(tasks.size());
+        std::atomic<std::size_t> next{0};
+        forChunks(chunks, chunks, [&](int, qsizetype, qsizetype) {
+            for (std::size_t t = next++; t < tasks.size(); t = next++)
+                done[t] = make(s, tasks[t], cut);
+        });
+    }
+    std::vector<FolderNode>* made = chunks > 1 ? &done : nullptr;
+    const std::vector<int>* madeOf = chunks > 1 ? &doneOf : nullptr;
 
     if (top.size() == 1)
-        return make(s, files, bytes, top.front(), 0);
+        return make(s, top.front(), 0, made, madeOf);
     FolderNode joined;
     joined.children.reserve(qsizetype(top.size()));
     for (int slot : top) {
-        joined.children.append(make(s, files, bytes, slot, 0));
+        joined.children.append(make(s, slot, 0, made, madeOf));
         joined.files += joined.children.constLast().files;
         joined.bytes += joined.children.constLast().bytes;
     }

@@ -57,6 +57,12 @@ int PathIndex::add(const QString& path)
     return found >= 0 ? found : append(path, hash);
 }
 
+int PathIndex::add(const QString& path, size_t hash)
+{
+    const int found = lookup(path, hash);
+    return found >= 0 ? found : append(path, hash);
+}
+
 int PathIndex::add(QStringView path)
 {
     const size_t hash = hashOf(path);

@@ -24,6 +24,8 @@ public:
     int add(const QString& path);
     // As add(), copying the text only when it is new.
     int add(QStringView path);
+    // As add(), with the hash of the text already known (hashOf()).
+    int add(const QString& path, size_t hash);
 
     static size_t hashOf(QStringView text);
 

@@ -1,0 +1,28 @@
+#pragma once
+
+// Splits [0, count) into `chunks` contiguous ranges and runs them at once, the first on the calling
+// thread; returns when every range is done. For stages of one build whose records are independent.
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace qm {
+
+template <typename F>
+void forChunks(qsizetype count, int chunks, const F& work)
+{
+    chunks = int(std::max<qsizetype>(1, std::min<qsizetype>(chunks, count)));
+    const auto begin = [&](int chunk) { return count * chunk / chunks; };
+    std::vector<std::thread> helpers;
+    helpers.reserve(std::size_t(chunks - 1));
+    for (int chunk = 1; chunk < chunks; ++chunk)
+        helpers.emplace_back([&, chunk] { work(chunk, begin(chunk), begin(chunk + 1)); });
+    work(0, begin(0), begin(1));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+} // namespace qm
