@@ -23,4 +23,15 @@ bool CancelRelay::poll()
     return givenUp();
 }
 
+void CancelRelay::fail(std::exception_ptr error)
+{
+    giveUp();
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_error)
+            m_error = std::move(error);
+    }
+    m_changed.notify_all();
+}
+
 } // namespace qm

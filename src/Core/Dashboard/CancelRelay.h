@@ -5,10 +5,12 @@
 // calling thread answers every poll asked for, once each, whenever it waits for a helper's result.
 // A build therefore calls the check exactly as often as its stages poll, whatever the threads' timing.
 // Once a check answers true the build is given up: helpers see that at their next poll and the
-// caller's check is not called again.
+// caller's check is not called again. A helper that fails (out of memory) gives the build up too,
+// and the calling thread rethrows its exception where it waits.
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -34,6 +36,8 @@ public:
     }
     bool givenUp() const { return m_givenUp.load(std::memory_order_acquire); }
     void giveUp() { m_givenUp.store(true, std::memory_order_release); }
+    // Helper thread: the work failed; the first failure is kept.
+    void fail(std::exception_ptr error);
 
     // One result of a helper thread.
     template <typename T>
@@ -71,6 +75,8 @@ public:
                 lock.lock();
                 continue;
             }
+            if (m_error)
+                std::rethrow_exception(m_error);
             if (result.m_value)
                 return *result.m_value;
             m_changed.wait(lock);
@@ -82,7 +88,9 @@ public:
     const T& awaitQuietly(Result<T>& result)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return result.m_value.has_value(); });
+        m_changed.wait(lock, [&] { return result.m_value.has_value() || m_error; });
+        if (!result.m_value)
+            std::rethrow_exception(m_error);
         return *result.m_value;
     }
 
@@ -92,14 +100,24 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_pending = 0;
+    std::exception_ptr m_error;
 };
 
 // A helper thread of one build. Leaving the build early gives the build up and waits for the
 // thread, so nothing outlives what it reads; a helper must deliver every result it owes even when
-// the build was given up, so that nothing waits forever.
+// the build was given up (unless it fails), so that nothing waits forever.
 class BuildLane {
 public:
-    BuildLane(CancelRelay& relay, std::function<void()> work) : m_relay(relay), m_thread(std::move(work)) {}
+    BuildLane(CancelRelay& relay, std::function<void()> work)
+        : m_relay(relay), m_thread([&relay, work = std::move(work)] {
+              try {
+                  work();
+              } catch (...) {
+                  relay.fail(std::current_exception());
+              }
+          })
+    {
+    }
     BuildLane(const BuildLane&) = delete;
     BuildLane& operator=(const BuildLane&) = delete;
     ~BuildLane()

@@ -1,11 +1,14 @@
 #pragma once
 
 // Splits [0, count) into `chunks` contiguous ranges and runs them at once, the first on the calling
-// thread; returns when every range is done. For stages of one build whose records are independent.
+// thread; returns when every range is done, rethrowing the first failure of a range. For stages of
+// one build whose records are independent.
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,13 +19,26 @@ void forChunks(qsizetype count, int chunks, const F& work)
 {
     chunks = int(std::max<qsizetype>(1, std::min<qsizetype>(chunks, count)));
     const auto begin = [&](int chunk) { return count * chunk / chunks; };
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    const auto run = [&](int chunk) {
+        try {
+            work(chunk, begin(chunk), begin(chunk + 1));
+        } catch (...) {
+            std::lock_guard lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
     std::vector<std::thread> helpers;
     helpers.reserve(std::size_t(chunks - 1));
     for (int chunk = 1; chunk < chunks; ++chunk)
-        helpers.emplace_back([&, chunk] { work(chunk, begin(chunk), begin(chunk + 1)); });
-    work(0, begin(0), begin(1));
+        helpers.emplace_back(run, chunk);
+    run(0);
     for (std::thread& helper : helpers)
         helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace qm

@@ -1,10 +1,11 @@
 #include "Core/Dashboard/TreemapBuilder.h"
 
+#include "Core/Dashboard/ParallelChunks.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace qm {
@@ -251,14 +252,14 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
     const qsizetype nodes = countNodes(root) + 1;
     byPath.reserve(nodes);
     parent.reserve(nodes);
-    if (nodes >= parallelFrom) {
-        std::thread parents([&] { registerParents(root, parent); });
-        registerNodes(root, byPath);
-        parents.join();
-    } else {
-        registerNodes(root, byPath);
-        registerParents(root, parent);
-    }
+    forChunks(2, nodes >= parallelFrom ? 2 : 1, [&](int, qsizetype begin, qsizetype end) {
+        for (qsizetype map = begin; map < end; ++map) {
+            if (map == 0)
+                registerNodes(root, byPath);
+            else
+                registerParents(root, parent);
+        }
+    });
 
     TreemapData data;
     for (auto it = byPath.cbegin(); it != byPath.cend(); ++it) {
