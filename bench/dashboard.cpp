@@ -1,7 +1,9 @@
 // A dashboard build over a generated index: N folders (200,000 by default, or the first argument)
 // in a tree of fan-out 8 holding 5 files each (1,000,000 files), with kind, extension, age and
-// activity tallies, recent files and large files as a scan records them. Prints the build time and
-// peak memory; the target is under 1 s and 500 MiB.
+// activity tallies, recent files and large files as a scan records them. Builds it several times (5,
+// or the second argument) and prints each time, their median and the peak memory; the target is
+// under 1 s and 500 MiB. The first build of a process also pays for first touching the memory its
+// threads use, which later builds (as in the running program) reuse.
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/Time/DayIndex.h"
 #include "support/BenchSupport.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 using namespace qm;
@@ -76,7 +79,6 @@ int main(int argc, char** argv)
 
     DashboardSources sources;
     sources.home = QStringLiteral("/home/u");
-    // The build runs several times; the median is the figure to compare with the target.
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::optional<DashboardSnapshot> result;
     std::vector<double> times;
