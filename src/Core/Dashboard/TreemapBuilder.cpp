@@ -50,15 +50,9 @@ public:
         const bool levelChanged = cutLevel(node.children, node.bytes, node.path, node.depth, cut);
         if (!levelChanged && !node.isMerged)
             return std::nullopt;
-        FolderNode shown;
-        shown.path = node.path;
-        shown.name = node.name;
-        shown.depth = node.depth;
-        shown.directFiles = node.directFiles;
-        shown.directBytes = node.directBytes;
-        shown.files = node.files;
-        shown.bytes = node.bytes;
-        shown.children = levelChanged ? std::move(cut) : node.children;
+        FolderNode shown = node;
+        if (levelChanged)
+            shown.children = std::move(cut);
         shown.isMerged = false;
         return shown;
     }
