@@ -3,7 +3,6 @@
 #include "Core/Dashboard/DashboardSnapshot.h"
 
 #include "Core/Dashboard/CancelRelay.h"
-#include "Core/Dashboard/PathIndex.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/History/BulkEventDetector.h"
 #include "Core/History/HistoryStore.h"
@@ -70,82 +69,10 @@ private:
     QHash<qint64, V> m_sparse;
 };
 
-// Sums by text key (kind, "kind|extension", age bucket): a handful of keys met millions of times, so
-// a small open-addressed table found by a cheap hash of the text instead of a general string hash.
-class KeyTally {
-public:
-    CategoryStat& operator[](const QString& key)
-    {
-        const size_t hash = PathIndex::hashOf(key);
-        size_t at = hash & m_mask;
-        for (;; at = (at + 1) & m_mask) {
-            const int i = m_buckets[at];
-            if (i < 0)
-                break;
-            if (m_entries[std::size_t(i)].hash == hash && m_entries[std::size_t(i)].key == key)
-                return m_entries[std::size_t(i)].stat;
-        }
-        if ((m_entries.size() + 1) * 2 > m_buckets.size()) {
-            grow();
-            return (*this)[key];
-        }
-        m_buckets[at] = int(m_entries.size());
-        m_entries.push_back({key, hash, {}});
-        return m_entries.back().stat;
-    }
-    void add(const KindStats& from)
-    {
-        for (auto it = from.begin(); it != from.end(); ++it)
-            (*this)[it.key()].add(it.value());
-    }
-    QHash<QString, CategoryStat> toHash() const
-    {
-        QHash<QString, CategoryStat> out;
-        out.reserve(qsizetype(m_entries.size()));
-        for (const Entry& e : m_entries)
-            out.insert(e.key, e.stat);
-        return out;
-    }
-
-private:
-    struct Entry {
-        QString key;
-        size_t hash;
-        CategoryStat stat;
-    };
-    void grow()
-    {
-        m_buckets.assign(m_buckets.size() * 2, -1);
-        m_mask = m_buckets.size() - 1;
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            size_t at = m_entries[i].hash & m_mask;
-            while (m_buckets[at] >= 0)
-                at = (at + 1) & m_mask;
-            m_buckets[at] = int(i);
-        }
-    }
-    std::vector<Entry> m_entries;
-    std::vector<int> m_buckets = std::vector<int>(64, -1);
-    size_t m_mask = 63;
-};
-
 // The running tallies of the directory pass.
 struct Tallies {
     explicit Tallies(qint64 today) : ageByDay(today), touched(today), bytesTouched(today), arrived(today) {}
 
-    // The keyed sums as maps, once the pass is over.
-    void finishKeys()
-    {
-        kinds = kindSums.toHash();
-        extensions = extensionSums.toHash();
-        userExtensions = userExtensionSums.toHash();
-        ageBeyond = ageBeyondSums.toHash();
-    }
-
-    KeyTally kindSums;
-    KeyTally extensionSums;
-    KeyTally userExtensionSums;
-    KeyTally ageBeyondSums;
     QHash<QString, CategoryStat> kinds;
     QHash<QString, CategoryStat> extensions;
     QHash<QString, CategoryStat> userExtensions;
@@ -166,6 +93,12 @@ struct Tallies {
     QHash<QString, Instant> oldestKept;
 };
 
+void addKinds(QHash<QString, CategoryStat>& into, const KindStats& from)
+{
+    for (auto it = from.begin(); it != from.end(); ++it)
+        into[it.key()].add(it.value());
+}
+
 void addDays(DayTally<qint64>& into, const DayCounts& from)
 {
     for (auto it = from.begin(); it != from.end(); ++it)
@@ -182,11 +115,11 @@ void addHours(std::array<qint64, 24>& into, const DayCounts& from)
 
 void visit(Tallies& t, const QString& path, const DirectoryAggregate& d)
 {
-    t.kindSums.add(d.byKind);
-    t.extensionSums.add(d.byExtension);
+    addKinds(t.kinds, d.byKind);
+    addKinds(t.extensions, d.byExtension);
     for (auto it = d.ageByDay.begin(); it != d.ageByDay.end(); ++it)
         t.ageByDay[it.key()].add(it.value());
-    t.ageBeyondSums.add(d.ageBeyondWindow);
+    addKinds(t.ageBeyond, d.ageBeyondWindow);
     t.excluded.add(d.excluded);
     const bool user = d.scope.isUser();
     if (!user) {
@@ -196,7 +129,7 @@ void visit(Tallies& t, const QString& path, const DirectoryAggregate& d)
     if (d.rebuildable)
         t.rebuildable.add(d.totalFiles(), d.totalBytes());
     if (user)
-        t.userExtensionSums.add(d.byExtension);
+        addKinds(t.userExtensions, d.byExtension);
     addDays(t.touched, d.touchedByDay);
     addDays(t.bytesTouched, d.bytesTouchedByDay);
     addDays(t.arrived, d.arrivedTouchByDay);
@@ -354,7 +287,6 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
     }
     if (cancelled())
         return std::nullopt;
-    t.finishKeys();
     for (auto it = t.kinds.cbegin(); it != t.kinds.cend(); ++it)
         s.indexed.add(*it);
     s.excluded = t.excluded;
