@@ -198,6 +198,8 @@ struct DashboardSnapshot {
     using CancelCheck = std::function<bool()>;
     // The snapshot of `volume`, or nothing when `isCancelled` answered true at one of the build's
     // checks. `now` is seconds since 2001-01-01 UTC; days are counted in the system's time zone.
+    // Parts of the build run on helper threads, but `isCancelled` is only ever called on the thread
+    // that called build(), and no more once it answered true.
     static std::optional<DashboardSnapshot> build(const StorageSnapshot& from, const VolumeIdentity& volume,
                                                   const IntelligenceThresholds& thresholds,
                                                   const VolumeInfo& volumeInfo, const std::optional<Growth>& growthWeek,

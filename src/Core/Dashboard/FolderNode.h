@@ -24,6 +24,7 @@ struct FolderNode {
 
     static const FolderNode& empty();
     // Children largest first (stable); several top-level folders hang under a joining node "/".
+    // A large map is read on several threads; the tree is the same either way.
     static FolderNode build(const StorageSnapshot& snapshot);
     static FolderNode build(const QHash<QString, DirectoryAggregate>& directories);
 
