@@ -42,10 +42,6 @@ public:
     // One result of a helper thread.
     template <typename T>
     class Result {
-    public:
-        bool ready() const { return m_value.has_value(); }
-
-    private:
         friend class CancelRelay;
         std::optional<T> m_value;
     };
@@ -81,17 +77,6 @@ public:
                 return *result.m_value;
             m_changed.wait(lock);
         }
-    }
-
-    // Helper thread: waits for another helper's result without answering polls.
-    template <typename T>
-    const T& awaitQuietly(Result<T>& result)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return result.m_value.has_value() || m_error; });
-        if (!result.m_value)
-            std::rethrow_exception(m_error);
-        return *result.m_value;
     }
 
 private:
