@@ -59,6 +59,12 @@ QString childPath(const QString& parent, const QString& name)
     return p;
 }
 
+// The path of a subfolder known by its name as listed on disk.
+QString childPath(const QString& parent, const std::string& rawName)
+{
+    return childPath(parent, QString::fromUtf8(rawName.data(), qsizetype(rawName.size())));
+}
+
 bool atOrBelow(QStringView path, QStringView folder)
 {
     return path == folder || (path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/');
@@ -278,7 +284,7 @@ void descend(std::vector<FolderFrame>& stack, Process&& process, KeepGoing&& kee
             continue;
         }
         const std::string name = top.subfolders[top.next++];
-        const QString path = childPath(top.path, QString::fromUtf8(name.data(), qsizetype(name.size())));
+        const QString path = childPath(top.path, name);
         const dev_t device = top.device;
         const int fd = openChild(top.fd, name.c_str());
         if (fd >= 0)
@@ -903,7 +909,7 @@ public:
         {
             std::lock_guard guard(m_lock);
             for (auto it = names.rbegin(); it != names.rend(); ++it) {
-                QString path = childPath(parentPath, QString::fromUtf8(it->data(), qsizetype(it->size())));
+                QString path = childPath(parentPath, *it);
                 m_pending.push_back(PendingFolder{parent, std::move(*it), std::move(path), device});
             }
         }
@@ -1001,54 +1007,45 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
                           context.configuration.indexHidden,
                           context.configuration.isDisabled(IndexScope::Rule::transientFiles)};
     const dev_t device = deviceOf(rootFd);
-    WalkPart first;
-    std::vector<std::string> subfolders;
-    visitFolder(rootFd, root.path, device, true, rules, first, subfolders);
-
     const int threads = walkThreads();
+    // One part per walking thread; the root is listed into the first.
+    std::vector<WalkPart> parts(static_cast<std::size_t>(threads));
+    std::vector<std::string> subfolders;
+    visitFolder(rootFd, root.path, device, true, rules, parts.front(), subfolders);
+
     if (threads <= 1) {
         std::vector<FolderFrame> stack;
         stack.push_back(FolderFrame{rootFd, root.path, device, std::move(subfolders), 0});
         descend(stack,
                 [&](int fd, const QString& path, dev_t dev) {
                     FolderFrame frame{fd, path, dev, {}, 0};
-                    visitFolder(fd, path, dev, false, rules, first, frame.subfolders);
+                    visitFolder(fd, path, dev, false, rules, parts.front(), frame.subfolders);
                     stack.push_back(std::move(frame));
                 },
                 [&] { return !pace.stopped(); });
-        result.directories = std::move(first.directories);
-        result.seen = first.seen;
-        return result;
-    }
-
-    PendingFolders pending(pace);
-    pending.push(std::make_shared<OpenFolder>(rootFd), root.path, device, subfolders);
-    std::vector<WalkPart> parts(static_cast<std::size_t>(threads));
-    {
+    } else {
+        PendingFolders pending(pace);
+        pending.push(std::make_shared<OpenFolder>(rootFd), root.path, device, subfolders);
         std::vector<std::jthread> workers;
-        workers.reserve(std::size_t(threads));
+        workers.reserve(parts.size());
         for (auto& part : parts)
             workers.emplace_back([&pending, &rules, &part] { walkThread(pending, rules, part); });
-    }
-    // The parts hold disjoint folders; the largest becomes the result and the others move into it.
-    result.directories = std::move(first.directories);
-    result.seen = first.seen;
+    }   // the workers are joined here
+
+    // The parts hold disjoint folders: the largest table becomes the result and the others move into it.
     auto largest = std::max_element(parts.begin(), parts.end(), [](const WalkPart& a, const WalkPart& b) {
         return a.directories.size() < b.directories.size();
     });
-    qsizetype total = result.directories.size();
+    qsizetype total = 0;
     for (const auto& part : parts)
         total += part.directories.size();
-    std::swap(result.directories, largest->directories);
+    result.directories = std::move(largest->directories);
     result.directories.reserve(total);
-    auto moveIn = [&](QHash<QString, DirectoryAggregate>& from) {
-        for (auto it = from.begin(); it != from.end(); ++it)
-            result.directories.emplace(it.key(), std::move(it.value()));
-        from.clear();
-    };
     for (auto& part : parts) {
         result.seen += part.seen;
-        moveIn(part.directories);   // the swapped-out first part is among them
+        for (auto it = part.directories.begin(); it != part.directories.end(); ++it)
+            result.directories.emplace(it.key(), std::move(it.value()));
+        part.directories.clear();
     }
     return result;
 }
