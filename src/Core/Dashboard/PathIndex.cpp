@@ -50,13 +50,6 @@ int PathIndex::append(QString path, size_t hash)
     return number;
 }
 
-int PathIndex::add(const QString& path)
-{
-    const size_t hash = hashOf(path);
-    const int found = lookup(path, hash);
-    return found >= 0 ? found : append(path, hash);
-}
-
 int PathIndex::add(const QString& path, size_t hash)
 {
     const int found = lookup(path, hash);

@@ -20,11 +20,9 @@ public:
     const QString& path(int number) const { return m_paths[number]; }
     // The number of `path`, or -1.
     int find(QStringView path) const;
-    // The number of `path`, added as the next number when it is new (sharing the text).
-    int add(const QString& path);
-    // As add(), copying the text only when it is new.
+    // The number of `path`, added as the next number when it is new (copying the text only then).
     int add(QStringView path);
-    // As add(), with the hash of the text already known (hashOf()).
+    // As add(), sharing the text, with its hash already known (hashOf()).
     int add(const QString& path, size_t hash);
 
     static size_t hashOf(QStringView text);
