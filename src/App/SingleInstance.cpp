@@ -100,22 +100,18 @@ bool SingleInstance::listen()
 {
     if (m_server)
         return true;
+    // Listening with access options puts a new socket in place by renaming it over whatever is at
+    // the path, so a live copy is looked for first: it keeps its socket, whatever became of this
+    // start's hand-over. Only a socket nobody answers on (a copy that ended without cleaning up) goes.
+    if (someoneListens(m_path))
+        return false;
+    QLocalServer::removeServer(m_path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_path)) {
-        // A socket is only removed when nobody answers on it: a copy that ended without cleaning up.
-        // A live copy keeps it, whatever became of this start's hand-over.
-        if (someoneListens(m_path)) {
-            delete m_server;
-            m_server = nullptr;
-            return false;
-        }
-        QLocalServer::removeServer(m_path);
-        if (!m_server->listen(m_path)) {
-            delete m_server;
-            m_server = nullptr;
-            return false;
-        }
+        delete m_server;
+        m_server = nullptr;
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
@@ -146,13 +142,14 @@ void SingleInstance::accept()
             socket->deleteLater();
             continue;
         }
-        if (m_connections.size() >= kMaxConnections) {
-            socket->write("error: too many requests at once\n");
-            socket->flush();
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromServer();
+        // Beyond the bound a start is told so (it must be able to finish writing to read that);
+        // beyond twice the bound the connection is simply closed.
+        if (m_connections.size() >= 2 * kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
             continue;
         }
+        const bool tooMany = m_connections.size() >= kMaxConnections;
         Connection connection;
         connection.idle = new QTimer(socket);
         connection.idle->setSingleShot(true);
@@ -168,6 +165,8 @@ void SingleInstance::accept()
         connect(socket, &QLocalSocket::disconnected, this, drop);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connection.idle->start();
+        if (tooMany)
+            answer(socket, "error: too many requests at once\n");
         if (socket->bytesAvailable() > 0)
             read(socket);
     }

@@ -53,7 +53,7 @@ public:
     static bool someoneListens(const QString& path, int timeoutMs = 1000);
 
     static constexpr qint64 kMaxMessageBytes = 1 << 20;
-    static constexpr int kMaxConnections = 16;
+    static constexpr int kMaxConnections = 16;   // more are refused with an answer, twice as many closed
     static constexpr std::chrono::milliseconds kDefaultIdleTimeout{10000};
     // How long a connection may stay without sending a whole request (tests shorten it).
     void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
