@@ -1,5 +1,6 @@
 // The project's own scripts and build layout, checked without building anything: run.sh is run with
 // a stand-in cmake and package installer that record what they were asked.
+#include "App/LaunchIntent.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 bool copyExecutable(const QString& from, const QString& to)
@@ -66,4 +68,23 @@ TEST(Scripts, QmlModuleBuildsIntoAFolderNamedAfterItsUri)
     QFile qmldir(folder.filePath() + "/qmldir");
     ASSERT_TRUE(qmldir.open(QIODevice::ReadOnly));
     EXPECT_TRUE(qmldir.readAll().startsWith("module Quillmoor"));
+}
+
+// The README lists the arguments the program prints for "--help".
+TEST(Scripts, ReadmeNamesEveryArgumentOfTheHelp)
+{
+    QFile readme(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    EXPECT_TRUE(text.contains("## What it does today"));
+    static const QRegularExpression flag(QStringLiteral("--[a-z]+"));
+    auto it = flag.globalMatch(qm::LaunchArguments::usage());
+    int flags = 0;
+    while (it.hasNext()) {
+        const QString name = it.next().captured();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(text.contains("`" + name)) << "the README does not name it";
+        ++flags;
+    }
+    EXPECT_GE(flags, 8);
 }
