@@ -7,7 +7,7 @@ using qm::viewshot::View;
 QM_VIEWSHOT_VIEW(gallery, {.name = "gallery",
                            .description = "The whole design-system gallery page",
                            .source = "qrc:/viewshot/views/Gallery.qml",
-                           .size = {1160, 1640}})
+                           .size = {1160, 1900}})
 QM_VIEWSHOT_VIEW(buttons, {.name = "theme.buttons",
                            .description = "Primary, secondary and destructive buttons in every state",
                            .source = "qrc:/viewshot/views/GalleryButtons.qml",
@@ -28,3 +28,7 @@ QM_VIEWSHOT_VIEW(symbols, {.name = "theme.symbols",
                            .description = "A sheet of 40 symbols",
                            .source = "qrc:/viewshot/views/GallerySymbols.qml",
                            .size = {1060, 330}})
+QM_VIEWSHOT_VIEW(glass, {.name = "theme.glass",
+                         .description = "The drawn glass finish of four roles",
+                         .source = "qrc:/viewshot/views/GalleryGlass.qml",
+                         .size = {760, 220}})
