@@ -74,3 +74,26 @@ TEST(SymbolTable, CodePointsMatchTheInstalledFont)
     EXPECT_TRUE(SymbolTable::shared().fontLoaded());
     EXPECT_TRUE(QFontDatabase::families().contains(SymbolTable::shared().fontFamily()));
 }
+
+#include "Theme/FileTypeIcon.h"
+
+TEST(FileTypeIcon, ComesFromTheIconThemeByContentType)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme")))
+        GTEST_SKIP() << "the Adwaita icon theme is not installed";
+    struct Case {
+        const char* type;
+        const char* generic;
+    } cases[] = {{"image/png", "image-x-generic"}, {"audio/mpeg", "audio-x-generic"},
+                 {"application/zip", nullptr}, {"no/such-type", "text-x-generic"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        QString found;
+        EXPECT_FALSE(FileTypeIcon::iconFor(QString::fromLatin1(c.type), &found).isNull());
+        EXPECT_FALSE(found.isEmpty());
+        if (c.generic && found != QString::fromLatin1(c.generic)) {
+            EXPECT_TRUE(found.startsWith(QString::fromLatin1(c.type).section(u'/', 0, 0))) << found.toStdString();
+        }
+    }
+    EXPECT_EQ(FileTypeIcon::contentTypeOfName(QStringLiteral("holiday.JPG")), QStringLiteral("image/jpeg"));
+}

@@ -62,5 +62,6 @@ Rectangle {
         GallerySection { title: "Theme swatch and brand mark"; GalleryMarks {} }
         GallerySection { title: "Drawn glass (preview; the window itself never shows glass here)"; GalleryGlass {} }
         GallerySection { title: "Symbols"; GallerySymbols {} }
+        GallerySection { title: "File-type icons (desktop icon theme)"; GalleryFileIcons {} }
     }
 }

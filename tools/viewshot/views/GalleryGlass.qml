@@ -25,7 +25,7 @@ Rectangle {
         x: 20; y: 30
         spacing: 20
         Repeater {
-            model: [["card", 18, 200, 140], ["pane", 14, 160, 140], ["floating", 16, 160, 140], ["control", -1, 150, 34]]
+            model: [["card", 18, 200, 140], ["pane", 14, 160, 140], ["floating", 16, 160, 140], ["control", -1, 120, 34]]
             Column {
                 required property var modelData
                 spacing: 8
