@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QSignalSpy>
 
 using namespace qm;
@@ -28,6 +30,33 @@ TEST(LiquidGlass, NeverOnThisPlatform)
                  {true, false, true, true, false}};
     for (const Case& c : cases)
         EXPECT_EQ(LiquidGlass::enabled(c.system, c.vetoed, c.setting, c.reduceTransparency), c.enabled);
+}
+
+TEST(LiquidGlass, ReadsTheVetoOnceAndRemembersIt)
+{
+    const bool vetoed = qEnvironmentVariableIsSet("QUILLMOOR_NO_GLASS");
+    EXPECT_EQ(LiquidGlass::disabledByEnvironment(), vetoed);
+    if (vetoed)
+        qunsetenv("QUILLMOOR_NO_GLASS");
+    else
+        qputenv("QUILLMOOR_NO_GLASS", "1");
+    EXPECT_EQ(LiquidGlass::disabledByEnvironment(), vetoed);
+    EXPECT_FALSE(LiquidGlass::enabled());
+}
+
+TEST(LiquidGlass, AnEmptyVetoVariableStillVetoes)
+{
+    // The variable is read once per process, so the case runs in a fresh copy of this program.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLMOOR_NO_GLASS"), QString());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LiquidGlass.ReadsTheVetoOnceAndRemembersIt")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 TEST(LiquidGlass, RoleTonesAndRestingNumbers)
