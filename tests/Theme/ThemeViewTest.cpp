@@ -7,6 +7,7 @@
 #include "Theme/Theme.h"
 #include "ViewRegistry.h"
 #include "ViewRenderer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +193,29 @@ TEST(Gallery, UnknownOptionsAreRefused)
     options = {};
     options.scheme = QStringLiteral("sepia");
     EXPECT_TRUE(qm::viewshot::render(*view, options, &error).isNull());
+}
+
+#include "Theme/GlassPreview.h"
+
+TEST(GlassPreview, HighlightsSnapForSmallMovesAndGlideForLargeOnes)
+{
+    QQuickWindow window;
+    window.resize(1200, 900);
+    GlassPreview glass(window.contentItem());
+    glass.setSize(QSizeF(204, 144));
+    glass.setPosition(QPointF(100, 600));
+    const GlassIncidence start = GlassIncidence::forFrame(QRectF(102, 602, 200, 140));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return glass.shownIncidence() == start; }));
+
+    glass.setPosition(QPointF(110, 600)); // a small move: at once
+    EXPECT_EQ(glass.shownIncidence(), GlassIncidence::forFrame(QRectF(112, 602, 200, 140)));
+
+    const GlassIncidence far = GlassIncidence::forFrame(QRectF(902, 102, 200, 140));
+    glass.setPosition(QPointF(900, 100)); // a large move glides
+    EXPECT_NE(glass.shownIncidence(), far);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return glass.shownIncidence() == far; }));
+
+    glass.setAnimate(false); // motion off: even a large move snaps
+    glass.setPosition(QPointF(100, 600));
+    EXPECT_EQ(glass.shownIncidence(), start);
 }

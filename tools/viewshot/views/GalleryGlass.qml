@@ -37,6 +37,7 @@ Rectangle {
                     glassStep: Theme.glassStep
                     ambientStep: Theme.ambientStep
                     increasedContrast: Theme.increasedContrast
+                    animate: Theme.animate
                 }
                 Text {
                     text: modelData[0]
