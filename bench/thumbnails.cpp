@@ -1,8 +1,9 @@
 // Thumbnails of a folder of 2,000 generated pictures (or the first argument): 1024 × 768 JPEGs with a
 // gradient and noise, rendered at 128 points (256 pixels at scale 2) through the whole cache with the
 // default four render slots and a disk tier in a temporary folder. Prints pictures per second of the
-// first pass, the hit rate of a second pass on the same cache (memory, then disk), a third pass on a
+// first pass (decoding in this process, then in helper processes as the program does), the hit rate of a second pass on the same cache (memory, then disk), a third pass on a
 // fresh memory tier (disk only), peak memory, and ImageMagick's mogrify -thumbnail on the same files.
+#include "Core/Thumbnails/ProcessThumbnailRenderer.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -26,15 +27,16 @@ namespace {
 
 class CountingRenderer : public ThumbnailRenderer {
 public:
+    explicit CountingRenderer(std::shared_ptr<ThumbnailRenderer> inner) : m_inner(std::move(inner)) {}
     void render(const QString& path, int pixelSide, CancelToken cancel, Done done) override
     {
         ++renders;
-        m_inner.render(path, pixelSide, std::move(cancel), std::move(done));
+        m_inner->render(path, pixelSide, std::move(cancel), std::move(done));
     }
     std::atomic<int> renders{0};
 
 private:
-    SystemThumbnailRenderer m_inner;
+    std::shared_ptr<ThumbnailRenderer> m_inner;
 };
 
 void makePictures(const QString& folder, int count)
@@ -121,14 +123,29 @@ int main(int argc, char** argv)
         if (auto item = FileItem::make(folder + QLatin1Char('/') + name))
             items.append(*item);
 
+    // The first pass in this process, on a disk tier of its own.
+    {
+        ThumbnailStore inProcessStore(root.path() + QStringLiteral("/InProcess"), ThumbnailStore::kByteLimit);
+        auto inProcess = std::make_shared<CountingRenderer>(std::make_shared<SystemThumbnailRenderer>());
+        ThumbnailCache cache(environment(inProcess, &inProcessStore));
+        const Pass first = run(cache, items, side);
+        qmbench::report(QStringLiteral("first pass, decoding in this process"), first.pictures / first.seconds,
+                        QStringLiteral("pictures/s"));
+        inProcessStore.drain();
+    }
+
+    // The program's own way: decoders in helper processes.
     ThumbnailStore store(root.path() + QStringLiteral("/Thumbnails"), ThumbnailStore::kByteLimit);
-    auto renderer = std::make_shared<CountingRenderer>();
+    auto helpers = std::make_shared<ProcessThumbnailRenderer>(QStringLiteral(QM_THUMBNAILER));
+    auto renderer = std::make_shared<CountingRenderer>(helpers);
     {
         ThumbnailCache cache(environment(renderer, &store));
         const Pass first = run(cache, items, side);
         qmbench::report(QStringLiteral("first pass"), first.seconds, QStringLiteral("s"));
-        qmbench::report(QStringLiteral("first pass rate"), first.pictures / first.seconds, QStringLiteral("pictures/s"));
+        qmbench::report(QStringLiteral("first pass rate (helper processes)"), first.pictures / first.seconds,
+                        QStringLiteral("pictures/s"));
         qmbench::report(QStringLiteral("first pass renders"), renderer->renders.load(), QStringLiteral(""));
+        qmbench::report(QStringLiteral("helper processes started"), helpers->helpersStarted(), QStringLiteral(""));
         qmbench::report(QStringLiteral("memory tier"), cache.bytes() / 1048576.0, QStringLiteral("MiB"));
         store.drain();
 
