@@ -85,6 +85,22 @@ TEST(ThumbnailHelper, ACrashingOrHangingHelperGivesNothingAndIsReplaced)
     }
 }
 
+TEST(ThumbnailHelper, ACancelledRequestStopsItsHelper)
+{
+    ProcessThumbnailRenderer renderer(script("exec sleep 30"), 1, 60.0);
+    auto result = std::make_shared<Result>();
+    const CancelToken cancel = makeCancelToken();
+    renderer.render("/nowhere/a.jpg", 64, cancel, [result](QImage image) {
+        result->done = true;
+        result->image = std::move(image);
+    });
+    spin(std::chrono::milliseconds(200));
+    EXPECT_FALSE(result->done);
+    cancel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return result->done; }, std::chrono::seconds(5)));
+    EXPECT_EQ(renderer.helperCount(), 0);
+}
+
 TEST(ThumbnailHelper, AMissingHelperRendersInProcess)
 {
     const QString png = makeTempDir() + "/p.png";

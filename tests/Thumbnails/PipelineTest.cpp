@@ -2,6 +2,8 @@
 
 #include "support/TestSupport.h"
 
+#include "Core/Settings/AppSettings.h"
+#include "Core/Settings/SettingsHooks.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/WarmUp.h"
 
@@ -275,7 +277,12 @@ TEST(ThumbnailPipeline, RenderedThumbnailsGoToDiskAndComeBack)
     });
     ASSERT_TRUE(waitUntil([&] { return answered; }));
     EXPECT_FALSE(fromDisk);
-    rig.cache->emptyDisk();
+    // Switching the setting off empties the disk tier (the shell registers this hook).
+    SettingsHooks::shared().thumbnailEmptyDisk = [&rig] { rig.cache->emptyDisk(); };
+    AppSettings::shared().setPersistThumbnails(true);
+    AppSettings::shared().setPersistThumbnails(false);
     rig.store->drain();
     EXPECT_FALSE(QFileInfo::exists(root));
+    SettingsHooks::resetShared();
+    AppSettings::shared().setPersistThumbnails(true);
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int kLargestSide = 8192;
 constexpr qint32 kLongestPath = 64 * 1024;
 constexpr qsizetype kHeader = 16;
+constexpr int kPollMs = 100;
 const QString kHelperName = QStringLiteral("quillmoor-thumbnailer");
 
 bool readAll(std::FILE* in, void* data, size_t size)
@@ -35,6 +37,7 @@ struct ProcessThumbnailRenderer::Helper {
     QTimer* timer = nullptr;
     std::optional<Job> job;
     QByteArray buffer;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 ProcessThumbnailRenderer::ProcessThumbnailRenderer(QString helperPath, int maxHelpers, double budgetSeconds)
@@ -104,7 +107,7 @@ void ProcessThumbnailRenderer::dispatch()
             auto helper = std::make_unique<Helper>();
             helper->process = new QProcess(this);
             helper->timer = new QTimer(helper->process);
-            helper->timer->setSingleShot(true);
+            helper->timer->setInterval(kPollMs);
             Helper* raw = helper.get();
             helper->process->setStandardErrorFile(QProcess::nullDevice());
             connect(helper->process, &QProcess::readyReadStandardOutput, this, [this, raw] { readAnswer(raw); });
@@ -114,7 +117,12 @@ void ProcessThumbnailRenderer::dispatch()
                     m_helperBroken = true;
                 finish(raw, QImage(), false);
             });
-            connect(helper->timer, &QTimer::timeout, this, [this, raw] { finish(raw, QImage(), false); });
+            // A helper past its budget, or whose caller gave up, is stopped.
+            connect(helper->timer, &QTimer::timeout, this, [this, raw] {
+                const bool cancelled = raw->job && raw->job->cancel && raw->job->cancel->isCancelled();
+                if (cancelled || std::chrono::steady_clock::now() >= raw->deadline)
+                    finish(raw, QImage(), false);
+            });
             helper->process->start(m_helperPath, {});
             ++m_started;
             m_helpers.push_back(std::move(helper));
@@ -145,7 +153,8 @@ void ProcessThumbnailRenderer::start(Helper& helper, Job job)
     request.append(path);
     helper.job = std::move(job);
     helper.buffer.clear();
-    helper.timer->start(std::chrono::milliseconds(qint64(m_budget * 1000)));
+    helper.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(m_budget * 1000));
+    helper.timer->start();
     helper.process->write(request);
 }
 

@@ -4,7 +4,7 @@
 // or hangs on a hostile file takes down only its helper: the cache gets "none", the helper is
 // replaced, and the window goes on. Helpers are started on demand (at most `maxHelpers`), reused for
 // many files, niced, and given an address-space limit; a helper that does not answer within
-// `budgetSeconds` is killed.
+// `budgetSeconds`, or whose request was cancelled (the cache's time limit passed), is killed.
 //
 // Thread: render() and everything else on the main thread (the helpers are QProcess objects there);
 // `done` is called on the main thread. When the helper program cannot be found or started, the
