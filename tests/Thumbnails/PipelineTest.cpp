@@ -286,3 +286,28 @@ TEST(ThumbnailPipeline, RenderedThumbnailsGoToDiskAndComeBack)
     SettingsHooks::resetShared();
     AppSettings::shared().setPersistThumbnails(true);
 }
+
+TEST(ThumbnailPipeline, WarmUpSkipsRecentFailuresAndRetriesOldOnes)
+{
+    CacheRig rig;
+    const QString path = makeTempDir() + "/A.png";
+    ASSERT_TRUE(writeFile(path, "x"));
+    const FileItem item = *FileItem::make(path);
+    auto failed = ask(*rig.cache, path, Key::make(item, 64), 64);
+    ASSERT_TRUE(waitUntil([&] { return rig.renderer->count() == 1; }));
+    rig.renderer->answer(0, QImage());
+    ASSERT_TRUE(waitUntil([&] { return failed->answered; }));
+
+    const auto warmOnce = [&] {
+        bool done = false;
+        rig.cache->warm({item}, {64}, 1, std::nullopt, [&] { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done || rig.renderer->count() > 1; }));
+    };
+    rig.time->advance(10);
+    warmOnce();
+    EXPECT_EQ(rig.renderer->count(), 1u); // failed 10 s ago: skipped
+    rig.time->advance(291);
+    warmOnce();
+    EXPECT_EQ(rig.renderer->count(), 2u); // failed 301 s ago: rendered again
+    EXPECT_FALSE(rig.cache->isFailed(Key::make(item, 64)));
+}

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QtEndian>
+
+#include <zlib.h>
 
 using namespace qm;
 using namespace qmtest;
@@ -38,6 +42,7 @@ struct Fixtures {
     QString corrupt = dir + "/broken.jpg";
     QString truncated = dir + "/cut.mp4";
     QString text = dir + "/notes.txt";
+    QString bomb = dir + "/bomb.png";
 
     Fixtures()
     {
@@ -57,6 +62,19 @@ struct Fixtures {
         EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
         EXPECT_TRUE(writeFile(truncated, whole.readAll().left(int(whole.size() * 0.3))));
         EXPECT_TRUE(writeFile(text, "plain words"));
+        // A PNG whose header claims 60000 × 60000 pixels (14 GB decoded) over a few bytes of data.
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            solidImage(1, 1, Qt::red).save(&buffer, "PNG");
+        }
+        const quint32 side = qToBigEndian(quint32(60000));
+        png.replace(16, 4, reinterpret_cast<const char*>(&side), 4);
+        png.replace(20, 4, reinterpret_cast<const char*>(&side), 4);
+        const quint32 crc = qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17)));
+        png.replace(29, 4, reinterpret_cast<const char*>(&crc), 4);
+        EXPECT_TRUE(writeFile(bomb, png));
     }
 };
 
@@ -99,7 +117,7 @@ TEST(ThumbnailRenderers, EachFixtureGivesTheRightPicture)
     expectColour(page, {50, 30}, QColor(0, 0, 200), "top of the PDF page");
     expectColour(page, {50, 110}, Qt::white, "bottom of the PDF page");
 
-    for (const QString& nothing : {f.corrupt, f.truncated, f.bareMp3, f.text, f.dir + "/missing.jpg"}) {
+    for (const QString& nothing : {f.corrupt, f.truncated, f.bareMp3, f.text, f.bomb, f.dir + "/missing.jpg"}) {
         SCOPED_TRACE(nothing.toStdString());
         EXPECT_TRUE(SystemThumbnailRenderer::renderNow(nothing, 128, none).isNull());
     }
