@@ -209,3 +209,24 @@ TEST(ThumbnailStore, ForgetRemovesEveryVersionOfOnePath)
     store.size([&](qint64 bytes) { after.set_value(bytes); });
     EXPECT_EQ(after.get_future().get(), 0);
 }
+
+TEST(ThumbnailStore, OnlyLocalFixedVolumesKeepThumbnails)
+{
+    struct Case {
+        const char* type;
+        bool removable;
+        bool persists;
+    } cases[] = {
+        {"ext4", false, true},      {"btrfs", false, true},     {"tmpfs", false, true},
+        {"overlay", false, true},   {"ext4", true, false},      {"vfat", true, false},
+        {"nfs4", false, false},     {"cifs", false, false},     {"fuse.sshfs", false, false},
+        {"fuse.rclone", false, false}, {"fuseblk", true, false}, {"iso9660", false, false},
+        {"proc", false, false},     {"squashfs", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(ThumbnailStore::mayPersistOn(c.type, c.removable), c.persists);
+    }
+    EXPECT_TRUE(ThumbnailStore::mayPersist(makeTempDir() + "/picture.jpg"));
+    EXPECT_FALSE(ThumbnailStore::mayPersist("/proc/self/status"));
+}
