@@ -157,6 +157,95 @@ TEST(Walk, DoesNotCrossIntoAnotherFileSystem)
     EXPECT_FALSE(withRoot.directories.contains(r + "/mnt"));
 }
 
+// A mount point inside a root is not walked unless it is a root of its own, whatever file system it
+// shows: a bind mount of a folder of the same file system would otherwise be counted twice.
+TEST(Walk, StopsAtMountPointsFromTheMountTable)
+{
+    const QString r = qmtest::makeTempDir("binds");
+    put(r + "/data/big.bin", 1000);
+    put(r + "/data/nested/n.bin", 10);
+    put(r + "/view/.keep-not-hidden", 0);
+    QDir(r).mkpath("view/inner");
+    put(r + "/view/inner/own.txt", 5);
+    put(r + "/web/node_modules/p/i.js", 7);
+    QDir(r).mkpath("web/node_modules/p/linked");
+    put(r + "/web/node_modules/p/linked/x.js", 500);
+    put(r + "/web/package.json", 2);
+    put(r + "/Kit.app/bin", 40);
+    put(r + "/Kit.app/shared/s.bin", 300);
+
+    const auto bytesBelow = [&](const StorageScanner::WalkResult& w) {
+        qint64 sum = 0;
+        for (auto it = w.directories.cbegin(); it != w.directories.cend(); ++it)
+            sum += it->totalBytes();
+        return sum;
+    };
+    struct Case {
+        const char* name;
+        QStringList mounts;          // relative to r
+        QStringList roots;           // extra roots, relative to r
+        qint64 bytes;
+        bool viewInnerWalked;
+    };
+    const Case cases[] = {
+        {"no mounts", {}, {}, 1000 + 10 + 5 + 7 + 500 + 2 + 40 + 300, true},
+        {"a folder is a mount point", {"/view/inner"}, {}, 1000 + 10 + 7 + 500 + 2 + 40 + 300, false},
+        {"the mount point is a root of its own", {"/view/inner"}, {"/view/inner"}, 1000 + 10 + 7 + 500 + 2 + 40 + 300, false},
+        {"inside a build block", {"/web/node_modules/p/linked"}, {}, 1000 + 10 + 5 + 7 + 2 + 40 + 300, true},
+        {"inside a package", {"/Kit.app/shared"}, {}, 1000 + 10 + 5 + 7 + 500 + 2 + 40, true},
+        {"the root itself", {""}, {}, 1000 + 10 + 5 + 7 + 500 + 2 + 40 + 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanContext context = contextFor(r);
+        QList<IndexRoot> roots{IndexRoot{r, bootVolume, false}};
+        for (const QString& extra : c.roots)
+            roots.append(IndexRoot{r + extra, bootVolume, false});
+        context.ownership = RootOwnership(roots);
+        for (const QString& m : c.mounts)
+            context.mountPoints.insert(IndexScope::normalise(r + m));
+        const auto result = walkTree(r, context);
+        EXPECT_EQ(bytesBelow(result), c.bytes);
+        EXPECT_EQ(result.directories.contains(r + "/view/inner"), c.viewInnerWalked);
+        // A mount point that is a root of its own is still named by its parent, as another file system is.
+        const bool named = result.directories.value(r + "/view").subfolders.contains("inner");
+        EXPECT_EQ(named, c.mounts.isEmpty() || c.mounts.first() != "/view/inner" || !c.roots.isEmpty());
+
+        // Measuring the parent alone leaves the mount out the same way.
+        const Instant now = StorageScanner::nowReference();
+        StorageScanner::Pace pace;
+        const auto view = StorageScanner::measureDirectory(r + "/view", r, context, now,
+                                                           StorageScanner::todayIndex(now, context.clock), nullptr,
+                                                           {}, &pace);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->subfolders.contains("inner"), named);
+    }
+}
+
+// The same with a real bind mount, read from the mount table by the context the index uses.
+TEST(Walk, ABindMountInsideTheTreeIsCountedOnce)
+{
+    const QString r = qmtest::makeTempDir("bind");
+    put(r + "/data/big.bin", 1000);
+    QDir(r).mkpath("again");
+    if (::geteuid() != 0
+        || ::mount(QFile::encodeName(r + "/data").constData(), QFile::encodeName(r + "/again").constData(), nullptr,
+                   MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a bind mount needs root and mount rights, which this run does not have";
+    const QList<IndexRoot> roots{IndexRoot{r, bootVolume, false}};
+    const ScanContext made = ScanContext::current(roots);
+    ScanContext context = contextFor(r);
+    context.mountPoints = made.mountPoints;
+    const auto result = walkTree(r, context);
+    ::umount2(QFile::encodeName(r + "/again").constData(), MNT_DETACH);
+    EXPECT_TRUE(made.mountPoints.contains(r + "/again"));
+    qint64 sum = 0;
+    for (auto it = result.directories.cbegin(); it != result.directories.cend(); ++it)
+        sum += it->totalBytes();
+    EXPECT_EQ(sum, 1000);
+    EXPECT_FALSE(result.directories.contains(r + "/again"));
+}
+
 int openDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size()); }
 
 TEST(Walk, ThreadedWalkMatchesOneThreadAndStopsCleanly)

@@ -458,14 +458,9 @@ ScanContext ScanContext::cached(const QList<IndexRoot>& roots)
     return make(roots, [](const QString& path) { return DiskProbe::remembered(path).value_or(false); });
 }
 
-bool ScanContext::isForeignMount(const QString& path) const
+bool ScanContext::isMountPoint(const QString& path) const
 {
-    if (mountPoints.isEmpty() || !mountPoints.contains(path))
-        return false;
-    for (const IndexRoot& r : ownership.roots())
-        if (r.path == path)
-            return false;
-    return true;
+    return !mountPoints.isEmpty() && mountPoints.contains(path);
 }
 
 bool ScanContext::isDownloads(QStringView path) const
@@ -863,15 +858,13 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
         if (hidden && (!s.isDirectory || !keptWhenHidden(item.name)))
             continue;
         if (s.isDirectory) {
-            if (s.device != device) {
-                // Another file system: walked only when it is an index root of its own.
+            // Another file system, or a bind mount showing a folder of this one a second time: walked
+            // only when it is an index root of its own.
+            if (s.device != device || context.isMountPoint(entryPath)) {
                 if (isRootPath(context, entryPath))
                     recordNow().subfolders.append(owned(item.name));
                 continue;
             }
-            // A bind mount shows a folder of this file system a second time: not walked again.
-            if (context.isForeignMount(entryPath))
-                continue;
             DirectoryAggregate& parent = recordNow();
             parent.subfolders.append(owned(item.name));
             if (StorageScanner::isPackageName(item.name)) {
@@ -1211,7 +1204,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
         const bool userContent =
             record.scope.isUser() && (transientCounts || !IndexScope::isTransientName(item.name));
         if (s.isDirectory) {
-            if ((s.device != device && !isRootPath(context, entryPath)) || context.isForeignMount(entryPath))
+            if ((s.device != device || context.isMountPoint(entryPath)) && !isRootPath(context, entryPath))
                 continue;
             record.subfolders.append(owned(item.name));
             if (!isPackageName(item.name))
