@@ -19,7 +19,9 @@ std::unique_ptr<StorageIndex> scannedIndex(FakeWorld& world, const QString& tree
     if (adjust)
         adjust(options);
     auto index = std::make_unique<StorageIndex>(std::move(options));
-    EXPECT_TRUE(waitUntil([&] { return index->isLoaded(); }, 20s));
+    // The reading taken at creation lands first: on a busy machine it could otherwise come back after
+    // the scan and record a second row.
+    EXPECT_TRUE(waitUntil([&] { return index->isLoaded() && !index->isVolumeReadInFlight(); }, 20s));
     bool finished = false;
     QObject::connect(index.get(), &StorageIndex::scanFinished, [&] { finished = true; });
     index->rescanEverything(true);
