@@ -279,6 +279,22 @@ QString Trash::topdirTrash(const QString& topdir, uint uid)
     return top + QStringLiteral("/.Trash-") + QString::number(uid);
 }
 
+QStringList Trash::topdirTrashes(const QString& topdir, uint uid)
+{
+    const QString top = withoutTrailingSlash(topdir);
+    QStringList out;
+    const QString preferred = topdirTrash(top, uid);
+    const QString own = top + QStringLiteral("/.Trash-") + QString::number(uid);
+    if (preferred != own)
+        out.append(preferred);   // the shared ".Trash/$uid", checked by topdirTrash()
+    struct stat st;
+    if (lstatPath(own, &st) && S_ISDIR(st.st_mode))
+        out.append(own);
+    if (out.isEmpty())
+        out.append(preferred);
+    return out;
+}
+
 QString Trash::topdirOf(const QString& trashDir, uint uid)
 {
     const QString dir = QDir::cleanPath(trashDir);

@@ -188,3 +188,46 @@ TEST(TrashContents, QuestionTexts)
     EXPECT_EQ((TrashContents{}.question(format)),
               QStringLiteral("Permanently delete everything in the Trash? This cannot be undone."));
 }
+
+// A volume may hold both "<top>/.Trash/<uid>" (a shared sticky ".Trash") and "<top>/.Trash-<uid>":
+// both are measured, asked about and emptied, not just the first.
+TEST(TrashEmptying, AVolumeWithBothTrashFoldersIsReadAndEmptiedWhole)
+{
+    const uint uid = Trash::realUid();
+    const QString top = qmtest::makeTempDir(QStringLiteral("both"));
+    ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/.Trash")));
+    ASSERT_EQ(::chmod(QFile::encodeName(top + QStringLiteral("/.Trash")).constData(), 01777), 0);
+    const FakeTrash shared(top + QStringLiteral("/.Trash/") + QString::number(uid));
+    const FakeTrash own(top + QStringLiteral("/.Trash-") + QString::number(uid));
+    shared.addFile(QStringLiteral("s"), 7);
+    own.addFile(QStringLiteral("o1"), 11);
+    own.addFile(QStringLiteral("o2"), 13);
+    const VolumeIdentity usb = qmtest::mountedVolume("usb", top);
+
+    EXPECT_EQ(TrashReader::trashPaths(usb, Paths::dataHome(), uid), (QStringList{shared.path, own.path}));
+    // One of the two alone is read as it is.
+    EXPECT_EQ(TrashReader::trashPaths(qmtest::mountedVolume("other", qmtest::makeTempDir(QStringLiteral("none"))),
+                                      Paths::dataHome(), uid)
+                  .size(),
+              1);
+
+    TrashReader reader;
+    std::optional<bool> changed;
+    reader.refreshIfStale({usb}, Paths::dataHome(), [&](bool c) { changed = c; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return changed.has_value(); }));
+    ASSERT_TRUE(reader.cached().value(QStringLiteral("usb")).stat);
+    EXPECT_EQ(*reader.cached().value(QStringLiteral("usb")).stat, (CategoryStat{3, 31}));
+
+    TrashEmptying emptying;
+    emptying.setVolumesSource([usb] { return QList<VolumeIdentity>{usb}; });
+    std::optional<TrashContents> contents;
+    emptying.contentsNow(usb, [&](TrashContents c) { contents = c; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return contents.has_value(); }));
+    EXPECT_EQ(*contents, (TrashContents{3, 31, TrashContents::Knowledge::exact}));
+
+    emptying.empty(usb);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
+    EXPECT_EQ(*emptying.last(), (TrashEmptyResult{3, 31, {}, false}));
+    EXPECT_FALSE(FakeTrash::exists(shared.file(QStringLiteral("s"))));
+    EXPECT_FALSE(FakeTrash::exists(own.file(QStringLiteral("o2"))));
+}

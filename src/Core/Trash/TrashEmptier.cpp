@@ -63,9 +63,9 @@ QStringList TrashEmptier::knownTrashFolders(const QList<VolumeIdentity>& volumes
     for (const VolumeIdentity& volume : volumes) {
         if (volume.isBoot || !volume.isMounted)
             continue;
-        const QString path = TrashReader::trashPath(volume, dataHome, uid);
-        if (!out.contains(path))
-            out.append(path);
+        for (const QString& path : TrashReader::trashPaths(volume, dataHome, uid))
+            if (!out.contains(path))
+                out.append(path);
     }
     return out;
 }
