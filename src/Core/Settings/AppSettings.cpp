@@ -365,6 +365,8 @@ void AppSettings::flushPendingWrites()
         it->timer->deleteLater();
         write(it->value, it.key());
     }
+    // The store itself writes off the main thread; at quit what it holds must be on disk.
+    m_store.flush();
 }
 
 void AppSettings::runSideEffect(const SettingEntry& entry)
