@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -297,4 +298,28 @@ TEST(StorageIndexDerived, AFailedSaveIsLoggedOnceAndKeepsTheOldFile)
             EXPECT_FALSE(QFileInfo::exists(store));
         }
     }
+}
+
+// A FIFO in the index file's place holds up neither the load nor the quit: it is set aside like an
+// undecodable file, and the next save writes a real file.
+TEST(StorageIndexDerived, AFifoInPlaceOfTheIndexFileNeverHangs)
+{
+    FakeWorld world;
+    const QString tree = makeTree();
+    const QString store = makeTempDir(QStringLiteral("fifo")) + "/storage-index.plist";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    auto options = world.options(tree, store);
+    options.testing = true;
+    StorageIndex index(std::move(options));
+    ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
+    EXPECT_TRUE(index.snapshot().directories.isEmpty());
+    const QStringList aside = QDir(QFileInfo(store).path()).entryList({"storage-index.unreadable-*"}, QDir::System | QDir::Files);
+    EXPECT_EQ(aside.size(), 1);
+    int finished = 0;
+    QObject::connect(&index, &StorageIndex::scanFinished, [&] { ++finished; });
+    index.rescanEverything(true);
+    ASSERT_TRUE(waitUntil([&] { return finished == 1 && !index.isScanning(); }, 30s));
+    index.flush();
+    const auto loaded = IndexFile::load(store);
+    EXPECT_TRUE(loaded.loaded);
 }
