@@ -1,5 +1,6 @@
 #include "Core/Index/ScanRunner.h"
 #include "Core/Index/StorageScanner.h"
+#include "Platform/NativePath.h"
 
 #include "support/TestSupport.h"
 
@@ -525,4 +526,51 @@ TEST(Measure, SingleFoldersAndAdoptedSubfolders)
     EXPECT_EQ(refresh.measured.value(r + "/New/deep")->totalBytes(), 3);
     EXPECT_EQ(refresh.collapsed, (QSet<CollapsedRoot>{CollapsedRoot{r + "/node_modules", CollapsedRoot::Kind::build}}));
     EXPECT_FALSE(refresh.measured.contains(r + "/Other.app"));
+}
+
+// Folders whose names differ only in bytes that are not UTF-8 stay apart: each has its own record,
+// every file is counted, and each stored path reaches its folder again.
+TEST(Walk, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const QString r = qmtest::makeTempDir("bytes");
+    const QByteArray base = NativePath::encode(r);
+    const QList<QByteArray> folders{"x\xff", "x\xfe", "x\xfd"};
+    const int files[] = {3, 4, 4};   // 11 in all
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray folder = base + '/' + folders[i];
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        for (int f = 0; f < files[i]; ++f) {
+            FILE* out = std::fopen((folder + "/f" + QByteArray::number(f) + "\xe9.bin").constData(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fwrite("0123456789", 1, 10, out);
+            std::fclose(out);
+        }
+    }
+    const auto result = walkTree(r, contextFor(r));
+    qint64 counted = 0;
+    QSet<QString> keys;
+    for (auto it = result.directories.cbegin(); it != result.directories.cend(); ++it) {
+        counted += it->totalFiles();
+        if (it.key() != r)
+            keys.insert(it.key());
+        struct stat st {};
+        EXPECT_EQ(::lstat(NativePath::encode(it.key()).constData(), &st), 0) << it.key().toStdString();
+        for (const FileEntry& e : it->recent)
+            EXPECT_EQ(::lstat(NativePath::encode(e.path).constData(), &st), 0);
+    }
+    EXPECT_EQ(counted, 11);
+    EXPECT_EQ(keys.size(), 3);
+    for (const QByteArray& f : folders)
+        EXPECT_TRUE(keys.contains(r + '/' + NativePath::decode(f)));
+    EXPECT_EQ(result.directories.value(r).subfolders.size(), 3);
+
+    // A single folder measured again reaches the same folder and keeps the same key.
+    const QString odd = r + '/' + NativePath::decode(folders[1]);
+    const ScanContext c = contextFor(r);
+    const Instant now = StorageScanner::nowReference();
+    StorageScanner::Pace pace;
+    const auto again = StorageScanner::measureDirectory(odd, r, c, now, StorageScanner::todayIndex(now, c.clock),
+                                                        nullptr, {}, &pace);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->totalFiles(), 4);
 }

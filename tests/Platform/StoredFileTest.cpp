@@ -152,5 +152,7 @@ TEST(Defaults, ChangesAreCoalescedOffTheCallingThreadAndFlushed)
     Defaults store(path);
     store.setValue(QStringLiteral("QVR.n"), 102);
     EXPECT_TRUE(qmtest::waitUntil([&] { return Defaults(path).integerValue(QStringLiteral("QVR.n")) == 102; }, 10s));
+    // The count moves just after the file lands.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return store.writeCount() >= 1; }, 10s));
     EXPECT_EQ(store.writeCount(), 1);
 }

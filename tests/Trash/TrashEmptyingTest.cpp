@@ -2,6 +2,7 @@
 #include "Core/Trash/TrashEmptying.h"
 #include "Core/Trash/TrashNotifications.h"
 #include "Core/Trash/TrashReader.h"
+#include "Platform/NativePath.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
 #include "TrashFixture.h"
@@ -230,4 +231,42 @@ TEST(TrashEmptying, AVolumeWithBothTrashFoldersIsReadAndEmptiedWhole)
     EXPECT_EQ(*emptying.last(), (TrashEmptyResult{3, 31, {}, false}));
     EXPECT_FALSE(FakeTrash::exists(shared.file(QStringLiteral("s"))));
     EXPECT_FALSE(FakeTrash::exists(own.file(QStringLiteral("o2"))));
+}
+
+// A file whose name is not UTF-8 goes to the Trash, comes back to its own name, and is emptied:
+// each step reaches the file by its bytes, and its look-alike next to it is left alone.
+TEST(TrashEmptying, NamesThatAreNotUtf8AreMovedRestoredAndEmptied)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("bytes"));
+    const QByteArray nativeDir = NativePath::encode(dir);
+    for (const char* name : {"/x\xff.txt", "/x\xfe.txt"}) {
+        FILE* out = std::fopen((nativeDir + name).constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite("12345", 1, 5, out);
+        std::fclose(out);
+    }
+    const QString odd = dir + NativePath::decode("/x\xff.txt");
+    const auto present = [](const QByteArray& path) {
+        struct stat st {};
+        return ::lstat(path.constData(), &st) == 0;
+    };
+    const Trash::Target home{Trash::homeTrash(), QString()};
+    QString error;
+    const auto moved = Trash::moveToTrash(odd, home, &error);
+    ASSERT_TRUE(moved) << error.toStdString();
+    EXPECT_FALSE(present(nativeDir + "/x\xff.txt"));
+    EXPECT_TRUE(present(nativeDir + "/x\xfe.txt"));
+    EXPECT_TRUE(present(NativePath::encode(moved->trashedPath)));
+    const auto info = Trash::readInfo(home.trashDir, QFileInfo(moved->trashedPath).fileName());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(NativePath::encode(info->path), nativeDir + "/x\xff.txt");
+
+    const auto back = Trash::restore(home.trashDir, QFileInfo(moved->trashedPath).fileName(), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_TRUE(present(nativeDir + "/x\xff.txt"));
+
+    ASSERT_TRUE(Trash::moveToTrash(odd, home, &error)) << error.toStdString();
+    const TrashEmptyResult emptied = TrashEmptier::empty(home.trashDir, {home.trashDir});
+    EXPECT_EQ(emptied, (TrashEmptyResult{1, 5, {}, false}));
+    EXPECT_TRUE(present(nativeDir + "/x\xfe.txt"));
 }

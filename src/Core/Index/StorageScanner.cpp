@@ -3,6 +3,7 @@
 #include "Core/Index/DerivedDataLink.h"
 #include "Core/Settings/ScannerSettings.h"
 #include "Models/FileKind.h"
+#include "Platform/NativePath.h"
 #include "Platform/Paths.h"
 #include "Platform/Volumes.h"
 
@@ -63,7 +64,7 @@ QString childPath(const QString& parent, const QString& name)
 // The path of a subfolder known by its name as listed on disk.
 QString childPath(const QString& parent, const std::string& rawName)
 {
-    return childPath(parent, QString::fromUtf8(rawName.data(), qsizetype(rawName.size())));
+    return childPath(parent, NativePath::decode(QByteArrayView(rawName.data(), qsizetype(rawName.size()))));
 }
 
 bool atOrBelow(QStringView path, QStringView folder)
@@ -205,10 +206,16 @@ bool readListing(int fd, Listing& out)
             out.names.append(name, std::strlen(name) + 1);
         }
     }
-    // The names end in NUL, which stays a separator through decoding: no byte of a malformed sequence
-    // can take it along.
-    out.text = QString::fromUtf8(out.names.data(), qsizetype(out.names.size()));
     out.items.reserve(offsets.size());
+    if (!QByteArrayView(out.names.data(), qsizetype(out.names.size())).isValidUtf8()) {
+        // A name that is not UTF-8 keeps its bytes (escaped), so that it stays apart from its
+        // look-alikes and its path reaches the file again.
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            out.items.push_back({NativePath::decode(out.names.data() + offsets[i]), types[i], offsets[i]});
+        return ok;
+    }
+    // The names end in NUL, which stays a separator through decoding.
+    out.text = QString::fromUtf8(out.names.data(), qsizetype(out.names.size()));
     const QChar* chars = out.text.constData();
     qsizetype start = 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
@@ -216,7 +223,7 @@ bool readListing(int fd, Listing& out)
         if (end < 0) {
             // Never expected; decode the rest one by one rather than misname them.
             for (; i < offsets.size(); ++i)
-                out.items.push_back({QString::fromUtf8(out.names.data() + offsets[i]), types[i], offsets[i]});
+                out.items.push_back({NativePath::decode(out.names.data() + offsets[i]), types[i], offsets[i]});
             break;
         }
         out.items.push_back({QString::fromRawData(chars + start, end - start), types[i], offsets[i]});
@@ -235,7 +242,7 @@ int openPath(const QString& path, bool followLink)
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     if (!followLink)
         flags |= O_NOFOLLOW;
-    return ::open(QFile::encodeName(path).constData(), flags);
+    return ::open(NativePath::encode(path).constData(), flags);
 }
 
 dev_t deviceOf(int fd)
@@ -487,7 +494,8 @@ ProbeAnswers& probeAnswers()
 
 bool DiskProbe::isDirectory(const QString& path)
 {
-    const bool answer = QFileInfo(path).isDir();
+    struct stat st {};
+    const bool answer = ::stat(NativePath::encode(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
     auto& a = probeAnswers();
     std::lock_guard guard(a.mutex);
     a.answers.insert(path, answer);
@@ -708,7 +716,9 @@ QStringList namesOf(const Listing& listing)
 
 DirectoryAggregate StorageScanner::open(const QString& path, const ScanContext& context)
 {
-    return openRecord(path, context, QFileInfo::exists(childPath(path, QStringLiteral(".git"))));
+    struct stat st {};
+    const bool repository = ::lstat(NativePath::encode(childPath(path, QStringLiteral(".git"))).constData(), &st) == 0;
+    return openRecord(path, context, repository);
 }
 
 bool StorageScanner::isPackageName(QStringView name)
@@ -731,13 +741,29 @@ bool StorageScanner::hasProjectMarker(const QStringList& names, const QString& c
     return false;
 }
 
+namespace {
+
+// The names in a folder, reached by its exact bytes (its name need not be UTF-8); empty when it
+// cannot be listed.
+QStringList namesIn(const QString& folder)
+{
+    QStringList names;
+    const int fd = openPath(folder, true);
+    if (fd < 0)
+        return names;
+    Listing listing;
+    readListing(fd, listing);
+    ::close(fd);
+    for (const auto& item : listing.items)
+        names.append(owned(item.name));
+    return names;
+}
+
+} // namespace
+
 bool StorageScanner::hasProjectMarker(const QString& folder, const QString& child)
 {
-    QDir dir(folder);
-    if (!dir.exists())
-        return false;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return hasProjectMarker(names, child);
+    return hasProjectMarker(namesIn(folder), child);
 }
 
 namespace {
@@ -760,11 +786,7 @@ bool buildRootWith(const QString& name, const QString& parent, Names&& names)
 
 bool StorageScanner::isBuildRoot(const QString& name, const QString& parent)
 {
-    return buildRootWith(name, parent, [&] {
-        QDir dir(parent);
-        return dir.exists() ? dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                            : QStringList{};
-    });
+    return buildRootWith(name, parent, [&] { return namesIn(parent); });
 }
 
 bool StorageScanner::isBuildRoot(const QString& name, const QString& parent, const QStringList& parentNames)
@@ -1108,7 +1130,7 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
     for (const IndexRoot& root : roots) {
         if (pace.stopped())
             return false;
-        const QByteArray encoded = QFile::encodeName(root.path);
+        const QByteArray encoded = NativePath::encode(root.path);
         const bool readable = ::access(encoded.constData(), R_OK) == 0;
         const bool isProtected = context.protectedFolders.contains(root.path);
         if (readable) {

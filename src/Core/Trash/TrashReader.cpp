@@ -1,4 +1,5 @@
 #include "Core/Trash/TrashReader.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Index/IndexScope.h"
 #include "Platform/Trash.h"
@@ -136,7 +137,7 @@ TrashMeasureResult TrashReader::measure(const QString& trashAt, const TrashLimit
     // The Trash folder and its "files/" are opened without following links: a link there is not
     // a Trash of ours, and measuring through it would report some other folder.
     struct stat st;
-    if (::lstat(QFile::encodeName(trashAt).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (::lstat(NativePath::encode(trashAt).constData(), &st) == 0 && S_ISLNK(st.st_mode))
         return TrashReadError{TrashReadError::Kind::other,
                               QStringLiteral("%1 is a symbolic link, not a Trash folder").arg(trashAt)};
     TrashFolder trash = TrashFolder::open(trashAt);
