@@ -574,3 +574,43 @@ TEST(Walk, NamesThatAreNotUtf8KeepTheirBytes)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->totalFiles(), 4);
 }
+
+// A scan stopped in the middle of its walk (here from its own progress report) returns nothing and
+// emits no snapshot, whichever root it was on.
+TEST(Walk, AScanStoppedDuringItsWalkGivesNothing)
+{
+    const QString r = qmtest::makeTempDir("stopmid");
+    for (int i = 0; i < 400; ++i)
+        put(r + QStringLiteral("/d%1/f.txt").arg(i % 40) + QString::number(i), 1);
+    const QString second = qmtest::makeTempDir("stopmid2");
+    put(second + "/g.txt", 1);
+    struct Case {
+        const char* name;
+        QList<IndexRoot> roots;
+        int stopAt;   // the progress report that stops the scan
+    };
+    const Case cases[] = {
+        {"first report, one root", {IndexRoot{r, bootVolume, false}}, 1},
+        {"first report, two roots", {IndexRoot{r, bootVolume, false}, IndexRoot{second, bootVolume, false}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        int reports = 0;
+        int finished = 0;
+        const bool done = StorageScanner::scan(
+            c.roots, std::nullopt, nullptr, false, contextFor(r),
+            [&](const ScanEvent& e) {
+                if (e.kind == ScanEvent::Kind::finished) {
+                    ++finished;
+                } else if (++reports == c.stopAt) {
+                    stop->store(true);
+                }
+            },
+            stop);
+        EXPECT_GE(reports, c.stopAt);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(StorageScanner::activeWalks(), 0);
+    }
+}
