@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,4 +157,35 @@ TEST(Defaults, ChangesAreCoalescedOffTheCallingThreadAndFlushed)
     // The count moves just after the file lands.
     EXPECT_TRUE(qmtest::waitUntil([&] { return store.writeCount() >= 1; }, 10s));
     EXPECT_EQ(store.writeCount(), 1);
+}
+
+// A write that runs out of room part way leaves the old file as it was: the new bytes go to a
+// temporary file that only replaces the old one once complete. A plain rewrite in place would leave
+// a truncated file here.
+TEST(AtomicWrite, AFullDiskLeavesTheOldFileWhole)
+{
+    const QString mount = qmtest::makeTempDir(QStringLiteral("small-disk"));
+    QProcess mounting;
+    mounting.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mount});
+    if (!mounting.waitForFinished(10000) || mounting.exitStatus() != QProcess::NormalExit || mounting.exitCode() != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root in a system that allows mounts): "
+                     << mounting.readAllStandardError().toStdString();
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mount}); });
+
+    const QString path = mount + "/defaults.plist";
+    const QByteArray old = PropertyList::encode(QVariantMap{{QStringLiteral("QVR.kept"), QString(8000, 'o')}});
+    ASSERT_TRUE(PropertyList::writeFile(path, old));
+    const QByteArray larger = PropertyList::encode(QVariantMap{{QStringLiteral("QVR.new"), QString(200'000, 'n')}});
+    QString error;
+    EXPECT_FALSE(PropertyList::writeFile(path, larger, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(entries(mount), QStringList{"defaults.plist"});   // no temporary file left behind
+
+    // The store on top of it keeps its file whole as well, and its values in memory.
+    Defaults store(path);
+    store.setValue(QStringLiteral("QVR.new"), QString(200'000, 'n'));
+    store.flush();
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_TRUE(store.contains(QStringLiteral("QVR.new")));
 }

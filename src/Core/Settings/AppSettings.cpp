@@ -156,7 +156,8 @@ QString AppSettings::homePath()
 
 QStringList AppSettings::defaultAlertFolders()
 {
-    return {QDir(homePath()).filePath(QStringLiteral("Downloads"))};
+    // The desktop's own Downloads folder (XDG user folders), as the scanner uses.
+    return {Paths::userFolder(Paths::UserFolder::Downloads)};
 }
 
 QStringList AppSettings::allCardIds()
