@@ -37,6 +37,23 @@ bool lstatPath(const QString& path, struct stat* st)
     return ::lstat(NativePath::encode(path).constData(), st) == 0;
 }
 
+// Makes a folder and its missing parents by their exact bytes (a name need not be UTF-8).
+bool makeFolders(const QString& path)
+{
+    const QByteArray native = NativePath::encode(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    for (qsizetype slash = native.indexOf('/', 1); ; slash = native.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? native : native.left(slash);
+        if (!part.isEmpty() && ::mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // A folder of our own for a Trash: made 0700 when missing; an existing one must be a real folder.
 bool ensureOwnFolder(const QString& path, QString* error)
 {
@@ -475,7 +492,7 @@ std::optional<QString> Trash::restore(const QString& trashDir, const QString& na
     struct stat st;
     if (lstatPath(target, &st))
         return fail(QStringLiteral("%1 already exists; the item stays in the Trash.").arg(target));
-    if (!QDir().mkpath(QFileInfo(target).path()))
+    if (!makeFolders(QFileInfo(target).path()))
         return fail(QStringLiteral("Cannot create %1.").arg(QFileInfo(target).path()));
     if (::renameat(files.fd(), nativeName.constData(), AT_FDCWD, NativePath::encode(target).constData()) != 0)
         return fail(QStringLiteral("Cannot put back %1: %2").arg(target, errorText(errno)));

@@ -265,6 +265,15 @@ TEST(TrashEmptying, NamesThatAreNotUtf8AreMovedRestoredAndEmptied)
     ASSERT_TRUE(back) << error.toStdString();
     EXPECT_TRUE(present(nativeDir + "/x\xff.txt"));
 
+    // Put back into a folder (itself not UTF-8 named) that is gone meanwhile: it is made again.
+    ASSERT_EQ(::mkdir((nativeDir + "/in\xfa").constData(), 0755), 0);
+    ASSERT_EQ(::rename((nativeDir + "/x\xff.txt").constData(), (nativeDir + "/in\xfa/x\xff.txt").constData()), 0);
+    const auto inner = Trash::moveToTrash(dir + NativePath::decode("/in\xfa/x\xff.txt"), home, &error);
+    ASSERT_TRUE(inner) << error.toStdString();
+    ASSERT_EQ(::rmdir((nativeDir + "/in\xfa").constData()), 0);
+    ASSERT_TRUE(Trash::restore(home.trashDir, QFileInfo(inner->trashedPath).fileName(), &error)) << error.toStdString();
+    ASSERT_EQ(::rename((nativeDir + "/in\xfa/x\xff.txt").constData(), (nativeDir + "/x\xff.txt").constData()), 0);
+
     ASSERT_TRUE(Trash::moveToTrash(odd, home, &error)) << error.toStdString();
     const TrashEmptyResult emptied = TrashEmptier::empty(home.trashDir, {home.trashDir});
     EXPECT_EQ(emptied, (TrashEmptyResult{1, 5, {}, false}));
