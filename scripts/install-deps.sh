@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
   libgl-dev libvulkan-dev libxkbcommon-dev fonts-dejavu-core
   # libraries
-  zlib1g-dev libssl-dev libsecret-1-dev
+  zlib1g-dev libssl-dev libsecret-1-dev libicu-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
