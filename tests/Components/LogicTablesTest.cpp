@@ -239,21 +239,14 @@ TEST(CommandCenterOrigin, SameFrameNotifiesNobodyAndAnchorFallsBackToTopCentre)
 
 TEST(ThumbKey, ContentAndSide)
 {
-    struct Case {
-        double value;
-        const char* text;
-    };
-    for (const Case& c : std::vector<Case>{{0, "0.0"}, {1, "1.0"}, {0.5, "0.5"}, {789000000, "789000000.0"},
-                                           {789000000.25, "789000000.25"}, {-12.125, "-12.125"}, {0.1, "0.1"}}) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ThumbKey::number(c.value), QString::fromLatin1(c.text));
-    }
     FileItem item;
     item.path = QStringLiteral("/home/a/b.png");
     item.modified = QDateTime::fromMSecsSinceEpoch(978307200000 + 1500, Qt::UTC);
     item.size = 4096;
-    const ThumbKey key = ThumbKey::of(item, 27.5);
+    const ThumbKey key = ThumbKey::make(item, 27.5);
     EXPECT_EQ(key.content, QStringLiteral("/home/a/b.png|1.5|4096"));
-    EXPECT_EQ(key.side, 27);
-    EXPECT_EQ(ThumbKey::of(item, 27), key);
+    EXPECT_EQ(key.side, 27); // 27.5 shares its entry with views of side 27
+    EXPECT_EQ(ThumbKey::make(item, 27), key);
+    item.modified = item.modified.addSecs(2);
+    EXPECT_EQ(ThumbKey::make(item, 27).content, QStringLiteral("/home/a/b.png|3.5|4096"));
 }

@@ -23,7 +23,7 @@ QImage DragStarter::badge(const QStringList& paths, const QString& grabbed, qrea
     if (!item)
         return {};
     ThumbSource& source = ThumbSource::shared();
-    std::optional<Artwork> artwork = source.peek(ThumbKey::of(*item, DragBadge::kSide));
+    std::optional<Artwork> artwork = source.peek(ThumbKey::make(*item, DragBadge::kSide));
     if (!artwork)
         artwork = source.icon(item->path, DragBadge::kSide, item->isPackage);
     const int count = paths.size() < 2 ? 1 : int(paths.size());

@@ -61,7 +61,7 @@ public:
     QColor washColor() const { return m_wash; }
     void setWashColor(const QColor& colour);
 
-    ThumbKey key() const { return ThumbKey::of(m_item, m_side); }
+    ThumbKey key() const { return ThumbKey::make(m_item, m_side); }
     // The picture to draw now: the loaded one under the current key, else the memory tier's, else an
     // icon already made; nothing when none is known.
     std::optional<Artwork> artwork() const;

@@ -1,39 +1,32 @@
 #include "ThumbSource.h"
 
-#include <QIcon>
-#include <QMimeDatabase>
-
 namespace qm {
 
 namespace {
 
-// Until the thumbnail cache is installed: the desktop theme's icon of the content type, no previews.
-class ThemeIcons final : public ThumbSource {
+// The program's thumbnail cache, as the views ask it.
+class CacheSource final : public ThumbSource {
 public:
-    std::optional<Artwork> peek(const ThumbKey&) override { return std::nullopt; }
-    std::optional<Artwork> cachedIcon(const QString&, double, bool) override { return std::nullopt; }
-    Artwork icon(const QString& path, double side, bool) override
+    std::optional<Artwork> peek(const ThumbKey& key) override { return cache().peek(key); }
+    std::optional<Artwork> cachedIcon(const QString& path, double side, bool perFile) override
     {
-        const QMimeType type = m_types.mimeTypeForFile(path);
-        QIcon icon = QIcon::fromTheme(type.iconName());
-        if (icon.isNull())
-            icon = QIcon::fromTheme(type.genericIconName(), QIcon::fromTheme(QStringLiteral("text-x-generic")));
-        const int pixels = qMax(1, int(side * 2));
-        return {icon.pixmap(pixels, pixels).toImage(), true};
+        return cache().cachedIcon(path, side, perFile);
     }
-    bool isPreviewable(const FileItem&) override { return false; }
-    void remembered(const FileItem&, double, QObject*, std::function<void(std::optional<Artwork>)> done) override
+    Artwork icon(const QString& path, double side, bool perFile) override { return cache().icon(path, side, perFile); }
+    bool isPreviewable(const FileItem& item) override { return ThumbnailCache::isPreviewable(item); }
+    void remembered(const FileItem& item, double side, QObject* context,
+                    std::function<void(std::optional<Artwork>)> done) override
     {
-        done(std::nullopt);
+        cache().remembered(item, side, context, std::move(done));
     }
-    void preview(const QString&, const ThumbKey&, double, QObject*,
+    void preview(const QString& path, const ThumbKey& key, double side, QObject* context,
                  std::function<void(std::optional<Artwork>)> done) override
     {
-        done(std::nullopt);
+        cache().preview(path, key, side, context, std::move(done));
     }
 
 private:
-    QMimeDatabase m_types;
+    static ThumbnailCache& cache() { return ThumbnailCache::shared(); }
 };
 
 std::shared_ptr<ThumbSource>& sharedSource()
@@ -48,7 +41,7 @@ ThumbSource& ThumbSource::shared()
 {
     auto& source = sharedSource();
     if (!source)
-        source = std::make_shared<ThemeIcons>();
+        source = std::make_shared<CacheSource>();
     return *source;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Thumbnails/Artwork.h"
+#include "Core/Thumbnails/ThumbnailCache.h"
 #include "Models/FileItem.h"
 
 #include <QImage>
@@ -12,32 +14,14 @@
 
 namespace qm {
 
-// A picture of a file as the thumbnail cache hands it out: the file's icon, or a rendered preview.
-struct Artwork {
-    QImage image;
-    bool isIcon = true;
-};
-
-// The identity of one picture of one file at one whole-point size. `content` is the file's path, its
-// modification time in seconds since 1 January 2001 (the shortest decimal that reads back to the same
-// double, a whole value written with ".0") and its size in bytes, joined by "|". Two views of the same
-// file at the same whole-point size share it.
-struct ThumbKey {
-    QString content;
-    int side = 0;
-
-    static ThumbKey of(const FileItem& item, double side);
-    static QString contentOf(const QString& path, const QDateTime& modified, qint64 size);
-    // A double as the key writes it: "1.0", "0.5", "789000000.25".
-    static QString number(double value);
-
-    bool operator==(const ThumbKey&) const = default;
-};
+// A picture's identity: the file's path, modification time and size at one whole-point side; the
+// thumbnail cache's own key, so that every view of the same file at the same size shares one entry.
+using ThumbKey = ThumbnailCache::Key;
 
 // What a thumbnail view asks of the thumbnail cache. Memory lookups answer at once and never touch a
 // file; `remembered` and `preview` answer later on the main thread through the callback, never after
-// `context` is gone. Main thread only. `shared()` is the program's cache; tests and the gallery install
-// their own with `setShared`.
+// `context` is gone. Main thread only. `shared()` is the program's thumbnail cache; tests and the
+// gallery install their own with `setShared`.
 class ThumbSource {
 public:
     virtual ~ThumbSource() = default;
