@@ -36,7 +36,7 @@ TEST(DragBadge, ThreeFilesCarryTheCountAndOneFileNone)
     }
     DragStarter starter;
     const QColor accent(0x8A, 0x66, 0xFF);
-    starter.setProperty("accentColors", QVariant::fromValue(QList<QColor>{accent}));
+    starter.setAccentColors({accent});
 
     const QImage three = starter.badge(paths, paths[0], 1);
     const QImage one = starter.badge(paths.mid(0, 1), paths[0], 1);

@@ -9,6 +9,21 @@
 
 namespace qm {
 
+QVariantList DragStarter::accentColors() const
+{
+    QVariantList list;
+    for (const QColor& colour : m_accent)
+        list.append(colour);
+    return list;
+}
+
+void DragStarter::setAccentColors(const QVariantList& colours)
+{
+    m_accent.clear();
+    for (const QVariant& colour : colours)
+        m_accent.append(colour.value<QColor>());
+}
+
 DragBadge::Colours DragStarter::colours() const
 {
     return {m_floating, m_text, m_edge, m_accent, m_onAccent};

@@ -35,14 +35,21 @@ class DragStarter : public QObject {
     Q_PROPERTY(QColor floatingColor MEMBER m_floating)
     Q_PROPERTY(QColor textColor MEMBER m_text)
     Q_PROPERTY(QColor edgeColor MEMBER m_edge)
-    Q_PROPERTY(QList<QColor> accentColors MEMBER m_accent)
+    Q_PROPERTY(QVariantList accentColors READ accentColors WRITE setAccentColors)
     Q_PROPERTY(QColor onAccentColor MEMBER m_onAccent)
 
 public:
     using QObject::QObject;
 
     // The badge of a drag of `paths` with `grabbed` pictured; a null image when nothing can be shown.
+    QVariantList accentColors() const;
+    void setAccentColors(const QVariantList& colours);
+
     QImage badge(const QStringList& paths, const QString& grabbed, qreal scale) const;
+    Q_INVOKABLE QImage badgeImage(const QStringList& paths, const QString& grabbed) const
+    {
+        return badge(paths, grabbed, 2);
+    }
 
     // Runs the drag from `source`; returns the drop action taken (Qt::DropAction), 0 when none.
     Q_INVOKABLE int start(QQuickItem* source, const QStringList& paths, const QString& grabbed);

@@ -14,6 +14,8 @@ PictureItem::PictureItem(QQuickItem* parent)
 void PictureItem::setImage(const QImage& image)
 {
     m_image = image;
+    // Its natural size in points, so that a badge or a cover can be shown at its own size.
+    setImplicitSize(image.width() / image.devicePixelRatio(), image.height() / image.devicePixelRatio());
     Q_EMIT imageChanged();
     update();
 }

@@ -16,7 +16,7 @@ namespace qm {
 // QPainter's composition modes, since Qt Quick has no blend modes of its own. The picture is loaded
 // once per process. Main thread (the render thread calls paint); a missing picture falls back to the
 // gradients, and on glass without it nothing is drawn.
-class HeaderBackdrop : public QQuickPaintedItem {
+class HeaderBackdropCanvas : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal clearance READ clearance WRITE setClearance NOTIFY changed)
@@ -29,7 +29,7 @@ class HeaderBackdrop : public QQuickPaintedItem {
     Q_PROPERTY(bool hasPicture READ hasPicture CONSTANT)
 
 public:
-    explicit HeaderBackdrop(QQuickItem* parent = nullptr);
+    explicit HeaderBackdropCanvas(QQuickItem* parent = nullptr);
 
     // The fade mask of the aurora wash for a band `height` tall: stops in the listed order, each
     // location as computed; a location below an earlier one is drawn at that earlier one.

@@ -1,4 +1,4 @@
-#include "HeaderBackdrop.h"
+#include "HeaderBackdropCanvas.h"
 
 #include "Core/Appearance/ToneMath.h"
 
@@ -68,14 +68,14 @@ QBrush horizontal(const QList<QColor>& tints, qreal width)
 
 } // namespace
 
-HeaderBackdrop::HeaderBackdrop(QQuickItem* parent)
+HeaderBackdropCanvas::HeaderBackdropCanvas(QQuickItem* parent)
     : QQuickPaintedItem(parent)
 {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
 }
 
-QGradientStops HeaderBackdrop::fadeMask(qreal height, qreal clearance)
+QGradientStops HeaderBackdropCanvas::fadeMask(qreal height, qreal clearance)
 {
     const qreal h = height > 0 ? height : 1;
     return ordered({{0, Qt::transparent},
@@ -91,13 +91,13 @@ QGradientStops HeaderBackdrop::fadeMask(qreal height, qreal clearance)
                     {0.73, Qt::transparent}});
 }
 
-QGradientStops HeaderBackdrop::greyStops(qreal height, qreal clearance, QColor panel, QColor shoulder, QColor peak)
+QGradientStops HeaderBackdropCanvas::greyStops(qreal height, qreal clearance, QColor panel, QColor shoulder, QColor peak)
 {
     const qreal h = height > 0 ? height : 1;
     return ordered({{0, panel}, {clearance / h, panel}, {0.28, shoulder}, {0.44, peak}, {0.6, shoulder}, {1.0, panel}});
 }
 
-HeaderBackdrop::Tones HeaderBackdrop::tones(quint32 tone)
+HeaderBackdropCanvas::Tones HeaderBackdropCanvas::tones(quint32 tone)
 {
     const ToneMath::Lab lab = ToneMath::oklab(tone);
     const double c = std::hypot(lab.a, lab.b);
@@ -108,7 +108,7 @@ HeaderBackdrop::Tones HeaderBackdrop::tones(quint32 tone)
             opaque(ToneMath::hex(0.58, c * 0.95, h)), opaque(ToneMath::hex(0.8, c * 0.95, h))};
 }
 
-const QImage& HeaderBackdrop::aurora()
+const QImage& HeaderBackdropCanvas::aurora()
 {
     static const QImage picture = [] {
         QImage image(QStringLiteral(":/quillmoor/art/header-aurora.png"));
@@ -124,7 +124,7 @@ const QImage& HeaderBackdrop::aurora()
     return picture;
 }
 
-template <typename T> void HeaderBackdrop::assign(T& field, const T& value)
+template <typename T> void HeaderBackdropCanvas::assign(T& field, const T& value)
 {
     if (field == value)
         return;
@@ -133,15 +133,15 @@ template <typename T> void HeaderBackdrop::assign(T& field, const T& value)
     update();
 }
 
-void HeaderBackdrop::setClearance(qreal value) { assign(m_clearance, value); }
-void HeaderBackdrop::setOnGlass(bool value) { assign(m_onGlass, value); }
-void HeaderBackdrop::setPanelColor(const QColor& colour) { assign(m_panel, colour); }
-void HeaderBackdrop::setPeakColor(const QColor& colour) { assign(m_peak, colour); }
-void HeaderBackdrop::setShoulderColor(const QColor& colour) { assign(m_shoulder, colour); }
-void HeaderBackdrop::setBannerTone(const QColor& colour) { assign(m_tone, colour); }
-void HeaderBackdrop::setBannerPresence(qreal presence) { assign(m_presence, presence); }
+void HeaderBackdropCanvas::setClearance(qreal value) { assign(m_clearance, value); }
+void HeaderBackdropCanvas::setOnGlass(bool value) { assign(m_onGlass, value); }
+void HeaderBackdropCanvas::setPanelColor(const QColor& colour) { assign(m_panel, colour); }
+void HeaderBackdropCanvas::setPeakColor(const QColor& colour) { assign(m_peak, colour); }
+void HeaderBackdropCanvas::setShoulderColor(const QColor& colour) { assign(m_shoulder, colour); }
+void HeaderBackdropCanvas::setBannerTone(const QColor& colour) { assign(m_tone, colour); }
+void HeaderBackdropCanvas::setBannerPresence(qreal presence) { assign(m_presence, presence); }
 
-void HeaderBackdrop::paint(QPainter* painter)
+void HeaderBackdropCanvas::paint(QPainter* painter)
 {
     const bool picture = hasPicture();
     if (m_onGlass && !picture)
@@ -166,14 +166,14 @@ void HeaderBackdrop::paint(QPainter* painter)
     painter->restore();
 }
 
-void HeaderBackdrop::greyWash(QPainter* painter, const QRectF& band) const
+void HeaderBackdropCanvas::greyWash(QPainter* painter, const QRectF& band) const
 {
     QLinearGradient gradient(0, 0, 0, band.height());
     gradient.setStops(greyStops(band.height(), m_clearance, m_panel, m_shoulder, m_peak));
     painter->fillRect(band, gradient);
 }
 
-void HeaderBackdrop::tintedWash(QPainter* painter, const QRectF& band, quint32 tone) const
+void HeaderBackdropCanvas::tintedWash(QPainter* painter, const QRectF& band, quint32 tone) const
 {
     const Tones t = tones(tone);
     QLinearGradient wash(0, 0, 0, band.height());
@@ -199,7 +199,7 @@ void HeaderBackdrop::tintedWash(QPainter* painter, const QRectF& band, quint32 t
     painter->drawImage(QPointF(0, 0), spot);
 }
 
-void HeaderBackdrop::auroraWash(QPainter* painter, const QRectF& band, const QList<QColor>& tints) const
+void HeaderBackdropCanvas::auroraWash(QPainter* painter, const QRectF& band, const QList<QColor>& tints) const
 {
     const QImage& image = aurora();
     const QGradientStops mask = fadeMask(band.height(), m_clearance);
