@@ -34,9 +34,11 @@ T.AbstractButton {
     onWidthChanged: reportFrame()
     onHeightChanged: reportFrame()
     onVisibleChanged: reportFrame()
+    readonly property var hostWindow: Window.window
+    onHostWindowChanged: reportFrame()
     Component.onCompleted: reportFrame()
     Connections {
-        target: button.Window.window
+        target: button.hostWindow
         function onWidthChanged() { button.reportFrame() }
         function onHeightChanged() { button.reportFrame() }
     }

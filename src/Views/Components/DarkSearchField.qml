@@ -103,6 +103,7 @@ Item {
         }
         Item {
             id: clear
+            objectName: "clear"
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
