@@ -5,7 +5,8 @@
 
 namespace qm {
 
-// Shared flag that tells background work to stop; checked once per entry.
+// Shared flag that tells background work to stop. Set from any thread (normally the main thread),
+// read by the worker once per entry, or once per chunk of a long copy. Once set it never clears.
 class CancelFlag {
 public:
     void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
