@@ -134,3 +134,23 @@ TEST(ComponentViews, FolderCoverShowsTheKindTileForAnEmptyListing)
     EXPECT_GT(sample.green(), sample.red());
     EXPECT_GT(sample.blue(), sample.red());
 }
+
+TEST(ComponentViews, DoubleClickFiresBesideSingleClicks)
+{
+    ViewHost host("Rectangle { width: 100; height: 40\n"
+                  "  property int singles: 0\n"
+                  "  property int doubles: 0\n"
+                  "  TapHandler { onTapped: parent.singles++ }\n"
+                  "  DoubleClickHandler { onDoubleClicked: parent.doubles++ } }");
+    QQuickItem* row = host.item();
+    ASSERT_TRUE(row);
+    // Two clicks further apart in time than the double-click interval (the test clock spaces them so).
+    QTest::mouseClick(host.window(), Qt::LeftButton, {}, host.at(20, 20));
+    QTest::mouseClick(host.window(), Qt::LeftButton, {}, host.at(21, 20));
+    EXPECT_EQ(row->property("singles").toInt(), 2);
+    EXPECT_EQ(row->property("doubles").toInt(), 0);
+    // A double click: both clicks act at once, and the second also fires the double.
+    QTest::mouseDClick(host.window(), Qt::LeftButton, {}, host.at(30, 20));
+    EXPECT_EQ(row->property("singles").toInt(), 4);
+    EXPECT_EQ(row->property("doubles").toInt(), 1);
+}
