@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "Views/Components/CommandCenterOrigin.h"
+#include "Views/Components/DragStarter.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +154,28 @@ TEST(ComponentViews, DoubleClickFiresBesideSingleClicks)
     QTest::mouseDClick(host.window(), Qt::LeftButton, {}, host.at(30, 20));
     EXPECT_EQ(row->property("singles").toInt(), 4);
     EXPECT_EQ(row->property("doubles").toInt(), 1);
+}
+
+TEST(ComponentViews, DragSourceKeepsItsSizeAndTheLastPointerInside)
+{
+    ViewHost host("Rectangle { width: 120; height: 40\n"
+                  "  property alias metrics: m\n"
+                  "  DragMetrics { id: m }\n"
+                  "  DragSourceMetrics { anchors.fill: parent; metrics: m } }",
+                  {300, 100});
+    QQuickItem* source = host.item();
+    ASSERT_TRUE(source);
+    QObject* metrics = source->property("metrics").value<QObject*>();
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->property("size").toSizeF(), QSizeF(120, 40));
+    EXPECT_EQ(qm::DragMetrics().pointer, QPointF(0, 0)); // a new source knows no pointer yet
+
+    QTest::mouseMove(host.window(), host.at(30, 12));
+    QTest::mouseMove(host.window(), host.at(70, 25));
+    EXPECT_EQ(metrics->property("pointer").toPointF(), QPointF(70, 25));
+    QTest::mouseMove(host.window(), host.at(250, 80)); // left the source: the last place inside stays
+    EXPECT_EQ(metrics->property("pointer").toPointF(), QPointF(70, 25));
+
+    source->setWidth(180); // a wider column, no pointer movement
+    EXPECT_EQ(metrics->property("size").toSizeF(), QSizeF(180, 40));
 }

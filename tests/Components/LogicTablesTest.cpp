@@ -4,6 +4,7 @@
 #include "Views/Components/EqualizerBars.h"
 #include "Views/Components/FanLayout.h"
 #include "Views/Components/FolderCoverModel.h"
+#include "Views/Components/HeaderBackdropCanvas.h"
 #include "Views/Components/ScrubGeometry.h"
 #include "Views/Components/ThumbSource.h"
 
@@ -249,4 +250,40 @@ TEST(ThumbKey, ContentAndSide)
     EXPECT_EQ(ThumbKey::make(item, 27), key);
     item.modified = item.modified.addSecs(2);
     EXPECT_EQ(ThumbKey::make(item, 27).content, QStringLiteral("/home/a/b.png|3.5|4096"));
+}
+
+TEST(HeaderBackdrop, FadeMaskAndTones)
+{
+    // 352 tall with 46 clear: clear to 46, 0.7 at 76, full white at 98.56, clear again from 256.96.
+    const QGradientStops mask = HeaderBackdropCanvas::fadeMask(352, 46);
+    ASSERT_EQ(mask.size(), 11);
+    EXPECT_DOUBLE_EQ(mask[1].first * 352, 46);
+    EXPECT_EQ(mask[1].second.alpha(), 0);
+    EXPECT_DOUBLE_EQ(mask[2].first * 352, 76);
+    EXPECT_NEAR(mask[2].second.alphaF(), 0.7, 1e-3);
+    EXPECT_NEAR(mask[3].first * 352, 98.56, 1e-9);
+    EXPECT_EQ(mask[3].second.alpha(), 255);
+    EXPECT_NEAR(mask[10].first * 352, 256.96, 1e-9);
+    EXPECT_EQ(mask[10].second.alpha(), 0);
+
+    // A clearance so deep that its stops pass the fixed ones: kept in the listed order, a location
+    // below an earlier one drawn at that earlier one.
+    const QGradientStops deep = HeaderBackdropCanvas::fadeMask(200, 60);
+    EXPECT_DOUBLE_EQ(deep[2].first, 0.45);
+    EXPECT_DOUBLE_EQ(deep[3].first, 0.45);
+    EXPECT_DOUBLE_EQ(deep[4].first, 0.45);
+    EXPECT_DOUBLE_EQ(deep[5].first, 0.45);
+    EXPECT_DOUBLE_EQ(deep[6].first, 0.52);
+
+    // A grey tone (no chroma) gives greys at the stated lightness; a coloured one keeps its hue.
+    const auto grey = HeaderBackdropCanvas::tones(0x808080);
+    for (const QColor& c : {grey.body, grey.shoulder, grey.glow, grey.pictureGlow}) {
+        EXPECT_LE(std::abs(c.red() - c.green()), 1);
+        EXPECT_LE(std::abs(c.green() - c.blue()), 1);
+    }
+    EXPECT_LT(grey.shoulder.lightness(), grey.body.lightness());
+    EXPECT_LT(grey.body.lightness(), grey.glow.lightness());
+    const auto teal = HeaderBackdropCanvas::tones(0x2D7E84);
+    EXPECT_GT(teal.body.green(), teal.body.red());
+    EXPECT_GT(teal.glow.blue(), teal.glow.red());
 }
