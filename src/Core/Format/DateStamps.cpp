@@ -217,7 +217,11 @@ QString DateStamps::relativeText(const QDateTime& date, const QDateTime& now, bo
                                                     {UCAL_HOUR_OF_DAY, UDAT_REL_UNIT_HOUR},
                                                     {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
                                                     {UCAL_SECOND, UDAT_REL_UNIT_SECOND}}};
+        // Under 27 days no month or year can have elapsed: start at the days.
+        const bool withinMonth = std::llabs(seconds) < 27 * 86400;
         for (const Step& step : steps) {
+            if (withinMonth && (step.field == UCAL_YEAR || step.field == UCAL_MONTH))
+                continue;
             const int32_t difference = calendar.fieldDifference(target, step.field, status);
             if (U_FAILURE(status))
                 return {};
