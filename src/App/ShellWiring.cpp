@@ -7,6 +7,8 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/SettingsHooks.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Core/Stores/ControlPanelStore.h"
 #include "Core/Trash/TrashPolicy.h"
 #include "Models/FileItem.h"
 #include "Views/Shell/ListViewport.h"
@@ -43,6 +45,11 @@ ShellServices makeShellServices()
         // The history belongs to the index; a program that never made the index has none to write.
         if (StorageIndex::existing())
             HistoryStore::shared().flush();
+        if (ControlPanelStore* panel = ControlPanelStore::existing())
+            panel->flush();
+        // Cover pictures are written on the collections' own queue, before their list is saved.
+        if (CollectionStore* collections = CollectionStore::existing())
+            collections->drain();
         SerialWriter::drainAll();
     };
     s.flushIndex = [] { StorageIndex::flushIfCreated(); };

@@ -50,7 +50,7 @@ protected:
     }
 
     ScriptedPrompter prompter;
-    qm::PathLiveness::Roots roots;
+    qm::VanishedPaths::Mounts roots;
 };
 
 QJsonObject object(const QString& id, const QString& symbol = FileCollection::defaultSymbol)
@@ -162,7 +162,7 @@ TEST_F(CollectionTest, KeepOnlyDropsVanishedMembersOnMountedVolumesOnly)
 {
     const QString media = qmtest::makeTempDir("media");
     ASSERT_TRUE(QDir().mkpath(media + "/Away"));
-    roots.removable = {media};
+    roots.removableRoots = {media};
     const QString unlisted = makeFile("unlisted");
     auto store = make();
     const FileCollection c = store->create("C");

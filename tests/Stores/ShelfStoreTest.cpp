@@ -72,7 +72,7 @@ protected:
     QUuid jobId = QUuid::createUuid();
     bool refuseMoves = false;
     bool confirmClear = true;
-    qm::PathLiveness::Roots roots;
+    qm::VanishedPaths::Mounts roots;
 
 private:
     std::unique_ptr<ControlPanelStore> m_panel;
@@ -370,7 +370,7 @@ TEST_F(ShelfTest, PruneDropsOnlyPathsGoneForGood)
     ASSERT_TRUE(QDir().mkpath(media + "/Away"));
     const QString elsewhere = qmtest::makeTempDir("disk");
     ASSERT_TRUE(QFile::link(elsewhere, media + "/Plugged"));
-    roots.removable = {media};
+    roots.removableRoots = {media};
     const QString existing = makeFile("here");
     const QString link = dir() + "/dangling";
     ASSERT_TRUE(QFile::link(dir() + "/nowhere", link));

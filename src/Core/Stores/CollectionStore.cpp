@@ -1,6 +1,7 @@
 #include "Core/Stores/CollectionStore.h"
 
-#include "Core/Browser/Mailbox.h"
+#include "Platform/Mailbox.h"
+#include "Core/Operations/PathRelocation.h"
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/UnreadableStore.h"
@@ -82,10 +83,19 @@ CollectionStore::~CollectionStore()
 CollectionStore& CollectionStore::shared()
 {
     auto& slot = sharedSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<CollectionStore>(RuntimeEnvironment::supportDirectory(), PromptQueue::shared(),
-                                                 Options{&PathLiveness::current});
+                                                 Options{&VanishedPaths::Mounts::current});
+        CollectionStore* store = slot.get();
+        PathRelocation::registerStore(RelocationStore::collections, store,
+                                      [store](const PathRelocation& relocation) { store->relocate(relocation); });
+    }
     return *slot;
+}
+
+CollectionStore* CollectionStore::existing()
+{
+    return sharedSlot().get();
 }
 
 void CollectionStore::resetShared()
@@ -272,10 +282,10 @@ void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::
     CollectionStore* self = this;
     QThreadPool::globalInstance()->start([unlisted, id, weakBox, self, roots = m_options.roots,
                                           done = std::move(done)]() mutable {
-        const PathLiveness::Roots known = roots ? roots() : PathLiveness::current();
+        const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
         QSet<QString> gone;
         for (const QString& path : unlisted) {
-            if (PathLiveness::isGoneForGood(path, known))
+            if (VanishedPaths::isGoneForGood(path, known))
                 gone.insert(path);
         }
         const auto box = weakBox.lock();
@@ -312,6 +322,11 @@ void CollectionStore::relocate(const std::function<std::optional<QStringList>(co
         return;
     setCollections(std::move(list));
     save();
+}
+
+void CollectionStore::relocate(const PathRelocation& relocation)
+{
+    relocate([&relocation](const QStringList& paths) { return relocation.relocate(paths); });
 }
 
 void CollectionStore::deleteCollection(const QUuid& id)

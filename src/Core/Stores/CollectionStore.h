@@ -9,9 +9,9 @@
 // An unreadable "collections.json" is set aside ("collections.unreadable-<seconds>[-n].json") and
 // the store starts empty; save errors are dropped and the next change writes everything again.
 
-#include "Core/Browser/CancelToken.h"
+#include "Platform/CancelToken.h"
 #include "Core/Stores/FileCollection.h"
-#include "Platform/PathLiveness.h"
+#include "Core/Stores/VanishedPaths.h"
 
 #include <QHash>
 #include <QImage>
@@ -30,6 +30,7 @@
 namespace qm {
 
 class Mailbox;
+class PathRelocation;
 class SerialQueue;
 class SerialWriter;
 class StorePrompter;
@@ -40,7 +41,7 @@ class CollectionStore : public QObject {
 
 public:
     struct Options {
-        std::function<PathLiveness::Roots()> roots;   // mount roots for pruning (worker thread)
+        std::function<VanishedPaths::Mounts()> roots;   // mount roots for pruning (worker thread)
         int coverSide = 1024;                          // the longer side of a stored cover, at most
     };
 
@@ -50,6 +51,7 @@ public:
 
     static CollectionStore& shared();
     static void resetShared();   // tests: drains and drops the shared instance
+    static CollectionStore* existing();
 
     QString filePath() const;
     QString coversDirectory() const;
@@ -68,6 +70,7 @@ public:
     // thread, `done` (optional) gets the number dropped.
     void keepOnly(const QStringList& listed, const QUuid& id, std::function<void(int)> done = {});
     void relocate(const std::function<std::optional<QStringList>(const QStringList&)>& relocation);
+    void relocate(const PathRelocation& relocation);
     void deleteCollection(const QUuid& id);
     // Asks first unless the collection is empty; `done` gets whether it was deleted.
     void requestDelete(const QUuid& id, std::function<void(bool)> done = {});

@@ -45,6 +45,11 @@ ControlPanelStore& ControlPanelStore::shared()
     return *slot;
 }
 
+ControlPanelStore* ControlPanelStore::existing()
+{
+    return sharedSlot().get();
+}
+
 void ControlPanelStore::resetShared()
 {
     auto& slot = sharedSlot();

@@ -58,6 +58,7 @@ public:
 
     static ControlPanelStore& shared();
     static void resetShared(); // tests: flushes and drops the shared instance
+    static ControlPanelStore* existing();
 
     static const QList<Section>& allSections();
     static QString rawValue(Section section);

@@ -4,8 +4,8 @@
 // fakes: the size of an entry (on a worker thread), the file-operation queue's move and its history,
 // the clear-confirmation setting, and the mount roots for pruning. standard() wires the program's own.
 
-#include "Core/Browser/CancelToken.h"
-#include "Platform/PathLiveness.h"
+#include "Platform/CancelToken.h"
+#include "Core/Stores/VanishedPaths.h"
 
 #include <QList>
 #include <QPair>
@@ -34,14 +34,9 @@ struct ShelfServices {
     std::function<bool()> confirmClear;
     std::function<void(bool)> setConfirmClear;
     // Mount roots for pruning; called on a worker thread.
-    std::function<PathLiveness::Roots()> roots;
+    std::function<VanishedPaths::Mounts()> roots;
 
     static ShelfServices standard();
-
-    // Allocated size, else logical size, of a file; of a folder the sum over at most the first
-    // 20,000 entries below it (hidden ones included, links not followed); 0 when unreadable.
-    static qint64 entrySize(const QString& path, const CancelToken& cancel);
-    static constexpr int folderEntryLimit = 20'000;
 };
 
 } // namespace qm

@@ -1,6 +1,8 @@
 #include "Core/Stores/ShelfStore.h"
 
-#include "Core/Browser/Mailbox.h"
+#include "Platform/Mailbox.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Core/Operations/PathRelocation.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/UnreadableStore.h"
 #include "Core/Stores/StorePrompter.h"
@@ -57,10 +59,21 @@ ShelfStore::~ShelfStore()
 ShelfStore& ShelfStore::shared()
 {
     auto& slot = sharedSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<ShelfStore>(Defaults::shared(), ControlPanelStore::shared(), PromptQueue::shared(),
                                             ShelfServices::standard(), Options{});
+        ShelfStore* store = slot.get();
+        PathRelocation::registerStore(RelocationStore::shelves, store,
+                                      [store](const PathRelocation& relocation) { store->relocate(relocation); });
+        // Files a move from the shelf has landed leave it once their job is in the history.
+        connect(&FileOperationQueue::shared(), &FileOperationQueue::historyChanged, store, &ShelfStore::settleMoves);
+    }
     return *slot;
+}
+
+ShelfStore* ShelfStore::existing()
+{
+    return sharedSlot().get();
 }
 
 void ShelfStore::resetShared()
@@ -253,6 +266,11 @@ void ShelfStore::relocate(const std::function<std::optional<QStringList>(const Q
     persist();
 }
 
+void ShelfStore::relocate(const PathRelocation& relocation)
+{
+    relocate([&relocation](const QStringList& paths) { return relocation.relocate(paths); });
+}
+
 void ShelfStore::prune()
 {
     const qsizetype index = activeIndex();
@@ -268,12 +286,12 @@ void ShelfStore::prune()
     ShelfStore* self = this;
     QThreadPool::globalInstance()->start([paths, shelfId, generation, weakBox, self, cancel = m_pruning,
                                           roots = m_services.roots] {
-        const PathLiveness::Roots known = roots ? roots() : PathLiveness::current();
+        const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
         QSet<QString> gone;
         for (const QString& path : paths) {
             if (cancel->isCancelled())
                 return;
-            if (PathLiveness::isGoneForGood(path, known))
+            if (VanishedPaths::isGoneForGood(path, known))
                 gone.insert(path);
         }
         const auto box = weakBox.lock();

@@ -9,7 +9,7 @@
 // Unreadable stored shelves give one default shelf, and the bad bytes are copied once to
 // "QVR.shelves.unreadable". Nothing here touches a file except moveActive(), through the queue.
 
-#include "Core/Browser/CancelToken.h"
+#include "Platform/CancelToken.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/Shelf.h"
 #include "Core/Stores/ShelfServices.h"
@@ -32,6 +32,7 @@ namespace qm {
 
 class Defaults;
 class Mailbox;
+class PathRelocation;
 class SerialWriter;
 class StorePrompter;
 
@@ -62,6 +63,7 @@ public:
 
     static ShelfStore& shared();
     static void resetShared();   // tests: drains the writer and drops the shared instance
+    static ShelfStore* existing();
 
     static QString defaultName();
 
@@ -83,6 +85,7 @@ public:
 
     void activate(const QUuid& id);
     void relocate(const std::function<std::optional<QStringList>(const QStringList&)>& relocation);
+    void relocate(const PathRelocation& relocation);
     // Drops the active shelf's paths that are gone for good; the work runs off the main thread.
     void prune();
 
