@@ -34,8 +34,8 @@ void FileOperationQueue::record(const OperationJob& job)
                             break;
                         }
                     }
+                    record.reverses.reset();
                 }
-                record.reverses.reset();
             } else if (job.completed >= 1) {
                 QList<LandedPair> kept;
                 for (const LandedPair& pair : std::as_const(reversed.landed)) {
