@@ -9,6 +9,7 @@
 #include "Core/Settings/SettingsHooks.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
+#include "Core/Stores/ShelfStore.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
@@ -95,7 +96,21 @@ ShellServices makeShellServices()
         ListViewport::shared().addListener([](const ListViewport::Band& band) {
             browser().viewportChanged({band.visibleFirst, band.visibleLast, band.first, band.last, band.direction});
         });
+        // The stores of paths exist from the first window on, so that every batch of moves reaches them.
+        CollectionStore::shared();
+        ShelfStore::shared();
     };
+    const auto toggleSection = [](ControlPanelStore::Section section) {
+        ControlPanelStore& panel = ControlPanelStore::shared();
+        if (panel.isShowing(section))
+            panel.hide(section);
+        else
+            panel.reveal(section);
+    };
+    s.toggleControlPanel = [] { ControlPanelStore::shared().setOpen(!ControlPanelStore::shared().isOpen()); };
+    s.toggleShelf = [toggleSection] { toggleSection(ControlPanelStore::Section::shelf); };
+    s.toggleOperations = [toggleSection] { toggleSection(ControlPanelStore::Section::operations); };
+    s.addToShelf = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
 
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };

@@ -1,5 +1,6 @@
 #include "Core/Browser/Browser.h"
 
+#include "Core/Covers/CoverPicker.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -81,6 +82,8 @@ Browser& Browser::shared()
     static Browser* instance = [] {
         BrowserServices services;
         addThumbnailServices(services);
+        // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
+        services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();
     return *instance;
