@@ -37,7 +37,7 @@ protected:
         QImage image(w, h, QImage::Format_RGB32);
         image.fill(colour);
         const QString path = dir() + "/" + name;
-        EXPECT_TRUE(image.save(path, "PNG"));
+        EXPECT_TRUE(image.save(path, "PNG", 100));   // stored, not compressed: quick to write
         return path;
     }
     bool setCoverNow(CollectionStore& store, const QUuid& id, const QString& path)
