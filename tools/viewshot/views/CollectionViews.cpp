@@ -89,3 +89,42 @@ QM_VIEWSHOT_VIEW(collectionEditorUnreadable, {.name = "collections.editor.unread
                                                   f.properties[QStringLiteral("model")] =
                                                       QVariant::fromValue(editing(f, false, true));
                                               }})
+
+// The stores' confirmations over a window: the shelf's clear question with its check box, and the
+// name prompt.
+namespace {
+qm::PromptQueue* promptWith(qm::viewshot::Fixture& f, qm::PromptRequest request)
+{
+    auto* prompts = new qm::PromptQueue;
+    prompts->setParent(f.keep);
+    prompts->ask(request, {});
+    return prompts;
+}
+} // namespace
+
+QM_VIEWSHOT_VIEW(storePromptClear, {.name = "stores.prompt.clear",
+                                    .description = "The shelf's clear confirmation with its check box",
+                                    .source = QStringLiteral("qrc:/viewshot/views/StorePromptFixture.qml"),
+                                    .size = {520, 300},
+                                    .setup = [](qm::viewshot::Fixture& f) {
+                                        qm::PromptRequest r;
+                                        r.message = QStringLiteral("Clear the shelf?");
+                                        r.information = QString::fromUtf8("This only forgets what's on the shelf \u2014 no file of yours is touched.");
+                                        r.buttons = {QStringLiteral("Clear"), QStringLiteral("Cancel")};
+                                        r.suppressionTitle = QStringLiteral("Don't ask again");
+                                        f.properties[QStringLiteral("prompts")] = QVariant::fromValue(promptWith(f, r));
+                                    }})
+QM_VIEWSHOT_VIEW(storePromptName, {.name = "stores.prompt.name",
+                                   .description = "The name prompt",
+                                   .source = QStringLiteral("qrc:/viewshot/views/StorePromptFixture.qml"),
+                                   .size = {520, 300},
+                                   .setup = [](qm::viewshot::Fixture& f) {
+                                       qm::PromptRequest r;
+                                       r.message = QStringLiteral("Rename Collection");
+                                       r.information = QStringLiteral("Enter a new name for this collection.");
+                                       r.buttons = {QStringLiteral("Save"), QStringLiteral("Cancel")};
+                                       r.hasTextField = true;
+                                       r.initialText = QStringLiteral("Field Recordings");
+                                       r.placeholder = QStringLiteral("Name");
+                                       f.properties[QStringLiteral("prompts")] = QVariant::fromValue(promptWith(f, r));
+                                   }})
