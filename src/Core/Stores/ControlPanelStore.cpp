@@ -1,6 +1,7 @@
 #include "Core/Stores/ControlPanelStore.h"
 
 #include "Core/Settings/AppSettings.h"
+#include "Core/Settings/SerialWriter.h"
 #include "Platform/Defaults.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ std::unique_ptr<ControlPanelStore>& sharedSlot()
 
 ControlPanelStore::ControlPanelStore(Defaults& store, bool openAtStart, Options options, QObject* parent)
     : QObject(parent), m_store(store), m_isOpen(openAtStart)
+    , m_writer(std::make_unique<SerialWriter>(QStringLiteral("controlPanel")))
 {
     m_persistTimer = new QTimer(this);
     m_persistTimer->setSingleShot(true);
@@ -34,7 +36,10 @@ ControlPanelStore::ControlPanelStore(Defaults& store, bool openAtStart, Options 
     load();
 }
 
-ControlPanelStore::~ControlPanelStore() = default;
+ControlPanelStore::~ControlPanelStore()
+{
+    m_writer->drain();
+}
 
 ControlPanelStore& ControlPanelStore::shared()
 {
@@ -168,12 +173,20 @@ void ControlPanelStore::persist()
     QJsonArray visible;
     for (Section s : m_visible)
         visible.append(rawValue(s));
-    m_store.setValue(visibleKey, QJsonDocument(visible).toJson(QJsonDocument::Compact));
-    m_store.setValue(splitKey, m_isSplit);
     QJsonObject weights;
     for (auto it = m_weights.cbegin(); it != m_weights.cend(); ++it)
         weights.insert(rawValue(it.key()), it.value());
-    m_store.setValue(weightsKey, QJsonDocument(weights).toJson(QJsonDocument::Compact));
+    m_writer->run([store = &m_store, visible = QJsonDocument(visible).toJson(QJsonDocument::Compact),
+                   split = m_isSplit, weights = QJsonDocument(weights).toJson(QJsonDocument::Compact)] {
+        store->setValue(visibleKey, visible);
+        store->setValue(splitKey, split);
+        store->setValue(weightsKey, weights);
+    });
+}
+
+void ControlPanelStore::drainWrites()
+{
+    m_writer->drain();
 }
 
 void ControlPanelStore::schedulePersist()
@@ -190,6 +203,7 @@ void ControlPanelStore::flush()
 {
     if (m_persistTimer->isActive())
         persist();
+    m_writer->drain();
 }
 
 // ---- state ----

@@ -4,7 +4,8 @@
 // sections are visible, whether they are stacked (split mode) and how the stack shares its height.
 // Main thread only. The layout lives in the user-defaults store; the visible list and split flag are
 // written at once, the weights 0.3 s after their last change. Stored values that do not decode fall
-// back to the defaults; nothing fails and nothing is set aside.
+// back to the defaults; nothing fails and nothing is set aside. The user-defaults file is written on
+// the store's writer "controlPanel", never on the main thread.
 
 #include <QList>
 #include <QMap>
@@ -21,6 +22,7 @@ class QTimer;
 namespace qm {
 
 class Defaults;
+class SerialWriter;
 
 class ControlPanelStore : public QObject {
     Q_OBJECT
@@ -101,11 +103,12 @@ public:
     Q_INVOKABLE double resizeNamed(const QString& above, const QString& below, double delta, double available);
     Q_INVOKABLE QVariantMap heightsNamed(const QStringList& sections, double available) const;
 
-    // Writes all three keys now (cancels a scheduled weight save).
+    // Hands all three keys to the writer now (cancels a scheduled weight save).
     void persist();
     bool hasPendingSave() const;
-    // Runs a scheduled save at once; the shell calls it at quit.
+    // Runs a scheduled save at once and waits for the writer; the shell calls it at quit.
     void flush();
+    void drainWrites();
 
 Q_SIGNALS:
     void isOpenChanged();
@@ -124,6 +127,7 @@ private:
     bool m_isSplit = true;
     Weights m_weights;
     QTimer* m_persistTimer = nullptr;
+    std::unique_ptr<SerialWriter> m_writer;
 };
 
 } // namespace qm

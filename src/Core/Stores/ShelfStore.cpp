@@ -114,12 +114,15 @@ void ShelfStore::load()
 
 void ShelfStore::persist()
 {
-    if (m_activeId)
-        m_store.setValue(activeKey, StoreFormat::uuidText(*m_activeId));
-    else
-        m_store.remove(activeKey);
+    // Both keys are written off the main thread, the active one first, in the order of the changes.
     Defaults* store = &m_store;
-    m_writer->run([store, copy = m_shelves] { store->setValue(key, Shelf::encode(copy)); });
+    m_writer->run([store, active = m_activeId, copy = m_shelves] {
+        if (active)
+            store->setValue(activeKey, StoreFormat::uuidText(*active));
+        else
+            store->remove(activeKey);
+        store->setValue(key, Shelf::encode(copy));
+    });
     refreshDerived();
 }
 
@@ -558,8 +561,12 @@ QStringList localPaths(const QList<QUrl>& urls)
 {
     QStringList paths;
     for (const QUrl& url : urls) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+        if (!url.isLocalFile())
+            continue;
+        QString path = url.toLocalFile();   // percent escapes decoded
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        paths.append(path);
     }
     return paths;
 }
