@@ -14,6 +14,7 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
 #include "Models/FileItem.h"
+#include "Platform/Defaults.h"
 #include "Views/Shell/ListViewport.h"
 
 namespace qm {
@@ -45,7 +46,10 @@ ShellServices makeShellServices()
         }
         return 36;
     };
-    s.flushSettings = [] { AppSettings::shared().flushPendingWrites(); };
+    s.flushSettings = [] {
+        AppSettings::shared().flushPendingWrites();
+        Defaults::shared().flush();   // the browser's own keys (the last folder) as well
+    };
     s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
     s.drainWriters = [] {
         // The history belongs to the index; a program that never made the index has none to write.
