@@ -114,7 +114,6 @@ TEST_F(ControlPanelTest, TapsHidesAndSplitFollowTheirRules)
     store->setVisible({Section::shelf, Section::operations});
     store->setSplit(false);
     EXPECT_EQ(names(store->visible()), "shelf");
-    store->drainWrites();
     EXPECT_EQ(defaults().dataValue(ControlPanelStore::visibleKey).value(), QByteArray(R"(["shelf"])"));
     EXPECT_EQ(defaults().boolValue(ControlPanelStore::splitKey), std::optional<bool>(false));
 

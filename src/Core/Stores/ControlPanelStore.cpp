@@ -1,7 +1,6 @@
 #include "Core/Stores/ControlPanelStore.h"
 
 #include "Core/Settings/AppSettings.h"
-#include "Core/Settings/SerialWriter.h"
 #include "Platform/Defaults.h"
 
 #include <QCoreApplication>
@@ -27,7 +26,6 @@ std::unique_ptr<ControlPanelStore>& sharedSlot()
 
 ControlPanelStore::ControlPanelStore(Defaults& store, bool openAtStart, Options options, QObject* parent)
     : QObject(parent), m_store(store), m_isOpen(openAtStart)
-    , m_writer(std::make_unique<SerialWriter>(QStringLiteral("controlPanel")))
 {
     m_persistTimer = new QTimer(this);
     m_persistTimer->setSingleShot(true);
@@ -36,10 +34,7 @@ ControlPanelStore::ControlPanelStore(Defaults& store, bool openAtStart, Options 
     load();
 }
 
-ControlPanelStore::~ControlPanelStore()
-{
-    m_writer->drain();
-}
+ControlPanelStore::~ControlPanelStore() = default;
 
 ControlPanelStore& ControlPanelStore::shared()
 {
@@ -176,17 +171,9 @@ void ControlPanelStore::persist()
     QJsonObject weights;
     for (auto it = m_weights.cbegin(); it != m_weights.cend(); ++it)
         weights.insert(rawValue(it.key()), it.value());
-    m_writer->run([store = &m_store, visible = QJsonDocument(visible).toJson(QJsonDocument::Compact),
-                   split = m_isSplit, weights = QJsonDocument(weights).toJson(QJsonDocument::Compact)] {
-        store->setValue(visibleKey, visible);
-        store->setValue(splitKey, split);
-        store->setValue(weightsKey, weights);
-    });
-}
-
-void ControlPanelStore::drainWrites()
-{
-    m_writer->drain();
+    m_store.setValue(visibleKey, QJsonDocument(visible).toJson(QJsonDocument::Compact));
+    m_store.setValue(splitKey, m_isSplit);
+    m_store.setValue(weightsKey, QJsonDocument(weights).toJson(QJsonDocument::Compact));
 }
 
 void ControlPanelStore::schedulePersist()
@@ -203,7 +190,6 @@ void ControlPanelStore::flush()
 {
     if (m_persistTimer->isActive())
         persist();
-    m_writer->drain();
 }
 
 // ---- state ----

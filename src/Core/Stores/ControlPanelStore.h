@@ -4,8 +4,8 @@
 // sections are visible, whether they are stacked (split mode) and how the stack shares its height.
 // Main thread only. The layout lives in the user-defaults store; the visible list and split flag are
 // written at once, the weights 0.3 s after their last change. Stored values that do not decode fall
-// back to the defaults; nothing fails and nothing is set aside. The user-defaults file is written on
-// the store's writer "controlPanel", never on the main thread.
+// back to the defaults; nothing fails and nothing is set aside. (The user-defaults store writes its
+// file on its own thread.)
 
 #include <QList>
 #include <QMap>
@@ -22,7 +22,6 @@ class QTimer;
 namespace qm {
 
 class Defaults;
-class SerialWriter;
 
 class ControlPanelStore : public QObject {
     Q_OBJECT
@@ -103,12 +102,11 @@ public:
     Q_INVOKABLE double resizeNamed(const QString& above, const QString& below, double delta, double available);
     Q_INVOKABLE QVariantMap heightsNamed(const QStringList& sections, double available) const;
 
-    // Hands all three keys to the writer now (cancels a scheduled weight save).
+    // Stores all three keys now (cancels a scheduled weight save).
     void persist();
     bool hasPendingSave() const;
-    // Runs a scheduled save at once and waits for the writer; the shell calls it at quit.
+    // Runs a scheduled save at once; the shell calls it at quit.
     void flush();
-    void drainWrites();
 
 Q_SIGNALS:
     void isOpenChanged();
@@ -127,7 +125,6 @@ private:
     bool m_isSplit = true;
     Weights m_weights;
     QTimer* m_persistTimer = nullptr;
-    std::unique_ptr<SerialWriter> m_writer;
 };
 
 } // namespace qm

@@ -114,15 +114,13 @@ void ShelfStore::load()
 
 void ShelfStore::persist()
 {
-    // Both keys are written off the main thread, the active one first, in the order of the changes.
+    if (m_activeId)
+        m_store.setValue(activeKey, StoreFormat::uuidText(*m_activeId));
+    else
+        m_store.remove(activeKey);
+    // The list is encoded off the main thread, from a copy, in the order of the changes.
     Defaults* store = &m_store;
-    m_writer->run([store, active = m_activeId, copy = m_shelves] {
-        if (active)
-            store->setValue(activeKey, StoreFormat::uuidText(*active));
-        else
-            store->remove(activeKey);
-        store->setValue(key, Shelf::encode(copy));
-    });
+    m_writer->run([store, copy = m_shelves] { store->setValue(key, Shelf::encode(copy)); });
     refreshDerived();
 }
 

@@ -5,7 +5,7 @@
 // "QVR.activeShelf"), derives the active shelf's existing files and their total size off the main
 // thread (a newer refresh cancels the older one; stale results are dropped by generation), follows
 // moved files, prunes vanished ones (never those on a drive that is away) and carries the shelf
-// actions of the interface. Main thread only; both keys are written on its writer "shelf".
+// actions of the interface. Main thread only; the list is encoded and stored on its writer "shelf".
 // Unreadable stored shelves give one default shelf, and the bad bytes are copied once to
 // "QVR.shelves.unreadable". Nothing here touches a file except moveActive(), through the queue.
 
