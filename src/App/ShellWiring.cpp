@@ -2,6 +2,7 @@
 
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
+#include "Core/Browser/CollectionListing.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
@@ -10,6 +11,7 @@
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
+#include "Core/Stores/StoreFormat.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
@@ -119,7 +121,16 @@ ShellServices makeShellServices()
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
-    s.showCollection = [](const QString& id) { browser().setActiveCollection(id); };
+    s.collections = [] {
+        std::vector<std::pair<QString, QString>> list;
+        for (const FileCollection& c : CollectionStore::shared().collections())
+            list.emplace_back(StoreFormat::uuidText(c.id), c.name);
+        return list;
+    };
+    s.showCollection = [](const QString& id) {
+        browser().setActiveCollection(id);
+        CollectionListing::show(browser(), id);
+    };
     s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
     s.revealInApp = [](const QString& file) {
         if (!FileItem::make(file))
