@@ -27,15 +27,19 @@ struct OtherFileSystem {
     QString mounted;
     QString reason;
 
-    explicit OtherFileSystem(const QString& near)
+    explicit OtherFileSystem(const QString& near, const char* options = "size=64m", bool mountOnly = false)
     {
         const QString point = qmtest::makeTempDir(QStringLiteral("tmpfs"));
-        if (::mount("tmpfs", QFile::encodeName(point).constData(), "tmpfs", 0, "size=64m") == 0) {
+        if (::mount("tmpfs", QFile::encodeName(point).constData(), "tmpfs", 0, options) == 0) {
             mounted = point;
             folder = point;
             return;
         }
         const QString mountError = QString::fromLocal8Bit(strerror(errno));
+        if (mountOnly) {
+            reason = QStringLiteral("cannot mount a tmpfs: %1").arg(mountError);
+            return;
+        }
         shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/quillmoor-test-XXXXXX"));
         if (shm->isValid() && deviceOf(shm->path()) != deviceOf(near)) {
             folder = shm->path();
@@ -101,4 +105,42 @@ TEST(QueueCrossDevice, AMoveAcrossFileSystemsKeepsEveryByteAndRemovesTheSourceAf
     ASSERT_TRUE(f.settle());
     EXPECT_EQ(digestOfTree(f.path("src/tree")), before);
     EXPECT_FALSE(QueueFixture::exists(landed));
+}
+
+TEST(QueueCrossDevice, ACopyThatRunsOutOfSpaceLeavesNothingBehind)
+{
+    QueueFixture f;
+    OtherFileSystem small(f.root, "size=1m", true);
+    if (small.folder.isEmpty())
+        GTEST_SKIP() << small.reason.toStdString();
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/fits.txt"), "fits"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/tree/a.bin"), QByteArray(200 << 10, 'a')));
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/tree/b.bin"), QByteArray(2 << 20, 'b')));
+    const auto id = f.queue->submit(FileOperationKind::copy, {f.path("src/fits.txt"), f.path("src/tree")}, small.folder);
+    ASSERT_TRUE(f.finish(id));
+    const OperationJob* job = f.job(id);
+    EXPECT_EQ(job->state, OperationState::finished);
+    ASSERT_EQ(job->failures.size(), 1);
+    EXPECT_TRUE(job->failures.first().startsWith(QStringLiteral("tree: "))) << job->failures.first().toStdString();
+    EXPECT_EQ(QueueFixture::names(small.folder), QStringList{"fits.txt"}) << "no partial folder, no temporary";
+    EXPECT_TRUE(QueueFixture::exists(f.path("src/tree/b.bin")));
+
+    // A move that cannot be completed keeps its source whole.
+    const auto moved = f.queue->submit(FileOperationKind::move, {f.path("src/tree")}, small.folder);
+    ASSERT_TRUE(f.finish(moved));
+    EXPECT_EQ(f.job(moved)->state, OperationState::failed);
+    EXPECT_EQ(QueueFixture::read(f.path("src/tree/b.bin")), QByteArray(2 << 20, 'b'));
+    EXPECT_EQ(QueueFixture::names(small.folder), QStringList{"fits.txt"});
+}
+
+TEST(QueueCrossDevice, CopyingIntoTheItemsOwnFolderNumbersTheCopies)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("Report.pdf"), "r"));
+    QDir().mkpath(f.path("Photos/inner"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(f.finish(f.queue->submit(FileOperationKind::copy, {f.path("Report.pdf")}, f.root)));
+    ASSERT_TRUE(f.finish(f.queue->submit(FileOperationKind::copy, {f.path("Photos")}, f.root)));
+    EXPECT_EQ(QueueFixture::names(f.root), (QStringList{"Photos", "Photos 2", "Report 2.pdf", "Report 3.pdf", "Report.pdf"}));
+    EXPECT_TRUE(QueueFixture::exists(f.path("Photos 2/inner")));
 }
