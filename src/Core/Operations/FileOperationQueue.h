@@ -106,6 +106,10 @@ public:
     // An extraction job carrying `work` (the archive area's plan); none when the archive is gone.
     std::optional<QUuid> submitExtraction(std::shared_ptr<const ExtractionWork> work);
 
+    // The job-ended alert: handed every ended job first thing when it is recorded (undo and redo
+    // jobs included; the alert decides what to announce). Replaces the environment's handler.
+    void setJobEndedHandler(std::function<void(const OperationJob&)> handler) { m_env.jobEnded = std::move(handler); }
+
     // --- engine controls
     void resume();
     void cancel(const QUuid& id);
