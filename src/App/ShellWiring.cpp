@@ -7,6 +7,8 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/SettingsHooks.h"
+#include "Core/Thumbnails/ThumbnailCache.h"
+#include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
 #include "Models/FileItem.h"
 #include "Views/Shell/ListViewport.h"
@@ -27,6 +29,9 @@ ShellServices makeShellServices()
 {
     ShellServices s;
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
+    SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
+    s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
+    s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };
 
     s.menuBarEnabled = [] { return AppSettings::shared().menuBarEnabled(); };
     s.rowIconSide = [] {

@@ -1,7 +1,7 @@
 #include "Core/Browser/Browser.h"
 
 #include "Core/Browser/FolderMeasure.h"
-#include "Core/Browser/Mailbox.h"
+#include "Platform/Mailbox.h"
 #include "Core/Browser/TextFolding.h"
 #include "Platform/Defaults.h"
 
