@@ -2,7 +2,9 @@
 // of 10,000 small files (0.5-8 KiB, 100 folders) and one 2 GiB file of incompressible bytes (no
 // holes), made in a temporary folder on the disk of the system's temporary folder (or the first
 // argument) and removed at the end. Each copy goes to a fresh folder beside the source; the order
-// alternates over two rounds so that neither side always meets a warmer cache.
+// alternates over two rounds so that neither side always meets a warmer cache. Every timing ends
+// with sync(), so that both sides pay for writing their data to the disk rather than leaving it in
+// the page cache for the next run to wait on.
 #include "Core/Operations/FileOperationQueue.h"
 #include "support/BenchSupport.h"
 
@@ -79,6 +81,7 @@ double queueCopy(const QString& source, const QString& target)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::usleep(200);
     }
+    ::sync();
     const double seconds = timer.nsecsElapsed() / 1e9;
     const OperationJob* job = queue.job(*id);
     if (job->state != OperationState::finished || !job->failures.isEmpty()) {
@@ -114,27 +117,32 @@ int main(int argc, char** argv)
                     QStringLiteral("s"));
     ::sync();
 
-    for (int round = 1; round <= 2; ++round) {
+    for (int round = 1; round <= 4; ++round) {
         const QString viaQueue = root.path() + QStringLiteral("/queue-copy");
         const QString viaCp = root.path() + QStringLiteral("/cp-copy");
         std::optional<double> cp;
         double queued = -1;
         const auto runCp = [&] {
             QDir().mkpath(viaCp);
+            QElapsedTimer cpTimer;
+            cpTimer.start();
             cp = qmbench::timeCommand(QStringLiteral("cp"), {QStringLiteral("-a"), source + QStringLiteral("/small"),
                                                              source + QStringLiteral("/big.bin"), viaCp});
+            ::sync();
+            if (cp)
+                cp = cpTimer.nsecsElapsed() / 1e9;
         };
         qmbench::report(QStringLiteral("round"), round, QStringLiteral(""));
-        if (round == 1) {
+        if (round % 2 == 1) {
             queued = queueCopy(source, viaQueue);
             runCp();
         } else {
             runCp();
             queued = queueCopy(source, viaQueue);
         }
-        qmbench::report(QStringLiteral("  queue copy"), queued, QStringLiteral("s"));
+        qmbench::report(QStringLiteral("  queue copy (with sync)"), queued, QStringLiteral("s"));
         if (cp) {
-            qmbench::report(QStringLiteral("  cp -a"), *cp, QStringLiteral("s"));
+            qmbench::report(QStringLiteral("  cp -a (with sync)"), *cp, QStringLiteral("s"));
             if (queued > 0)
                 qmbench::report(QStringLiteral("  queue / cp -a"), queued / *cp, QStringLiteral("x"));
         }
