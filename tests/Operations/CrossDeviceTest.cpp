@@ -121,7 +121,7 @@ TEST(QueueCrossDevice, ACopyThatRunsOutOfSpaceLeavesNothingBehind)
     const OperationJob* job = f.job(id);
     EXPECT_EQ(job->state, OperationState::finished);
     ASSERT_EQ(job->failures.size(), 1);
-    EXPECT_TRUE(job->failures.first().startsWith(QStringLiteral("tree: "))) << job->failures.first().toStdString();
+    EXPECT_TRUE(job->failures.first().startsWith(QStringLiteral("tree: b.bin: "))) << job->failures.first().toStdString();
     EXPECT_EQ(QueueFixture::names(small.folder), QStringList{"fits.txt"}) << "no partial folder, no temporary";
     EXPECT_TRUE(QueueFixture::exists(f.path("src/tree/b.bin")));
 

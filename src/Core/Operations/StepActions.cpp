@@ -77,7 +77,12 @@ StepOutcome failureFor(const FileTransfer::Result& result, const QString& source
 {
     if (StepActions::isInTrash(source) && isPermission(result.error))
         return StepOutcome::failure(StepActions::trashDeniedText());
-    return StepOutcome::failure(result.message.isEmpty() ? FileTransfer::errorText(result.error) : result.message);
+    const QString text = result.message.isEmpty() ? FileTransfer::errorText(result.error) : result.message;
+    // A failure deep inside a folder names the item it met.
+    const QString inside = source + QLatin1Char('/');
+    if (result.errorPath.startsWith(inside))
+        return StepOutcome::failure(result.errorPath.mid(inside.size()) + QStringLiteral(": ") + text);
+    return StepOutcome::failure(text);
 }
 
 StepOutcome outcomeOf(const FileTransfer::Result& result, const QString& source)
