@@ -125,6 +125,12 @@ TEST(QueueJobs, CopiesKeepModesTimesAndLinks)
     ASSERT_EQ(::utimensat(AT_FDCWD, tool.constData(), times, 0), 0);
     ASSERT_EQ(::symlink("tool", QFile::encodeName(f.path("src/tree/link")).constData()), 0);
     ASSERT_EQ(::symlink("/nowhere", QFile::encodeName(f.path("src/tree/dangling")).constData()), 0);
+    // A name that is not UTF-8 is copied byte for byte.
+    const QByteArray oddName = QFile::encodeName(f.path("src/tree/")) + QByteArray("caf\xe9.txt");
+    const int odd = ::open(oddName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(odd, 0);
+    ASSERT_EQ(::write(odd, "latin", 5), 5);
+    ::close(odd);
     ASSERT_EQ(::chmod(QFile::encodeName(f.path("src/tree")).constData(), 0750), 0);
     QDir().mkpath(f.path("dst"));
     const auto id = f.queue->submit(FileOperationKind::copy, {f.path("src/tree")}, f.path("dst"));
@@ -142,6 +148,8 @@ TEST(QueueJobs, CopiesKeepModesTimesAndLinks)
     EXPECT_EQ(QFile::symLinkTarget(f.path("dst/tree/dangling")), QStringLiteral("/nowhere"));
     ASSERT_EQ(::lstat(QFile::encodeName(f.path("dst/tree")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
+    ASSERT_EQ(::lstat((QFile::encodeName(f.path("dst/tree/")) + QByteArray("caf\xe9.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 5);
 }
 
 TEST(QueueJobs, FailedStepsGoOnAndRaiseTheNotice)

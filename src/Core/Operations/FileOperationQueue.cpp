@@ -59,6 +59,9 @@ FileOperationQueue::FileOperationQueue(Environment environment, QObject* parent)
 {
     if (!m_env.now)
         m_env.now = [] { return QDateTime::currentDateTime(); };
+    m_jobsTimer.setSingleShot(true);
+    m_jobsTimer.setInterval(m_env.progressInterval);
+    connect(&m_jobsTimer, &QTimer::timeout, this, &FileOperationQueue::jobsChanged);
     if (!m_env.monotonic)
         m_env.monotonic = [] { return std::chrono::steady_clock::now(); };
 }
@@ -106,6 +109,12 @@ int FileOperationQueue::indexOf(const QUuid& id) const
             return i;
     }
     return -1;
+}
+
+void FileOperationQueue::touchJobs()
+{
+    if (!m_jobsTimer.isActive())
+        m_jobsTimer.start();
 }
 
 void FileOperationQueue::setPaused(bool paused)
@@ -286,7 +295,7 @@ void FileOperationQueue::measure(const QUuid& id)
                 if (old == 0 && job.succeededSources.contains(job.steps[p].source))
                     job.bytesDone = saturatingAdd(job.bytesDone, sizes[p]);
             }
-            Q_EMIT jobsChanged();
+            touchJobs();
         });
     });
 }
@@ -377,7 +386,7 @@ void FileOperationQueue::runStep(const QUuid& id, int position)
     const OperationStep step = job.steps[position];
     job.currentName = nameOf(step.source);
     job.stepBytes = 0;
-    Q_EMIT jobsChanged();
+    touchJobs();
 
     const CancelToken token = m_cancelTokens.value(id);
     const FileOperationKind kind = job.kind;
@@ -403,7 +412,7 @@ void FileOperationQueue::applyStepBytes(const QUuid& id, std::int64_t bytes)
     if (index < 0 || m_jobs[index].state != OperationState::running)
         return;
     m_jobs[index].stepBytes = bytes;
-    Q_EMIT jobsChanged();
+    touchJobs();
 }
 
 void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepOutcome& outcome)
@@ -426,7 +435,6 @@ void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepO
             if ((job.kind == FileOperationKind::move || job.kind == FileOperationKind::rename)
                 && *outcome.landed != step.source) {
                 m_pendingMoves.append(PathMove{step.source, *outcome.landed});
-                Q_EMIT jobsChanged();
                 flushRelocations(false);
             }
         }
@@ -435,11 +443,10 @@ void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepO
         job.failures.append(nameOf(step.source) + QStringLiteral(": ") + outcome.reason);
         break;
     case StepOutcome::Kind::cancelled:
-        Q_EMIT jobsChanged();
         finishCancelled(id);
         return;
     }
-    Q_EMIT jobsChanged();
+    touchJobs();
     runStep(id, position + 1);
 }
 
@@ -551,8 +558,14 @@ void FileOperationQueue::runExtraction(const QUuid& id)
     m_extractionStops.insert(id, stop);
     job.currentName = nameOf(job.extraction->archive());
     Q_EMIT jobsChanged();
-    m_worker->async([this, id, stop, work = job.extraction] {
-        const ExtractionOutcome outcome = work->run(stop, [this, id](const ExtractionProgress& progress) {
+    m_worker->async([this, id, stop, work = job.extraction, interval = m_env.progressInterval] {
+        // The extractor may report every entry; the main thread hears of it at most once per interval.
+        auto last = std::chrono::steady_clock::now() - interval;
+        const ExtractionOutcome outcome = work->run(stop, [this, id, &last, interval](const ExtractionProgress& progress) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last < interval)
+                return;
+            last = now;
             m_mailbox->post([this, id, progress] { applyExtractionProgress(id, progress); });
         });
         m_mailbox->post([this, id, outcome] { finishExtraction(id, outcome); });
@@ -571,7 +584,7 @@ void FileOperationQueue::applyExtractionProgress(const QUuid& id, const Extracti
         job.currentName.reset();
     else
         job.currentName = nameOf(progress.currentName);
-    Q_EMIT jobsChanged();
+    touchJobs();
 }
 
 void FileOperationQueue::finishExtraction(const QUuid& id, const ExtractionOutcome& outcome)

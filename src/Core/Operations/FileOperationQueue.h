@@ -25,6 +25,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
 
 #include <chrono>
@@ -45,6 +46,8 @@ class FileOperationQueue : public QObject {
     Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
+    // jobsChanged: a job appeared, started or ended at once; progress within a job at most about
+    // ten times a second.
 
 public:
     using Outcome = StepOutcome;
@@ -147,6 +150,9 @@ Q_SIGNALS:
 
 private:
     QUuid enqueue(OperationJob job);
+    // Progress within a job (a step done, bytes copied, a name) is announced at most once per
+    // progress interval; jobs appearing, starting and ending are announced at once.
+    void touchJobs();
     void measure(const QUuid& id);
     int indexOf(const QUuid& id) const;
 
@@ -188,6 +194,7 @@ private:
     QList<PathMove> m_pendingMoves;
     std::optional<std::chrono::steady_clock::time_point> m_lastRelocationFlush;
 
+    QTimer m_jobsTimer;
     std::unique_ptr<Mailbox> m_mailbox;
     std::unique_ptr<SerialQueue> m_worker;
     std::unique_ptr<SerialQueue> m_measurer;
