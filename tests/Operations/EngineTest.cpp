@@ -178,7 +178,21 @@ TEST(QueueEngine, ExtractionJobsEndByTheirOutcome)
     ASSERT_TRUE(f.finish(failed));
     EXPECT_EQ(f.job(failed)->state, OperationState::failed);
     EXPECT_EQ(f.queue->notice()->title, QStringLiteral("Couldn\u2019t extract \u201ca.zip\u201d"));
-    EXPECT_TRUE(f.queue->notice()->canExpand());
+    EXPECT_TRUE(f.queue->noticeCanExpand());
+    f.queue->expandNotice();
+    EXPECT_EQ(f.queue->noticeBody(), QStringLiteral("The archive is damaged.\n\nbad header"));
+
+    // A recovery clears the notice before it runs.
+    bool recovered = false;
+    auto denied = std::make_shared<FakeExtraction>(*work);
+    denied->outcome = {};
+    denied->outcome.failed = ExtractionOutcome::Error{QStringLiteral("No permission."), std::nullopt, [&] {
+        recovered = !f.queue->hasNotice();
+    }};
+    ASSERT_TRUE(f.finish(f.queue->submitExtraction(denied)));
+    EXPECT_EQ(f.queue->noticeRecoveryTitle(), QStringLiteral("Choose Another Folder\u2026"));
+    f.queue->runNoticeRecovery();
+    EXPECT_TRUE(recovered);
     EXPECT_EQ(f.queue->history().first().failed, 1);
 
     QFile::remove(f.path("a.zip"));

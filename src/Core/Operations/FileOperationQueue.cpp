@@ -147,6 +147,16 @@ void FileOperationQueue::expandNotice()
     setNotice(expanded);
 }
 
+void FileOperationQueue::runNoticeRecovery()
+{
+    if (!m_notice || !m_notice->recovery)
+        return;
+    const std::function<void()> action = m_notice->recovery->run;
+    clearNotice();
+    if (action)
+        action();
+}
+
 QList<OperationJob> FileOperationQueue::active() const
 {
     QList<OperationJob> out;

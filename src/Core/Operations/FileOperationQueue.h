@@ -44,6 +44,10 @@ class FileOperationQueue : public QObject {
     Q_PROPERTY(bool isPaused READ isPaused WRITE setPaused NOTIFY isPausedChanged)
     Q_PROPERTY(bool hasActive READ hasActive NOTIFY jobsChanged)
     Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeBody READ noticeBody NOTIFY noticeChanged)
+    Q_PROPERTY(bool noticeCanExpand READ noticeCanExpand NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeRecoveryTitle READ noticeRecoveryTitle NOTIFY noticeChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
     // jobsChanged: a job appeared, started or ended at once; progress within a job at most about
@@ -90,8 +94,16 @@ public:
     const std::optional<OperationNotice>& notice() const { return m_notice; }
     bool hasNotice() const { return m_notice.has_value(); }
     void setNotice(std::optional<OperationNotice> notice);
-    void clearNotice() { setNotice(std::nullopt); }
-    void expandNotice();
+    // The alert's parts for a view: title, message, whether "Show Details" applies, the recovery
+    // button's title (empty: none).
+    QString noticeTitle() const { return m_notice ? m_notice->title : QString(); }
+    QString noticeBody() const { return m_notice ? m_notice->body() : QString(); }
+    bool noticeCanExpand() const { return m_notice && m_notice->canExpand(); }
+    QString noticeRecoveryTitle() const { return m_notice && m_notice->recovery ? m_notice->recovery->title : QString(); }
+    Q_INVOKABLE void clearNotice() { setNotice(std::nullopt); }
+    Q_INVOKABLE void expandNotice();
+    // The recovery button: clears the notice, then runs its action.
+    Q_INVOKABLE void runNoticeRecovery();
     const QSet<QUuid>& undoing() const { return m_undoing; }
     // Jobs not done, in submission order; the first running job.
     QList<OperationJob> active() const;
