@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,6 +85,32 @@ mode_t keptMode(mode_t mode)
     return mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
 }
 
+// Extended attributes (user attributes, ACLs) travel with the item where both file systems keep
+// them; an attribute the destination refuses is left behind without failing the copy.
+void copyAttributes(int in, int out)
+{
+    ssize_t size = ::flistxattr(in, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(size_t(size) + 1);
+    size = ::flistxattr(in, names.data(), names.size());
+    if (size <= 0)
+        return;
+    std::vector<char> value;
+    for (ssize_t at = 0; at < size;) {
+        const char* name = names.data() + at;
+        at += ssize_t(std::strlen(name)) + 1;
+        const ssize_t length = ::fgetxattr(in, name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(size_t(length) + 1);
+        const ssize_t got = ::fgetxattr(in, name, value.data(), value.size());
+        if (got < 0)
+            continue;
+        ::fsetxattr(out, name, value.data(), size_t(got), 0);
+    }
+}
+
 bool copyData(int in, int out, const QByteArray& path, CopyRun& run)
 {
     bool ranged = true;
@@ -142,6 +169,7 @@ bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, 
         return false;
     if (::fchmod(out.fd, keptMode(st.st_mode)) != 0)
         return run.fail(errno, path);
+    copyAttributes(in.fd, out.fd);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd, times);
     return true;
@@ -197,6 +225,7 @@ bool copyFolder(int srcDir, const QByteArray& srcName, int dstDir, const QByteAr
     // and adding them would change its modification time.
     if (::fchmod(dst.fd, keptMode(st.st_mode)) != 0)
         return run.fail(errno, path);
+    copyAttributes(src.fd, dst.fd);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(dst.fd, times);
     return true;

@@ -148,8 +148,12 @@ TEST(QueueJobs, CopiesKeepModesTimesAndLinks)
     EXPECT_EQ(QFile::symLinkTarget(f.path("dst/tree/dangling")), QStringLiteral("/nowhere"));
     ASSERT_EQ(::lstat(QFile::encodeName(f.path("dst/tree")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
-    ASSERT_EQ(::lstat((QFile::encodeName(f.path("dst/tree/")) + QByteArray("caf\xe9.txt")).constData(), &st), 0);
+    const QByteArray oddCopy = QFile::encodeName(f.path("dst/tree/")) + QByteArray("caf\xe9.txt");
+    ASSERT_EQ(::lstat(oddCopy.constData(), &st), 0);
     EXPECT_EQ(st.st_size, 5);
+    // Qt cannot name these files to remove them with the sandbox.
+    ::unlink(oddCopy.constData());
+    ::unlink(oddName.constData());
 }
 
 TEST(QueueJobs, FailedStepsGoOnAndRaiseTheNotice)

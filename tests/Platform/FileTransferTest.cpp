@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/xattr.h>
+
 #include <cerrno>
 
 using namespace qm;
@@ -59,4 +61,24 @@ TEST(FileTransfer, ACancelledCopyReportsCancelledAndLeavesNoTemporary)
         [&](std::int64_t) { cancel->cancel(); });
     EXPECT_EQ(result.status, FileTransfer::Result::Status::cancelled);
     EXPECT_TRUE(QDir(dir + QStringLiteral("/dst")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST(FileTransfer, CopiesKeepExtendedAttributes)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("transfer"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/src/tree/file"), "x"));
+    const QByteArray file = QFile::encodeName(dir + QStringLiteral("/src/tree/file"));
+    const QByteArray folder = QFile::encodeName(dir + QStringLiteral("/src/tree"));
+    if (::setxattr(file.constData(), "user.xdg.origin.url", "https://example.org/a", 21, 0) != 0
+        || ::setxattr(folder.constData(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the test folder's file system keeps no user attributes";
+    QDir().mkpath(dir + QStringLiteral("/dst"));
+    const auto result = FileTransfer::copy(dir + QStringLiteral("/src/tree"), [&] { return dir + QStringLiteral("/dst/tree"); },
+                                           makeCancelToken());
+    ASSERT_TRUE(result.ok());
+    char value[64] = {};
+    const QByteArray copied = QFile::encodeName(dir + QStringLiteral("/dst/tree/file"));
+    ASSERT_EQ(::getxattr(copied.constData(), "user.xdg.origin.url", value, sizeof value), 21);
+    EXPECT_EQ(QByteArray(value, 21), "https://example.org/a");
+    ASSERT_EQ(::getxattr(QFile::encodeName(dir + QStringLiteral("/dst/tree")).constData(), "user.note", value, sizeof value), 4);
 }
