@@ -269,3 +269,26 @@ TEST(QueueBroadcastOrder, AMovePostsItsRelocationBeforeItsChangedPaths)
     EXPECT_TRUE(QueueFixture::exists(f.path("s/other")));
     EXPECT_EQ(f.queue->history().first().id, *blocker);
 }
+
+TEST(QueueJobs, ACancelDuringTheLastMoveStepLetsTheJobEndNormally)
+{
+    FileOperationQueue* queue = nullptr;
+    std::optional<QUuid> id;
+    auto env = QueueFixture::standardEnv();
+    env.perform = [&](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                      const std::function<void(std::int64_t)>& progress) {
+        if (step.source.endsWith(QStringLiteral("last")))
+            QMetaObject::invokeMethod(queue, [&] { queue->cancel(*id); }, Qt::BlockingQueuedConnection);
+        return StepActions::perform(kind, step, cancel, progress);
+    };
+    QueueFixture f(env);
+    queue = f.queue.get();
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/first"), "1"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/last"), "2"));
+    QDir().mkpath(f.path("d"));
+    id = f.queue->submit(FileOperationKind::move, {f.path("s/first"), f.path("s/last")}, f.path("d"));
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_EQ(f.job(id)->state, OperationState::finished);
+    EXPECT_EQ(f.job(id)->completed, 2);
+    EXPECT_EQ(QueueFixture::names(f.path("d")), (QStringList{"first", "last"}));
+}

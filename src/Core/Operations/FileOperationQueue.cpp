@@ -374,23 +374,26 @@ void FileOperationQueue::runJob(const QUuid& id)
 
 void FileOperationQueue::runStep(const QUuid& id, int position)
 {
+    const int index = indexOf(id);
+    if (index < 0) {
+        m_parkedStep.reset();
+        endRun(id);
+        return;
+    }
+    OperationJob& job = m_jobs[index];
+    // After the last step neither a pause nor a cancellation is looked at: the job ends normally.
+    if (position >= job.steps.size()) {
+        m_parkedStep.reset();
+        finishJob(id);
+        return;
+    }
     if (m_isPaused && !m_cancelledJobs.contains(id)) {
         m_parkedStep = qMakePair(id, position);
         return;
     }
     m_parkedStep.reset();
-    const int index = indexOf(id);
-    if (index < 0) {
-        endRun(id);
-        return;
-    }
     if (m_cancelledJobs.contains(id)) {
         finishCancelled(id);
-        return;
-    }
-    OperationJob& job = m_jobs[index];
-    if (position >= job.steps.size()) {
-        finishJob(id);
         return;
     }
     const OperationStep step = job.steps[position];
