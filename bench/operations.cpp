@@ -2,7 +2,7 @@
 // of 10,000 small files (0.5-8 KiB, 100 folders) and one 2 GiB file of incompressible bytes (no
 // holes), made in a temporary folder on the disk of the system's temporary folder (or the first
 // argument) and removed at the end. Each copy goes to a fresh folder beside the source; the order
-// alternates over two rounds so that neither side always meets a warmer cache. Every timing ends
+// alternates from round to round, and the source is read from the disk each time. Every timing ends
 // with sync(), so that both sides pay for writing their data to the disk rather than leaving it in
 // the page cache for the next run to wait on.
 #include "Core/Operations/FileOperationQueue.h"
@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -62,8 +63,8 @@ bool buildSource(const QString& source)
     return writeRandom(source + QStringLiteral("/big.bin"), kBigBytes, random);
 }
 
-// Copies both items of `source` into `target` through a fresh queue; seconds, or -1 on failure.
-double queueCopy(const QString& source, const QString& target)
+// Copies `items` into `target` through a fresh queue; seconds, or -1 on failure.
+double queueCopy(const QStringList& items, const QString& target)
 {
     auto env = FileOperationQueue::Environment::standard();
     env.historyLimit = [] { return 200; };
@@ -71,8 +72,7 @@ double queueCopy(const QString& source, const QString& target)
     QDir().mkpath(target);
     QElapsedTimer timer;
     timer.start();
-    const auto id = queue.submit(FileOperationKind::copy,
-                                 {source + QStringLiteral("/small"), source + QStringLiteral("/big.bin")}, target);
+    const auto id = queue.submit(FileOperationKind::copy, items, target);
     if (!id)
         return -1;
     int reports = 0;
@@ -90,6 +90,20 @@ double queueCopy(const QString& source, const QString& target)
     }
     qmbench::report(QStringLiteral("  job updates on the main thread"), reports, QStringLiteral(""));
     return seconds;
+}
+
+// Drops the source's pages from the page cache, so that every run reads it from the disk; otherwise
+// the second copy of a round finds the source pushed out by the first one's 2 GiB and loses.
+void evict(const QString& source)
+{
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const int fd = ::open(QFile::encodeName(it.next()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    }
 }
 
 void removeTree(const QString& path)
@@ -117,28 +131,40 @@ int main(int argc, char** argv)
                     QStringLiteral("s"));
     ::sync();
 
-    for (int round = 1; round <= 4; ++round) {
+    const QStringList everything{source + QStringLiteral("/small"), source + QStringLiteral("/big.bin")};
+    const QStringList smallOnly{source + QStringLiteral("/small")};
+    // Four rounds of the whole set, then three of the small files alone (where per-file work, not
+    // the disk's bandwidth, decides). Before every copy the source is dropped from the page cache.
+    for (int round = 1; round <= 7; ++round) {
+        const QStringList& items = round <= 4 ? everything : smallOnly;
         const QString viaQueue = root.path() + QStringLiteral("/queue-copy");
         const QString viaCp = root.path() + QStringLiteral("/cp-copy");
         std::optional<double> cp;
         double queued = -1;
         const auto runCp = [&] {
+            evict(source);
             QDir().mkpath(viaCp);
             QElapsedTimer cpTimer;
             cpTimer.start();
-            cp = qmbench::timeCommand(QStringLiteral("cp"), {QStringLiteral("-a"), source + QStringLiteral("/small"),
-                                                             source + QStringLiteral("/big.bin"), viaCp});
+            QStringList args{QStringLiteral("-a")};
+            args << items << viaCp;
+            cp = qmbench::timeCommand(QStringLiteral("cp"), args);
             ::sync();
             if (cp)
                 cp = cpTimer.nsecsElapsed() / 1e9;
         };
-        qmbench::report(QStringLiteral("round"), round, QStringLiteral(""));
+        qmbench::report(round <= 4 ? QStringLiteral("round, 10,000 files + 2 GiB") : QStringLiteral("round, 10,000 files only"),
+                        round, QStringLiteral(""));
+        const auto runQueue = [&] {
+            evict(source);
+            queued = queueCopy(items, viaQueue);
+        };
         if (round % 2 == 1) {
-            queued = queueCopy(source, viaQueue);
+            runQueue();
             runCp();
         } else {
             runCp();
-            queued = queueCopy(source, viaQueue);
+            runQueue();
         }
         qmbench::report(QStringLiteral("  queue copy (with sync)"), queued, QStringLiteral("s"));
         if (cp) {
@@ -146,9 +172,6 @@ int main(int argc, char** argv)
             if (queued > 0)
                 qmbench::report(QStringLiteral("  queue / cp -a"), queued / *cp, QStringLiteral("x"));
         }
-        if (queued > 0)
-            qmbench::report(QStringLiteral("  queue throughput"), (kBigBytes / 1048576.0 + 40.0) / queued,
-                            QStringLiteral("MiB/s (about)"));
         removeTree(viaQueue);
         removeTree(viaCp);
         ::sync();

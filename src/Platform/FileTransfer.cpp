@@ -391,6 +391,8 @@ FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser
     });
     if (!placed.ok())
         removeQuietly(folder, temporary);
+    else if (flush && ::fsync(dstDir.fd) != 0)
+        return failed(errno, folder); // the new name may not be on the disk yet: keep the source
     return placed;
 }
 
