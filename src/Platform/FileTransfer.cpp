@@ -23,8 +23,9 @@ namespace qm {
 namespace {
 
 constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-// Data moves in chunks of this size between cancellation checks.
-constexpr size_t kChunk = 8u << 20;
+// Data moves in chunks of this size between cancellation checks and progress reports: about a
+// tenth of a second of a fast disk; smaller requests measured slower on cold reads.
+constexpr size_t kChunk = 64u << 20;
 // How often a taken final name is chosen again before giving up.
 constexpr int kNameAttempts = 1000;
 
@@ -162,6 +163,8 @@ bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, 
     Fd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.fd < 0)
         return run.fail(errno, path);
+    // The file is read once from start to end: a longer read-ahead helps a cold disk.
+    ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.fd < 0)
         return run.fail(errno, path);
