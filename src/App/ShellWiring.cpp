@@ -12,7 +12,13 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
 #include "Models/FileItem.h"
+#include "Platform/Defaults.h"
+#include "Views/Components/CollectionCoverModel.h"
 #include "Views/Shell/ListViewport.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
 
 namespace qm {
 
@@ -58,6 +64,22 @@ void followFinishedOperations(Browser& b)
     });
 }
 
+// The desktop's file chooser for a collection's cover: one picture file, no folders.
+std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& message)
+{
+    QFileDialog dialog(nullptr, message, QDir::homePath());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, prompt);
+    QStringList types;
+    for (const QByteArray& type : QImageReader::supportedMimeTypes())
+        types.append(QString::fromLatin1(type));
+    dialog.setMimeTypeFilters(types);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 // The browser can take files only while a plain folder is shown.
 bool canReceiveFiles(const Browser& b)
 {
@@ -71,6 +93,7 @@ ShellServices makeShellServices()
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
     SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
+    CollectionCoverModel::setChooser(chooseCoverPicture);
     s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };
 
     s.menuBarEnabled = [] { return AppSettings::shared().menuBarEnabled(); };
@@ -82,7 +105,10 @@ ShellServices makeShellServices()
         }
         return 36;
     };
-    s.flushSettings = [] { AppSettings::shared().flushPendingWrites(); };
+    s.flushSettings = [] {
+        AppSettings::shared().flushPendingWrites();
+        Defaults::shared().flush();   // the browser's own keys (the last folder) as well
+    };
     s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
     s.drainWriters = [] {
         // The history belongs to the index; a program that never made the index has none to write.

@@ -6,8 +6,10 @@
 // changes coalesced over `writeDelay` (a burst of changes is one write), and flush() (also run by the
 // destructor and at quit) puts what is pending on disk before it returns.
 // A value of the wrong kind reads as missing. A file that cannot be decoded, or anything other than
-// a regular file in its place (a FIFO, a link), is set aside ("defaults.unreadable-<seconds>.plist")
-// and the store starts empty; it never overwrites or reads such a file.
+// a regular file in its place (a FIFO, a socket, a link), is set aside
+// ("defaults.unreadable-<seconds>.plist") and the store starts empty; it never overwrites or reads
+// such a file. A folder in its place, or a file that cannot be read or set aside, stays as it is
+// and changes are kept in memory only.
 
 #include <QByteArray>
 #include <QObject>

@@ -1,4 +1,5 @@
 #include "Platform/FileTransfer.h"
+#include "Platform/NativePath.h"
 
 #include "Platform/Trash.h"
 
@@ -31,7 +32,7 @@ constexpr int kNameAttempts = 1000;
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return NativePath::encode(path);
 }
 
 QString parentOf(const QString& path)
@@ -360,7 +361,7 @@ FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser
 
     const QByteArray temporary =
         native(temporaryPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    const QString temporaryPath = folder + QLatin1Char('/') + QFile::decodeName(temporary);
+    const QString temporaryPath = folder + QLatin1Char('/') + NativePath::decode(temporary);
     CopyRun run{cancel, progress};
     // The source entry is read through its parent, so the copy starts from the item itself (a link
     // stays a link) and lands under the temporary name.
@@ -383,7 +384,7 @@ FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser
             result.status = Result::Status::cancelled;
             return result;
         }
-        return failed(run.error ? run.error : EIO, QFile::decodeName(run.errorPath));
+        return failed(run.error ? run.error : EIO, NativePath::decode(run.errorPath));
     }
     Result placed = renameIntoPlace(temporaryPath, [&, used = false]() mutable {
         if (!used) {

@@ -176,6 +176,12 @@ TEST_F(ShellKeys, AMissingPathIsSaidWhereThePathWouldShow)
     delegate->handleOpenRequest({QStringLiteral("quillmoor"), missing}, QStringLiteral("/"));
     EXPECT_EQ(delegate->windowModel().missingPath(), missing);
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("“%1” does not exist.").arg(missing));
+    // For a look: QM_SHOT_DIR names a folder for the picture.
+    if (qEnvironmentVariableIsSet("QM_SHOT_DIR")) {
+        QQuickWindow* window = delegate->mainWindow();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 5s));
+        window->grabWindow().save(qEnvironmentVariable("QM_SHOT_DIR") + "/main-window-missing-path.png");
+    }
 
     // Whatever the window shows next takes its place.
     const QString folder = qmtest::makeTempDir(QStringLiteral("there"));

@@ -7,6 +7,7 @@
 #include "App/SingleInstance.h"
 #include "Core/Browser/Browser.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Platform/Defaults.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,11 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
     EXPECT_EQ(label->property("text").toString(), "Storage dashboard");
     const QImage shot = grab(window, "main-window");
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.pixelColor(shot.width() - 4, shot.height() - 4), QColor(Qt::black));
+    // The window's ground is the dark backdrop: its deepest tone (#0D0D10) with a faint glow.
+    const QColor corner = shot.pixelColor(shot.width() - 4, shot.height() - 4);
+    EXPECT_LE(corner.red(), 0x14);
+    EXPECT_LE(corner.green(), 0x14);
+    EXPECT_LE(corner.blue(), 0x18);
 }
 
 TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
@@ -120,6 +125,16 @@ TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
     MenuBarController::resetShared();
     KeyWindowTracker::resetShared();
     LaunchIntent::resetShared();
+}
+
+TEST(ShellWithServices, QuitPutsPendingDefaultsOnDisk)
+{
+    // Navigation writes the last folder to the user defaults, which write it a moment later.
+    Defaults::shared().setValue(QStringLiteral("QVR.lastFolder"), QStringLiteral("/quit/probe"));
+    makeShellServices().flushSettings();
+    EXPECT_EQ(Defaults(Defaults::shared().filePath()).stringValue(QStringLiteral("QVR.lastFolder")),
+              QStringLiteral("/quit/probe"));
+    Defaults::shared().remove(QStringLiteral("QVR.lastFolder"));
 }
 
 TEST_F(Shell, SettingsFlagOpensTheSettingsWindow)

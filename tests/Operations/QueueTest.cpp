@@ -1,6 +1,7 @@
 #include "QueueFixture.h"
 
 #include "Core/Operations/StepActions.h"
+#include "Platform/NativePath.h"
 
 #include <fcntl.h>
 
@@ -291,4 +292,29 @@ TEST(QueueJobs, ACancelDuringTheLastMoveStepLetsTheJobEndNormally)
     EXPECT_EQ(f.job(id)->state, OperationState::finished);
     EXPECT_EQ(f.job(id)->completed, 2);
     EXPECT_EQ(QueueFixture::names(f.path("d")), (QStringList{"first", "last"}));
+}
+
+TEST(QueueJobs, ItemsWhoseNamesAreNotUTF8AreMovedTrashedAndPutBack)
+{
+    QueueFixture f;
+    QDir().mkpath(f.path("src"));
+    QDir().mkpath(f.path("dst"));
+    const QByteArray bytes = NativePath::encode(f.path("src/")) + QByteArray("caf\xe9");
+    ASSERT_EQ(::mkdir(bytes.constData(), 0755), 0);
+    const QString odd = NativePath::decode(bytes);
+    const QString oddInDst = NativePath::decode(NativePath::encode(f.path("dst/")) + QByteArray("caf\xe9"));
+
+    const auto moved = f.queue->submit(FileOperationKind::move, {odd}, f.path("dst"));
+    ASSERT_TRUE(f.finish(moved));
+    EXPECT_EQ(f.job(moved)->state, OperationState::finished) << f.job(moved)->failures.join('\n').toStdString();
+    EXPECT_EQ(::access(NativePath::encode(oddInDst).constData(), F_OK), 0);
+
+    const auto trashed = f.queue->submit(FileOperationKind::trash, {oddInDst});
+    ASSERT_TRUE(f.finish(trashed));
+    EXPECT_EQ(f.job(trashed)->state, OperationState::finished) << f.job(trashed)->failures.join('\n').toStdString();
+    EXPECT_NE(::access(NativePath::encode(oddInDst).constData(), F_OK), 0);
+    f.queue->undo(*trashed);
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(::access(NativePath::encode(oddInDst).constData(), F_OK), 0) << "put back under its own bytes";
+    ::rmdir(NativePath::encode(oddInDst).constData());
 }

@@ -1,4 +1,5 @@
 #include "Core/Operations/FileOperationQueue.h"
+#include "Platform/NativePath.h"
 
 #include "Platform/Mailbox.h"
 #include "Core/Operations/LastFolderRelocation.h"
@@ -252,7 +253,7 @@ std::optional<QUuid> FileOperationQueue::submitExtraction(std::shared_ptr<const 
     if (!work)
         return std::nullopt;
     struct stat st;
-    if (::stat(QFile::encodeName(work->archive()).constData(), &st) != 0)
+    if (::stat(NativePath::encode(work->archive()).constData(), &st) != 0)
         return std::nullopt;
     OperationJob job;
     job.id = QUuid::createUuid();

@@ -1,4 +1,5 @@
 #include "Core/Operations/StepActions.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/FileTransfer.h"
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace qm {
 
@@ -39,7 +42,7 @@ struct Identity {
 Identity identityOf(const QString& path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(NativePath::encode(path).constData(), &st) != 0)
         return {};
     return {true, st.st_dev, st.st_ino};
 }
@@ -140,8 +143,10 @@ bool StepActions::sameLocation(const QString& a, const QString& b)
     if (first.fileName() != second.fileName())
         return false;
     const auto resolved = [](const QString& folder) {
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+        char buffer[PATH_MAX];
+        if (::realpath(NativePath::encode(folder).constData(), buffer))
+            return NativePath::decode(QByteArrayView(buffer));
+        return QDir::cleanPath(folder);
     };
     return resolved(first.path()) == resolved(second.path());
 }
@@ -160,7 +165,7 @@ StepOutcome StepActions::moveOutOfTrash(const QString& source, const QString& ta
     if (const auto place = trashPlaceOf(source); place && QDir::cleanPath(source) == place->trashDir
                                                                                       + QStringLiteral("/files/")
                                                                                       + place->name) {
-        const QByteArray info = QFile::encodeName(place->trashDir + QStringLiteral("/info/") + place->name
+        const QByteArray info = NativePath::encode(place->trashDir + QStringLiteral("/info/") + place->name
                                                   + QStringLiteral(".trashinfo"));
         ::unlink(info.constData());
     }

@@ -1,5 +1,7 @@
 #include "Core/Thumbnails/FileIcons.h"
 
+#include "Platform/StoredFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -8,6 +10,7 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 
 namespace qm {
 
@@ -26,6 +29,14 @@ void ensureTheme()
     if (done)
         return;
     done = true;
+    // Without a desktop's platform theme (offscreen, minimal sessions) Qt searches only its resources.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = data + QLatin1String("/icons");
+        if (!paths.contains(icons))
+            paths.append(icons);
+    }
+    QIcon::setThemeSearchPaths(paths);
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     if (QIcon::themeName().isEmpty() || !QIcon::hasThemeIcon(QStringLiteral("text-x-generic")))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
@@ -80,11 +91,12 @@ QIcon iconOfType(const QMimeType& type)
 // The Icon= value of a desktop entry, read as text only (nothing is run).
 QString desktopEntryIcon(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > kLargestEntry || !file.open(QIODevice::ReadOnly))
+    // Entries are often links into the system's folders; a FIFO among them must not block.
+    const StoredFile::Contents entry = StoredFile::read(path, kLargestEntry, StoredFile::Links::Follow);
+    if (entry.status != StoredFile::Status::Opened || entry.tooLarge)
         return {};
     bool inEntry = false;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    for (const QByteArray& raw : entry.bytes.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.startsWith('['))
             inEntry = line == "[Desktop Entry]";
