@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -76,11 +77,13 @@ double queueCopy(const QStringList& items, const QString& target)
     if (!id)
         return -1;
     int reports = 0;
-    QObject::connect(&queue, &FileOperationQueue::jobsChanged, [&] { ++reports; });
-    while (!isDone(queue.job(*id)->state)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::usleep(200);
-    }
+    QEventLoop loop;
+    QObject::connect(&queue, &FileOperationQueue::jobsChanged, &loop, [&] {
+        ++reports;
+        if (isDone(queue.job(*id)->state))
+            loop.quit();
+    });
+    loop.exec();
     ::sync();
     const double seconds = timer.nsecsElapsed() / 1e9;
     const OperationJob* job = queue.job(*id);
