@@ -31,9 +31,7 @@ IndexDerived publish(const DashboardSnapshot& snapshot)
 
 const DashboardSnapshot& snapshotOf(const IndexDerived& derived)
 {
-    if (!derived.dashboard)
-        return DashboardSnapshot::empty();
-    return *static_cast<const DashboardSnapshot*>(derived.dashboard.get());
+    return derived.dashboard ? *derived.dashboard : DashboardSnapshot::empty();
 }
 
 IndexDerived build(const DashboardBuildInputs& inputs, const StopFlag& stop)

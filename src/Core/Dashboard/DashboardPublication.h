@@ -4,7 +4,7 @@
 // record, with the snapshot itself inside.
 
 #include "Core/Dashboard/DashboardSnapshot.h"
-#include "Core/IndexService/DashboardHandOff.h"
+#include "Core/Dashboard/DashboardHandOff.h"
 
 #include <memory>
 

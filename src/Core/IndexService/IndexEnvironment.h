@@ -7,7 +7,7 @@
 
 #include "Core/History/HistoryStore.h"
 #include "Core/Index/VolumeReader.h"
-#include "Core/IndexService/DashboardHandOff.h"
+#include "Core/Dashboard/DashboardHandOff.h"
 
 #include <QHash>
 #include <QString>
