@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Browser/CancelToken.h"
+#include "Platform/CancelToken.h"
 #include "Core/Settings/SettingEnums.h"
 #include "Models/FileItem.h"
 

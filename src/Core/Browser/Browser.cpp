@@ -1,7 +1,7 @@
 #include "Core/Browser/Browser.h"
 
 #include "Core/Browser/FolderMeasure.h"
-#include "Core/Browser/Mailbox.h"
+#include "Platform/Mailbox.h"
 #include "Core/Browser/TextFolding.h"
 #include "Platform/Defaults.h"
 
@@ -116,7 +116,7 @@ Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource set
     m_location = start;
 
     navigate(start, true);
-    if (!given && !s.underTest && s.openDashboardOnLaunch) {
+    if (!given && s.openDashboardOnLaunch) {
         setShowStorage(true);
         record(Stop::dashboard());
     }

@@ -3,7 +3,7 @@
 #include "Core/Browser/Arrangement.h"
 #include "Core/Browser/BrowserServices.h"
 #include "Core/Browser/BrowserSettings.h"
-#include "Core/Browser/CancelToken.h"
+#include "Platform/CancelToken.h"
 #include "Core/Browser/FinishedOperation.h"
 #include "Core/Browser/FolderReader.h"
 #include "Models/FileItem.h"
