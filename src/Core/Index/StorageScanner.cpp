@@ -4,6 +4,7 @@
 #include "Core/Settings/ScannerSettings.h"
 #include "Models/FileKind.h"
 #include "Platform/Paths.h"
+#include "Platform/Volumes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -296,9 +297,11 @@ void descend(std::vector<FolderFrame>& stack, Process&& process, KeepGoing&& kee
 }
 
 // Visits every regular file below an open folder, on its file system only, never following a link:
-// visit(folderPath, name, status). Returns false when the pace was stopped.
+// visit(folderPath, name, status). Mount points in `mounts` (bind mounts) are not entered. Returns false
+// when the pace was stopped.
 template <typename Visit>
-bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pace, Visit&& visit)
+bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pace, const QSet<QString>* mounts,
+                   Visit&& visit)
 {
     auto stopped = [&] { return pace && pace->stopped(); };
     std::vector<FolderFrame> stack;
@@ -313,7 +316,8 @@ bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pa
             if (!s.ok)
                 continue;
             if (s.isDirectory) {
-                if (s.device == device)
+                if (s.device == device
+                    && !(mounts && !mounts->isEmpty() && mounts->contains(childPath(path, item.name))))
                     frame.subfolders.emplace_back(listing.raw(item));
             } else if (s.isRegular) {
                 visit(path, item.name, s);
@@ -329,11 +333,11 @@ bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pa
     return !stopped();
 }
 
-qint64 packageSumAt(int fd, const QString& path, StorageScanner::Pace* pace)
+qint64 packageSumAt(int fd, const QString& path, StorageScanner::Pace* pace, const QSet<QString>* mounts)
 {
     qint64 sum = 0;
     FileIds ids;
-    enumerateTree(fd, path, pace, [&](const QString&, const QString&, const Status& s) {
+    enumerateTree(fd, path, pace, mounts, [&](const QString&, const QString&, const Status& s) {
         if (seenBefore(s, ids))
             return;
         sum += onDiskBytes(s);
@@ -354,7 +358,7 @@ DirectoryAggregate collapsedAt(int fd, const QString& path, const ScanContext& c
     if (fd < 0)
         return record;
     FileIds ids;
-    enumerateTree(fd, path, pace, [&](const QString& folder, const QString& name, const Status& s) {
+    enumerateTree(fd, path, pace, &context.mountPoints, [&](const QString& folder, const QString& name, const Status& s) {
         if (seenBefore(s, ids))
             return;
         record.add(entryFor(childPath(folder, name), name, s, onDiskBytes(s), false), now, todayIndex,
@@ -440,8 +444,11 @@ ScanContext ScanContext::make(const QList<IndexRoot>& roots, const Probe& probe)
     const QString bootDownloads = Paths::userFolder(Paths::UserFolder::Downloads);
     const QStringList downloads = StorageScanner::downloadsFolders(
         roots, configuration.home, bootDownloads.isEmpty() ? std::nullopt : std::optional<QString>(bootDownloads), probe);
-    return ScanContext(configuration, exclusions, roots, protectedSet, downloads,
-                       LocalClock::around(QDateTime::currentDateTimeUtc()));
+    ScanContext context(configuration, exclusions, roots, protectedSet, downloads,
+                        LocalClock::around(QDateTime::currentDateTimeUtc()));
+    for (const Volumes::Mount& mount : Volumes::mounts())
+        context.mountPoints.insert(IndexScope::normalise(mount.mountPoint));
+    return context;
 }
 
 ScanContext ScanContext::current(const QList<IndexRoot>& roots) { return make(roots, &DiskProbe::isDirectory); }
@@ -449,6 +456,16 @@ ScanContext ScanContext::current(const QList<IndexRoot>& roots) { return make(ro
 ScanContext ScanContext::cached(const QList<IndexRoot>& roots)
 {
     return make(roots, [](const QString& path) { return DiskProbe::remembered(path).value_or(false); });
+}
+
+bool ScanContext::isForeignMount(const QString& path) const
+{
+    if (mountPoints.isEmpty() || !mountPoints.contains(path))
+        return false;
+    for (const IndexRoot& r : ownership.roots())
+        if (r.path == path)
+            return false;
+    return true;
 }
 
 bool ScanContext::isDownloads(QStringView path) const
@@ -775,7 +792,7 @@ qint64 StorageScanner::packageSum(const QString& path, Pace* pace)
     const int fd = openPath(path, false);
     if (fd < 0)
         return 0;
-    const qint64 sum = packageSumAt(fd, path, pace);
+    const qint64 sum = packageSumAt(fd, path, pace, nullptr);
     ::close(fd);
     return sum;
 }
@@ -852,11 +869,14 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
                     recordNow().subfolders.append(owned(item.name));
                 continue;
             }
+            // A bind mount shows a folder of this file system a second time: not walked again.
+            if (context.isForeignMount(entryPath))
+                continue;
             DirectoryAggregate& parent = recordNow();
             parent.subfolders.append(owned(item.name));
             if (StorageScanner::isPackageName(item.name)) {
                 const int child = openChild(fd, listing.raw(item));
-                const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace) : 0;
+                const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace, &context.mountPoints) : 0;
                 if (child >= 0)
                     ::close(child);
                 parent.add(entryFor(entryPath, item.name, s, bytes, true), rules.now, rules.todayIndex,
@@ -1191,7 +1211,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
         const bool userContent =
             record.scope.isUser() && (transientCounts || !IndexScope::isTransientName(item.name));
         if (s.isDirectory) {
-            if (s.device != device && !isRootPath(context, entryPath))
+            if ((s.device != device && !isRootPath(context, entryPath)) || context.isForeignMount(entryPath))
                 continue;
             record.subfolders.append(owned(item.name));
             if (!isPackageName(item.name))
@@ -1201,7 +1221,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
             if (remeasure.contains(entryPath) || !known) {
                 const int child = openChild(fd, listing.raw(item));
                 if (child >= 0) {
-                    bytes = packageSumAt(child, entryPath, pace);
+                    bytes = packageSumAt(child, entryPath, pace, &context.mountPoints);
                     ::close(child);
                 }
             } else {
@@ -1239,10 +1259,11 @@ void StorageScanner::adoptSubfolders(const QString& path, const DirectoryAggrega
         for (const QString& name : old) {
             if (fresh.contains(name))
                 continue;
+            // Gone from the listing: its record goes, even one measured earlier in this refresh
+            // (it was moved away since).
             const QString p = childPath(item.path, name);
             vanished.append(p);
-            if (!result.measured.contains(p))
-                result.measured.insert(p, std::nullopt);
+            result.measured.insert(p, std::nullopt);
         }
         QStringList added;
         for (const QString& name : fresh)
