@@ -1,5 +1,6 @@
 #include "App/ShellWiring.h"
 
+#include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
 #include "Core/History/HistoryStore.h"
@@ -26,6 +27,7 @@ bool canReceiveFiles(const Browser& b)
 ShellServices makeShellServices()
 {
     ShellServices s;
+    IndexWiring::install();
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
 
     s.menuBarEnabled = [] { return AppSettings::shared().menuBarEnabled(); };

@@ -1,4 +1,3 @@
-#include "Core/Index/ScanRunner.h"
 #include "Core/Index/StorageScanner.h"
 
 #include "support/TestSupport.h"
@@ -171,7 +170,7 @@ TEST(Walk, ThreadedWalkMatchesOneThreadAndStopsCleanly)
     const Instant now = StorageScanner::nowReference();
     const qint64 today = StorageScanner::todayIndex(now, context.clock);
     const int descriptorsBefore = openDescriptors();
-    auto walkWith = [&](double breath, StopFlag stop = {}) {
+    auto walkWith = [&](double breath, CancelToken stop = {}) {
         StorageScanner::setStoredBreath(breath);   // a pausing walk keeps to one thread
         StorageScanner::Pace pace({}, std::move(stop));
         return StorageScanner::walk(IndexRoot{r, bootVolume, false}, context, now, today, pace);
@@ -188,7 +187,9 @@ TEST(Walk, ThreadedWalkMatchesOneThreadAndStopsCleanly)
     EXPECT_EQ(threaded.directories.value(r + "/wide11/mid5").totalBytes(), 4 * 1150 + 6);
 
     // Stopped before it starts, a threaded walk returns at once and leaves no folder open.
-    const auto stopped = walkWith(0, std::make_shared<std::atomic<bool>>(true));
+    CancelToken cancelled = makeCancelToken();
+    cancelled->cancel();
+    const auto stopped = walkWith(0, cancelled);
     EXPECT_LT(stopped.directories.size(), single.directories.size());
     StorageScanner::setStoredBreath(0.025);
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
@@ -351,42 +352,20 @@ TEST(Scan, FullAndPartialBookkeeping)
     EXPECT_TRUE(again->directories.contains(gone.path));
 }
 
-TEST(Scan, StoppedScanEmitsNothingAndRunnerNeverOverlaps)
+TEST(Scan, StoppedScanEmitsNothing)
 {
     const QString r = qmtest::makeTempDir("big");
     for (int i = 0; i < 40; ++i)
         for (int j = 0; j < 25; ++j)
             put(r + QString("/d%1/f%2.txt").arg(i).arg(j), 1);
 
-    auto stop = std::make_shared<std::atomic<bool>>(true);
+    CancelToken stop = makeCancelToken();
+    stop->cancel();
     bool finished = false;
     EXPECT_FALSE(StorageScanner::scan({IndexRoot{r, bootVolume, false}}, std::nullopt, nullptr, false, contextFor(r),
                                       [&](const ScanEvent& e) { finished |= e.kind == ScanEvent::Kind::finished; },
                                       stop));
     EXPECT_FALSE(finished);
-
-    // Scans replaced by the next one while they walk: no walk may still run beside another. Each
-    // but the last holds its walk at its first progress report until the runner stops it.
-    std::atomic<int> overlaps{0};
-    std::atomic<int> finishedScans{0};
-    ScanRunner runner;
-    for (int k = 0; k < 4; ++k) {
-        runner.start([&, k](const StopFlag& flag) {
-            StorageScanner::scan({IndexRoot{r, bootVolume, false}}, std::nullopt, nullptr, false, contextFor(r),
-                                 [&, k](const ScanEvent& e) {
-                                     while (k < 3 && !flag->load())
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                     if (StorageScanner::activeWalks() > 2)   // one scan holds a scan and a walk
-                                         ++overlaps;
-                                     if (e.kind == ScanEvent::Kind::finished)
-                                         ++finishedScans;
-                                 },
-                                 flag);
-        });
-    }
-    runner.wait();
-    EXPECT_EQ(overlaps.load(), 0);
-    EXPECT_EQ(finishedScans.load(), 1);   // only the last one ran to its end
     EXPECT_EQ(StorageScanner::activeWalks(), 0);
 }
 

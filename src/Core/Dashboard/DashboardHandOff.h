@@ -7,11 +7,12 @@
 
 #include "Core/History/BulkEvent.h"
 #include "Core/History/StorageDay.h"
-#include "Core/Index/StorageScanner.h"
+#include "Core/Index/IndexRecords.h"
 #include "Core/Index/VolumeReader.h"
 #include "Core/Settings/IntelligenceThresholds.h"
 #include "Core/Sources/LastUsedSource.h"
 #include "Core/Trash/TrashReader.h"
+#include "Platform/CancelToken.h"
 
 #include <QHash>
 #include <QSet>
@@ -69,6 +70,6 @@ struct DashboardBuildInputs {
 };
 
 // Runs off the main thread; checks `stop` between its stages and then gives the empty result.
-using DashboardBuild = std::function<IndexDerived(const DashboardBuildInputs& inputs, const StopFlag& stop)>;
+using DashboardBuild = std::function<IndexDerived(const DashboardBuildInputs& inputs, const CancelToken& stop)>;
 
 } // namespace qm

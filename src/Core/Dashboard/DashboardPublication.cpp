@@ -34,9 +34,9 @@ const DashboardSnapshot& snapshotOf(const IndexDerived& derived)
     return derived.dashboard ? *derived.dashboard : DashboardSnapshot::empty();
 }
 
-IndexDerived build(const DashboardBuildInputs& inputs, const StopFlag& stop)
+IndexDerived build(const DashboardBuildInputs& inputs, const CancelToken& stop)
 {
-    auto stopped = [&stop] { return stop && stop->load(); };
+    const CancelCheck stopped = pollOf(stop);
     DashboardSources sources;
     sources.history = inputs.history;
     sources.trash = inputs.trash;

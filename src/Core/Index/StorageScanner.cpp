@@ -511,7 +511,7 @@ std::optional<bool> DiskProbe::remembered(const QString& path)
 
 // ---- Pace
 
-StorageScanner::Pace::Pace(Emit emit, StopFlag stop)
+StorageScanner::Pace::Pace(Emit emit, CancelToken stop)
     : m_emit(std::move(emit)), m_stop(std::move(stop)), m_lastBreath(Clock::now())
 {
 }
@@ -1086,7 +1086,7 @@ int StorageScanner::activeWalks() { return g_activeWalks.load(); }
 
 bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QList<IndexRoot>>& among,
                           const StorageSnapshot* keeping, bool partial, const std::optional<ScanContext>& given,
-                          const Emit& emit, StopFlag stop)
+                          const Emit& emit, CancelToken stop)
 {
     ActiveWalk active;
     const QList<IndexRoot> all = among ? *among : roots;

@@ -11,6 +11,7 @@
 #include "Core/Index/IndexRecords.h"
 #include "Core/Index/RootOwnership.h"
 #include "Core/Time/LocalClock.h"
+#include "Platform/CancelToken.h"
 
 #include <QHash>
 #include <QSet>
@@ -51,7 +52,6 @@ struct Refresh {
 };
 
 // Stops a walk: checked before every entry.
-using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
 struct ScanContext {
     IndexScope::Configuration configuration;
@@ -100,17 +100,17 @@ public:
     // threads of a walk: counting is lock-free, and one thread at a time reports progress or pauses.
     class Pace {
     public:
-        explicit Pace(Emit emit = {}, StopFlag stop = {});
+        explicit Pace(Emit emit = {}, CancelToken stop = {});
         Pace(const Pace&) = delete;
         Pace& operator=(const Pace&) = delete;
         void tick(const QString& path);
-        bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+        bool stopped() const { return isCancelled(m_stop); }
         qint64 discovered() const { return m_discovered.load(std::memory_order_relaxed); }
 
     private:
         using Clock = std::chrono::steady_clock;
         Emit m_emit;
-        StopFlag m_stop;
+        CancelToken m_stop;
         std::atomic<qint64> m_discovered{0};
         // When the next thread to count may report or pause, as clock ticks; apart from the counter so
         // that counting does not keep invalidating it.
@@ -165,7 +165,7 @@ public:
     // Runs a scan on the calling thread; returns false, emitting no snapshot, when stopped.
     static bool scan(const QList<IndexRoot>& roots, const std::optional<QList<IndexRoot>>& among,
                      const StorageSnapshot* keeping, bool partial, const std::optional<ScanContext>& context,
-                     const Emit& emit, StopFlag stop = {});
+                     const Emit& emit, CancelToken stop = {});
 
     static std::optional<DirectoryAggregate> measureDirectory(const QString& path, const std::optional<QString>& root,
                                                               const ScanContext& context, Instant now,

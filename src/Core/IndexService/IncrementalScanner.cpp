@@ -179,7 +179,7 @@ void IncrementalScanner::evict(const QStringList& vanished, const Records& previ
 }
 
 Refresh IncrementalScanner::refresh(const QSet<QString>& changed, const ScanContext& context,
-                                    const Records& previous, StopFlag stop,
+                                    const Records& previous, CancelToken stop,
                                     const std::function<void(const QString&)>& measured)
 {
     // Children before their parents: the outcome never depends on it (a parent's listing decides
@@ -278,7 +278,7 @@ Refresh IncrementalScanner::refresh(const QSet<QString>& changed, const ScanCont
 
 IncrementalScanner::Measured IncrementalScanner::remeasure(const QSet<CollapsedRoot>& blocks,
                                                            const ScanContext& context, const Records& previous,
-                                                           StopFlag stop)
+                                                           CancelToken stop)
 {
     Measured result;
     QHash<QString, QSet<QString>> packagesByParent;
