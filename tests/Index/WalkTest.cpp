@@ -381,19 +381,19 @@ TEST(Measure, SingleFoldersAndAdoptedSubfolders)
     const qint64 today = StorageScanner::todayIndex(now, c.clock);
     StorageScanner::Pace pace;
 
-    const auto empty = StorageScanner::measureDirectory(r + "/Empty", r, c, now, today, nullptr, {}, &pace);
+    const auto empty = StorageScanner::measureDirectory(r + "/Empty", r, {c, now, today, pace});
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->totalFiles(), 0);
-    EXPECT_FALSE(StorageScanner::measureDirectory(r + "/missing", r, c, now, today, nullptr, {}, &pace));
+    EXPECT_FALSE(StorageScanner::measureDirectory(r + "/missing", r, {c, now, today, pace}));
 
-    const auto before = StorageScanner::measureDirectory(r, r, c, now, today, nullptr, {}, &pace);
+    const auto before = StorageScanner::measureDirectory(r, r, {c, now, today, pace});
     ASSERT_TRUE(before);
     EXPECT_EQ(before->packages.value("Kit.app"), 40);
 
     // The package's known size is reused unless it is asked to be summed again.
     put(r + "/Kit.app/more", 10);
-    EXPECT_EQ(StorageScanner::measureDirectory(r, r, c, now, today, &*before, {}, &pace)->packages.value("Kit.app"), 40);
-    EXPECT_EQ(StorageScanner::measureDirectory(r, r, c, now, today, &*before, {r + "/Kit.app"}, &pace)
+    EXPECT_EQ(StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before)->packages.value("Kit.app"), 40);
+    EXPECT_EQ(StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before, {r + "/Kit.app"})
                   ->packages.value("Kit.app"),
               50);
 
@@ -402,12 +402,12 @@ TEST(Measure, SingleFoldersAndAdoptedSubfolders)
     put(r + "/New/deep/y.txt", 3);
     put(r + "/node_modules/p/i.js", 1);
     put(r + "/Other.app/bin", 1);
-    const auto after = StorageScanner::measureDirectory(r, r, c, now, today, &*before, {}, &pace);
+    const auto after = StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before);
     ASSERT_TRUE(after);
     Refresh refresh;
     QStringList vanished;
     QSet<QString> adopted;
-    StorageScanner::adoptSubfolders(r, *after, &*before, c, now, today, {}, pace, refresh, vanished, adopted);
+    StorageScanner::adoptSubfolders(r, *after, &*before, {}, {c, now, today, pace}, {refresh, vanished, adopted});
     EXPECT_EQ(vanished, QStringList{r + "/Old"});
     EXPECT_TRUE(refresh.measured.contains(r + "/Old"));
     EXPECT_FALSE(refresh.measured.value(r + "/Old").has_value());

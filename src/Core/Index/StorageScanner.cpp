@@ -403,159 +403,10 @@ bool shouldSkipChild(const QString& path, const QString& name, const std::option
 
 size_t qHash(const CollapsedRoot& root, size_t seed) { return qHashMulti(seed, root.path, int(root.kind)); }
 
-// ---- ScanContext
-
-ScanContext::ScanContext(const IndexScope::Configuration& config, const QStringList& exclusions,
-                         const QList<IndexRoot>& roots, const QSet<QString>& protectedSet,
-                         const std::optional<QStringList>& downloads, const LocalClock& localClock)
-    : configuration(config), ownership(roots), protectedFolders(protectedSet), clock(localClock)
-{
-    downloadsFolders = downloads ? *downloads
-                                 : StorageScanner::downloadsFolders(roots, configuration.home, std::nullopt,
-                                                                    &DiskProbe::isDirectory);
-    for (const QString& e : exclusions)
-        userExclusions.append(IndexScope::normalise(e));
-    libraryFolders = IndexScope::libraryFolders(configuration.home);
-    QStringList names(IndexScope::trashNames().begin(), IndexScope::trashNames().end());
-    std::sort(names.begin(), names.end());
-    for (const QString& n : names) {
-        bool covered = false;
-        for (const QString& other : names)
-            covered = covered || (other != n && n.startsWith(other));
-        if (!covered)
-            trashMarkers.append(u'/' + n);
-    }
-    trashFolders.append(IndexScope::normalise(Paths::dataHome() + QStringLiteral("/Trash")));
-    for (const IndexRoot& r : roots)
-        for (const QString& lib : libraryFolders)
-            if (IndexScope::covers(lib, r.path)) {
-                libraryRoots.append(r.path);
-                break;
-            }
-}
-
-ScanContext ScanContext::make(const QList<IndexRoot>& roots, const Probe& probe)
-{
-    IndexScope::Configuration configuration = IndexScope::Configuration::stored();
-    configuration.indexHidden = StorageScanner::storedIndexHidden();
-    const QStringList exclusions = StorageScanner::storedUserExclusions();
-    const QStringList& protectedList = StorageScanner::protectedFolders();
-    const QSet<QString> protectedSet(protectedList.begin(), protectedList.end());
-    const QString bootDownloads = Paths::userFolder(Paths::UserFolder::Downloads);
-    const QStringList downloads = StorageScanner::downloadsFolders(
-        roots, configuration.home, bootDownloads.isEmpty() ? std::nullopt : std::optional<QString>(bootDownloads), probe);
-    ScanContext context(configuration, exclusions, roots, protectedSet, downloads,
-                        LocalClock::around(QDateTime::currentDateTimeUtc()));
-    for (const Volumes::Mount& mount : Volumes::mounts())
-        context.mountPoints.insert(IndexScope::normalise(mount.mountPoint));
-    return context;
-}
-
-ScanContext ScanContext::current(const QList<IndexRoot>& roots) { return make(roots, &DiskProbe::isDirectory); }
-
-ScanContext ScanContext::cached(const QList<IndexRoot>& roots)
-{
-    return make(roots, [](const QString& path) { return DiskProbe::remembered(path).value_or(false); });
-}
-
-bool ScanContext::isForeignMount(const QString& path) const
-{
-    if (mountPoints.isEmpty() || !mountPoints.contains(path))
-        return false;
-    for (const IndexRoot& r : ownership.roots())
-        if (r.path == path)
-            return false;
-    return true;
-}
-
-bool ScanContext::isDownloads(QStringView path) const
-{
-    for (const QString& d : downloadsFolders)
-        if (atOrBelow(path, d))
-            return true;
-    return false;
-}
-
-// ---- DiskProbe
-
-namespace {
-struct ProbeAnswers {
-    std::mutex mutex;
-    QHash<QString, bool> answers;
-};
-ProbeAnswers& probeAnswers()
-{
-    static ProbeAnswers a;
-    return a;
-}
-} // namespace
-
-bool DiskProbe::isDirectory(const QString& path)
-{
-    const bool answer = QFileInfo(path).isDir();
-    auto& a = probeAnswers();
-    std::lock_guard guard(a.mutex);
-    a.answers.insert(path, answer);
-    return answer;
-}
-
-std::optional<bool> DiskProbe::remembered(const QString& path)
-{
-    auto& a = probeAnswers();
-    std::lock_guard guard(a.mutex);
-    auto it = a.answers.constFind(path);
-    if (it == a.answers.constEnd())
-        return std::nullopt;
-    return *it;
-}
-
-// ---- Pace
-
-StorageScanner::Pace::Pace(Emit emit, CancelToken stop)
-    : m_emit(std::move(emit)), m_stop(std::move(stop)), m_lastBreath(Clock::now())
-{
-}
-
-void StorageScanner::Pace::tick(const QString& path)
-{
-    const qint64 discovered = m_discovered.fetch_add(1, std::memory_order_relaxed) + 1;
-    auto now = Clock::now();
-    if (now.time_since_epoch().count() < m_nextCheck.load(std::memory_order_relaxed))
-        return;
-    // Another thread reporting right now does it for this one too; while one rests, all rest.
-    std::unique_lock lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        if (m_resting.load(std::memory_order_relaxed))
-            std::lock_guard wait(m_lock);
-        return;
-    }
-    if (!m_lastEmit || now - *m_lastEmit > std::chrono::milliseconds(250)) {
-        m_lastEmit = now;
-        if (m_emit)
-            m_emit(ScanEvent{ScanEvent::Kind::progress, discovered, path, {}});
-    }
-    if (now - m_lastBreath > std::chrono::milliseconds(25)) {
-        const double breath = storedBreath();
-        if (breath > 0) {
-            m_resting.store(true, std::memory_order_relaxed);
-            std::this_thread::sleep_for(std::chrono::duration<double>(breath));
-            m_resting.store(false, std::memory_order_relaxed);
-        }
-        m_lastBreath = now = Clock::now();
-    }
-    const auto next = std::min(*m_lastEmit + std::chrono::milliseconds(250), m_lastBreath + std::chrono::milliseconds(25));
-    m_nextCheck.store(std::max(next, now).time_since_epoch().count(), std::memory_order_relaxed);
-}
-
 // ---- Settings mirror: the values live with the settings (ScannerSettings); the scanner only reads them.
 
-std::mutex& StorageScanner::settingsLock() { return ScannerSettings::settingsLock(); }
 double StorageScanner::storedBreath() { return ScannerSettings::breath(); }
 void StorageScanner::setStoredBreath(double seconds) { ScannerSettings::setBreath(seconds); }
-QStringList StorageScanner::storedUserExclusions() { return ScannerSettings::snapshot().userExclusions; }
-void StorageScanner::setStoredUserExclusions(const QStringList& folders) { ScannerSettings::setUserExclusions(folders); }
-bool StorageScanner::storedIndexHidden() { return ScannerSettings::snapshot().indexHidden; }
-void StorageScanner::setStoredIndexHidden(bool on) { ScannerSettings::setIndexHidden(on); }
 qint64 StorageScanner::storedDuplicateCandidateSize() { return ScannerSettings::duplicateCandidateSize(); }
 void StorageScanner::setStoredDuplicateCandidateSize(qint64 bytes) { ScannerSettings::setDuplicateCandidateSize(bytes); }
 
@@ -711,11 +562,6 @@ QStringList namesOf(const Listing& listing)
 
 } // namespace
 
-DirectoryAggregate StorageScanner::open(const QString& path, const ScanContext& context)
-{
-    return openRecord(path, context, QFileInfo::exists(childPath(path, QStringLiteral(".git"))));
-}
-
 bool StorageScanner::isPackageName(QStringView name)
 {
     const QString e = IndexScope::lowerExtension(name);
@@ -785,16 +631,6 @@ DirectoryAggregate StorageScanner::collapsedAggregate(const QString& path, const
     if (fd >= 0)
         ::close(fd);
     return record;
-}
-
-qint64 StorageScanner::packageSum(const QString& path, Pace* pace)
-{
-    const int fd = openPath(path, false);
-    if (fd < 0)
-        return 0;
-    const qint64 sum = packageSumAt(fd, path, pace, nullptr);
-    ::close(fd);
-    return sum;
 }
 
 // ---- The walk
@@ -1181,10 +1017,14 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
 // ---- Single folders
 
 std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString& path, const std::optional<QString>& root,
-                                                                   const ScanContext& context, Instant now,
-                                                                   qint64 todayIndex, const DirectoryAggregate* previous,
-                                                                   const QSet<QString>& remeasure, Pace* pace)
+                                                                   const Measuring& measuring,
+                                                                   const DirectoryAggregate* previous,
+                                                                   const QSet<QString>& remeasure)
 {
+    const ScanContext& context = measuring.context;
+    const Instant now = measuring.now;
+    const qint64 todayIndex = measuring.today;
+    Pace* pace = &measuring.pace;
     const int fd = openPath(path, isRootPath(context, path));
     if (fd < 0)
         return std::nullopt;
@@ -1237,11 +1077,14 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
     return record;
 }
 
-void StorageScanner::adoptSubfolders(const QString& path, const DirectoryAggregate& record,
-                                     const DirectoryAggregate* was, const ScanContext& context, Instant now,
-                                     qint64 todayIndex, const QHash<QString, DirectoryAggregate>& previous,
-                                     Pace& pace, Refresh& result, QStringList& vanished, QSet<QString>& adopted)
+void StorageScanner::adoptSubfolders(const QString& path, const DirectoryAggregate& record, const DirectoryAggregate* was,
+                                     const QHash<QString, DirectoryAggregate>& previous, const Measuring& measuring,
+                                     const Adoption& into)
 {
+    const ScanContext& context = measuring.context;
+    Refresh& result = into.result;
+    QStringList& vanished = into.vanished;
+    QSet<QString>& adopted = into.adopted;
     struct Item {
         QString path;
         DirectoryAggregate now;
@@ -1280,12 +1123,12 @@ void StorageScanner::adoptSubfolders(const QString& path, const DirectoryAggrega
                 result.collapsed.insert(CollapsedRoot{p, CollapsedRoot::Kind::build});
                 continue;
             }
-            pace.tick(p);
+            measuring.pace.tick(p);
             const IndexRoot* owner = context.ownership.owner(p);
             const auto prev = previous.constFind(p);
             const DirectoryAggregate* prevRecord = prev == previous.constEnd() ? nullptr : &prev.value();
-            auto measured = measureDirectory(p, owner ? std::optional<QString>(owner->path) : std::nullopt, context,
-                                             now, todayIndex, prevRecord, {}, &pace);
+            auto measured =
+                measureDirectory(p, owner ? std::optional<QString>(owner->path) : std::nullopt, measuring, prevRecord);
             result.measured.insert(p, measured);
             adopted.insert(p);
             if (measured)
