@@ -1,7 +1,8 @@
 #pragma once
 
-// The folder walker: the walk of one root, the blocks measured whole (packages and build output), the
-// measuring of single folders and the full scan, with the marker tables and scope tests they share.
+// The folder walker: the full scan (here and StorageScanner.cpp, with the marker tables and scope
+// tests), the walk of one root (FolderWalk.cpp), the measuring of single folders for the refreshes
+// (FolderMeasuring.cpp) and the blocks measured whole; all of them read folders through FolderReading.h.
 // The per-scan context is ScanContext, the throttle ScanPace.
 //
 // Linux walk: every folder is opened relative to its parent's open descriptor (O_NOFOLLOW), listed
