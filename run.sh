@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what Quillmoor needs, builds it and starts it.
+# Installs what Quillmoor needs, builds the program (not the tests or benchmarks: ./test.sh builds
+# those) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-./scripts/build.sh
+QM_BUILD_TARGET=quillmoor ./scripts/build.sh
 exec "${QM_BUILD_DIR:-build}/src/App/quillmoor" "$@"

@@ -13,6 +13,8 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
   libgl-dev libvulkan-dev libxkbcommon-dev fonts-dejavu-core
+  # symbols (Material Icons) and file-type icons (Adwaita)
+  fonts-material-design-icons-iconfont adwaita-icon-theme
   # libraries
   zlib1g-dev libssl-dev libsecret-1-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev

@@ -200,6 +200,8 @@ void AppDelegate::fillStandInHooks()
             m_model.setSelectedPath(info.absoluteFilePath());
             return true;
         };
+    if (!s.showMissing)
+        s.showMissing = [this](const QString& path) { m_model.setMissingPath(path); };
     if (!s.selectedPaths)
         s.selectedPaths = [this] {
             return m_model.selectedPath().isEmpty() ? QStringList() : QStringList{m_model.selectedPath()};

@@ -72,7 +72,28 @@ LaunchArguments LaunchArguments::parse(const QStringList& arguments, const QStri
         result.settings = true;
     if (!result.menubar && arguments.contains(kMenubar))
         result.menubar = true;
+    const QStringList given = arguments.mid(1);
+    result.help = given.contains(QStringLiteral("--help")) || given.contains(QStringLiteral("-h"));
+    result.version = given.contains(QStringLiteral("--version"));
     return result;
+}
+
+QString LaunchArguments::usage()
+{
+    return QStringLiteral(
+        "Usage: quillmoor [OPTION...] [FOLDER or FILE...]\n"
+        "A file manager and storage analyser.\n"
+        "\n"
+        "Opens the first folder or file given (a file is shown in its folder). When Quillmoor is\n"
+        "already running, the request goes to the running copy.\n"
+        "\n"
+        "  --storage            open on the storage dashboard\n"
+        "  --settings           open the settings window\n"
+        "  --menubar            open the tray panel\n"
+        "  --collection NAME    show the collection called NAME (also --playlist NAME)\n"
+        "  --play FILE          show FILE and play it when it is audio or video\n"
+        "  -h, --help           print this help and exit\n"
+        "      --version        print the version and exit\n");
 }
 
 LaunchIntent& LaunchIntent::shared() { return SharedInstance<LaunchIntent>::get(); }
@@ -147,8 +168,12 @@ void LaunchIntent::consume(const LaunchTarget& target)
             return;
         const QString path = url.toLocalFile();
         const QFileInfo info(path);
-        if (!info.exists())
+        if (!info.exists()) {
+            // Said where the path would have been shown, rather than nothing happening at all.
+            if (target.showMissing)
+                target.showMissing(path);
             return;
+        }
         if (info.isDir()) {
             if (target.navigate)
                 target.navigate(path);

@@ -20,11 +20,15 @@ struct LaunchArguments {
     bool menubar = false;                // "--menubar" anywhere
     std::optional<QString> play;         // first "--play", "~" expanded, made absolute against `cwd`
     QStringList openPaths;               // files and folders named without a flag (absolute paths)
+    bool help = false;                   // "--help" or "-h" anywhere: print usage() and end
+    bool version = false;                // "--version" anywhere: print the version and end
 
     // `cwd` resolves relative paths; `home` expands a leading "~".
     static LaunchArguments parse(const QStringList& arguments, const QString& cwd, const QString& home);
     // Absolute, cleaned path of `argument` ("~" and "~/..." expanded; file: URLs accepted).
     static QString resolvePath(const QString& argument, const QString& cwd, const QString& home);
+    // What "--help" prints: the arguments the program takes.
+    static QString usage();
 };
 
 // What consume() needs of the main window's browser and player; empty hooks do nothing.
@@ -36,6 +40,7 @@ struct LaunchTarget {
     std::function<bool(const QString& file)> revealInApp;                    // false: no file record
     std::function<bool(const QString& file)> isPlayable;
     std::function<void(const QString& file)> play;                           // probe, then play alone
+    std::function<void(const QString& path)> showMissing;                    // the path does not exist
 };
 
 // The parked request from outside the window: launch arguments and open requests land here and are

@@ -7,6 +7,7 @@ void MainWindowModel::setShowStorage(bool on)
     if (m_showStorage == on)
         return;
     m_showStorage = on;
+    m_missing.clear();
     Q_EMIT changed();
 }
 
@@ -15,6 +16,7 @@ void MainWindowModel::setShowDuplicates(bool on)
     if (m_showDuplicates == on)
         return;
     m_showDuplicates = on;
+    m_missing.clear();
     Q_EMIT changed();
 }
 
@@ -23,6 +25,7 @@ void MainWindowModel::setLocation(const QString& location)
     if (m_location == location)
         return;
     m_location = location;
+    m_missing.clear();
     Q_EMIT changed();
 }
 
@@ -31,6 +34,15 @@ void MainWindowModel::setSelectedPath(const QString& path)
     if (m_selected == path)
         return;
     m_selected = path;
+    m_missing.clear();
+    Q_EMIT changed();
+}
+
+void MainWindowModel::setMissingPath(const QString& path)
+{
+    if (m_missing == path)
+        return;
+    m_missing = path;
     Q_EMIT changed();
 }
 

@@ -15,6 +15,9 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY changed)
     Q_PROPERTY(QString selectedPath READ selectedPath WRITE setSelectedPath NOTIFY changed)
     Q_PROPERTY(QString pane READ pane NOTIFY changed)
+    // A path asked for from outside (launch arguments, a later start) that does not exist; empty
+    // otherwise. Whatever the window shows next clears it.
+    Q_PROPERTY(QString missingPath READ missingPath NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -28,6 +31,8 @@ public:
     void setSelectedPath(const QString& path);
     // "storage", "duplicates" or "folder".
     QString pane() const;
+    QString missingPath() const { return m_missing; }
+    void setMissingPath(const QString& path);
 
 Q_SIGNALS:
     void changed();
@@ -37,6 +42,7 @@ private:
     bool m_showDuplicates = false;
     QString m_location;
     QString m_selected;
+    QString m_missing;
 };
 
 } // namespace qm

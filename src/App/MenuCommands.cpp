@@ -4,7 +4,10 @@
 #include "Views/Shell/Support.h"
 
 #include <QGuiApplication>
-#include <QShortcut>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariantMap>
 #include <QWindow>
 
@@ -202,22 +205,45 @@ void MenuCommands::run(Route route, const QString& textAction)
     }
 }
 
-void MenuCommands::bindShortcuts(QWindow* window)
+bool MenuCommands::bindShortcuts(QWindow* window)
 {
     for (const auto& shortcut : m_shortcuts)
         delete shortcut.data();
     m_shortcuts.clear();
-    if (!window)
-        return;
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    QQmlEngine* engine = quick ? qmlEngine(quick) : nullptr;
+    if (!engine)
+        return false;
+    // Qt Quick's own Shortcut: under the widget application a QShortcut on a Qt Quick window never
+    // fires, since the widgets' shortcut matcher only knows widget windows.
+    QQmlComponent component(engine);
+    component.setData("import QtQuick\nShortcut { context: Qt.WindowShortcut }", QUrl());
     for (const CommandSpec& spec : CommandTable::all()) {
-        for (const QKeySequence& sequence : spec.shortcuts) {
-            auto* shortcut = new QShortcut(sequence, window);
-            shortcut->setContext(Qt::WindowShortcut);
-            const Command command = spec.command;
-            connect(shortcut, &QShortcut::activated, this, [this, command] { trigger(command); });
-            m_shortcuts.append(shortcut);
+        if (spec.shortcuts.isEmpty())
+            continue;
+        QVariantList sequences;
+        for (const QKeySequence& sequence : spec.shortcuts)
+            sequences.append(sequence.toString(QKeySequence::PortableText));
+        QObject* shortcut = component.beginCreate(engine->rootContext());
+        if (!shortcut) {
+            qWarning("%s", qPrintable(component.errorString()));
+            return false;
         }
+        // The shortcut belongs to the window its parent item is in.
+        shortcut->setParent(quick->contentItem());
+        shortcut->setProperty("sequences", sequences);
+        shortcut->setProperty("commandKey", spec.key);
+        component.completeCreate();
+        connect(shortcut, SIGNAL(activated()), this, SLOT(shortcutActivated()));
+        m_shortcuts.append(shortcut);
     }
+    return true;
+}
+
+void MenuCommands::shortcutActivated()
+{
+    if (QObject* shortcut = sender())
+        trigger(shortcut->property("commandKey").toString());
 }
 
 bool MenuCommands::sendTextAction(const QString& action)

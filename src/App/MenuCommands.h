@@ -10,7 +10,6 @@
 #include <functional>
 
 class QWindow;
-class QShortcut;
 
 namespace qm {
 
@@ -47,8 +46,9 @@ public:
     Route trigger(Command command);
     Q_INVOKABLE void trigger(const QString& key);
 
-    // Every shortcut of the table, active while `window` has focus.
-    void bindShortcuts(QWindow* window);
+    // Every shortcut of the table, active while `window` (a Qt Quick window made by a QML engine)
+    // has focus. Answers whether they could be bound.
+    bool bindShortcuts(QWindow* window);
 
     // The standard text actions on the focused text field or area.
     static bool sendTextAction(const QString& action);
@@ -61,13 +61,16 @@ public Q_SLOTS:
 Q_SIGNALS:
     void changed();
 
+private Q_SLOTS:
+    void shortcutActivated();
+
 private:
     void run(Route route, const QString& textAction);
 
     const ShellServices& m_services;
     AppActions m_actions;
     int m_revision = 0;
-    QList<QPointer<QShortcut>> m_shortcuts;
+    QList<QPointer<QObject>> m_shortcuts;
 };
 
 } // namespace qm

@@ -8,8 +8,11 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/SettingsHooks.h"
+#include "Core/Thumbnails/ThumbnailCache.h"
+#include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
 #include "Models/FileItem.h"
+#include "Platform/Defaults.h"
 #include "Views/Shell/ListViewport.h"
 
 namespace qm {
@@ -29,6 +32,9 @@ ShellServices makeShellServices()
     ShellServices s;
     IndexWiring::install();
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
+    SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
+    s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
+    s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };
 
     s.menuBarEnabled = [] { return AppSettings::shared().menuBarEnabled(); };
     s.rowIconSide = [] {
@@ -39,7 +45,10 @@ ShellServices makeShellServices()
         }
         return 36;
     };
-    s.flushSettings = [] { AppSettings::shared().flushPendingWrites(); };
+    s.flushSettings = [] {
+        AppSettings::shared().flushPendingWrites();
+        Defaults::shared().flush();   // the browser's own keys (the last folder) as well
+    };
     s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
     s.drainWriters = [] {
         // The history belongs to the index; a program that never made the index has none to write.

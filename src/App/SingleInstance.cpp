@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,6 +24,13 @@ bool peerIsSameUser(QLocalSocket* socket)
     if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
         return false;
     return cred.uid == getuid();
+}
+
+// Nobody is there: no socket file, or a file nobody accepts connections on. Anything else (a copy
+// too busy to accept within the time) means a copy is alive.
+bool nobodyThere(QLocalSocket::LocalSocketError error)
+{
+    return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
 }
 } // namespace
 
@@ -45,41 +53,65 @@ QString SingleInstance::socketPath(const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
-bool SingleInstance::forward(const QStringList& arguments, const QString& workingFolder, int timeoutMs)
+SingleInstance::Handover SingleInstance::handOver(const QStringList& arguments, const QString& workingFolder,
+                                                  int timeoutMs)
 {
+    m_error.clear();
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return nobodyThere(socket.error()) ? Handover::NoRunningCopy : Handover::NoAnswer;
     QJsonObject message;
     message.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(arguments));
     message.insert(QStringLiteral("cwd"), workingFolder);
     socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    // The running copy answers once it has the request. A busy copy that answers late still
-    // holds the socket, so it is never taken over; the request waits in its queue.
+    while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            break;
+    }
+    // The running copy answers once it has read the request, also when it refuses it.
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeoutMs))
-            return socket.state() == QLocalSocket::ConnectedState;
+            break;
     }
-    return true;
+    if (!socket.canReadLine()) {
+        m_error = tr("The running copy did not answer.");
+        return Handover::NoAnswer;
+    }
+    const QByteArray reply = socket.readLine().trimmed();
+    if (reply == "ok")
+        return Handover::Delivered;
+    m_error = reply.startsWith("error: ") ? QString::fromUtf8(reply.mid(7)) : tr("Unexpected answer.");
+    return Handover::Refused;
+}
+
+bool SingleInstance::someoneListens(const QString& path, int timeoutMs)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(timeoutMs)) {
+        probe.abort();
+        return true;
+    }
+    return !nobodyThere(probe.error());
 }
 
 bool SingleInstance::listen()
 {
     if (m_server)
         return true;
+    // Listening with access options puts a new socket in place by renaming it over whatever is at
+    // the path, so a live copy is looked for first: it keeps its socket, whatever became of this
+    // start's hand-over. Only a socket nobody answers on (a copy that ended without cleaning up) goes.
+    if (someoneListens(m_path))
+        return false;
+    QLocalServer::removeServer(m_path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_path)) {
-        // A socket left behind by a copy that ended without cleaning up: nobody answered forward().
-        QLocalServer::removeServer(m_path);
-        if (!m_server->listen(m_path)) {
-            delete m_server;
-            m_server = nullptr;
-            return false;
-        }
+        delete m_server;
+        m_server = nullptr;
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
@@ -91,6 +123,12 @@ void SingleInstance::stop()
 {
     if (!m_server)
         return;
+    const auto connections = m_connections.keys();
+    m_connections.clear();
+    for (QLocalSocket* socket : connections) {
+        socket->abort();
+        socket->deleteLater();
+    }
     m_server->close();
     delete m_server;
     m_server = nullptr;
@@ -104,33 +142,82 @@ void SingleInstance::accept()
             socket->deleteLater();
             continue;
         }
+        // Beyond the bound a start is told so (it must be able to finish writing to read that);
+        // beyond twice the bound the connection is simply closed.
+        if (m_connections.size() >= 2 * kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const bool tooMany = m_connections.size() >= kMaxConnections;
+        Connection connection;
+        connection.idle = new QTimer(socket);
+        connection.idle->setSingleShot(true);
+        connection.idle->setInterval(m_idleTimeout);
+        m_connections.insert(socket, connection);
+        const auto drop = [this, socket] {
+            if (m_connections.remove(socket) == 0)
+                return;
+            socket->abort();
+            socket->deleteLater();
+        };
+        connect(connection.idle, &QTimer::timeout, this, drop);
+        connect(socket, &QLocalSocket::disconnected, this, drop);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connection.idle->start();
+        if (tooMany)
+            answer(socket, "error: too many requests at once\n");
         if (socket->bytesAvailable() > 0)
             read(socket);
     }
 }
 
+void SingleInstance::answer(QLocalSocket* socket, const QByteArray& reply)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    it->answered = true;
+    it->idle->start();   // the sender closes once it has the answer; an idle one is closed here
+    socket->write(reply);
+    socket->flush();
+}
+
 void SingleInstance::read(QLocalSocket* socket)
 {
-    if (socket->bytesAvailable() > kMaxMessageBytes) {
-        socket->abort();
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    if (it->answered) {
+        // The rest of a refused request is read and dropped, so that its sender can finish writing
+        // and read the answer.
+        socket->skip(socket->bytesAvailable());
         return;
     }
-    if (!socket->canReadLine())
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kMaxMessageBytes) {
+            answer(socket, "error: the request is larger than 1 MiB\n");
+            socket->skip(socket->bytesAvailable());
+        }
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(socket->readLine(kMaxMessageBytes));
+    }
+    const QByteArray line = socket->readLine();
+    if (line.size() > kMaxMessageBytes) {
+        answer(socket, "error: the request is larger than 1 MiB\n");
+        socket->skip(socket->bytesAvailable());
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
     const QJsonObject message = doc.object();
     const QJsonValue args = message.value(QStringLiteral("arguments"));
     if (!doc.isObject() || !args.isArray()) {
-        socket->abort();
+        answer(socket, "error: the request could not be read\n");
         return;
     }
     QStringList arguments;
     for (const QJsonValue& value : args.toArray())
         arguments.append(value.toString());
-    socket->write("ok\n");
-    socket->flush();
+    answer(socket, "ok\n");
     Q_EMIT received(arguments, message.value(QStringLiteral("cwd")).toString());
 }
 

@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppInfo.h"
 #include "App/AppLanguage.h"
+#include "App/LaunchIntent.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
 #include "App/TerminationSignals.h"
@@ -11,10 +12,46 @@
 #include <QDir>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <cstdio>
+
 Q_IMPORT_QML_PLUGIN(QuillmoorPlugin)
+
+namespace {
+// A running copy that is still starting (compiling its window, loading the index) may take a while to
+// read a request; a second start waits this long for its answer before it gives up.
+constexpr int kHandOverPatienceMs = 10000;
+
+// "--help" and "--version" answer on the terminal and end, before any window system is needed and
+// whether or not a copy is running. Answers the exit status, or -1 to go on.
+int answerOnTheTerminal(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const qm::LaunchArguments args = qm::LaunchArguments::parse(arguments, QString(), QString());
+    if (args.help) {
+        std::fputs(qm::LaunchArguments::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("quillmoor %s\n", qPrintable(qm::AppInfo::version()));
+        return 0;
+    }
+    return -1;
+}
+
+// Tells the user why this start ends without a window of its own.
+void explain(const QString& text)
+{
+    std::fprintf(stderr, "quillmoor: %s\n", qPrintable(text));
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const int status = answerOnTheTerminal(argc, argv); status >= 0)
+        return status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(qm::AppInfo::name());
     QApplication::setApplicationVersion(qm::AppInfo::version());
@@ -25,11 +62,33 @@ int main(int argc, char* argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const QString workingFolder = QDir::currentPath();
 
-    // A second start hands its request to the running copy and ends.
+    // A second start hands its request to the running copy and ends. It never becomes a second
+    // copy while one is alive: a refused or unanswered request ends this start with a message.
     qm::SingleInstance single;
-    if (single.forward(arguments, workingFolder, 2000))
-        return 0;
-    single.listen();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        switch (single.handOver(arguments, workingFolder, kHandOverPatienceMs)) {
+        case qm::SingleInstance::Handover::Delivered:
+            return 0;
+        case qm::SingleInstance::Handover::Refused:
+            explain(QStringLiteral("the running copy refused the request: %1").arg(single.error()));
+            return 1;
+        case qm::SingleInstance::Handover::NoAnswer:
+            explain(QStringLiteral("Quillmoor is running but did not answer; try again in a moment"));
+            return 1;
+        case qm::SingleInstance::Handover::NoRunningCopy:
+            break;
+        }
+        if (single.listen())
+            break;
+        // Another start became the running copy meanwhile: hand over to it. When nobody is there,
+        // the socket cannot be made at all: run without one.
+        if (!qm::SingleInstance::someoneListens(single.path()))
+            break;
+    }
+    if (!single.isListening() && qm::SingleInstance::someoneListens(single.path())) {
+        explain(QStringLiteral("Quillmoor is already running and did not take the request"));
+        return 1;
+    }
 
     // The former application's data moves into place before anything reads settings or stores;
     // the card list migration must be in place before the settings load.

@@ -72,6 +72,10 @@ std::optional<FileItem> build(int dirFd, const char* entry, const QString& path,
     }
     item.modified = (st.stx_mask & STATX_MTIME) ? fromStatx(st.stx_mtime) : FileItem::distantPast();
     item.created = (st.stx_mask & STATX_BTIME) ? fromStatx(st.stx_btime) : item.modified;
+    // Linux records no date added: the birth time stands for it where the file system keeps one,
+    // as it does for the index's arrival; otherwise there is none.
+    if (st.stx_mask & STATX_BTIME)
+        item.added = fromStatx(st.stx_btime);
     item.type = contentTypeOf(item.name, st.stx_mode);
     item.kind = FileKind::classify(item.type, item.isDirectory);
     return item;

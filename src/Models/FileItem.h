@@ -31,7 +31,7 @@ struct FileItem {
     qint64 size = 0;
     QDateTime modified;
     QDateTime created;
-    std::optional<QDateTime> added; // never recorded on Linux file systems; kept for stored records
+    std::optional<QDateTime> added; // the birth time where the file system records one, else none
     bool isDirectory = false;
     bool isPackage = false;
     bool isHidden = false;

@@ -3,11 +3,14 @@
 #include "Platform/FileSetAside.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/SerialQueue.h"
+#include "Platform/StoredFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <atomic>
 #include <cmath>
 
 namespace qm {
@@ -21,6 +24,15 @@ struct Defaults::State {
     bool readOnly = false;     // the file on disk could not be read or set aside: never write over it
     QString setAsidePath;
     QString loadError;
+
+    // The writer: a change marks the copy dirty and schedules one write, which waits `writeDelay`
+    // for more changes (or a flush) before it takes a snapshot and writes it.
+    std::chrono::milliseconds writeDelay;
+    bool dirty = false;
+    bool writeScheduled = false;
+    int flushRequests = 0;
+    std::atomic<int> writes{0};
+    std::unique_ptr<SerialQueue> writer;   // made on the first change
 };
 
 namespace {
@@ -55,22 +67,40 @@ void Defaults::resetShared()
     g_shared = nullptr;
 }
 
-Defaults::Defaults(const QString& filePath, QObject* parent)
+Defaults::Defaults(const QString& filePath, QObject* parent, std::chrono::milliseconds writeDelay)
     : QObject(parent), d(std::make_unique<State>())
 {
     d->path = filePath;
-    const QFileInfo info(filePath);
-    if (!info.exists())
-        return;
+    d->writeDelay = writeDelay;
 
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString openError;
+    switch (StoredFile::openRegular(file, filePath, &openError)) {
+    case StoredFile::Status::Missing:
+        return;
+    case StoredFile::Status::Unreadable:
         // Present but unreadable (permissions): keep whatever it holds, start empty in memory.
         d->loadFailed = true;
         d->readOnly = true;
-        d->loadError = file.errorString();
+        d->loadError = openError;
         qCWarning(lcDefaults) << "cannot read" << filePath << ":" << d->loadError << "- changes stay in memory";
         return;
+    case StoredFile::Status::NotRegular:
+        d->loadFailed = true;
+        d->loadError = openError;
+        // A folder may hold someone's files: it stays where it is. Anything else (a FIFO, a socket,
+        // a link) is never read, only moved out of the way.
+        if (QFileInfo(filePath).isDir() && !QFileInfo(filePath).isSymLink()) {
+            d->readOnly = true;
+            qCWarning(lcDefaults) << filePath << "is a folder - changes stay in memory";
+            return;
+        }
+        d->setAsidePath = FileSetAside::setAside(filePath);
+        d->readOnly = d->setAsidePath.isEmpty();
+        qCWarning(lcDefaults) << filePath << "is not a regular file; set aside as" << d->setAsidePath;
+        return;
+    case StoredFile::Status::Opened:
+        break;
     }
     const QByteArray bytes = file.readAll();
     file.close();
@@ -96,7 +126,11 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
     }
 }
 
-Defaults::~Defaults() = default;
+Defaults::~Defaults()
+{
+    flush();
+    d->writer.reset();
+}
 
 QString Defaults::filePath() const { return d->path; }
 
@@ -195,18 +229,58 @@ std::optional<QStringList> Defaults::stringListValue(const QString& key) const
     return out;
 }
 
-bool Defaults::writeLocked()
+void Defaults::changedLocked()
 {
-    if (d->readOnly)
-        return false;
-    const QByteArray bytes = PropertyList::encode(d->values);
+    d->dirty = true;
+    if (d->readOnly || d->writeScheduled)
+        return;
+    d->writeScheduled = true;
+    if (!d->writer)
+        d->writer = std::make_unique<SerialQueue>(QStringLiteral("app.quillmoor.defaults-writer"));
+    d->writer->async([this] { writePending(); });
+}
+
+void Defaults::writePending()
+{
+    QVariantMap snapshot;
+    {
+        std::unique_lock l(m_mutex);
+        m_flushWake.wait_for(l, d->writeDelay, [this] { return d->flushRequests > 0; });
+        d->writeScheduled = false;
+        if (!d->dirty || d->readOnly)
+            return;
+        d->dirty = false;
+        snapshot = d->values;
+    }
+    const QByteArray bytes = PropertyList::encode(snapshot);
     QString error;
     if (bytes.isEmpty() || !PropertyList::writeFile(d->path, bytes, &error)) {
         qCWarning(lcDefaults) << "cannot write" << d->path << ":" << error;
-        return false;
+        // Tried again with the next change or flush.
+        std::lock_guard l(m_mutex);
+        d->dirty = true;
+        return;
     }
-    return true;
+    ++d->writes;
 }
+
+void Defaults::flush()
+{
+    {
+        std::lock_guard l(m_mutex);
+        if (d->dirty && !d->readOnly && !d->writeScheduled)
+            changedLocked();
+        if (!d->writer)
+            return;
+        ++d->flushRequests;
+    }
+    m_flushWake.notify_all();
+    d->writer->drain();
+    std::lock_guard l(m_mutex);
+    --d->flushRequests;
+}
+
+int Defaults::writeCount() const { return d->writes.load(); }
 
 void Defaults::setValue(const QString& key, const QVariant& value)
 {
@@ -227,7 +301,7 @@ void Defaults::setValue(const QString& key, const QVariant& value)
             && PropertyList::encode(*it) == PropertyList::encode(stored))
             return;
         d->values.insert(key, stored);
-        writeLocked();
+        changedLocked();
     }
     Q_EMIT valueChanged(key);
 }
@@ -238,7 +312,7 @@ void Defaults::remove(const QString& key)
         std::lock_guard l(m_mutex);
         if (!d->values.remove(key))
             return;
-        writeLocked();
+        changedLocked();
     }
     Q_EMIT valueChanged(key);
 }

@@ -1,9 +1,15 @@
 #pragma once
 
 // The user-defaults store: typed values under string keys, kept in one binary property list
-// ($XDG_CONFIG_HOME/Quillmoor/defaults.plist). Every change is written at once, atomically.
-// A value of the wrong kind reads as missing. A file that cannot be decoded is set aside
-// ("defaults.unreadable-<seconds>.plist") and the store starts empty; it never overwrites such a file.
+// ($XDG_CONFIG_HOME/Quillmoor/defaults.plist). Reads and changes work on the copy in memory from any
+// thread and see a change at once; the file is written atomically on the store's own writer thread,
+// changes coalesced over `writeDelay` (a burst of changes is one write), and flush() (also run by the
+// destructor and at quit) puts what is pending on disk before it returns.
+// A value of the wrong kind reads as missing. A file that cannot be decoded, or anything other than
+// a regular file in its place (a FIFO, a socket, a link), is set aside
+// ("defaults.unreadable-<seconds>.plist") and the store starts empty; it never overwrites or reads
+// such a file. A folder in its place, or a file that cannot be read or set aside, stays as it is
+// and changes are kept in memory only.
 
 #include <QByteArray>
 #include <QObject>
@@ -11,6 +17,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,8 +32,11 @@ public:
     // Tests: drop the shared instance so that the next shared() reads the file again.
     static void resetShared();
 
-    explicit Defaults(const QString& filePath, QObject* parent = nullptr);
-    ~Defaults() override;
+    static constexpr std::chrono::milliseconds defaultWriteDelay{500};
+
+    explicit Defaults(const QString& filePath, QObject* parent = nullptr,
+                      std::chrono::milliseconds writeDelay = defaultWriteDelay);
+    ~Defaults() override;   // flushes
 
     QString filePath() const;
     bool contains(const QString& key) const;
@@ -43,11 +54,15 @@ public:
     std::optional<QVariantMap> dictionaryValue(const QString& key) const;
     std::optional<QStringList> stringListValue(const QString& key) const; // every element a string
 
-    // Stores `value` (a property-list kind) and writes the file at once. A value of another kind is
+    // Stores `value` (a property-list kind) and schedules a write. A value of another kind is
     // refused (nothing changes); an invalid QVariant removes the key. Storing the value already held
     // neither writes nor signals.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    // Writes a pending change now and waits for it (and for any write under way).
+    void flush();
+    // How many times the file was written (each a whole, atomic write).
+    int writeCount() const;
 
     // Whether the last load found an undecodable file and set it aside, and where.
     bool loadFailed() const;
@@ -62,11 +77,13 @@ Q_SIGNALS:
     void valueChanged(const QString& key);
 
 private:
-    bool writeLocked();
+    void changedLocked();
+    void writePending();
 
     struct State;
     std::unique_ptr<State> d;
     mutable std::mutex m_mutex;
+    std::condition_variable m_flushWake;
 };
 
 } // namespace qm

@@ -44,7 +44,8 @@ ApplicationWindow {
             color: "#8e8e93"
             font.pixelSize: 15
             textFormat: Text.PlainText
-            text: mainModel.pane === "storage" ? qsTr("Storage dashboard")
+            text: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)
+                : mainModel.pane === "storage" ? qsTr("Storage dashboard")
                 : mainModel.pane === "duplicates" ? qsTr("Duplicates")
                 : mainModel.location.length > 0 ? mainModel.location
                 : qsTr("Home")

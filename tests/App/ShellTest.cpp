@@ -7,6 +7,7 @@
 #include "App/SingleInstance.h"
 #include "Core/Browser/Browser.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Platform/Defaults.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,16 @@ TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
     MenuBarController::resetShared();
     KeyWindowTracker::resetShared();
     LaunchIntent::resetShared();
+}
+
+TEST(ShellWithServices, QuitPutsPendingDefaultsOnDisk)
+{
+    // Navigation writes the last folder to the user defaults, which write it a moment later.
+    Defaults::shared().setValue(QStringLiteral("QVR.lastFolder"), QStringLiteral("/quit/probe"));
+    makeShellServices().flushSettings();
+    EXPECT_EQ(Defaults(Defaults::shared().filePath()).stringValue(QStringLiteral("QVR.lastFolder")),
+              QStringLiteral("/quit/probe"));
+    Defaults::shared().remove(QStringLiteral("QVR.lastFolder"));
 }
 
 TEST_F(Shell, SettingsFlagOpensTheSettingsWindow)

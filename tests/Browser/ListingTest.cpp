@@ -39,6 +39,30 @@ std::vector<ListingEvent> readAll(const QString& folder)
 
 } // namespace
 
+// The batch pace is the reader's only tie to the clock: with none left (a stalled machine) each entry
+// goes alone; with a pace no reading outlasts, the first batch is always the first 128 entries.
+TEST(Listing, BatchPaceDecidesTheFirstBatchNotTheMachine)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("paced"));
+    makeFiles(dir, 300);
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds interval;
+        QList<qsizetype> sizes;
+    };
+    const Case cases[] = {
+        {"stalled", std::chrono::milliseconds(0), QList<qsizetype>(300, 1)},
+        {"unhurried", std::chrono::hours(1), {128, 172}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<qsizetype> sizes;
+        qm::FolderReader::read(dir, qm::makeCancelToken(), [&](ListingEvent e) { sizes.append(e.records.size()); },
+                               c.interval);
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
 TEST(Listing, BatchesOfALargeFolder)
 {
     const QString dir = qmtest::makeTempDir(QStringLiteral("big"));

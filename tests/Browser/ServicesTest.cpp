@@ -65,6 +65,9 @@ TEST(Services, NavigationAndListingCallTheirHooks)
     settle(browser);
 
     browser.setAscending(false);
+    // The first batch is the first 128 entries however slowly they are read (under a sanitizer the
+    // 150 ms pace may send one entry first), so the warm-up below always sees the opening rows.
+    browser.setListingInterval(std::chrono::hours(1));
     browser.navigate(dir);
     ASSERT_TRUE(qmtest::waitUntil([&] { return pendingWarm.has_value(); }));
     // The first rows are prepared before any of them shows: 48 of them, in the window's order.

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 using namespace qm;
 using qmtest::day;
 
@@ -268,6 +270,36 @@ TEST_F(HistoryFiles, WrongRootTypeIsSetAsideNeverOverEarlierCopies)
     store.record(reading(4), 10, 0);
     store.flush();
     EXPECT_TRUE(QFileInfo::exists(files.history));
+}
+
+// A FIFO would block the load (and with it the window) for ever; a link would read another file.
+TEST_F(HistoryFiles, AFifoOrLinkInPlaceOfAFileIsSetAsideNeverRead)
+{
+    const QString elsewhere = qmtest::makeTempDir(QStringLiteral("elsewhere")) + "/history.plist";
+    QList<StorageDay> theirs;
+    theirs.append(StorageDay{});
+    theirs.first().dayIndex = 7;
+    ASSERT_TRUE(qmtest::writeFile(elsewhere, HistoryStore::encodeRows(theirs)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(files.bulk).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(elsewhere, files.history));
+
+    HistoryStore store({}, {}, files, 400);
+    store.load();
+    EXPECT_TRUE(store.days().isEmpty());
+    EXPECT_TRUE(store.bulkEvents().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(files.bulk) || QFileInfo(files.bulk).isSymLink());
+    EXPECT_FALSE(QFileInfo(files.history).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(dir + "/bulk-events.unreadable.plist"));          // the FIFO, moved
+    EXPECT_TRUE(QFileInfo(dir + "/storage-history.unreadable.plist").isSymLink());   // the link, moved
+    EXPECT_EQ(QDir(dir).entryList({"*.unreadable*"}, QDir::AllEntries | QDir::System).size(), 2);
+
+    store.record(reading(4), 10, 0);
+    store.flush();
+    EXPECT_TRUE(QFileInfo(files.history).isFile());
+    EXPECT_FALSE(QFileInfo(files.history).isSymLink());
+    QFile target(elsewhere);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), HistoryStore::encodeRows(theirs));   // the link's target is untouched
 }
 
 TEST_F(HistoryFiles, DamagedRowsLoadTheRestAndKeepOnePartialCopy)

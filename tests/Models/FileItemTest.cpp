@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using qm::FileItem;
 using qm::FileKind;
 
@@ -45,7 +48,16 @@ TEST(FileItem, BuildsFromTheFileSystem)
     EXPECT_EQ(song->kind, FileKind::audio);
     EXPECT_EQ(song->type, QStringLiteral("audio/mpeg"));
     EXPECT_FALSE(song->isDirectory || song->isPackage || song->isHidden);
-    EXPECT_FALSE(song->added); // Linux records no date added
+    // "Date Added" is the birth time where the file system records one, else absent.
+    struct statx birth {};
+    ASSERT_EQ(::statx(AT_FDCWD, QFile::encodeName(song->path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &birth), 0);
+    if (birth.stx_mask & STATX_BTIME) {
+        ASSERT_TRUE(song->added);
+        EXPECT_EQ(song->added->toSecsSinceEpoch(), qint64(birth.stx_btime.tv_sec));
+        EXPECT_EQ(*song->added, song->created);
+    } else {
+        EXPECT_FALSE(song->added);
+    }
     EXPECT_TRUE(song->created.isValid());
     EXPECT_FALSE(song->childCount);
     EXPECT_EQ(song->displayIndex, 0);

@@ -163,6 +163,7 @@ TEST(Defaults, ACorruptFileIsSetAsideAndNeverOverwritten)
         EXPECT_EQ(readAll(aside), c.bytes);
 
         store.setValue(QStringLiteral("QVR.b"), true);
+        store.flush();
         EXPECT_EQ(readAll(aside), c.bytes);
         Defaults reread(path);
         EXPECT_FALSE(reread.loadFailed());

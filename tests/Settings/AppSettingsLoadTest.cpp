@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 
 using namespace qm;
@@ -47,9 +48,23 @@ TEST_F(SettingsFixture, EmptyStoreGivesTheDefaults)
     EXPECT_EQ(s.lastPane(), "general");
     EXPECT_TRUE(s.menuBarEnabled());
     EXPECT_EQ(s.alertFolders(), QStringList({QDir::homePath() + "/Downloads"}));
+    EXPECT_EQ(AppSettings::defaultAlertFolders(), QStringList({QDir::homePath() + "/Downloads"}));
     EXPECT_EQ(s.thresholds(), IntelligenceThresholds::fromSettings(5, 4, 2, 30, 14));
     // The load assigns nothing, so it calls no side-effect hook.
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// The default alert folder is the desktop's own Downloads folder, wherever user-dirs puts it.
+TEST_F(SettingsFixture, DefaultAlertFolderIsTheDesktopsDownloadsFolder)
+{
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs";
+    ASSERT_TRUE(qmtest::writeFile(config, "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n"));
+    const QStringList folders = AppSettings::defaultAlertFolders();
+    reload();
+    const QStringList loaded = settings().alertFolders();
+    QFile::remove(config);
+    EXPECT_EQ(folders, QStringList({QDir::homePath() + "/Fetched"}));
+    EXPECT_EQ(loaded, folders);
 }
 
 TEST_F(SettingsFixture, LoadCorrectsStoredValuesWithoutWritingThemBack)
@@ -77,6 +92,16 @@ TEST_F(SettingsFixture, LoadCorrectsStoredValuesWithoutWritingThemBack)
         {"QVR.settings.topBarWashBrightness", qint64(5), SettingId::topBarWashBrightness, 20},
         {"QVR.settings.topBarWashBrightness", qint64(250), SettingId::topBarWashBrightness, 100},
         {"QVR.settings.folderCounts", qint64(-1), SettingId::folderCountLimit, 0},
+        // Upper ends: each range's top holds, and anything above it comes down to it.
+        {"QVR.settings.folderCounts", qint64(99999), SettingId::folderCountLimit, 5000},
+        {"QVR.settings.folderCounts", qint64(5000), SettingId::folderCountLimit, 5000},
+        {"QVR.settings.searchLimit", qint64(50000), SettingId::deepSearchLimit, 50000},
+        {"QVR.settings.glassIntensity", qint64(101), SettingId::glassIntensity, 100},
+        {"QVR.settings.colorIntensity", qint64(1000), SettingId::colorIntensity, 100},
+        {"QVR.settings.ambientLight", qint64(101), SettingId::ambientLight, 100},
+        {"QVR.settings.staleYears", qint64(51), SettingId::staleAfterYears, 50},
+        {"QVR.settings.staleYears", qint64(50), SettingId::staleAfterYears, 50},
+        {"QVR.settings.dupMinimum", qint64(1024), SettingId::duplicateMinimumMB, 1024},
         {"QVR.settings.historyLimit", qint64(5), SettingId::operationHistoryLimit, 10},
         {"QVR.settings.historyLimit", qint64(5000), SettingId::operationHistoryLimit, 1000},
         {"QVR.settings.retention", qint64(3), SettingId::historyRetentionDays, 7},

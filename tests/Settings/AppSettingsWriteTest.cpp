@@ -72,6 +72,17 @@ TEST_F(SettingsFixture, AssignmentsAreCorrectedLikeTheLoad)
         {SettingId::lowSpacePercent, 500, 500}, // no range of its own
         {SettingId::accent, 99, int(AccentChoice::purple)},
         {SettingId::dashboardRange, 14, 30},
+        // Upper ends of every range.
+        {SettingId::folderCountLimit, 99'999, 5000},
+        {SettingId::folderCountLimit, 5000, 5000},
+        {SettingId::deepSearchLimit, 60'000, 50000},
+        {SettingId::topBarWashBrightness, 250, 100},
+        {SettingId::colorIntensity, 101, 100},
+        {SettingId::ambientLight, 1000, 100},
+        {SettingId::historyRetentionDays, 10'000, 3650},
+        {SettingId::historyRetentionDays, 3650, 3650},
+        {SettingId::staleAfterYears, 99, 50},
+        {SettingId::operationHistoryLimit, 1000, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << SettingsCatalogue::entry(c.id).name << " := "

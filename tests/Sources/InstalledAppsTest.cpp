@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
 using namespace qm;
 
 TEST(InstalledApps, NameNormalisation)
@@ -108,4 +113,23 @@ TEST(InstalledApps, ReadsDesktopEntriesOfTheApplicationFolders)
     EXPECT_EQ(catalog.match(QStringLiteral("huge.zip")), (InstalledAppsCatalog::Match{"huge", Confidence::exact}));
 
     EXPECT_TRUE(InstalledApps::read({qmtest::makeTempDir() + QStringLiteral("/missing")}).apps().isEmpty());
+}
+
+// A FIFO among the entries would block the walk (and the icon warm-up) for ever; a link, as the
+// system's folders hold, is read through.
+TEST(InstalledApps, AFifoEntryIsSkippedAndALinkedOneRead)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("apps"));
+    const QString folder = root + QStringLiteral("/applications");
+    ASSERT_TRUE(qmtest::writeFile(root + QStringLiteral("/real.desktop"), "[Desktop Entry]\nType=Application\nName=Real\n"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/real.desktop"), folder + QStringLiteral("/linked.desktop")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo.desktop")).constData(), 0600), 0);
+
+    const auto fifo = InstalledApps::readEntry(folder + QStringLiteral("/fifo.desktop"), QStringLiteral("fifo"));
+    ASSERT_TRUE(fifo);
+    EXPECT_FALSE(fifo->bundleName);
+    const auto linked = InstalledApps::readEntry(folder + QStringLiteral("/linked.desktop"), QStringLiteral("linked"));
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->bundleName, QStringLiteral("Real"));
 }

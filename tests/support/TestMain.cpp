@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#ifdef QM_TEST_GUI
+#if defined(QM_TEST_WIDGETS)
+#include <QApplication>
+#elif defined(QM_TEST_GUI)
 #include <QGuiApplication>
 #else
 #include <QCoreApplication>
@@ -41,7 +43,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-#ifdef QM_TEST_GUI
+#if defined(QM_TEST_WIDGETS)
+    QApplication app(argc, argv);
+#elif defined(QM_TEST_GUI)
     QGuiApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);

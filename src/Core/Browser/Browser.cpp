@@ -435,13 +435,14 @@ void Browser::load()
     const quint64 id = m_loadTask->id;
     const QString folder = m_loadTask->location;
     const CancelToken cancel = m_loadTask->cancel;
+    const std::chrono::milliseconds interval = m_listingInterval;
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, id, folder, cancel, mailbox] {
+    QThreadPool::globalInstance()->start([this, id, folder, cancel, mailbox, interval] {
         const auto deliver = [&](std::optional<ListingEvent> event) {
             if (auto box = mailbox.lock())
                 box->post([this, id, event = std::move(event)]() mutable { onListingEvent(id, std::move(event)); });
         };
-        FolderReader::read(folder, cancel, [&](ListingEvent event) { deliver(std::move(event)); });
+        FolderReader::read(folder, cancel, [&](ListingEvent event) { deliver(std::move(event)); }, interval);
         deliver(std::nullopt);
     });
 }

@@ -132,6 +132,9 @@ public:
 
     // --- listing
     void load();
+    // The pace of the folder reader's batches (FolderReader::batchIntervalMs unless set): a slow
+    // machine or a test that must not depend on one sets its own.
+    void setListingInterval(std::chrono::milliseconds interval) { m_listingInterval = interval; }
     // A listing run is still reading or delivering (isLoading clears with the first batch already).
     bool isListing() const { return m_loadTask != nullptr; }
     void reload(const FinishedOperation& operation);
@@ -336,6 +339,7 @@ private:
 
     std::unique_ptr<ListingRun> m_loadTask;
     quint64 m_listingRuns = 0;
+    std::chrono::milliseconds m_listingInterval{FolderReader::batchIntervalMs};
     std::optional<QSet<QString>> m_pendingSelection;
 
     std::unique_ptr<CountRun> m_countTask;

@@ -24,8 +24,10 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-void read(const QString& folder, const CancelToken& cancel, const std::function<void(ListingEvent)>& send)
+void read(const QString& folder, const CancelToken& cancel, const std::function<void(ListingEvent)>& send,
+          std::chrono::milliseconds interval)
 {
+    const double intervalMs = double(interval.count());
     using Clock = std::chrono::steady_clock;
     const QByteArray native = QFile::encodeName(folder);
     DIR* dir = ::opendir(native.constData());
@@ -71,9 +73,9 @@ void read(const QString& folder, const CancelToken& cancel, const std::function<
         batch.append(std::move(*item));
         const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - lastSend).count();
         if (firstPending) {
-            if (batch.size() >= firstBatchSize || elapsedMs >= batchIntervalMs)
+            if (batch.size() >= firstBatchSize || elapsedMs >= intervalMs)
                 flush();
-        } else if (elapsedMs >= batchIntervalMs) {
+        } else if (elapsedMs >= intervalMs) {
             flush();
         }
     }

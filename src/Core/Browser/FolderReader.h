@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace qm {
@@ -27,8 +28,9 @@ inline constexpr int batchIntervalMs = 150;
 
 // Runs on the calling (background) thread and calls `send` for every event, in order. An empty
 // readable folder sends one empty batch; an unreadable one sends `failed`. Stops before the next
-// entry once `cancel` is set.
-void read(const QString& folder, const CancelToken& cancel, const std::function<void(ListingEvent)>& send);
+// entry once `cancel` is set. `interval` is the pace of the batches (batchIntervalMs normally).
+void read(const QString& folder, const CancelToken& cancel, const std::function<void(ListingEvent)>& send,
+          std::chrono::milliseconds interval = std::chrono::milliseconds(batchIntervalMs));
 
 // Path of `name` inside `folder` without a doubled slash at the root.
 QString join(const QString& folder, const QString& name);

@@ -6,6 +6,7 @@
 #include "Platform/FileSetAside.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/StoredFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,12 +41,28 @@ QString sibling(const QString& path, const QString& extension)
     return info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + extension);
 }
 
-std::optional<QByteArray> readAll(const QString& path)
+// A store file's bytes; nothing when it is missing or cannot be opened (then it stays as it is).
+// Anything but a regular file in its place (a FIFO would block the window for ever, a link would
+// read another file) is never read but set aside like an undecodable file.
+std::optional<QByteArray> readStored(const QString& path, const std::function<QString(const QString&)>& setAside)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    switch (StoredFile::openRegular(file, path, &error)) {
+    case StoredFile::Status::Opened:
+        return file.readAll();
+    case StoredFile::Status::NotRegular:
+        if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) {
+            const QString aside = setAside(path);
+            qCWarning(lcHistory, "Set aside %s, which is not a regular file, as %s", qUtf8Printable(path),
+                      qUtf8Printable(aside));
+        }
         return std::nullopt;
-    return file.readAll();
+    case StoredFile::Status::Missing:
+    case StoredFile::Status::Unreadable:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool sortByStart(const BulkEvent& a, const BulkEvent& b)
@@ -231,7 +248,7 @@ void HistoryStore::load()
 {
     if (!m_files)
         return;
-    if (const auto data = readAll(m_files->history)) {
+    if (const auto data = readStored(m_files->history, quarantine)) {
         int dropped = 0;
         if (auto rows = decodeArray<StorageDay>(*data, &dropped)) {
             if (dropped > 0) {
@@ -255,7 +272,7 @@ void HistoryStore::load()
             qCWarning(lcHistory, "Set aside an unreadable history file as %s", qUtf8Printable(aside));
         }
     }
-    if (const auto data = readAll(m_files->bulk)) {
+    if (const auto data = readStored(m_files->bulk, quarantine)) {
         if (auto events = decodeEvents(*data)) {
             QList<BulkEvent> kept = unique(*events);
             std::stable_sort(kept.begin(), kept.end(), sortByStart);

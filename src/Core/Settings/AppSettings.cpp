@@ -158,7 +158,8 @@ QString AppSettings::homePath()
 
 QStringList AppSettings::defaultAlertFolders()
 {
-    return {QDir(homePath()).filePath(QStringLiteral("Downloads"))};
+    // The desktop's own Downloads folder (XDG user folders), as the scanner uses.
+    return {Paths::userFolder(Paths::UserFolder::Downloads)};
 }
 
 QStringList AppSettings::allCardIds()
@@ -367,6 +368,8 @@ void AppSettings::flushPendingWrites()
         it->timer->deleteLater();
         write(it->value, it.key());
     }
+    // The store itself writes off the main thread; at quit what it holds must be on disk.
+    m_store.flush();
 }
 
 void AppSettings::runSideEffect(const SettingEntry& entry)

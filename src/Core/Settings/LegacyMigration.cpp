@@ -4,6 +4,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,11 @@ bool inside(const QString& path, const QString& folder)
 
 QVariantMap readDomain(const QString& file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    // Read only: a former file that does not decode, or is not a regular file, is left exactly as it is.
+    const StoredFile::Contents in = StoredFile::read(file);
+    if (in.status != StoredFile::Status::Opened)
         return {};
-    // Read only: a former file that does not decode is left exactly as it is.
-    const QVariant root = PropertyList::decode(in.readAll());
+    const QVariant root = PropertyList::decode(in.bytes);
     return root.typeId() == QMetaType::QVariantMap ? root.toMap() : QVariantMap();
 }
 

@@ -48,6 +48,9 @@ void setProtected(const QString& path, bool on)
 std::optional<QString> copyAside(const QString& path, const QDateTime& now)
 {
     const QFileInfo info(path);
+    // Only a regular file's bytes are copied: reading a FIFO would block for ever.
+    if (!info.isFile() || info.isSymLink())
+        return std::nullopt;
     const qint64 seconds = now.toSecsSinceEpoch();
     for (int attempt = 0; attempt < FileSetAside::maxAttempts; ++attempt) {
         const QString candidate =

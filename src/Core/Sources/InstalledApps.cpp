@@ -1,6 +1,7 @@
 #include "Core/Sources/InstalledApps.h"
 
 #include "Platform/Paths.h"
+#include "Platform/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,12 +150,11 @@ std::optional<InstalledApp> InstalledApps::readEntry(const QString& path, const 
     if (app.name.endsWith(QLatin1String(".desktop")))
         app.name.chop(8);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxEntryBytes)
+    // Entries are often links into the system's folders; a FIFO among them must not block the walk.
+    const StoredFile::Contents entry = StoredFile::read(path, maxEntryBytes, StoredFile::Links::Follow);
+    if (entry.status != StoredFile::Status::Opened || entry.tooLarge)
         return app;
-    const QByteArray bytes = file.read(maxEntryBytes + 1);
-    if (bytes.size() > maxEntryBytes)
-        return app;
+    const QByteArray& bytes = entry.bytes;
 
     const QString locale = QLocale().name();                 // "de_DE"
     const QString language = locale.section(QLatin1Char('_'), 0, 0);

@@ -14,6 +14,14 @@ Window {
     color: "#1c1c1e"
     title: qsTr("Settings")
 
+    // Escape closes the window, as it does a dialog; so do the desktop's close keys (Ctrl+W).
+    Shortcut {
+        objectName: "closeShortcut"
+        sequences: [StandardKey.Cancel, StandardKey.Close]
+        context: Qt.WindowShortcut
+        onActivated: root.close()
+    }
+
     Column {
         anchors.fill: parent
         anchors.margins: 28

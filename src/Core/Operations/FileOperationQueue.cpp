@@ -1,0 +1,638 @@
+#include "Core/Operations/FileOperationQueue.h"
+
+#include "Platform/Mailbox.h"
+#include "Core/Operations/LastFolderRelocation.h"
+#include "Core/Operations/StepActions.h"
+#include "Core/Settings/AppSettings.h"
+#include "Platform/SerialQueue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace qm {
+
+namespace {
+
+std::unique_ptr<FileOperationQueue>& sharedSlot()
+{
+    static std::unique_ptr<FileOperationQueue> queue;
+    return queue;
+}
+
+QString nameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+FileOperationQueue::Environment FileOperationQueue::Environment::standard()
+{
+    Environment env;
+    env.historyLimit = [] { return AppSettings::shared().operationHistoryLimit(); };
+    env.now = [] { return QDateTime::currentDateTime(); };
+    env.monotonic = [] { return std::chrono::steady_clock::now(); };
+    env.perform = [](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                     const std::function<void(std::int64_t)>& progress) {
+        return StepActions::perform(kind, step, cancel, progress);
+    };
+    env.measure = [](const QString& path) { return FileOperationQueue::size(path); };
+    return env;
+}
+
+FileOperationQueue::FileOperationQueue(Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_env(std::move(environment))
+    , m_mailbox(std::make_unique<Mailbox>(this))
+    , m_worker(std::make_unique<SerialQueue>(QStringLiteral("app.quillmoor.operations")))
+    , m_measurer(std::make_unique<SerialQueue>(QStringLiteral("app.quillmoor.operations.measure")))
+{
+    if (!m_env.now)
+        m_env.now = [] { return QDateTime::currentDateTime(); };
+    if (!m_env.monotonic)
+        m_env.monotonic = [] { return std::chrono::steady_clock::now(); };
+}
+
+FileOperationQueue::~FileOperationQueue()
+{
+    // Late results must not reach a destroyed queue, and a long copy should stop rather than be
+    // waited for.
+    m_mailbox->close();
+    for (const CancelToken& token : std::as_const(m_cancelTokens))
+        token->cancel();
+    for (const CancelToken& token : std::as_const(m_extractionStops))
+        token->cancel();
+    m_worker.reset();
+    m_measurer.reset();
+}
+
+FileOperationQueue& FileOperationQueue::shared()
+{
+    auto& slot = sharedSlot();
+    if (!slot) {
+        slot = std::make_unique<FileOperationQueue>();
+        LastFolderRelocation::install(slot.get());
+    }
+    return *slot;
+}
+
+void FileOperationQueue::resetShared()
+{
+    sharedSlot().reset();
+}
+
+// ---- observable state
+
+const OperationJob* FileOperationQueue::job(const QUuid& id) const
+{
+    const int i = indexOf(id);
+    return i >= 0 ? &m_jobs[i] : nullptr;
+}
+
+int FileOperationQueue::indexOf(const QUuid& id) const
+{
+    for (int i = 0; i < m_jobs.size(); ++i) {
+        if (m_jobs[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+void FileOperationQueue::setPaused(bool paused)
+{
+    if (!paused) {
+        resume();
+        return;
+    }
+    if (m_isPaused)
+        return;
+    m_isPaused = true;
+    Q_EMIT isPausedChanged();
+}
+
+void FileOperationQueue::setNotice(std::optional<OperationNotice> notice)
+{
+    const bool same = (!m_notice && !notice) || (m_notice && notice && m_notice->id == notice->id
+                                                 && m_notice->expanded == notice->expanded);
+    m_notice = std::move(notice);
+    if (!same)
+        Q_EMIT noticeChanged();
+}
+
+void FileOperationQueue::expandNotice()
+{
+    if (!m_notice || !m_notice->canExpand())
+        return;
+    OperationNotice expanded = *m_notice;
+    expanded.expanded = true;
+    setNotice(expanded);
+}
+
+QList<OperationJob> FileOperationQueue::active() const
+{
+    QList<OperationJob> out;
+    for (const OperationJob& job : m_jobs) {
+        if (!isDone(job.state))
+            out.append(job);
+    }
+    return out;
+}
+
+bool FileOperationQueue::hasActive() const
+{
+    for (const OperationJob& job : m_jobs) {
+        if (!isDone(job.state))
+            return true;
+    }
+    return false;
+}
+
+std::optional<OperationJob> FileOperationQueue::running() const
+{
+    for (const OperationJob& job : m_jobs) {
+        if (job.state == OperationState::running)
+            return job;
+    }
+    return std::nullopt;
+}
+
+// ---- submission
+
+std::optional<QUuid> FileOperationQueue::submit(FileOperationKind kind, const QStringList& paths,
+                                                const std::optional<QString>& destinationFolder)
+{
+    QList<OperationStep> steps;
+    QStringList refusals;
+    for (const QString& path : paths) {
+        if (!itemExists(path))
+            continue;
+        if (kind != FileOperationKind::trash && wouldRecurse(path, destinationFolder)) {
+            refusals.append(OperationNotice::cannotPutInsideItself(nameOf(path)));
+            continue;
+        }
+        OperationStep step;
+        step.source = path;
+        if (destinationFolder)
+            step.destination = joined(*destinationFolder, nameOf(path));
+        steps.append(step);
+    }
+    if (!refusals.isEmpty())
+        setNotice(OperationNotice::make(OperationNotice::someFilesNotChanged(), refusals));
+    if (steps.isEmpty())
+        return std::nullopt;
+    if (kind != FileOperationKind::copy)
+        steps = childrenFirst(steps);
+    OperationJob job;
+    job.id = QUuid::createUuid();
+    job.kind = kind;
+    job.steps = steps;
+    job.destinationFolder = destinationFolder;
+    const QUuid id = enqueue(job);
+    measure(id);
+    return id;
+}
+
+std::optional<QUuid> FileOperationQueue::submitRename(const QList<RenameRequest>& renames)
+{
+    QList<OperationStep> steps;
+    for (const RenameRequest& request : renames) {
+        if (!itemExists(request.path) || request.newName.isEmpty() || request.newName == nameOf(request.path))
+            continue;
+        // A new name is one component; a "/" in it would move the item elsewhere.
+        if (request.newName.contains(QLatin1Char('/')) || request.newName == QLatin1String(".")
+            || request.newName == QLatin1String(".."))
+            continue;
+        OperationStep step;
+        step.source = request.path;
+        step.destination = joined(QFileInfo(request.path).path(), request.newName);
+        steps.append(step);
+    }
+    if (steps.isEmpty())
+        return std::nullopt;
+    OperationJob job;
+    job.id = QUuid::createUuid();
+    job.kind = FileOperationKind::rename;
+    job.steps = orderedForRename(childrenFirst(steps));
+    const QUuid id = enqueue(job);
+    measure(id);
+    return id;
+}
+
+std::optional<QUuid> FileOperationQueue::submitExtraction(std::shared_ptr<const ExtractionWork> work)
+{
+    if (!work)
+        return std::nullopt;
+    struct stat st;
+    if (::stat(QFile::encodeName(work->archive()).constData(), &st) != 0)
+        return std::nullopt;
+    OperationJob job;
+    job.id = QUuid::createUuid();
+    job.kind = FileOperationKind::extract;
+    job.steps = {OperationStep{work->archive(), work->destinationRoot(), work->uncompressedBytes()}};
+    job.destinationFolder = work->container();
+    job.extraction = std::move(work);
+    return enqueue(job);
+}
+
+QUuid FileOperationQueue::enqueue(OperationJob job)
+{
+    if (m_isPaused) {
+        bool busy = false;
+        for (const OperationJob& other : std::as_const(m_jobs))
+            busy = busy || other.state == OperationState::waiting || other.state == OperationState::running;
+        if (!busy) {
+            m_isPaused = false;
+            Q_EMIT isPausedChanged();
+        }
+    }
+    const QUuid id = job.id;
+    m_jobs.append(std::move(job));
+    Q_EMIT jobsChanged();
+    start();
+    return id;
+}
+
+void FileOperationQueue::measure(const QUuid& id)
+{
+    const int index = indexOf(id);
+    if (index < 0 || !m_env.measure)
+        return;
+    QStringList sources;
+    for (const OperationStep& step : std::as_const(m_jobs[index].steps))
+        sources.append(step.source);
+    m_measurer->async([this, id, sources, sizeOf = m_env.measure] {
+        QList<std::int64_t> sizes;
+        sizes.reserve(sources.size());
+        for (const QString& source : sources)
+            sizes.append(sizeOf(source));
+        m_mailbox->post([this, id, sizes] {
+            const int i = indexOf(id);
+            if (i < 0)
+                return;
+            OperationJob& job = m_jobs[i];
+            for (int p = 0; p < job.steps.size() && p < sizes.size(); ++p) {
+                const std::int64_t old = job.steps[p].bytes;
+                job.steps[p].bytes = sizes[p];
+                if (old == 0 && job.succeededSources.contains(job.steps[p].source))
+                    job.bytesDone = saturatingAdd(job.bytesDone, sizes[p]);
+            }
+            Q_EMIT jobsChanged();
+        });
+    });
+}
+
+// ---- engine
+
+void FileOperationQueue::start()
+{
+    if (m_pumping || m_isPaused)
+        return;
+    m_pumping = true;
+    // The drain starts on the next turn, so that a submission returns while its job still waits.
+    QMetaObject::invokeMethod(this, &FileOperationQueue::drain, Qt::QueuedConnection);
+}
+
+void FileOperationQueue::drain()
+{
+    for (;;) {
+        if (m_isPaused) {
+            m_pumping = false;
+            return;
+        }
+        int next = -1;
+        for (int i = 0; i < m_jobs.size(); ++i) {
+            if (m_jobs[i].state == OperationState::waiting) {
+                next = i;
+                break;
+            }
+        }
+        if (next < 0) {
+            m_pumping = false;
+            return;
+        }
+        OperationJob& job = m_jobs[next];
+        if (m_cancelledJobs.contains(job.id)) {
+            job.state = OperationState::cancelled;
+            job.finishedAt = m_env.now();
+            const OperationJob copy = job;
+            Q_EMIT jobsChanged();
+            record(copy);
+            continue;
+        }
+        runJob(job.id);
+        return; // the run calls drain again when it ends
+    }
+}
+
+void FileOperationQueue::runJob(const QUuid& id)
+{
+    const int index = indexOf(id);
+    OperationJob& job = m_jobs[index];
+    job.state = OperationState::running;
+    job.startedAt = m_env.now();
+    m_runningJob = id;
+    Q_EMIT jobsChanged();
+    if (job.extraction) {
+        runExtraction(id);
+        return;
+    }
+    CancelToken token = makeCancelToken();
+    if (m_cancelledJobs.contains(id))
+        token->cancel();
+    m_cancelTokens.insert(id, token);
+    runStep(id, 0);
+}
+
+void FileOperationQueue::runStep(const QUuid& id, int position)
+{
+    if (m_isPaused && !m_cancelledJobs.contains(id)) {
+        m_parkedStep = qMakePair(id, position);
+        return;
+    }
+    m_parkedStep.reset();
+    const int index = indexOf(id);
+    if (index < 0) {
+        endRun(id);
+        return;
+    }
+    if (m_cancelledJobs.contains(id)) {
+        finishCancelled(id);
+        return;
+    }
+    OperationJob& job = m_jobs[index];
+    if (position >= job.steps.size()) {
+        finishJob(id);
+        return;
+    }
+    const OperationStep step = job.steps[position];
+    job.currentName = nameOf(step.source);
+    job.stepBytes = 0;
+    Q_EMIT jobsChanged();
+
+    const CancelToken token = m_cancelTokens.value(id);
+    const FileOperationKind kind = job.kind;
+    m_worker->async([this, id, position, kind, step, token, perform = m_env.perform,
+                     interval = m_env.progressInterval] {
+        // Progress crosses to the main thread at most once per interval.
+        auto last = std::chrono::steady_clock::now() - interval;
+        const auto progress = [this, id, &last, interval](std::int64_t bytes) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last < interval)
+                return;
+            last = now;
+            m_mailbox->post([this, id, bytes] { applyStepBytes(id, bytes); });
+        };
+        const StepOutcome outcome = perform(kind, step, token, progress);
+        m_mailbox->post([this, id, position, outcome] { applyOutcome(id, position, outcome); });
+    });
+}
+
+void FileOperationQueue::applyStepBytes(const QUuid& id, std::int64_t bytes)
+{
+    const int index = indexOf(id);
+    if (index < 0 || m_jobs[index].state != OperationState::running)
+        return;
+    m_jobs[index].stepBytes = bytes;
+    Q_EMIT jobsChanged();
+}
+
+void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepOutcome& outcome)
+{
+    const int index = indexOf(id);
+    if (index < 0) {
+        endRun(id);
+        return;
+    }
+    OperationJob& job = m_jobs[index];
+    job.stepBytes = 0;
+    const OperationStep step = position < job.steps.size() ? job.steps[position] : OperationStep{};
+    switch (outcome.kind) {
+    case StepOutcome::Kind::success:
+        job.completed += 1;
+        job.bytesDone = saturatingAdd(job.bytesDone, step.bytes);
+        job.succeededSources.insert(step.source);
+        if (outcome.landed) {
+            job.landed.append(LandedPair{step.source, *outcome.landed});
+            if ((job.kind == FileOperationKind::move || job.kind == FileOperationKind::rename)
+                && *outcome.landed != step.source) {
+                m_pendingMoves.append(PathMove{step.source, *outcome.landed});
+                Q_EMIT jobsChanged();
+                flushRelocations(false);
+            }
+        }
+        break;
+    case StepOutcome::Kind::failure:
+        job.failures.append(nameOf(step.source) + QStringLiteral(": ") + outcome.reason);
+        break;
+    case StepOutcome::Kind::cancelled:
+        Q_EMIT jobsChanged();
+        finishCancelled(id);
+        return;
+    }
+    Q_EMIT jobsChanged();
+    runStep(id, position + 1);
+}
+
+void FileOperationQueue::finishJob(const QUuid& id)
+{
+    const int index = indexOf(id);
+    if (index < 0) {
+        endRun(id);
+        return;
+    }
+    OperationJob& job = m_jobs[index];
+    job.currentName.reset();
+    job.stepBytes = 0;
+    if (job.failures.isEmpty())
+        job.state = OperationState::finished;
+    else
+        job.state = job.completed < 1 ? OperationState::failed : OperationState::finished;
+    job.finishedAt = m_env.now();
+    const OperationJob copy = job;
+    Q_EMIT jobsChanged();
+    record(copy);
+    announceTrash(copy);
+    if (!copy.failures.isEmpty())
+        setNotice(OperationNotice::make(OperationNotice::someFilesNotChanged(), copy.failures));
+    endRun(id);
+}
+
+void FileOperationQueue::finishCancelled(const QUuid& id)
+{
+    const int index = indexOf(id);
+    if (index < 0) {
+        endRun(id);
+        return;
+    }
+    OperationJob& job = m_jobs[index];
+    job.currentName.reset();
+    job.stepBytes = 0;
+    job.state = OperationState::cancelled;
+    job.finishedAt = m_env.now();
+    const OperationJob copy = job;
+    Q_EMIT jobsChanged();
+    record(copy);
+    announceTrash(copy);
+    endRun(id);
+}
+
+void FileOperationQueue::endRun(const QUuid& id)
+{
+    m_cancelTokens.remove(id);
+    if (m_runningJob == id)
+        m_runningJob.reset();
+    if (m_parkedStep && m_parkedStep->first == id)
+        m_parkedStep.reset();
+    // The drain goes on with the next job.
+    QMetaObject::invokeMethod(this, &FileOperationQueue::drain, Qt::QueuedConnection);
+}
+
+void FileOperationQueue::resume()
+{
+    if (m_isPaused) {
+        m_isPaused = false;
+        Q_EMIT isPausedChanged();
+    }
+    if (m_parkedStep) {
+        const auto [id, position] = *m_parkedStep;
+        m_parkedStep.reset();
+        runStep(id, position);
+        return;
+    }
+    start();
+}
+
+void FileOperationQueue::cancel(const QUuid& id)
+{
+    m_cancelledJobs.insert(id);
+    if (const CancelToken token = m_cancelTokens.value(id))
+        token->cancel();
+    if (const CancelToken stop = m_extractionStops.value(id))
+        stop->cancel();
+    const int index = indexOf(id);
+    if (index < 0)
+        return;
+    if (m_parkedStep && m_parkedStep->first == id) {
+        // Paused between steps: the wait ends and the job ends as cancelled.
+        const int position = m_parkedStep->second;
+        m_parkedStep.reset();
+        runStep(id, position);
+        return;
+    }
+    OperationJob& job = m_jobs[index];
+    if (job.state != OperationState::waiting)
+        return;
+    job.state = OperationState::cancelled;
+    job.finishedAt = m_env.now();
+    const OperationJob copy = job;
+    Q_EMIT jobsChanged();
+    record(copy);
+}
+
+// ---- extraction
+
+void FileOperationQueue::runExtraction(const QUuid& id)
+{
+    const int index = indexOf(id);
+    OperationJob& job = m_jobs[index];
+    CancelToken stop = makeCancelToken();
+    if (m_cancelledJobs.contains(id))
+        stop->cancel();
+    m_extractionStops.insert(id, stop);
+    job.currentName = nameOf(job.extraction->archive());
+    Q_EMIT jobsChanged();
+    m_worker->async([this, id, stop, work = job.extraction] {
+        const ExtractionOutcome outcome = work->run(stop, [this, id](const ExtractionProgress& progress) {
+            m_mailbox->post([this, id, progress] { applyExtractionProgress(id, progress); });
+        });
+        m_mailbox->post([this, id, outcome] { finishExtraction(id, outcome); });
+    });
+}
+
+void FileOperationQueue::applyExtractionProgress(const QUuid& id, const ExtractionProgress& progress)
+{
+    const int index = indexOf(id);
+    if (index < 0 || m_jobs[index].state != OperationState::running)
+        return;
+    OperationJob& job = m_jobs[index];
+    job.completed = progress.files;
+    job.bytesDone = progress.bytes;
+    if (progress.currentName.isEmpty())
+        job.currentName.reset();
+    else
+        job.currentName = nameOf(progress.currentName);
+    Q_EMIT jobsChanged();
+}
+
+void FileOperationQueue::finishExtraction(const QUuid& id, const ExtractionOutcome& outcome)
+{
+    m_extractionStops.remove(id);
+    const int index = indexOf(id);
+    if (index < 0) {
+        endRun(id);
+        return;
+    }
+    OperationJob& job = m_jobs[index];
+    job.currentName.reset();
+    job.finishedAt = m_env.now();
+    const QString archive = job.extraction->archive();
+    const QString archiveName = nameOf(archive);
+    const auto noticeFor = [](const QString& title, const QStringList& reasons,
+                              const ExtractionOutcome::Error& error) {
+        std::optional<NoticeRecovery> recovery;
+        if (error.recover)
+            recovery = NoticeRecovery{QCoreApplication::translate("FileOperations", "Choose Another Folder\u2026"),
+                                      error.recover};
+        return OperationNotice::make(title, reasons, error.details, recovery);
+    };
+    if (outcome.failed) {
+        job.failures = {outcome.failed->message};
+        job.state = OperationState::failed;
+        const OperationJob copy = job;
+        Q_EMIT jobsChanged();
+        record(copy);
+        setNotice(noticeFor(
+            QCoreApplication::translate("FileOperations", "Couldn\u2019t extract \u201c%1\u201d").arg(archiveName),
+            {outcome.failed->message}, *outcome.failed));
+        endRun(id);
+        return;
+    }
+    job.completed = outcome.filesWritten;
+    job.bytesDone = outcome.bytesWritten;
+    job.failures = outcome.skipped;
+    job.landed.clear();
+    for (const QString& item : outcome.createdTopLevel)
+        job.landed.append(LandedPair{archive, item});
+    job.state = outcome.cancelled ? OperationState::cancelled : OperationState::finished;
+    if (outcome.aborted)
+        job.failures.append(outcome.aborted->message);
+    const OperationJob copy = job;
+    Q_EMIT jobsChanged();
+    record(copy);
+    if (!outcome.aborted) {
+        if (!outcome.cancelled && !outcome.skipped.isEmpty())
+            setNotice(OperationNotice::make(
+                QCoreApplication::translate("FileOperations", "Some items in \u201c%1\u201d were left out").arg(archiveName),
+                outcome.skipped));
+    } else {
+        setNotice(noticeFor(
+            QCoreApplication::translate("FileOperations", "Couldn\u2019t finish extracting \u201c%1\u201d").arg(archiveName),
+            {outcome.aborted->message,
+             QCoreApplication::translate("FileOperations",
+                                         "What had already been extracted was kept. You can undo it with Ctrl+Z.")},
+            *outcome.aborted));
+    }
+    endRun(id);
+}
+
+} // namespace qm

@@ -1,0 +1,81 @@
+#include "Core/Operations/OperationRecord.h"
+
+#include "Core/Operations/PathRelocation.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace qm {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileOperations", text);
+}
+
+PathRelocation relocationOf(const QList<LandedPair>& landed)
+{
+    QList<PathMove> moves;
+    moves.reserve(landed.size());
+    for (const LandedPair& pair : landed)
+        moves.append(PathMove{pair.from, pair.to});
+    return PathRelocation(moves);
+}
+
+} // namespace
+
+QString OperationRecord::summary() const
+{
+    QString text;
+    switch (kind) {
+    case FileOperationKind::copy: text = tr("Copied %1 items"); break;
+    case FileOperationKind::move: text = tr("Moved %1 items"); break;
+    case FileOperationKind::trash: text = tr("Moved %1 items to the Trash"); break;
+    case FileOperationKind::rename: text = tr("Renamed %1 items"); break;
+    case FileOperationKind::extract: text = tr("Extracted %1 items"); break;
+    }
+    text = text.arg(succeeded);
+    if (destination)
+        text += QStringLiteral(" to ") + QFileInfo(*destination).fileName();
+    if (failed >= 1)
+        text += QStringLiteral(" \u00b7 ") + tr("%1 failed").arg(failed);
+    return text;
+}
+
+ItemProbe OperationRecord::standardProbe(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        return ItemProbe::present;
+    return (errno == ENOENT || errno == ENOTDIR) ? ItemProbe::missing : ItemProbe::unreadable;
+}
+
+QString OperationRecord::currentPlace(int index) const
+{
+    if (index < 0 || index >= landed.size())
+        return {};
+    return relocationOf(landed).relocated(landed[index].to, index + 1);
+}
+
+LandedState OperationRecord::landedState(const Probe& probe) const
+{
+    const PathRelocation relocation = relocationOf(landed);
+    bool unreadable = false;
+    const int count = std::min<int>(int(landed.size()), probeLimit);
+    for (int i = 0; i < count; ++i) {
+        switch (probe(relocation.relocated(landed[i].to, i + 1))) {
+        case ItemProbe::missing: return LandedState::changed;
+        case ItemProbe::unreadable: unreadable = true; break;
+        case ItemProbe::present: break;
+        }
+    }
+    return unreadable ? LandedState::unreadable : LandedState::intact;
+}
+
+} // namespace qm

@@ -1,0 +1,147 @@
+// FileOperationQueue: the path tests used before work is queued. They read the disk and never
+// change it; any thread.
+
+#include "Core/Operations/FileOperationQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+std::int64_t occupied(const struct stat& st)
+{
+    if (st.st_blocks > 0)
+        return std::int64_t(st.st_blocks) * 512;
+    return std::int64_t(st.st_size);
+}
+
+// Adds the sizes of everything beneath the open folder `fd` (closed here) to `sum`, counting
+// entries against `budget`; links are never followed.
+void walk(int fd, std::int64_t& sum, int& budget, int depth)
+{
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    std::vector<QByteArray> folders;
+    while (budget > 0) {
+        dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        --budget;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        sum = saturatingAdd(sum, occupied(st));
+        if (S_ISDIR(st.st_mode))
+            folders.emplace_back(n);
+    }
+    for (const QByteArray& name : folders) {
+        if (budget <= 0 || depth > 4096)
+            break;
+        const int child = ::openat(::dirfd(dir), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0)
+            walk(child, sum, budget, depth + 1);
+    }
+    ::closedir(dir);
+}
+
+int depthOf(const QString& path)
+{
+    return int(path.split(QLatin1Char('/'), Qt::SkipEmptyParts).size());
+}
+
+QString resolved(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+bool FileOperationQueue::itemExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QString FileOperationQueue::uniqueURL(const QString& path)
+{
+    if (!itemExists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString folder = info.path();
+    const QString name = info.fileName();
+    // Only the last extension is split off; a leading dot belongs to the name (".profile").
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > 0 && dot < name.size() - 1;
+    const QString base = hasExtension ? name.left(dot) : name;
+    const QString extension = hasExtension ? name.mid(dot + 1) : QString();
+    for (int n = 2; n <= 999; ++n) {
+        QString candidate = base + QLatin1Char(' ') + QString::number(n);
+        if (hasExtension)
+            candidate += QLatin1Char('.') + extension;
+        const QString full = folder == QLatin1String("/") ? folder + candidate : folder + QLatin1Char('/') + candidate;
+        if (!itemExists(full))
+            return full;
+    }
+    return path;
+}
+
+std::int64_t FileOperationQueue::size(const QString& path)
+{
+    struct stat st;
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode))
+        return occupied(st);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::int64_t sum = 0;
+    int budget = sizeWalkLimit;
+    walk(fd, sum, budget, 0);
+    return sum;
+}
+
+bool FileOperationQueue::wouldRecurse(const QString& source, const std::optional<QString>& into)
+{
+    if (!into)
+        return false;
+    const QByteArray native = QFile::encodeName(source);
+    struct stat st;
+    if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return false;
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    const QString s = resolved(source);
+    const QString d = resolved(*into);
+    return d == s || d.startsWith(s == QLatin1String("/") ? s : s + QLatin1Char('/'));
+}
+
+QList<OperationStep> FileOperationQueue::childrenFirst(const QList<OperationStep>& steps)
+{
+    QList<OperationStep> out = steps;
+    std::stable_sort(out.begin(), out.end(), [](const OperationStep& a, const OperationStep& b) {
+        return depthOf(a.source) > depthOf(b.source);
+    });
+    return out;
+}
+
+} // namespace qm

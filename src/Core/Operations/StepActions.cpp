@@ -1,0 +1,212 @@
+#include "Core/Operations/StepActions.h"
+
+#include "Core/Operations/FileOperationQueue.h"
+#include "Platform/FileTransfer.h"
+#include "Platform/Trash.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace qm {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileOperations", text);
+}
+
+bool isPermission(int error)
+{
+    return error == EPERM || error == EACCES;
+}
+
+struct Identity {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+Identity identityOf(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
+// The Trash folder ("…/Trash", "…/.Trash-1000", "…/.Trash/1000") and the item's name in its
+// "files" folder, for a path inside a Trash; empty otherwise.
+struct TrashPlace {
+    QString trashDir;
+    QString name;
+};
+
+std::optional<TrashPlace> trashPlaceOf(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    int from = 0;
+    for (;;) {
+        const int at = clean.indexOf(QStringLiteral("/files/"), from);
+        if (at < 0)
+            return std::nullopt;
+        const QString dir = clean.left(at);
+        const QString rest = clean.mid(at + 7);
+        const QString base = QFileInfo(dir).fileName();
+        const QString parentName = QFileInfo(QFileInfo(dir).path()).fileName();
+        static const QRegularExpression volumeTrash(QStringLiteral("^\\.Trash-\\d+$"));
+        static const QRegularExpression uidName(QStringLiteral("^\\d+$"));
+        const bool isTrash = dir == QDir::cleanPath(Trash::homeTrash()) || volumeTrash.match(base).hasMatch()
+                             || (parentName == QLatin1String(".Trash") && uidName.match(base).hasMatch());
+        if (isTrash && !rest.isEmpty())
+            return TrashPlace{dir, rest.section(QLatin1Char('/'), 0, 0)};
+        from = at + 1;
+    }
+}
+
+StepOutcome failureFor(const FileTransfer::Result& result, const QString& source)
+{
+    if (StepActions::isInTrash(source) && isPermission(result.error))
+        return StepOutcome::failure(StepActions::trashDeniedText());
+    return StepOutcome::failure(result.message.isEmpty() ? FileTransfer::errorText(result.error) : result.message);
+}
+
+StepOutcome outcomeOf(const FileTransfer::Result& result, const QString& source)
+{
+    switch (result.status) {
+    case FileTransfer::Result::Status::done: return StepOutcome::success(result.landed);
+    case FileTransfer::Result::Status::cancelled: return StepOutcome::cancelled();
+    case FileTransfer::Result::Status::failed: break;
+    }
+    return failureFor(result, source);
+}
+
+// A rename that changes only the letter case of a name on a file system that folds case: the
+// destination is the source itself, so the item passes through a temporary name.
+StepOutcome caseOnlyRename(const QString& source, const QString& destination)
+{
+    const QString temporary = QFileInfo(source).path() + QLatin1Char('/') + StepActions::caseRenamePrefix()
+                              + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (const int error = FileTransfer::renameNoReplace(source, temporary); error != 0)
+        return StepOutcome::failure(FileTransfer::errorText(error));
+    if (const int error = FileTransfer::renameNoReplace(temporary, destination); error != 0) {
+        FileTransfer::renameNoReplace(temporary, source);
+        return StepOutcome::failure(FileTransfer::errorText(error));
+    }
+    return StepOutcome::success(destination);
+}
+
+} // namespace
+
+QString StepActions::extractionStepText()
+{
+    return tr("An extraction can\u2019t be done one file at a time.");
+}
+
+QString StepActions::nowhereText()
+{
+    return tr("There is nowhere to put it.");
+}
+
+QString StepActions::trashDeniedText()
+{
+    return tr("Quillmoor isn\u2019t allowed to open the Trash, so it can\u2019t put this back. "
+              "Restore it from the Trash in Files, or check the permissions of the Trash folder.");
+}
+
+bool StepActions::isInTrash(const QString& path)
+{
+    return trashPlaceOf(path).has_value();
+}
+
+bool StepActions::sameLocation(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.fileName() != second.fileName())
+        return false;
+    const auto resolved = [](const QString& folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    };
+    return resolved(first.path()) == resolved(second.path());
+}
+
+StepOutcome StepActions::moveOutOfTrash(const QString& source, const QString& target, const CancelToken& cancel,
+                                        const Progress& progress)
+{
+    const FileTransfer::Result result =
+        FileTransfer::move(source, [&] { return FileOperationQueue::uniqueURL(target); }, cancel, progress);
+    if (!result.ok()) {
+        if (isPermission(result.error))
+            return StepOutcome::failure(trashDeniedText());
+        return outcomeOf(result, source);
+    }
+    // The item is out: its record in the Trash goes too, so the Trash does not list a ghost.
+    if (const auto place = trashPlaceOf(source); place && QDir::cleanPath(source) == place->trashDir
+                                                                                      + QStringLiteral("/files/")
+                                                                                      + place->name) {
+        const QByteArray info = QFile::encodeName(place->trashDir + QStringLiteral("/info/") + place->name
+                                                  + QStringLiteral(".trashinfo"));
+        ::unlink(info.constData());
+    }
+    return StepOutcome::success(result.landed);
+}
+
+StepOutcome StepActions::perform(FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                                 const Progress& progress)
+{
+    if (kind == FileOperationKind::extract)
+        return StepOutcome::failure(extractionStepText());
+    if (kind == FileOperationKind::trash) {
+        QString error;
+        const auto moved = Trash::moveToTrash(step.source, &error);
+        if (!moved)
+            return StepOutcome::failure(error);
+        return StepOutcome::success(moved->trashedPath);
+    }
+    if (!step.destination)
+        return StepOutcome::failure(nowhereText());
+    const QString& source = step.source;
+    const QString& destination = *step.destination;
+
+    // A change of letter case only. On a file system that folds case the destination is the source
+    // itself and needs the temporary name; where the two names are different items (case-sensitive
+    // file systems), the ordinary path below keeps the other item and takes a free variant.
+    if (kind == FileOperationKind::rename && source != destination
+        && source.compare(destination, Qt::CaseInsensitive) == 0) {
+        const Identity from = identityOf(source);
+        const Identity to = identityOf(destination);
+        if (from.exists && to.exists && from.dev == to.dev && from.ino == to.ino)
+            return caseOnlyRename(source, destination);
+    }
+    if ((kind == FileOperationKind::move || kind == FileOperationKind::rename) && sameLocation(source, destination))
+        return StepOutcome::success();
+
+    const QString folder = QFileInfo(destination).path();
+    if (!QDir().mkpath(folder)) {
+        const int error = errno ? errno : EACCES;
+        if (isInTrash(source) && isPermission(error))
+            return StepOutcome::failure(trashDeniedText());
+        return StepOutcome::failure(FileTransfer::errorText(error));
+    }
+    const auto target = [&] { return FileOperationQueue::uniqueURL(destination); };
+    if (kind == FileOperationKind::copy)
+        return outcomeOf(FileTransfer::copy(source, target, cancel, progress), source);
+    if (target() == source)
+        return StepOutcome::success();
+    if (isInTrash(source))
+        return moveOutOfTrash(source, destination, cancel, progress);
+    return outcomeOf(FileTransfer::move(source, target, cancel, progress), source);
+}
+
+} // namespace qm

@@ -1,0 +1,43 @@
+#pragma once
+
+// The file work of one step of the file-operation queue: move to the Trash, copy, move, rename,
+// putting an item back out of a Trash folder, and the case-only rename. Nothing here touches the
+// queue; every function is static, works only with its arguments and the disk, and is called on
+// the queue's worker thread, one step at a time. Every error becomes a failure with a user-facing
+// reason; nothing is ever replaced (see FileTransfer), and a cancelled or failed copy leaves no
+// partial item behind.
+
+#include "Core/Operations/OperationModel.h"
+#include "Platform/CancelToken.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace qm {
+
+class StepActions {
+public:
+    using Progress = std::function<void(std::int64_t bytes)>;
+
+    static StepOutcome perform(FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                               const Progress& progress = {});
+
+    // Same name, and parents that are the same folder once links are resolved.
+    static bool sameLocation(const QString& a, const QString& b);
+    // The path lies inside the "files" folder of a freedesktop Trash (the home Trash, or a
+    // volume's ".Trash/$uid" or ".Trash-$uid").
+    static bool isInTrash(const QString& path);
+    // Puts a trashed item back to `target` (never replacing anything) and removes its info file.
+    static StepOutcome moveOutOfTrash(const QString& source, const QString& target, const CancelToken& cancel,
+                                      const Progress& progress);
+
+    static QString extractionStepText();   // "An extraction can’t be done one file at a time."
+    static QString nowhereText();          // "There is nowhere to put it."
+    static QString trashDeniedText();
+    // The prefix of the temporary name a case-only rename passes through.
+    static QString caseRenamePrefix() { return QStringLiteral(".quillmoor-rename-"); }
+};
+
+} // namespace qm

@@ -1,0 +1,93 @@
+#include "Core/Thumbnails/ThumbnailRenderer.h"
+
+#include "Platform/MediaFrames.h"
+
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QThreadPool>
+
+namespace qm {
+
+namespace {
+// Render threads: more than the largest slot count, since a render past its time limit may still
+// be finishing while its slot has gone to the next one.
+constexpr int kRenderThreads = 24;
+constexpr double kDecodeBudget = 10.0; // FFmpeg stops on its own a little after the cache's limit
+} // namespace
+
+SystemThumbnailRenderer::SystemThumbnailRenderer() : m_pool(std::make_unique<QThreadPool>())
+{
+    m_pool->setMaxThreadCount(kRenderThreads);
+    m_pool->setObjectName(QStringLiteral("thumbnails"));
+}
+
+SystemThumbnailRenderer::~SystemThumbnailRenderer()
+{
+    m_pool->clear();
+    m_pool->waitForDone();
+}
+
+void SystemThumbnailRenderer::render(const QString& path, int pixelSide, CancelToken cancel, Done done)
+{
+    m_pool->start([path, pixelSide, cancel = std::move(cancel), done = std::move(done)] {
+        done(cancel->isCancelled() ? QImage() : renderNow(path, pixelSide, cancel));
+    });
+}
+
+QImage SystemThumbnailRenderer::renderNow(const QString& path, int pixelSide, const CancelToken& cancel)
+{
+    static const QMimeDatabase mimes;
+    const QMimeType type = mimes.mimeTypeForFile(path);
+    const QString name = type.name();
+    const auto cancelled = [cancel] { return cancel && cancel->isCancelled(); };
+    if (type.inherits(QStringLiteral("application/pdf")))
+        return renderPdf(path, pixelSide);
+    if (name.startsWith(QLatin1String("image/")))
+        return renderPicture(path, pixelSide);
+    if (name.startsWith(QLatin1String("video/")))
+        return MediaFrames::thumbnail(path, pixelSide, cancelled, kDecodeBudget);
+    if (name.startsWith(QLatin1String("audio/")))
+        return MediaFrames::attachedPicture(path, pixelSide, cancelled, kDecodeBudget);
+    return {};
+}
+
+QImage SystemThumbnailRenderer::renderPicture(const QString& path, int pixelSide)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true); // EXIF orientation
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > pixelSide || size.height() > pixelSide))
+        reader.setScaledSize(size.scaled(pixelSide, pixelSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > pixelSide || image.height() > pixelSide)
+        image = image.scaled(pixelSide, pixelSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage SystemThumbnailRenderer::renderPdf(const QString& path, int pixelSide)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return {};
+    const QSizeF points = document.pagePointSize(0);
+    if (points.isEmpty())
+        return {};
+    const QSize size = points.scaled(pixelSide, pixelSide, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
+    QImage page = document.render(0, size);
+    if (page.isNull())
+        return {};
+    // A page is paper: whatever the document leaves transparent is white.
+    QImage paper(page.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, page);
+    }
+    return paper;
+}
+
+} // namespace qm

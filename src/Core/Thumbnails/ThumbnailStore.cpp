@@ -1,0 +1,429 @@
+#include "Core/Thumbnails/ThumbnailStore.h"
+
+#include "Platform/Paths.h"
+#include "Platform/SerialQueue.h"
+#include "Platform/Volumes.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageWriter>
+#include <QRandomGenerator>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace qm {
+
+namespace {
+
+constexpr qint64 kLargestFile = 16 << 20; // a thumbnail file larger than this is not ours
+
+// Closes a descriptor on every path.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    explicit operator bool() const { return fd >= 0; }
+};
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+// Creates one folder with mode 0700, or narrows one that exists; refuses a link or a non-folder.
+bool makePrivateFolder(const QString& path)
+{
+    const QByteArray p = encoded(path);
+    if (::mkdir(p.constData(), 0700) == 0)
+        return true;
+    if (errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if ((st.st_mode & 077) != 0 && st.st_uid == ::getuid())
+        ::chmod(p.constData(), 0700);
+    return true;
+}
+
+struct WalkEntry {
+    QString path;
+    qint64 size = 0;
+    qint64 seen = 0; // Unix seconds; the distant past when unknown
+};
+
+// Every regular file below `root`, leaving out hidden ones, in path order; links are not followed.
+std::vector<WalkEntry> walk(const QString& root)
+{
+    std::vector<WalkEntry> files;
+    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        WalkEntry entry{path, 0, std::numeric_limits<qint64>::min()};
+        if (::lstat(encoded(path).constData(), &st) == 0) {
+            entry.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+            entry.seen = qint64(st.st_mtim.tv_sec);
+        }
+        files.push_back(std::move(entry));
+    }
+    std::sort(files.begin(), files.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.path < b.path; });
+    return files;
+}
+
+qint64 trim(const QString& root, qint64 byteLimit, qint64 now)
+{
+    const qint64 cutoff = now - ThumbnailStore::kMaxAge;
+    std::vector<WalkEntry> kept;
+    qint64 total = 0;
+    for (WalkEntry& entry : walk(root)) {
+        if (entry.seen < cutoff) {
+            ::unlink(encoded(entry.path).constData());
+            continue;
+        }
+        total += entry.size;
+        kept.push_back(std::move(entry));
+    }
+    if (total <= byteLimit)
+        return total;
+    const qint64 target = byteLimit * 3 / 4;
+    std::stable_sort(kept.begin(), kept.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.seen < b.seen; });
+    for (const WalkEntry& entry : kept) {
+        if (total <= target)
+            break;
+        ::unlink(encoded(entry.path).constData());
+        total -= entry.size;
+    }
+    return total;
+}
+
+struct Mounts {
+    std::mutex mutex;
+    QList<Volumes::Mount> list;
+    std::chrono::steady_clock::time_point readAt;
+    QHash<QPair<int, int>, bool> removable;
+};
+
+} // namespace
+
+struct ThumbnailStore::State {
+    // Read from other threads through knownBytes() and drain(); everything else is the queue's.
+    std::mutex mutex;
+    std::condition_variable idle;
+    int sweepsRunning = 0;
+    std::optional<qint64> knownBytes;
+    bool rootReady = false;
+    bool sweptThisLaunch = false;
+    bool sweeping = false;
+};
+
+ThumbnailStore::ThumbnailStore(QString root, qint64 byteLimit, std::function<QDateTime()> now)
+    : m_root(std::move(root)), m_byteLimit(byteLimit), m_now(std::move(now)), m_state(std::make_shared<State>()),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.quillmoor.Quillmoor.thumbnails")))
+{
+    if (!m_now)
+        m_now = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+ThumbnailStore::~ThumbnailStore()
+{
+    drain();
+}
+
+QString ThumbnailStore::defaultRoot()
+{
+    return Paths::cacheFolder() + QLatin1String("/Thumbnails");
+}
+
+ThumbnailStore& ThumbnailStore::shared()
+{
+    static ThumbnailStore* instance = new ThumbnailStore(defaultRoot(), kByteLimit);
+    return *instance;
+}
+
+QString ThumbnailStore::digest(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).left(8).toHex());
+}
+
+QString ThumbnailStore::relativePath(const QString& pathToken, const QString& contentToken, int side, bool alpha)
+{
+    return pathToken.left(2) + QLatin1Char('/') + pathToken + QLatin1Char('_') + contentToken + QLatin1Char('_')
+           + QString::number(side) + (alpha ? QLatin1String(".png") : QLatin1String(".jpg"));
+}
+
+bool ThumbnailStore::mayPersist(const QString& path)
+{
+    static Mounts mounts;
+    std::lock_guard guard(mounts.mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (mounts.list.isEmpty() || now - mounts.readAt > std::chrono::seconds(5)) {
+        mounts.list = Volumes::mounts();
+        mounts.readAt = now;
+    }
+    const auto mount = Volumes::mountOf(path, mounts.list);
+    if (!mount)
+        return false;
+    const QString& type = mount->fsType;
+    if (Volumes::isNetwork(type) || type.startsWith(QLatin1String("fuse.")) || type == QLatin1String("fuse")
+        || type == QLatin1String("iso9660") || type == QLatin1String("udf"))
+        return false;
+    if (mount->major == 0)
+        return true; // memory-backed and virtual local file systems have no device
+    const QPair<int, int> device(mount->major, mount->minor);
+    auto known = mounts.removable.constFind(device);
+    if (known == mounts.removable.constEnd())
+        known = mounts.removable.insert(device, Volumes::isRemovable(mount->major, mount->minor)
+                                                    || Volumes::isLoop(mount->major, mount->minor));
+    return !*known;
+}
+
+std::optional<qint64> ThumbnailStore::knownBytes() const
+{
+    std::lock_guard guard(m_state->mutex);
+    return m_state->knownBytes;
+}
+
+void ThumbnailStore::drain()
+{
+    for (;;) {
+        m_queue->drain();
+        std::unique_lock lock(m_state->mutex);
+        if (m_state->sweepsRunning == 0)
+            return;
+        m_state->idle.wait(lock, [this] { return m_state->sweepsRunning == 0; });
+    }
+}
+
+// ---------------------------------------------------------------- operations
+
+void ThumbnailStore::load(const QString& pathToken, const QString& contentToken, int side,
+                          std::function<void(QImage)> done)
+{
+    m_queue->async([this, pathToken, contentToken, side, done = std::move(done)] {
+        QImage image = loadNow(pathToken, contentToken, side);
+        if (done)
+            done(std::move(image));
+    });
+}
+
+QImage ThumbnailStore::loadNow(const QString& pathToken, const QString& contentToken, int side)
+{
+    const Fd root(::open(encoded(m_root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root)
+        return {};
+    const Fd sub(::openat(root.fd, encoded(pathToken.left(2)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!sub)
+        return {};
+    for (const bool alpha : {false, true}) {
+        const QString name = relativePath(pathToken, contentToken, side, alpha).mid(3);
+        const Fd file(::openat(sub.fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file)
+            continue;
+        struct stat st {};
+        if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kLargestFile)
+            continue;
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(file.fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != bytes.size())
+            continue;
+        QImage image = QImage::fromData(bytes, alpha ? "PNG" : "JPEG");
+        if (image.isNull())
+            continue;
+        // The file's date stands for its last use; written at most once a day.
+        const qint64 now = m_now().toSecsSinceEpoch();
+        if (now - qint64(st.st_mtim.tv_sec) > kTouchInterval) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(now), 0}};
+            ::futimens(file.fd, times);
+        }
+        return image;
+    }
+    return {};
+}
+
+void ThumbnailStore::save(const QImage& image, const QString& pathToken, const QString& contentToken, int side)
+{
+    m_queue->async([this, image, pathToken, contentToken, side] { saveNow(image, pathToken, contentToken, side); });
+}
+
+bool ThumbnailStore::prepare(const QString& subfolder)
+{
+    if (!m_state->rootReady) {
+        const QString cache = QFileInfo(m_root).path();
+        QDir().mkpath(QFileInfo(cache).path());
+        makePrivateFolder(cache);
+        makePrivateFolder(m_root);
+        m_state->rootReady = true;
+    }
+    return makePrivateFolder(m_root + QLatin1Char('/') + subfolder);
+}
+
+void ThumbnailStore::saveNow(const QImage& image, const QString& pathToken, const QString& contentToken, int side)
+{
+    if (image.isNull())
+        return;
+    const bool alpha = image.hasAlphaChannel();
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, alpha ? "PNG" : "JPEG");
+        writer.setQuality(kQuality);
+        if (!writer.write(image))
+            return;
+    }
+    const QString relative = relativePath(pathToken, contentToken, side, alpha);
+    const QString subfolder = relative.left(2);
+    if (!prepare(subfolder))
+        return;
+    const Fd sub(::open(encoded(m_root + QLatin1Char('/') + subfolder).constData(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!sub)
+        return;
+    // Written under a hidden temporary name and renamed, so a reader never sees half a file.
+    const QByteArray temporary = ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    const Fd out(::openat(sub.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out)
+        return;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(out.fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != bytes.size() || ::renameat(sub.fd, temporary.constData(), sub.fd, encoded(relative.mid(3)).constData()) != 0) {
+        ::unlinkat(sub.fd, temporary.constData(), 0);
+        return;
+    }
+    bool over = false;
+    {
+        std::lock_guard guard(m_state->mutex);
+        if (m_state->knownBytes) {
+            *m_state->knownBytes += bytes.size();
+            over = *m_state->knownBytes > m_byteLimit;
+        }
+    }
+    if (over)
+        startSweep(true, {});
+}
+
+void ThumbnailStore::forget(const QStringList& pathTokens)
+{
+    m_queue->async([this, pathTokens] {
+        for (const QString& token : pathTokens) {
+            const QString folder = m_root + QLatin1Char('/') + token.left(2);
+            const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            DIR* dir = ::fdopendir(fd);
+            if (!dir) {
+                ::close(fd);
+                continue;
+            }
+            const QByteArray prefix = token.toLatin1() + '_';
+            QList<QByteArray> doomed;
+            while (const dirent* entry = ::readdir(dir)) {
+                const QByteArray name(entry->d_name);
+                if (!name.startsWith('.') && name.startsWith(prefix))
+                    doomed.append(name);
+            }
+            for (const QByteArray& name : doomed)
+                ::unlinkat(::dirfd(dir), name.constData(), 0);
+            ::closedir(dir);
+        }
+    });
+}
+
+void ThumbnailStore::empty()
+{
+    m_queue->async([this] {
+        QDir(m_root).removeRecursively();
+        m_state->rootReady = false;
+        std::lock_guard guard(m_state->mutex);
+        if (m_state->knownBytes)
+            m_state->knownBytes = 0;
+    });
+}
+
+void ThumbnailStore::size(std::function<void(qint64)> done)
+{
+    const QString root = m_root;
+    {
+        std::lock_guard guard(m_state->mutex);
+        ++m_state->sweepsRunning;
+    }
+    std::thread([this, root, done = std::move(done)] {
+        qint64 total = 0;
+        for (const WalkEntry& entry : walk(root))
+            total += entry.size;
+        m_queue->async([this, total, done] {
+            if (done)
+                done(total);
+            std::lock_guard guard(m_state->mutex);
+            --m_state->sweepsRunning;
+            m_state->idle.notify_all();
+        });
+    }).detach();
+}
+
+void ThumbnailStore::sweep(bool force, std::function<void()> done)
+{
+    m_queue->async([this, force, done = std::move(done)] { startSweep(force, done); });
+}
+
+void ThumbnailStore::startSweep(bool force, std::function<void()> done)
+{
+    if (m_state->sweeping || (!force && m_state->sweptThisLaunch)) {
+        if (done)
+            done();
+        return;
+    }
+    m_state->sweptThisLaunch = true;
+    m_state->sweeping = true;
+    {
+        std::lock_guard guard(m_state->mutex);
+        ++m_state->sweepsRunning;
+    }
+    const QString root = m_root;
+    const qint64 limit = m_byteLimit;
+    const qint64 now = m_now().toSecsSinceEpoch();
+    std::thread([this, root, limit, now, done = std::move(done)] {
+        const qint64 left = trim(root, limit, now);
+        m_queue->async([this, left, done] {
+            m_state->sweeping = false;
+            {
+                std::lock_guard guard(m_state->mutex);
+                m_state->knownBytes = left;
+            }
+            if (done)
+                done();
+            std::lock_guard guard(m_state->mutex);
+            --m_state->sweepsRunning;
+            m_state->idle.notify_all();
+        });
+    }).detach();
+}
+
+} // namespace qm

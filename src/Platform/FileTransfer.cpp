@@ -1,0 +1,401 @@
+#include "Platform/FileTransfer.h"
+
+#include "Platform/Trash.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// Data moves in chunks of this size between cancellation checks.
+constexpr size_t kChunk = 8u << 20;
+// How often a taken final name is chosen again before giving up.
+constexpr int kNameAttempts = 1000;
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString parentOf(const QString& path)
+{
+    return QFileInfo(path).path();
+}
+
+QByteArray nameOf(const QString& path)
+{
+    return native(QFileInfo(path).fileName());
+}
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+// One copy in progress: the cancellation, progress and the first failure.
+struct CopyRun {
+    const CancelToken& cancel;
+    const FileTransfer::Progress& progress;
+    std::int64_t bytes = 0;
+    int error = 0;
+    QByteArray errorPath;
+    bool cancelled = false;
+
+    bool stop()
+    {
+        if (!cancelled && cancel && cancel->isCancelled())
+            cancelled = true;
+        return cancelled || error != 0;
+    }
+    bool fail(int e, const QByteArray& path)
+    {
+        if (error == 0) {
+            error = e;
+            errorPath = path;
+        }
+        return false;
+    }
+};
+
+mode_t keptMode(mode_t mode)
+{
+    return mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
+}
+
+bool copyData(int in, int out, const QByteArray& path, CopyRun& run)
+{
+    bool ranged = true;
+    std::unique_ptr<char[]> buffer;
+    for (;;) {
+        if (run.stop())
+            return false;
+        ssize_t n = -1;
+        if (ranged) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP
+                          || errno == EPERM || errno == ETXTBSY)) {
+                ranged = false;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return run.fail(errno, path);
+        } else {
+            if (!buffer)
+                buffer.reset(new char[1u << 20]);
+            n = ::read(in, buffer.get(), 1u << 20);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return run.fail(errno, path);
+            ssize_t written = 0;
+            while (written < n) {
+                const ssize_t w = ::write(out, buffer.get() + written, size_t(n - written));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w < 0)
+                    return run.fail(errno, path);
+                written += w;
+            }
+        }
+        if (n == 0)
+            return true;
+        run.bytes += n;
+        if (run.progress)
+            run.progress(run.bytes);
+    }
+}
+
+bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, const struct stat& st,
+              const QByteArray& path, CopyRun& run)
+{
+    Fd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.fd < 0)
+        return run.fail(errno, path);
+    Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.fd < 0)
+        return run.fail(errno, path);
+    if (!copyData(in.fd, out.fd, path, run))
+        return false;
+    if (::fchmod(out.fd, keptMode(st.st_mode)) != 0)
+        return run.fail(errno, path);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.fd, times);
+    return true;
+}
+
+bool copyEntry(int srcDir, const QByteArray& srcName, int dstDir, const QByteArray& dstName, const struct stat& st,
+               const QByteArray& path, CopyRun& run, int depth);
+
+bool copyFolder(int srcDir, const QByteArray& srcName, int dstDir, const QByteArray& dstName, const struct stat& st,
+                const QByteArray& path, CopyRun& run, int depth)
+{
+    if (depth > 4096)
+        return run.fail(ELOOP, path);
+    Fd src(::openat(srcDir, srcName.constData(), kOpenDir | O_NOFOLLOW));
+    if (src.fd < 0)
+        return run.fail(errno, path);
+    if (::mkdirat(dstDir, dstName.constData(), 0700) != 0)
+        return run.fail(errno, path);
+    Fd dst(::openat(dstDir, dstName.constData(), kOpenDir | O_NOFOLLOW));
+    if (dst.fd < 0)
+        return run.fail(errno, path);
+
+    const int listing = ::fcntl(src.fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return run.fail(errno, path);
+    }
+    std::vector<QByteArray> children;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        children.emplace_back(n);
+    }
+    const int listError = errno;
+    ::closedir(dir);
+    if (listError != 0)
+        return run.fail(listError, path);
+    for (const QByteArray& child : children) {
+        if (run.stop())
+            return false;
+        struct stat childStat;
+        const QByteArray childPath = path + '/' + child;
+        if (::fstatat(src.fd, child.constData(), &childStat, AT_SYMLINK_NOFOLLOW) != 0)
+            return run.fail(errno, childPath);
+        if (!copyEntry(src.fd, child, dst.fd, child, childStat, childPath, run, depth + 1))
+            return false;
+    }
+    // The folder's own mode and times come last: a read-only folder must still take its contents,
+    // and adding them would change its modification time.
+    if (::fchmod(dst.fd, keptMode(st.st_mode)) != 0)
+        return run.fail(errno, path);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(dst.fd, times);
+    return true;
+}
+
+bool copyEntry(int srcDir, const QByteArray& srcName, int dstDir, const QByteArray& dstName, const struct stat& st,
+               const QByteArray& path, CopyRun& run, int depth)
+{
+    if (S_ISREG(st.st_mode))
+        return copyFile(srcDir, srcName.constData(), dstDir, dstName.constData(), st, path, run);
+    if (S_ISDIR(st.st_mode))
+        return copyFolder(srcDir, srcName, dstDir, dstName, st, path, run, depth);
+    if (S_ISLNK(st.st_mode)) {
+        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        for (;;) {
+            const ssize_t n = ::readlinkat(srcDir, srcName.constData(), target.data(), target.size());
+            if (n < 0)
+                return run.fail(errno, path);
+            if (size_t(n) < target.size()) {
+                target[size_t(n)] = 0;
+                break;
+            }
+            target.resize(target.size() * 2);
+        }
+        if (::symlinkat(target.data(), dstDir, dstName.constData()) != 0)
+            return run.fail(errno, path);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(dstDir, dstName.constData(), times, AT_SYMLINK_NOFOLLOW);
+        return true;
+    }
+    // Named pipes, sockets and device nodes: made anew (devices only where the user may).
+    if (::mknodat(dstDir, dstName.constData(), (st.st_mode & S_IFMT) | keptMode(st.st_mode), st.st_rdev) != 0)
+        return run.fail(errno, path);
+    return true;
+}
+
+// Removes `name` in the folder at `parent` and everything beneath it, never following links.
+void removeQuietly(const QString& parent, const QByteArray& name)
+{
+    const TrashFolder folder = TrashFolder::open(parent, true);
+    if (folder.isOpen())
+        Trash::removeTreeAt(folder, name);
+}
+
+FileTransfer::Result failed(int error, const QString& path)
+{
+    FileTransfer::Result result;
+    result.status = FileTransfer::Result::Status::failed;
+    result.error = error;
+    result.errorPath = path;
+    result.message = FileTransfer::errorText(error);
+    return result;
+}
+
+FileTransfer::Result done(const QString& landed)
+{
+    FileTransfer::Result result;
+    result.status = FileTransfer::Result::Status::done;
+    result.landed = landed;
+    return result;
+}
+
+// Renames the finished item at `from` to the first free name the chooser gives.
+FileTransfer::Result renameIntoPlace(const QString& from, const FileTransfer::TargetChooser& target)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString to = target();
+        const int error = FileTransfer::renameNoReplace(from, to);
+        if (error == 0)
+            return done(to);
+        if (error != EEXIST && error != ENOTEMPTY)
+            return failed(error, to);
+    }
+    return failed(EEXIST, from);
+}
+
+} // namespace
+
+QString FileTransfer::errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int FileTransfer::renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray f = native(from);
+    const QByteArray t = native(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // The file system cannot refuse a replacement by itself. A file gets a second name by link(),
+    // which fails on a taken name, and loses the first; a folder reserves the name with an
+    // exclusive mkdir and then replaces only that empty folder of its own.
+    struct stat st;
+    if (::lstat(f.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(f.constData(), t.constData()) != 0)
+            return errno;
+        if (::unlink(f.constData()) != 0) {
+            const int e = errno;
+            ::unlink(t.constData());
+            return e;
+        }
+        return 0;
+    }
+    if (::mkdir(t.constData(), 0700) != 0)
+        return errno;
+    if (::rename(f.constData(), t.constData()) != 0) {
+        const int e = errno;
+        ::rmdir(t.constData());
+        return e;
+    }
+    return 0;
+}
+
+FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser& target, const CancelToken& cancel,
+                                        const Progress& progress, bool flush)
+{
+    const QString first = target();
+    const QString folder = parentOf(first);
+    Fd srcDir(::open(native(parentOf(from)).constData(), kOpenDir));
+    if (srcDir.fd < 0)
+        return failed(errno, parentOf(from));
+    Fd dstDir(::open(native(folder).constData(), kOpenDir));
+    if (dstDir.fd < 0)
+        return failed(errno, folder);
+
+    const QByteArray temporary =
+        native(temporaryPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString temporaryPath = folder + QLatin1Char('/') + QFile::decodeName(temporary);
+    CopyRun run{cancel, progress};
+    // The source entry is read through its parent, so the copy starts from the item itself (a link
+    // stays a link) and lands under the temporary name.
+    const QByteArray sourceName = nameOf(from);
+    struct stat st;
+    bool copied = false;
+    if (::fstatat(srcDir.fd, sourceName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        run.fail(errno, native(from));
+    } else {
+        copied = copyEntry(srcDir.fd, sourceName, dstDir.fd, temporary, st, native(from), run, 0);
+    }
+    if (copied && run.stop())
+        copied = false;
+    if (copied && flush && ::syncfs(dstDir.fd) != 0)
+        run.fail(errno, native(folder));
+    if (!copied || run.error != 0) {
+        removeQuietly(folder, temporary);
+        if (run.cancelled) {
+            Result result;
+            result.status = Result::Status::cancelled;
+            return result;
+        }
+        return failed(run.error ? run.error : EIO, QFile::decodeName(run.errorPath));
+    }
+    Result placed = renameIntoPlace(temporaryPath, [&, used = false]() mutable {
+        if (!used) {
+            used = true;
+            return first;
+        }
+        return target();
+    });
+    if (!placed.ok())
+        removeQuietly(folder, temporary);
+    return placed;
+}
+
+FileTransfer::Result FileTransfer::move(const QString& from, const TargetChooser& target, const CancelToken& cancel,
+                                        const Progress& progress)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString to = target();
+        const int error = renameNoReplace(from, to);
+        if (error == 0)
+            return done(to);
+        if (error == EEXIST || error == ENOTEMPTY)
+            continue;
+        if (error != EXDEV)
+            return failed(error, from);
+        // Another file system: a complete, flushed copy first, then the source goes.
+        Result copied = copy(from, target, cancel, progress, true);
+        if (!copied.ok())
+            return copied;
+        const QByteArray name = nameOf(from);
+        const TrashFolder parent = TrashFolder::open(parentOf(from), true);
+        int removeError = parent.isOpen() ? 0 : parent.error();
+        if (parent.isOpen())
+            Trash::removeTreeAt(parent, name, &removeError);
+        if (removeError != 0) {
+            Result partial = failed(removeError, from);
+            partial.landed = copied.landed;
+            partial.message = QStringLiteral("The copy is in place, but the original could not be removed: %1")
+                                  .arg(errorText(removeError));
+            return partial;
+        }
+        return copied;
+    }
+    return failed(EEXIST, from);
+}
+
+} // namespace qm

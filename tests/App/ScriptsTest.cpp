@@ -1,0 +1,90 @@
+// The project's own scripts and build layout, checked without building anything: run.sh is run with
+// a stand-in cmake and package installer that record what they were asked.
+#include "App/LaunchIntent.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+bool copyExecutable(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    return QFile::copy(from, to)
+        && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool writeExecutable(const QString& path, const QByteArray& script)
+{
+    return qmtest::writeFile(path, script)
+        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+} // namespace
+
+TEST(Scripts, RunBuildsOnlyTheProgramBeforeStartingIt)
+{
+    const QString project = QStringLiteral(QM_PROJECT_SOURCE_DIR);
+    const QString copy = qmtest::makeTempDir(QStringLiteral("project"));
+    ASSERT_TRUE(copyExecutable(project + "/run.sh", copy + "/run.sh"));
+    ASSERT_TRUE(copyExecutable(project + "/scripts/build.sh", copy + "/scripts/build.sh"));
+    ASSERT_TRUE(writeExecutable(copy + "/scripts/install-deps.sh", "#!/bin/sh\nexit 0\n"));
+    const QString log = copy + "/calls.log";
+    const QString bin = qmtest::makeTempDir(QStringLiteral("bin"));
+    ASSERT_TRUE(writeExecutable(bin + "/cmake", "#!/bin/sh\necho \"cmake $*\" >> '" + log.toUtf8() + "'\n"));
+    // A configured build folder with the program in it.
+    ASSERT_TRUE(qmtest::writeFile(copy + "/build/build.ninja", ""));
+    ASSERT_TRUE(writeExecutable(copy + "/build/src/App/quillmoor",
+                                "#!/bin/sh\necho \"quillmoor $*\" >> '" + log.toUtf8() + "'\n"));
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", bin + ":" + environment.value("PATH"));
+    environment.remove("QM_BUILD_DIR");
+    environment.remove("QM_BUILD_TARGET");
+    run.setProcessEnvironment(environment);
+    run.start("bash", {copy + "/run.sh", "--storage"});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+
+    QFile calls(log);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(calls.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines[0].startsWith("cmake --build build"));
+    EXPECT_TRUE(lines[0].endsWith("--target quillmoor")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "quillmoor --storage");
+}
+
+// Qt's QML tooling wants the module's output folder to end in its URI ("Quillmoor").
+TEST(Scripts, QmlModuleBuildsIntoAFolderNamedAfterItsUri)
+{
+    const QFileInfo folder(QStringLiteral(QM_VIEWS_MODULE_DIR));
+    EXPECT_EQ(folder.fileName(), "Quillmoor");
+    QFile qmldir(folder.filePath() + "/qmldir");
+    ASSERT_TRUE(qmldir.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(qmldir.readAll().startsWith("module Quillmoor"));
+}
+
+// The README lists the arguments the program prints for "--help".
+TEST(Scripts, ReadmeNamesEveryArgumentOfTheHelp)
+{
+    QFile readme(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    EXPECT_TRUE(text.contains("## What it does today"));
+    static const QRegularExpression flag(QStringLiteral("--[a-z]+"));
+    auto it = flag.globalMatch(qm::LaunchArguments::usage());
+    int flags = 0;
+    while (it.hasNext()) {
+        const QString name = it.next().captured();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(text.contains("`" + name)) << "the README does not name it";
+        ++flags;
+    }
+    EXPECT_GE(flags, 8);
+}

@@ -1,0 +1,191 @@
+// The shell as a person drives it: shortcuts pressed in the main window under the widget
+// application (as the program runs), Escape in the settings window, a missing path asked for.
+#include "App/AppDelegate.h"
+#include "App/CommandContext.h"
+#include "App/KeyWindowTracker.h"
+#include "App/LaunchIntent.h"
+#include "App/MenuBarController.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMimeData>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <map>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+class ShellKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr)
+            << "the shell's tests run under the widget application, as the program does";
+        const auto note = [this](const char* name) { return [this, name] { log << name; }; };
+        const auto notePaths = [this](const char* name) { return [this, name](const QStringList&) { log << name; }; };
+        services.readInputs = [](CommandInputs& in) {
+            // Every gated command enabled: the first run is done, a file is selected, an undo and
+            // a redo are offered and the copy queue holds something.
+            in.firstLaunchCompleted = true;
+            in.hasSelection = true;
+            in.canReceiveFiles = true;
+            in.copyQueueHasEntries = true;
+            in.undoTitle = QStringLiteral("Undo Move");
+            in.redoTitle = QStringLiteral("Redo Move");
+        };
+        services.selectedPaths = [] { return QStringList{QStringLiteral("/tmp/picked.txt")}; };
+        services.requestTrash = notePaths("trash");
+        services.undo = note("undo");
+        services.redo = note("redo");
+        services.paste = [this](bool moving) { log << (moving ? "move here" : "paste"); };
+        services.selectAllVisible = note("select all");
+        services.toggleCommandCenter = note("command center");
+        services.toggleControlPanel = note("control panel");
+        services.showDashboard = note("dashboard");
+        services.startDuplicateScan = note("duplicate scan");
+        services.toggleShelf = note("shelf");
+        services.toggleOperations = note("operations");
+        services.addToShelf = notePaths("add to shelf");
+        services.addToCopyQueue = notePaths("add to copy queue");
+        services.pickFromCopyQueue = note("pick from copy queue");
+        services.rename = notePaths("rename");
+        services.goBack = note("back");
+        services.goForward = note("forward");
+        services.goUp = note("up");
+        services.togglePlayback = note("playback");
+        delegate = std::make_unique<AppDelegate>(services);
+        delegate->exitEventLoop = [this] { log << "quit"; };
+        ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor")}, QDir::homePath()));
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        MenuBarController::resetShared();
+        KeyWindowTracker::resetShared();
+        LaunchIntent::resetShared();
+    }
+    bool activate(QQuickWindow* window)
+    {
+        window->show();
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window, 5000);
+    }
+
+    ShellServices services;
+    std::unique_ptr<AppDelegate> delegate;
+    QStringList log;
+};
+} // namespace
+
+TEST_F(ShellKeys, EveryShortcutOfTheCommandTableWorksInTheMainWindow)
+{
+    QQuickWindow* main = delegate->mainWindow();
+    // A text field in the window, for the one command that acts on text only.
+    QQmlComponent fieldComponent(&delegate->engine());
+    fieldComponent.setData("import QtQuick\nTextInput { width: 200; height: 30; text: 'cut me' }", QUrl());
+    auto* field = qobject_cast<QQuickItem*>(fieldComponent.create());
+    ASSERT_NE(field, nullptr);
+    field->setParentItem(main->contentItem());
+
+    // What each command's shortcut must do; a command added to the table without an entry here fails.
+    const std::map<Command, QString> effects = {
+        {Command::OpenSettings, "settings window"}, {Command::Quit, "quit"},
+        {Command::MoveToTrash, "trash"},            {Command::Undo, "undo"},
+        {Command::Redo, "redo"},                    {Command::Cut, "text cut"},
+        {Command::Copy, "clipboard"},               {Command::Paste, "paste"},
+        {Command::MoveItemsHere, "move here"},      {Command::SelectAll, "select all"},
+        {Command::CommandCenter, "command center"}, {Command::ControlPanel, "control panel"},
+        {Command::FindDuplicates, "duplicate scan"}, {Command::Shelf, "shelf"},
+        {Command::Operations, "operations"},        {Command::AddToShelf, "add to shelf"},
+        {Command::AddToCopyQueue, "add to copy queue"}, {Command::PasteFromCopyQueue, "pick from copy queue"},
+        {Command::Rename, "rename"},                {Command::Back, "back"},
+        {Command::Forward, "forward"},              {Command::EnclosingFolder, "up"},
+        {Command::PlayPause, "playback"},
+    };
+    int pressed = 0;
+    for (const CommandSpec& spec : CommandTable::all()) {
+        for (const QKeySequence& sequence : spec.shortcuts) {
+            SCOPED_TRACE(spec.key.toStdString() + " " + sequence.toString().toStdString());
+            const auto effect = effects.find(spec.command);
+            ASSERT_NE(effect, effects.end()) << "no expected effect for this command";
+            ASSERT_TRUE(activate(main));
+            log.clear();
+            QGuiApplication::clipboard()->clear();
+            if (spec.command == Command::Cut) {
+                field->forceActiveFocus();
+                QMetaObject::invokeMethod(field, "selectAll");
+            } else {
+                field->setFocus(false);
+                main->contentItem()->forceActiveFocus();
+                ASSERT_FALSE(field->hasActiveFocus());
+            }
+
+            QTest::keySequence(main, sequence);
+            ++pressed;
+
+            if (effect->second == "settings window") {
+                ASSERT_NE(delegate->settingsWindow(), nullptr);
+                EXPECT_TRUE(delegate->settingsWindow()->isVisible());
+                delegate->settingsWindow()->close();
+            } else if (effect->second == "text cut") {
+                EXPECT_EQ(field->property("text").toString(), QString());
+                EXPECT_TRUE(log.isEmpty());
+                field->setProperty("text", QStringLiteral("cut me"));
+            } else if (effect->second == "clipboard") {
+                const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+                ASSERT_NE(copied, nullptr);
+                EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile("/tmp/picked.txt")});
+            } else {
+                EXPECT_TRUE(log.contains(effect->second)) << log.join(", ").toStdString();
+            }
+        }
+    }
+    EXPECT_GE(pressed, int(effects.size()));
+}
+
+TEST_F(ShellKeys, EscapeAndCtrlWCloseTheSettingsWindow)
+{
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        ASSERT_TRUE(delegate->showSettingsWindow());
+        QQuickWindow* settings = delegate->settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings, 5000));
+        QTest::keySequence(settings, keys);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !settings->isVisible(); }, 5s));
+        EXPECT_TRUE(delegate->mainWindow()->isVisible());   // only the settings window went
+    }
+    EXPECT_FALSE(log.contains("quit"));
+}
+
+TEST_F(ShellKeys, AMissingPathIsSaidWhereThePathWouldShow)
+{
+    const QString missing = qmtest::makeTempDir(QStringLiteral("gone")) + QStringLiteral("/no such folder");
+    auto* label = delegate->mainWindow()->findChild<QObject*>(QStringLiteral("paneLabel"));
+    ASSERT_NE(label, nullptr);
+
+    delegate->handleOpenRequest({QStringLiteral("quillmoor"), missing}, QStringLiteral("/"));
+    EXPECT_EQ(delegate->windowModel().missingPath(), missing);
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("“%1” does not exist.").arg(missing));
+    // For a look: QM_SHOT_DIR names a folder for the picture.
+    if (qEnvironmentVariableIsSet("QM_SHOT_DIR")) {
+        QQuickWindow* window = delegate->mainWindow();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 5s));
+        window->grabWindow().save(qEnvironmentVariable("QM_SHOT_DIR") + "/main-window-missing-path.png");
+    }
+
+    // Whatever the window shows next takes its place.
+    const QString folder = qmtest::makeTempDir(QStringLiteral("there"));
+    delegate->handleOpenRequest({QStringLiteral("quillmoor"), folder}, QStringLiteral("/"));
+    EXPECT_TRUE(delegate->windowModel().missingPath().isEmpty());
+    EXPECT_EQ(label->property("text").toString(), folder);
+}

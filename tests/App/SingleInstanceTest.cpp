@@ -1,0 +1,184 @@
+// The single-instance channel under hostile and oversized requests, and the terminal answers of the
+// real program.
+#include "App/SingleInstance.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+QByteArray request(const QStringList& arguments)
+{
+    QJsonObject message;
+    message.insert("arguments", QJsonArray::fromStringList(arguments));
+    message.insert("cwd", "/");
+    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// Twelve arguments of 120 KB: over the 1 MiB a hand-over may hold.
+QStringList oversized()
+{
+    QStringList arguments{"quillmoor"};
+    for (int i = 0; i < 12; ++i)
+        arguments << QString(120 * 1024, QChar('a' + i));
+    return arguments;
+}
+
+// Sends `bytes` without blocking the event loop the server runs on, and waits for its answer.
+QByteArray exchange(QLocalSocket& socket, const QString& path, const QByteArray& bytes)
+{
+    socket.connectToServer(path);
+    if (!qmtest::waitUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5s))
+        return "not connected";
+    socket.write(bytes);
+    if (!qmtest::waitUntil([&] { return socket.canReadLine(); }, 10s))
+        return "no answer " + QByteArray::number(socket.state()) + " " + QByteArray::number(socket.bytesAvailable()) + socket.errorString().toUtf8();
+    return socket.readLine().trimmed();
+}
+
+QProcess* startProgram(QObject* parent, const QStringList& arguments)
+{
+    auto* process = new QProcess(parent);
+    process->setProgram(QStringLiteral(QM_APP_BINARY));
+    process->setArguments(arguments);
+    process->start();
+    return process;
+}
+
+bool finishes(QProcess& process) { return qmtest::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30s); }
+} // namespace
+
+TEST(SingleInstanceHostile, EveryRequestIsAnsweredAndIdleOnesAreClosed)
+{
+    SingleInstance running(QStringLiteral("hostile.sock"));
+    running.setIdleTimeout(2s);   // long enough that 16 connections are all open at once on a loaded machine
+    ASSERT_TRUE(running.listen());
+    QList<QStringList> received;
+    QObject::connect(&running, &SingleInstance::received, [&](const QStringList& args, const QString&) { received << args; });
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"a request over 1 MiB", request(oversized()), "error: the request is larger than 1 MiB"},
+        {"a line that is not JSON", "{not json\n", "error: the request could not be read"},
+        {"JSON without arguments", "{\"cwd\": \"/\"}\n", "error: the request could not be read"},
+        {"a sound request", request({"quillmoor", "/some/folder"}), "ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocalSocket socket;
+        EXPECT_EQ(exchange(socket, running.path(), c.bytes), c.answer);
+    }
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().last(), "/some/folder");
+
+    // A connection that never sends a whole request is closed after the idle time; until then it
+    // counts against the bounded number of connections, and one beyond the bound is refused.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < SingleInstance::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(running.path());
+        idle.back()->write("{\"arguments\": [");   // never finished
+    }
+    ASSERT_TRUE(qmtest::waitUntil([&] { return running.openConnections() == SingleInstance::kMaxConnections; }, 5s));
+    QLocalSocket extra;
+    EXPECT_EQ(exchange(extra, running.path(), request({"quillmoor"})), "error: too many requests at once");
+    EXPECT_TRUE(qmtest::waitUntil([&] { return running.openConnections() == 0; }, 10s));
+    for (const auto& socket : idle)
+        EXPECT_TRUE(qmtest::waitUntil([&] { return socket->state() == QLocalSocket::UnconnectedState; }, 5s));
+
+    // Afterwards the channel still takes a request.
+    QLocalSocket later;
+    EXPECT_EQ(exchange(later, running.path(), request({"quillmoor", "/later"})), "ok");
+    EXPECT_EQ(received.size(), 2);
+}
+
+TEST(SingleInstanceHostile, ALiveCopysSocketIsNeverTakenOver)
+{
+    SingleInstance running(QStringLiteral("taken.sock"));
+    ASSERT_TRUE(running.listen());
+    SingleInstance second(QStringLiteral("taken.sock"));
+    EXPECT_FALSE(second.listen());
+    EXPECT_TRUE(QFileInfo::exists(running.path()));
+    EXPECT_TRUE(SingleInstance::someoneListens(running.path()));
+
+    // A socket nobody answers on any more (a copy that ended without cleaning up) is taken over.
+    running.stop();
+    EXPECT_FALSE(SingleInstance::someoneListens(running.path()));
+    EXPECT_TRUE(second.listen());
+}
+
+// The program as started from a terminal: an oversized second start is refused with a message and
+// ends; the running copy keeps its socket and takes the next start.
+TEST(SingleInstanceHostile, AnOversizedSecondStartNeverBecomesASecondCopy)
+{
+    QObject owner;
+    QProcess* first = startProgram(&owner, {});
+    first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString socket = SingleInstance::socketPath(QStringLiteral("quillmoor.sock"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return SingleInstance::someoneListens(socket, 200); }, 30s));
+
+    QProcess* second = startProgram(&owner, oversized().mid(1));
+    ASSERT_TRUE(finishes(*second));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(second->readAllStandardError()).contains("larger than 1 MiB"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(SingleInstance::someoneListens(socket));
+
+    QProcess* third = startProgram(&owner, {"/some/folder"});
+    ASSERT_TRUE(finishes(*third));
+    EXPECT_EQ(third->exitCode(), 0);
+
+    first->terminate();
+    ASSERT_TRUE(finishes(*first));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(socket));
+}
+
+// "--help" and "--version" print and end, with no display at all and also while a copy runs.
+TEST(SingleInstanceHostile, HelpAndVersionAnswerOnTheTerminal)
+{
+    SingleInstance running;
+    ASSERT_TRUE(running.listen());
+    int handedOver = 0;
+    QObject::connect(&running, &SingleInstance::received, [&] { ++handedOver; });
+
+    struct Case {
+        QStringList arguments;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: quillmoor"},
+        {{"-h"}, "--storage"},
+        {{"/some/folder", "--help"}, "--collection NAME"},
+        {{"--version"}, "quillmoor " QUILLMOOR_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");   // no window system: none is needed
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QM_APP_BINARY), c.arguments);
+        ASSERT_TRUE(finishes(process));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(c.expected));
+    }
+    qmtest::spin(50ms);
+    EXPECT_EQ(handedOver, 0);
+}

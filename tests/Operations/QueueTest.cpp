@@ -1,0 +1,259 @@
+#include "QueueFixture.h"
+
+#include "Core/Operations/StepActions.h"
+
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using qmtest::QueueFixture;
+
+TEST(QueueJobs, MoveIntoAFolderHoldingTheNameLandsUnderName2AndKeepsBoth)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/Report.pdf"), "moved bytes"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("dst/Report.pdf"), "original bytes"));
+    const auto id = f.queue->submit(FileOperationKind::move, {f.path("src/Report.pdf")}, f.path("dst"));
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_EQ(f.job(id)->state, OperationState::finished);
+    EXPECT_EQ(QueueFixture::read(f.path("dst/Report.pdf")), "original bytes");
+    EXPECT_EQ(QueueFixture::read(f.path("dst/Report 2.pdf")), "moved bytes");
+    EXPECT_FALSE(QueueFixture::exists(f.path("src/Report.pdf")));
+    EXPECT_EQ(f.job(id)->landed, (QList<LandedPair>{{f.path("src/Report.pdf"), f.path("dst/Report 2.pdf")}}));
+}
+
+namespace {
+
+// Wraps the real step work; `onProgress` runs on the worker thread the first time a step reports
+// copied bytes, with the step and its token.
+FileOperationQueue::Environment hookedEnv(std::function<void(const OperationStep&, const CancelToken&)> onProgress)
+{
+    auto env = QueueFixture::standardEnv();
+    env.progressInterval = std::chrono::milliseconds(0);
+    env.perform = [onProgress](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                               const std::function<void(std::int64_t)>& progress) {
+        bool first = true;
+        return StepActions::perform(kind, step, cancel, [&](std::int64_t bytes) {
+            if (first) {
+                first = false;
+                onProgress(step, cancel);
+            }
+            progress(bytes);
+        });
+    };
+    return env;
+}
+
+QByteArray pattern(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + i / 4096) & 0xff);
+    return bytes;
+}
+
+} // namespace
+
+TEST(QueueJobs, ANameTakenWhileTheCopyRunsIsNotOverwritten)
+{
+    // Another program creates the destination name after the copy chose it.
+    QString intruderAt;
+    QueueFixture f(hookedEnv([&](const OperationStep& step, const CancelToken&) {
+        intruderAt = *step.destination;
+        qmtest::writeFile(intruderAt, "intruder");
+    }));
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/big.bin"), pattern(3 << 20)));
+    QDir().mkpath(f.path("dst"));
+    const auto id = f.queue->submit(FileOperationKind::copy, {f.path("src/big.bin")}, f.path("dst"));
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_EQ(intruderAt, f.path("dst/big.bin"));
+    EXPECT_EQ(QueueFixture::read(f.path("dst/big.bin")), "intruder");
+    EXPECT_EQ(QueueFixture::read(f.path("dst/big 2.bin")), pattern(3 << 20));
+    EXPECT_EQ(QueueFixture::names(f.path("dst")), (QStringList{"big 2.bin", "big.bin"})) << "no temporary left";
+}
+
+TEST(QueueJobs, CancellingACopyLeavesNothingPartialAndKeepsEarlierItems)
+{
+    QueueFixture f(hookedEnv([](const OperationStep& step, const CancelToken& cancel) {
+        if (step.source.endsWith(QStringLiteral("tree")))
+            cancel->cancel(); // the user cancels while the folder copies
+    }));
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/first.bin"), pattern(1000)));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(qmtest::writeFile(f.path(QStringLiteral("src/tree/f%1.bin").arg(i)), pattern(12 << 20)));
+    QDir().mkpath(f.path("dst"));
+    const auto id = f.queue->submit(FileOperationKind::copy, {f.path("src/first.bin"), f.path("src/tree")}, f.path("dst"));
+    ASSERT_TRUE(f.finish(id));
+    const OperationJob* job = f.job(id);
+    EXPECT_EQ(job->state, OperationState::cancelled);
+    EXPECT_EQ(job->completed, 1);
+    EXPECT_EQ(QueueFixture::names(f.path("dst")), QStringList{"first.bin"});
+    ASSERT_FALSE(f.queue->history().isEmpty());
+    EXPECT_EQ(f.queue->history().first().landed.size(), 1) << "what was done stays undoable";
+    EXPECT_FALSE(f.queue->notice().has_value());
+}
+
+TEST(QueueJobs, AFolderIntoItselfIsRefusedAndTheOtherItemsGo)
+{
+    QueueFixture f;
+    QDir().mkpath(f.path("Photos/sub"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("loose.txt"), "x"));
+    const auto id = f.queue->submit(FileOperationKind::move, {f.path("Photos"), f.path("loose.txt"), f.path("missing")},
+                                    f.path("Photos/sub"));
+    ASSERT_TRUE(f.queue->notice().has_value());
+    EXPECT_EQ(f.queue->notice()->title, QStringLiteral("Some files were not changed"));
+    EXPECT_EQ(f.queue->notice()->reasons, QStringList{QStringLiteral("\u201cPhotos\u201d cannot be put inside itself.")});
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_TRUE(QueueFixture::exists(f.path("Photos/sub/loose.txt")));
+
+    f.queue->clearNotice();
+    EXPECT_FALSE(f.queue->submit(FileOperationKind::copy, {f.path("Photos")}, f.path("Photos")).has_value());
+    EXPECT_TRUE(f.queue->notice().has_value()) << "the notice comes even when no step is left";
+    f.queue->clearNotice();
+    EXPECT_FALSE(f.queue->submit(FileOperationKind::copy, {f.path("gone")}, f.path("Photos")).has_value());
+    EXPECT_FALSE(f.queue->notice().has_value());
+}
+
+TEST(QueueJobs, CopiesKeepModesTimesAndLinks)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/tree/tool"), "#!/bin/sh\n"));
+    const QByteArray tool = QFile::encodeName(f.path("src/tree/tool"));
+    ASSERT_EQ(::chmod(tool.constData(), 06755), 0);
+    const struct timespec times[2] = {{1000000000, 0}, {1200000000, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, tool.constData(), times, 0), 0);
+    ASSERT_EQ(::symlink("tool", QFile::encodeName(f.path("src/tree/link")).constData()), 0);
+    ASSERT_EQ(::symlink("/nowhere", QFile::encodeName(f.path("src/tree/dangling")).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.path("src/tree")).constData(), 0750), 0);
+    QDir().mkpath(f.path("dst"));
+    const auto id = f.queue->submit(FileOperationKind::copy, {f.path("src/tree")}, f.path("dst"));
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_EQ(f.job(id)->state, OperationState::finished);
+
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(f.path("dst/tree/tool")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "setuid and setgid are dropped";
+    EXPECT_EQ(st.st_mtim.tv_sec, 1200000000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 500);
+    ASSERT_EQ(::lstat(QFile::encodeName(f.path("dst/tree/link")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(QFile::symLinkTarget(f.path("dst/tree/link")), f.path("dst/tree/tool"));
+    EXPECT_EQ(QFile::symLinkTarget(f.path("dst/tree/dangling")), QStringLiteral("/nowhere"));
+    ASSERT_EQ(::lstat(QFile::encodeName(f.path("dst/tree")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+}
+
+TEST(QueueJobs, FailedStepsGoOnAndRaiseTheNotice)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("a"), "a"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("c"), "c"));
+    // The middle item vanishes after submission.
+    ASSERT_TRUE(qmtest::writeFile(f.path("b"), "b"));
+    f.queue->setPaused(true);
+    QDir().mkpath(f.path("dst"));
+    const auto id = f.queue->submit(FileOperationKind::move, {f.path("a"), f.path("b"), f.path("c")}, f.path("dst"));
+    EXPECT_FALSE(f.queue->isPaused()) << "work submitted to an idle paused queue runs";
+    QFile::remove(f.path("b"));
+    ASSERT_TRUE(f.finish(id));
+    const OperationJob* job = f.job(id);
+    EXPECT_EQ(job->state, OperationState::finished);
+    EXPECT_EQ(job->completed, 2);
+    ASSERT_EQ(job->failures.size(), 1);
+    EXPECT_TRUE(job->failures.first().startsWith(QStringLiteral("b: "))) << job->failures.first().toStdString();
+    ASSERT_TRUE(f.queue->notice().has_value());
+    EXPECT_EQ(f.queue->notice()->reasons, job->failures);
+
+    ASSERT_TRUE(qmtest::writeFile(f.path("d"), "d"));
+    const auto lone = f.queue->submit(FileOperationKind::move, {f.path("d")}, f.path("dst"));
+    QFile::remove(f.path("d"));
+    ASSERT_TRUE(f.finish(lone));
+    EXPECT_EQ(f.job(lone)->state, OperationState::failed);
+}
+
+TEST(QueueJobs, JobsRunInOrderAndPauseHoldsBetweenSteps)
+{
+    // The user pauses while the first step of the first job works.
+    FileOperationQueue* queue = nullptr;
+    auto env = QueueFixture::standardEnv();
+    env.perform = [&queue](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                           const std::function<void(std::int64_t)>& progress) {
+        if (step.source.endsWith(QStringLiteral("f0")))
+            QMetaObject::invokeMethod(queue, [&queue] { queue->setPaused(true); }, Qt::BlockingQueuedConnection);
+        return StepActions::perform(kind, step, cancel, progress);
+    };
+    QueueFixture f(env);
+    queue = f.queue.get();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(qmtest::writeFile(f.path(QStringLiteral("s/f%1").arg(i)), "x"));
+    QDir().mkpath(f.path("d"));
+    const auto first = f.queue->submit(FileOperationKind::copy, {f.path("s/f0"), f.path("s/f1")}, f.path("d"));
+    const auto second = f.queue->submit(FileOperationKind::copy, {f.path("s/f2")}, f.path("d"));
+    EXPECT_EQ(f.job(first)->state, OperationState::waiting);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return f.job(first)->completed == 1; }));
+    qmtest::spin(std::chrono::milliseconds(100));
+    EXPECT_EQ(f.job(first)->state, OperationState::running) << "a paused job keeps the running state";
+    EXPECT_EQ(f.job(first)->completed, 1) << "the step under way finished, the next did not start";
+    EXPECT_EQ(f.job(second)->state, OperationState::waiting);
+    f.queue->resume();
+    ASSERT_TRUE(f.finish(second));
+    EXPECT_EQ(f.job(first)->completed, 2);
+    EXPECT_LE(*f.job(first)->finishedAt, *f.job(second)->startedAt);
+}
+
+TEST(QueueJobs, CancellingAPausedJobEndsItBeforeItsNextStep)
+{
+    FileOperationQueue* queue = nullptr;
+    auto env = QueueFixture::standardEnv();
+    env.perform = [&queue](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                           const std::function<void(std::int64_t)>& progress) {
+        if (step.source.endsWith(QStringLiteral("f0")))
+            QMetaObject::invokeMethod(queue, [&queue] { queue->setPaused(true); }, Qt::BlockingQueuedConnection);
+        return StepActions::perform(kind, step, cancel, progress);
+    };
+    QueueFixture f(env);
+    queue = f.queue.get();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(qmtest::writeFile(f.path(QStringLiteral("s/f%1").arg(i)), "x"));
+    QDir().mkpath(f.path("d"));
+    const auto id = f.queue->submit(FileOperationKind::move, {f.path("s/f0"), f.path("s/f1")}, f.path("d"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return f.job(id)->completed == 1; }));
+    f.queue->cancel(*id);
+    EXPECT_EQ(f.job(id)->state, OperationState::cancelled);
+    EXPECT_TRUE(QueueFixture::exists(f.path("s/f1")));
+    EXPECT_EQ(f.queue->history().first().landed.size(), 1);
+}
+
+TEST(QueueBroadcastOrder, AMovePostsItsRelocationBeforeItsChangedPaths)
+{
+    QueueFixture f;
+    qmtest::BroadcastLog log;
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/item"), "x"));
+    QDir().mkpath(f.path("d"));
+    const auto id = f.queue->submit(FileOperationKind::move, {f.path("s/item")}, f.path("d"));
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_EQ(log.order, (QStringList{"pathsRelocated", "fileOperationsChangedPaths"}));
+    const auto relocation = PathRelocation::fromUserInfo(log.infos.first());
+    ASSERT_TRUE(relocation.has_value());
+    EXPECT_EQ(relocation->relocated(f.path("s/item")), f.path("d/item"));
+    const QStringList paths = log.infos.last().value(QStringLiteral("paths")).toStringList();
+    EXPECT_EQ(paths.mid(0, 4), (QStringList{f.path("s/item"), f.path("s"), f.path("d/item"), f.path("d")}));
+
+    log.order.clear();
+    f.queue->setPaused(true);
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/busy"), "x"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/other"), "x"));
+    const auto blocker = f.queue->submit(FileOperationKind::move, {f.path("s/busy")}, f.path("d"));
+    f.queue->setPaused(true);
+    const auto waiting = f.queue->submit(FileOperationKind::move, {f.path("s/other")}, f.path("d"));
+    f.queue->cancel(*waiting);
+    EXPECT_EQ(f.job(waiting)->state, OperationState::cancelled);
+    EXPECT_FALSE(f.job(waiting)->startedAt.has_value());
+    f.queue->resume();
+    ASSERT_TRUE(f.finish(blocker));
+    qmtest::spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(log.order, (QStringList{"pathsRelocated", "fileOperationsChangedPaths"})) << "only the blocker posts";
+    EXPECT_TRUE(QueueFixture::exists(f.path("s/other")));
+    EXPECT_EQ(f.queue->history().first().id, *blocker);
+}

@@ -1,0 +1,181 @@
+#include "QueueFixture.h"
+
+#include "Core/Operations/StepActions.h"
+#include "Platform/Paths.h"
+#include "Platform/Trash.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using qmtest::QueueFixture;
+
+namespace {
+
+QString trashInfoOf(const QString& trashed)
+{
+    const QFileInfo item(trashed);
+    return QFileInfo(item.path()).path() + QStringLiteral("/info/") + item.fileName() + QStringLiteral(".trashinfo");
+}
+
+} // namespace
+
+TEST(QueueUndo, TrashThenUndoThenRedo)
+{
+    QueueFixture f;
+    qmtest::BroadcastLog log;
+    ASSERT_TRUE(qmtest::writeFile(f.path("docs/Report.pdf"), "report"));
+    const auto id = f.queue->submit(FileOperationKind::trash, {f.path("docs/Report.pdf")});
+    ASSERT_TRUE(f.finish(id));
+    ASSERT_EQ(f.job(id)->landed.size(), 1);
+    const QString trashed = f.job(id)->landed.first().to;
+    EXPECT_TRUE(StepActions::isInTrash(trashed));
+    EXPECT_TRUE(trashed.startsWith(Trash::homeTrash()));
+    EXPECT_TRUE(QueueFixture::exists(trashInfoOf(trashed)));
+    EXPECT_TRUE(log.order.contains(QStringLiteral("trashMayHaveChanged")));
+    ASSERT_TRUE(f.queue->undoable().has_value());
+    EXPECT_EQ(undoMenuTitle(f.queue->undoable()->kind), QStringLiteral("Undo Move to Trash"));
+
+    f.queue->undo(f.queue->undoable()->id);
+    EXPECT_FALSE(f.queue->undoable().has_value()) << "an undo in flight is not offered again";
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(QueueFixture::read(f.path("docs/Report.pdf")), "report");
+    EXPECT_FALSE(QueueFixture::exists(trashed));
+    EXPECT_FALSE(QueueFixture::exists(trashInfoOf(trashed))) << "the info file goes with the restore";
+    const OperationRecord undoRecord = f.queue->history().first();
+    EXPECT_EQ(undoRecord.kind, FileOperationKind::move);
+    EXPECT_EQ(undoRecord.reverses, *id);
+    EXPECT_TRUE(f.queue->history().at(1).undone);
+    ASSERT_TRUE(f.queue->redoable().has_value());
+    EXPECT_EQ(f.queue->redoable()->id, undoRecord.id);
+    EXPECT_FALSE(f.queue->undoable().has_value());
+
+    f.queue->undo(f.queue->redoable()->id);
+    ASSERT_TRUE(f.settle());
+    EXPECT_FALSE(QueueFixture::exists(f.path("docs/Report.pdf")));
+    const OperationRecord redo = f.queue->history().first();
+    EXPECT_EQ(redo.kind, FileOperationKind::trash) << "a redo is recorded as the forward job again";
+    EXPECT_FALSE(redo.reverses.has_value());
+    ASSERT_EQ(redo.landed.size(), 1);
+    EXPECT_TRUE(StepActions::isInTrash(redo.landed.first().to));
+    EXPECT_EQ(f.queue->undoable()->id, redo.id);
+    EXPECT_FALSE(f.queue->redoable().has_value());
+}
+
+TEST(QueueUndo, CopyUndoneGoesToTheTrashAndRedoBringsTheSameCopyBack)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/a.txt"), "a"));
+    QDir().mkpath(f.path("d"));
+    const auto id = f.queue->submit(FileOperationKind::copy, {f.path("s/a.txt")}, f.path("d"));
+    ASSERT_TRUE(f.finish(id));
+    f.queue->undo(*id);
+    ASSERT_TRUE(f.settle());
+    EXPECT_FALSE(QueueFixture::exists(f.path("d/a.txt")));
+    EXPECT_EQ(f.queue->history().first().kind, FileOperationKind::trash);
+    f.queue->undo(f.queue->redoable()->id);
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(QueueFixture::names(f.path("d")), QStringList{"a.txt"}) << "no second copy is made";
+    EXPECT_EQ(f.queue->history().first().kind, FileOperationKind::copy);
+    EXPECT_FALSE(f.queue->history().first().isUndo());
+}
+
+TEST(QueueUndo, UndoAfterTheItemsWereDeleted)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/a"), "a"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/b"), "b"));
+    QDir().mkpath(f.path("d"));
+    const auto id = f.queue->submit(FileOperationKind::move, {f.path("s/a"), f.path("s/b")}, f.path("d"));
+    ASSERT_TRUE(f.finish(id));
+
+    // One of two gone: the rest goes back, with the notice.
+    QFile::remove(f.path("d/a"));
+    f.queue->undo(*id);
+    ASSERT_TRUE(f.queue->notice().has_value());
+    EXPECT_EQ(f.queue->notice()->title, QStringLiteral("Some files were not changed"));
+    EXPECT_EQ(f.queue->notice()->reasons, QStringList{QStringLiteral("Some of those files have moved or been deleted since.")});
+    ASSERT_TRUE(f.settle());
+    EXPECT_TRUE(QueueFixture::exists(f.path("s/b")));
+
+    // All gone.
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/c"), "c"));
+    const auto second = f.queue->submit(FileOperationKind::move, {f.path("s/c")}, f.path("d"));
+    ASSERT_TRUE(f.finish(second));
+    QFile::remove(f.path("d/c"));
+    f.queue->clearNotice();
+    f.queue->undo(*second);
+    ASSERT_TRUE(f.queue->notice().has_value());
+    EXPECT_EQ(f.queue->notice()->title, QStringLiteral("Nothing to undo"));
+    EXPECT_EQ(f.queue->notice()->body(), QStringLiteral("Some of those files have moved or been deleted since."));
+    EXPECT_TRUE(f.queue->history().first().stale);
+    f.queue->clearNotice();
+    f.queue->undo(*second);
+    EXPECT_FALSE(f.queue->notice().has_value()) << "a stale record is refused without a word";
+}
+
+TEST(QueueUndo, RenameSwapAndItsUndoOverwriteNothing)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("a"), "was a"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("b"), "was b"));
+    const auto id = f.queue->submitRename({{f.path("a"), "b"}, {f.path("b"), "a"}, {f.path("a"), "a"}});
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_EQ(QueueFixture::read(f.path("b 2")), "was a");
+    EXPECT_EQ(QueueFixture::read(f.path("a")), "was b");
+    EXPECT_FALSE(QueueFixture::exists(f.path("b")));
+    f.queue->undo(*id);
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(QueueFixture::read(f.path("b")), "was b");
+    EXPECT_EQ(QueueFixture::read(f.path("a")), "was a");
+    EXPECT_EQ(QueueFixture::names(f.root), (QStringList{"a", "b"}));
+}
+
+TEST(QueueUndo, ReverseStepsUndoLaterFolderMovesFirstAndDropChildren)
+{
+    const QList<LandedPair> rename{{"/x/a/f", "/x/a/g"}, {"/x/a", "/x/b"}};
+    const QList<OperationStep> back = FileOperationQueue::undoSteps(rename, false);
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0], (OperationStep{"/x/b", QStringLiteral("/x/a"), 0}));
+    EXPECT_EQ(back[1], (OperationStep{"/x/a/g", QStringLiteral("/x/a/f"), 0}));
+
+    const QList<LandedPair> folderAndChild{{"/s/A/c", "/d/A/c"}, {"/s/A", "/d/A"}};
+    EXPECT_EQ(FileOperationQueue::undoSteps(folderAndChild, false), (QList<OperationStep>{{"/d/A", QStringLiteral("/s/A"), 0}}));
+    EXPECT_EQ(FileOperationQueue::undoSteps(folderAndChild, true), (QList<OperationStep>{{"/d/A", std::nullopt, 0}}));
+}
+
+TEST(QueueUndo, HistoryKeepsAtLeastTenRecords)
+{
+    auto env = QueueFixture::standardEnv();
+    env.historyLimit = [] { return 3; };
+    QueueFixture f(env);
+    QList<QUuid> ids;
+    for (int i = 0; i < 11; ++i) {
+        ASSERT_TRUE(qmtest::writeFile(f.path(QStringLiteral("f%1").arg(i)), "x"));
+        ids << *f.queue->submit(FileOperationKind::trash, {f.path(QStringLiteral("f%1").arg(i))});
+    }
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.queue->history().size(), 10);
+    EXPECT_EQ(f.queue->history().last().id, ids[1]);
+
+    // A waiting job cancelled leaves a record that offers nothing.
+    ASSERT_TRUE(qmtest::writeFile(f.path("late"), "x"));
+    const auto late = f.queue->submit(FileOperationKind::trash, {f.path("late")});
+    f.queue->cancel(*late);
+    EXPECT_EQ(f.queue->history().first().id, *late);
+    EXPECT_EQ(f.queue->history().first().succeeded, 0);
+    EXPECT_NE(f.queue->undoable()->id, *late);
+}
+
+TEST(QueueUndo, AnUndoneRecordIsNoLongerRedoableOnceNewWorkLands)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("a"), "a"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("b"), "b"));
+    const auto id = f.queue->submit(FileOperationKind::trash, {f.path("a")});
+    ASSERT_TRUE(f.finish(id));
+    f.queue->undo(*id);
+    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(f.queue->redoable().has_value());
+    ASSERT_TRUE(f.finish(f.queue->submit(FileOperationKind::trash, {f.path("b")})));
+    EXPECT_FALSE(f.queue->redoable().has_value());
+}

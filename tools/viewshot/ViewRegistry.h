@@ -1,0 +1,50 @@
+#pragma once
+
+// The views the gallery program can render. Each view issue registers its screens and components
+// here with fixture data, from a .cpp file in tools/viewshot/views/:
+//
+//     QM_VIEWSHOT_VIEW(sidebar, {.name = "sidebar", .source = "qrc:/viewshot/views/Sidebar.qml",
+//                                .size = {260, 700}, .setup = [](qm::viewshot::Fixture& f) {
+//                                    f.properties["model"] = QVariant::fromValue(new SidebarModel(f.keep));
+//                                }});
+//
+// QML files in tools/viewshot/views/ are served at qrc:/viewshot/views/<file>. Registration runs
+// before main(); the registry is read on the main thread only.
+
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QQmlEngine;
+
+namespace qm::viewshot {
+
+// What a view's setup may prepare before the view is made.
+struct Fixture {
+    QQmlEngine* engine = nullptr;
+    QVariantMap properties; // initial properties of the root object
+    QObject* keep = nullptr; // parent for objects the fixture makes; deleted after the picture
+    QString folder;          // a fresh empty folder for files the fixture writes
+};
+
+struct View {
+    QString name;        // lower case, dotted by area: "gallery", "browser.list"
+    QString description;
+    QString source;      // URL of the QML file whose root object is the view (an Item or a Window)
+    QSize size{800, 600};
+    std::function<void(Fixture&)> setup;
+    int settleMs = 120;  // event-loop time after the first frame (images, layouts)
+};
+
+bool registerView(View view);
+const QList<View>& views();
+const View* find(const QString& name);
+
+} // namespace qm::viewshot
+
+#define QM_VIEWSHOT_VIEW(ident, ...) \
+    namespace { [[maybe_unused]] const bool qm_viewshot_##ident = qm::viewshot::registerView(View __VA_ARGS__); }

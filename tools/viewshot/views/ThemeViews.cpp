@@ -1,0 +1,30 @@
+// The design system's pages of the gallery.
+
+#include "ViewRegistry.h"
+
+using qm::viewshot::View;
+
+QM_VIEWSHOT_VIEW(gallery, {.name = "gallery",
+                           .description = "The whole design-system gallery page",
+                           .source = "qrc:/viewshot/views/Gallery.qml",
+                           .size = {1160, 1640}})
+QM_VIEWSHOT_VIEW(buttons, {.name = "theme.buttons",
+                           .description = "Primary, secondary and destructive buttons in every state",
+                           .source = "qrc:/viewshot/views/GalleryButtons.qml",
+                           .size = {700, 300}})
+QM_VIEWSHOT_VIEW(surfaces, {.name = "theme.surfaces",
+                            .description = "Card, control and pane surfaces",
+                            .source = "qrc:/viewshot/views/GallerySurfaces.qml",
+                            .size = {660, 380}})
+QM_VIEWSHOT_VIEW(backdrops, {.name = "theme.backdrop",
+                             .description = "The backdrop at three ambient-light levels",
+                             .source = "qrc:/viewshot/views/GalleryBackdrops.qml",
+                             .size = {990, 240}})
+QM_VIEWSHOT_VIEW(marks, {.name = "theme.marks",
+                         .description = "The theme swatch and the brand mark",
+                         .source = "qrc:/viewshot/views/GalleryMarks.qml",
+                         .size = {760, 230}})
+QM_VIEWSHOT_VIEW(symbols, {.name = "theme.symbols",
+                           .description = "A sheet of 40 symbols",
+                           .source = "qrc:/viewshot/views/GallerySymbols.qml",
+                           .size = {1060, 330}})
