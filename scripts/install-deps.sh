@@ -21,7 +21,7 @@ PACKAGES=(
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
   # benchmarks compare against these
-  ncdu gdu
+  ncdu gdu imagemagick
 )
 
 missing=()

@@ -15,6 +15,7 @@ ApplicationWindow {
     visible: false
     color: "#000000"
     title: "Quillmoor"
+    background: Backdrop {}
 
     menuBar: ShellMenuBar { id: shellMenuBar; commands: shellCommands }
 

@@ -95,7 +95,11 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
     EXPECT_EQ(label->property("text").toString(), "Storage dashboard");
     const QImage shot = grab(window, "main-window");
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.pixelColor(shot.width() - 4, shot.height() - 4), QColor(Qt::black));
+    // The window's ground is the dark backdrop: its deepest tone (#0D0D10) with a faint glow.
+    const QColor corner = shot.pixelColor(shot.width() - 4, shot.height() - 4);
+    EXPECT_LE(corner.red(), 0x14);
+    EXPECT_LE(corner.green(), 0x14);
+    EXPECT_LE(corner.blue(), 0x18);
 }
 
 TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)

@@ -1,5 +1,7 @@
 #include "Core/Dashboard/DashboardSnapshot.h"
 
+#include "Core/Index/VolumeReader.h"
+
 namespace qm {
 
 size_t qHash(DashboardCard card, size_t seed)
@@ -29,7 +31,11 @@ QList<AgeFigure> DashboardSnapshot::emptyAgeBuckets()
 
 const DashboardSnapshot& DashboardSnapshot::empty()
 {
-    static const DashboardSnapshot snapshot;
+    static const DashboardSnapshot snapshot = [] {
+        DashboardSnapshot s;
+        s.onDisk.name = VolumeReader::bootName();
+        return s;
+    }();
     return snapshot;
 }
 

@@ -45,7 +45,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
         const bool userContent =
             record.scope.isUser() && (transientCounts || !IndexScope::isTransientName(item.name));
         if (s.isDirectory) {
-            if ((s.device != device && !isRootPath(context, entryPath)) || context.isForeignMount(entryPath))
+            if ((s.device != device || context.isMountPoint(entryPath)) && !isRootPath(context, entryPath))
                 continue;
             record.subfolders.append(owned(item.name));
             if (!isPackageName(item.name))

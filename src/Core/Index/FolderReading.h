@@ -13,6 +13,7 @@
 #include "Core/Index/ScanContext.h"
 #include "Core/Index/ScanPace.h"
 #include "Models/FileKind.h"
+#include "Platform/NativePath.h"
 
 #include <QFile>
 #include <QSet>
@@ -66,7 +67,7 @@ inline QString childPath(const QString& parent, const QString& name)
 // The path of a subfolder known by its name as listed on disk.
 inline QString childPath(const QString& parent, const std::string& rawName)
 {
-    return childPath(parent, QString::fromUtf8(rawName.data(), qsizetype(rawName.size())));
+    return childPath(parent, NativePath::decode(QByteArrayView(rawName.data(), qsizetype(rawName.size()))));
 }
 
 inline bool atOrBelow(QStringView path, QStringView folder)
@@ -208,10 +209,16 @@ inline bool readListing(int fd, Listing& out)
             out.names.append(name, std::strlen(name) + 1);
         }
     }
-    // The names end in NUL, which stays a separator through decoding: no byte of a malformed sequence
-    // can take it along.
-    out.text = QString::fromUtf8(out.names.data(), qsizetype(out.names.size()));
     out.items.reserve(offsets.size());
+    if (!QByteArrayView(out.names.data(), qsizetype(out.names.size())).isValidUtf8()) {
+        // A name that is not UTF-8 keeps its bytes (escaped), so that it stays apart from its
+        // look-alikes and its path reaches the file again.
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            out.items.push_back({NativePath::decode(out.names.data() + offsets[i]), types[i], offsets[i]});
+        return ok;
+    }
+    // The names end in NUL, which stays a separator through decoding.
+    out.text = QString::fromUtf8(out.names.data(), qsizetype(out.names.size()));
     const QChar* chars = out.text.constData();
     qsizetype start = 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
@@ -219,7 +226,7 @@ inline bool readListing(int fd, Listing& out)
         if (end < 0) {
             // Never expected; decode the rest one by one rather than misname them.
             for (; i < offsets.size(); ++i)
-                out.items.push_back({QString::fromUtf8(out.names.data() + offsets[i]), types[i], offsets[i]});
+                out.items.push_back({NativePath::decode(out.names.data() + offsets[i]), types[i], offsets[i]});
             break;
         }
         out.items.push_back({QString::fromRawData(chars + start, end - start), types[i], offsets[i]});
@@ -238,7 +245,7 @@ inline int openPath(const QString& path, bool followLink)
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     if (!followLink)
         flags |= O_NOFOLLOW;
-    return ::open(QFile::encodeName(path).constData(), flags);
+    return ::open(NativePath::encode(path).constData(), flags);
 }
 
 inline dev_t deviceOf(int fd)

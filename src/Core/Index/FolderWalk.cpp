@@ -81,15 +81,13 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
         if (hidden && (!s.isDirectory || !keptWhenHidden(item.name)))
             continue;
         if (s.isDirectory) {
-            if (s.device != device) {
-                // Another file system: walked only when it is an index root of its own.
+            // Another file system, or a bind mount showing a folder of this one a second time: walked
+            // only when it is an index root of its own.
+            if (s.device != device || context.isMountPoint(entryPath)) {
                 if (isRootPath(context, entryPath))
                     recordNow().subfolders.append(owned(item.name));
                 continue;
             }
-            // A bind mount shows a folder of this file system a second time: not walked again.
-            if (context.isForeignMount(entryPath))
-                continue;
             DirectoryAggregate& parent = recordNow();
             parent.subfolders.append(owned(item.name));
             if (StorageScanner::isPackageName(item.name)) {

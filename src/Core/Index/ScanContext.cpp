@@ -2,11 +2,13 @@
 
 #include "Core/Index/StorageScanner.h"
 #include "Core/Settings/ScannerSettings.h"
+#include "Platform/NativePath.h"
 #include "Platform/Paths.h"
 #include "Platform/Volumes.h"
 
 #include <QDateTime>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <mutex>
@@ -67,14 +69,9 @@ ScanContext ScanContext::cached(const QList<IndexRoot>& roots)
     return make(roots, [](const QString& path) { return DiskProbe::remembered(path).value_or(false); });
 }
 
-bool ScanContext::isForeignMount(const QString& path) const
+bool ScanContext::isMountPoint(const QString& path) const
 {
-    if (mountPoints.isEmpty() || !mountPoints.contains(path))
-        return false;
-    for (const IndexRoot& r : ownership.roots())
-        if (r.path == path)
-            return false;
-    return true;
+    return !mountPoints.isEmpty() && mountPoints.contains(path);
 }
 
 bool ScanContext::isDownloads(QStringView path) const
@@ -99,7 +96,8 @@ ProbeAnswers& probeAnswers()
 
 bool DiskProbe::isDirectory(const QString& path)
 {
-    const bool answer = QFileInfo(path).isDir();
+    struct stat st {};
+    const bool answer = ::stat(NativePath::encode(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
     auto& a = probeAnswers();
     std::lock_guard guard(a.mutex);
     a.answers.insert(path, answer);

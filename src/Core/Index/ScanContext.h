@@ -47,8 +47,7 @@ struct ScanContext {
     static ScanContext cached(const QList<IndexRoot>& roots);    // remembered answers only
 
     bool isDownloads(QStringView path) const;
-    // Whether the walk stops at `path`: a mount point that is not an index root.
-    bool isForeignMount(const QString& path) const;
+    bool isMountPoint(const QString& path) const;
 };
 
 // Remembers whether folders exist, so that the event path can decide without touching the disk.

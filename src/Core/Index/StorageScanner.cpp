@@ -2,10 +2,10 @@
 
 #include "Core/Index/FolderReading.h"
 #include "Core/Settings/ScannerSettings.h"
+#include "Platform/NativePath.h"
 #include "Platform/Paths.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -153,13 +153,29 @@ bool StorageScanner::hasProjectMarker(const QStringList& names, const QString& c
     return false;
 }
 
+namespace {
+
+// The names in a folder, reached by its exact bytes (its name need not be UTF-8); empty when it
+// cannot be listed.
+QStringList namesIn(const QString& folder)
+{
+    QStringList names;
+    const int fd = openPath(folder, true);
+    if (fd < 0)
+        return names;
+    Listing listing;
+    readListing(fd, listing);
+    ::close(fd);
+    for (const auto& item : listing.items)
+        names.append(owned(item.name));
+    return names;
+}
+
+} // namespace
+
 bool StorageScanner::hasProjectMarker(const QString& folder, const QString& child)
 {
-    QDir dir(folder);
-    if (!dir.exists())
-        return false;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return hasProjectMarker(names, child);
+    return hasProjectMarker(namesIn(folder), child);
 }
 
 namespace {
@@ -182,11 +198,7 @@ bool buildRootWith(const QString& name, const QString& parent, Names&& names)
 
 bool StorageScanner::isBuildRoot(const QString& name, const QString& parent)
 {
-    return buildRootWith(name, parent, [&] {
-        QDir dir(parent);
-        return dir.exists() ? dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                            : QStringList{};
-    });
+    return buildRootWith(name, parent, [&] { return namesIn(parent); });
 }
 
 bool StorageScanner::isBuildRoot(const QString& name, const QString& parent, const QStringList& parentNames)
@@ -249,7 +261,7 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
     for (const IndexRoot& root : roots) {
         if (pace.stopped())
             return false;
-        const QByteArray encoded = QFile::encodeName(root.path);
+        const QByteArray encoded = NativePath::encode(root.path);
         const bool readable = ::access(encoded.constData(), R_OK) == 0;
         const bool isProtected = context.protectedFolders.contains(root.path);
         if (readable) {

@@ -1,4 +1,5 @@
 #include "Core/IndexService/IncrementalScanner.h"
+#include "Platform/NativePath.h"
 
 #include <QFile>
 
@@ -32,7 +33,7 @@ QString lastComponent(const QString& path)
 bool isFolderOnDisk(const QString& path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(NativePath::encode(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The block a scope verdict places the folder in, when it lies under the owning root.
