@@ -214,9 +214,8 @@ TEST(Walk, StopsAtMountPointsFromTheMountTable)
         // Measuring the parent alone leaves the mount out the same way.
         const Instant now = StorageScanner::nowReference();
         StorageScanner::Pace pace;
-        const auto view = StorageScanner::measureDirectory(r + "/view", r, context, now,
-                                                           StorageScanner::todayIndex(now, context.clock), nullptr,
-                                                           {}, &pace);
+        const auto view = StorageScanner::measureDirectory(
+            r + "/view", r, {context, now, StorageScanner::todayIndex(now, context.clock), pace});
         ASSERT_TRUE(view);
         EXPECT_EQ(view->subfolders.contains("inner"), named);
     }
@@ -548,8 +547,8 @@ TEST(Walk, NamesThatAreNotUtf8KeepTheirBytes)
     const ScanContext c = contextFor(r);
     const Instant now = StorageScanner::nowReference();
     StorageScanner::Pace pace;
-    const auto again = StorageScanner::measureDirectory(odd, r, c, now, StorageScanner::todayIndex(now, c.clock),
-                                                        nullptr, {}, &pace);
+    const auto again =
+        StorageScanner::measureDirectory(odd, r, {c, now, StorageScanner::todayIndex(now, c.clock), pace});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->totalFiles(), 4);
 }
@@ -574,7 +573,7 @@ TEST(Walk, AScanStoppedDuringItsWalkGivesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto stop = std::make_shared<std::atomic<bool>>(false);
+        CancelToken stop = makeCancelToken();
         int reports = 0;
         int finished = 0;
         const bool done = StorageScanner::scan(
@@ -583,7 +582,7 @@ TEST(Walk, AScanStoppedDuringItsWalkGivesNothing)
                 if (e.kind == ScanEvent::Kind::finished) {
                     ++finished;
                 } else if (++reports == c.stopAt) {
-                    stop->store(true);
+                    stop->cancel();
                 }
             },
             stop);
