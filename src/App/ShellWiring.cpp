@@ -1,5 +1,6 @@
 #include "App/ShellWiring.h"
 
+#include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/CollectionListing.h"
@@ -95,6 +96,7 @@ bool canReceiveFiles(const Browser& b)
 ShellServices makeShellServices()
 {
     ShellServices s;
+    IndexWiring::install();
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
     SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
