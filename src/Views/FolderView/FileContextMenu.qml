@@ -28,13 +28,13 @@ Menu {
         for (let i = 0; i < list.length; ++i) {
             const e = list[i]
             if (e.divider) {
-                target.addItem(separatorComponent.createObject(target))
+                target.addItem(separatorComponent.createObject(target.contentItem))
             } else if (e.submenu) {
-                const sub = submenuComponent.createObject(target, { title: e.label })
+                const sub = submenuComponent.createObject(menu, { title: e.label })
                 fill(sub, e.children)
                 target.addMenu(sub)
             } else {
-                target.addItem(entryComponent.createObject(target, { text: e.label, key: e.key,
+                target.addItem(entryComponent.createObject(target.contentItem, { text: e.label, key: e.key,
                                                                        enabled: e.enabled, destructive: e.destructive }))
             }
         }
