@@ -1,8 +1,10 @@
 #include "FolderViewFixture.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/PermanentDeletion.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace foldertest;
@@ -153,4 +155,49 @@ TEST_F(Keys, TypeAheadSelectsByName)
     event.editingText = false;
     event.focusInOtherList = true;
     EXPECT_FALSE(router->key(*browser, event));
+}
+
+TEST_F(Keys, ShiftDeleteAsksThenDeletesForGood)
+{
+    const QString dir = QFileInfo(qmtest::makeTempDir(QStringLiteral("del"))).canonicalFilePath();
+    const QString kept = QFileInfo(qmtest::makeTempDir(QStringLiteral("kept"))).canonicalFilePath();
+    ASSERT_TRUE(qmtest::writeFile(kept + QStringLiteral("/precious.txt"), "x"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/a.txt"), "x"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/tree/inner/b.txt"), "x"));
+    ASSERT_TRUE(QFile::link(kept, dir + QStringLiteral("/link")));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/stays.txt"), "x"));
+    browser->navigate(dir);
+    ASSERT_TRUE(browsertest::settle(*browser));
+    ASSERT_EQ(browser->visibleCount(), 4);
+
+    QList<qm::Confirmation> asked;
+    bool agree = false;
+    services.confirm = [&](const qm::Confirmation& c, std::function<void()> accepted) {
+        asked.append(c);
+        if (agree)
+            accepted();
+    };
+    for (const qm::FileItem& item : browser->visibleItems())
+        if (item.name != QLatin1String("stays.txt"))
+            router->press(*browser, item, {{1, 1}, 1, Qt::ControlModifier, true});
+    EXPECT_TRUE(key(Qt::Key_Delete, Qt::ShiftModifier));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Delete 3 items permanently?"));
+    EXPECT_EQ(asked[0].message, QStringLiteral("You can’t undo this action."));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/a.txt"))); // declined: nothing happens
+
+    agree = true;
+    EXPECT_TRUE(key(Qt::Key_Delete, Qt::ShiftModifier));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+              QStringList{QStringLiteral("stays.txt")});
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/precious.txt"))); // the link went, not its target
+
+    EXPECT_EQ(qm::PermanentDeletion::question({dir + QStringLiteral("/stays.txt")}).title,
+              QStringLiteral("Delete “stays.txt” permanently?"));
+    // Without a way to ask, nothing is deleted.
+    services.confirm = nullptr;
+    router->press(*browser, browser->visibleItems().first(), {{1, 1}, 1, Qt::NoModifier, true});
+    EXPECT_FALSE(key(Qt::Key_Delete, Qt::ShiftModifier));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/stays.txt")));
 }

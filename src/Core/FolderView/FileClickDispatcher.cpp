@@ -2,11 +2,13 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/ModalGate.h"
+#include "Core/FolderView/PermanentDeletion.h"
 #include "Core/Settings/AppSettings.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineF>
+#include <QPointer>
 #include <QStyleHints>
 
 namespace qm {
@@ -34,6 +36,8 @@ FileClickDispatcher::FileClickDispatcher(Environment environment, ModalGate& gat
     : m_environment(std::move(environment)), m_gate(gate), m_services(services)
 {
 }
+
+FileClickDispatcher::~FileClickDispatcher() = default;
 
 FileClickDispatcher& FileClickDispatcher::shared()
 {
@@ -210,6 +214,29 @@ bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
     return true;
 }
 
+bool FileClickDispatcher::deletePermanently(Browser& browser, const QStringList& paths)
+{
+    if (!m_services.confirm)
+        return false;
+    if (!m_deletion)
+        m_deletion = std::make_unique<PermanentDeletion>();
+    QPointer<Browser> target(&browser);
+    PermanentDeletion* deletion = m_deletion.get();
+    m_services.confirm(PermanentDeletion::question(paths), [target, deletion, paths] {
+        deletion->run(paths, [target, paths](const QStringList& failed) {
+            if (!target)
+                return;
+            FinishedOperation gone;
+            gone.kind = FinishedOperation::Kind::trash;
+            for (const QString& path : paths)
+                if (!failed.contains(path))
+                    gone.landed.append({path, QString()});
+            target->reload(gone);
+        });
+    });
+    return true;
+}
+
 bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
 {
     if (event.editingText || event.focusInOtherList || keysIdle(browser))
@@ -285,6 +312,8 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
         const QStringList paths = browser.selectedURLs();
         if (paths.isEmpty())
             return false;
+        if (shift && !m_services.requestDelete)
+            return deletePermanently(browser, paths);
         const auto& action = shift ? m_services.requestDelete : m_services.requestTrash;
         if (!action)
             return false;

@@ -27,12 +27,14 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace qm {
 
 class Browser;
 class ModalGate;
+class PermanentDeletion;
 
 // One left-button press on a row or cell, in window coordinates.
 struct ClickPress {
@@ -76,6 +78,7 @@ public:
 
     // `gate` and `services` must outlive the router.
     FileClickDispatcher(Environment environment, ModalGate& gate, FolderViewServices& services);
+    ~FileClickDispatcher();
 
     // The application's router (settings, clock, desktop interval, the shared gate and services).
     static FileClickDispatcher& shared();
@@ -125,6 +128,8 @@ private:
 
     bool modalUp() const;
     bool typeAhead(Browser& browser, const QString& text);
+    // Shift+Delete without a deletion service of another area: ask, then delete for good.
+    bool deletePermanently(Browser& browser, const QStringList& paths);
 
     Environment m_environment;
     ModalGate& m_gate;
@@ -137,6 +142,7 @@ private:
     };
     std::optional<Claim> m_claim;
     QString m_typed;
+    std::unique_ptr<PermanentDeletion> m_deletion;
     qint64 m_typedAt = 0;
 };
 

@@ -67,7 +67,8 @@ struct FolderViewServices {
     std::function<void(const QStringList& paths)> writeFiles;
     std::function<void(bool moving, std::optional<QString> into)> paste;
     std::function<void(const QStringList& paths)> requestTrash;
-    std::function<void(const QStringList& paths)> requestDelete; // asks, then deletes for good
+    // Asks, then deletes for good. Unset: the router asks through `confirm` and deletes itself.
+    std::function<void(const QStringList& paths)> requestDelete;
 
     // --- shelf and copy queue
     std::function<QStringList()> shelfActivePaths;
