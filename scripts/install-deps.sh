@@ -12,11 +12,12 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
+  qml6-module-qtquick-dialogs
   libgl-dev libvulkan-dev libxkbcommon-dev fonts-dejavu-core
   # symbols (Material Icons) and file-type icons (Adwaita)
   fonts-material-design-icons-iconfont adwaita-icon-theme
   # libraries
-  zlib1g-dev libssl-dev libsecret-1-dev
+  zlib1g-dev libssl-dev libsecret-1-dev libicu-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli

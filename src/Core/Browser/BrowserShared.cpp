@@ -1,5 +1,7 @@
 #include "Core/Browser/Browser.h"
 
+#include "Core/Browser/CollectionListing.h"
+#include "Core/Covers/CoverPicker.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -81,6 +83,9 @@ Browser& Browser::shared()
     static Browser* instance = [] {
         BrowserServices services;
         addThumbnailServices(services);
+        // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
+        services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
+        services.showCollection = [](const QString& id) { CollectionListing::show(Browser::shared(), id); };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();
     return *instance;
