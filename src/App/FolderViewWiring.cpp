@@ -1,0 +1,80 @@
+#include "App/FolderViewWiring.h"
+
+#include "Core/Browser/Browser.h"
+#include "Core/FolderView/FolderViewServices.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Core/Stores/ControlPanelStore.h"
+#include "Core/Stores/ShelfStore.h"
+#include "Core/Stores/StorePrompter.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+namespace qm {
+
+namespace {
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+void wireFolderViewServices(FolderViewServices& s)
+{
+    // The window's questions go through the program's prompt queue, shown over the window.
+    s.confirm = [](const Confirmation& question, std::function<void()> accepted) {
+        PromptRequest request;
+        request.message = question.title;
+        request.information = question.message;
+        request.buttons = {question.acceptLabel, QCoreApplication::translate("FolderView", "Cancel")};
+        PromptQueue::shared().ask(request, [accepted](const PromptAnswer& answer) {
+            if (answer.button == 0 && accepted)
+                accepted();
+        });
+    };
+    s.askName = [](const QString& title, const QString& message, const QString& initial,
+                   std::function<void(std::optional<QString>)> done) {
+        NamePrompt::ask(PromptQueue::shared(), title, message, initial, std::move(done));
+    };
+    // A question, the preview or the rename sheet over the window keeps the rows still.
+    s.rootSheetUp = [] {
+        if (PromptQueue::shared().isPending())
+            return true;
+        const Browser& window = Browser::shared();
+        return window.previewItem().has_value()
+            || (window.renameTargets() && !window.renameTargets()->isEmpty());
+    };
+    s.openInspector = [] { ControlPanelStore::shared().setOpen(true); };
+
+    s.shelfActivePaths = [] {
+        const auto shelf = ShelfStore::shared().active();
+        return shelf ? shelf->paths : QStringList();
+    };
+    s.shelfRemove = [](const QString& path) { ShelfStore::shared().remove(path); };
+    s.shelfReveal = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
+
+    s.collections = [](const QString& clicked) {
+        QList<CollectionEntry> out;
+        for (const FileCollection& c : CollectionStore::shared().collections())
+            out.append({idText(c.id), c.name, c.paths.contains(clicked)});
+        return out;
+    };
+    s.addToCollection = [](const QString& id, const QStringList& paths) {
+        CollectionStore::shared().add(paths, QUuid::fromString(id));
+    };
+    s.createCollection = [](const QString& name) -> std::optional<QString> {
+        return idText(CollectionStore::shared().create(name).id);
+    };
+    s.removeFromCollection = [](const QStringList& paths) {
+        const auto shown = Browser::shared().activeCollection();
+        if (!shown)
+            return;
+        const QUuid id = QUuid::fromString(*shown);
+        for (const QString& path : paths)
+            CollectionStore::shared().remove(path, id);
+    };
+}
+
+} // namespace qm

@@ -1,0 +1,63 @@
+#include "Core/FolderView/PermanentDeletion.h"
+
+#include "Platform/Mailbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+namespace qm {
+
+PermanentDeletion::PermanentDeletion(QObject* parent)
+    : QObject(parent), m_mailbox(std::make_shared<Mailbox>(this))
+{
+}
+
+PermanentDeletion::~PermanentDeletion()
+{
+    m_mailbox->close();
+}
+
+Confirmation PermanentDeletion::question(const QStringList& paths)
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("PermanentDeletion", text); };
+    Confirmation c;
+    c.title = paths.size() == 1
+        ? tr("Delete “%1” permanently?").arg(QFileInfo(paths.first()).fileName())
+        : tr("Delete %lld items permanently?").replace(QStringLiteral("%lld"), QString::number(paths.size()));
+    c.message = tr("You can’t undo this action.");
+    c.acceptLabel = tr("Delete");
+    return c;
+}
+
+QStringList PermanentDeletion::remove(const QStringList& paths)
+{
+    QStringList failed;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        bool ok = false;
+        if (info.isSymLink() || !info.isDir())
+            ok = QFile::remove(path);
+        else
+            ok = QDir(path).removeRecursively(); // removes links inside, never their targets
+        if (!ok)
+            failed.append(path);
+    }
+    return failed;
+}
+
+void PermanentDeletion::run(const QStringList& paths, std::function<void(const QStringList&)> done)
+{
+    std::shared_ptr<Mailbox> mailbox = m_mailbox;
+    QThreadPool::globalInstance()->start([paths, mailbox, done = std::move(done)] {
+        const QStringList failed = remove(paths);
+        mailbox->post([done, failed] {
+            if (done)
+                done(failed);
+        });
+    });
+}
+
+} // namespace qm
