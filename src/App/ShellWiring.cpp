@@ -94,6 +94,10 @@ ShellServices makeShellServices()
         });
     };
 
+    s.windowBrowser = [] { return static_cast<QObject*>(&browser()); };
+    // The confirmation is asked by the main window; the size of a large move is added where the
+    // Trash request walks the items.
+    s.requestTrash = [](const QStringList& paths) { browser().setPendingTrash(paths); };
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };

@@ -7,6 +7,7 @@
 #include "App/SingleInstance.h"
 #include "Core/Browser/Browser.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/Defaults.h"
 #include "support/TestSupport.h"
 
@@ -42,6 +43,8 @@ class Shell : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A returning user: the window opens on its working area, not on the first-run layer.
+        AppSettings::shared().setHasCompletedFirstLaunch(true);
         services.menuBarEnabled = [this] { return menuBar; };
         services.activeJobCount = [this] { return jobs; };
         services.flushSettings = [this] { flushes << "settings"; };
@@ -95,7 +98,11 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
     EXPECT_EQ(label->property("text").toString(), "Storage dashboard");
     const QImage shot = grab(window, "main-window");
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.pixelColor(shot.width() - 4, shot.height() - 4), QColor(Qt::black));
+    // The window's ground is the dark backdrop: its deepest tone (#0D0D10) with a faint glow.
+    const QColor corner = shot.pixelColor(shot.width() - 4, shot.height() - 4);
+    EXPECT_LE(corner.red(), 0x14);
+    EXPECT_LE(corner.green(), 0x14);
+    EXPECT_LE(corner.blue(), 0x18);
 }
 
 TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
