@@ -57,6 +57,13 @@ RootPrompts::Place RootPrompts::placeOf(bool collectionActive, bool favoritesVie
     return favoritesView ? Place::favorites : Place::folder;
 }
 
+std::optional<qint64> RootPrompts::largeMoveBytes(qint64 total, int thresholdMiB)
+{
+    if (total >= qint64(thresholdMiB) * 1048576)
+        return total;
+    return std::nullopt;
+}
+
 QString RootPrompts::conflictPrompt(const QStringList& conflicts)
 {
     if (conflicts.isEmpty())

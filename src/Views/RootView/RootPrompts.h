@@ -22,6 +22,9 @@ struct RootPrompts {
     // <size>. " before it, the size in the file style of the chosen units.
     static QString trashMessage(std::optional<qint64> bytes, Place place);
     static Place placeOf(bool collectionActive, bool favoritesView);
+    // The size a Trash request carries: present when the total reaches the large-move threshold
+    // (the setting in MiB times 1,048,576), absent below it.
+    static std::optional<qint64> largeMoveBytes(qint64 total, int thresholdMiB);
 
     // "“name” already exists." for one conflicting item, "%1 items already exist." for more,
     // empty for none.
