@@ -13,8 +13,8 @@ Item {
 
     readonly property real clamped: isNaN(fraction) ? 0 : Math.max(0, Math.min(1, fraction))
     readonly property real fillWidth: Math.max(clamped * width, barHeight)
-    readonly property string percentText: isNaN(fraction) ? Qt.locale().toString(0, "f", 0) + "%"
-        : Qt.locale().toString(fraction * 100, "f", 0) + "%"
+    readonly property string percentText: Number(isNaN(fraction) ? 0 : fraction * 100).toLocaleString(Qt.locale(), "f", 0)
+                                          + Qt.locale().percent
 
     implicitWidth: 120
     implicitHeight: barHeight
