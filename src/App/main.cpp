@@ -17,6 +17,10 @@
 Q_IMPORT_QML_PLUGIN(QuillmoorPlugin)
 
 namespace {
+// A running copy that is still starting (compiling its window, loading the index) may take a while to
+// read a request; a second start waits this long for its answer before it gives up.
+constexpr int kHandOverPatienceMs = 10000;
+
 // "--help" and "--version" answer on the terminal and end, before any window system is needed and
 // whether or not a copy is running. Answers the exit status, or -1 to go on.
 int answerOnTheTerminal(int argc, char* argv[])
@@ -62,7 +66,7 @@ int main(int argc, char* argv[])
     // copy while one is alive: a refused or unanswered request ends this start with a message.
     qm::SingleInstance single;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        switch (single.handOver(arguments, workingFolder, 2000)) {
+        switch (single.handOver(arguments, workingFolder, kHandOverPatienceMs)) {
         case qm::SingleInstance::Handover::Delivered:
             return 0;
         case qm::SingleInstance::Handover::Refused:

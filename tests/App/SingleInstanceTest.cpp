@@ -60,7 +60,7 @@ bool finishes(QProcess& process) { return qmtest::waitUntil([&] { return process
 TEST(SingleInstanceHostile, EveryRequestIsAnsweredAndIdleOnesAreClosed)
 {
     SingleInstance running(QStringLiteral("hostile.sock"));
-    running.setIdleTimeout(300ms);
+    running.setIdleTimeout(2s);   // long enough that 16 connections are all open at once on a loaded machine
     ASSERT_TRUE(running.listen());
     QList<QStringList> received;
     QObject::connect(&running, &SingleInstance::received, [&](const QStringList& args, const QString&) { received << args; });

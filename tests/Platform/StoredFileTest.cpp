@@ -154,6 +154,9 @@ TEST(Defaults, ChangesAreCoalescedOffTheCallingThreadAndFlushed)
     Defaults store(path);
     store.setValue(QStringLiteral("QVR.n"), 102);
     EXPECT_TRUE(qmtest::waitUntil([&] { return Defaults(path).integerValue(QStringLiteral("QVR.n")) == 102; }, 10s));
+    // The writer counts a write once the file is in place: the count may trail the file by a moment.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return store.writeCount() == 1; }, 10s));
+    qmtest::spin(100ms);
     EXPECT_EQ(store.writeCount(), 1);
 }
 

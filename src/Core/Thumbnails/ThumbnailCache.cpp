@@ -2,6 +2,7 @@
 
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/RuntimeEnvironment.h"
+#include "Core/Thumbnails/ProcessThumbnailRenderer.h"
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Platform/FileEvents.h"
@@ -127,8 +128,14 @@ bool ThumbnailCache::isDataless(const QString&)
 ThumbnailCache::ThumbnailCache(Environment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_mailbox(std::make_shared<Mailbox>(this))
 {
-    if (!m_env.renderer)
-        m_env.renderer = std::make_shared<SystemThumbnailRenderer>();
+    if (!m_env.renderer) {
+        // Decoders run in helper processes where the helper is installed, else in this process.
+        const QString helper = ProcessThumbnailRenderer::findHelper();
+        if (helper.isEmpty())
+            m_env.renderer = std::make_shared<SystemThumbnailRenderer>();
+        else
+            m_env.renderer = std::make_shared<ProcessThumbnailRenderer>(helper);
+    }
     m_store = m_env.store ? m_env.store : &ThumbnailStore::shared();
     if (!m_env.uptime)
         m_env.uptime = monotonicSeconds;

@@ -4,9 +4,9 @@
 // yes-or-no questions about a file's pictures (embedded cover art, blank preview).
 //
 // Tiers: memory (this object, a byte budget of decoded pixels evicted by least recent use), disk
-// (ThumbnailStore, when persisting is on and the file's volume allows it), then a render on a worker
-// thread through a ThumbnailRenderer, at most `thumbnailConcurrency` at once (first in, first out), each
-// under a time limit. A failed or timed-out key answers "none" at once for the failure lifetime; two
+// (ThumbnailStore, when persisting is on and the file's volume allows it), then a render through a
+// ThumbnailRenderer (helper processes, ProcessThumbnailRenderer, where installed), at most
+// `thumbnailConcurrency` at once (first in, first out, clamped to 1...16), each under a time limit. A failed or timed-out key answers "none" at once for the failure lifetime; two
 // requests for one key share one render.
 //
 // Thread: the main thread only. Every call returns at once; asynchronous answers (`Done`, `Answer`) are
@@ -45,8 +45,8 @@ class ThumbnailStore;
 class WarmUp;
 
 // Everything the cache reads from outside, injectable for tests. Empty members take the real
-// thing: AppSettings at the moment of use, ThumbnailStore::shared(), the system renderer, the
-// monotonic clock, QTimer.
+// thing: AppSettings at the moment of use, ThumbnailStore::shared(), the helper-process renderer (or
+// SystemThumbnailRenderer when no helper is installed), the monotonic clock, QTimer.
 struct ThumbnailEnvironment {
     std::shared_ptr<ThumbnailRenderer> renderer;
     ThumbnailStore* store = nullptr;

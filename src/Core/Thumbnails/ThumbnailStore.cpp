@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -179,18 +180,29 @@ bool ThumbnailStore::mayPersist(const QString& path)
     const auto mount = Volumes::mountOf(path, mounts.list);
     if (!mount)
         return false;
-    const QString& type = mount->fsType;
-    if (Volumes::isNetwork(type) || type.startsWith(QLatin1String("fuse.")) || type == QLatin1String("fuse")
+    bool removable = false;
+    if (mount->major != 0) {
+        const QPair<int, int> device(mount->major, mount->minor);
+        auto known = mounts.removable.constFind(device);
+        if (known == mounts.removable.constEnd())
+            known = mounts.removable.insert(device, Volumes::isRemovable(mount->major, mount->minor)
+                                                        || Volumes::isLoop(mount->major, mount->minor));
+        removable = *known;
+    }
+    return mayPersistOn(mount->fsType, removable);
+}
+
+bool ThumbnailStore::mayPersistOn(const QString& type, bool removableOrImage)
+{
+    // Memory-backed and layered file systems hold local files; other virtual ones hold no pictures.
+    static const QSet<QString> localVirtual = {QStringLiteral("tmpfs"), QStringLiteral("ramfs"),
+                                               QStringLiteral("overlay")};
+    if (Volumes::isNetwork(type) || type == QLatin1String("fuse") || type.startsWith(QLatin1String("fuse."))
         || type == QLatin1String("iso9660") || type == QLatin1String("udf"))
         return false;
-    if (mount->major == 0)
-        return true; // memory-backed and virtual local file systems have no device
-    const QPair<int, int> device(mount->major, mount->minor);
-    auto known = mounts.removable.constFind(device);
-    if (known == mounts.removable.constEnd())
-        known = mounts.removable.insert(device, Volumes::isRemovable(mount->major, mount->minor)
-                                                    || Volumes::isLoop(mount->major, mount->minor));
-    return !*known;
+    if (Volumes::isPseudo(type) && !localVirtual.contains(type))
+        return false;
+    return !removableOrImage;
 }
 
 std::optional<qint64> ThumbnailStore::knownBytes() const

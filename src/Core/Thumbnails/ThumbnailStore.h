@@ -45,6 +45,8 @@ public:
     // Whether thumbnails of a file may go to disk: its volume is local, internal, not removable and
     // not a disk image. Unknown volumes: false.
     static bool mayPersist(const QString& path);
+    // The decision for a file system of `type` on a removable disk or disk image, or not.
+    static bool mayPersistOn(const QString& type, bool removableOrImage);
 
     const QString& root() const { return m_root; }
     qint64 byteLimit() const { return m_byteLimit; }

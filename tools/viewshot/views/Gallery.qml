@@ -60,6 +60,8 @@ Rectangle {
         GallerySection { title: "Surfaces"; GallerySurfaces {} }
         GallerySection { title: "Backdrop"; GalleryBackdrops {} }
         GallerySection { title: "Theme swatch and brand mark"; GalleryMarks {} }
+        GallerySection { title: "Drawn glass (preview; the window itself never shows glass here)"; GalleryGlass {} }
         GallerySection { title: "Symbols"; GallerySymbols {} }
+        GallerySection { title: "File-type icons (desktop icon theme)"; GalleryFileIcons {} }
     }
 }

@@ -1,0 +1,98 @@
+// Shapes, shadows, the backdrop's ambient field and the brand mark.
+
+#include "Core/Appearance/AppearanceDial.h"
+#include "Core/Appearance/DashboardField.h"
+#include "Core/Appearance/ShadowBlur.h"
+#include "Core/Appearance/SurfacePath.h"
+#include "Theme/BackdropCanvas.h"
+#include "Theme/BrandMark.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace qm;
+
+TEST(SurfacePath, CapsulesSquaresAndContinuousCorners)
+{
+    const QRectF rect(0, 0, 100, 28);
+    EXPECT_TRUE(SurfacePath::make(rect, 0).contains(QPointF(0.5, 0.5)));       // radius 0: square
+    EXPECT_FALSE(SurfacePath::make(rect, -1).contains(QPointF(3, 3)));         // capsule
+    EXPECT_TRUE(SurfacePath::make(rect, -1).contains(QPointF(14, 1)));         // the capsule's top middle
+    const QPainterPath rounded = SurfacePath::make(rect, 8);
+    EXPECT_FALSE(rounded.contains(QPointF(1, 1)));
+    EXPECT_TRUE(rounded.contains(QPointF(5, 5)));
+    // A continuous corner eases in further along the edge than a circular one of the same radius.
+    EXPECT_FALSE(rounded.contains(QPointF(7.2, 0.12)));
+    EXPECT_TRUE(SurfacePath::make(rect, 8, false).contains(QPointF(7.2, 0.12)));
+    // A radius larger than half the short side still closes the shape.
+    EXPECT_TRUE(SurfacePath::make(rect, 40).contains(QPointF(50, 14)));
+    EXPECT_TRUE(SurfacePath::make(QRectF(), 8).isEmpty());
+}
+
+TEST(ShadowBlur, SpreadsOutsideAndCanLeaveTheShapeClear)
+{
+    QPainterPath shape;
+    shape.addRect(QRectF(20, 20, 40, 40));
+    const QImage full = ShadowBlur::render(QSize(80, 80), 1.0, shape, QColor(0, 0, 0, 200), 8, QPointF(0, 4), false);
+    const QImage outside = ShadowBlur::render(QSize(80, 80), 1.0, shape, QColor(0, 0, 0, 200), 8, QPointF(0, 4), true);
+    EXPECT_GT(qAlpha(full.pixel(40, 40)), 150);
+    EXPECT_EQ(qAlpha(outside.pixel(40, 40)), 0);
+    EXPECT_GT(qAlpha(outside.pixel(40, 64)), 20);   // below the shape, where the offset pushes it
+    EXPECT_GT(qAlpha(outside.pixel(40, 64)), qAlpha(outside.pixel(40, 16)));
+    const QImage sharp = ShadowBlur::render(QSize(80, 80), 2.0, shape, QColor(0, 0, 0, 200), 0, QPointF(), false);
+    EXPECT_EQ(sharp.size(), QSize(160, 160));
+}
+
+TEST(Backdrop, AmbientFieldAppearsAboveTheMiddleSetting)
+{
+    struct Case {
+        int ambientLight;
+        double dim; // negative: no field
+    } cases[] = {{0, -1}, {50, -1}, {52, -1}, {53, 0.0075}, {100, 0.075}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ambientLight);
+        EXPECT_NEAR(BackdropCanvas::fieldDim(DialStep::fromSetting(c.ambientLight)), c.dim, 1e-12);
+    }
+}
+
+TEST(DashboardField, RampCompositionAndCache)
+{
+    const DashboardField empty({}, 2.0, GlassRGB{});
+    ASSERT_EQ(empty.ramp.size(), 1);
+    EXPECT_NEAR(empty.ramp[0].red, 0.5411764705882353, 1e-12);
+    EXPECT_EQ(empty.dim, 1.0);
+    const DashboardField field({GlassRGB{0, 0, 0}, GlassRGB{1, 1, 1}}, 0.5, GlassRGB{0.1, 0.1, 0.1});
+    EXPECT_NEAR(field.colourAt(0.25).red, 0.25, 1e-12);
+    EXPECT_NEAR(field.colourAt(7).red, 1.0, 1e-12);
+    EXPECT_TRUE(field.image(1, 10).isNull());
+    // Dim 0 leaves exactly the ground.
+    const QImage ground = DashboardField({GlassRGB{1, 0, 0}}, 0, GlassRGB{0.2, 0.4, 0.6}).render(8, 8);
+    EXPECT_EQ(QColor(ground.pixel(3, 3)), QColor(51, 102, 153));
+    // Catmull-Rom passes through its knots.
+    std::array<std::array<double, 4>, 4> grid{};
+    grid[1][2] = 0.7;
+    EXPECT_NEAR(DashboardField::bicubic(grid, 2, 1), 0.7, 1e-12);
+    for (int i = 0; i < DashboardField::cacheLimit + 2; ++i)
+        DashboardField({GlassRGB{1, 0, 0}}, 0.001 * i, GlassRGB{}).image(4, 4);
+    EXPECT_LE(DashboardField::cacheSize(), DashboardField::cacheLimit + 1);
+}
+
+TEST(BrandMark, ResourceFirstThenTheVariable)
+{
+    EXPECT_FALSE(BrandMark::image().isNull()); // the program's own mark
+    EXPECT_FALSE(BrandMark::load(QStringLiteral(":/Quillmoor/brand/logo-white.png"), "QM_NO_SUCH_VARIABLE").isNull());
+
+    const QString folder = qmtest::makeTempDir();
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    const QString file = QDir(folder).filePath(QStringLiteral("mark.png"));
+    ASSERT_TRUE(picture.save(file));
+    qputenv("QM_TEST_BRAND_MARK", file.toLocal8Bit());
+    EXPECT_EQ(BrandMark::load(QStringLiteral(":/no/such/logo.png"), "QM_TEST_BRAND_MARK").size(), QSize(8, 8));
+    qputenv("QM_TEST_BRAND_MARK", QDir(folder).filePath(QStringLiteral("missing.png")).toLocal8Bit());
+    EXPECT_TRUE(BrandMark::load(QStringLiteral(":/no/such/logo.png"), "QM_TEST_BRAND_MARK").isNull());
+    qunsetenv("QM_TEST_BRAND_MARK");
+    EXPECT_TRUE(BrandMark::load(QStringLiteral(":/no/such/logo.png"), "QM_TEST_BRAND_MARK").isNull());
+}

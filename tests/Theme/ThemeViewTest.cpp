@@ -1,0 +1,221 @@
+// The Theme singleton as views read it, the gallery pages rendered offscreen, and the accessibility
+// flags changing what is drawn without a restart.
+
+#include "Core/Appearance/ContrastPreference.h"
+#include "Core/Settings/AppSettings.h"
+#include "Platform/DesktopAccessibility.h"
+#include "Theme/Theme.h"
+#include "ViewRegistry.h"
+#include "ViewRenderer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QuillmoorPlugin)
+
+using namespace qm;
+
+namespace {
+
+// Sets an accessibility override and lets the desktop layer pass it on, as a portal change would.
+void setOverride(const char* name, const char* value)
+{
+    if (value)
+        qputenv(name, value);
+    else
+        qunsetenv(name);
+    DesktopAccessibility::shared().refresh();
+}
+
+struct Overrides {
+    ~Overrides()
+    {
+        setOverride("QUILLMOOR_INCREASE_CONTRAST", nullptr);
+        setOverride("QUILLMOOR_REDUCE_MOTION", nullptr);
+    }
+};
+
+std::unique_ptr<QObject> make(QQmlEngine& engine, const QByteArray& qml)
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/test/Inline.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << component.errorString().toStdString();
+    return object;
+}
+
+} // namespace
+
+TEST(Theme, TokensFollowTheSettingsAndSignalOnlyRealChanges)
+{
+    Theme& theme = Theme::shared();
+    AppSettings& settings = AppSettings::shared();
+    settings.setAccent(AccentChoice::blue);
+    settings.setColorIntensity(50);
+    EXPECT_EQ(theme.accent(), QColor(0x4C, 0x8C, 0xEA));
+    EXPECT_EQ(theme.accentName(), QStringLiteral("blue"));
+    EXPECT_FALSE(theme.accentHasGradient());
+
+    QSignalSpy accent(&theme, &Theme::accentChanged);
+    QSignalSpy contrast(&theme, &Theme::contrastChanged);
+    settings.setAccent(AccentChoice::aurora);
+    EXPECT_EQ(accent.count(), 1);
+    EXPECT_TRUE(theme.accentHasGradient());
+    EXPECT_EQ(theme.accentFill().size(), 7);
+    settings.setColorIntensity(52); // the same step: nothing changes
+    EXPECT_EQ(accent.count(), 1);
+    settings.setColorIntensity(100);
+    EXPECT_EQ(accent.count(), 2);
+    EXPECT_EQ(theme.colorStep(), 20);
+    EXPECT_EQ(contrast.count(), 0);
+    EXPECT_FALSE(theme.glass());
+    settings.setLiquidGlassEnabled(true);
+    EXPECT_FALSE(theme.glass()); // no system glass here
+    settings.setLiquidGlassEnabled(false);
+    settings.setColorIntensity(50);
+    settings.setAccent(AccentChoice::purple);
+}
+
+TEST(Theme, IncreasedContrastChangesEdgesWithoutARestart)
+{
+    Overrides restore;
+    Theme& theme = Theme::shared();
+    setOverride("QUILLMOOR_INCREASE_CONTRAST", "0");
+    EXPECT_NEAR(theme.firmEdgeDefault().alphaF(), 0.11, 1e-3);
+    QSignalSpy contrast(&theme, &Theme::contrastChanged);
+    setOverride("QUILLMOOR_INCREASE_CONTRAST", "1");
+    EXPECT_TRUE(ContrastPreference::shared().increased());
+    EXPECT_EQ(contrast.count(), 1);
+    EXPECT_NEAR(theme.firmEdgeDefault().alphaF(), 0.1925, 1e-3);
+    EXPECT_EQ(theme.firmEdgeDefault().red(), 255);
+    EXPECT_NEAR(theme.rowSelected().alphaF(), 0.2025, 1e-3);
+    setOverride("QUILLMOOR_INCREASE_CONTRAST", "1"); // the same value again: silent
+    EXPECT_EQ(contrast.count(), 1);
+
+    // A surface that is already on screen takes the new edge.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    auto surface = make(engine, "import Quillmoor\nControlSurface { width: 80; height: 24 }");
+    ASSERT_TRUE(surface);
+    EXPECT_NEAR(surface->property("borderColor").value<QColor>().alphaF(), 0.1925, 1e-3);
+    setOverride("QUILLMOOR_INCREASE_CONTRAST", "0");
+    EXPECT_NEAR(surface->property("borderColor").value<QColor>().alphaF(), 0.11, 1e-3);
+}
+
+TEST(Theme, ReducedMotionStopsAnimationsWithoutARestart)
+{
+    Overrides restore;
+    setOverride("QUILLMOOR_REDUCE_MOTION", "0");
+    AppSettings::shared().setAnimationsEnabled(true);
+    ASSERT_TRUE(Theme::shared().animate());
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(200, 80);
+    auto button = make(engine, "import Quillmoor\nPrimaryButton { text: \"Go\" }");
+    ASSERT_TRUE(button);
+    auto* item = qobject_cast<QQuickItem*>(button.get());
+    item->setParentItem(window.contentItem());
+    window.show();
+
+    // With motion on, the press shrinks the button through an animation: not yet at its end.
+    item->setProperty("previewPressed", true);
+    EXPECT_DOUBLE_EQ(item->scale(), 1.0);
+    item->setProperty("previewPressed", false);
+
+    setOverride("QUILLMOOR_REDUCE_MOTION", "1");
+    EXPECT_FALSE(Theme::shared().animate());
+    item->setProperty("previewPressed", true);
+    EXPECT_DOUBLE_EQ(item->scale(), 0.985);
+    setOverride("QUILLMOOR_REDUCE_MOTION", "0");
+
+    // The animation switch in the settings does the same.
+    AppSettings::shared().setAnimationsEnabled(false);
+    EXPECT_FALSE(Theme::shared().animate());
+    item->setProperty("previewPressed", false);
+    EXPECT_DOUBLE_EQ(item->scale(), 1.0);
+    AppSettings::shared().setAnimationsEnabled(true);
+}
+
+TEST(Gallery, EveryRegisteredViewRendersInBothSchemes)
+{
+    ASSERT_TRUE(qm::viewshot::find(QStringLiteral("gallery")));
+    for (const auto& view : qm::viewshot::views()) {
+        for (const char* scheme : {"dark", "light"}) {
+            SCOPED_TRACE(view.name.toStdString() + " " + scheme);
+            qm::viewshot::RenderOptions options;
+            options.scheme = QString::fromLatin1(scheme);
+            QString error;
+            const QImage picture = qm::viewshot::render(view, options, &error);
+            ASSERT_FALSE(picture.isNull()) << error.toStdString();
+            EXPECT_EQ(picture.size() / picture.devicePixelRatio(), view.size);
+        }
+    }
+}
+
+TEST(Gallery, IncreasedContrastIsVisibleInThePicture)
+{
+    Overrides restore;
+    const auto* view = qm::viewshot::find(QStringLiteral("theme.surfaces"));
+    ASSERT_TRUE(view);
+    QString error;
+    setOverride("QUILLMOOR_INCREASE_CONTRAST", "0");
+    const QImage normal = qm::viewshot::render(*view, {}, &error);
+    setOverride("QUILLMOOR_INCREASE_CONTRAST", "1");
+    const QImage firm = qm::viewshot::render(*view, {}, &error);
+    ASSERT_FALSE(normal.isNull());
+    ASSERT_FALSE(firm.isNull());
+    EXPECT_NE(normal, firm);
+    // The card's left edge (x 20, mid-height of the card) is brighter with firm edges.
+    const QPoint edge(20, 75);
+    EXPECT_GT(qGray(firm.pixel(edge)), qGray(normal.pixel(edge)));
+}
+
+TEST(Gallery, UnknownOptionsAreRefused)
+{
+    const auto* view = qm::viewshot::find(QStringLiteral("theme.buttons"));
+    ASSERT_TRUE(view);
+    QString error;
+    qm::viewshot::RenderOptions options;
+    options.accent = QStringLiteral("chartreuse");
+    EXPECT_TRUE(qm::viewshot::render(*view, options, &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+    options = {};
+    options.scheme = QStringLiteral("sepia");
+    EXPECT_TRUE(qm::viewshot::render(*view, options, &error).isNull());
+}
+
+#include "Theme/GlassPreview.h"
+
+TEST(GlassPreview, HighlightsSnapForSmallMovesAndGlideForLargeOnes)
+{
+    QQuickWindow window;
+    window.resize(1200, 900);
+    GlassPreview glass(window.contentItem());
+    glass.setSize(QSizeF(204, 144));
+    glass.setPosition(QPointF(100, 600));
+    const GlassIncidence start = GlassIncidence::forFrame(QRectF(102, 602, 200, 140));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return glass.shownIncidence() == start; }));
+
+    glass.setPosition(QPointF(110, 600)); // a small move: at once
+    EXPECT_EQ(glass.shownIncidence(), GlassIncidence::forFrame(QRectF(112, 602, 200, 140)));
+
+    const GlassIncidence far = GlassIncidence::forFrame(QRectF(902, 102, 200, 140));
+    glass.setPosition(QPointF(900, 100)); // a large move glides
+    EXPECT_NE(glass.shownIncidence(), far);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return glass.shownIncidence() == far; }));
+
+    glass.setAnimate(false); // motion off: even a large move snaps
+    glass.setPosition(QPointF(100, 600));
+    EXPECT_EQ(glass.shownIncidence(), start);
+}

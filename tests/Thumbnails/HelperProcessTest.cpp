@@ -1,0 +1,112 @@
+#include "MediaFixtures.h"
+#include "ThumbnailFixtures.h"
+
+#include "support/TestSupport.h"
+
+#include "Core/Thumbnails/ProcessThumbnailRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+struct Result {
+    bool done = false;
+    QImage image;
+};
+
+std::shared_ptr<Result> renderWith(ProcessThumbnailRenderer& renderer, const QString& path, int pixels)
+{
+    auto result = std::make_shared<Result>();
+    renderer.render(path, pixels, makeCancelToken(), [result](QImage image) {
+        result->done = true;
+        result->image = std::move(image);
+    });
+    return result;
+}
+
+QString script(const QString& body)
+{
+    const QString path = makeTempDir() + "/helper.sh";
+    writeFile(path, ("#!/bin/sh\n" + body + "\n").toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+TEST(ThumbnailHelper, RendersInItsOwnProcess)
+{
+    const QString dir = makeTempDir();
+    const QString jpeg = dir + "/turned.jpg", png = dir + "/clear.png", text = dir + "/a.txt";
+    ASSERT_TRUE(writeJpeg(jpeg, 400, 200, Qt::red, Qt::blue, true));
+    ASSERT_TRUE(solidImage(100, 50, QColor(0, 0, 255, 100), QImage::Format_ARGB32).save(png));
+    ASSERT_TRUE(writeFile(text, "words"));
+
+    ProcessThumbnailRenderer renderer(QStringLiteral(QM_THUMBNAILER), 2);
+    std::vector<std::shared_ptr<Result>> results;
+    for (const QString& p : {jpeg, png, text, jpeg})
+        results.push_back(renderWith(renderer, p, 128));
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(results.begin(), results.end(), [](const auto& r) { return r->done; }); },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(results[0]->image.size(), QSize(64, 128));
+    EXPECT_FALSE(results[0]->image.hasAlphaChannel()); // stays a JPEG on disk
+    EXPECT_GT(results[0]->image.pixelColor(32, 10).red(), 200);
+    EXPECT_TRUE(results[1]->image.hasAlphaChannel());
+    EXPECT_EQ(results[1]->image.size(), QSize(100, 50));
+    EXPECT_TRUE(results[2]->image.isNull());
+    EXPECT_EQ(results[3]->image.size(), QSize(64, 128));
+    EXPECT_LE(renderer.helpersStarted(), 2); // helpers are reused
+}
+
+TEST(ThumbnailHelper, ACrashingOrHangingHelperGivesNothingAndIsReplaced)
+{
+    struct Case {
+        const char* name;
+        QString body;
+    } cases[] = {
+        {"crashes", "kill -SEGV $$"},
+        {"hangs", "exec sleep 30"},
+        {"answers nonsense", "head -c 8 >/dev/null; printf 'ZZZZZZZZZZZZZZZZZZZZ'; exec sleep 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessThumbnailRenderer renderer(script(c.body), 1, 0.5);
+        auto first = renderWith(renderer, "/nowhere/a.jpg", 64);
+        auto second = renderWith(renderer, "/nowhere/b.jpg", 64);
+        ASSERT_TRUE(waitUntil([&] { return first->done && second->done; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(first->image.isNull());
+        EXPECT_TRUE(second->image.isNull());
+        EXPECT_EQ(renderer.helpersStarted(), 2); // each request got a fresh helper
+    }
+}
+
+TEST(ThumbnailHelper, ACancelledRequestStopsItsHelper)
+{
+    ProcessThumbnailRenderer renderer(script("exec sleep 30"), 1, 60.0);
+    auto result = std::make_shared<Result>();
+    const CancelToken cancel = makeCancelToken();
+    renderer.render("/nowhere/a.jpg", 64, cancel, [result](QImage image) {
+        result->done = true;
+        result->image = std::move(image);
+    });
+    spin(std::chrono::milliseconds(200));
+    EXPECT_FALSE(result->done);
+    cancel->cancel();
+    ASSERT_TRUE(waitUntil([&] { return result->done; }, std::chrono::seconds(5)));
+    EXPECT_EQ(renderer.helperCount(), 0);
+}
+
+TEST(ThumbnailHelper, AMissingHelperRendersInProcess)
+{
+    const QString png = makeTempDir() + "/p.png";
+    ASSERT_TRUE(solidImage(300, 100, Qt::green).save(png));
+    ProcessThumbnailRenderer renderer(makeTempDir() + "/no-such-helper", 2);
+    auto result = renderWith(renderer, png, 64);
+    ASSERT_TRUE(waitUntil([&] { return result->done; }));
+    EXPECT_EQ(result->image.size(), QSize(64, 21));
+}
