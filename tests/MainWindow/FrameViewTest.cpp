@@ -108,9 +108,9 @@ TEST_F(Frame, WidthsAtBothWindowSizesWithPlaceholdersInTheSlots)
         SCOPED_TRACE(c.picture);
         open(c.size);
         ASSERT_TRUE(qmtest::waitUntil([&] { return item("controlPanelSlot") && item("controlPanelSlot")->width() == c.panel; }, 5s));
-        qmtest::spin(300ms);
         EXPECT_DOUBLE_EQ(item("sidebarSlot")->width(), c.sidebar);
-        EXPECT_DOUBLE_EQ(item("mainPane")->width(), c.mainPane);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return item("mainPane")->width() == c.mainPane; }, 5s))
+            << item("mainPane")->width();
         for (const char* slot : {"transportBarSlot", "sidebarSlot", "folderSlot", "controlPanelSlot", "statusBarSlot"}) {
             SCOPED_TRACE(slot);
             ASSERT_NE(item(slot), nullptr);

@@ -160,6 +160,7 @@ Item {
             active: root.catchingDrag && rootState.appMounted
             sourceComponent: root.shelfStripView
             opacity: active ? 1 : 0
+            // Eases out over 0.24 s whatever the animation setting.
             Behavior on opacity { NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
         }
 
@@ -216,7 +217,12 @@ Item {
         objectName: "commandCenterSlot"
         anchors.fill: parent
         z: 10
-        active: root.showCommandCenter
+        active: root.showCommandCenter || opacity > 0
+        opacity: root.showCommandCenter ? 1 : 0
+        Behavior on opacity {
+            enabled: rootState.animationsEnabled
+            NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+        }
         sourceComponent: Item {
             Loader { anchors.horizontalCenter: parent.horizontalCenter; y: 90; sourceComponent: root.commandCenterView }
         }
@@ -232,12 +238,22 @@ Item {
     }
 
     // Over everything: the product tour.
+    // Fades in when the tour starts; gone in the same frame when it ends.
     Loader {
+        id: tourOverlay
         objectName: "tourOverlaySlot"
         anchors.fill: parent
         z: 300
         active: root.tourActive
         sourceComponent: root.tourOverlayView
+        onLoaded: {
+            if (!rootState.animationsEnabled)
+                return
+            tourFade.target = item
+            tourFade.from = 0
+            tourFade.start()
+        }
+        NumberAnimation { id: tourFade; property: "opacity"; to: 1; duration: 220; easing.type: Easing.OutCubic }
     }
 
     Component {
@@ -350,13 +366,12 @@ Item {
                 anchors.right: parent.right
                 height: row.height
                 clip: true
-                width: root.panelOpen ? paneLayout.inspectorWidth + 10 : 0
-                opacity: root.panelOpen ? 1 : 0
-                Behavior on width {
-                    enabled: rootState.animationsEnabled
-                    NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
-                }
-                Behavior on opacity {
+                // 0 closed, 1 open: only opening and closing animate; a window resize moves the
+                // panel at once.
+                property real reveal: root.panelOpen ? 1 : 0
+                width: reveal * (paneLayout.inspectorWidth + 10)
+                opacity: reveal
+                Behavior on reveal {
                     enabled: rootState.animationsEnabled
                     NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
                 }
