@@ -116,7 +116,7 @@ Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource set
     m_location = start;
 
     navigate(start, true);
-    if (!given && !s.underTest && s.openDashboardOnLaunch) {
+    if (!given && s.openDashboardOnLaunch) {
         setShowStorage(true);
         record(Stop::dashboard());
     }

@@ -1,10 +1,10 @@
 #include "Core/Browser/Browser.h"
 
+#include "Core/Browser/CollectionListing.h"
+#include "Core/Covers/CoverPicker.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
-
-#include <QDir>
 
 namespace qm {
 
@@ -12,9 +12,7 @@ BrowserSettings BrowserSettings::fromAppSettings()
 {
     const AppSettings& app = AppSettings::shared();
     BrowserSettings s;
-    s.underTest = qEnvironmentVariableIntValue("QUILLMOOR_TESTING") == 1;
-    // Under a test host the window opens in the (sandboxed) home folder.
-    s.startupLocation = s.underTest ? QDir::homePath() : app.startupLocation();
+    s.startupLocation = app.startupLocation();
     s.openDashboardOnLaunch = app.openDashboardOnLaunch();
     s.defaultSort = app.defaultSort();
     s.defaultAscending = app.defaultAscending();
@@ -81,6 +79,9 @@ Browser& Browser::shared()
     static Browser* instance = [] {
         BrowserServices services;
         addThumbnailServices(services);
+        // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
+        services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
+        services.showCollection = [](const QString& id) { CollectionListing::show(Browser::shared(), id); };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();
     return *instance;
