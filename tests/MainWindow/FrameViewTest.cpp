@@ -4,6 +4,7 @@
 #include "RootView/RootState.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Stores/ControlPanelStore.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
     void open(QSize size, bool firstRunDone = true, bool panelOpen = true)
     {
         AppSettings::shared().setHasCompletedFirstLaunch(firstRunDone);
-        AppSettings::shared().setShowInspectorByDefault(panelOpen);
+        ControlPanelStore::shared().setOpen(panelOpen);
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData(R"(

@@ -3,6 +3,8 @@
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Stores/ControlPanelStore.h"
+#include "Core/Stores/ShelfStore.h"
 
 namespace qm {
 
@@ -33,7 +35,7 @@ RootState::RootState(QObject* parent)
 {
     AppSettings& s = AppSettings::shared();
     m_mounted = s.hasCompletedFirstLaunch();
-    m_controlPanelOpen = s.showInspectorByDefault();
+    connect(&ControlPanelStore::shared(), &ControlPanelStore::isOpenChanged, this, &RootState::controlPanelOpenChanged);
     connect(&s, &AppSettings::sidebarWidthChanged, this, &RootState::sidebarWidthChanged);
     connect(&s, &AppSettings::inspectorWidthChanged, this, &RootState::inspectorWidthChanged);
     connect(&s, &AppSettings::animationsEnabledChanged, this, &RootState::animationsEnabledChanged);
@@ -97,13 +99,8 @@ QString RootState::displayKey() const
 bool RootState::firstLaunchCompleted() const { return AppSettings::shared().hasCompletedFirstLaunch(); }
 void RootState::setFirstLaunchCompleted(bool done) { AppSettings::shared().setHasCompletedFirstLaunch(done); }
 
-void RootState::setControlPanelOpen(bool open)
-{
-    if (open == m_controlPanelOpen)
-        return;
-    m_controlPanelOpen = open;
-    Q_EMIT controlPanelOpenChanged();
-}
+bool RootState::controlPanelOpen() const { return ControlPanelStore::shared().isOpen(); }
+void RootState::setControlPanelOpen(bool open) { ControlPanelStore::shared().setOpen(open); }
 
 // --- the sheet
 
@@ -302,7 +299,10 @@ void RootState::followHistory()
     if (newest == m_newestRecord)
         return;
     m_newestRecord = newest;
-    if (!newest || !m_browser)
+    if (!newest)
+        return;
+    ShelfStore::shared().settleMoves();
+    if (!m_browser)
         return;
     const OperationRecord& record = FileOperationQueue::shared().history().first();
     FinishedOperation finished;

@@ -20,7 +20,7 @@ namespace qm {
 // the first-run flag that mounts the content, the one sheet (by priority, from the requests in the
 // browser, the archive service and the copy queue), the Trash confirmation, the extraction-conflict
 // question and the file-operation notice, and the re-listing after each finished operation. It holds
-// no request of its own except the two whose owners are not built yet (extraction picking and the
+// no request of its own except those whose owners are not built yet (extraction picking and the
 // copy-queue picker, and the extraction conflict), which it keeps in their place. One per window;
 // main thread. Nothing here fails: a request without a browser is simply absent.
 class RootState : public QObject {
@@ -35,8 +35,7 @@ class RootState : public QObject {
     Q_PROPERTY(bool animationsEnabled READ animationsEnabled NOTIFY animationsEnabledChanged)
     Q_PROPERTY(QString displayKey READ displayKey NOTIFY displayKeyChanged)
     Q_PROPERTY(bool firstLaunchCompleted READ firstLaunchCompleted WRITE setFirstLaunchCompleted NOTIFY firstLaunchCompletedChanged)
-    // Whether the control panel shows; starts from the setting that shows it by default. Stands in
-    // for the control-panel store's flag until the window is bound to it.
+    // Whether the control panel shows (the control-panel store's flag).
     Q_PROPERTY(bool controlPanelOpen READ controlPanelOpen WRITE setControlPanelOpen NOTIFY controlPanelOpenChanged)
     // Goes from false to true once: the working area is built from then on.
     Q_PROPERTY(bool appMounted READ appMounted NOTIFY appMountedChanged)
@@ -88,7 +87,7 @@ public:
     bool firstLaunchCompleted() const;
     void setFirstLaunchCompleted(bool done);
     bool appMounted() const { return m_mounted; }
-    bool controlPanelOpen() const { return m_controlPanelOpen; }
+    bool controlPanelOpen() const;
     void setControlPanelOpen(bool open);
 
     RootSheet::Requests sheetRequests() const;
@@ -154,7 +153,6 @@ private:
     QPointer<Browser> m_browser;
     QList<QMetaObject::Connection> m_browserLinks;
     bool m_mounted = false;
-    bool m_controlPanelOpen = false;
     std::optional<QString> m_extractPicking;
     bool m_copyQueuePicking = false;
     std::optional<RootSheet> m_shownSheet;

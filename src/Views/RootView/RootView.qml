@@ -22,7 +22,7 @@ Item {
     property bool showDuplicates: false
     property bool showCommandCenter: false
     property bool videoShown: false
-    property bool catchingDrag: false
+    property bool catchingDrag: Shelves.isCatchingDrag
     property bool tourActive: false
     property bool gateHoldsPresenter: false
     property string paneLabelText: ""

@@ -3,6 +3,7 @@
 #include "ViewRegistry.h"
 
 #include "Core/Settings/AppSettings.h"
+#include "Core/Stores/ControlPanelStore.h"
 
 using qm::viewshot::View;
 
@@ -10,7 +11,7 @@ namespace {
 void returningUser(qm::viewshot::Fixture&)
 {
     qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
-    qm::AppSettings::shared().setShowInspectorByDefault(true);
+    qm::ControlPanelStore::shared().setOpen(true);
 }
 } // namespace
 
