@@ -98,6 +98,8 @@ ShellServices makeShellServices()
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
     s.showCollection = [](const QString& id) { browser().showCollection(id); };
+    s.requestTrash = [](const QStringList& paths) { browser().requestTrash(paths); };
+    s.paste = [](bool moving) { browser().paste(moving); };
     s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
     s.revealInApp = [](const QString& file) {
         if (!FileItem::make(file))
