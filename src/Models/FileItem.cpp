@@ -1,4 +1,5 @@
 #include "Models/FileItem.h"
+#include "Platform/NativePath.h"
 
 #include "Models/NameTypes.h"
 
@@ -94,7 +95,7 @@ std::optional<FileItem> FileItem::make(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativePath::encode(path);
     return build(AT_FDCWD, native.constData(), path, lastComponent(path));
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/FileEvents.h"
+#include "Platform/NativePath.h"
 
 #include <QFile>
 #include <QHash>
@@ -120,7 +121,7 @@ struct FileEvents::Private {
             noteLost(path);
             return false;
         }
-        const int wd = inotify_add_watch(fd, QFile::encodeName(path).constData(), kFolderMask);
+        const int wd = inotify_add_watch(fd, NativePath::encode(path).constData(), kFolderMask);
         if (wd < 0) {
             // A folder that vanished or that we may not read holds nothing the index can measure
             // either; running out of watches or kernel memory means changes below it go unseen.
@@ -158,7 +159,7 @@ struct FileEvents::Private {
                 continue;
             if (fresh && added)
                 added->append(item.path);
-            const int dirFd = ::open(QFile::encodeName(item.path).constData(),
+            const int dirFd = ::open(NativePath::encode(item.path).constData(),
                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (dirFd < 0)
                 continue;
@@ -181,7 +182,7 @@ struct FileEvents::Private {
                 struct stat st {};
                 if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
                     continue;
-                const QString child = childPath(item.path, QFile::decodeName(name));
+                const QString child = childPath(item.path, NativePath::decode(name));
                 // Another file system below a root is not followed unless it is a root itself.
                 if (st.st_dev != own.st_dev && !isRoot(child))
                     continue;
@@ -238,7 +239,7 @@ struct FileEvents::Private {
         pending.add(folder);
         if (!(event.mask & IN_ISDIR) || event.len == 0)
             return;
-        const QString child = childPath(folder, QFile::decodeName(event.name));
+        const QString child = childPath(folder, NativePath::decode(QByteArrayView(static_cast<const char*>(event.name))));
         if (event.mask & IN_MOVED_FROM) {
             dropTree(child);
         } else if (event.mask & (IN_CREATE | IN_MOVED_TO)) {

@@ -1177,7 +1177,9 @@ bool PropertyList::writeFile(const QString& path, const QByteArray& bytes, QStri
             *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // The write is buffered: a full disk shows only when the buffer goes out, and a commit does not
+    // notice a failed flush of its own (it would put a truncated file in place of the good one).
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -1,4 +1,5 @@
 #include "Platform/Trash.h"
+#include "Platform/NativePath.h"
 
 #include "Platform/Paths.h"
 
@@ -33,14 +34,31 @@ QString withoutTrailingSlash(const QString& path)
 
 bool lstatPath(const QString& path, struct stat* st)
 {
-    return ::lstat(QFile::encodeName(path).constData(), st) == 0;
+    return ::lstat(NativePath::encode(path).constData(), st) == 0;
+}
+
+// Makes a folder and its missing parents by their exact bytes (a name need not be UTF-8).
+bool makeFolders(const QString& path)
+{
+    const QByteArray native = NativePath::encode(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    for (qsizetype slash = native.indexOf('/', 1); ; slash = native.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? native : native.left(slash);
+        if (!part.isEmpty() && ::mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A folder of our own for a Trash: made 0700 when missing; an existing one must be a real folder.
 bool ensureOwnFolder(const QString& path, QString* error)
 {
     struct stat st;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativePath::encode(path);
     if (::lstat(native.constData(), &st) != 0) {
         if (errno != ENOENT || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)) {
             if (error)
@@ -227,7 +245,7 @@ TrashFolder& TrashFolder::operator=(TrashFolder&& other) noexcept
 
 TrashFolder TrashFolder::open(const QString& path, bool followLink)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), kOpenDir | (followLink ? 0 : O_NOFOLLOW));
+    const int fd = ::open(NativePath::encode(path).constData(), kOpenDir | (followLink ? 0 : O_NOFOLLOW));
     return fd >= 0 ? TrashFolder(fd, 0) : TrashFolder(-1, errno);
 }
 
@@ -279,6 +297,22 @@ QString Trash::topdirTrash(const QString& topdir, uint uid)
     return top + QStringLiteral("/.Trash-") + QString::number(uid);
 }
 
+QStringList Trash::topdirTrashes(const QString& topdir, uint uid)
+{
+    const QString top = withoutTrailingSlash(topdir);
+    QStringList out;
+    const QString preferred = topdirTrash(top, uid);
+    const QString own = top + QStringLiteral("/.Trash-") + QString::number(uid);
+    if (preferred != own)
+        out.append(preferred);   // the shared ".Trash/$uid", checked by topdirTrash()
+    struct stat st;
+    if (lstatPath(own, &st) && S_ISDIR(st.st_mode))
+        out.append(own);
+    if (out.isEmpty())
+        out.append(preferred);
+    return out;
+}
+
 QString Trash::topdirOf(const QString& trashDir, uint uid)
 {
     const QString dir = QDir::cleanPath(trashDir);
@@ -302,7 +336,7 @@ std::optional<Trash::Target> Trash::targetFor(const QString& path, QString* erro
     }
     struct stat data;
     const QString dataHome = Paths::dataHome();
-    if (::stat(QFile::encodeName(dataHome).constData(), &data) == 0 && data.st_dev == item.st_dev)
+    if (::stat(NativePath::encode(dataHome).constData(), &data) == 0 && data.st_dev == item.st_dev)
         return Target{homeTrash(dataHome), QString()};
 
     // The top folder of the item's mount: the highest ancestor on the same device.
@@ -310,7 +344,7 @@ std::optional<Trash::Target> Trash::targetFor(const QString& path, QString* erro
     while (top != QLatin1String("/")) {
         const QString up = QFileInfo(top).path();
         struct stat st;
-        if (::stat(QFile::encodeName(up).constData(), &st) != 0 || st.st_dev != item.st_dev)
+        if (::stat(NativePath::encode(up).constData(), &st) != 0 || st.st_dev != item.st_dev)
             break;
         top = up;
     }
@@ -387,7 +421,7 @@ std::optional<Trash::Moved> Trash::moveToTrash(const QString& path, const Target
 
     for (int n = 1; n < 100000; ++n) {
         const QString name = numberedName(base, n);
-        const QByteArray nativeName = QFile::encodeName(name);
+        const QByteArray nativeName = NativePath::encode(name);
         const QByteArray infoName = nativeName + ".trashinfo";
         // The info file comes first: its exclusive creation reserves the name.
         const int fd = ::openat(info.fd(), infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -419,7 +453,7 @@ std::optional<Trash::Moved> Trash::moveToTrash(const QString& path, const Target
             ::unlinkat(info.fd(), infoName.constData(), 0);
             return fail(QStringLiteral("Cannot write the Trash information for %1: %2").arg(absolute, errorText(e)));
         }
-        if (::renameat(AT_FDCWD, QFile::encodeName(absolute).constData(), files.fd(), nativeName.constData()) != 0) {
+        if (::renameat(AT_FDCWD, NativePath::encode(absolute).constData(), files.fd(), nativeName.constData()) != 0) {
             const int e = errno;
             ::unlinkat(info.fd(), infoName.constData(), 0);
             return fail(QStringLiteral("Cannot move %1 to the Trash: %2").arg(absolute, errorText(e)));
@@ -446,7 +480,7 @@ std::optional<QString> Trash::restore(const QString& trashDir, const QString& na
     TrashFolder files = trash.child("files");
     if (!info.isOpen() || !files.isOpen())
         return fail(QStringLiteral("%1: %2").arg(trashDir, errorText(info.isOpen() ? files.error() : info.error())));
-    const QByteArray nativeName = QFile::encodeName(name);
+    const QByteArray nativeName = NativePath::encode(name);
     const auto record = readInfoAt(info, nativeName, topdirOf(trashDir, realUid()));
     if (!record)
         return fail(QStringLiteral("The Trash information of %1 is missing or unreadable.").arg(name));
@@ -458,9 +492,9 @@ std::optional<QString> Trash::restore(const QString& trashDir, const QString& na
     struct stat st;
     if (lstatPath(target, &st))
         return fail(QStringLiteral("%1 already exists; the item stays in the Trash.").arg(target));
-    if (!QDir().mkpath(QFileInfo(target).path()))
+    if (!makeFolders(QFileInfo(target).path()))
         return fail(QStringLiteral("Cannot create %1.").arg(QFileInfo(target).path()));
-    if (::renameat(files.fd(), nativeName.constData(), AT_FDCWD, QFile::encodeName(target).constData()) != 0)
+    if (::renameat(files.fd(), nativeName.constData(), AT_FDCWD, NativePath::encode(target).constData()) != 0)
         return fail(QStringLiteral("Cannot put back %1: %2").arg(target, errorText(errno)));
     ::unlinkat(info.fd(), (nativeName + ".trashinfo").constData(), 0);
     return target;
@@ -496,7 +530,7 @@ std::optional<TrashInfo> Trash::parseInfo(const QByteArray& bytes, const QString
     if (!sawGroup || !path || path->isEmpty())
         return std::nullopt;
     TrashInfo info;
-    QString decoded = QFile::decodeName(QByteArray::fromPercentEncoding(*path));
+    QString decoded = NativePath::decode(QByteArray::fromPercentEncoding(*path));
     if (!decoded.startsWith(QLatin1Char('/')) && !topdir.isEmpty())
         decoded = withoutTrailingSlash(topdir) + QLatin1Char('/') + decoded;
     info.path = decoded;
@@ -508,7 +542,7 @@ std::optional<TrashInfo> Trash::parseInfo(const QByteArray& bytes, const QString
 QByteArray Trash::formatInfo(const QString& storedPath, const QDateTime& deletionDate)
 {
     QByteArray out("[Trash Info]\nPath=");
-    out += QFile::encodeName(storedPath).toPercentEncoding("/");
+    out += NativePath::encode(storedPath).toPercentEncoding("/");
     out += "\nDeletionDate=";
     out += deletionDate.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
     out += "\n";
@@ -521,7 +555,7 @@ std::optional<TrashInfo> Trash::readInfo(const QString& trashDir, const QString&
     TrashFolder info = trash.child("info");
     if (!info.isOpen())
         return std::nullopt;
-    return readInfoAt(info, QFile::encodeName(name), topdirOf(trashDir, realUid()));
+    return readInfoAt(info, NativePath::encode(name), topdirOf(trashDir, realUid()));
 }
 
 std::optional<TrashInfo> Trash::readInfoAt(const TrashFolder& infoFolder, const QByteArray& name, const QString& topdir)

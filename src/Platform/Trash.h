@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -70,6 +71,11 @@ public:
     // "$topdir/.Trash/$uid" when "$topdir/.Trash" is a real sticky folder (not a link) and its "$uid"
     // entry is a real folder, else "$topdir/.Trash-$uid". Pure except for those two checks.
     static QString topdirTrash(const QString& topdir, uint uid);
+
+    // Every Trash folder of that file system that holds something for the user `uid`: a volume may
+    // hold both "$topdir/.Trash/$uid" (when usable, as above) and "$topdir/.Trash-$uid", and both
+    // are read and emptied. When neither exists, the one topdirTrash() names.
+    static QStringList topdirTrashes(const QString& topdir, uint uid);
 
     // The folder item paths are stored relative to in a Trash's info files: the top folder for a
     // volume Trash, empty for the home Trash (which stores absolute paths).

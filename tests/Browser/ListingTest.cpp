@@ -1,6 +1,7 @@
 #include "BrowserFixtures.h"
 #include "Core/Browser/FolderMeasure.h"
 #include "Core/Browser/FolderReader.h"
+#include "Platform/NativePath.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace browsertest;
@@ -294,4 +296,44 @@ TEST(Counts, PackageSizesPatchRowsAndTotals)
     EXPECT_GE(browser->stats().totalBytes, 100 + 8192);
     const int row = browser->visibleIndex().value(bundle.path);
     EXPECT_EQ(browser->visibleItems()[row].size, browser->stats().totalBytes - 100);
+}
+
+// Names that are not UTF-8 list as distinct items whose paths reach their files again, also inside a
+// folder whose own name is not UTF-8; the shown name may carry a replacement character.
+TEST(Listing, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("bytes"));
+    const QByteArray nativeDir = qm::NativePath::encode(dir);
+    ASSERT_EQ(::mkdir((nativeDir + "/in\xfc").constData(), 0755), 0);
+    for (const QByteArray& name : {QByteArray("/x\xff"), QByteArray("/x\xfe"), QByteArray("/in\xfc/y\xfd")}) {
+        const int fd = ::open((nativeDir + name).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    struct Case {
+        QString folder;
+        QList<QByteArray> expected;   // the native paths of the items
+    };
+    const QString inner = dir + qm::NativePath::decode("/in\xfc");
+    const Case cases[] = {
+        {dir, {nativeDir + "/in\xfc", nativeDir + "/x\xfe", nativeDir + "/x\xff"}},
+        {inner, {nativeDir + "/in\xfc/y\xfd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qm::NativePath::encode(c.folder).toHex().toStdString());
+        QList<QByteArray> paths;
+        for (const ListingEvent& e : readAll(c.folder)) {
+            ASSERT_EQ(e.type, ListingEvent::Type::batch);
+            for (const qm::FileItem& item : e.records) {
+                paths.append(qm::NativePath::encode(item.path));
+                EXPECT_TRUE(qm::NativePath::display(item.name).contains(QChar(QChar::ReplacementCharacter)));
+                // A record made again from its path finds the same file.
+                const auto again = qm::FileItem::make(item.path);
+                ASSERT_TRUE(again);
+                EXPECT_EQ(again->path, item.path);
+            }
+        }
+        std::sort(paths.begin(), paths.end());
+        EXPECT_EQ(paths, c.expected);
+    }
 }

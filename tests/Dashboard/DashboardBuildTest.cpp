@@ -1,5 +1,7 @@
 #include "DashboardFixture.h"
 
+#include "Core/Index/VolumeReader.h"
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -114,7 +116,10 @@ TEST(DashboardBuild, EmptySnapshotAndEmptyIndex)
         EXPECT_EQ(e.ageBuckets[i].bucket, AgeBuckets::all[std::size_t(i)]);
         EXPECT_EQ(e.ageBuckets[i], (AgeFigure{AgeBuckets::all[std::size_t(i)], {}, 0, false}));
     }
-    EXPECT_EQ(e.onDisk.name, "Macintosh HD");
+    // The boot disk's name as the volume reader gives it: the root file system's label, else "File System".
+    EXPECT_EQ(e.onDisk.name, VolumeReader::bootName());
+    EXPECT_FALSE(e.onDisk.name.isEmpty());
+    EXPECT_NE(e.onDisk.name, "Macintosh HD");
     EXPECT_EQ(e.volume.mountPoint, "/");
     EXPECT_EQ(e.duplicateFloor, 4'000'000);
     EXPECT_EQ(e.lastUsedCoverage.minimumBytes, 100'000'000);

@@ -355,3 +355,38 @@ TEST(FolderTree, BuildAndDescendant)
     EXPECT_FALSE(tree.descendant("/home/me/a/deep/below"));
     EXPECT_EQ(FolderNode::build(StorageSnapshot{}).path, "/");
 }
+
+// The volume's other roots stand beside the primary root's children, but only when the primary root
+// is not the tree itself and the other root is a direct child of the tree; they count in the root's size.
+TEST(Treemap, ExtraRootsBesideThePrimaryRoot)
+{
+    // "/" holds the home root and two other roots; one more root lies deeper.
+    const FolderNode home = node("/home", 6000, {node("/home/docs", 4000), node("/home/pics", 2000)});
+    const FolderNode tree = node("/", 10000, {home, node("/srv", 3000), node("/opt", 900, {node("/opt/deep", 800)}),
+                                              node("/tmp", 100)});
+    struct Case {
+        const char* name;
+        QString primary;
+        QStringList others;
+        QStringList shown;
+        qint64 total;
+    };
+    const Case cases[] = {
+        {"no other roots", "/home", {}, {"/home/docs", "/home/pics"}, 6000},
+        {"a direct child of the tree", "/home", {"/srv"}, {"/home/docs", "/srv", "/home/pics"}, 9000},
+        {"in the order given", "/home", {"/opt", "/srv"}, {"/home/docs", "/srv", "/home/pics", "/opt"}, 9900},
+        {"deeper than a direct child: left out", "/home", {"/opt/deep"}, {"/home/docs", "/home/pics"}, 6000},
+        {"the primary root or the tree itself: skipped", "/home", {"/home", "/"}, {"/home/docs", "/home/pics"}, 6000},
+        {"the primary root is the tree: others ignored", "/", {"/srv"}, {"/home", "/srv", "/opt", "/tmp"}, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TreemapData data = TreemapBuilder::build(tree, c.primary, c.others, {});
+        QStringList shown;
+        for (const FolderNode& child : data.root.children)
+            shown.append(child.isMerged ? child.name : child.path);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(data.total, c.total);
+        EXPECT_EQ(data.root.path, c.primary);
+    }
+}

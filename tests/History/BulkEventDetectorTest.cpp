@@ -238,3 +238,29 @@ TEST(DirectoryTable, LinksOrderAndRollUp)
     const DirectoryTable byBytes(names);
     EXPECT_EQ(byBytes.paths()[byBytes.order().front()], QStringLiteral("/abc"));
 }
+
+// The window is the build's setting, not a constant: the same arrivals make a burst or not by it.
+TEST(BulkEventDetector, TheWindowDecidesWhichSlotsJoin)
+{
+    struct Case {
+        const char* name;
+        double window;
+        qint64 gap;                        // slots between the two halves
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {"default window, neighbouring slots", 600, 1, {{"/r/x", 2000}}},
+        {"default window, two slots apart", 600, 2, {}},
+        {"half an hour, three slots apart", 1800, 3, {{"/r/x", 2000}}},
+        {"half an hour, four slots apart", 1800, 4, {}},
+        {"a minute still joins neighbours", 60, 1, {{"/r/x", 2000}}},
+        {"a minute, two slots apart", 60, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.arrive("/r/x", slot0, 1000);
+        f.arrive("/r/x", slot0 + c.gap, 1000);
+        EXPECT_EQ(summary(BulkEventDetector::detect(f.snapshot, f.roots, 2000, c.window)), c.expected);
+    }
+}

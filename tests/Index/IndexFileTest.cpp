@@ -1,4 +1,5 @@
 #include "Core/Index/IndexFile.h"
+#include "Platform/NativePath.h"
 #include "Platform/PropertyList.h"
 
 #include "support/TestSupport.h"
@@ -305,4 +306,33 @@ TEST(IndexFile, UnreadableFileIsSetAsideNeverOverwritten)
     const auto missing = IndexFile::load(dir + "/none.plist");
     EXPECT_FALSE(missing.loaded);
     EXPECT_FALSE(missing.setAside);
+}
+
+// Paths whose names are not UTF-8 keep their bytes through the stored file: the keys of three
+// look-alike folders come back apart, with their files' paths.
+TEST(IndexFile, PathsThatAreNotUtf8SurviveTheFile)
+{
+    StorageSnapshot s;
+    s.complete = true;
+    s.version = StorageSnapshot::currentVersion;
+    for (const QByteArray& raw : {QByteArray("/d/x\xff"), QByteArray("/d/x\xfe"), QByteArray("/d/x\xfd")}) {
+        const QString key = NativePath::decode(raw);
+        DirectoryAggregate record;
+        FileEntry entry;
+        entry.path = key + NativePath::decode("/f\xe9.bin");
+        entry.bytes = 10;
+        record.recent.append(entry);
+        record.subfolders.append(NativePath::decode("sub\x80"));
+        s.directories.insert(key, record);
+    }
+    ASSERT_EQ(s.directories.size(), 3);
+    const auto back = IndexFile::decode(IndexFile::encode(s));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->directories.size(), 3);
+    for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it) {
+        SCOPED_TRACE(NativePath::encode(it.key()).toHex().toStdString());
+        ASSERT_TRUE(back->directories.contains(it.key()));
+        EXPECT_EQ(back->directories.value(it.key()).recent.value(0).path, it->recent.value(0).path);
+        EXPECT_EQ(NativePath::encode(back->directories.value(it.key()).subfolders.value(0)), QByteArray("sub\x80"));
+    }
 }

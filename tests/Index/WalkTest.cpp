@@ -1,5 +1,6 @@
 #include "Core/Index/ScanRunner.h"
 #include "Core/Index/StorageScanner.h"
+#include "Platform/NativePath.h"
 
 #include "support/TestSupport.h"
 
@@ -155,6 +156,95 @@ TEST(Walk, DoesNotCrossIntoAnotherFileSystem)
     EXPECT_FALSE(root.subfolders.contains("mnt"));
     EXPECT_TRUE(withRoot.directories.value(r).subfolders.contains("mnt"));
     EXPECT_FALSE(withRoot.directories.contains(r + "/mnt"));
+}
+
+// A mount point inside a root is not walked unless it is a root of its own, whatever file system it
+// shows: a bind mount of a folder of the same file system would otherwise be counted twice.
+TEST(Walk, StopsAtMountPointsFromTheMountTable)
+{
+    const QString r = qmtest::makeTempDir("binds");
+    put(r + "/data/big.bin", 1000);
+    put(r + "/data/nested/n.bin", 10);
+    put(r + "/view/.keep-not-hidden", 0);
+    QDir(r).mkpath("view/inner");
+    put(r + "/view/inner/own.txt", 5);
+    put(r + "/web/node_modules/p/i.js", 7);
+    QDir(r).mkpath("web/node_modules/p/linked");
+    put(r + "/web/node_modules/p/linked/x.js", 500);
+    put(r + "/web/package.json", 2);
+    put(r + "/Kit.app/bin", 40);
+    put(r + "/Kit.app/shared/s.bin", 300);
+
+    const auto bytesBelow = [&](const StorageScanner::WalkResult& w) {
+        qint64 sum = 0;
+        for (auto it = w.directories.cbegin(); it != w.directories.cend(); ++it)
+            sum += it->totalBytes();
+        return sum;
+    };
+    struct Case {
+        const char* name;
+        QStringList mounts;          // relative to r
+        QStringList roots;           // extra roots, relative to r
+        qint64 bytes;
+        bool viewInnerWalked;
+    };
+    const Case cases[] = {
+        {"no mounts", {}, {}, 1000 + 10 + 5 + 7 + 500 + 2 + 40 + 300, true},
+        {"a folder is a mount point", {"/view/inner"}, {}, 1000 + 10 + 7 + 500 + 2 + 40 + 300, false},
+        {"the mount point is a root of its own", {"/view/inner"}, {"/view/inner"}, 1000 + 10 + 7 + 500 + 2 + 40 + 300, false},
+        {"inside a build block", {"/web/node_modules/p/linked"}, {}, 1000 + 10 + 5 + 7 + 2 + 40 + 300, true},
+        {"inside a package", {"/Kit.app/shared"}, {}, 1000 + 10 + 5 + 7 + 500 + 2 + 40, true},
+        {"the root itself", {""}, {}, 1000 + 10 + 5 + 7 + 500 + 2 + 40 + 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanContext context = contextFor(r);
+        QList<IndexRoot> roots{IndexRoot{r, bootVolume, false}};
+        for (const QString& extra : c.roots)
+            roots.append(IndexRoot{r + extra, bootVolume, false});
+        context.ownership = RootOwnership(roots);
+        for (const QString& m : c.mounts)
+            context.mountPoints.insert(IndexScope::normalise(r + m));
+        const auto result = walkTree(r, context);
+        EXPECT_EQ(bytesBelow(result), c.bytes);
+        EXPECT_EQ(result.directories.contains(r + "/view/inner"), c.viewInnerWalked);
+        // A mount point that is a root of its own is still named by its parent, as another file system is.
+        const bool named = result.directories.value(r + "/view").subfolders.contains("inner");
+        EXPECT_EQ(named, c.mounts.isEmpty() || c.mounts.first() != "/view/inner" || !c.roots.isEmpty());
+
+        // Measuring the parent alone leaves the mount out the same way.
+        const Instant now = StorageScanner::nowReference();
+        StorageScanner::Pace pace;
+        const auto view = StorageScanner::measureDirectory(r + "/view", r, context, now,
+                                                           StorageScanner::todayIndex(now, context.clock), nullptr,
+                                                           {}, &pace);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->subfolders.contains("inner"), named);
+    }
+}
+
+// The same with a real bind mount, read from the mount table by the context the index uses.
+TEST(Walk, ABindMountInsideTheTreeIsCountedOnce)
+{
+    const QString r = qmtest::makeTempDir("bind");
+    put(r + "/data/big.bin", 1000);
+    QDir(r).mkpath("again");
+    if (::geteuid() != 0
+        || ::mount(QFile::encodeName(r + "/data").constData(), QFile::encodeName(r + "/again").constData(), nullptr,
+                   MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a bind mount needs root and mount rights, which this run does not have";
+    const QList<IndexRoot> roots{IndexRoot{r, bootVolume, false}};
+    const ScanContext made = ScanContext::current(roots);
+    ScanContext context = contextFor(r);
+    context.mountPoints = made.mountPoints;
+    const auto result = walkTree(r, context);
+    ::umount2(QFile::encodeName(r + "/again").constData(), MNT_DETACH);
+    EXPECT_TRUE(made.mountPoints.contains(r + "/again"));
+    qint64 sum = 0;
+    for (auto it = result.directories.cbegin(); it != result.directories.cend(); ++it)
+        sum += it->totalBytes();
+    EXPECT_EQ(sum, 1000);
+    EXPECT_FALSE(result.directories.contains(r + "/again"));
 }
 
 int openDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size()); }
@@ -436,4 +526,91 @@ TEST(Measure, SingleFoldersAndAdoptedSubfolders)
     EXPECT_EQ(refresh.measured.value(r + "/New/deep")->totalBytes(), 3);
     EXPECT_EQ(refresh.collapsed, (QSet<CollapsedRoot>{CollapsedRoot{r + "/node_modules", CollapsedRoot::Kind::build}}));
     EXPECT_FALSE(refresh.measured.contains(r + "/Other.app"));
+}
+
+// Folders whose names differ only in bytes that are not UTF-8 stay apart: each has its own record,
+// every file is counted, and each stored path reaches its folder again.
+TEST(Walk, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const QString r = qmtest::makeTempDir("bytes");
+    const QByteArray base = NativePath::encode(r);
+    const QList<QByteArray> folders{"x\xff", "x\xfe", "x\xfd"};
+    const int files[] = {3, 4, 4};   // 11 in all
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray folder = base + '/' + folders[i];
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        for (int f = 0; f < files[i]; ++f) {
+            FILE* out = std::fopen((folder + "/f" + QByteArray::number(f) + "\xe9.bin").constData(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fwrite("0123456789", 1, 10, out);
+            std::fclose(out);
+        }
+    }
+    const auto result = walkTree(r, contextFor(r));
+    qint64 counted = 0;
+    QSet<QString> keys;
+    for (auto it = result.directories.cbegin(); it != result.directories.cend(); ++it) {
+        counted += it->totalFiles();
+        if (it.key() != r)
+            keys.insert(it.key());
+        struct stat st {};
+        EXPECT_EQ(::lstat(NativePath::encode(it.key()).constData(), &st), 0) << it.key().toStdString();
+        for (const FileEntry& e : it->recent)
+            EXPECT_EQ(::lstat(NativePath::encode(e.path).constData(), &st), 0);
+    }
+    EXPECT_EQ(counted, 11);
+    EXPECT_EQ(keys.size(), 3);
+    for (const QByteArray& f : folders)
+        EXPECT_TRUE(keys.contains(r + '/' + NativePath::decode(f)));
+    EXPECT_EQ(result.directories.value(r).subfolders.size(), 3);
+
+    // A single folder measured again reaches the same folder and keeps the same key.
+    const QString odd = r + '/' + NativePath::decode(folders[1]);
+    const ScanContext c = contextFor(r);
+    const Instant now = StorageScanner::nowReference();
+    StorageScanner::Pace pace;
+    const auto again = StorageScanner::measureDirectory(odd, r, c, now, StorageScanner::todayIndex(now, c.clock),
+                                                        nullptr, {}, &pace);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->totalFiles(), 4);
+}
+
+// A scan stopped in the middle of its walk (here from its own progress report) returns nothing and
+// emits no snapshot, whichever root it was on.
+TEST(Walk, AScanStoppedDuringItsWalkGivesNothing)
+{
+    const QString r = qmtest::makeTempDir("stopmid");
+    for (int i = 0; i < 400; ++i)
+        put(r + QStringLiteral("/d%1/f.txt").arg(i % 40) + QString::number(i), 1);
+    const QString second = qmtest::makeTempDir("stopmid2");
+    put(second + "/g.txt", 1);
+    struct Case {
+        const char* name;
+        QList<IndexRoot> roots;
+        int stopAt;   // the progress report that stops the scan
+    };
+    const Case cases[] = {
+        {"first report, one root", {IndexRoot{r, bootVolume, false}}, 1},
+        {"first report, two roots", {IndexRoot{r, bootVolume, false}, IndexRoot{second, bootVolume, false}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        int reports = 0;
+        int finished = 0;
+        const bool done = StorageScanner::scan(
+            c.roots, std::nullopt, nullptr, false, contextFor(r),
+            [&](const ScanEvent& e) {
+                if (e.kind == ScanEvent::Kind::finished) {
+                    ++finished;
+                } else if (++reports == c.stopAt) {
+                    stop->store(true);
+                }
+            },
+            stop);
+        EXPECT_GE(reports, c.stopAt);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(StorageScanner::activeWalks(), 0);
+    }
 }

@@ -145,3 +145,100 @@ TEST(IncrementalScanner, RemeasureBuildBlocksAndPackagesThroughTheirParent)
     ASSERT_TRUE(result.contains(r + "/old/build"));   // gone from disk: removed
     EXPECT_FALSE(result.value(r + "/old/build").has_value());
 }
+
+// A folder measured in a refresh and gone from its parent's listing by the time the parent is listed
+// loses its record, and so does everything this refresh measured below it: no folder is counted at
+// its old place and its new one.
+TEST(IncrementalScanner, AChildGoneFromItsParentsListingLosesItsRecordWhateverWasMeasuredBefore)
+{
+    struct Case {
+        const char* name;
+        QStringList changed;      // relative to the tree
+        QString after;            // once this folder is measured ...
+        std::function<void(const QString& r)> act;   // ... this happens on disk
+        QStringList gone;         // folders that must have no record (or be recorded as removed)
+        qint64 parentBytes;       // what the parent "p" then holds below it
+    };
+    const auto moveOut = [](const QString& r) { ASSERT_TRUE(QDir(r).rename("p/c", "elsewhere")); };
+    const auto remove = [](const QString& r) { ASSERT_TRUE(QDir(r + "/p/c").removeRecursively()); };
+    const Case cases[] = {
+        {"moved away", {"/p", "/p/c"}, "/p/c", moveOut, {"/p/c", "/p/c/d"}, 1},
+        {"deleted", {"/p", "/p/c"}, "/p/c", remove, {"/p/c", "/p/c/d"}, 1},
+        {"a nested child moved with its parent", {"/p", "/p/c/d"}, "/p/c/d", moveOut, {"/p/c", "/p/c/d"}, 1},
+        {"a nested child measured with it", {"/p", "/p/c", "/p/c/d"}, "/p/c", moveOut, {"/p/c", "/p/c/d"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString r = makeTempDir(QStringLiteral("churn"));
+        writeFile(r + "/p/own.txt", "x");
+        writeFile(r + "/p/c/c.txt", QByteArray(10, 'c'));
+        writeFile(r + "/p/c/d/d.txt", QByteArray(100, 'd'));
+        const QHash<QString, DirectoryAggregate> previous = scanned(r);
+        ASSERT_TRUE(previous.contains(r + "/p/c/d"));
+        const ScanContext context = contextFor({IndexRoot{r, boot, false}});
+        // New data in the folders to be measured, so that a stale record would differ from the old one.
+        writeFile(r + "/p/c/more.txt", QByteArray(5, 'm'));
+        writeFile(r + "/p/c/d/more.txt", QByteArray(5, 'm'));
+
+        QSet<QString> changed;
+        for (const QString& f : c.changed)
+            changed.insert(r + f);
+        const Refresh result = IncrementalScanner::refresh(changed, context, previous, {}, [&](const QString& f) {
+            if (f == r + c.after)
+                c.act(r);
+        });
+        QHash<QString, DirectoryAggregate> folded = previous;
+        for (auto it = result.measured.cbegin(); it != result.measured.cend(); ++it) {
+            if (it.value())
+                folded.insert(it.key(), *it.value());
+            else
+                folded.remove(it.key());
+        }
+        for (const QString& g : c.gone) {
+            SCOPED_TRACE(g.toStdString());
+            EXPECT_FALSE(folded.contains(r + g));
+        }
+        qint64 below = 0;
+        for (auto it = folded.cbegin(); it != folded.cend(); ++it)
+            if (IndexScope::covers(r + "/p", it.key()))
+                below += it->totalBytes();
+        EXPECT_EQ(below, c.parentBytes);
+    }
+}
+
+// The full walk keeps no record for a folder with neither counted files nor subfolders; a refresh of
+// the same tree gives the same records.
+TEST(IncrementalScanner, ARefreshGivesTheRecordsAFullScanGives)
+{
+    const QString r = makeTempDir(QStringLiteral("same"));
+    writeFile(r + "/a/f.txt", "f");
+    const QHash<QString, DirectoryAggregate> before = scanned(r);
+    ASSERT_TRUE(QDir(r).mkpath("empty"));
+    ASSERT_TRUE(QDir(r).mkpath("a/emptied/sub"));
+    ASSERT_TRUE(QDir(r + "/a/emptied/sub").removeRecursively());
+    writeFile(r + "/onlyhidden/.secret", "s");
+    writeFile(r + "/a/nested/empty-leaf/.x", "");
+    const QHash<QString, DirectoryAggregate> full = scanned(r);
+    EXPECT_FALSE(full.contains(r + "/empty"));
+    EXPECT_FALSE(full.contains(r + "/onlyhidden"));
+
+    const ScanContext context = contextFor({IndexRoot{r, boot, false}});
+    // The changed folders themselves, and folders adopted below a changed one.
+    const Refresh result = IncrementalScanner::refresh({r, r + "/a", r + "/empty", r + "/onlyhidden"}, context, before);
+    QHash<QString, DirectoryAggregate> folded = before;
+    for (auto it = result.measured.cbegin(); it != result.measured.cend(); ++it) {
+        if (it.value())
+            folded.insert(it.key(), *it.value());
+        else
+            folded.remove(it.key());
+    }
+    QStringList fullKeys = full.keys(), foldedKeys = folded.keys();
+    fullKeys.sort();
+    foldedKeys.sort();
+    EXPECT_EQ(foldedKeys, fullKeys);
+    for (const QString& key : std::as_const(fullKeys)) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(folded.value(key).totalBytes(), full.value(key).totalBytes());
+        EXPECT_EQ(folded.value(key).subfolders.size(), full.value(key).subfolders.size());
+    }
+}

@@ -19,7 +19,9 @@ std::unique_ptr<StorageIndex> scannedIndex(FakeWorld& world, const QString& tree
     if (adjust)
         adjust(options);
     auto index = std::make_unique<StorageIndex>(std::move(options));
-    EXPECT_TRUE(waitUntil([&] { return index->isLoaded(); }, 20s));
+    // The reading taken at creation lands first: on a busy machine it could otherwise come back after
+    // the scan and record a second row.
+    EXPECT_TRUE(waitUntil([&] { return index->isLoaded() && !index->isVolumeReadInFlight(); }, 20s));
     bool finished = false;
     QObject::connect(index.get(), &StorageIndex::scanFinished, [&] { finished = true; });
     index->rescanEverything(true);
@@ -150,4 +152,53 @@ TEST(StorageIndexVolumes, MountedVolumesBecomeRootsAndUnchangedRootsKeepTheirWat
     EXPECT_FALSE(index->volumes()[1].isMounted);
     EXPECT_EQ(index->roots().size(), 2);
     EXPECT_EQ(index->selectedVolume().id, QStringLiteral("boot-uuid"));   // no setting names the stick
+}
+
+// A drive plugged in again at another mount path is the same volume: its records under the old path
+// go, its new path is measured, and it is listed once, at its new place.
+TEST(StorageIndexVolumes, ADrivePluggedInAgainAtAnotherPathMovesItsRecords)
+{
+    FakeWorld world;
+    const QString tree = makeTree();
+    const QString first = makeTempDir(QStringLiteral("mount-a"));
+    const QString second = makeTempDir(QStringLiteral("mount-b"));
+    for (const QString& at : {first, second})
+        writeFile(at + "/films/movie.mp4", QByteArray(4000, 'v'));
+    QList<VolumeReader::Mounted> mounted;
+    std::mutex mountedLock;
+    const auto plug = [&](const QString& at) {
+        std::lock_guard lock(mountedLock);
+        mounted = {VolumeReader::Mounted{VolumeIdentity{"stick-uuid", "Stick", at, false, true},
+                                         VolumeInfo{"Stick", 8000, 4000}, 4000}};
+    };
+    plug(first);
+    auto index = scannedIndex(world, tree, [&](StorageIndex::Options& o) {
+        o.environment.mountedVolumes = [&] {
+            std::lock_guard lock(mountedLock);
+            return mounted;
+        };
+    });
+    index->refreshRoots();
+    ASSERT_TRUE(waitUntil([&] { return folderBytes(index->snapshot(), first + "/films") == 4000; }, 20s));
+
+    plug(second);
+    index->refreshRoots();
+    ASSERT_TRUE(waitUntil([&] { return folderBytes(index->snapshot(), second + "/films") == 4000; }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return folderBytes(index->snapshot(), first + "/films") == -1; }, 10s));
+    for (auto it = index->snapshot().directories.cbegin(); it != index->snapshot().directories.cend(); ++it)
+        EXPECT_FALSE(IndexScope::covers(first, it.key())) << it.key().toStdString();
+    int sticks = 0;
+    for (const VolumeIdentity& v : index->volumes())
+        if (v.id == QLatin1String("stick-uuid")) {
+            ++sticks;
+            EXPECT_EQ(v.mountPoint, second);
+            EXPECT_TRUE(v.isMounted);
+        }
+    EXPECT_EQ(sticks, 1);
+    QStringList rootPaths;
+    for (const IndexRoot& r : index->roots())
+        rootPaths.append(r.path);
+    EXPECT_TRUE(rootPaths.contains(second));
+    EXPECT_FALSE(rootPaths.contains(first));
+    EXPECT_EQ(index->snapshot().totals("stick-uuid").bytes(), 4000);
 }

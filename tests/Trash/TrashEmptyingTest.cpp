@@ -2,6 +2,7 @@
 #include "Core/Trash/TrashEmptying.h"
 #include "Core/Trash/TrashNotifications.h"
 #include "Core/Trash/TrashReader.h"
+#include "Platform/NativePath.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
 #include "TrashFixture.h"
@@ -187,4 +188,94 @@ TEST(TrashContents, QuestionTexts)
               QStringLiteral("Permanently delete at least 3 items (at least 12 bytes)? This cannot be undone."));
     EXPECT_EQ((TrashContents{}.question(format)),
               QStringLiteral("Permanently delete everything in the Trash? This cannot be undone."));
+}
+
+// A volume may hold both "<top>/.Trash/<uid>" (a shared sticky ".Trash") and "<top>/.Trash-<uid>":
+// both are measured, asked about and emptied, not just the first.
+TEST(TrashEmptying, AVolumeWithBothTrashFoldersIsReadAndEmptiedWhole)
+{
+    const uint uid = Trash::realUid();
+    const QString top = qmtest::makeTempDir(QStringLiteral("both"));
+    ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/.Trash")));
+    ASSERT_EQ(::chmod(QFile::encodeName(top + QStringLiteral("/.Trash")).constData(), 01777), 0);
+    const FakeTrash shared(top + QStringLiteral("/.Trash/") + QString::number(uid));
+    const FakeTrash own(top + QStringLiteral("/.Trash-") + QString::number(uid));
+    shared.addFile(QStringLiteral("s"), 7);
+    own.addFile(QStringLiteral("o1"), 11);
+    own.addFile(QStringLiteral("o2"), 13);
+    const VolumeIdentity usb = qmtest::mountedVolume("usb", top);
+
+    EXPECT_EQ(TrashReader::trashPaths(usb, Paths::dataHome(), uid), (QStringList{shared.path, own.path}));
+    // One of the two alone is read as it is.
+    EXPECT_EQ(TrashReader::trashPaths(qmtest::mountedVolume("other", qmtest::makeTempDir(QStringLiteral("none"))),
+                                      Paths::dataHome(), uid)
+                  .size(),
+              1);
+
+    TrashReader reader;
+    std::optional<bool> changed;
+    reader.refreshIfStale({usb}, Paths::dataHome(), [&](bool c) { changed = c; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return changed.has_value(); }));
+    ASSERT_TRUE(reader.cached().value(QStringLiteral("usb")).stat);
+    EXPECT_EQ(*reader.cached().value(QStringLiteral("usb")).stat, (CategoryStat{3, 31}));
+
+    TrashEmptying emptying;
+    emptying.setVolumesSource([usb] { return QList<VolumeIdentity>{usb}; });
+    std::optional<TrashContents> contents;
+    emptying.contentsNow(usb, [&](TrashContents c) { contents = c; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return contents.has_value(); }));
+    EXPECT_EQ(*contents, (TrashContents{3, 31, TrashContents::Knowledge::exact}));
+
+    emptying.empty(usb);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
+    EXPECT_EQ(*emptying.last(), (TrashEmptyResult{3, 31, {}, false}));
+    EXPECT_FALSE(FakeTrash::exists(shared.file(QStringLiteral("s"))));
+    EXPECT_FALSE(FakeTrash::exists(own.file(QStringLiteral("o2"))));
+}
+
+// A file whose name is not UTF-8 goes to the Trash, comes back to its own name, and is emptied:
+// each step reaches the file by its bytes, and its look-alike next to it is left alone.
+TEST(TrashEmptying, NamesThatAreNotUtf8AreMovedRestoredAndEmptied)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("bytes"));
+    const QByteArray nativeDir = NativePath::encode(dir);
+    for (const char* name : {"/x\xff.txt", "/x\xfe.txt"}) {
+        FILE* out = std::fopen((nativeDir + name).constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite("12345", 1, 5, out);
+        std::fclose(out);
+    }
+    const QString odd = dir + NativePath::decode("/x\xff.txt");
+    const auto present = [](const QByteArray& path) {
+        struct stat st {};
+        return ::lstat(path.constData(), &st) == 0;
+    };
+    const Trash::Target home{Trash::homeTrash(), QString()};
+    QString error;
+    const auto moved = Trash::moveToTrash(odd, home, &error);
+    ASSERT_TRUE(moved) << error.toStdString();
+    EXPECT_FALSE(present(nativeDir + "/x\xff.txt"));
+    EXPECT_TRUE(present(nativeDir + "/x\xfe.txt"));
+    EXPECT_TRUE(present(NativePath::encode(moved->trashedPath)));
+    const auto info = Trash::readInfo(home.trashDir, QFileInfo(moved->trashedPath).fileName());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(NativePath::encode(info->path), nativeDir + "/x\xff.txt");
+
+    const auto back = Trash::restore(home.trashDir, QFileInfo(moved->trashedPath).fileName(), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_TRUE(present(nativeDir + "/x\xff.txt"));
+
+    // Put back into a folder (itself not UTF-8 named) that is gone meanwhile: it is made again.
+    ASSERT_EQ(::mkdir((nativeDir + "/in\xfa").constData(), 0755), 0);
+    ASSERT_EQ(::rename((nativeDir + "/x\xff.txt").constData(), (nativeDir + "/in\xfa/x\xff.txt").constData()), 0);
+    const auto inner = Trash::moveToTrash(dir + NativePath::decode("/in\xfa/x\xff.txt"), home, &error);
+    ASSERT_TRUE(inner) << error.toStdString();
+    ASSERT_EQ(::rmdir((nativeDir + "/in\xfa").constData()), 0);
+    ASSERT_TRUE(Trash::restore(home.trashDir, QFileInfo(inner->trashedPath).fileName(), &error)) << error.toStdString();
+    ASSERT_EQ(::rename((nativeDir + "/in\xfa/x\xff.txt").constData(), (nativeDir + "/x\xff.txt").constData()), 0);
+
+    ASSERT_TRUE(Trash::moveToTrash(odd, home, &error)) << error.toStdString();
+    const TrashEmptyResult emptied = TrashEmptier::empty(home.trashDir, {home.trashDir});
+    EXPECT_EQ(emptied, (TrashEmptyResult{1, 5, {}, false}));
+    EXPECT_TRUE(present(nativeDir + "/x\xfe.txt"));
 }

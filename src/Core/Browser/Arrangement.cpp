@@ -1,4 +1,5 @@
 #include "Core/Browser/Arrangement.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Browser/FolderReader.h"
 #include "Core/Browser/TextFolding.h"
@@ -258,7 +259,7 @@ QList<FileItem> firstRows(const QString& folder, const Arrangement& plan, int li
 {
     if (mayPersist && !mayPersist(folder))
         return {};
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = NativePath::encode(folder);
     DIR* dir = ::opendir(native.constData());
     if (!dir)
         return {};
@@ -273,7 +274,7 @@ QList<FileItem> firstRows(const QString& folder, const Arrangement& plan, int li
             continue;
         ++taken;
         const QByteArray name(raw);
-        if (auto item = FileItem::make(::dirfd(dir), name, FolderReader::join(folder, QFile::decodeName(name)))) {
+        if (auto item = FileItem::make(::dirfd(dir), name, FolderReader::join(folder, NativePath::decode(name)))) {
             TextFolding::prepare(*item);
             records.append(std::move(*item));
         }

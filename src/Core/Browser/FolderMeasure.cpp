@@ -1,4 +1,5 @@
 #include "Core/Browser/FolderMeasure.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Browser/TextFolding.h"
 #include "Core/Browser/TreeWalk.h"
@@ -13,7 +14,7 @@ namespace qm::FolderMeasure {
 
 std::optional<int> countEntries(const QString& folder)
 {
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = NativePath::encode(folder);
     DIR* dir = ::opendir(native.constData());
     if (!dir)
         return std::nullopt;
@@ -52,7 +53,7 @@ QList<FileItem> search(const QString& root, const QString& foldedTerm, int limit
     TreeWalk::walk(root, includeHidden, cancel, [&](const TreeWalk::Entry& e) {
         if (found.size() >= limit)
             return TreeWalk::Step::stop;
-        if (TextFolding::fold(QFile::decodeName(e.name)).contains(foldedTerm)) {
+        if (TextFolding::fold(NativePath::decode(e.name)).contains(foldedTerm)) {
             if (auto item = FileItem::make(e.dirFd, e.name, e.path)) {
                 TextFolding::prepare(*item);
                 found.append(std::move(*item));

@@ -1,4 +1,5 @@
 #include "Core/Browser/FolderReader.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Browser/TextFolding.h"
 
@@ -29,7 +30,7 @@ void read(const QString& folder, const CancelToken& cancel, const std::function<
 {
     const double intervalMs = double(interval.count());
     using Clock = std::chrono::steady_clock;
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = NativePath::encode(folder);
     DIR* dir = ::opendir(native.constData());
     if (!dir) {
         send(ListingEvent{ListingEvent::Type::failed, {}, errorText(errno)});
@@ -66,7 +67,7 @@ void read(const QString& folder, const CancelToken& cancel, const std::function<
         if (isSelfOrParent(raw))
             continue;
         const QByteArray name(raw);
-        std::optional<FileItem> item = FileItem::make(fd, name, join(folder, QFile::decodeName(name)));
+        std::optional<FileItem> item = FileItem::make(fd, name, join(folder, NativePath::decode(name)));
         if (!item)
             continue; // unreadable entries neither count nor trigger a send
         TextFolding::prepare(*item);

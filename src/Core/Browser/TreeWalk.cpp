@@ -1,4 +1,5 @@
 #include "Core/Browser/TreeWalk.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Browser/FolderReader.h"
 
@@ -57,7 +58,7 @@ void walk(const QString& root, bool includeHidden, const CancelToken& cancel,
 {
     QSet<DirId> seen;
     std::vector<Frame> stack;
-    const QByteArray nativeRoot = QFile::encodeName(root);
+    const QByteArray nativeRoot = NativePath::encode(root);
     // The root itself may be reached through a link: that is where the user is.
     const int rootFd = ::open(nativeRoot.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)
@@ -95,7 +96,7 @@ void walk(const QString& root, bool includeHidden, const CancelToken& cancel,
             isDir = ::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         const QByteArray name(raw);
-        const QString path = FolderReader::join(top.path, QFile::decodeName(name));
+        const QString path = FolderReader::join(top.path, NativePath::decode(name));
         const Step step = visit(Entry{fd, name, path, isDir});
         if (step == Step::stop) {
             stopped = true;

@@ -1,6 +1,7 @@
 #include "Core/Dashboard/DashboardSnapshot.h"
 
 #include "Core/Index/RootOwnership.h"
+#include "Core/Index/VolumeReader.h"
 
 namespace qm {
 
@@ -67,7 +68,11 @@ QList<AgeFigure> DashboardSnapshot::emptyAgeBuckets()
 
 const DashboardSnapshot& DashboardSnapshot::empty()
 {
-    static const DashboardSnapshot snapshot;
+    static const DashboardSnapshot snapshot = [] {
+        DashboardSnapshot s;
+        s.onDisk.name = VolumeReader::bootName();
+        return s;
+    }();
     return snapshot;
 }
 

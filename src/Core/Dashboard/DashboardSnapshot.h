@@ -138,7 +138,7 @@ struct DashboardSnapshot {
     CategoryStat userContent;
     CategoryStat excluded;
     qint64 folderCount = 0;
-    VolumeInfo onDisk{QStringLiteral("Macintosh HD"), 0, 0};
+    VolumeInfo onDisk;   // the empty snapshot names the boot disk as the volume reader does
     CategoryStat rebuildable;
     RebuildableSummary rebuildableSummary;
     TrashFigure trash;

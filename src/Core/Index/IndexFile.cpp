@@ -2,6 +2,7 @@
 
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/StoredFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -516,23 +517,31 @@ std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QStrin
 IndexFile::LoadResult IndexFile::load(const QString& path)
 {
     LoadResult result;
-    QFile file(path);
-    if (!file.exists())
+    // Opened without blocking and without following a link: a FIFO or a link in the file's place
+    // never holds up the load (or the quit after it).
+    StoredFile::Contents contents = StoredFile::read(path);
+    switch (contents.status) {
+    case StoredFile::Status::Missing:
         return result;
-    if (!file.open(QIODevice::ReadOnly)) {
+    case StoredFile::Status::Unreadable:
         // Unreadable now (permissions, I/O): leave the file where it is and start empty.
-        result.error = file.errorString();
+        result.error = contents.error;
         return result;
+    case StoredFile::Status::NotRegular:
+        result.error = QStringLiteral("not a regular file");
+        break;
+    case StoredFile::Status::Opened: {
+        QString error;
+        if (auto s = decode(contents.bytes, &error)) {
+            result.snapshot = std::move(*s);
+            result.loaded = true;
+            return result;
+        }
+        result.error = error;
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QString error;
-    if (auto s = decode(bytes, &error)) {
-        result.snapshot = std::move(*s);
-        result.loaded = true;
-        return result;
     }
-    result.error = error;
+    // Something that cannot be read as an index is set aside, so that no save overwrites it.
     const QFileInfo info(path);
     const QString aside = info.absolutePath() + QStringLiteral("/storage-index.unreadable-%1.plist")
                                                     .arg(QDateTime::currentSecsSinceEpoch());

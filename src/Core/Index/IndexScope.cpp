@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QObject>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -230,13 +232,15 @@ struct HomeFolders {
     QString home;
     QString simulatorCaches;
     QStringList libraryFolders;
+    QString trash;
 };
 
 const HomeFolders& homeFolders(const QString& home)
 {
     thread_local std::optional<HomeFolders> cached;
     if (!cached || cached->home != home)
-        cached = HomeFolders{home, IndexScope::simulatorCaches(home), IndexScope::libraryFolders(home)};
+        cached = HomeFolders{home, IndexScope::simulatorCaches(home), IndexScope::libraryFolders(home),
+                             IndexScope::homeTrash(home)};
     return *cached;
 }
 
@@ -291,20 +295,48 @@ IndexScope::DirectoryVerdict IndexScope::activity(const QString& path, const QSt
     for (const QString& u : configuration.userFolders)
         if (atOrBelow(path, u))
             return DirectoryVerdict::userFolder(u);
-    if (!configuration.isDisabled(Rule::trash))
-        for (const QString& c : components)
-            if (trashNames().contains(c))
-                return DirectoryVerdict::excluded(Rule::trash);
-    if (!configuration.isDisabled(Rule::library))
+    // The home Trash lies inside the user's library and below a hidden folder: the Trash rule alone
+    // decides about it, so that turning the rule off makes its contents the user's own.
+    const QString& homeTrash = homeFolders(configuration.home).trash;
+    const bool inHomeTrash = atOrBelow(path, homeTrash);
+    const bool inTrash = inHomeTrash || std::any_of(components.begin(), components.end(), isTrashName);
+    if (inTrash && !configuration.isDisabled(Rule::trash))
+        return DirectoryVerdict::excluded(Rule::trash);
+    if (!configuration.isDisabled(Rule::library) && !inHomeTrash)
         for (const QString& lib : homeFolders(configuration.home).libraryFolders)
             if (atOrBelow(path, lib))
                 return DirectoryVerdict::excluded(Rule::library);
-    if (!configuration.isDisabled(Rule::hiddenFolders))
-        for (const QString& c : components)
-            if (isHiddenName(c) && !trashNames().contains(c) && !buildFolderNames().contains(c)
+    if (!configuration.isDisabled(Rule::hiddenFolders)) {
+        // The components of the home Trash folder itself (".local") do not make its contents hidden.
+        const qsizetype first = inHomeTrash ? pathComponents(homeTrash).size() : 0;
+        for (qsizetype i = first; i < components.size(); ++i) {
+            const QString& c = components[i];
+            if (isHiddenName(c) && !isTrashName(c) && !buildFolderNames().contains(c)
                 && !derivedDataNames().contains(c))
                 return DirectoryVerdict::excluded(Rule::hiddenFolders);
+        }
+    }
     return DirectoryVerdict::user();
+}
+
+bool IndexScope::isTrashName(QStringView name)
+{
+    if (!name.startsWith(u".Trash"))
+        return false;
+    if (name.size() == 6 || name == u".Trashes")
+        return true;
+    // The freedesktop per-user Trash at a volume's top: ".Trash-<uid>".
+    if (name.size() < 8 || name[6] != u'-')
+        return false;
+    for (qsizetype i = 7; i < name.size(); ++i)
+        if (name[i] < u'0' || name[i] > u'9')
+            return false;
+    return true;
+}
+
+QString IndexScope::homeTrash(const QString& home)
+{
+    return normalise(home) + QStringLiteral("/.local/share/Trash");
 }
 
 bool IndexScope::countsAsActivity(const QString& directory, const Configuration& configuration)

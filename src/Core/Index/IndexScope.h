@@ -103,6 +103,10 @@ public:
     static const QSet<QString>& transientNames();
     static const QStringList& transientPrefixes();
     static const QSet<QString>& trashNames();
+    // A Trash folder's name: ".Trash", ".Trashes" or the freedesktop ".Trash-<uid>".
+    static bool isTrashName(QStringView name);
+    // The freedesktop home Trash of `home`: "~/.local/share/Trash".
+    static QString homeTrash(const QString& home);
     static const QSet<QString>& volumeMetadataNames();
     static QString simulatorCaches(const QString& home);
     // The user's library: the folders where applications keep caches, settings and support data.

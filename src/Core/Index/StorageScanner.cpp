@@ -3,7 +3,9 @@
 #include "Core/Index/DerivedDataLink.h"
 #include "Core/Settings/ScannerSettings.h"
 #include "Models/FileKind.h"
+#include "Platform/NativePath.h"
 #include "Platform/Paths.h"
+#include "Platform/Volumes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,7 +64,7 @@ QString childPath(const QString& parent, const QString& name)
 // The path of a subfolder known by its name as listed on disk.
 QString childPath(const QString& parent, const std::string& rawName)
 {
-    return childPath(parent, QString::fromUtf8(rawName.data(), qsizetype(rawName.size())));
+    return childPath(parent, NativePath::decode(QByteArrayView(rawName.data(), qsizetype(rawName.size()))));
 }
 
 bool atOrBelow(QStringView path, QStringView folder)
@@ -204,10 +206,16 @@ bool readListing(int fd, Listing& out)
             out.names.append(name, std::strlen(name) + 1);
         }
     }
-    // The names end in NUL, which stays a separator through decoding: no byte of a malformed sequence
-    // can take it along.
-    out.text = QString::fromUtf8(out.names.data(), qsizetype(out.names.size()));
     out.items.reserve(offsets.size());
+    if (!QByteArrayView(out.names.data(), qsizetype(out.names.size())).isValidUtf8()) {
+        // A name that is not UTF-8 keeps its bytes (escaped), so that it stays apart from its
+        // look-alikes and its path reaches the file again.
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            out.items.push_back({NativePath::decode(out.names.data() + offsets[i]), types[i], offsets[i]});
+        return ok;
+    }
+    // The names end in NUL, which stays a separator through decoding.
+    out.text = QString::fromUtf8(out.names.data(), qsizetype(out.names.size()));
     const QChar* chars = out.text.constData();
     qsizetype start = 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
@@ -215,7 +223,7 @@ bool readListing(int fd, Listing& out)
         if (end < 0) {
             // Never expected; decode the rest one by one rather than misname them.
             for (; i < offsets.size(); ++i)
-                out.items.push_back({QString::fromUtf8(out.names.data() + offsets[i]), types[i], offsets[i]});
+                out.items.push_back({NativePath::decode(out.names.data() + offsets[i]), types[i], offsets[i]});
             break;
         }
         out.items.push_back({QString::fromRawData(chars + start, end - start), types[i], offsets[i]});
@@ -234,7 +242,7 @@ int openPath(const QString& path, bool followLink)
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     if (!followLink)
         flags |= O_NOFOLLOW;
-    return ::open(QFile::encodeName(path).constData(), flags);
+    return ::open(NativePath::encode(path).constData(), flags);
 }
 
 dev_t deviceOf(int fd)
@@ -296,9 +304,11 @@ void descend(std::vector<FolderFrame>& stack, Process&& process, KeepGoing&& kee
 }
 
 // Visits every regular file below an open folder, on its file system only, never following a link:
-// visit(folderPath, name, status). Returns false when the pace was stopped.
+// visit(folderPath, name, status). Mount points in `mounts` (bind mounts) are not entered. Returns false
+// when the pace was stopped.
 template <typename Visit>
-bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pace, Visit&& visit)
+bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pace, const QSet<QString>* mounts,
+                   Visit&& visit)
 {
     auto stopped = [&] { return pace && pace->stopped(); };
     std::vector<FolderFrame> stack;
@@ -313,7 +323,8 @@ bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pa
             if (!s.ok)
                 continue;
             if (s.isDirectory) {
-                if (s.device == device)
+                if (s.device == device
+                    && !(mounts && !mounts->isEmpty() && mounts->contains(childPath(path, item.name))))
                     frame.subfolders.emplace_back(listing.raw(item));
             } else if (s.isRegular) {
                 visit(path, item.name, s);
@@ -329,11 +340,11 @@ bool enumerateTree(int rootFd, const QString& rootPath, StorageScanner::Pace* pa
     return !stopped();
 }
 
-qint64 packageSumAt(int fd, const QString& path, StorageScanner::Pace* pace)
+qint64 packageSumAt(int fd, const QString& path, StorageScanner::Pace* pace, const QSet<QString>* mounts)
 {
     qint64 sum = 0;
     FileIds ids;
-    enumerateTree(fd, path, pace, [&](const QString&, const QString&, const Status& s) {
+    enumerateTree(fd, path, pace, mounts, [&](const QString&, const QString&, const Status& s) {
         if (seenBefore(s, ids))
             return;
         sum += onDiskBytes(s);
@@ -354,7 +365,7 @@ DirectoryAggregate collapsedAt(int fd, const QString& path, const ScanContext& c
     if (fd < 0)
         return record;
     FileIds ids;
-    enumerateTree(fd, path, pace, [&](const QString& folder, const QString& name, const Status& s) {
+    enumerateTree(fd, path, pace, &context.mountPoints, [&](const QString& folder, const QString& name, const Status& s) {
         if (seenBefore(s, ids))
             return;
         record.add(entryFor(childPath(folder, name), name, s, onDiskBytes(s), false), now, todayIndex,
@@ -440,8 +451,11 @@ ScanContext ScanContext::make(const QList<IndexRoot>& roots, const Probe& probe)
     const QString bootDownloads = Paths::userFolder(Paths::UserFolder::Downloads);
     const QStringList downloads = StorageScanner::downloadsFolders(
         roots, configuration.home, bootDownloads.isEmpty() ? std::nullopt : std::optional<QString>(bootDownloads), probe);
-    return ScanContext(configuration, exclusions, roots, protectedSet, downloads,
-                       LocalClock::around(QDateTime::currentDateTimeUtc()));
+    ScanContext context(configuration, exclusions, roots, protectedSet, downloads,
+                        LocalClock::around(QDateTime::currentDateTimeUtc()));
+    for (const Volumes::Mount& mount : Volumes::mounts())
+        context.mountPoints.insert(IndexScope::normalise(mount.mountPoint));
+    return context;
 }
 
 ScanContext ScanContext::current(const QList<IndexRoot>& roots) { return make(roots, &DiskProbe::isDirectory); }
@@ -449,6 +463,11 @@ ScanContext ScanContext::current(const QList<IndexRoot>& roots) { return make(ro
 ScanContext ScanContext::cached(const QList<IndexRoot>& roots)
 {
     return make(roots, [](const QString& path) { return DiskProbe::remembered(path).value_or(false); });
+}
+
+bool ScanContext::isMountPoint(const QString& path) const
+{
+    return !mountPoints.isEmpty() && mountPoints.contains(path);
 }
 
 bool ScanContext::isDownloads(QStringView path) const
@@ -475,7 +494,8 @@ ProbeAnswers& probeAnswers()
 
 bool DiskProbe::isDirectory(const QString& path)
 {
-    const bool answer = QFileInfo(path).isDir();
+    struct stat st {};
+    const bool answer = ::stat(NativePath::encode(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
     auto& a = probeAnswers();
     std::lock_guard guard(a.mutex);
     a.answers.insert(path, answer);
@@ -696,7 +716,9 @@ QStringList namesOf(const Listing& listing)
 
 DirectoryAggregate StorageScanner::open(const QString& path, const ScanContext& context)
 {
-    return openRecord(path, context, QFileInfo::exists(childPath(path, QStringLiteral(".git"))));
+    struct stat st {};
+    const bool repository = ::lstat(NativePath::encode(childPath(path, QStringLiteral(".git"))).constData(), &st) == 0;
+    return openRecord(path, context, repository);
 }
 
 bool StorageScanner::isPackageName(QStringView name)
@@ -719,13 +741,29 @@ bool StorageScanner::hasProjectMarker(const QStringList& names, const QString& c
     return false;
 }
 
+namespace {
+
+// The names in a folder, reached by its exact bytes (its name need not be UTF-8); empty when it
+// cannot be listed.
+QStringList namesIn(const QString& folder)
+{
+    QStringList names;
+    const int fd = openPath(folder, true);
+    if (fd < 0)
+        return names;
+    Listing listing;
+    readListing(fd, listing);
+    ::close(fd);
+    for (const auto& item : listing.items)
+        names.append(owned(item.name));
+    return names;
+}
+
+} // namespace
+
 bool StorageScanner::hasProjectMarker(const QString& folder, const QString& child)
 {
-    QDir dir(folder);
-    if (!dir.exists())
-        return false;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return hasProjectMarker(names, child);
+    return hasProjectMarker(namesIn(folder), child);
 }
 
 namespace {
@@ -748,11 +786,7 @@ bool buildRootWith(const QString& name, const QString& parent, Names&& names)
 
 bool StorageScanner::isBuildRoot(const QString& name, const QString& parent)
 {
-    return buildRootWith(name, parent, [&] {
-        QDir dir(parent);
-        return dir.exists() ? dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                            : QStringList{};
-    });
+    return buildRootWith(name, parent, [&] { return namesIn(parent); });
 }
 
 bool StorageScanner::isBuildRoot(const QString& name, const QString& parent, const QStringList& parentNames)
@@ -775,7 +809,7 @@ qint64 StorageScanner::packageSum(const QString& path, Pace* pace)
     const int fd = openPath(path, false);
     if (fd < 0)
         return 0;
-    const qint64 sum = packageSumAt(fd, path, pace);
+    const qint64 sum = packageSumAt(fd, path, pace, nullptr);
     ::close(fd);
     return sum;
 }
@@ -846,8 +880,9 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
         if (hidden && (!s.isDirectory || !keptWhenHidden(item.name)))
             continue;
         if (s.isDirectory) {
-            if (s.device != device) {
-                // Another file system: walked only when it is an index root of its own.
+            // Another file system, or a bind mount showing a folder of this one a second time: walked
+            // only when it is an index root of its own.
+            if (s.device != device || context.isMountPoint(entryPath)) {
                 if (isRootPath(context, entryPath))
                     recordNow().subfolders.append(owned(item.name));
                 continue;
@@ -856,7 +891,7 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
             parent.subfolders.append(owned(item.name));
             if (StorageScanner::isPackageName(item.name)) {
                 const int child = openChild(fd, listing.raw(item));
-                const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace) : 0;
+                const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace, &context.mountPoints) : 0;
                 if (child >= 0)
                     ::close(child);
                 parent.add(entryFor(entryPath, item.name, s, bytes, true), rules.now, rules.todayIndex,
@@ -1095,7 +1130,7 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
     for (const IndexRoot& root : roots) {
         if (pace.stopped())
             return false;
-        const QByteArray encoded = QFile::encodeName(root.path);
+        const QByteArray encoded = NativePath::encode(root.path);
         const bool readable = ::access(encoded.constData(), R_OK) == 0;
         const bool isProtected = context.protectedFolders.contains(root.path);
         if (readable) {
@@ -1191,7 +1226,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
         const bool userContent =
             record.scope.isUser() && (transientCounts || !IndexScope::isTransientName(item.name));
         if (s.isDirectory) {
-            if (s.device != device && !isRootPath(context, entryPath))
+            if ((s.device != device || context.isMountPoint(entryPath)) && !isRootPath(context, entryPath))
                 continue;
             record.subfolders.append(owned(item.name));
             if (!isPackageName(item.name))
@@ -1201,7 +1236,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
             if (remeasure.contains(entryPath) || !known) {
                 const int child = openChild(fd, listing.raw(item));
                 if (child >= 0) {
-                    bytes = packageSumAt(child, entryPath, pace);
+                    bytes = packageSumAt(child, entryPath, pace, &context.mountPoints);
                     ::close(child);
                 }
             } else {
@@ -1239,10 +1274,11 @@ void StorageScanner::adoptSubfolders(const QString& path, const DirectoryAggrega
         for (const QString& name : old) {
             if (fresh.contains(name))
                 continue;
+            // Gone from the listing: its record goes, even one measured earlier in this refresh
+            // (it was moved away since).
             const QString p = childPath(item.path, name);
             vanished.append(p);
-            if (!result.measured.contains(p))
-                result.measured.insert(p, std::nullopt);
+            result.measured.insert(p, std::nullopt);
         }
         QStringList added;
         for (const QString& name : fresh)

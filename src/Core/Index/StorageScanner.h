@@ -5,7 +5,8 @@
 //
 // Linux walk: every folder is opened relative to its parent's open descriptor (O_NOFOLLOW), listed
 // once, and its entries are examined with statx relative to it; symbolic links are never followed and
-// the walk never enters another file system unless that mount is an index root of its own.
+// the walk never enters another mount (another file system, or a bind mount of a folder of the same
+// one) unless that mount is an index root of its own.
 
 #include "Core/Index/IndexRecords.h"
 #include "Core/Index/RootOwnership.h"
@@ -62,6 +63,10 @@ struct ScanContext {
     QStringList trashMarkers;      // "/.Trash": any path containing it is a Trash
     QStringList trashFolders;      // the freedesktop home Trash
     QStringList downloadsFolders;
+    // The mount points of this computer (from the mount table): the walk never descends into one
+    // that is not an index root of its own, be it another file system or a bind mount of a folder
+    // of the same one, so that no folder is counted twice.
+    QSet<QString> mountPoints;
     LocalClock clock;
 
     ScanContext() = default;
@@ -76,6 +81,7 @@ struct ScanContext {
     static ScanContext cached(const QList<IndexRoot>& roots);    // remembered answers only
 
     bool isDownloads(QStringView path) const;
+    bool isMountPoint(const QString& path) const;
 };
 
 // Remembers whether folders exist, so that the event path can decide without touching the disk.

@@ -1,6 +1,10 @@
 #include "Core/IndexService/IncrementalScanner.h"
+#include "Platform/NativePath.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -29,7 +33,7 @@ QString lastComponent(const QString& path)
 bool isFolderOnDisk(const QString& path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(NativePath::encode(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The block a scope verdict places the folder in, when it lies under the owning root.
@@ -47,6 +51,11 @@ std::optional<CollapsedRoot> verdictBlock(const IndexScope::DirectoryVerdict& ve
 }
 
 } // namespace
+
+bool IncrementalScanner::keepsRecord(const DirectoryAggregate& record)
+{
+    return record.totalFiles() > 0 || !record.subfolders.isEmpty();
+}
 
 EventDisposition IncrementalScanner::disposition(const QString& path, const ScanContext& context,
                                                  const QSet<QString>& knownBuildRoots)
@@ -132,7 +141,7 @@ std::optional<CollapsedRoot> IncrementalScanner::probeCollapsed(const QString& f
 void IncrementalScanner::evict(const QStringList& vanished, const Records& previous, const ScanContext& context,
                                Refresh& into)
 {
-    if (vanished.isEmpty() || previous.isEmpty())
+    if (vanished.isEmpty())
         return;
     struct Prefix {
         QString prefix;
@@ -147,23 +156,40 @@ void IncrementalScanner::evict(const QStringList& vanished, const Records& previ
         prefixes.append({path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'),
                          ownerPath(context.ownership.owner(path))});
     }
-    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
-        const QString& path = it.key();
+    // Whatever lies below a vanished folder is gone with it, also a record this refresh measured there
+    // before the folder went: a folder moved away in the middle of a refresh would otherwise be counted
+    // at its old place and its new one.
+    QStringList gone;
+    const auto below = [&](const QString& path) {
         for (const Prefix& prefix : prefixes) {
-            if (!path.startsWith(prefix.prefix))
-                continue;
-            if (!into.measured.contains(path) && ownerPath(context.ownership.owner(path)) == prefix.owner)
-                into.measured.insert(path, std::nullopt);
-            break;
+            if (path.startsWith(prefix.prefix))
+                return ownerPath(context.ownership.owner(path)) == prefix.owner;
         }
+        return false;
+    };
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (below(it.key()))
+            gone.append(it.key());
     }
+    for (auto it = into.measured.cbegin(); it != into.measured.cend(); ++it) {
+        if (it.value() && below(it.key()))
+            gone.append(it.key());
+    }
+    for (const QString& path : std::as_const(gone))
+        into.measured.insert(path, std::nullopt);
 }
 
-Refresh IncrementalScanner::refresh(const QSet<QString>& folders, const ScanContext& context,
-                                    const Records& previous, StopFlag stop)
+Refresh IncrementalScanner::refresh(const QSet<QString>& changed, const ScanContext& context,
+                                    const Records& previous, StopFlag stop,
+                                    const std::function<void(const QString&)>& measured)
 {
+    // Children before their parents: the outcome never depends on it (a parent's listing decides
+    // about its children), but a fixed order makes every run of the same changes alike.
+    QStringList folders(changed.cbegin(), changed.cend());
+    std::sort(folders.begin(), folders.end(), std::greater<QString>());
     Refresh result;
     QStringList vanished;
+    QSet<QString> missing;   // subfolders their parent no longer lists
     QSet<QString> adopted;
     QHash<QString, bool> packageCache;
     StorageScanner::Pace pace({}, std::move(stop));
@@ -225,12 +251,27 @@ Refresh IncrementalScanner::refresh(const QSet<QString>& folders, const ScanCont
         std::optional<DirectoryAggregate> fresh = StorageScanner::measureDirectory(
             folder, ownerPath(owner), context, now, today, previousRecord, {}, &pace);
         result.measured.insert(folder, fresh);
+        if (measured)
+            measured(folder);
         if (fresh) {
+            const qsizetype before = vanished.size();
             StorageScanner::adoptSubfolders(folder, *fresh, previousRecord, context, now, today, previous, pace,
                                             result, vanished, adopted);
+            for (qsizetype i = before; i < vanished.size(); ++i)
+                missing.insert(vanished.at(i));
         } else if (!isFolderOnDisk(folder)) {
             vanished.append(folder);
         }
+    }
+    // A folder missing from its parent's new listing is gone, whether this refresh measured it before
+    // or after that listing: the listing decides, so the outcome does not hang on the order of work.
+    for (const QString& path : std::as_const(missing))
+        result.measured.insert(path, std::nullopt);
+    // The full walk keeps no record for a folder with neither counted files nor subfolders: neither
+    // does a refresh, so the same folder gives the same records whichever way it was measured.
+    for (auto it = result.measured.begin(); it != result.measured.end(); ++it) {
+        if (it.value() && !keepsRecord(*it.value()))
+            it.value().reset();
     }
     evict(vanished, previous, context, result);
     return result;

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -41,15 +42,22 @@ public:
     // skips, hidden folders (unless hidden files are indexed) or folders inside a block measured whole.
     static bool deservesWatch(const QString& folder, const ScanContext& context);
 
+    // Whether a measured folder keeps a record, as the full walk decides: it has a counted file or a
+    // subfolder.
+    static bool keepsRecord(const DirectoryAggregate& record);
+
     // Measures the changed folders again; new subfolders are measured too, vanished ones removed.
+    // The folders are measured deepest first, in a fixed order; `measured`, when given, hears of each
+    // changed folder once it has been measured (on the refresh's thread).
     static Refresh refresh(const QSet<QString>& folders, const ScanContext& context, const Records& previous,
-                           StopFlag stop = {});
+                           StopFlag stop = {}, const std::function<void(const QString&)>& measured = {});
 
     // The topmost block between the owning root and the folder (the folder itself included).
     static std::optional<CollapsedRoot> probeCollapsed(const QString& folder, const IndexRoot* owner,
                                                        QHash<QString, bool>& packageCache);
 
-    // Records strictly below each vanished folder, on the same root, are recorded as removed.
+    // Records strictly below each vanished folder, on the same root, are recorded as removed: the
+    // previous ones and any this refresh measured there.
     static void evict(const QStringList& vanished, const Records& previous, const ScanContext& context,
                       Refresh& into);
 

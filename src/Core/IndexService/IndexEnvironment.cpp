@@ -68,10 +68,10 @@ IndexEnvironment IndexEnvironment::application()
     env.buildDashboard = [](const DashboardBuildInputs& inputs, const StopFlag& stop) {
         return DashboardPublication::build(inputs, stop);
     };
-    env.dashboardPublished = [sources](const IndexDerived& derived) {
+    env.dashboardPublished = [sources](const IndexDerived& derived, bool prune) {
         if (!derived.bulkEvents.isEmpty())
             HistoryStore::shared().recordBulk(derived.bulkEvents, StorageScanner::nowReference());
-        sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, derived.lastUsedCandidates, false);
+        sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, derived.lastUsedCandidates, prune);
     };
     return env;
 }

@@ -53,7 +53,9 @@ struct IndexEnvironment {
     DashboardBuild buildDashboard;
     // Fills the inputs that live in other services (main thread, just before a build starts).
     std::function<void(DashboardBuildInputs&)> gatherDashboardInputs;
-    std::function<void(const IndexDerived&)> dashboardPublished;
+    // `prune`: the build is the newest of a finished index of the current layout, so the last-used
+    // records of paths it no longer names may go.
+    std::function<void(const IndexDerived&, bool prune)> dashboardPublished;
 
     // The application's own environment; fills every slot that has a shared service behind it.
     static IndexEnvironment application();

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -26,6 +27,24 @@ namespace qm {
 namespace {
 
 using namespace std::chrono_literals;
+
+Q_LOGGING_CATEGORY(lcIndex, "quillmoor.index")
+
+// Saves the index file; a failure (a full disk, a folder that cannot be written) leaves the old file
+// as it was and is logged once, until a save succeeds again.
+bool saveLogged(const QString& file, const StorageSnapshot& snapshot, std::atomic<bool>& failing)
+{
+    QString error;
+    if (IndexFile::save(file, snapshot, &error)) {
+        if (failing.exchange(false))
+            qCInfo(lcIndex, "The storage index is saved again to %s", qUtf8Printable(file));
+        return true;
+    }
+    if (!failing.exchange(true))
+        qCWarning(lcIndex, "Could not save the storage index to %s (%s); the stored file is kept as it was",
+                  qUtf8Printable(file), qUtf8Printable(error.isEmpty() ? QStringLiteral("unknown error") : error));
+    return false;
+}
 
 std::unique_ptr<StorageIndex>& sharedSlot()
 {
@@ -626,10 +645,11 @@ void StorageIndex::write(const StorageSnapshot& snapshot, quint64 revision)
         return;
     const qint64 value = m_epoch->current();
     QPointer<StorageIndex> self(this);
-    m_writer->run([snapshot, value, revision, saved = m_savedRevision, epoch = m_epoch, file = m_storeFile, self] {
+    m_writer->run([snapshot, value, revision, saved = m_savedRevision, epoch = m_epoch, file = m_storeFile,
+                   failing = m_saveFailing, self] {
         if (epoch->current() != value)
             return;   // cleared meanwhile
-        if (!IndexFile::save(file, snapshot))
+        if (!saveLogged(file, snapshot, *failing))
             return;   // the next save tries again
         saved->store(revision);
         QMetaObject::invokeMethod(
@@ -661,7 +681,7 @@ void StorageIndex::flush()
     const StorageSnapshot& snapshot = working();
     if (!snapshot.complete && m_revision == m_loadedRevision)
         return;
-    if (IndexFile::save(m_storeFile, snapshot))
+    if (saveLogged(m_storeFile, snapshot, *m_saveFailing))
         m_savedRevision->store(m_revision);
 }
 
@@ -1142,8 +1162,11 @@ void StorageIndex::finishDerivedBuild(IndexDerived result, quint64 generation)
         m_derived = std::move(result);
         Q_EMIT derivedChanged();
         refreshInsights();
+        // Only the newest build of a finished index may drop last-used records of paths it no
+        // longer names: an older one may miss files a newer snapshot holds.
+        const bool prune = m_snapshot.complete && m_snapshot.version == StorageSnapshot::currentVersion && current;
         if (env().dashboardPublished)
-            env().dashboardPublished(m_derived);
+            env().dashboardPublished(m_derived, prune);
     }
     if (m_rebuildPending) {
         m_rebuildPending = false;

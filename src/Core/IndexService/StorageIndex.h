@@ -289,6 +289,7 @@ private:
     std::optional<Clock::time_point> m_lastSaved;
     std::unique_ptr<SerialWriter> m_writer;
     std::shared_ptr<WriteEpoch> m_epoch;
+    std::shared_ptr<std::atomic<bool>> m_saveFailing = std::make_shared<std::atomic<bool>>(false);
 
     // Watching and refreshing.
     std::unique_ptr<FileEvents> m_watcher;

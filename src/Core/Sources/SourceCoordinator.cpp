@@ -119,13 +119,13 @@ void SourceCoordinator::noteEvents(const QStringList& paths)
 
     struct Candidate {
         QString key;
-        QString trash;
+        QStringList trashes;
         QString shared;   // a non-boot volume's shared ".Trash" folder
     };
     QList<Candidate> candidates;
     const uint uid = m_trashReader ? m_trashReader->uid() : TrashReader::defaultUid();
     for (const VolumeIdentity& v : mountedDisks()) {
-        Candidate c{v.id, TrashReader::trashPath(v, m_dataHome, uid), QString()};
+        Candidate c{v.id, TrashReader::trashPaths(v, m_dataHome, uid), QString()};
         if (!v.isBoot) {
             const QString mount = IndexScope::normalise(v.mountPoint);
             c.shared = (mount == QLatin1String("/") ? QString() : mount) + QStringLiteral("/.Trash");
@@ -138,7 +138,10 @@ void SourceCoordinator::noteEvents(const QStringList& paths)
             continue;
         const QString path = IndexScope::normalise(raw);
         for (const Candidate& c : std::as_const(candidates)) {
-            if (path == c.trash || path.startsWith(c.trash + QLatin1Char('/')) || (!c.shared.isEmpty() && path == c.shared)) {
+            const bool inTrash = std::any_of(c.trashes.begin(), c.trashes.end(), [&](const QString& trash) {
+                return path == trash || path.startsWith(trash + QLatin1Char('/'));
+            });
+            if (inTrash || (!c.shared.isEmpty() && path == c.shared)) {
                 touched.insert(c.key);
                 break;
             }
@@ -224,12 +227,13 @@ void SourceCoordinator::updateTrashWatch()
     const uint uid = m_trashReader ? m_trashReader->uid() : TrashReader::defaultUid();
     QStringList wanted;
     for (const VolumeIdentity& v : mountedDisks()) {
-        const QString trash = TrashReader::trashPath(v, m_dataHome, uid);
-        // The folder itself shows "files" and "info" being made; those two show the items.
-        for (const QString& p : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
-            const QFileInfo info(p);
-            if (info.isDir() && !info.isSymLink())
-                wanted.append(p);
+        for (const QString& trash : TrashReader::trashPaths(v, m_dataHome, uid)) {
+            // The folder itself shows "files" and "info" being made; those two show the items.
+            for (const QString& p : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
+                const QFileInfo info(p);
+                if (info.isDir() && !info.isSymLink())
+                    wanted.append(p);
+            }
         }
     }
     const QStringList current = m_trashWatch->directories();

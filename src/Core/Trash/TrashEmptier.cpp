@@ -1,4 +1,5 @@
 #include "Core/Trash/TrashEmptier.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Index/IndexScope.h"
 #include "Core/Trash/TrashReader.h"
@@ -63,9 +64,9 @@ QStringList TrashEmptier::knownTrashFolders(const QList<VolumeIdentity>& volumes
     for (const VolumeIdentity& volume : volumes) {
         if (volume.isBoot || !volume.isMounted)
             continue;
-        const QString path = TrashReader::trashPath(volume, dataHome, uid);
-        if (!out.contains(path))
-            out.append(path);
+        for (const QString& path : TrashReader::trashPaths(volume, dataHome, uid))
+            if (!out.contains(path))
+                out.append(path);
     }
     return out;
 }
@@ -85,7 +86,7 @@ TrashEmptier::Opened TrashEmptier::open(const QString& trashAt, const QStringLis
     }
 
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::lstat(NativePath::encode(path).constData(), &st) != 0) {
         if (errno == ENOENT)
             o.missing = true;
         else if (errno == EACCES || errno == EPERM)
@@ -109,7 +110,7 @@ TrashEmptier::Opened TrashEmptier::open(const QString& trashAt, const QStringLis
     if (QFileInfo(parent).fileName() == QLatin1String(".Trash") && info.fileName() == QString::number(uid)) {
         // The shared ".Trash" above a per-user folder must itself be a real sticky folder.
         struct stat up;
-        if (::lstat(QFile::encodeName(parent).constData(), &up) != 0 || S_ISLNK(up.st_mode)) {
+        if (::lstat(NativePath::encode(parent).constData(), &up) != 0 || S_ISLNK(up.st_mode)) {
             o.refusal = isALink(parent);
             return o;
         }
@@ -118,7 +119,7 @@ TrashEmptier::Opened TrashEmptier::open(const QString& trashAt, const QStringLis
             return o;
         }
         TrashFolder shared = TrashFolder::open(parent);
-        o.trash = shared.child(QFile::encodeName(info.fileName()));
+        o.trash = shared.child(NativePath::encode(info.fileName()));
     } else {
         o.trash = TrashFolder::open(path);
     }
@@ -195,7 +196,7 @@ TrashEmptyResult TrashEmptier::empty(const QString& trashAt, const QStringList& 
                 if (o.info.isOpen())
                     ::unlinkat(o.info.fd(), (name + ".trashinfo").constData(), 0);
             } else {
-                result.failures.append(QFile::decodeName(name) + QStringLiteral(": ") + Trash::errorText(error));
+                result.failures.append(NativePath::decode(name) + QStringLiteral(": ") + Trash::errorText(error));
             }
         }
     }

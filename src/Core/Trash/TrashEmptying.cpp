@@ -46,14 +46,14 @@ void TrashEmptying::setDataHome(const QString& dataHome)
     m_dataHome = dataHome;
 }
 
-QString TrashEmptying::pathFor(const VolumeIdentity& volume) const
+QStringList TrashEmptying::pathsFor(const VolumeIdentity& volume) const
 {
-    return TrashReader::trashPath(volume, m_dataHome, Trash::realUid());
+    return TrashReader::trashPaths(volume, m_dataHome, Trash::realUid());
 }
 
 void TrashEmptying::contentsNow(const VolumeIdentity& volume, std::function<void(TrashContents)> done)
 {
-    const QString path = pathFor(volume);
+    const QStringList paths = pathsFor(volume);
     auto* watcher = new QFutureWatcher<TrashMeasureResult>(this);
     connect(watcher, &QFutureWatcher<TrashMeasureResult>::finished, this, [watcher, done] {
         const TrashMeasureResult result = watcher->result();
@@ -67,8 +67,10 @@ void TrashEmptying::contentsNow(const VolumeIdentity& volume, std::function<void
         if (done)
             done(contents);
     });
-    watcher->setFuture(QtConcurrent::run([path] {
-        return TrashReader::measure(path, TrashLimits{20.0, 200000}, [] { return QDateTime::currentDateTimeUtc(); });
+    watcher->setFuture(QtConcurrent::run([paths] {
+        return TrashReader::measureAll(paths, [](const QString& path) {
+            return TrashReader::measure(path, TrashLimits{20.0, 200000}, [] { return QDateTime::currentDateTimeUtc(); });
+        });
     }));
 }
 
@@ -83,7 +85,7 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
     if (hadLast)
         Q_EMIT lastChanged();
 
-    const QString path = pathFor(volume);
+    const QStringList paths = pathsFor(volume);
     // The owner's volume list is read here; without one the mounted volumes are read in the task
     // (reading them may wait on a slow device).
     std::optional<QList<VolumeIdentity>> volumes;
@@ -91,15 +93,16 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
         volumes = m_volumes();
     const QString dataHome = m_dataHome;
     auto* watcher = new QFutureWatcher<TrashEmptyResult>(this);
-    connect(watcher, &QFutureWatcher<TrashEmptyResult>::finished, this, [this, watcher, path] {
+    connect(watcher, &QFutureWatcher<TrashEmptyResult>::finished, this, [this, watcher, paths] {
         m_last = watcher->result();
         watcher->deleteLater();
         m_isEmptying = false;
         Q_EMIT lastChanged();
         Q_EMIT isEmptyingChanged();
-        TrashNotifications::postEmptied(path);
+        for (const QString& path : paths)
+            TrashNotifications::postEmptied(path);
     });
-    watcher->setFuture(QtConcurrent::run([path, volumes, dataHome] {
+    watcher->setFuture(QtConcurrent::run([paths, volumes, dataHome] {
         QList<VolumeIdentity> known;
         if (volumes) {
             known = *volumes;
@@ -107,7 +110,17 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
             for (const VolumeReader::Mounted& m : VolumeReader::readMounted())
                 known.append(m.identity);
         }
-        return TrashEmptier::empty(path, TrashEmptier::knownTrashFolders(known, dataHome, Trash::realUid()));
+        const QStringList knownFolders = TrashEmptier::knownTrashFolders(known, dataHome, Trash::realUid());
+        // A volume may hold two Trash folders for the user: both are emptied.
+        TrashEmptyResult all;
+        for (const QString& path : paths) {
+            const TrashEmptyResult one = TrashEmptier::empty(path, knownFolders);
+            all.removed += one.removed;
+            all.bytesFreed += one.bytesFreed;
+            all.failures += one.failures;
+            all.denied = all.denied || one.denied;
+        }
+        return all;
     }));
 }
 

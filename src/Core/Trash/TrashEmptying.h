@@ -45,7 +45,7 @@ Q_SIGNALS:
     void lastChanged();
 
 private:
-    QString pathFor(const VolumeIdentity& volume) const;
+    QStringList pathsFor(const VolumeIdentity& volume) const;
 
     VolumesSource m_volumes;
     QString m_dataHome;

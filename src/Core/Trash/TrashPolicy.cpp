@@ -1,4 +1,5 @@
 #include "Core/Trash/TrashPolicy.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Settings/AppSettings.h"
 #include "Core/Trash/TrashNotifications.h"
@@ -129,7 +130,7 @@ TrashEmptyResult TrashPolicy::emptyOlderThan(int days, const QString& trashAt, c
             result.bytesFreed += bytes;
             ::unlinkat(o.info.fd(), (name + ".trashinfo").constData(), 0);
         } else {
-            result.failures.append(QFile::decodeName(name) + QStringLiteral(": ") + Trash::errorText(error));
+            result.failures.append(NativePath::decode(name) + QStringLiteral(": ") + Trash::errorText(error));
         }
     });
     if (!listed)
@@ -161,7 +162,7 @@ TrashPolicy::QuickSize TrashPolicy::quickSize(const QStringList& paths)
     QuickSize out;
     for (const QString& path : paths) {
         struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::lstat(NativePath::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             return QuickSize{true, 0};
         out.bytes += qint64(st.st_size);
     }
@@ -177,7 +178,7 @@ qint64 TrashPolicy::size(const QStringList& paths, qint64 stopAfter)
         const TrashFolder parent = TrashFolder::open(info.path(), true);
         bool reached = false;
         Trash::walkAt(
-            parent, QFile::encodeName(info.fileName()),
+            parent, NativePath::encode(info.fileName()),
             [&](const Trash::Entry& e) {
                 if (e.isRegular)
                     total += e.size;

@@ -1,4 +1,5 @@
 #include "Core/Trash/TrashReader.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Index/IndexScope.h"
 #include "Platform/Trash.h"
@@ -85,6 +86,35 @@ QString TrashReader::trashPath(const VolumeIdentity& volume, const QString& data
     return Trash::topdirTrash(IndexScope::normalise(volume.mountPoint), uid);
 }
 
+QStringList TrashReader::trashPaths(const VolumeIdentity& volume, const QString& dataHome, uint uid)
+{
+    if (volume.isBoot)
+        return {trashPath(volume, dataHome, uid)};
+    return Trash::topdirTrashes(IndexScope::normalise(volume.mountPoint), uid);
+}
+
+TrashMeasureResult TrashReader::measureAll(const QStringList& trashes, const Measurer& measure)
+{
+    std::optional<TrashReadError> firstError;
+    std::optional<TrashMeasurement> sum;
+    for (const QString& trash : trashes) {
+        const TrashMeasureResult one = measure(trash);
+        if (const auto* m = std::get_if<TrashMeasurement>(&one)) {
+            if (!sum)
+                sum = TrashMeasurement{};
+            sum->stat.add(m->stat);
+            sum->partial = sum->partial || m->partial;
+        } else if (!firstError) {
+            firstError = std::get<TrashReadError>(one);
+        }
+    }
+    if (!sum)
+        return firstError ? TrashMeasureResult(*firstError) : TrashMeasureResult(TrashMeasurement{});
+    if (firstError)
+        sum->partial = true;
+    return *sum;
+}
+
 TrashMeasureResult TrashReader::measure(const QString& trashAt, const TrashLimits& limits, const Clock& now)
 {
     const auto fromErrno = [](int error) -> std::optional<TrashMeasureResult> {
@@ -107,7 +137,7 @@ TrashMeasureResult TrashReader::measure(const QString& trashAt, const TrashLimit
     // The Trash folder and its "files/" are opened without following links: a link there is not
     // a Trash of ours, and measuring through it would report some other folder.
     struct stat st;
-    if (::lstat(QFile::encodeName(trashAt).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (::lstat(NativePath::encode(trashAt).constData(), &st) == 0 && S_ISLNK(st.st_mode))
         return TrashReadError{TrashReadError::Kind::other,
                               QStringLiteral("%1 is a symbolic link, not a Trash folder").arg(trashAt)};
     TrashFolder trash = TrashFolder::open(trashAt);
@@ -180,7 +210,8 @@ void TrashReader::step(const std::shared_ptr<Pass>& pass)
         if (found != m_entries.constEnd() && found->epoch == current
             && found->reading.readAt.msecsTo(m_now()) < qint64(reuseSeconds * 1000.0))
             continue;
-        const QString path = trashPath(volume, pass->dataHome, m_uid);
+        const QStringList paths = trashPaths(volume, pass->dataHome, m_uid);
+        const QString path = paths.first();
         if (m_inFlight.contains(path))
             continue;
         m_inFlight.insert(path);
@@ -195,7 +226,7 @@ void TrashReader::step(const std::shared_ptr<Pass>& pass)
                     finishWalk(pass, key, path, startEpoch, result);
                 });
         const Measurer measurer = m_measure;
-        watcher->setFuture(QtConcurrent::run([measurer, path] { return measurer(path); }));
+        watcher->setFuture(QtConcurrent::run([measurer, paths] { return measureAll(paths, measurer); }));
         return;
     }
     if (pass->done)

@@ -74,6 +74,12 @@ public:
     // The Trash folder of a volume: the home Trash under `dataHome` for the boot volume, else the
     // volume's top-folder Trash for the user `uid`.
     static QString trashPath(const VolumeIdentity& volume, const QString& dataHome, uint uid);
+    // Every Trash folder of a volume, the one trashPath() names first: a volume may hold both
+    // "<top>/.Trash/<uid>" and "<top>/.Trash-<uid>".
+    static QStringList trashPaths(const VolumeIdentity& volume, const QString& dataHome, uint uid);
+    // Measures each folder and adds them up; a folder that fails makes the sum partial, all failing
+    // gives the first failure.
+    static TrashMeasureResult measureAll(const QStringList& trashes, const Measurer& measure);
 
     // Walks the items of one Trash folder (its "files/"), never following links. Blocking.
     static TrashMeasureResult measure(const QString& trashAt, const TrashLimits& limits, const Clock& now);

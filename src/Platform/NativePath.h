@@ -1,0 +1,29 @@
+#pragma once
+
+// File names as the kernel keeps them (bytes) and as the program handles them (text), converted
+// without loss. Valid UTF-8 becomes its characters; every byte that is not part of valid UTF-8
+// becomes the lone surrogate U+DC00 + byte (U+DC80..U+DCFF), and back. So "x\xff" and "x\xfe" stay
+// two names, and a path read from a listing reaches the same file when it is encoded again.
+//
+// Qt's own conversions (QFile::encodeName, QFileInfo, QDir) replace invalid bytes by U+FFFD, so
+// code that must reach a file whose name may not be UTF-8 encodes its path here and calls the
+// system with the bytes. Pure functions; any thread.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace qm {
+
+class NativePath {
+public:
+    static QString decode(QByteArrayView bytes);
+    static QByteArray encode(QStringView text);
+    // The text for people: escaped bytes shown as U+FFFD.
+    static QString display(QStringView text);
+    // Whether the text holds an escaped byte.
+    static bool hasEscapes(QStringView text);
+};
+
+} // namespace qm
