@@ -57,7 +57,7 @@ struct BrowserServices {
     std::function<std::optional<QPair<double, double>>(const QString& path)> analyzeTempo;
 
     // The collection store: members of a collection (none when it does not exist), and the changes
-    // the window makes to it.
+    // the window makes to it. Empty members reach the shared CollectionStore.
     struct Collections {
         std::function<std::optional<QStringList>(const QString& id)> paths;
         std::function<void(const QStringList& paths, const QString& id)> add;

@@ -1,6 +1,7 @@
 #include "Core/Browser/Browser.h"
 
 #include "Core/Browser/MediaProbe.h"
+#include "Core/Covers/CoverPicker.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -59,6 +60,8 @@ Browser& Browser::shared()
     static Browser* instance = [] {
         BrowserServices services;
         addThumbnailServices(services);
+        // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
+        services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
         services.probeMedia = [](const QString& path, FileKind kind, bool detectBPM,
                                  std::function<void(std::optional<MediaInfo>)> done) {
             MediaProbe::shared().info(path, kind, detectBPM, std::move(done));
