@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     QList<FileItem> records;
     {
         BrowserSettings settings;
-        settings.underTest = true;
+        settings.openDashboardOnLaunch = false;
         QElapsedTimer timer;
         timer.start();
         double firstRows = -1;

@@ -56,8 +56,7 @@ StorageIndex::Options optionsFor(const QString& root, const QString& store)
     StorageIndex::Options o;
     o.storeFile = store;
     o.home = root;
-    o.testing = true;
-    o.watchWhileTesting = true;
+    o.selfStarting = false;
     o.roots = QList<IndexRoot>{IndexRoot{root, boot, false}};
     o.timing.eventLatency = 0ms;
     o.timing.settle = 0ms;

@@ -1,10 +1,12 @@
 #include "App/ShellWiring.h"
 
+#include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/DragSession.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/SettingsHooks.h"
@@ -28,6 +30,45 @@ namespace qm {
 
 namespace {
 Browser& browser() { return Browser::shared(); }
+
+FileOperationQueue& operations() { return FileOperationQueue::shared(); }
+
+// The title of the Redo item: the kind of the work it brings back (an undone copy reads "Redo Copy").
+QString redoTitle(const FileOperationQueue& queue, const OperationRecord& record)
+{
+    if (record.reverses) {
+        for (const OperationRecord& other : queue.history()) {
+            if (other.id == *record.reverses)
+                return redoMenuTitle(other.kind);
+        }
+    }
+    return redoMenuTitle(record.kind);
+}
+
+// The browser's list follows each newly recorded file operation.
+void followFinishedOperations(Browser& b)
+{
+    auto last = std::make_shared<QUuid>();
+    QObject::connect(&operations(), &FileOperationQueue::historyChanged, &b, [&b, last] {
+        const auto& history = operations().history();
+        if (history.isEmpty() || history.first().id == *last)
+            return;
+        const OperationRecord& record = history.first();
+        *last = record.id;
+        FinishedOperation finished;
+        switch (record.kind) {
+        case FileOperationKind::copy: finished.kind = FinishedOperation::Kind::copy; break;
+        case FileOperationKind::move: finished.kind = FinishedOperation::Kind::move; break;
+        case FileOperationKind::trash: finished.kind = FinishedOperation::Kind::trash; break;
+        case FileOperationKind::rename: finished.kind = FinishedOperation::Kind::rename; break;
+        case FileOperationKind::extract: finished.kind = FinishedOperation::Kind::extract; break;
+        }
+        finished.destination = record.destination;
+        for (const LandedPair& pair : record.landed)
+            finished.landed.append({pair.from, pair.to});
+        b.reload(finished);
+    });
+}
 
 // The desktop's file chooser for a collection's cover: one picture file, no folders.
 std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& message)
@@ -55,6 +96,7 @@ bool canReceiveFiles(const Browser& b)
 ShellServices makeShellServices()
 {
     ShellServices s;
+    IndexWiring::install();
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
     SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
@@ -98,6 +140,20 @@ ShellServices makeShellServices()
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
         in.canReceiveFiles = canReceiveFiles(b);
+        const FileOperationQueue& queue = operations();
+        const auto undoable = queue.undoable();
+        in.undoTitle = undoable ? undoMenuTitle(undoable->kind) : QString();
+        const auto redoable = queue.redoable();
+        in.redoTitle = redoable ? redoTitle(queue, *redoable) : QString();
+    };
+    s.activeJobCount = [] { return int(operations().active().size()); };
+    s.undo = [] {
+        if (const auto record = operations().undoable())
+            operations().undo(record->id);
+    };
+    s.redo = [] {
+        if (const auto record = operations().redoable())
+            operations().undo(record->id);
     };
     s.bindWindowModel = [](MainWindowModel& model) {
         Browser& b = browser();
@@ -119,6 +175,7 @@ ShellServices makeShellServices()
         // The main window's first view creates the index, and tells it whether the dashboard shows.
         StorageIndex& index = StorageIndex::shared();
         Browser& b = browser();
+        followFinishedOperations(b);
         index.setDashboardOnScreen(b.showStorage());
         QObject::connect(&b, &Browser::showStorageChanged, &index, [&index, &b] { index.setDashboardOnScreen(b.showStorage()); });
         ListViewport::shared().addListener([](const ListViewport::Band& band) {

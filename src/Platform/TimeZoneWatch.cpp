@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <ctime>
 #include <sys/inotify.h>
@@ -12,50 +10,17 @@
 
 namespace qm {
 
-TimeZoneWatch::TimeZoneWatch(QObject* parent, QString zoneFile)
-    : QObject(parent), m_zoneFile(std::move(zoneFile))
-{
-    m_signature = signature();
+namespace {
 
-    // Tools replace the file in several steps; one check after they settle.
-    m_settle = new QTimer(this);
-    m_settle->setSingleShot(true);
-    m_settle->setInterval(200);
-    connect(m_settle, &QTimer::timeout, this, &TimeZoneWatch::check);
+using namespace std::chrono_literals;
 
-    m_poll = new QTimer(this);
-    m_poll->setInterval(10000);
-    connect(m_poll, &QTimer::timeout, this, &TimeZoneWatch::check);
-    m_poll->start();
-
-    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0)
-        return;
-    const QString folder = QFileInfo(m_zoneFile).absolutePath();
-    if (inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                          IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_ATTRIB) < 0) {
-        ::close(m_fd);
-        m_fd = -1;
-        return;
-    }
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TimeZoneWatch::readEvents);
-}
-
-TimeZoneWatch::~TimeZoneWatch()
-{
-    delete m_notifier;
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-QByteArray TimeZoneWatch::signature() const
+QByteArray zoneSignature(const QString& zoneFile)
 {
     QByteArray s = qgetenv("TZ");
     s += '\n';
-    s += QFile::encodeName(QFileInfo(m_zoneFile).symLinkTarget());
+    s += QFile::encodeName(QFileInfo(zoneFile).symLinkTarget());
     struct stat st {};
-    if (::stat(QFile::encodeName(m_zoneFile).constData(), &st) == 0) {
+    if (::stat(QFile::encodeName(zoneFile).constData(), &st) == 0) {
         s += '\n' + QByteArray::number(qlonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size))
             + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'
             + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
@@ -63,13 +28,28 @@ QByteArray TimeZoneWatch::signature() const
     return s;
 }
 
-void TimeZoneWatch::readEvents()
+// An inotify descriptor on the zone file's folder, or -1.
+int watchFolderOf(const QString& zoneFile)
 {
-    const QByteArray name = QFile::encodeName(QFileInfo(m_zoneFile).fileName());
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const QString folder = QFileInfo(zoneFile).absolutePath();
+    if (inotify_add_watch(fd, QFile::encodeName(folder).constData(),
+                          IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_ATTRIB) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads every pending event; true when one names the zone file or the "timezone" file beside it.
+bool zoneEventsRelevant(int fd, const QByteArray& name)
+{
     alignas(inotify_event) char buffer[4096];
     bool relevant = false;
     for (;;) {
-        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got <= 0)
             break;
         for (ssize_t at = 0; at < got;) {
@@ -82,18 +62,22 @@ void TimeZoneWatch::readEvents()
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
     }
-    if (relevant)
-        m_settle->start();
+    return relevant;
 }
 
-void TimeZoneWatch::check()
+} // namespace
+
+// Tools replace the file in several steps; one check after they settle.
+TimeZoneWatch::TimeZoneWatch(QObject* parent, QString zoneFile)
+    : ChangeWatch([zoneFile] { return zoneSignature(zoneFile); }, 200ms, 10s, parent)
 {
-    const QByteArray now = signature();
-    if (now == m_signature)
-        return;
-    m_signature = now;
+    const QByteArray name = QFile::encodeName(QFileInfo(zoneFile).fileName());
+    wakeOn(watchFolderOf(zoneFile), QSocketNotifier::Read, [name](int fd) { return zoneEventsRelevant(fd, name); });
+}
+
+void TimeZoneWatch::beforeReport()
+{
     ::tzset();
-    Q_EMIT changed();
 }
 
 } // namespace qm

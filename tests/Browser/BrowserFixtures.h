@@ -41,7 +41,7 @@ inline qm::FileItem folder(const QString& name, const QString& parent = QStringL
 // Browser settings for tests: never the dashboard, defaults as shipped unless changed.
 struct TestSettings {
     qm::BrowserSettings values;
-    TestSettings() { values.underTest = true; }
+    TestSettings() { values.openDashboardOnLaunch = false; }
     qm::BrowserSettingsSource source()
     {
         return [this] { return values; };

@@ -157,7 +157,6 @@ TEST_F(Navigation, UpAtTheRootBreadcrumbsAndElsewhere)
 
 TEST_F(Navigation, DashboardOnLaunchAndRestore)
 {
-    settings.values.underTest = false;
     settings.values.openDashboardOnLaunch = true;
     settings.values.startupLocation = path("C");
     Browser launched(std::nullopt, settings.source());

@@ -15,7 +15,7 @@ TEST(DashboardPublication, RecordCarriesTheFiguresTheIndexReads)
     inputs.home = QStringLiteral("/home/me");
     inputs.now = fixedNow();
     inputs.volumeInfo = VolumeInfo{QStringLiteral("System"), 2'000'000, 1'000'000};
-    const IndexDerived d = DashboardPublication::build(inputs, std::make_shared<std::atomic<bool>>(false));
+    const IndexDerived d = DashboardPublication::build(inputs, makeCancelToken());
     EXPECT_TRUE(d.isBuilt);
     EXPECT_EQ(d.volume, boot());
     EXPECT_EQ(d.today, fixedToday());
@@ -29,7 +29,9 @@ TEST(DashboardPublication, RecordCarriesTheFiguresTheIndexReads)
     EXPECT_EQ(s.indexed, (CategoryStat{46, 112444}));
 
     // A stopped build publishes the empty record.
-    const IndexDerived stopped = DashboardPublication::build(inputs, std::make_shared<std::atomic<bool>>(true));
+    CancelToken stop = makeCancelToken();
+    stop->cancel();
+    const IndexDerived stopped = DashboardPublication::build(inputs, stop);
     EXPECT_FALSE(stopped.isBuilt);
     EXPECT_TRUE(stopped.insights.isEmpty());
     EXPECT_FALSE(DashboardPublication::snapshotOf(stopped).isBuilt);

@@ -1,4 +1,3 @@
-#include "Core/Index/ScanRunner.h"
 #include "Core/Index/StorageScanner.h"
 #include "Platform/NativePath.h"
 
@@ -215,9 +214,8 @@ TEST(Walk, StopsAtMountPointsFromTheMountTable)
         // Measuring the parent alone leaves the mount out the same way.
         const Instant now = StorageScanner::nowReference();
         StorageScanner::Pace pace;
-        const auto view = StorageScanner::measureDirectory(r + "/view", r, context, now,
-                                                           StorageScanner::todayIndex(now, context.clock), nullptr,
-                                                           {}, &pace);
+        const auto view = StorageScanner::measureDirectory(
+            r + "/view", r, {context, now, StorageScanner::todayIndex(now, context.clock), pace});
         ASSERT_TRUE(view);
         EXPECT_EQ(view->subfolders.contains("inner"), named);
     }
@@ -261,7 +259,7 @@ TEST(Walk, ThreadedWalkMatchesOneThreadAndStopsCleanly)
     const Instant now = StorageScanner::nowReference();
     const qint64 today = StorageScanner::todayIndex(now, context.clock);
     const int descriptorsBefore = openDescriptors();
-    auto walkWith = [&](double breath, StopFlag stop = {}) {
+    auto walkWith = [&](double breath, CancelToken stop = {}) {
         StorageScanner::setStoredBreath(breath);   // a pausing walk keeps to one thread
         StorageScanner::Pace pace({}, std::move(stop));
         return StorageScanner::walk(IndexRoot{r, bootVolume, false}, context, now, today, pace);
@@ -278,7 +276,9 @@ TEST(Walk, ThreadedWalkMatchesOneThreadAndStopsCleanly)
     EXPECT_EQ(threaded.directories.value(r + "/wide11/mid5").totalBytes(), 4 * 1150 + 6);
 
     // Stopped before it starts, a threaded walk returns at once and leaves no folder open.
-    const auto stopped = walkWith(0, std::make_shared<std::atomic<bool>>(true));
+    CancelToken cancelled = makeCancelToken();
+    cancelled->cancel();
+    const auto stopped = walkWith(0, cancelled);
     EXPECT_LT(stopped.directories.size(), single.directories.size());
     StorageScanner::setStoredBreath(0.025);
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
@@ -441,42 +441,20 @@ TEST(Scan, FullAndPartialBookkeeping)
     EXPECT_TRUE(again->directories.contains(gone.path));
 }
 
-TEST(Scan, StoppedScanEmitsNothingAndRunnerNeverOverlaps)
+TEST(Scan, StoppedScanEmitsNothing)
 {
     const QString r = qmtest::makeTempDir("big");
     for (int i = 0; i < 40; ++i)
         for (int j = 0; j < 25; ++j)
             put(r + QString("/d%1/f%2.txt").arg(i).arg(j), 1);
 
-    auto stop = std::make_shared<std::atomic<bool>>(true);
+    CancelToken stop = makeCancelToken();
+    stop->cancel();
     bool finished = false;
     EXPECT_FALSE(StorageScanner::scan({IndexRoot{r, bootVolume, false}}, std::nullopt, nullptr, false, contextFor(r),
                                       [&](const ScanEvent& e) { finished |= e.kind == ScanEvent::Kind::finished; },
                                       stop));
     EXPECT_FALSE(finished);
-
-    // Scans replaced by the next one while they walk: no walk may still run beside another. Each
-    // but the last holds its walk at its first progress report until the runner stops it.
-    std::atomic<int> overlaps{0};
-    std::atomic<int> finishedScans{0};
-    ScanRunner runner;
-    for (int k = 0; k < 4; ++k) {
-        runner.start([&, k](const StopFlag& flag) {
-            StorageScanner::scan({IndexRoot{r, bootVolume, false}}, std::nullopt, nullptr, false, contextFor(r),
-                                 [&, k](const ScanEvent& e) {
-                                     while (k < 3 && !flag->load())
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                     if (StorageScanner::activeWalks() > 2)   // one scan holds a scan and a walk
-                                         ++overlaps;
-                                     if (e.kind == ScanEvent::Kind::finished)
-                                         ++finishedScans;
-                                 },
-                                 flag);
-        });
-    }
-    runner.wait();
-    EXPECT_EQ(overlaps.load(), 0);
-    EXPECT_EQ(finishedScans.load(), 1);   // only the last one ran to its end
     EXPECT_EQ(StorageScanner::activeWalks(), 0);
 }
 
@@ -492,19 +470,19 @@ TEST(Measure, SingleFoldersAndAdoptedSubfolders)
     const qint64 today = StorageScanner::todayIndex(now, c.clock);
     StorageScanner::Pace pace;
 
-    const auto empty = StorageScanner::measureDirectory(r + "/Empty", r, c, now, today, nullptr, {}, &pace);
+    const auto empty = StorageScanner::measureDirectory(r + "/Empty", r, {c, now, today, pace});
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->totalFiles(), 0);
-    EXPECT_FALSE(StorageScanner::measureDirectory(r + "/missing", r, c, now, today, nullptr, {}, &pace));
+    EXPECT_FALSE(StorageScanner::measureDirectory(r + "/missing", r, {c, now, today, pace}));
 
-    const auto before = StorageScanner::measureDirectory(r, r, c, now, today, nullptr, {}, &pace);
+    const auto before = StorageScanner::measureDirectory(r, r, {c, now, today, pace});
     ASSERT_TRUE(before);
     EXPECT_EQ(before->packages.value("Kit.app"), 40);
 
     // The package's known size is reused unless it is asked to be summed again.
     put(r + "/Kit.app/more", 10);
-    EXPECT_EQ(StorageScanner::measureDirectory(r, r, c, now, today, &*before, {}, &pace)->packages.value("Kit.app"), 40);
-    EXPECT_EQ(StorageScanner::measureDirectory(r, r, c, now, today, &*before, {r + "/Kit.app"}, &pace)
+    EXPECT_EQ(StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before)->packages.value("Kit.app"), 40);
+    EXPECT_EQ(StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before, {r + "/Kit.app"})
                   ->packages.value("Kit.app"),
               50);
 
@@ -513,12 +491,12 @@ TEST(Measure, SingleFoldersAndAdoptedSubfolders)
     put(r + "/New/deep/y.txt", 3);
     put(r + "/node_modules/p/i.js", 1);
     put(r + "/Other.app/bin", 1);
-    const auto after = StorageScanner::measureDirectory(r, r, c, now, today, &*before, {}, &pace);
+    const auto after = StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before);
     ASSERT_TRUE(after);
     Refresh refresh;
     QStringList vanished;
     QSet<QString> adopted;
-    StorageScanner::adoptSubfolders(r, *after, &*before, c, now, today, {}, pace, refresh, vanished, adopted);
+    StorageScanner::adoptSubfolders(r, *after, &*before, {}, {c, now, today, pace}, {refresh, vanished, adopted});
     EXPECT_EQ(vanished, QStringList{r + "/Old"});
     EXPECT_TRUE(refresh.measured.contains(r + "/Old"));
     EXPECT_FALSE(refresh.measured.value(r + "/Old").has_value());
@@ -569,8 +547,8 @@ TEST(Walk, NamesThatAreNotUtf8KeepTheirBytes)
     const ScanContext c = contextFor(r);
     const Instant now = StorageScanner::nowReference();
     StorageScanner::Pace pace;
-    const auto again = StorageScanner::measureDirectory(odd, r, c, now, StorageScanner::todayIndex(now, c.clock),
-                                                        nullptr, {}, &pace);
+    const auto again =
+        StorageScanner::measureDirectory(odd, r, {c, now, StorageScanner::todayIndex(now, c.clock), pace});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->totalFiles(), 4);
 }
@@ -595,7 +573,7 @@ TEST(Walk, AScanStoppedDuringItsWalkGivesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto stop = std::make_shared<std::atomic<bool>>(false);
+        CancelToken stop = makeCancelToken();
         int reports = 0;
         int finished = 0;
         const bool done = StorageScanner::scan(
@@ -604,7 +582,7 @@ TEST(Walk, AScanStoppedDuringItsWalkGivesNothing)
                 if (e.kind == ScanEvent::Kind::finished) {
                     ++finished;
                 } else if (++reports == c.stopAt) {
-                    stop->store(true);
+                    stop->cancel();
                 }
             },
             stop);

@@ -44,13 +44,14 @@ struct Builds {
 
     void wire(StorageIndex::Options& o)
     {
-        o.testing = true;
-        o.environment.buildDashboard = [this](const DashboardBuildInputs& inputs, const StopFlag& stop) {
+        o.selfStarting = false;
+        o.followsFileEvents = false;
+        o.environment.buildDashboard = [this](const DashboardBuildInputs& inputs, const CancelToken& stop) {
             {
                 std::unique_lock lock(mutex);
                 startedFor.append(inputs.volume);
                 ++started;
-                while (allowed == 0 && !stop->load())
+                while (allowed == 0 && !stop->isCancelled())
                     wake.wait_for(lock, 10ms);
                 if (allowed > 0)
                     --allowed;
@@ -267,7 +268,8 @@ TEST(StorageIndexDerived, AFailedSaveIsLoggedOnceAndKeepsTheOldFile)
             ::close(filler);
         }
         auto options = world.options(tree, store);
-        options.testing = true;
+        options.selfStarting = false;
+        options.followsFileEvents = false;
         options.timing.saveDebounce = 20ms;
         {
             StorageIndex index(std::move(options));
@@ -309,7 +311,8 @@ TEST(StorageIndexDerived, AFifoInPlaceOfTheIndexFileNeverHangs)
     const QString store = makeTempDir(QStringLiteral("fifo")) + "/storage-index.plist";
     ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
     auto options = world.options(tree, store);
-    options.testing = true;
+    options.selfStarting = false;
+    options.followsFileEvents = false;
     StorageIndex index(std::move(options));
     ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
     EXPECT_TRUE(index.snapshot().directories.isEmpty());

@@ -26,7 +26,7 @@ struct Changes {
         options.timing.lostFirst = 50ms;
         options.timing.collapsedQuiet = 200ms;
         options.timing.collapsedShortest = 50ms;
-        options.watchWhileTesting = true;   // lost events count only where the index watches
+        options.followsFileEvents = true;   // lost events count only where the index watches
         if (adjust)
             adjust(options);
         index = std::make_unique<StorageIndex>(std::move(options));

@@ -57,7 +57,7 @@ TEST(StorageIndexService, ScansSavesAndFollowsADeepChange)
     Service s;
     bool fileBeforeScan = true;
     auto& index = s.start([&](StorageIndex::Options& o) {
-        o.watchWhileTesting = true;
+        o.followsFileEvents = true;
         o.timing.launchDelay = 200ms;   // the rest keeps the real intervals
     });
     fileBeforeScan = QFileInfo::exists(s.store);
@@ -299,7 +299,8 @@ TEST(StorageIndexService, StoredIndexLoadsOffTheMainThreadAndIsRebuiltWhenItsDay
         stored.zoneIdentifier = c.zone;
         ASSERT_TRUE(IndexFile::save(store, stored));
         auto options = world.options(tree, store);
-        options.testing = true;
+        options.selfStarting = false;
+        options.followsFileEvents = false;
         StorageIndex index(std::move(options));
         EXPECT_FALSE(index.isLoaded());   // creating the index never waits for the file
         ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));

@@ -112,7 +112,7 @@ TEST(StorageIndexVolumes, MountedVolumesBecomeRootsAndUnchangedRootsKeepTheirWat
     QList<VolumeReader::Mounted> mounted;
     std::mutex mountedLock;
     auto index = scannedIndex(world, tree, [&](StorageIndex::Options& o) {
-        o.watchWhileTesting = true;
+        o.followsFileEvents = true;
         o.environment.mountedVolumes = [&] {
             std::lock_guard lock(mountedLock);
             return mounted;

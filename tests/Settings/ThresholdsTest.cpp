@@ -2,6 +2,8 @@
 #include "Core/Settings/IntelligenceThresholds.h"
 #include "Core/Settings/ScannerSettings.h"
 
+#include <QMetaProperty>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -95,4 +97,21 @@ TEST(SettingsCatalogue, KeysSyncAndSettlingAgreeWithTheKeyLists)
                                       "inspectorWidth"}));
     EXPECT_EQ(AppSettings::keptOnReset(),
               (QSet<QString>{"QVR.settings.firstLaunchCompleted", "QVR.settings.productTourCompleted"}));
+}
+
+// The settings object is written by hand beside the catalogue: every entry needs its property, and
+// the change signal is found through it, so a missing or misnamed one would go silent.
+TEST(SettingsCatalogue, EveryEntryHasItsNotifyingProperty)
+{
+    const QMetaObject& meta = AppSettings::staticMetaObject;
+    for (const SettingEntry& entry : SettingsCatalogue::all()) {
+        SCOPED_TRACE(entry.name);
+        const int index = meta.indexOfProperty(entry.name);
+        ASSERT_GE(index, 0);
+        const QMetaProperty property = meta.property(index);
+        EXPECT_TRUE(property.isReadable());
+        EXPECT_TRUE(property.isWritable());
+        ASSERT_TRUE(property.hasNotifySignal());
+        EXPECT_EQ(property.notifySignal().name(), QByteArray(entry.name) + "Changed");
+    }
 }

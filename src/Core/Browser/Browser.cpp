@@ -117,7 +117,7 @@ Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource set
 
     loadPlaces();
     navigate(start, true);
-    if (!given && !s.underTest && s.openDashboardOnLaunch) {
+    if (!given && s.openDashboardOnLaunch) {
         setShowStorage(true);
         record(Stop::dashboard());
     }

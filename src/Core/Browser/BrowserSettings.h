@@ -12,7 +12,6 @@ namespace qm {
 // the operation that needs them starts.
 struct BrowserSettings {
     QString startupLocation;          // where a window opens when no folder is given
-    bool underTest = false;           // a test host: never open on the dashboard
     bool openDashboardOnLaunch = true;
     SortField defaultSort = SortField::name;
     bool defaultAscending = true;

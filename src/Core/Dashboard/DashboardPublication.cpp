@@ -31,14 +31,12 @@ IndexDerived publish(const DashboardSnapshot& snapshot)
 
 const DashboardSnapshot& snapshotOf(const IndexDerived& derived)
 {
-    if (!derived.dashboard)
-        return DashboardSnapshot::empty();
-    return *static_cast<const DashboardSnapshot*>(derived.dashboard.get());
+    return derived.dashboard ? *derived.dashboard : DashboardSnapshot::empty();
 }
 
-IndexDerived build(const DashboardBuildInputs& inputs, const StopFlag& stop)
+IndexDerived build(const DashboardBuildInputs& inputs, const CancelToken& stop)
 {
-    auto stopped = [&stop] { return stop && stop->load(); };
+    const CancelCheck stopped = pollOf(stop);
     DashboardSources sources;
     sources.history = inputs.history;
     sources.trash = inputs.trash;

@@ -4,7 +4,7 @@
 // record, with the snapshot itself inside.
 
 #include "Core/Dashboard/DashboardSnapshot.h"
-#include "Core/IndexService/DashboardHandOff.h"
+#include "Core/Dashboard/DashboardHandOff.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace DashboardPublication {
 
 // Runs off the main thread. Fills in the installed applications (reused for ten minutes), builds
 // the snapshot and turns it into the published record; a stopped build gives the empty record.
-IndexDerived build(const DashboardBuildInputs& inputs, const StopFlag& stop);
+IndexDerived build(const DashboardBuildInputs& inputs, const CancelToken& stop);
 
 // The published record of a snapshot.
 IndexDerived publish(const DashboardSnapshot& snapshot);

@@ -4,6 +4,7 @@
 // changed afterwards.
 
 #include "Core/Dashboard/ConversionEstimate.h"
+#include "Core/Dashboard/DashboardScope.h"
 #include "Core/Dashboard/DuplicateFigures.h"
 #include "Core/Dashboard/FolderNode.h"
 #include "Core/Dashboard/HealthFigures.h"
@@ -20,7 +21,7 @@
 #include "Core/History/StorageCurve.h"
 #include "Core/History/StorageDay.h"
 #include "Core/Index/VolumeReader.h"
-#include "Core/IndexService/DashboardHandOff.h"
+#include "Core/Dashboard/DashboardHandOff.h"
 #include "Core/Settings/IntelligenceThresholds.h"
 #include "Core/Settings/SettingEnums.h"
 #include "Core/Sources/HealthReadings.h"
@@ -117,16 +118,6 @@ struct DashboardSources {
 
 // Thresholds-derived day count of the stale figures: follows the age-bucket edges (1, 2, 5 years).
 qint64 staleAfterDays(const IntelligenceThresholds& thresholds);
-
-namespace DashboardScope {
-// The folder records of one volume: the startup volume keeps folders outside every root, any other
-// volume only folders under its own roots.
-StorageSnapshot restricted(const StorageSnapshot& snapshot, const VolumeIdentity& volume);
-// Whether a file name counts as the user's own file under `configuration`.
-bool isUserFile(QStringView name, const IndexScope::Configuration& configuration);
-// The volume key of the history: empty for the startup volume, else the identifier.
-QString volumeKey(const VolumeIdentity& volume);
-} // namespace DashboardScope
 
 struct DashboardSnapshot {
     VolumeIdentity volume{QString(), QString(), QStringLiteral("/"), true, true};

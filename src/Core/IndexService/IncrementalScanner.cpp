@@ -180,7 +180,7 @@ void IncrementalScanner::evict(const QStringList& vanished, const Records& previ
 }
 
 Refresh IncrementalScanner::refresh(const QSet<QString>& changed, const ScanContext& context,
-                                    const Records& previous, StopFlag stop,
+                                    const Records& previous, CancelToken stop,
                                     const std::function<void(const QString&)>& measured)
 {
     // Children before their parents: the outcome never depends on it (a parent's listing decides
@@ -248,15 +248,15 @@ Refresh IncrementalScanner::refresh(const QSet<QString>& changed, const ScanCont
 
         const auto was = previous.constFind(folder);
         const DirectoryAggregate* previousRecord = was == previous.cend() ? nullptr : &was.value();
-        std::optional<DirectoryAggregate> fresh = StorageScanner::measureDirectory(
-            folder, ownerPath(owner), context, now, today, previousRecord, {}, &pace);
+        std::optional<DirectoryAggregate> fresh =
+            StorageScanner::measureDirectory(folder, ownerPath(owner), {context, now, today, pace}, previousRecord);
         result.measured.insert(folder, fresh);
         if (measured)
             measured(folder);
         if (fresh) {
             const qsizetype before = vanished.size();
-            StorageScanner::adoptSubfolders(folder, *fresh, previousRecord, context, now, today, previous, pace,
-                                            result, vanished, adopted);
+            StorageScanner::adoptSubfolders(folder, *fresh, previousRecord, previous, {context, now, today, pace},
+                                            {result, vanished, adopted});
             for (qsizetype i = before; i < vanished.size(); ++i)
                 missing.insert(vanished.at(i));
         } else if (!isFolderOnDisk(folder)) {
@@ -279,7 +279,7 @@ Refresh IncrementalScanner::refresh(const QSet<QString>& changed, const ScanCont
 
 IncrementalScanner::Measured IncrementalScanner::remeasure(const QSet<CollapsedRoot>& blocks,
                                                            const ScanContext& context, const Records& previous,
-                                                           StopFlag stop)
+                                                           CancelToken stop)
 {
     Measured result;
     QHash<QString, QSet<QString>> packagesByParent;
@@ -306,9 +306,9 @@ IncrementalScanner::Measured IncrementalScanner::remeasure(const QSet<CollapsedR
         const QString& parent = it.key();
         const auto was = previous.constFind(parent);
         result.insert(parent, StorageScanner::measureDirectory(parent, ownerPath(context.ownership.owner(parent)),
-                                                               context, now, today,
+                                                               {context, now, today, pace},
                                                                was == previous.cend() ? nullptr : &was.value(),
-                                                               it.value(), &pace));
+                                                               it.value()));
     }
     return result;
 }

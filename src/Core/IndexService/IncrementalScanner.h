@@ -50,7 +50,7 @@ public:
     // The folders are measured deepest first, in a fixed order; `measured`, when given, hears of each
     // changed folder once it has been measured (on the refresh's thread).
     static Refresh refresh(const QSet<QString>& folders, const ScanContext& context, const Records& previous,
-                           StopFlag stop = {}, const std::function<void(const QString&)>& measured = {});
+                           CancelToken stop = {}, const std::function<void(const QString&)>& measured = {});
 
     // The topmost block between the owning root and the folder (the folder itself included).
     static std::optional<CollapsedRoot> probeCollapsed(const QString& folder, const IndexRoot* owner,
@@ -63,7 +63,7 @@ public:
 
     // Measures blocks again: build output as one record, packages through their parent's record.
     static Measured remeasure(const QSet<CollapsedRoot>& blocks, const ScanContext& context,
-                              const Records& previous, StopFlag stop = {});
+                              const Records& previous, CancelToken stop = {});
 };
 
 } // namespace qm

@@ -2,12 +2,12 @@
 
 // The index's calls into the settings, the volumes, the history, the dashboard sources and the
 // dashboard build, as replaceable functions: the application wires them to the shared services
-// (IndexEnvironment::application()), tests give their own. An empty function stands for "not
-// available" and is never called.
+// (src/App/IndexWiring), tests give their own. An empty function stands for "not available" and is
+// never called.
 
 #include "Core/History/HistoryStore.h"
 #include "Core/Index/VolumeReader.h"
-#include "Core/IndexService/DashboardHandOff.h"
+#include "Core/Dashboard/DashboardHandOff.h"
 
 #include <QHash>
 #include <QString>
@@ -56,9 +56,6 @@ struct IndexEnvironment {
     // `prune`: the build is the newest of a finished index of the current layout, so the last-used
     // records of paths it no longer names may go.
     std::function<void(const IndexDerived&, bool prune)> dashboardPublished;
-
-    // The application's own environment; fills every slot that has a shared service behind it.
-    static IndexEnvironment application();
 };
 
 } // namespace qm

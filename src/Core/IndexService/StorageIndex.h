@@ -1,26 +1,30 @@
 #pragma once
 
-// The one live storage index: owns the index snapshot, runs full scans off the main thread, follows
-// file-system changes with incremental refreshes, saves the index file, tracks the volumes and hands
-// every published snapshot to the dashboard build. All state lives on the main thread.
+// The one live storage index, and the face the rest of the program and the tests use. It owns the
+// published snapshot (and a held one, while the dashboard is hidden), runs full scans off the main
+// thread and publishes their results; its parts do the rest: IndexStore loads and saves the file,
+// ChangeFollower follows file-system changes with refreshes and folds, DashboardFeed hands every
+// publication to the dashboard build, and the volume tracking (StorageIndexVolumes.cpp) follows the
+// mounted volumes and their readings. All state lives on the main thread; work off it comes back
+// through the index's mailbox, so nothing lands once the index is gone.
 
-#include "Core/IndexService/DashboardHandOff.h"
+#include "Core/Dashboard/DashboardHandOff.h"
+#include "Core/IndexService/ChangeFollower.h"
+#include "Core/IndexService/DashboardFeed.h"
 #include "Core/IndexService/IncrementalScanner.h"
 #include "Core/IndexService/IndexEnvironment.h"
+#include "Core/IndexService/IndexStore.h"
+#include "Platform/CancelToken.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class QTimer;
@@ -28,9 +32,8 @@ class QTimer;
 namespace qm {
 
 class FileEvents;
+class Mailbox;
 class MountWatch;
-class SerialWriter;
-class WriteEpoch;
 class TimeZoneWatch;
 
 class StorageIndex : public QObject {
@@ -68,8 +71,11 @@ public:
 
     struct Options {
         QString storeFile;            // empty: "storage-index.plist" in the support folder
-        bool testing = false;         // no timer, no launch scan, no watcher, no unforced scans
-        bool watchWhileTesting = false;
+        // Off: no volume timer, no launch scan, no scan the index decides on itself (due or new
+        // volumes), no zone or mount watch; only what the caller asks for runs.
+        bool selfStarting = true;
+        // Off: the roots are not watched and lost events are ignored.
+        bool followsFileEvents = true;
         QString home;                 // empty: the user's home folder
         std::optional<QList<IndexRoot>> roots;   // the boot roots; empty: derived from the boot volume
         Timing timing;
@@ -79,10 +85,12 @@ public:
     static StorageIndex& shared();
     // Whether shared() has created the index (the quit flush never creates it just to flush).
     static StorageIndex* existing();
-    // Tests: replaces the shared index by one made with `options` (or drops it).
+    // The options shared() makes the index with; the application sets its own wiring (src/App)
+    // before the first use, else the index runs with an empty environment.
+    static void setSharedOptions(std::function<Options()> make);
+    // Replaces the shared index by one made with `options` (or drops it).
     static StorageIndex& resetShared(Options options);
     static void dropShared();
-    static Options defaultOptions();
 
     explicit StorageIndex(Options options, QObject* parent = nullptr);
     ~StorageIndex() override;
@@ -100,16 +108,16 @@ public:
     const QList<IndexRoot>& roots() const { return m_roots; }
     const QList<VolumeIdentity>& volumes() const { return m_volumes; }
     const VolumeIdentity& selectedVolume() const { return m_selectedVolume; }
-    const QSet<QString>& pendingDirectories() const { return m_pendingDirectories; }
-    const FileEvents* watcher() const { return m_watcher.get(); }
-    const QStringList& watchedPaths() const { return m_watchedPaths; }
-    const IndexDerived& derived() const { return m_derived; }
-    QStringList insights() const { return m_insights; }
-    const QSet<QString>& absentCards() const { return m_absentCards; }
+    const QSet<QString>& pendingDirectories() const { return m_changes->pending(); }
+    const FileEvents* watcher() const { return m_changes->watcher(); }
+    const QStringList& watchedPaths() const { return m_changes->watchedPaths(); }
+    const IndexDerived& derived() const { return m_dashboard->derived(); }
+    QStringList insights() const { return m_dashboard->insights(); }
+    const QSet<QString>& absentCards() const { return m_dashboard->absentCards(); }
     bool dashboardOnScreen() const { return m_dashboardOnScreen; }
     void setDashboardOnScreen(bool onScreen);
     quint64 snapshotGeneration() const { return m_snapshotGeneration; }
-    const QString& storeFile() const { return m_storeFile; }
+    const QString& storeFile() const { return m_store->file(); }
 
     // ---- Figures for the interface.
     QString lastIndexedLabel() const;
@@ -155,29 +163,35 @@ public:
     static bool settledEqual(const VolumeInfo& a, const VolumeInfo& b);
 
     // ---- Dashboard.
-    void rebuildDerived();
-    void rebuildIfDashboardIsStale();
+    void rebuildDerived() { m_dashboard->rebuild(); }
+    void rebuildIfDashboardIsStale() { m_dashboard->rebuildIfStale(); }
 
     // ---- Changes.
     // Raw changed paths from the file events or the notifications.
-    void enqueue(const QStringList& paths);
-    void noteLostEvents(const QStringList& paths);
+    void enqueue(const QStringList& paths) { m_changes->enqueue(paths); }
+    void noteLostEvents(const QStringList& paths) { m_changes->noteLostEvents(paths); }
     // Merges measured records into the working snapshot, one fold at a time, in request order. A
     // refresh that started before another (a lower sequence) never overwrites that one's folders.
     void fold(IncrementalScanner::Measured measured, std::function<void(bool applied)> done,
-              std::optional<quint64> sequence = std::nullopt);
-    quint64 nextRefreshSequence() { return ++m_refreshSequence; }
-    void refreshChanged(const QSet<QString>& folders, std::function<void()> done = {});
+              std::optional<quint64> sequence = std::nullopt)
+    {
+        m_changes->fold(std::move(measured), std::move(done), sequence);
+    }
+    quint64 nextRefreshSequence() { return m_changes->nextRefreshSequence(); }
+    void refreshChanged(const QSet<QString>& folders, std::function<void()> done = {})
+    {
+        m_changes->refreshChanged(folders, std::move(done));
+    }
 
     // Test probes.
-    bool isSavePending() const;
-    bool isRefreshPending() const;
+    bool isSavePending() const { return m_store->isPending(); }
+    bool isRefreshPending() const { return m_changes->isRefreshPending(); }
     bool isVolumeReadInFlight() const { return m_volumeReadInFlight || !m_externalReadsInFlight.isEmpty(); }
-    bool isFolding() const { return m_folding; }
-    int rootRescanCount() const { return m_rootRescans; }
-    const QSet<QString>& rootsToRescan() const { return m_rootsToRescan; }
-    const QHash<CollapsedRoot, Clock::time_point>& collapsedQuiet() const { return m_collapsedQuiet; }
-    void writerDrain();
+    bool isFolding() const { return m_changes->isFolding(); }
+    int rootRescanCount() const { return m_changes->rootRescanCount(); }
+    const QSet<QString>& rootsToRescan() const { return m_changes->rootsToRescan(); }
+    const QHash<CollapsedRoot, Clock::time_point>& collapsedQuiet() const { return m_changes->collapsedQuiet(); }
+    void writerDrain() { m_store->drain(); }
 
 Q_SIGNALS:
     void snapshotChanged();
@@ -201,68 +215,58 @@ Q_SIGNALS:
     void saved();
 
 private:
-    struct FoldRequest;
+    friend class ChangeFollower;
+    friend class DashboardFeed;
 
+    // Creation and loading.
     void startLoad();
-    void finishLoad(std::optional<StorageSnapshot> loaded, bool blocked);
+    void finishLoad(IndexStore::Loaded loaded);
+    void adoptLoaded(StorageSnapshot loaded);
     void afterLoad(std::function<void()> work);
     void installObservers();
+    bool indexingEnabled() const;
+
+    // Scans.
     void onTimer();
     void rescanIfDue();
+    void setScanning(bool on);
+    void setLastIndexed(std::optional<Instant> value);
+    void setScanProgress(quint64 scanId, qint64 count, const QString& path);
+    void takeScanResult(quint64 scanId, const CancelToken& stop, const QList<IndexRoot>& roots, StorageSnapshot result);
+    void scanEnded(quint64 scanId, bool partial, bool rebuild, std::function<void()> done);
+    void zoneChanged();
+
+    // Publication and holding.
+    void adopt(StorageSnapshot snapshot);
     void publish(StorageSnapshot snapshot);
     void hold(StorageSnapshot snapshot);
     void releaseHeld();
-    void scheduleSave();
-    void write(const StorageSnapshot& snapshot, quint64 revision);
-    void setScanning(bool on);
-    void setLastIndexed(std::optional<Instant> value);
-    void scanEnded(quint64 scanId, bool partial, bool rebuild, QList<IndexRoot> scanned, std::function<void()> done);
-    void startWatching();
-    void schedulePendingRefresh();
-    void firePendingRefresh();
-    void scheduleRootRescan(Millis delay);
-    void runRootRescans();
-    void scheduleCollapsedPass();
-    void runCollapsedPass();
-    void nextFold();
-    void finishFold(quint64 generation, StorageSnapshot merged);
-    void startDerivedBuild();
-    void finishDerivedBuild(IndexDerived result, quint64 generation);
-    void refreshInsights();
-    void zoneChanged();
+    void scheduleSave() { m_store->schedule(working(), m_revision); }
+    ScanContext eventContext() const;
+    QTimer* singleShot(std::function<void()> fire);
+
+    // Volume tracking (StorageIndexVolumes.cpp).
     void applyMounted(const QList<VolumeReader::Mounted>& mounted);
     void forgetDirectoriesUnder(const QStringList& prefixes, std::function<void()> done);
     void scanNewVolumes(std::function<void()> done);
     void refreshVolume(ReadingKind kind);
     void take(const IndexEnvironment::Readings& readings);
-    void afterReading(ReadingKind kind);
     void recordHistory(ReadingKind kind);
     qint64 selectedTotal() const { return selectedInfo().total; }
     RootTotals volumeTotals(const StorageSnapshot& snapshot, const VolumeIdentity& volume) const;
-    bool indexingEnabled() const;
     bool mountedVolume(const VolumeIdentity& volume) const;
-    QString historyKey(const VolumeIdentity& volume) const;
-    ScanContext eventContext() const;
-    QTimer* singleShot(std::function<void()> fire);
-    template <class T>
-    void background(std::function<T()> work, std::function<void(T)> done);
 
     Options m_options;
     IndexEnvironment& env() { return m_options.environment; }
     const IndexEnvironment& env() const { return m_options.environment; }
-    QString m_storeFile;
     QString m_home;
 
     // Index state.
     StorageSnapshot m_snapshot;
     std::optional<StorageSnapshot> m_held;
     bool m_loaded = false;
-    bool m_loading = false;
-    bool m_storeBlocked = false;        // an undecodable file could not be set aside: never write
-    // Every change of the working snapshot moves the revision; the file holds `m_savedRevision`.
+    // Every change of the working snapshot moves the revision (the store knows which one it holds).
     quint64 m_revision = 0;
-    quint64 m_loadedRevision = 0;
-    std::shared_ptr<std::atomic<quint64>> m_savedRevision = std::make_shared<std::atomic<quint64>>(0);
     std::vector<std::function<void()>> m_afterLoad;
     bool m_isScanning = false;
     qint64 m_scanProgress = 0;
@@ -275,41 +279,13 @@ private:
     bool m_reindexRequested = false;
     quint64 m_snapshotGeneration = 0;
     quint64 m_scanId = 0;
-    StopFlag m_scanStop;
+    CancelToken m_scanStop;
     bool m_dashboardOnScreen = true;
     std::optional<Clock::time_point> m_lastPublished;
     QTimer* m_heldTask = nullptr;
     QTimer* m_volumeTimer = nullptr;
     bool m_dueScanRunning = false;
     bool m_scanFinishedPartial = false;
-
-    // Saving.
-    QTimer* m_saveTask = nullptr;
-    std::optional<std::pair<StorageSnapshot, quint64>> m_saveCopy;
-    std::optional<Clock::time_point> m_lastSaved;
-    std::unique_ptr<SerialWriter> m_writer;
-    std::shared_ptr<WriteEpoch> m_epoch;
-    std::shared_ptr<std::atomic<bool>> m_saveFailing = std::make_shared<std::atomic<bool>>(false);
-
-    // Watching and refreshing.
-    std::unique_ptr<FileEvents> m_watcher;
-    QStringList m_watchedPaths;
-    QSet<QString> m_pendingDirectories;
-    QTimer* m_refreshTask = nullptr;
-    std::optional<Clock::time_point> m_lastRefresh;
-    quint64 m_refreshSequence = 0;
-    QHash<QString, quint64> m_foldedBy;   // folder -> sequence of the newest refresh folded for it
-    bool m_folding = false;
-    std::deque<std::function<void()>> m_foldWaiters;
-
-    // Lost events and blocks.
-    QSet<QString> m_rootsToRescan;
-    QHash<QString, Clock::time_point> m_lastRootRescan;
-    QTimer* m_rootRescanTask = nullptr;
-    int m_rootRescans = 0;
-    QHash<CollapsedRoot, Clock::time_point> m_collapsedQuiet;
-    QHash<CollapsedRoot, Clock::time_point> m_collapsedMeasured;
-    QTimer* m_collapsedTask = nullptr;
 
     // Volumes.
     QList<VolumeIdentity> m_volumes;
@@ -332,38 +308,16 @@ private:
     QHash<QString, RecordedStamp> m_lastRecorded;
     QSet<QString> m_pendingForget;
 
-    // Dashboard.
-    IndexDerived m_derived;
-    QStringList m_insights;
-    QSet<QString> m_absentCards{QStringLiteral("versions")};
-    bool m_derivedInFlight = false;
-    StopFlag m_derivedStop;
-    quint64 m_derivedGeneration = 0;
-    std::optional<VolumeIdentity> m_derivedVolume;
-    bool m_rebuildPending = false;
-
     TimeZoneWatch* m_zoneWatch = nullptr;
     MountWatch* m_mountWatch = nullptr;
     QList<int> m_observerTokens;
-    QThreadPool m_pool;
-};
 
-// Runs `work` on the index's pool and hands its result to `done` on the main thread, unless the
-// index is gone by then.
-template <class T>
-inline void StorageIndex::background(std::function<T()> work, std::function<void(T)> done)
-{
-    QPointer<StorageIndex> self(this);
-    m_pool.start([self, work = std::move(work), done = std::move(done)]() mutable {
-        auto result = std::make_shared<T>(work());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, done = std::move(done), result]() mutable {
-                if (self)
-                    done(std::move(*result));
-            },
-            Qt::QueuedConnection);
-    });
-}
+    // The pool's work hands its results back through the mailbox; the parts use both.
+    QThreadPool m_pool;
+    std::shared_ptr<Mailbox> m_mailbox;
+    std::unique_ptr<IndexStore> m_store;
+    std::unique_ptr<ChangeFollower> m_changes;
+    std::unique_ptr<DashboardFeed> m_dashboard;
+};
 
 } // namespace qm

@@ -3,9 +3,11 @@
 
 #include "Core/IndexService/StorageIndex.h"
 
+#include "Core/Dashboard/DashboardScope.h"
 #include "Core/Dashboard/IndexReadiness.h"
 
 #include "Core/Time/DayIndex.h"
+#include "Platform/Mailbox.h"
 
 #include <QDateTime>
 
@@ -73,7 +75,8 @@ void StorageIndex::refreshVolume(ReadingKind kind)
     }
     const IndexEnvironment::Readings known = m_readings;
     const auto read = env().readVolumes;
-    background<IndexEnvironment::Readings>(
+    Mailbox::runThenPost<IndexEnvironment::Readings>(
+        m_pool, m_mailbox,
         [read, boot, known] { return read(boot, known); },
         [this, kind](IndexEnvironment::Readings result) {
             m_volumeReadInFlight = false;
@@ -81,7 +84,7 @@ void StorageIndex::refreshVolume(ReadingKind kind)
             recordHistory(kind);
             if (env().lowSpaceCheck)
                 env().lowSpaceCheck(m_volume);
-            refreshInsights();
+            m_dashboard->refreshInsights();
             rebuildIfDashboardIsStale();
             if (m_volumeReadQueued)
                 refreshVolume(*std::exchange(m_volumeReadQueued, std::nullopt));
@@ -91,13 +94,14 @@ void StorageIndex::refreshVolume(ReadingKind kind)
         if (m_externalReadsInFlight.contains(target.id))
             continue;
         m_externalReadsInFlight.insert(target.id);
-        background<IndexEnvironment::Readings>(
+        Mailbox::runThenPost<IndexEnvironment::Readings>(
+            m_pool, m_mailbox,
             [read, target, known] { return read({target}, known); },
             [this, kind, id = target.id](IndexEnvironment::Readings result) {
                 m_externalReadsInFlight.remove(id);
                 take(result);
                 recordHistory(kind);
-                refreshInsights();
+                m_dashboard->refreshInsights();
                 rebuildIfDashboardIsStale();
             });
     }
@@ -150,7 +154,7 @@ void StorageIndex::recordHistory(ReadingKind kind)
             continue;
         }
         const RecordedStamp stamp{info, snapshot.scannedAt, today, cleared};
-        const QString key = historyKey(volume);
+        const QString key = DashboardScope::volumeKey(volume);
         if (kind != ReadingKind::reindex) {
             const auto last = m_lastRecorded.constFind(volume.id);
             const std::optional<qint64> lastDay = env().historyLastDay ? env().historyLastDay(key) : std::nullopt;
@@ -184,7 +188,8 @@ void StorageIndex::refreshRoots()
         return;
     const quint64 generation = ++m_rootsGeneration;
     const auto mounted = env().mountedVolumes;
-    background<QList<VolumeReader::Mounted>>(
+    Mailbox::runThenPost<QList<VolumeReader::Mounted>>(
+        m_pool, m_mailbox,
         [mounted] { return mounted(); },
         [this, generation](QList<VolumeReader::Mounted> result) {
             if (generation == m_rootsGeneration)
@@ -275,7 +280,7 @@ void StorageIndex::applyMounted(const QList<VolumeReader::Mounted>& mounted)
 
     if (rootsChangedNow) {
         ++m_snapshotGeneration;
-        m_foldedBy.clear();
+        m_changes->forgetFolds();
         m_snapshot.roots = roots;
         if (m_held)
             m_held->roots = roots;
@@ -295,28 +300,10 @@ void StorageIndex::applyMounted(const QList<VolumeReader::Mounted>& mounted)
             }
             return false;
         };
-        bool pendingChanged = false;
-        for (auto it = m_pendingDirectories.begin(); it != m_pendingDirectories.end();) {
-            if (isGone(*it)) {
-                it = m_pendingDirectories.erase(it);
-                pendingChanged = true;
-            } else {
-                ++it;
-            }
-        }
-        if (pendingChanged)
-            Q_EMIT pendingDirectoriesChanged();
-        for (auto* map : {&m_collapsedQuiet, &m_collapsedMeasured}) {
-            for (auto it = map->begin(); it != map->end();) {
-                if (isGone(it.key().path))
-                    it = map->erase(it);
-                else
-                    ++it;
-            }
-        }
+        m_changes->forgetUnder(isGone);
     }
 
-    startWatching();
+    m_changes->startWatching();
 
     auto scanNew = [this] { scanNewVolumes({}); };
     if (!moved.isEmpty())
@@ -371,7 +358,7 @@ void StorageIndex::scanNewVolumes(std::function<void()> done)
     if (!done)
         done = [] {};
     const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
-    if (m_options.testing || !indexingEnabled() || !external || m_isScanning || !m_loaded) {
+    if (!m_options.selfStarting || !indexingEnabled() || !external || m_isScanning || !m_loaded) {
         done();
         return;
     }

@@ -7,6 +7,8 @@
 #include "Platform/Paths.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -676,109 +678,19 @@ const QList<AppSettings::SyncedSetting>& AppSettings::syncedSettings()
 
 void AppSettings::notifyChanged(SettingId id)
 {
-    switch (id) {
-    case SettingId::openDashboardOnLaunch: Q_EMIT openDashboardOnLaunchChanged(); break;
-    case SettingId::restoreLastFolder: Q_EMIT restoreLastFolderChanged(); break;
-    case SettingId::startupFolder: Q_EMIT startupFolderChanged(); break;
-    case SettingId::defaultViewMode: Q_EMIT defaultViewModeChanged(); break;
-    case SettingId::defaultSort: Q_EMIT defaultSortChanged(); break;
-    case SettingId::defaultAscending: Q_EMIT defaultAscendingChanged(); break;
-    case SettingId::showInspectorByDefault: Q_EMIT showInspectorByDefaultChanged(); break;
-    case SettingId::showHiddenFiles: Q_EMIT showHiddenFilesChanged(); break;
-    case SettingId::showSidebarCounts: Q_EMIT showSidebarCountsChanged(); break;
-    case SettingId::sizeUnits: Q_EMIT sizeUnitsChanged(); break;
-    case SettingId::dateStyle: Q_EMIT dateStyleChanged(); break;
-    case SettingId::showExtensions: Q_EMIT showExtensionsChanged(); break;
-    case SettingId::doubleClickAction: Q_EMIT doubleClickActionChanged(); break;
-    case SettingId::searchWhileTyping: Q_EMIT searchWhileTypingChanged(); break;
-    case SettingId::deepSearchLimit: Q_EMIT deepSearchLimitChanged(); break;
-    case SettingId::searchHiddenFiles: Q_EMIT searchHiddenFilesChanged(); break;
-    case SettingId::folderCountLimit: Q_EMIT folderCountLimitChanged(); break;
-    case SettingId::accent: Q_EMIT accentChanged(); break;
-    case SettingId::density: Q_EMIT densityChanged(); break;
-    case SettingId::animationsEnabled: Q_EMIT animationsEnabledChanged(); break;
-    case SettingId::clock24Hour: Q_EMIT clock24HourChanged(); break;
-    case SettingId::topBarWashEnabled: Q_EMIT topBarWashEnabledChanged(); break;
-    case SettingId::topBarWashBrightness: Q_EMIT topBarWashBrightnessChanged(); break;
-    case SettingId::liquidGlassEnabled: Q_EMIT liquidGlassEnabledChanged(); break;
-    case SettingId::glassIntensity: Q_EMIT glassIntensityChanged(); break;
-    case SettingId::colorIntensity: Q_EMIT colorIntensityChanged(); break;
-    case SettingId::ambientLight: Q_EMIT ambientLightChanged(); break;
-    case SettingId::sidebarWidth: Q_EMIT sidebarWidthChanged(); break;
-    case SettingId::inspectorWidth: Q_EMIT inspectorWidthChanged(); break;
-    case SettingId::extractLocation: Q_EMIT extractLocationChanged(); break;
-    case SettingId::extractFolder: Q_EMIT extractFolderChanged(); break;
-    case SettingId::extractWrap: Q_EMIT extractWrapChanged(); break;
-    case SettingId::extractTrashArchive: Q_EMIT extractTrashArchiveChanged(); break;
-    case SettingId::extractOpenFolder: Q_EMIT extractOpenFolderChanged(); break;
-    case SettingId::duplicateExcludedFolders: Q_EMIT duplicateExcludedFoldersChanged(); break;
-    case SettingId::duplicateExcludedExtensions: Q_EMIT duplicateExcludedExtensionsChanged(); break;
-    case SettingId::confirmTrash: Q_EMIT confirmTrashChanged(); break;
-    case SettingId::confirmShelfClear: Q_EMIT confirmShelfClearChanged(); break;
-    case SettingId::lowSpaceAlert: Q_EMIT lowSpaceAlertChanged(); break;
-    case SettingId::lowSpacePercent: Q_EMIT lowSpacePercentChanged(); break;
-    case SettingId::autoPlayNext: Q_EMIT autoPlayNextChanged(); break;
-    case SettingId::analyzeBPM: Q_EMIT analyzeBPMChanged(); break;
-    case SettingId::operationHistoryLimit: Q_EMIT operationHistoryLimitChanged(); break;
-    case SettingId::trashWarnMB: Q_EMIT trashWarnMBChanged(); break;
-    case SettingId::trashAutoEmptyDays: Q_EMIT trashAutoEmptyDaysChanged(); break;
-    case SettingId::hiddenListColumns: Q_EMIT hiddenListColumnsChanged(); break;
-    case SettingId::notifyJobsDone: Q_EMIT notifyJobsDoneChanged(); break;
-    case SettingId::notifyDuplicateScan: Q_EMIT notifyDuplicateScanChanged(); break;
-    case SettingId::playDoneSound: Q_EMIT playDoneSoundChanged(); break;
-    case SettingId::alertNewFiles: Q_EMIT alertNewFilesChanged(); break;
-    case SettingId::alertFolders: Q_EMIT alertFoldersChanged(); break;
-    case SettingId::alertLargeFile: Q_EMIT alertLargeFileChanged(); break;
-    case SettingId::alertLargeFileMB: Q_EMIT alertLargeFileMBChanged(); break;
-    case SettingId::alertFastGrowth: Q_EMIT alertFastGrowthChanged(); break;
-    case SettingId::alertFastGrowthGB: Q_EMIT alertFastGrowthGBChanged(); break;
-    case SettingId::alertOldDownloads: Q_EMIT alertOldDownloadsChanged(); break;
-    case SettingId::alertOldDownloadsGB: Q_EMIT alertOldDownloadsGBChanged(); break;
-    case SettingId::alertFullTrash: Q_EMIT alertFullTrashChanged(); break;
-    case SettingId::alertFullTrashGB: Q_EMIT alertFullTrashGBChanged(); break;
-    case SettingId::alertDupGrew: Q_EMIT alertDupGrewChanged(); break;
-    case SettingId::alertDupGrewMB: Q_EMIT alertDupGrewMBChanged(); break;
-    case SettingId::alertNotOpened: Q_EMIT alertNotOpenedChanged(); break;
-    case SettingId::alertNotOpenedGB: Q_EMIT alertNotOpenedGBChanged(); break;
-    case SettingId::alertInstallers: Q_EMIT alertInstallersChanged(); break;
-    case SettingId::alertInstallersGB: Q_EMIT alertInstallersGBChanged(); break;
-    case SettingId::alertScreenshots: Q_EMIT alertScreenshotsChanged(); break;
-    case SettingId::alertScreenshotCount: Q_EMIT alertScreenshotCountChanged(); break;
-    case SettingId::alertDesktopClutter: Q_EMIT alertDesktopClutterChanged(); break;
-    case SettingId::alertDesktopCount: Q_EMIT alertDesktopCountChanged(); break;
-    case SettingId::alertWeekly: Q_EMIT alertWeeklyChanged(); break;
-    case SettingId::alertDiskFaster: Q_EMIT alertDiskFasterChanged(); break;
-    case SettingId::alertCategoryGrowth: Q_EMIT alertCategoryGrowthChanged(); break;
-    case SettingId::alertCategoryGrowthPercent: Q_EMIT alertCategoryGrowthPercentChanged(); break;
-    case SettingId::alertTrashSoon: Q_EMIT alertTrashSoonChanged(); break;
-    case SettingId::menuBarEnabled: Q_EMIT menuBarEnabledChanged(); break;
-    case SettingId::menuBarOrder: Q_EMIT menuBarOrderChanged(); break;
-    case SettingId::indexingEnabled: Q_EMIT indexingEnabledChanged(); break;
-    case SettingId::indexHiddenFiles: Q_EMIT indexHiddenFilesChanged(); break;
-    case SettingId::activityRulesDisabled: Q_EMIT activityRulesDisabledChanged(); break;
-    case SettingId::activityExcludedFolders: Q_EMIT activityExcludedFoldersChanged(); break;
-    case SettingId::indexExternalVolumes: Q_EMIT indexExternalVolumesChanged(); break;
-    case SettingId::indexIntensity: Q_EMIT indexIntensityChanged(); break;
-    case SettingId::rescanIntervalHours: Q_EMIT rescanIntervalHoursChanged(); break;
-    case SettingId::excludedFolders: Q_EMIT excludedFoldersChanged(); break;
-    case SettingId::dashboardRange: Q_EMIT dashboardRangeChanged(); break;
-    case SettingId::dashboardCards: Q_EMIT dashboardCardsChanged(); break;
-    case SettingId::dashboardArrangement: Q_EMIT dashboardArrangementChanged(); break;
-    case SettingId::dashboardLayout: Q_EMIT dashboardLayoutChanged(); break;
-    case SettingId::dashboardVolume: Q_EMIT dashboardVolumeChanged(); break;
-    case SettingId::historyRetentionDays: Q_EMIT historyRetentionDaysChanged(); break;
-    case SettingId::duplicateMinimumMB: Q_EMIT duplicateMinimumMBChanged(); break;
-    case SettingId::staleAfterYears: Q_EMIT staleAfterYearsChanged(); break;
-    case SettingId::largeFileGB: Q_EMIT largeFileGBChanged(); break;
-    case SettingId::oldDownloadDays: Q_EMIT oldDownloadDaysChanged(); break;
-    case SettingId::screenRecordingDays: Q_EMIT screenRecordingDaysChanged(); break;
-    case SettingId::thumbnailConcurrency: Q_EMIT thumbnailConcurrencyChanged(); break;
-    case SettingId::generatePreviews: Q_EMIT generatePreviewsChanged(); break;
-    case SettingId::persistThumbnails: Q_EMIT persistThumbnailsChanged(); break;
-    case SettingId::lastPane: Q_EMIT lastPaneChanged(); break;
-    case SettingId::hasCompletedFirstLaunch: Q_EMIT hasCompletedFirstLaunchChanged(); break;
-    case SettingId::hasCompletedProductTour: Q_EMIT hasCompletedProductTourChanged(); break;
-    }
+    // Each setting's NOTIFY signal, found once through the property the catalogue names.
+    static const std::array<QMetaMethod, kSettingCount> notifiers = [] {
+        std::array<QMetaMethod, kSettingCount> found;
+        const QMetaObject& meta = AppSettings::staticMetaObject;
+        for (const SettingEntry& entry : SettingsCatalogue::all()) {
+            const int property = meta.indexOfProperty(entry.name);
+            Q_ASSERT_X(property >= 0, "AppSettings", entry.name);
+            if (property >= 0)
+                found[settingIndex(entry.id)] = meta.property(property).notifySignal();
+        }
+        return found;
+    }();
+    notifiers[settingIndex(id)].invoke(this, Qt::DirectConnection);
     switch (id) {
     case SettingId::largeFileGB:
     case SettingId::duplicateMinimumMB:

@@ -29,7 +29,10 @@ class Defaults;
 
 class AppSettings : public QObject {
     Q_OBJECT
-// ---- generated from the settings catalogue: one property per setting ----
+// ---- one property per catalogue entry, written by hand: the property, its getter and setter, and
+// its NOTIFY signal below. The catalogue (SettingsCatalogue.cpp) is the one table of keys, defaults
+// and limits; the change signal is found through the property of the catalogue's name, and a test
+// checks that every entry has its property, readable, writable and notifying.
     Q_PROPERTY(bool openDashboardOnLaunch READ openDashboardOnLaunch WRITE setOpenDashboardOnLaunch NOTIFY openDashboardOnLaunchChanged)
     Q_PROPERTY(bool restoreLastFolder READ restoreLastFolder WRITE setRestoreLastFolder NOTIFY restoreLastFolderChanged)
     Q_PROPERTY(QString startupFolder READ startupFolder WRITE setStartupFolder NOTIFY startupFolderChanged)

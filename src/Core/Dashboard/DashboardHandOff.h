@@ -1,15 +1,18 @@
 #pragma once
 
-// What the storage index hands to the dashboard build and reads back from it. The dashboard snapshot
-// itself belongs to the dashboard; the index keeps it opaque and reads only the figures below.
+// The contract between the storage index and the dashboard: what the index hands to a build, the
+// record it reads back, and the build's signature. Both areas include this header; the index reads
+// only the figures of the record and hands the snapshot inside on to the views untouched. Plain
+// values, copied across threads.
 
 #include "Core/History/BulkEvent.h"
 #include "Core/History/StorageDay.h"
-#include "Core/Index/StorageScanner.h"
+#include "Core/Index/IndexRecords.h"
 #include "Core/Index/VolumeReader.h"
 #include "Core/Settings/IntelligenceThresholds.h"
 #include "Core/Sources/LastUsedSource.h"
 #include "Core/Trash/TrashReader.h"
+#include "Platform/CancelToken.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,6 +24,8 @@
 #include <optional>
 
 namespace qm {
+
+struct DashboardSnapshot;
 
 struct ActivityDayFigure {
     qint64 day = 0;
@@ -39,7 +44,7 @@ struct IndexDerived {
     QSet<QString> absentCards{QStringLiteral("versions")};
     QList<ActivityDayFigure> yearActivity;            // one entry per day of the year range
     QHash<int, CategoryStat> activityWindows;         // days -> files touched and their bytes
-    std::shared_ptr<const void> dashboard;            // the dashboard snapshot itself
+    std::shared_ptr<const DashboardSnapshot> dashboard;   // the snapshot itself; none before a build
     QList<BulkEvent> bulkEvents;                      // for the history store to keep
     QList<LastUsedCandidate> lastUsedCandidates;      // for the source coordinator to look up
 
@@ -65,6 +70,6 @@ struct DashboardBuildInputs {
 };
 
 // Runs off the main thread; checks `stop` between its stages and then gives the empty result.
-using DashboardBuild = std::function<IndexDerived(const DashboardBuildInputs& inputs, const StopFlag& stop)>;
+using DashboardBuild = std::function<IndexDerived(const DashboardBuildInputs& inputs, const CancelToken& stop)>;
 
 } // namespace qm

@@ -1,4 +1,4 @@
-#include "Core/IndexService/IndexEnvironment.h"
+#include "App/IndexWiring.h"
 
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Dashboard/IndexReadiness.h"
@@ -10,7 +10,7 @@
 
 namespace qm {
 
-IndexEnvironment IndexEnvironment::application()
+IndexEnvironment IndexWiring::environment()
 {
     IndexEnvironment env;
     env.indexingEnabled = [] { return AppSettings::shared().indexingEnabled(); };
@@ -21,7 +21,7 @@ IndexEnvironment IndexEnvironment::application()
 
     env.bootVolume = [] { return VolumeReader::boot(); };
     env.mountedVolumes = [] { return VolumeReader::readMounted(); };
-    env.readVolumes = [](const QList<VolumeReader::Target>& targets, const Readings& known) {
+    env.readVolumes = [](const QList<VolumeReader::Target>& targets, const IndexEnvironment::Readings& known) {
         return VolumeReader::readInfo(targets, known, StorageScanner::nowReference());
     };
 
@@ -65,7 +65,7 @@ IndexEnvironment IndexEnvironment::application()
         if (const auto checked = sources->lastUsedChecked())
             inputs.lastUsedChecked = *checked;
     };
-    env.buildDashboard = [](const DashboardBuildInputs& inputs, const StopFlag& stop) {
+    env.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
         return DashboardPublication::build(inputs, stop);
     };
     env.dashboardPublished = [sources](const IndexDerived& derived, bool prune) {
@@ -74,6 +74,15 @@ IndexEnvironment IndexEnvironment::application()
         sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, derived.lastUsedCandidates, prune);
     };
     return env;
+}
+
+void IndexWiring::install()
+{
+    StorageIndex::setSharedOptions([] {
+        StorageIndex::Options options;
+        options.environment = environment();
+        return options;
+    });
 }
 
 } // namespace qm

@@ -1,0 +1,68 @@
+#include "Core/Dashboard/DirectoryTallies.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+void addKinds(QHash<QString, CategoryStat>& into, const KindStats& from)
+{
+    for (auto it = from.begin(); it != from.end(); ++it)
+        into[it.key()].add(it.value());
+}
+
+void addDays(DayTally<qint64>& into, const DayCounts& from)
+{
+    for (auto it = from.begin(); it != from.end(); ++it)
+        into[it.key()] += it.value();
+}
+
+void addHours(std::array<qint64, 24>& into, const DayCounts& from)
+{
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        if (it.key() >= 0 && it.key() < 24)
+            into[std::size_t(it.key())] += it.value();
+    }
+}
+
+} // namespace
+
+void DirectoryTallies::visit(const QString& path, const DirectoryAggregate& d)
+{
+    addKinds(kinds, d.byKind);
+    addKinds(extensions, d.byExtension);
+    for (auto it = d.ageByDay.begin(); it != d.ageByDay.end(); ++it)
+        ageByDay[it.key()].add(it.value());
+    addKinds(ageBeyond, d.ageBeyondWindow);
+    excluded.add(d.excluded);
+    const bool user = d.scope.isUser();
+    if (!user) {
+        for (const FileEntry& e : d.sizable)
+            nonUser.insert(e.path);
+    }
+    if (d.rebuildable)
+        rebuildable.add(d.totalFiles(), d.totalBytes());
+    if (user)
+        addKinds(userExtensions, d.byExtension);
+    addDays(touched, d.touchedByDay);
+    addDays(bytesTouched, d.bytesTouchedByDay);
+    addDays(arrived, d.arrivedTouchByDay);
+    addHours(touchedByHour, d.touchedByHour);
+    addHours(weekendByHour, d.weekendByHour);
+    folderCount += d.folderCount();
+    emptyFiles += d.emptyFiles;
+    if (!d.recent.isEmpty()) {
+        recent.append(d.recent);
+        if (d.recent.size() >= 20) {
+            Instant oldest = d.recent.constFirst().touch();
+            for (const FileEntry& e : d.recent)
+                oldest = std::min(oldest, e.touch());
+            oldestKept.insert(path, oldest);
+        }
+    }
+    if (!d.sizable.isEmpty())
+        sizable.append(d.sizable);
+}
+
+} // namespace qm

@@ -1,0 +1,83 @@
+#pragma once
+
+// The running sums of the dashboard build's directory pass: one visit per folder record adds the
+// record's kinds, extensions, ages, day and hour counts, and its recent and sizable files. Plain
+// values, filled by one thread (the build's calling thread); nothing here fails.
+
+#include "Core/Index/IndexRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace qm {
+
+// Per-day sums: a dense array over the days the index keeps tallies for, a hash for any others.
+template <typename V>
+class DayTally {
+public:
+    static constexpr qint64 span = 1024;
+    explicit DayTally(qint64 today) : m_base(today - span + 8), m_dense(std::size_t(span)) {}
+
+    V& operator[](qint64 day)
+    {
+        const qint64 i = day - m_base;
+        if (i >= 0 && i < span)
+            return m_dense[std::size_t(i)];
+        return m_sparse[day];
+    }
+    V value(qint64 day) const
+    {
+        const qint64 i = day - m_base;
+        if (i >= 0 && i < span)
+            return m_dense[std::size_t(i)];
+        return m_sparse.value(day, V{});
+    }
+    template <typename F>
+    void forEach(F f) const
+    {
+        for (qint64 i = 0; i < span; ++i) {
+            if (!(m_dense[std::size_t(i)] == V{}))
+                f(m_base + i, m_dense[std::size_t(i)]);
+        }
+        for (auto it = m_sparse.cbegin(); it != m_sparse.cend(); ++it)
+            f(it.key(), it.value());
+    }
+
+private:
+    qint64 m_base;
+    std::vector<V> m_dense;
+    QHash<qint64, V> m_sparse;
+};
+
+struct DirectoryTallies {
+    explicit DirectoryTallies(qint64 today) : ageByDay(today), touched(today), bytesTouched(today), arrived(today) {}
+
+    // Adds one folder record (its path is the key of the index's folder map).
+    void visit(const QString& path, const DirectoryAggregate& d);
+
+    QHash<QString, CategoryStat> kinds;
+    QHash<QString, CategoryStat> extensions;
+    QHash<QString, CategoryStat> userExtensions;
+    DayTally<CategoryStat> ageByDay;
+    QHash<QString, CategoryStat> ageBeyond;
+    DayTally<qint64> touched;
+    DayTally<qint64> bytesTouched;
+    DayTally<qint64> arrived;
+    std::array<qint64, 24> touchedByHour{};
+    std::array<qint64, 24> weekendByHour{};
+    CategoryStat excluded;
+    CategoryStat rebuildable;
+    qint64 folderCount = 0;
+    qint64 emptyFiles = 0;
+    QList<FileEntry> recent;
+    QList<FileEntry> sizable;
+    QSet<QString> nonUser;                 // sizable files outside the user's own folders
+    QHash<QString, Instant> oldestKept;    // folder -> oldest of its kept recent files, when it kept all it may
+};
+
+} // namespace qm

@@ -1,0 +1,55 @@
+#pragma once
+
+// The throttle and progress counter of one scan or refresh, shared by all its steps and by all the
+// threads of a walk: counting is lock-free, and one thread at a time reports progress (at most every
+// 250 ms) or rests for the stored breath (every 25 ms, so that a scan leaves the disk and the cores to
+// the user). A cancelled token stops the walk at its next entry. Any thread; nothing here fails.
+
+#include "Core/Index/IndexRecords.h"
+#include "Platform/CancelToken.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace qm {
+
+// What a scan reports: progress while it runs, then its snapshot once, last.
+struct ScanEvent {
+    enum class Kind { progress, finished };
+    Kind kind = Kind::progress;
+    qint64 discovered = 0;
+    QString path;
+    StorageSnapshot snapshot;
+};
+
+class ScanPace {
+public:
+    using Emit = std::function<void(const ScanEvent&)>;
+
+    explicit ScanPace(Emit emit = {}, CancelToken stop = {});
+    ScanPace(const ScanPace&) = delete;
+    ScanPace& operator=(const ScanPace&) = delete;
+    void tick(const QString& path);
+    bool stopped() const { return isCancelled(m_stop); }
+    qint64 discovered() const { return m_discovered.load(std::memory_order_relaxed); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Emit m_emit;
+    CancelToken m_stop;
+    std::atomic<qint64> m_discovered{0};
+    // When the next thread to count may report or pause, as clock ticks; apart from the counter so
+    // that counting does not keep invalidating it.
+    alignas(64) std::atomic<Clock::rep> m_nextCheck{0};
+    std::mutex m_lock;   // held while reporting or resting
+    std::atomic<bool> m_resting{false};
+    std::optional<Clock::time_point> m_lastEmit;
+    Clock::time_point m_lastBreath;
+};
+
+} // namespace qm

@@ -1,0 +1,109 @@
+#include "Core/IndexService/DashboardFeed.h"
+
+#include "Core/Dashboard/DashboardScope.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Time/DayIndex.h"
+#include "Platform/Mailbox.h"
+
+#include <QDateTime>
+
+namespace qm {
+
+DashboardFeed::~DashboardFeed()
+{
+    if (m_stop)
+        m_stop->cancel();
+}
+
+void DashboardFeed::rebuild()
+{
+    ++m_generation;
+    if (!m_inFlight) {
+        start();
+        return;
+    }
+    m_rebuildPending = true;
+    if (!m_volume || *m_volume != m_index.m_selectedVolume) {
+        if (m_stop)
+            m_stop->cancel();   // nobody looks at that volume any more
+    }
+}
+
+void DashboardFeed::start()
+{
+    const quint64 generation = m_generation;
+    DashboardBuildInputs inputs;
+    inputs.snapshot = m_index.m_snapshot;
+    inputs.volume = m_index.m_selectedVolume;
+    inputs.historyKey = DashboardScope::volumeKey(m_index.m_selectedVolume);
+    inputs.now = StorageScanner::nowReference();
+    inputs.today = DayIndex::index(QDateTime::currentDateTime());
+    inputs.home = m_index.m_home;
+    inputs.volumeInfo = m_index.selectedInfo();
+    if (m_index.env().gatherDashboardInputs)
+        m_index.env().gatherDashboardInputs(inputs);
+    m_volume = m_index.m_selectedVolume;
+    m_inFlight = true;
+    CancelToken stop = makeCancelToken();
+    m_stop = stop;
+    const DashboardBuild build = m_index.env().buildDashboard;
+    Mailbox::runThenPost<IndexDerived>(
+        m_index.m_pool, m_index.m_mailbox,
+        [build, inputs, stop] {
+            // Without a dashboard builder the index publishes the empty dashboard.
+            if (!build || stop->isCancelled())
+                return IndexDerived::empty();
+            IndexDerived result = build(inputs, stop);
+            return stop->isCancelled() ? IndexDerived::empty() : result;
+        },
+        [this, generation](IndexDerived result) { finish(std::move(result), generation); });
+}
+
+void DashboardFeed::finish(IndexDerived result, quint64 generation)
+{
+    m_inFlight = false;
+    m_stop.reset();
+    const bool current = generation == m_generation;
+    if (current || (result.isBuilt && result.volume == m_index.m_selectedVolume)) {
+        m_derived = std::move(result);
+        Q_EMIT m_index.derivedChanged();
+        refreshInsights();
+        // Only the newest build of a finished index may drop last-used records of paths it no
+        // longer names: an older one may miss files a newer snapshot holds.
+        const StorageSnapshot& snapshot = m_index.m_snapshot;
+        const bool prune = snapshot.complete && snapshot.version == StorageSnapshot::currentVersion && current;
+        if (m_index.env().dashboardPublished)
+            m_index.env().dashboardPublished(m_derived, prune);
+    }
+    if (m_rebuildPending) {
+        m_rebuildPending = false;
+        start();
+    } else {
+        rebuildIfStale();
+    }
+}
+
+void DashboardFeed::refreshInsights()
+{
+    const QStringList insights = m_derived.isBuilt ? m_derived.insights : QStringList();
+    if (insights != m_insights) {
+        m_insights = insights;
+        Q_EMIT m_index.insightsChanged();
+    }
+    if (m_derived.absentCards != m_absentCards) {
+        m_absentCards = m_derived.absentCards;
+        Q_EMIT m_index.absentCardsChanged();
+    }
+}
+
+void DashboardFeed::rebuildIfStale()
+{
+    if (!m_index.m_dashboardOnScreen || !m_derived.isBuilt)
+        return;
+    const qint64 today = DayIndex::index(QDateTime::currentDateTime());
+    if (m_derived.today != today || m_derived.volume != m_index.m_selectedVolume
+        || (m_derived.onDiskTotal == 0 && m_index.selectedTotal() > 0))
+        rebuild();
+}
+
+} // namespace qm
