@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -275,7 +277,12 @@ TEST(Places, ADeviceAppearsAndLeaves)
     ASSERT_TRUE(browser.space(point).has_value());
     EXPECT_GT(browser.space(point)->total, 0);
 
-    ASSERT_EQ(::umount(QFile::encodeName(point).constData()), 0);
+    // A folder just listed may keep the file system busy for a moment.
+    const bool unmounted = qmtest::waitUntil([&] { return ::umount(QFile::encodeName(point).constData()) == 0; },
+                                             std::chrono::seconds(20));
+    if (!unmounted)
+        ::umount2(QFile::encodeName(point).constData(), MNT_DETACH);
+    ASSERT_TRUE(unmounted) << std::strerror(errno);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !ids(browser.devices()).contains(point); }, std::chrono::seconds(40)));
     EXPECT_EQ(browser.location(), QDir::homePath()) << "the shown volume went: the window goes home";
     QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-D")});
