@@ -3,7 +3,7 @@
 #include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
-#include "Core/Browser/CollectionListing.h"
+#include "Core/Browser/DragSession.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -226,10 +226,14 @@ ShellServices makeShellServices()
             list.emplace_back(StoreFormat::uuidText(c.id), c.name);
         return list;
     };
-    s.showCollection = [](const QString& id) {
-        browser().setActiveCollection(id);
-        CollectionListing::show(browser(), id);
-    };
+    s.showCollection = [](const QString& id) { browser().showCollection(id); };
+    s.requestTrash = [](const QStringList& paths) { browser().requestTrash(paths); };
+    s.paste = [](bool moving) { browser().paste(moving); };
+    // The drag session ends the shelf's wait for a drag when a drag is over.
+    DragSession::Hooks drag;
+    drag.shelfIsCatchingDrag = [] { return ShelfStore::shared().isCatchingDrag(); };
+    drag.shelfEndCatchingDrag = [] { ShelfStore::shared().endCatchingDrag(); };
+    DragSession::shared().setHooks(std::move(drag));
     s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
     s.revealInApp = [](const QString& file) {
         if (!FileItem::make(file))

@@ -1,10 +1,10 @@
 #pragma once
 
-// Lists a collection's members into the browser: the records are made on the thread pool, handed
-// to Browser::setItems() on the main thread while that collection is still the one shown (a later
-// request or another view makes the result stale), and when fewer members could be listed than the
-// collection holds, the vanished ones are pruned (CollectionStore::keepOnly keeps members that exist
-// or sit on a drive that is away).
+// Lists a collection's members into the browser when that collection is the one shown: the
+// browser's own collection view (Browser::loadCollection) makes the records on the thread pool,
+// drops a result made stale by a later listing or another view, and prunes members that are gone
+// from a mounted volume (CollectionStore::keepOnly keeps members on a drive that is away).
+// Main thread.
 
 #include <QString>
 

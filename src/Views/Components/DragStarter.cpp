@@ -1,5 +1,7 @@
 #include "DragStarter.h"
 
+#include "Core/Browser/DragSession.h"
+
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
@@ -49,14 +51,11 @@ int DragStarter::start(QQuickItem* source, const QStringList& paths, const QStri
 {
     if (!source || paths.isEmpty())
         return 0;
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    data->setUrls(urls);
-
+    // File URLs and the desktop's copied-files form, so other file managers take the drop; the
+    // session knows the drag until the buttons are released (its watch settles it after exec).
+    DragSession::shared().begin(paths, std::nullopt, grabbed.isEmpty() ? std::nullopt : std::optional<QString>(grabbed));
     auto* drag = new QDrag(source);
-    drag->setMimeData(data);
+    drag->setMimeData(DragSession::mimeData(paths));
     const qreal scale = source->window() ? source->window()->effectiveDevicePixelRatio() : 1.0;
     const QImage picture = badge(paths, grabbed, scale);
     if (!picture.isNull()) {
