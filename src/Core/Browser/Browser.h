@@ -201,12 +201,6 @@ public:
     void setRenameTargets(const std::optional<QStringList>& paths);
     const std::optional<FileItem>& shelfPick() const { return m_shelfPick; }
     void setShelfPick(const std::optional<FileItem>& item);
-    // Items waiting for the user's Move to Trash confirmation (the main window asks). Clearing the
-    // request clears its size as well; the size is present only for a move at or above the
-    // large-move threshold.
-    const std::optional<QStringList>& pendingTrash() const { return m_pendingTrash; }
-    const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
-    void setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes = std::nullopt);
 
     void select(const FileItem& item, bool extending, bool toggling);
     void pick(const FileItem& item);
@@ -262,6 +256,13 @@ public:
     // Setting none ends the confirmation (cancel, dismiss) and clears the size too.
     void setPendingTrash(const std::optional<QStringList>& paths);
     const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
+    // A request whose size is already known (the size is kept only while the request stands).
+    void setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes)
+    {
+        setPendingTrash(paths);
+        if (paths)
+            setPendingTrashBytes(bytes);
+    }
     // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
     Q_INVOKABLE void confirmPendingTrash();
     Q_INVOKABLE void cancelPendingTrash() { setPendingTrash(std::nullopt); }
@@ -333,7 +334,6 @@ Q_SIGNALS:
     void previewItemChanged();
     void renameTargetsChanged();
     void shelfPickChanged();
-    void pendingTrashChanged();
     void isFavoritesViewChanged();
     void showStorageChanged();
     void showDuplicatesChanged();
@@ -455,8 +455,6 @@ private:
     std::optional<FileItem> m_previewItem;
     std::optional<QStringList> m_renameTargets;
     std::optional<FileItem> m_shelfPick;
-    std::optional<QStringList> m_pendingTrash;
-    std::optional<qint64> m_pendingTrashBytes;
 
     bool m_isFavoritesView = false;
     bool m_showStorage = false;

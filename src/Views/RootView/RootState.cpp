@@ -74,6 +74,7 @@ void RootState::setBrowserObject(QObject* object)
         m_browserLinks << connect(m_browser, &Browser::previewItemChanged, this, &RootState::sheetInputsChanged)
                        << connect(m_browser, &Browser::renameTargetsChanged, this, &RootState::sheetInputsChanged)
                        << connect(m_browser, &Browser::pendingTrashChanged, this, &RootState::trashChanged)
+                       << connect(m_browser, &Browser::pendingTrashBytesChanged, this, &RootState::trashChanged)
                        << connect(m_browser, &Browser::activeCollectionChanged, this, &RootState::trashChanged)
                        << connect(m_browser, &Browser::isFavoritesViewChanged, this, &RootState::trashChanged);
     }
