@@ -108,6 +108,9 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     , m_services(std::move(services))
     , m_engine(std::make_unique<QQmlApplicationEngine>())
 {
+    // The module "Quillmoor" lies in the program's resources; its QML types in subfolders (the theme's
+    // components) resolve through its qmldir there.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     registerShellQmlTypes();
     confirmQuit = askBeforeQuitting;
     // exit() rather than quit(): the windows are not asked again whether they may close.

@@ -2,11 +2,16 @@
 
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
+#include "Core/Browser/CollectionListing.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/SettingsHooks.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Core/Stores/ControlPanelStore.h"
+#include "Core/Stores/ShelfStore.h"
+#include "Core/Stores/StoreFormat.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
@@ -74,6 +79,11 @@ ShellServices makeShellServices()
         // The history belongs to the index; a program that never made the index has none to write.
         if (StorageIndex::existing())
             HistoryStore::shared().flush();
+        if (ControlPanelStore* panel = ControlPanelStore::existing())
+            panel->flush();
+        // Cover pictures are written on the collections' own queue, before their list is saved.
+        if (CollectionStore* collections = CollectionStore::existing())
+            collections->drain();
         SerialWriter::drainAll();
     };
     s.flushIndex = [] { StorageIndex::flushIfCreated(); };
@@ -114,12 +124,32 @@ ShellServices makeShellServices()
         ListViewport::shared().addListener([](const ListViewport::Band& band) {
             browser().viewportChanged({band.visibleFirst, band.visibleLast, band.first, band.last, band.direction});
         });
+        // The stores of paths exist from the first window on, so that every batch of moves reaches them.
+        CollectionStore::shared();
+        ShelfStore::shared();
     };
+    const auto toggleSection = [](ControlPanelStore::Section section) {
+        ControlPanelStore& panel = ControlPanelStore::shared();
+        if (panel.isShowing(section))
+            panel.hide(section);
+        else
+            panel.reveal(section);
+    };
+    s.toggleControlPanel = [] { ControlPanelStore::shared().setOpen(!ControlPanelStore::shared().isOpen()); };
+    s.toggleShelf = [toggleSection] { toggleSection(ControlPanelStore::Section::shelf); };
+    s.toggleOperations = [toggleSection] { toggleSection(ControlPanelStore::Section::operations); };
+    s.addToShelf = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
 
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
     s.showCollection = [](const QString& id) { browser().showCollection(id); };
+    s.collections = [] {
+        std::vector<std::pair<QString, QString>> list;
+        for (const FileCollection& c : CollectionStore::shared().collections())
+            list.emplace_back(StoreFormat::uuidText(c.id), c.name);
+        return list;
+    };
     s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
     s.revealInApp = [](const QString& file) {
         if (!FileItem::make(file))

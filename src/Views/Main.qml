@@ -60,4 +60,7 @@ ApplicationWindow {
             text: mainModel.selectedPath
         }
     }
+
+    // The stores' confirmations (clear or delete a shelf, delete a collection, name prompts).
+    StorePromptSheet { }
 }
