@@ -257,11 +257,8 @@ public:
     // Moves items to the Trash: at once, after a plain confirmation, or after a confirmation that
     // names their size when they reach the `trashWarnMB` threshold.
     void requestTrash(const QStringList& paths);
-    const std::optional<QStringList>& pendingTrash() const { return m_pendingTrash; }
     bool hasPendingTrash() const { return m_pendingTrash.has_value(); }
     // Setting none ends the confirmation (cancel, dismiss) and clears the size too.
-    void setPendingTrash(const std::optional<QStringList>& paths);
-    const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
     // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
     Q_INVOKABLE void confirmPendingTrash();
     Q_INVOKABLE void cancelPendingTrash() { setPendingTrash(std::nullopt); }
@@ -346,7 +343,6 @@ Q_SIGNALS:
     void coverCandidatesChanged();
     void pendingSelectionChanged();
     void canReceiveFilesChanged();
-    void pendingTrashChanged();
     void pendingTrashBytesChanged();
     void probedChanged();
     void libraryChanged();
@@ -509,8 +505,6 @@ private:
     CancelToken m_speculation;
     QHash<QString, std::chrono::steady_clock::time_point> m_speculated;
 
-    std::optional<QStringList> m_pendingTrash;
-    std::optional<qint64> m_pendingTrashBytes;
     quint64 m_trashRequests = 0;   // a size walk answers only for the latest request
 
     QList<Place> m_library;
