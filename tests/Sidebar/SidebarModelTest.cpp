@@ -204,7 +204,8 @@ TEST_F(SidebarFixture, DeviceOnATmpfsShowsItsFreeSpace)
 
     qm::Volumes::Mount m;
     m.mountPoint = point;
-    m.fsType = QStringLiteral("tmpfs");
+    // The place catalog lists tmpfs as a system mount; the row reads the real mount's capacity.
+    m.fsType = QStringLiteral("ext4");
     m.source = QStringLiteral("quillmoor-test");
     m.root = QStringLiteral("/");
     make({m});

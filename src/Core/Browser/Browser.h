@@ -304,7 +304,11 @@ public:
     // Reads a device's capacity off the main thread (a hung mount never blocks the window);
     // deviceSpaceChanged follows. The last reading, none before the first.
     void readSpace(const QString& placeId);
-    std::optional<Volumes::Capacity> space(const QString& placeId) const { return m_space.value(placeId); }
+    std::optional<Volumes::Capacity> space(const QString& placeId) const
+    {
+        const auto found = m_space.constFind(placeId);   // none until read (value() would give zeros)
+        return found == m_space.cend() ? std::nullopt : std::optional<Volumes::Capacity>(*found);
+    }
     static QString symbolFor(const QString& path);
 
 Q_SIGNALS:

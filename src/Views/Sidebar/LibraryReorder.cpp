@@ -30,7 +30,8 @@ double LibraryReorder::clampTranslation(double translation, int index, int count
 {
     const double lowest = -double(index) * slot;
     const double highest = double(std::max(0, count - 1 - index)) * slot;
-    return std::min(std::max(translation, lowest), highest);
+    const double clamped = std::min(std::max(translation, lowest), highest);
+    return clamped == 0 ? 0.0 : clamped;   // never a negative zero
 }
 
 void LibraryReorder::setCount(int count)
