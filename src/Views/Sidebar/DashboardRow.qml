@@ -20,8 +20,8 @@ SidebarRow {
         visible: row.model.isScanning
         BusyIndicator {
             anchors.centerIn: parent
-            width: 22
-            height: 22
+            width: 24
+            height: 24
             scale: 0.55
             running: parent.visible
             Accessible.ignored: true

@@ -25,7 +25,7 @@ Item {
     PaneCardSurface { anchors.fill: parent; radius: 14; role: "sidebar" }
 
     LibraryReorder {
-        id: reorder
+        id: libraryReorder
         count: sidebar.model.library.length
         onReorderRequested: (from, to) => sidebar.model.reorder(from, to)
     }
@@ -52,7 +52,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Quillmoor")
                     textFormat: Text.PlainText
-                    font.pixelSize: 13.5
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.textPrimary
                 }
@@ -102,7 +102,7 @@ Item {
                             height: sidebar.rowHeight
                             model: sidebar.model
                             place: modelData
-                            reorder: reorder
+                            reorder: libraryReorder
                         }
                     }
                 }
