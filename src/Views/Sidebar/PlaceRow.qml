@@ -67,25 +67,10 @@ SidebarRow {
         }
     }
 
-    DragHandler {
-        id: drag
-        target: null
-        xAxis.enabled: false
-        dragThreshold: 5
-        property bool canceled: false
-        onActiveChanged: {
-            if (active) {
-                canceled = false
-                return
-            }
-            if (canceled)
-                row.reorder.cancel()
-            else
-                row.reorder.release()
-        }
-        onCanceled: canceled = true
-        onTranslationChanged: if (active) row.reorder.move(row.place.id, row.index, translation.y)
-    }
+    draggable: true
+    onDragMoved: (dy) => reorder.move(place.id, index, dy)
+    onDragReleased: reorder.release()
+    onDragCanceled: reorder.cancel()
     Keys.onPressed: (event) => {
         // Alt+Up / Alt+Down move the focused place by one.
         if (!(event.modifiers & Qt.AltModifier))

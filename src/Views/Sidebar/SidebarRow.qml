@@ -31,6 +31,12 @@ FocusScope {
     signal contextMenuRequested(real x, real y)
     signal hoverEntered()
     signal hoverExited()
+    // Vertical drags of the row (only rows that set `draggable`): moves past 5 points, the release
+    // and a drag the platform took away.
+    property bool draggable: false
+    signal dragMoved(real dy)
+    signal dragReleased()
+    signal dragCanceled()
 
     implicitHeight: 40
     activeFocusOnTab: true
@@ -121,6 +127,7 @@ FocusScope {
         z: -1
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
+        preventStealing: row.draggable
         onEntered: {
             row.hovering = true
             RowHover.enter(row.hoverKey)
@@ -131,7 +138,36 @@ FocusScope {
             RowHover.exit(row.hoverKey)
             row.hoverExited()
         }
+        property real pressY: 0
+        property bool dragging: false
+        onPressed: (mouse) => {
+            pressY = mapToItem(null, mouse.x, mouse.y).y
+            dragging = false
+        }
+        onPositionChanged: (mouse) => {
+            if (!row.draggable || !(mouse.buttons & Qt.LeftButton))
+                return
+            const dy = mapToItem(null, mouse.x, mouse.y).y - pressY
+            if (!dragging && Math.abs(dy) >= 5)
+                dragging = true
+            if (dragging)
+                row.dragMoved(dy)
+        }
+        onReleased: (mouse) => {
+            if (dragging) {
+                dragging = false
+                row.dragReleased()
+            }
+        }
+        onCanceled: {
+            if (dragging) {
+                dragging = false
+                row.dragCanceled()
+            }
+        }
         onClicked: (mouse) => {
+            if (dragging)
+                return
             if (mouse.button === Qt.RightButton)
                 row.contextMenuRequested(mouse.x, mouse.y)
             else
