@@ -1,12 +1,10 @@
 #include "App/ShellWiring.h"
 
-#include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
-#include "Core/Browser/DragSession.h"
+#include "Core/Browser/CollectionListing.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
-#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/SettingsHooks.h"
@@ -32,45 +30,6 @@ namespace qm {
 
 namespace {
 Browser& browser() { return Browser::shared(); }
-
-FileOperationQueue& operations() { return FileOperationQueue::shared(); }
-
-// The title of the Redo item: the kind of the work it brings back (an undone copy reads "Redo Copy").
-QString redoTitle(const FileOperationQueue& queue, const OperationRecord& record)
-{
-    if (record.reverses) {
-        for (const OperationRecord& other : queue.history()) {
-            if (other.id == *record.reverses)
-                return redoMenuTitle(other.kind);
-        }
-    }
-    return redoMenuTitle(record.kind);
-}
-
-// The browser's list follows each newly recorded file operation.
-void followFinishedOperations(Browser& b)
-{
-    auto last = std::make_shared<QUuid>();
-    QObject::connect(&operations(), &FileOperationQueue::historyChanged, &b, [&b, last] {
-        const auto& history = operations().history();
-        if (history.isEmpty() || history.first().id == *last)
-            return;
-        const OperationRecord& record = history.first();
-        *last = record.id;
-        FinishedOperation finished;
-        switch (record.kind) {
-        case FileOperationKind::copy: finished.kind = FinishedOperation::Kind::copy; break;
-        case FileOperationKind::move: finished.kind = FinishedOperation::Kind::move; break;
-        case FileOperationKind::trash: finished.kind = FinishedOperation::Kind::trash; break;
-        case FileOperationKind::rename: finished.kind = FinishedOperation::Kind::rename; break;
-        case FileOperationKind::extract: finished.kind = FinishedOperation::Kind::extract; break;
-        }
-        finished.destination = record.destination;
-        for (const LandedPair& pair : record.landed)
-            finished.landed.append({pair.from, pair.to});
-        b.reload(finished);
-    });
-}
 
 // The desktop's file chooser for a collection's cover: one picture file, no folders.
 std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& message)
@@ -98,7 +57,6 @@ bool canReceiveFiles(const Browser& b)
 ShellServices makeShellServices()
 {
     ShellServices s;
-    IndexWiring::install();
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
     SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
@@ -142,20 +100,6 @@ ShellServices makeShellServices()
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
         in.canReceiveFiles = canReceiveFiles(b);
-        const FileOperationQueue& queue = operations();
-        const auto undoable = queue.undoable();
-        in.undoTitle = undoable ? undoMenuTitle(undoable->kind) : QString();
-        const auto redoable = queue.redoable();
-        in.redoTitle = redoable ? redoTitle(queue, *redoable) : QString();
-    };
-    s.activeJobCount = [] { return int(operations().active().size()); };
-    s.undo = [] {
-        if (const auto record = operations().undoable())
-            operations().undo(record->id);
-    };
-    s.redo = [] {
-        if (const auto record = operations().redoable())
-            operations().undo(record->id);
     };
     s.bindWindowModel = [](MainWindowModel& model) {
         Browser& b = browser();
@@ -177,7 +121,6 @@ ShellServices makeShellServices()
         // The main window's first view creates the index, and tells it whether the dashboard shows.
         StorageIndex& index = StorageIndex::shared();
         Browser& b = browser();
-        followFinishedOperations(b);
         index.setDashboardOnScreen(b.showStorage());
         QObject::connect(&b, &Browser::showStorageChanged, &index, [&index, &b] { index.setDashboardOnScreen(b.showStorage()); });
         ListViewport::shared().addListener([](const ListViewport::Band& band) {
@@ -200,23 +143,33 @@ ShellServices makeShellServices()
     s.addToShelf = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
 
     s.windowBrowser = [] { return static_cast<QObject*>(&browser()); };
+    // The confirmation is asked by the main window. The size of a large move is told for plain files
+    // (one stat each); a folder's size needs a walk off the main thread, which the Trash request
+    // does where it is built, so until then a folder leaves the size out.
+    s.requestTrash = [](const QStringList& paths) {
+        qint64 total = 0;
+        bool measurable = true;
+        for (const QString& path : paths) {
+            const QFileInfo info(path);
+            if (info.isDir() && !info.isSymLink()) {
+                measurable = false;
+                break;
+            }
+            total += info.isSymLink() ? 0 : info.size();
+        }
+        const int warnMiB = AppSettings::shared().trashWarnMB();
+        browser().setPendingTrash(paths, measurable ? RootPrompts::largeMoveBytes(total, warnMiB) : std::nullopt);
+    };
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
+    s.showCollection = [](const QString& id) { browser().showCollection(id); };
     s.collections = [] {
         std::vector<std::pair<QString, QString>> list;
         for (const FileCollection& c : CollectionStore::shared().collections())
             list.emplace_back(StoreFormat::uuidText(c.id), c.name);
         return list;
     };
-    s.showCollection = [](const QString& id) { browser().showCollection(id); };
-    s.requestTrash = [](const QStringList& paths) { browser().requestTrash(paths); };
-    s.paste = [](bool moving) { browser().paste(moving); };
-    // The drag session ends the shelf's wait for a drag when a drag is over.
-    DragSession::Hooks drag;
-    drag.shelfIsCatchingDrag = [] { return ShelfStore::shared().isCatchingDrag(); };
-    drag.shelfEndCatchingDrag = [] { ShelfStore::shared().endCatchingDrag(); };
-    DragSession::shared().setHooks(std::move(drag));
     s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
     s.revealInApp = [](const QString& file) {
         if (!FileItem::make(file))

@@ -88,6 +88,7 @@ const SymbolTable::Entry kEntries[] = {
     {"film.stack", "video_library", 0xe04a},
     {"folder", "folder_open", 0xe2c8},
     {"folder.fill", "folder", 0xe2c7},
+    {"house.fill", "home", 0xe88a},
     {"function", "functions", 0xe24a},
     {"gearshape", "settings", 0xe8b8},
     {"hammer", "construction", 0xea3c},

@@ -201,6 +201,12 @@ public:
     void setRenameTargets(const std::optional<QStringList>& paths);
     const std::optional<FileItem>& shelfPick() const { return m_shelfPick; }
     void setShelfPick(const std::optional<FileItem>& item);
+    // Items waiting for the user's Move to Trash confirmation (the main window asks). Clearing the
+    // request clears its size as well; the size is present only for a move at or above the
+    // large-move threshold.
+    const std::optional<QStringList>& pendingTrash() const { return m_pendingTrash; }
+    const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
+    void setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes = std::nullopt);
 
     void select(const FileItem& item, bool extending, bool toggling);
     void pick(const FileItem& item);
@@ -251,18 +257,8 @@ public:
     // Moves items to the Trash: at once, after a plain confirmation, or after a confirmation that
     // names their size when they reach the `trashWarnMB` threshold.
     void requestTrash(const QStringList& paths);
-    const std::optional<QStringList>& pendingTrash() const { return m_pendingTrash; }
     bool hasPendingTrash() const { return m_pendingTrash.has_value(); }
     // Setting none ends the confirmation (cancel, dismiss) and clears the size too.
-    void setPendingTrash(const std::optional<QStringList>& paths);
-    const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
-    // A request whose size is already known (the size is kept only while the request stands).
-    void setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes)
-    {
-        setPendingTrash(paths);
-        if (paths)
-            setPendingTrashBytes(bytes);
-    }
     // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
     Q_INVOKABLE void confirmPendingTrash();
     Q_INVOKABLE void cancelPendingTrash() { setPendingTrash(std::nullopt); }
@@ -308,7 +304,11 @@ public:
     // Reads a device's capacity off the main thread (a hung mount never blocks the window);
     // deviceSpaceChanged follows. The last reading, none before the first.
     void readSpace(const QString& placeId);
-    std::optional<Volumes::Capacity> space(const QString& placeId) const { return m_space.value(placeId); }
+    std::optional<Volumes::Capacity> space(const QString& placeId) const
+    {
+        const auto found = m_space.constFind(placeId);   // none until read (value() would give zeros)
+        return found == m_space.cend() ? std::nullopt : std::optional<Volumes::Capacity>(*found);
+    }
     static QString symbolFor(const QString& path);
 
 Q_SIGNALS:
@@ -334,6 +334,7 @@ Q_SIGNALS:
     void previewItemChanged();
     void renameTargetsChanged();
     void shelfPickChanged();
+    void pendingTrashChanged();
     void isFavoritesViewChanged();
     void showStorageChanged();
     void showDuplicatesChanged();
@@ -346,7 +347,6 @@ Q_SIGNALS:
     void coverCandidatesChanged();
     void pendingSelectionChanged();
     void canReceiveFilesChanged();
-    void pendingTrashChanged();
     void pendingTrashBytesChanged();
     void probedChanged();
     void libraryChanged();
@@ -455,6 +455,8 @@ private:
     std::optional<FileItem> m_previewItem;
     std::optional<QStringList> m_renameTargets;
     std::optional<FileItem> m_shelfPick;
+    std::optional<QStringList> m_pendingTrash;
+    std::optional<qint64> m_pendingTrashBytes;
 
     bool m_isFavoritesView = false;
     bool m_showStorage = false;
@@ -507,8 +509,6 @@ private:
     CancelToken m_speculation;
     QHash<QString, std::chrono::steady_clock::time_point> m_speculated;
 
-    std::optional<QStringList> m_pendingTrash;
-    std::optional<qint64> m_pendingTrashBytes;
     quint64 m_trashRequests = 0;   // a size walk answers only for the latest request
 
     QList<Place> m_library;

@@ -1,10 +1,12 @@
 #include "Core/Browser/Browser.h"
 
-#include "Core/Browser/MediaProbe.h"
+#include "Core/Stores/CollectionStore.h"
 #include "Core/Covers/CoverPicker.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
+
+#include <QDir>
 
 namespace qm {
 
@@ -12,7 +14,9 @@ BrowserSettings BrowserSettings::fromAppSettings()
 {
     const AppSettings& app = AppSettings::shared();
     BrowserSettings s;
-    s.startupLocation = app.startupLocation();
+    s.underTest = qEnvironmentVariableIntValue("QUILLMOOR_TESTING") == 1;
+    // Under a test host the window opens in the (sandboxed) home folder.
+    s.startupLocation = s.underTest ? QDir::homePath() : app.startupLocation();
     s.openDashboardOnLaunch = app.openDashboardOnLaunch();
     s.defaultSort = app.defaultSort();
     s.defaultAscending = app.defaultAscending();
@@ -58,9 +62,19 @@ Browser& Browser::shared()
         addThumbnailServices(services);
         // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
         services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
-        services.probeMedia = [](const QString& path, FileKind kind, bool detectBPM,
-                                 std::function<void(std::optional<MediaInfo>)> done) {
-            MediaProbe::shared().info(path, kind, detectBPM, std::move(done));
+        services.collections.paths = [](const QString& id) -> std::optional<QStringList> {
+            if (auto c = CollectionStore::shared().collection(QUuid(id)))
+                return c->paths;
+            return std::nullopt;
+        };
+        services.collections.add = [](const QStringList& paths, const QString& id) {
+            CollectionStore::shared().add(paths, QUuid(id));
+        };
+        services.collections.remove = [](const QString& path, const QString& id) {
+            CollectionStore::shared().remove(path, QUuid(id));
+        };
+        services.collections.keepOnly = [](const QStringList& listed, const QString& id) {
+            CollectionStore::shared().keepOnly(listed, QUuid(id));
         };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();

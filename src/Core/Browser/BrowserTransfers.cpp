@@ -21,11 +21,19 @@
 
 namespace qm {
 
-void Browser::setPendingTrash(const std::optional<QStringList>& paths)
+void Browser::setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes)
 {
-    storeObserved(this, m_pendingTrash, paths, &Browser::pendingTrashChanged);
-    if (!m_pendingTrash)
-        setPendingTrashBytes(std::nullopt);
+    // Clearing the request clears its size; both change before anyone is told.
+    if (!paths)
+        bytes.reset();
+    const bool pathsChanged = paths != m_pendingTrash;
+    const bool bytesChanged = bytes != m_pendingTrashBytes;
+    m_pendingTrash = paths;
+    m_pendingTrashBytes = bytes;
+    if (bytesChanged)
+        Q_EMIT pendingTrashBytesChanged();
+    if (pathsChanged || bytesChanged)
+        Q_EMIT pendingTrashChanged();
 }
 
 void Browser::setPendingTrashBytes(const std::optional<qint64>& bytes)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/Covers/CoverAnalysis.h"
 #include "Models/FileItem.h"
 
 #include <QByteArray>
@@ -22,6 +21,17 @@ struct Cover {
     bool operator==(const Cover& other) const { return item.path == other.item.path && style == other.style; }
 };
 
+// A colour reading of what a cover shows: its tone, a small palette and a square colour field
+// (`side` x `side` RGBA bytes). Handed on unchanged to whoever asked for it.
+struct CoverSourceReading {
+    quint32 tone = 0;
+    QList<quint32> palette;
+    int side = 0;
+    QByteArray rgba;
+
+    bool operator==(const CoverSourceReading&) const = default;
+};
+
 // What the folder cover asks of the cover picker and the cover colour readings of the design system:
 // the choice of up to four covers among candidates (remembered per listing), and colour readings of
 // covers or of one colour. Asynchronous answers arrive on the main thread through the callback, and
@@ -38,12 +48,12 @@ public:
                         std::function<void(QList<Cover>)> done) = 0;
     // A reading made before for these covers: outer absence means none was made, inner absence
     // that one was made and came out empty.
-    virtual std::optional<std::optional<CoverReading>> rememberedReading(const QList<Cover>& covers) = 0;
+    virtual std::optional<std::optional<CoverSourceReading>> rememberedReading(const QList<Cover>& covers) = 0;
     // Reads the covers' thumbnails sampled at `side` points.
     virtual void reading(const QList<Cover>& covers, int side, QObject* context,
-                         std::function<void(std::optional<CoverReading>)> done) = 0;
+                         std::function<void(std::optional<CoverSourceReading>)> done) = 0;
     // The reading of one colour; nothing for greys.
-    virtual std::optional<CoverReading> readingOfMark(quint32 rgb) = 0;
+    virtual std::optional<CoverSourceReading> readingOfMark(quint32 rgb) = 0;
 
     static CoverSource& shared();
     static void setShared(std::shared_ptr<CoverSource> source);

@@ -33,7 +33,7 @@ Item {
 
     // --- the slots' views (placeholders until each view is built)
     property Component transportBarView: Component { PanePlaceholder { title: qsTr("Transport bar"); role: "bar"; implicitHeight: 44 } }
-    property Component sidebarView: Component { PanePlaceholder { title: qsTr("Sidebar"); role: "sidebar" } }
+    property Component sidebarView: Component { SidebarView { model: SidebarModel {} } }
     property Component folderView: Component {
         PanePlaceholder {
             title: qsTr("Folder view")

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Quillmoor
+
+// One collection: shows its members on a click, takes files dropped on it (a highlight while a
+// drag with files is over it), and a menu to choose or remove its cover, edit or delete it.
+SidebarRow {
+    id: row
+    required property SidebarModel model
+    required property var collection
+    property bool targeted: false
+    signal editRequested(string id)
+
+    hoverKey: "collection:" + collection.id
+    title: collection.name
+    active: model.activeCollection === collection.id
+    emphasised: targeted
+    tooltip: collection.tooltip
+    onActivated: model.showCollection(collection.id)
+    onContextMenuRequested: (x, y) => menu.popup(row, x, y)
+
+    leading: Item {
+        anchors.fill: parent
+        Image {
+            id: cover
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            visible: row.collection.hasCover && status === Image.Ready
+            source: row.collection.hasCover ? row.collection.cover : ""
+            sourceSize: Qt.size(44, 44)
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: false
+        }
+        Symbol {
+            anchors.centerIn: parent
+            visible: !cover.visible
+            name: row.collection.symbol
+            size: 13
+            weight: Font.Medium
+            color: row.active || row.targeted ? Theme.accentInk : Theme.secondaryText
+        }
+    }
+    trailing: SidebarCount {
+        height: row.height
+        visible: row.model.showCounts
+        count: row.collection.count
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: (drag) => { row.targeted = drag.hasUrls }
+        onExited: row.targeted = false
+        onDropped: (drop) => {
+            row.targeted = false
+            row.model.dropOnCollection(row.collection.id, drop.urls)
+            drop.accept(Qt.LinkAction)
+        }
+    }
+
+    FileDialog {
+        id: coverChooser
+        title: qsTr("Pick an image to use as this collection’s cover.")
+        acceptLabel: qsTr("Choose Cover")
+        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.tif *.tiff *.heic)")]
+        onAccepted: row.model.setCover(row.collection.id, selectedFile)
+    }
+    Menu {
+        id: menu
+        MenuItem { text: qsTr("Choose Cover…"); onTriggered: coverChooser.open() }
+        MenuItem {
+            visible: row.collection.hasCover
+            height: visible ? implicitHeight : 0
+            text: qsTr("Remove Cover")
+            onTriggered: row.model.removeCover(row.collection.id)
+        }
+        MenuSeparator {}
+        MenuItem { text: qsTr("Edit…"); onTriggered: row.editRequested(row.collection.id) }
+        MenuSeparator {}
+        MenuItem {
+            text: qsTr("Delete Collection")
+            palette.windowText: Theme.destructiveTint
+            onTriggered: row.model.deleteCollection(row.collection.id)
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// One mounted device: opens its root, shows "<free> free of <total>" under the name, and an eject
+// button while the pointer is over the row.
+SidebarRow {
+    id: row
+    required property SidebarModel model
+    required property var place
+
+    hoverKey: "device:" + place.id
+    symbol: place.symbol
+    title: place.name
+    subtitle: place.free
+    active: model.activeDeviceId === place.id
+    tooltip: place.url
+
+    onActivated: model.open(place.url)
+    onHoverEntered: model.prewarm(place.url)
+    onHoverExited: model.cancelPrewarm()
+    onContextMenuRequested: (x, y) => menu.popup(row, x, y)
+
+    trailing: AbstractButton {
+        width: 22
+        height: 22
+        y: (row.height - height) / 2
+        opacity: row.hovering || activeFocus ? 1 : 0
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: qsTr("Eject")
+        ToolTip.visible: hovered
+        ToolTip.delay: 800
+        ToolTip.text: qsTr("Eject")
+        onClicked: row.model.eject(row.place.id)
+        contentItem: Symbol {
+            name: "eject.fill"
+            size: 10
+            weight: Font.DemiBold
+            color: Theme.secondaryText
+        }
+        background: Item {}
+    }
+
+    Menu {
+        id: menu
+        MenuItem { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
+        MenuItem { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
+        MenuSeparator {}
+        MenuItem { text: qsTr("Eject"); onTriggered: row.model.eject(row.place.id) }
+    }
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import Quillmoor
+
+// The count at the end of a sidebar row: 11 points, monospaced digits, tertiary text.
+Text {
+    property int count
+    text: Number(count).toLocaleString(Qt.locale(), "f", 0)
+    textFormat: Text.PlainText
+    verticalAlignment: Text.AlignVCenter
+    font.pixelSize: 11
+    color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+}
