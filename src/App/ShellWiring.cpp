@@ -18,7 +18,9 @@
 #include "Models/FileItem.h"
 #include "Platform/Defaults.h"
 #include "Views/Components/CollectionCoverModel.h"
+#include "Core/Browser/DragSession.h"
 #include "Views/RootView/RootPrompts.h"
+#include "Views/Sidebar/RowHover.h"
 #include "Views/Shell/ListViewport.h"
 
 #include <QDir>
@@ -143,27 +145,20 @@ ShellServices makeShellServices()
     s.addToShelf = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
 
     s.windowBrowser = [] { return static_cast<QObject*>(&browser()); };
-    // The confirmation is asked by the main window. The size of a large move is told for plain files
-    // (one stat each); a folder's size needs a walk off the main thread, which the Trash request
-    // does where it is built, so until then a folder leaves the size out.
-    s.requestTrash = [](const QStringList& paths) {
-        qint64 total = 0;
-        bool measurable = true;
-        for (const QString& path : paths) {
-            const QFileInfo info(path);
-            if (info.isDir() && !info.isSymLink()) {
-                measurable = false;
-                break;
-            }
-            total += info.isSymLink() ? 0 : info.size();
-        }
-        const int warnMiB = AppSettings::shared().trashWarnMB();
-        browser().setPendingTrash(paths, measurable ? RootPrompts::largeMoveBytes(total, warnMiB) : std::nullopt);
-    };
+    // The browser sizes the request (a walk off the main thread for folders); the main window asks.
+    s.requestTrash = [](const QStringList& paths) { browser().requestTrash(paths); };
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
     s.showCollection = [](const QString& id) { browser().showCollection(id); };
+    s.paste = [](bool moving) { browser().paste(moving); };
+    // The drag session ends the shelf's wait for a drag when a drag is over, and clears the one
+    // hovered sidebar row.
+    DragSession::Hooks drag;
+    drag.shelfIsCatchingDrag = [] { return ShelfStore::shared().isCatchingDrag(); };
+    drag.shelfEndCatchingDrag = [] { ShelfStore::shared().endCatchingDrag(); };
+    drag.clearRowHover = [] { RowHover::shared().clear(); };
+    DragSession::shared().setHooks(std::move(drag));
     s.collections = [] {
         std::vector<std::pair<QString, QString>> list;
         for (const FileCollection& c : CollectionStore::shared().collections())

@@ -25,6 +25,7 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
     qm::Browser& browser = qm::Browser::shared();
     // The shared browser lists the sandbox's home (hidden folders only); let that end first.
     ASSERT_TRUE(qmtest::waitUntil([&] { return !browser.isLoading() && !browser.isListing(); }, 20s));
+    browser.setShowStorage(false);   // the dashboard opens on launch by default; rows are idle behind it
     QList<qm::FileItem> items;
     for (const char* name : {"A", "B", "C", "D", "E"})
         items.append(browsertest::file(QString::fromLatin1(name)));
