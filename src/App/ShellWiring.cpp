@@ -12,12 +12,33 @@
 #include "Core/Trash/TrashPolicy.h"
 #include "Models/FileItem.h"
 #include "Platform/Defaults.h"
+#include "Views/Components/CollectionCoverModel.h"
 #include "Views/Shell/ListViewport.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
 
 namespace qm {
 
 namespace {
 Browser& browser() { return Browser::shared(); }
+
+// The desktop's file chooser for a collection's cover: one picture file, no folders.
+std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& message)
+{
+    QFileDialog dialog(nullptr, message, QDir::homePath());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, prompt);
+    QStringList types;
+    for (const QByteArray& type : QImageReader::supportedMimeTypes())
+        types.append(QString::fromLatin1(type));
+    dialog.setMimeTypeFilters(types);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
 
 // The browser can take files only while a plain folder is shown.
 bool canReceiveFiles(const Browser& b)
@@ -32,6 +53,7 @@ ShellServices makeShellServices()
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
     SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
+    CollectionCoverModel::setChooser(chooseCoverPicture);
     s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };
 
     s.menuBarEnabled = [] { return AppSettings::shared().menuBarEnabled(); };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Models/FileItem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+// One cover of a listing: a file shown as its thumbnail (`picture`) or as a drawn blank page.
+struct Cover {
+    enum class Style { picture, page };
+    FileItem item;
+    Style style = Style::picture;
+
+    bool operator==(const Cover& other) const { return item.path == other.item.path && style == other.style; }
+};
+
+// A colour reading of what a cover shows: its tone, a small palette and a square colour field
+// (`side` x `side` RGBA bytes). Handed on unchanged to whoever asked for it.
+struct CoverReading {
+    quint32 tone = 0;
+    QList<quint32> palette;
+    int side = 0;
+    QByteArray rgba;
+
+    bool operator==(const CoverReading&) const = default;
+};
+
+// What the folder cover asks of the cover picker and the cover colour readings of the design system:
+// the choice of up to four covers among candidates (remembered per listing), and colour readings of
+// covers or of one colour. Asynchronous answers arrive on the main thread through the callback, and
+// never after `context` is gone. Main thread only. `shared()` is the program's source; tests and the
+// gallery install their own with `setShared`.
+class CoverSource {
+public:
+    virtual ~CoverSource() = default;
+
+    // Covers chosen before for exactly these candidates, or nothing when none were chosen yet.
+    virtual std::optional<QList<Cover>> remembered(const QList<FileItem>& candidates) = 0;
+    // Chooses at most four covers among the candidates.
+    virtual void covers(const QList<FileItem>& candidates, QObject* context,
+                        std::function<void(QList<Cover>)> done) = 0;
+    // A reading made before for these covers: outer absence means none was made, inner absence
+    // that one was made and came out empty.
+    virtual std::optional<std::optional<CoverReading>> rememberedReading(const QList<Cover>& covers) = 0;
+    // Reads the covers' thumbnails sampled at `side` points.
+    virtual void reading(const QList<Cover>& covers, int side, QObject* context,
+                         std::function<void(std::optional<CoverReading>)> done) = 0;
+    // The reading of one colour; nothing for greys.
+    virtual std::optional<CoverReading> readingOfMark(quint32 rgb) = 0;
+
+    static CoverSource& shared();
+    static void setShared(std::shared_ptr<CoverSource> source);
+};
+
+} // namespace qm

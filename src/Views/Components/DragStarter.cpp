@@ -1,0 +1,69 @@
+#include "DragStarter.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <QPixmap>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace qm {
+
+QVariantList DragStarter::accentColors() const
+{
+    QVariantList list;
+    for (const QColor& colour : m_accent)
+        list.append(colour);
+    return list;
+}
+
+void DragStarter::setAccentColors(const QVariantList& colours)
+{
+    m_accent.clear();
+    for (const QVariant& colour : colours)
+        m_accent.append(colour.value<QColor>());
+}
+
+DragBadge::Colours DragStarter::colours() const
+{
+    return {m_floating, m_text, m_edge, m_accent, m_onAccent};
+}
+
+QImage DragStarter::badge(const QStringList& paths, const QString& grabbed, qreal scale) const
+{
+    const QString pictured = !grabbed.isEmpty() ? grabbed : paths.value(0);
+    if (pictured.isEmpty())
+        return {};
+    const std::optional<FileItem> item = FileItem::make(pictured);
+    if (!item)
+        return {};
+    ThumbSource& source = ThumbSource::shared();
+    std::optional<Artwork> artwork = source.peek(ThumbKey::make(*item, DragBadge::kSide));
+    if (!artwork)
+        artwork = source.icon(item->path, DragBadge::kSide, item->isPackage);
+    const int count = paths.size() < 2 ? 1 : int(paths.size());
+    return DragBadge::draw(item->name, *artwork, count, colours(), scale);
+}
+
+int DragStarter::start(QQuickItem* source, const QStringList& paths, const QString& grabbed)
+{
+    if (!source || paths.isEmpty())
+        return 0;
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    const qreal scale = source->window() ? source->window()->effectiveDevicePixelRatio() : 1.0;
+    const QImage picture = badge(paths, grabbed, scale);
+    if (!picture.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(picture));
+        drag->setHotSpot(DragBadge::hotSpot());
+    }
+    return int(drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction));
+}
+
+} // namespace qm

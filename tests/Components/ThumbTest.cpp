@@ -1,0 +1,143 @@
+#include "ComponentFakes.h"
+#include "support/TestSupport.h"
+
+#include "Core/Settings/AppSettings.h"
+#include "Views/Components/Thumb.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ThumbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake = std::make_shared<qmtest::FakeThumbs>();
+        ThumbSource::setShared(fake);
+        AppSettings::shared().setGeneratePreviews(true);
+        window.resize(200, 200);
+    }
+    void TearDown() override { ThumbSource::setShared(nullptr); }
+
+    static FileItem file(const QString& name, bool folder = false)
+    {
+        FileItem item;
+        item.path = QStringLiteral("/data/") + name;
+        item.name = name;
+        item.isDirectory = folder;
+        item.kind = folder ? FileKind::folder : FileKind::image;
+        item.size = 1234;
+        item.modified = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+        return item;
+    }
+
+    // A thumb shown in the window: it appears and starts its load.
+    std::unique_ptr<Thumb> shown(const FileItem& item, qreal side = 40)
+    {
+        auto thumb = std::make_unique<Thumb>();
+        thumb->setPatience(20ms);
+        thumb->setSide(side);
+        thumb->setItem(item);
+        thumb->setParentItem(window.contentItem());
+        return thumb;
+    }
+
+    std::shared_ptr<qmtest::FakeThumbs> fake;
+    QQuickWindow window;
+};
+
+} // namespace
+
+TEST_F(ThumbTest, UpgradesFromIconToRememberedPreview)
+{
+    auto thumb = shown(file(QStringLiteral("a.png")));
+    ASSERT_TRUE(thumb->artwork());
+    EXPECT_TRUE(thumb->artwork()->isIcon);
+    ASSERT_EQ(fake->remembers.size(), 1u);
+    fake->remembers[0].answer(qmtest::FakeThumbs::picture(Qt::red, false));
+    EXPECT_TRUE(thumb->showsPreview());
+    qmtest::spin(60ms);
+    EXPECT_TRUE(fake->renders.empty()); // a remembered preview is never rendered again
+}
+
+TEST_F(ThumbTest, RendersOnlyAfterPatienceAndKeepsTheIconWhenRenderingFails)
+{
+    auto thumb = shown(file(QStringLiteral("b.png")));
+    fake->remembers.at(0).answer(std::nullopt);
+    EXPECT_TRUE(fake->renders.empty());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !fake->renders.empty(); }));
+    fake->renders[0].answer(std::nullopt);
+    ASSERT_TRUE(thumb->artwork());
+    EXPECT_TRUE(thumb->artwork()->isIcon);
+    qmtest::spin(60ms);
+    EXPECT_EQ(fake->renders.size(), 1u); // no retry while the key is unchanged
+}
+
+TEST_F(ThumbTest, FoldersAndSwitchedOffPreviewsNeverAskForOne)
+{
+    auto folder = shown(file(QStringLiteral("Music"), true));
+    AppSettings::shared().setGeneratePreviews(false);
+    auto image = shown(file(QStringLiteral("c.png")));
+    qmtest::spin(60ms);
+    EXPECT_EQ(fake->rememberedCalls, 0);
+    EXPECT_TRUE(fake->renders.empty());
+    EXPECT_TRUE(folder->artwork() && folder->artwork()->isIcon);
+    EXPECT_TRUE(image->artwork() && image->artwork()->isIcon);
+    // A preview already in memory under the key still shows with previews off.
+    const FileItem seen = file(QStringLiteral("seen.png"));
+    fake->memory[qmtest::FakeThumbs::slot(ThumbKey::make(seen, 40))] = qmtest::FakeThumbs::picture(Qt::blue, false);
+    EXPECT_TRUE(shown(seen)->showsPreview());
+}
+
+TEST_F(ThumbTest, GoneBeforeItsPatienceAsksForNoRender)
+{
+    {
+        auto thumb = shown(file(QStringLiteral("d.png")));
+        fake->remembers.at(0).answer(std::nullopt);
+    } // destroyed at once, as a row scrolled past
+    {
+        auto hidden = shown(file(QStringLiteral("e.png")));
+        fake->remembers.at(1).answer(std::nullopt);
+        hidden->setParentItem(nullptr); // left the window
+        qmtest::spin(80ms);
+    }
+    qmtest::spin(80ms);
+    EXPECT_TRUE(fake->renders.empty());
+}
+
+TEST_F(ThumbTest, KeyAndSideRoundingAndAChangedFileShowsTheIconAtOnce)
+{
+    FileItem item = file(QStringLiteral("f.png"));
+    auto thumb = shown(item, 27.5);
+    EXPECT_EQ(thumb->key().side, 27);
+    EXPECT_EQ(thumb->key(), ThumbKey::make(item, 27));
+    fake->remembers.at(0).answer(qmtest::FakeThumbs::picture(Qt::red, false));
+    ASSERT_TRUE(thumb->showsPreview());
+
+    // The file changed on disk: the old preview is gone at once, the icon shows, a new load starts.
+    item.modified = item.modified.addSecs(5);
+    thumb->setItem(item);
+    ASSERT_TRUE(thumb->artwork());
+    EXPECT_TRUE(thumb->artwork()->isIcon);
+    ASSERT_EQ(fake->remembers.size(), 2u);
+    // A late answer for the old key is dropped.
+    fake->remembers[1].answer(qmtest::FakeThumbs::picture(Qt::green, false));
+    EXPECT_TRUE(thumb->showsPreview());
+    EXPECT_EQ(thumb->artwork()->image.pixelColor(0, 0), QColor(Qt::green));
+}
+
+TEST_F(ThumbTest, AMemoryHitAsksForNothing)
+{
+    FileItem item = file(QStringLiteral("g.png"));
+    fake->memory[qmtest::FakeThumbs::slot(ThumbKey::make(item, 40))] = qmtest::FakeThumbs::picture(Qt::red, false);
+    auto thumb = shown(item);
+    qmtest::spin(60ms);
+    EXPECT_EQ(fake->iconCalls, 0);
+    EXPECT_EQ(fake->rememberedCalls, 0);
+    EXPECT_TRUE(thumb->showsPreview());
+}
