@@ -119,7 +119,7 @@ ShellServices makeShellServices()
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
-    s.showCollection = [](const QString& id) { browser().setActiveCollection(id); };
+    s.showCollection = [](const QString& id) { browser().showCollection(id); };
     s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
     s.revealInApp = [](const QString& file) {
         if (!FileItem::make(file))
