@@ -6,6 +6,7 @@
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/ModalGate.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Platform/Defaults.h"
 #include "support/TestSupport.h"
@@ -400,4 +401,19 @@ TEST_F(Commands, ShortcutsFollowTheContext)
     EXPECT_FALSE(commands->isEnabled("back"));
     EXPECT_TRUE(commands->isEnabled("website"));
     EXPECT_EQ(commands->shortcutText("commandCenter"), QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText));
+}
+
+TEST_F(Commands, ASheetInTheModalGateDisablesWindowCommands)
+{
+    plain->forceActiveFocus();
+    QSignalSpy refreshed(commands.get(), &MenuCommands::changed);
+    EXPECT_TRUE(commands->isEnabled("back"));
+    ModalGate::shared().announce(QStringLiteral("shelf"), true);
+    EXPECT_GE(refreshed.count(), 1);
+    EXPECT_FALSE(commands->isEnabled("back"));
+    EXPECT_TRUE(commands->isEnabled("website"));
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(palette, 0);
+    ModalGate::shared().announce(QStringLiteral("shelf"), false);
+    EXPECT_TRUE(commands->isEnabled("back"));
 }

@@ -185,10 +185,7 @@ void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool 
 
 bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
 {
-    const qint64 now = m_environment.nowMs();
-    if (now - m_typedAt > m_environment.typeAheadResetMs)
-        m_typed.clear();
-    m_typedAt = now;
+    m_typedAt = m_environment.nowMs();
     m_typed += text.toCaseFolded();
     const QList<FileItem>& rows = browser.visibleItems();
     if (rows.isEmpty())
@@ -296,7 +293,10 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
     }
     default: break;
     }
-    if (!shift || !event.text.isEmpty()) {
+    if (!event.text.isEmpty()) {
+        // A pause starts a new word.
+        if (m_environment.nowMs() - m_typedAt > m_environment.typeAheadResetMs)
+            m_typed.clear();
         const QString text = event.text;
         if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })
             && !(m_typed.isEmpty() && text.trimmed().isEmpty()))

@@ -102,6 +102,8 @@ public:
     // Until this time (the clock's ms) second clicks are swallowed: the command palette sets it
     // when a click runs one of its entries and closes it.
     void setSwallowSecondClickUntil(qint64 ms) { m_swallowSecondClickUntil = ms; }
+    // The same for the double-click interval from now.
+    void swallowSecondClick() { m_swallowSecondClickUntil = m_environment.nowMs() + m_environment.doubleClickIntervalMs(); }
     // Whether a press or release with `clickCount` is to be swallowed now.
     bool swallowsClick(int clickCount) const;
 
