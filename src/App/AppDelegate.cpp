@@ -108,6 +108,9 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     , m_services(std::move(services))
     , m_engine(std::make_unique<QQmlApplicationEngine>())
 {
+    // The module "Quillmoor" lies in the program's resources; its QML types in subfolders (the theme's
+    // components) resolve through its qmldir there.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     registerShellQmlTypes();
     confirmQuit = askBeforeQuitting;
     // exit() rather than quit(): the windows are not asked again whether they may close.
@@ -137,6 +140,8 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     QQmlContext* context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("shellCommands"), m_commands.get());
     context->setContextProperty(QStringLiteral("mainModel"), &m_model);
+    context->setContextProperty(QStringLiteral("windowBrowser"),
+                                m_services.windowBrowser ? m_services.windowBrowser() : nullptr);
     context->setContextProperty(QStringLiteral("menuBarController"), &MenuBarController::shared());
     m_actions = std::make_unique<ShellActions>(*this);
     context->setContextProperty(QStringLiteral("shellActions"), m_actions.get());

@@ -8,6 +8,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/ModalGate.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/Defaults.h"
 #include "support/TestSupport.h"
 
@@ -43,6 +44,8 @@ class Shell : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A returning user: the window opens on its working area, not on the first-run layer.
+        AppSettings::shared().setHasCompletedFirstLaunch(true);
         services.menuBarEnabled = [this] { return menuBar; };
         services.activeJobCount = [this] { return jobs; };
         services.flushSettings = [this] { flushes << "settings"; };
