@@ -1,5 +1,6 @@
 #include "Core/Browser/Browser.h"
 
+#include "Core/Browser/MediaProbe.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -58,6 +59,10 @@ Browser& Browser::shared()
     static Browser* instance = [] {
         BrowserServices services;
         addThumbnailServices(services);
+        services.probeMedia = [](const QString& path, FileKind kind, bool detectBPM,
+                                 std::function<void(std::optional<MediaInfo>)> done) {
+            MediaProbe::shared().info(path, kind, detectBPM, std::move(done));
+        };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();
     return *instance;
