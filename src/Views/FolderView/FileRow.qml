@@ -107,8 +107,7 @@ Item {
             visible: !openButton.visible
             text: row.model.displayIndex
             textFormat: Text.PlainText
-            font.pixelSize: row.m.cellSize
-            font.features: { "tnum": 1 }
+            font.pixelSize: Math.round(row.m.cellSize)
             color: row.tertiary
         }
         AbstractButton {
@@ -155,7 +154,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                font.pixelSize: row.m.nameSize
+                font.pixelSize: Math.round(row.m.nameSize)
                 font.weight: Font.Medium
                 color: Theme.textPrimary
             }
@@ -165,7 +164,7 @@ Item {
                 width: parent.width
                 visible: row.renaming
                 height: visible ? implicitHeight : 0
-                font.pixelSize: row.m.nameSize
+                font.pixelSize: Math.round(row.m.nameSize)
                 color: Theme.textPrimary
                 selectByMouse: true
                 padding: 2
@@ -192,7 +191,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, parent.width - (codec.visible ? codec.width + 5 : 0))
-                    font.pixelSize: row.m.subtitleSize
+                    font.pixelSize: Math.round(row.m.subtitleSize)
                     color: row.tertiary
                 }
                 Chip {
@@ -214,13 +213,12 @@ Item {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pixelSize: row.m.cellSize
-        font.features: { "tnum": 1 }
+        font.pixelSize: Math.round(row.m.cellSize)
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: row.m.cellSize * 0.85
     }
 
-    Cell { slot: row.columns.kind; text: row.model.typeLabel; font.pixelSize: row.m.subtitleSize; font.weight: Font.Medium; color: Theme.textSecond }
+    Cell { slot: row.columns.kind; text: row.model.typeLabel; font.pixelSize: Math.round(row.m.subtitleSize); font.weight: Font.Medium; color: Theme.textSecond }
     Cell { slot: row.columns.size; text: row.model.sizeText; color: Theme.textSecond }
     Cell { slot: row.columns.added; text: row.model.addedText; color: row.tertiary }
     Cell { slot: row.columns.modified; text: row.model.modifiedText; color: row.tertiary }
@@ -233,9 +231,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.model.bpmText
             textFormat: Text.PlainText
-            font.pixelSize: row.model.bpmTone === 0 ? 12 : 11.5
+            font.pixelSize: 12
             font.weight: row.model.bpmTone === 0 ? Font.Medium : Font.Normal
-            font.features: { "tnum": 1 }
             color: row.model.bpmTone === 0 ? Theme.accentInk
                  : row.model.bpmTone === 1 ? row.tertiary : Theme.withAlpha(row.tertiary, 0.5)
         }

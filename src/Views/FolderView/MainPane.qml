@@ -8,7 +8,7 @@ import Quillmoor
 // only hidden files, no matches). The pane takes dropped files into the shown folder. Everything
 // lasting lives in the browser behind `paneModel`.
 Item {
-    id: pane
+    id: paneRoot
     objectName: "mainPane"
     property MainPaneModel paneModel: MainPaneModel {}
     readonly property bool listMode: paneModel.viewMode === "list"
@@ -24,17 +24,17 @@ Item {
         color: Theme.panel
     }
 
-    FileContextMenu { id: contextMenu }
+    FileContextMenu { id: fileMenu }
 
     // Drops on the pane's own space go into the shown folder.
     DropArea {
         id: paneDrop
         anchors.fill: parent
-        enabled: pane.paneModel.canReceiveFiles
+        enabled: paneRoot.paneModel.canReceiveFiles
         onEntered: (drag) => { drag.accepted = drag.hasUrls }
         onDropped: (drop) => {
             const copy = drop.proposedAction === Qt.CopyAction
-            if (pane.paneModel.drop(drop.urls, -1, copy))
+            if (paneRoot.paneModel.drop(drop.urls, -1, copy))
                 drop.accept(copy ? Qt.CopyAction : Qt.MoveAction)
         }
     }
@@ -50,15 +50,15 @@ Item {
                 anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
-                CircleButton { symbol: "chevron.left"; label: qsTr("Back"); size: 28; onClicked: pane.paneModel.key(Qt.Key_Left, Qt.AltModifier, "") }
-                CircleButton { symbol: "chevron.right"; label: qsTr("Forward"); size: 28; onClicked: pane.paneModel.key(Qt.Key_Right, Qt.AltModifier, "") }
-                CircleButton { symbol: "arrow.up"; label: qsTr("Enclosing Folder"); size: 28; onClicked: pane.paneModel.key(Qt.Key_Up, Qt.AltModifier, "") }
+                CircleButton { symbol: "chevron.left"; label: qsTr("Back"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Left, Qt.AltModifier, "") }
+                CircleButton { symbol: "chevron.right"; label: qsTr("Forward"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Right, Qt.AltModifier, "") }
+                CircleButton { symbol: "arrow.up"; label: qsTr("Enclosing Folder"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Up, Qt.AltModifier, "") }
                 Text {
                     objectName: "folderTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     leftPadding: 6
                     width: Math.max(0, toolbar.width - 320)
-                    text: pane.paneModel.location.length > 0 ? pane.paneModel.location.split("/").pop() || "/" : ""
+                    text: paneRoot.paneModel.location.length > 0 ? paneRoot.paneModel.location.split("/").pop() || "/" : ""
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     font.pixelSize: 14
@@ -71,8 +71,8 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
-                CategoryChip { objectName: "listChip"; label: qsTr("List"); active: pane.listMode; onClicked: pane.paneModel.viewMode = "list" }
-                CategoryChip { objectName: "gridChip"; label: qsTr("Grid"); active: !pane.listMode; onClicked: pane.paneModel.viewMode = "grid" }
+                CategoryChip { objectName: "listChip"; label: qsTr("List"); active: paneRoot.listMode; onClicked: paneRoot.paneModel.viewMode = "list" }
+                CategoryChip { objectName: "gridChip"; label: qsTr("Grid"); active: !paneRoot.listMode; onClicked: paneRoot.paneModel.viewMode = "grid" }
             }
         }
         Rectangle { width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
@@ -86,19 +86,19 @@ Item {
             Loader {
                 id: listLoader
                 anchors.fill: parent
-                active: pane.listMode
+                active: paneRoot.listMode
                 sourceComponent: listComponent
             }
             Loader {
                 id: gridLoader
                 anchors.fill: parent
-                active: !pane.listMode
+                active: !paneRoot.listMode
                 sourceComponent: gridComponent
             }
             Loader {
                 anchors.fill: parent
-                active: !pane.showsRows
-                sourceComponent: pane.paneModel.stateKind === "loading" ? loadingComponent : stateComponent
+                active: !paneRoot.showsRows
+                sourceComponent: paneRoot.paneModel.stateKind === "loading" ? loadingComponent : stateComponent
             }
         }
     }
@@ -113,19 +113,19 @@ Item {
     }
 
     Connections {
-        target: pane.paneModel
+        target: paneRoot.paneModel
         function onScrollRequested(row) {
-            if (pane.activeView)
-                pane.activeView.positionViewAtIndex(row, pane.listMode ? ListView.Contain : GridView.Contain)
+            if (paneRoot.activeView)
+                paneRoot.activeView.positionViewAtIndex(row, paneRoot.listMode ? ListView.Contain : GridView.Contain)
         }
     }
 
     function routeKey(event) {
         if (event.key === Qt.Key_Z && event.modifiers === Qt.ControlModifier) {
-            event.accepted = pane.paneModel.undo()
+            event.accepted = paneRoot.paneModel.undo()
             return
         }
-        event.accepted = pane.paneModel.key(event.key, event.modifiers, event.text)
+        event.accepted = paneRoot.paneModel.key(event.key, event.modifiers, event.text)
     }
 
     Component {
@@ -136,22 +136,22 @@ Item {
             focus: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: pane.paneModel.rows
-            visible: pane.showsRows
+            model: paneRoot.paneModel.rows
+            visible: paneRoot.showsRows
             reuseItems: true
             cacheBuffer: 400
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
-            Keys.onPressed: (event) => pane.routeKey(event)
-            onWidthChanged: pane.paneModel.setListWidth(width)
-            Component.onCompleted: pane.paneModel.setListWidth(width)
+            Keys.onPressed: (event) => paneRoot.routeKey(event)
+            onWidthChanged: paneRoot.paneModel.setListWidth(width)
+            Component.onCompleted: paneRoot.paneModel.setListWidth(width)
             ScrollBar.vertical: ScrollBar {}
 
             RowColumns {
-                id: columns
+                id: rowColumns
                 availableWidth: list.width
                 rowWidth: list.width - 28
-                hidden: pane.paneModel.hiddenColumns
+                hidden: paneRoot.paneModel.hiddenColumns
             }
 
             header: Item {
@@ -162,21 +162,21 @@ Item {
                     x: 14
                     width: list.width - 28
                     height: 30
-                    pane: pane.paneModel
-                    columns: columns
+                    pane: paneRoot.paneModel
+                    columns: rowColumns
                 }
             }
             delegate: FileRow {
                 x: 14
                 width: list.width - 28
-                pane: pane.paneModel
-                columns: columns
-                contextMenu: contextMenu
+                pane: paneRoot.paneModel
+                columns: rowColumns
+                contextMenu: fileMenu
             }
             MouseArea {
                 anchors.fill: parent
                 z: -1
-                onPressed: { list.forceActiveFocus(); pane.paneModel.pressElsewhere() }
+                onPressed: { list.forceActiveFocus(); paneRoot.paneModel.pressElsewhere() }
             }
         }
     }
@@ -189,8 +189,8 @@ Item {
             focus: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: pane.paneModel.rows
-            visible: pane.showsRows
+            model: paneRoot.paneModel.rows
+            visible: paneRoot.showsRows
             reuseItems: true
             leftMargin: 22; rightMargin: 22; topMargin: 4; bottomMargin: 28
             // Adaptive columns: cells 156 to 210 points wide with 14 between them, 16 between rows.
@@ -199,7 +199,7 @@ Item {
             cellWidth: Math.floor(usable / columnCount)
             cellHeight: 150 + 18 + 9 + 34 + 16
             keyNavigationEnabled: false
-            Keys.onPressed: (event) => pane.routeKey(event)
+            Keys.onPressed: (event) => paneRoot.routeKey(event)
             ScrollBar.vertical: ScrollBar {}
             delegate: Item {
                 id: slot
@@ -213,14 +213,14 @@ Item {
                     height: slot.height - 16
                     index: slot.index
                     model: slot.model
-                    pane: pane.paneModel
-                    contextMenu: contextMenu
+                    pane: paneRoot.paneModel
+                    contextMenu: fileMenu
                 }
             }
             MouseArea {
                 anchors.fill: parent
                 z: -1
-                onPressed: { grid.forceActiveFocus(); pane.paneModel.pressElsewhere() }
+                onPressed: { grid.forceActiveFocus(); paneRoot.paneModel.pressElsewhere() }
             }
         }
     }
@@ -229,19 +229,19 @@ Item {
         id: stateComponent
         Item {
             focus: true
-            Keys.onPressed: (event) => pane.routeKey(event)
+            Keys.onPressed: (event) => paneRoot.routeKey(event)
             EmptyStateView {
                 objectName: "stateView"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.topMargin: 30
-                symbol: pane.paneModel.stateSymbol
-                title: pane.paneModel.stateTitle
-                message: pane.paneModel.stateMessage
-                tone: pane.paneModel.stateIsError ? "error" : "neutral"
-                actionLabel: pane.paneModel.stateActionLabel
-                onActionTriggered: pane.paneModel.performStateAction()
+                symbol: paneRoot.paneModel.stateSymbol
+                title: paneRoot.paneModel.stateTitle
+                message: paneRoot.paneModel.stateMessage
+                tone: paneRoot.paneModel.stateIsError ? "error" : "neutral"
+                actionLabel: paneRoot.paneModel.stateActionLabel
+                onActionTriggered: paneRoot.paneModel.performStateAction()
             }
         }
     }
@@ -258,9 +258,9 @@ Item {
                 BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 24; height: 24; running: Theme.animate }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: pane.paneModel.stateTitle
+                    text: paneRoot.paneModel.stateTitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     color: Theme.textSecond
                 }
             }
