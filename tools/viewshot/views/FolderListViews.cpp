@@ -52,7 +52,7 @@ QString makeFixture(const QString& root)
     write(dir + QStringLiteral("/Morning Run.flac"), QByteArray(8192, '\0'));
     write(dir + QStringLiteral("/Untitled Loop.wav"), QByteArray(2048, '\0'));
     write(dir + QStringLiteral("/Budget.pdf"), "%PDF-1.4\n%%EOF\n");
-    write(dir + QStringLiteral("/<b>Report</b> &amp; notes.txt"), "plain\n");
+    write(dir + QStringLiteral("/<b>Report<b> &amp; notes.txt"), "plain\n");
     write(dir + QStringLiteral("/main.cpp"), "int main() {}\n");
     return dir;
 }
