@@ -2,11 +2,17 @@
 
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
+#include "Core/Browser/CollectionListing.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/SettingsHooks.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Core/Stores/ControlPanelStore.h"
+#include "Core/Stores/ShelfStore.h"
+#include "Core/Stores/StoreFormat.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
@@ -25,6 +31,45 @@ namespace qm {
 
 namespace {
 Browser& browser() { return Browser::shared(); }
+
+FileOperationQueue& operations() { return FileOperationQueue::shared(); }
+
+// The title of the Redo item: the kind of the work it brings back (an undone copy reads "Redo Copy").
+QString redoTitle(const FileOperationQueue& queue, const OperationRecord& record)
+{
+    if (record.reverses) {
+        for (const OperationRecord& other : queue.history()) {
+            if (other.id == *record.reverses)
+                return redoMenuTitle(other.kind);
+        }
+    }
+    return redoMenuTitle(record.kind);
+}
+
+// The browser's list follows each newly recorded file operation.
+void followFinishedOperations(Browser& b)
+{
+    auto last = std::make_shared<QUuid>();
+    QObject::connect(&operations(), &FileOperationQueue::historyChanged, &b, [&b, last] {
+        const auto& history = operations().history();
+        if (history.isEmpty() || history.first().id == *last)
+            return;
+        const OperationRecord& record = history.first();
+        *last = record.id;
+        FinishedOperation finished;
+        switch (record.kind) {
+        case FileOperationKind::copy: finished.kind = FinishedOperation::Kind::copy; break;
+        case FileOperationKind::move: finished.kind = FinishedOperation::Kind::move; break;
+        case FileOperationKind::trash: finished.kind = FinishedOperation::Kind::trash; break;
+        case FileOperationKind::rename: finished.kind = FinishedOperation::Kind::rename; break;
+        case FileOperationKind::extract: finished.kind = FinishedOperation::Kind::extract; break;
+        }
+        finished.destination = record.destination;
+        for (const LandedPair& pair : record.landed)
+            finished.landed.append({pair.from, pair.to});
+        b.reload(finished);
+    });
+}
 
 // The desktop's file chooser for a collection's cover: one picture file, no folders.
 std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& message)
@@ -76,6 +121,11 @@ ShellServices makeShellServices()
         // The history belongs to the index; a program that never made the index has none to write.
         if (StorageIndex::existing())
             HistoryStore::shared().flush();
+        if (ControlPanelStore* panel = ControlPanelStore::existing())
+            panel->flush();
+        // Cover pictures are written on the collections' own queue, before their list is saved.
+        if (CollectionStore* collections = CollectionStore::existing())
+            collections->drain();
         SerialWriter::drainAll();
     };
     s.flushIndex = [] { StorageIndex::flushIfCreated(); };
@@ -90,6 +140,20 @@ ShellServices makeShellServices()
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
         in.canReceiveFiles = canReceiveFiles(b);
+        const FileOperationQueue& queue = operations();
+        const auto undoable = queue.undoable();
+        in.undoTitle = undoable ? undoMenuTitle(undoable->kind) : QString();
+        const auto redoable = queue.redoable();
+        in.redoTitle = redoable ? redoTitle(queue, *redoable) : QString();
+    };
+    s.activeJobCount = [] { return int(operations().active().size()); };
+    s.undo = [] {
+        if (const auto record = operations().undoable())
+            operations().undo(record->id);
+    };
+    s.redo = [] {
+        if (const auto record = operations().redoable())
+            operations().undo(record->id);
     };
     s.bindWindowModel = [](MainWindowModel& model) {
         Browser& b = browser();
@@ -111,12 +175,27 @@ ShellServices makeShellServices()
         // The main window's first view creates the index, and tells it whether the dashboard shows.
         StorageIndex& index = StorageIndex::shared();
         Browser& b = browser();
+        followFinishedOperations(b);
         index.setDashboardOnScreen(b.showStorage());
         QObject::connect(&b, &Browser::showStorageChanged, &index, [&index, &b] { index.setDashboardOnScreen(b.showStorage()); });
         ListViewport::shared().addListener([](const ListViewport::Band& band) {
             browser().viewportChanged({band.visibleFirst, band.visibleLast, band.first, band.last, band.direction});
         });
+        // The stores of paths exist from the first window on, so that every batch of moves reaches them.
+        CollectionStore::shared();
+        ShelfStore::shared();
     };
+    const auto toggleSection = [](ControlPanelStore::Section section) {
+        ControlPanelStore& panel = ControlPanelStore::shared();
+        if (panel.isShowing(section))
+            panel.hide(section);
+        else
+            panel.reveal(section);
+    };
+    s.toggleControlPanel = [] { ControlPanelStore::shared().setOpen(!ControlPanelStore::shared().isOpen()); };
+    s.toggleShelf = [toggleSection] { toggleSection(ControlPanelStore::Section::shelf); };
+    s.toggleOperations = [toggleSection] { toggleSection(ControlPanelStore::Section::operations); };
+    s.addToShelf = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
 
     s.windowBrowser = [] { return static_cast<QObject*>(&browser()); };
     // The confirmation is asked by the main window. The size of a large move is told for plain files
@@ -127,7 +206,16 @@ ShellServices makeShellServices()
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
-    s.showCollection = [](const QString& id) { browser().showCollection(id); };
+    s.collections = [] {
+        std::vector<std::pair<QString, QString>> list;
+        for (const FileCollection& c : CollectionStore::shared().collections())
+            list.emplace_back(StoreFormat::uuidText(c.id), c.name);
+        return list;
+    };
+    s.showCollection = [](const QString& id) {
+        browser().setActiveCollection(id);
+        CollectionListing::show(browser(), id);
+    };
     s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
     s.revealInApp = [](const QString& file) {
         if (!FileItem::make(file))

@@ -1,4 +1,5 @@
 #include "Platform/FileTransfer.h"
+#include "Platform/NativePath.h"
 
 #include "Platform/Trash.h"
 
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,14 +24,15 @@ namespace qm {
 namespace {
 
 constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-// Data moves in chunks of this size between cancellation checks.
-constexpr size_t kChunk = 8u << 20;
+// Data moves in chunks of this size between cancellation checks and progress reports: about a
+// tenth of a second of a fast disk; smaller requests measured slower on cold reads.
+constexpr size_t kChunk = 64u << 20;
 // How often a taken final name is chosen again before giving up.
 constexpr int kNameAttempts = 1000;
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return NativePath::encode(path);
 }
 
 QString parentOf(const QString& path)
@@ -84,6 +87,32 @@ mode_t keptMode(mode_t mode)
     return mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
 }
 
+// Extended attributes (user attributes, ACLs) travel with the item where both file systems keep
+// them; an attribute the destination refuses is left behind without failing the copy.
+void copyAttributes(int in, int out)
+{
+    ssize_t size = ::flistxattr(in, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(size_t(size) + 1);
+    size = ::flistxattr(in, names.data(), names.size());
+    if (size <= 0)
+        return;
+    std::vector<char> value;
+    for (ssize_t at = 0; at < size;) {
+        const char* name = names.data() + at;
+        at += ssize_t(std::strlen(name)) + 1;
+        const ssize_t length = ::fgetxattr(in, name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(size_t(length) + 1);
+        const ssize_t got = ::fgetxattr(in, name, value.data(), value.size());
+        if (got < 0)
+            continue;
+        ::fsetxattr(out, name, value.data(), size_t(got), 0);
+    }
+}
+
 bool copyData(int in, int out, const QByteArray& path, CopyRun& run)
 {
     bool ranged = true;
@@ -135,6 +164,8 @@ bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, 
     Fd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.fd < 0)
         return run.fail(errno, path);
+    // The file is read once from start to end: a longer read-ahead helps a cold disk.
+    ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.fd < 0)
         return run.fail(errno, path);
@@ -142,6 +173,7 @@ bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, 
         return false;
     if (::fchmod(out.fd, keptMode(st.st_mode)) != 0)
         return run.fail(errno, path);
+    copyAttributes(in.fd, out.fd);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd, times);
     return true;
@@ -197,6 +229,7 @@ bool copyFolder(int srcDir, const QByteArray& srcName, int dstDir, const QByteAr
     // and adding them would change its modification time.
     if (::fchmod(dst.fd, keptMode(st.st_mode)) != 0)
         return run.fail(errno, path);
+    copyAttributes(src.fd, dst.fd);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(dst.fd, times);
     return true;
@@ -328,7 +361,7 @@ FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser
 
     const QByteArray temporary =
         native(temporaryPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    const QString temporaryPath = folder + QLatin1Char('/') + QFile::decodeName(temporary);
+    const QString temporaryPath = folder + QLatin1Char('/') + NativePath::decode(temporary);
     CopyRun run{cancel, progress};
     // The source entry is read through its parent, so the copy starts from the item itself (a link
     // stays a link) and lands under the temporary name.
@@ -351,7 +384,7 @@ FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser
             result.status = Result::Status::cancelled;
             return result;
         }
-        return failed(run.error ? run.error : EIO, QFile::decodeName(run.errorPath));
+        return failed(run.error ? run.error : EIO, NativePath::decode(run.errorPath));
     }
     Result placed = renameIntoPlace(temporaryPath, [&, used = false]() mutable {
         if (!used) {
@@ -362,6 +395,8 @@ FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser
     });
     if (!placed.ok())
         removeQuietly(folder, temporary);
+    else if (flush && ::fsync(dstDir.fd) != 0)
+        return failed(errno, folder); // the new name may not be on the disk yet: keep the source
     return placed;
 }
 

@@ -10,8 +10,9 @@
 // gives; when the name is taken by the time of the rename (another program made it meanwhile), the
 // chooser is asked again, so a race is settled by the rename itself, never by a check before it.
 //
-// Copies keep each item's permission bits (without setuid and setgid) and its access and
-// modification times, copy symbolic links as links and never follow one inside the tree.
+// Copies keep each item's permission bits (without setuid and setgid), its access and modification
+// times and its extended attributes where the destination keeps them, copy symbolic links as links
+// and never follow one inside the tree.
 //
 // All calls block and run on a worker thread; they touch nothing but the disk and their arguments.
 // Failures come back as an errno value with the path it concerns; nothing throws.

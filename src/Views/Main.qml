@@ -43,4 +43,7 @@ ApplicationWindow {
     function browserFlag(name) {
         return rootView.browser ? rootView.browser[name] === true : false
     }
+
+    // The stores' confirmations (clear or delete a shelf, delete a collection, name prompts).
+    StorePromptSheet { }
 }

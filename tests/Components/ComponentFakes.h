@@ -105,7 +105,7 @@ public:
         if (covers.isEmpty())
             done(std::nullopt);
         else
-            done(qm::CoverReading{0x123456, {}, side, {}});
+            done(qm::CoverReading{0x123456, {}, qm::CoverField{side, {}}});
     }
     std::optional<qm::CoverReading> readingOfMark(quint32 rgb) override
     {
@@ -114,7 +114,7 @@ public:
         const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
         if (std::max({r, g, b}) - std::min({r, g, b}) < 8)
             return std::nullopt;
-        return qm::CoverReading{rgb, {rgb}, 1, {}};
+        return qm::CoverReading{rgb, {rgb}, qm::CoverField{1, {}}};
     }
 };
 

@@ -2,6 +2,8 @@
 #include "Core/Operations/OperationBroadcasts.h"
 #include "Core/Operations/PathLiveness.h"
 #include "Core/Operations/PathRelocation.h"
+#include "Core/Operations/StepActions.h"
+#include "Platform/Trash.h"
 #include "Platform/NotificationCenter.h"
 #include "support/TestSupport.h"
 
@@ -159,4 +161,37 @@ TEST(PathLivenessRules, PathsOffTheVolumesRootCountAsMounted)
     EXPECT_FALSE(PathLiveness::volumeIsMounted(root + QStringLiteral("/Disk/x"), root));
     EXPECT_FALSE(PathLiveness::volumeIsMounted(root + QStringLiteral("/Leftover/x"), root));
     EXPECT_TRUE(PathLiveness::volumeIsMounted(root + QStringLiteral("/"), root));
+}
+
+TEST(StepRules, TrashFoldersOfEveryKindAreRecognised)
+{
+    const QString home = Trash::homeTrash();
+    const struct {
+        QString path;
+        bool inTrash;
+    } cases[] = {
+        {home + QStringLiteral("/files/Report.pdf"), true},
+        {home + QStringLiteral("/files/folder/inner.txt"), true},
+        {QStringLiteral("/media/u/Stick/.Trash-1000/files/a"), true},
+        {QStringLiteral("/mnt/disk/.Trash/1000/files/a"), true},
+        {home + QStringLiteral("/info/Report.pdf.trashinfo"), false},
+        {QStringLiteral("/home/u/files/a"), false},
+        {QStringLiteral("/mnt/disk/.Trash/abc/files/a"), false},
+        {QStringLiteral("/mnt/disk/.Trash-1000/files"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(StepActions::isInTrash(c.path), c.inTrash);
+    }
+}
+
+TEST(StepRules, SameLocationResolvesLinkedFolders)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("same"));
+    QDir().mkpath(dir + QStringLiteral("/real"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir + QStringLiteral("/real")).constData(),
+                        QFile::encodeName(dir + QStringLiteral("/via")).constData()), 0);
+    EXPECT_TRUE(StepActions::sameLocation(dir + QStringLiteral("/real/a"), dir + QStringLiteral("/via/a")));
+    EXPECT_FALSE(StepActions::sameLocation(dir + QStringLiteral("/real/a"), dir + QStringLiteral("/via/A")));
+    EXPECT_FALSE(StepActions::sameLocation(dir + QStringLiteral("/real/a"), dir + QStringLiteral("/a")));
 }

@@ -1,6 +1,7 @@
 #include "QueueFixture.h"
 
 #include "Core/Operations/StepActions.h"
+#include "Platform/NativePath.h"
 
 #include <fcntl.h>
 
@@ -125,6 +126,12 @@ TEST(QueueJobs, CopiesKeepModesTimesAndLinks)
     ASSERT_EQ(::utimensat(AT_FDCWD, tool.constData(), times, 0), 0);
     ASSERT_EQ(::symlink("tool", QFile::encodeName(f.path("src/tree/link")).constData()), 0);
     ASSERT_EQ(::symlink("/nowhere", QFile::encodeName(f.path("src/tree/dangling")).constData()), 0);
+    // A name that is not UTF-8 is copied byte for byte.
+    const QByteArray oddName = QFile::encodeName(f.path("src/tree/")) + QByteArray("caf\xe9.txt");
+    const int odd = ::open(oddName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(odd, 0);
+    ASSERT_EQ(::write(odd, "latin", 5), 5);
+    ::close(odd);
     ASSERT_EQ(::chmod(QFile::encodeName(f.path("src/tree")).constData(), 0750), 0);
     QDir().mkpath(f.path("dst"));
     const auto id = f.queue->submit(FileOperationKind::copy, {f.path("src/tree")}, f.path("dst"));
@@ -142,6 +149,12 @@ TEST(QueueJobs, CopiesKeepModesTimesAndLinks)
     EXPECT_EQ(QFile::symLinkTarget(f.path("dst/tree/dangling")), QStringLiteral("/nowhere"));
     ASSERT_EQ(::lstat(QFile::encodeName(f.path("dst/tree")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
+    const QByteArray oddCopy = QFile::encodeName(f.path("dst/tree/")) + QByteArray("caf\xe9.txt");
+    ASSERT_EQ(::lstat(oddCopy.constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 5);
+    // Qt cannot name these files to remove them with the sandbox.
+    ::unlink(oddCopy.constData());
+    ::unlink(oddName.constData());
 }
 
 TEST(QueueJobs, FailedStepsGoOnAndRaiseTheNotice)
@@ -256,4 +269,52 @@ TEST(QueueBroadcastOrder, AMovePostsItsRelocationBeforeItsChangedPaths)
     EXPECT_EQ(log.order, (QStringList{"pathsRelocated", "fileOperationsChangedPaths"})) << "only the blocker posts";
     EXPECT_TRUE(QueueFixture::exists(f.path("s/other")));
     EXPECT_EQ(f.queue->history().first().id, *blocker);
+}
+
+TEST(QueueJobs, ACancelDuringTheLastMoveStepLetsTheJobEndNormally)
+{
+    FileOperationQueue* queue = nullptr;
+    std::optional<QUuid> id;
+    auto env = QueueFixture::standardEnv();
+    env.perform = [&](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                      const std::function<void(std::int64_t)>& progress) {
+        if (step.source.endsWith(QStringLiteral("last")))
+            QMetaObject::invokeMethod(queue, [&] { queue->cancel(*id); }, Qt::BlockingQueuedConnection);
+        return StepActions::perform(kind, step, cancel, progress);
+    };
+    QueueFixture f(env);
+    queue = f.queue.get();
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/first"), "1"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("s/last"), "2"));
+    QDir().mkpath(f.path("d"));
+    id = f.queue->submit(FileOperationKind::move, {f.path("s/first"), f.path("s/last")}, f.path("d"));
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_EQ(f.job(id)->state, OperationState::finished);
+    EXPECT_EQ(f.job(id)->completed, 2);
+    EXPECT_EQ(QueueFixture::names(f.path("d")), (QStringList{"first", "last"}));
+}
+
+TEST(QueueJobs, ItemsWhoseNamesAreNotUTF8AreMovedTrashedAndPutBack)
+{
+    QueueFixture f;
+    QDir().mkpath(f.path("src"));
+    QDir().mkpath(f.path("dst"));
+    const QByteArray bytes = NativePath::encode(f.path("src/")) + QByteArray("caf\xe9");
+    ASSERT_EQ(::mkdir(bytes.constData(), 0755), 0);
+    const QString odd = NativePath::decode(bytes);
+    const QString oddInDst = NativePath::decode(NativePath::encode(f.path("dst/")) + QByteArray("caf\xe9"));
+
+    const auto moved = f.queue->submit(FileOperationKind::move, {odd}, f.path("dst"));
+    ASSERT_TRUE(f.finish(moved));
+    EXPECT_EQ(f.job(moved)->state, OperationState::finished) << f.job(moved)->failures.join('\n').toStdString();
+    EXPECT_EQ(::access(NativePath::encode(oddInDst).constData(), F_OK), 0);
+
+    const auto trashed = f.queue->submit(FileOperationKind::trash, {oddInDst});
+    ASSERT_TRUE(f.finish(trashed));
+    EXPECT_EQ(f.job(trashed)->state, OperationState::finished) << f.job(trashed)->failures.join('\n').toStdString();
+    EXPECT_NE(::access(NativePath::encode(oddInDst).constData(), F_OK), 0);
+    f.queue->undo(*trashed);
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(::access(NativePath::encode(oddInDst).constData(), F_OK), 0) << "put back under its own bytes";
+    ::rmdir(NativePath::encode(oddInDst).constData());
 }

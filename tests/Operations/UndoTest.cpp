@@ -35,9 +35,15 @@ TEST(QueueUndo, TrashThenUndoThenRedo)
     ASSERT_TRUE(f.queue->undoable().has_value());
     EXPECT_EQ(undoMenuTitle(f.queue->undoable()->kind), QStringLiteral("Undo Move to Trash"));
 
+    log.order.clear();
+    log.infos.clear();
     f.queue->undo(f.queue->undoable()->id);
     EXPECT_FALSE(f.queue->undoable().has_value()) << "an undo in flight is not offered again";
     ASSERT_TRUE(f.settle());
+    // Taking an item out of the Trash is Trash news too, naming the Trash's "files" folder.
+    const int trashNews = int(log.order.indexOf(QStringLiteral("trashMayHaveChanged")));
+    ASSERT_GE(trashNews, 0);
+    EXPECT_TRUE(log.infos[trashNews].value(QStringLiteral("folders")).toStringList().contains(QFileInfo(trashed).path()));
     EXPECT_EQ(QueueFixture::read(f.path("docs/Report.pdf")), "report");
     EXPECT_FALSE(QueueFixture::exists(trashed));
     EXPECT_FALSE(QueueFixture::exists(trashInfoOf(trashed))) << "the info file goes with the restore";

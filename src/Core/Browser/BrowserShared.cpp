@@ -1,6 +1,8 @@
 #include "Core/Browser/Browser.h"
 
 #include "Core/Browser/MediaProbe.h"
+#include "Core/Browser/CollectionListing.h"
+#include "Core/Covers/CoverPicker.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -63,6 +65,8 @@ Browser& Browser::shared()
                                  std::function<void(std::optional<MediaInfo>)> done) {
             MediaProbe::shared().info(path, kind, detectBPM, std::move(done));
         };
+        // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
+        services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();
     return *instance;

@@ -1,4 +1,5 @@
 #include "Core/Operations/FileOperationQueue.h"
+#include "Platform/NativePath.h"
 
 #include "Platform/Mailbox.h"
 #include "Core/Operations/LastFolderRelocation.h"
@@ -59,6 +60,9 @@ FileOperationQueue::FileOperationQueue(Environment environment, QObject* parent)
 {
     if (!m_env.now)
         m_env.now = [] { return QDateTime::currentDateTime(); };
+    m_jobsTimer.setSingleShot(true);
+    m_jobsTimer.setInterval(m_env.progressInterval);
+    connect(&m_jobsTimer, &QTimer::timeout, this, &FileOperationQueue::jobsChanged);
     if (!m_env.monotonic)
         m_env.monotonic = [] { return std::chrono::steady_clock::now(); };
 }
@@ -108,6 +112,12 @@ int FileOperationQueue::indexOf(const QUuid& id) const
     return -1;
 }
 
+void FileOperationQueue::touchJobs()
+{
+    if (!m_jobsTimer.isActive())
+        m_jobsTimer.start();
+}
+
 void FileOperationQueue::setPaused(bool paused)
 {
     if (!paused) {
@@ -136,6 +146,16 @@ void FileOperationQueue::expandNotice()
     OperationNotice expanded = *m_notice;
     expanded.expanded = true;
     setNotice(expanded);
+}
+
+void FileOperationQueue::runNoticeRecovery()
+{
+    if (!m_notice || !m_notice->recovery)
+        return;
+    const std::function<void()> action = m_notice->recovery->run;
+    clearNotice();
+    if (action)
+        action();
 }
 
 QList<OperationJob> FileOperationQueue::active() const
@@ -233,7 +253,7 @@ std::optional<QUuid> FileOperationQueue::submitExtraction(std::shared_ptr<const 
     if (!work)
         return std::nullopt;
     struct stat st;
-    if (::stat(QFile::encodeName(work->archive()).constData(), &st) != 0)
+    if (::stat(NativePath::encode(work->archive()).constData(), &st) != 0)
         return std::nullopt;
     OperationJob job;
     job.id = QUuid::createUuid();
@@ -286,7 +306,7 @@ void FileOperationQueue::measure(const QUuid& id)
                 if (old == 0 && job.succeededSources.contains(job.steps[p].source))
                     job.bytesDone = saturatingAdd(job.bytesDone, sizes[p]);
             }
-            Q_EMIT jobsChanged();
+            touchJobs();
         });
     });
 }
@@ -355,29 +375,32 @@ void FileOperationQueue::runJob(const QUuid& id)
 
 void FileOperationQueue::runStep(const QUuid& id, int position)
 {
+    const int index = indexOf(id);
+    if (index < 0) {
+        m_parkedStep.reset();
+        endRun(id);
+        return;
+    }
+    OperationJob& job = m_jobs[index];
+    // After the last step neither a pause nor a cancellation is looked at: the job ends normally.
+    if (position >= job.steps.size()) {
+        m_parkedStep.reset();
+        finishJob(id);
+        return;
+    }
     if (m_isPaused && !m_cancelledJobs.contains(id)) {
         m_parkedStep = qMakePair(id, position);
         return;
     }
     m_parkedStep.reset();
-    const int index = indexOf(id);
-    if (index < 0) {
-        endRun(id);
-        return;
-    }
     if (m_cancelledJobs.contains(id)) {
         finishCancelled(id);
-        return;
-    }
-    OperationJob& job = m_jobs[index];
-    if (position >= job.steps.size()) {
-        finishJob(id);
         return;
     }
     const OperationStep step = job.steps[position];
     job.currentName = nameOf(step.source);
     job.stepBytes = 0;
-    Q_EMIT jobsChanged();
+    touchJobs();
 
     const CancelToken token = m_cancelTokens.value(id);
     const FileOperationKind kind = job.kind;
@@ -403,7 +426,7 @@ void FileOperationQueue::applyStepBytes(const QUuid& id, std::int64_t bytes)
     if (index < 0 || m_jobs[index].state != OperationState::running)
         return;
     m_jobs[index].stepBytes = bytes;
-    Q_EMIT jobsChanged();
+    touchJobs();
 }
 
 void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepOutcome& outcome)
@@ -426,7 +449,6 @@ void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepO
             if ((job.kind == FileOperationKind::move || job.kind == FileOperationKind::rename)
                 && *outcome.landed != step.source) {
                 m_pendingMoves.append(PathMove{step.source, *outcome.landed});
-                Q_EMIT jobsChanged();
                 flushRelocations(false);
             }
         }
@@ -435,11 +457,10 @@ void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepO
         job.failures.append(nameOf(step.source) + QStringLiteral(": ") + outcome.reason);
         break;
     case StepOutcome::Kind::cancelled:
-        Q_EMIT jobsChanged();
         finishCancelled(id);
         return;
     }
-    Q_EMIT jobsChanged();
+    touchJobs();
     runStep(id, position + 1);
 }
 
@@ -537,102 +558,6 @@ void FileOperationQueue::cancel(const QUuid& id)
     const OperationJob copy = job;
     Q_EMIT jobsChanged();
     record(copy);
-}
-
-// ---- extraction
-
-void FileOperationQueue::runExtraction(const QUuid& id)
-{
-    const int index = indexOf(id);
-    OperationJob& job = m_jobs[index];
-    CancelToken stop = makeCancelToken();
-    if (m_cancelledJobs.contains(id))
-        stop->cancel();
-    m_extractionStops.insert(id, stop);
-    job.currentName = nameOf(job.extraction->archive());
-    Q_EMIT jobsChanged();
-    m_worker->async([this, id, stop, work = job.extraction] {
-        const ExtractionOutcome outcome = work->run(stop, [this, id](const ExtractionProgress& progress) {
-            m_mailbox->post([this, id, progress] { applyExtractionProgress(id, progress); });
-        });
-        m_mailbox->post([this, id, outcome] { finishExtraction(id, outcome); });
-    });
-}
-
-void FileOperationQueue::applyExtractionProgress(const QUuid& id, const ExtractionProgress& progress)
-{
-    const int index = indexOf(id);
-    if (index < 0 || m_jobs[index].state != OperationState::running)
-        return;
-    OperationJob& job = m_jobs[index];
-    job.completed = progress.files;
-    job.bytesDone = progress.bytes;
-    if (progress.currentName.isEmpty())
-        job.currentName.reset();
-    else
-        job.currentName = nameOf(progress.currentName);
-    Q_EMIT jobsChanged();
-}
-
-void FileOperationQueue::finishExtraction(const QUuid& id, const ExtractionOutcome& outcome)
-{
-    m_extractionStops.remove(id);
-    const int index = indexOf(id);
-    if (index < 0) {
-        endRun(id);
-        return;
-    }
-    OperationJob& job = m_jobs[index];
-    job.currentName.reset();
-    job.finishedAt = m_env.now();
-    const QString archive = job.extraction->archive();
-    const QString archiveName = nameOf(archive);
-    const auto noticeFor = [](const QString& title, const QStringList& reasons,
-                              const ExtractionOutcome::Error& error) {
-        std::optional<NoticeRecovery> recovery;
-        if (error.recover)
-            recovery = NoticeRecovery{QCoreApplication::translate("FileOperations", "Choose Another Folder\u2026"),
-                                      error.recover};
-        return OperationNotice::make(title, reasons, error.details, recovery);
-    };
-    if (outcome.failed) {
-        job.failures = {outcome.failed->message};
-        job.state = OperationState::failed;
-        const OperationJob copy = job;
-        Q_EMIT jobsChanged();
-        record(copy);
-        setNotice(noticeFor(
-            QCoreApplication::translate("FileOperations", "Couldn\u2019t extract \u201c%1\u201d").arg(archiveName),
-            {outcome.failed->message}, *outcome.failed));
-        endRun(id);
-        return;
-    }
-    job.completed = outcome.filesWritten;
-    job.bytesDone = outcome.bytesWritten;
-    job.failures = outcome.skipped;
-    job.landed.clear();
-    for (const QString& item : outcome.createdTopLevel)
-        job.landed.append(LandedPair{archive, item});
-    job.state = outcome.cancelled ? OperationState::cancelled : OperationState::finished;
-    if (outcome.aborted)
-        job.failures.append(outcome.aborted->message);
-    const OperationJob copy = job;
-    Q_EMIT jobsChanged();
-    record(copy);
-    if (!outcome.aborted) {
-        if (!outcome.cancelled && !outcome.skipped.isEmpty())
-            setNotice(OperationNotice::make(
-                QCoreApplication::translate("FileOperations", "Some items in \u201c%1\u201d were left out").arg(archiveName),
-                outcome.skipped));
-    } else {
-        setNotice(noticeFor(
-            QCoreApplication::translate("FileOperations", "Couldn\u2019t finish extracting \u201c%1\u201d").arg(archiveName),
-            {outcome.aborted->message,
-             QCoreApplication::translate("FileOperations",
-                                         "What had already been extracted was kept. You can undo it with Ctrl+Z.")},
-            *outcome.aborted));
-    }
-    endRun(id);
 }
 
 } // namespace qm

@@ -25,6 +25,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
 
 #include <chrono>
@@ -43,8 +44,14 @@ class FileOperationQueue : public QObject {
     Q_PROPERTY(bool isPaused READ isPaused WRITE setPaused NOTIFY isPausedChanged)
     Q_PROPERTY(bool hasActive READ hasActive NOTIFY jobsChanged)
     Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeBody READ noticeBody NOTIFY noticeChanged)
+    Q_PROPERTY(bool noticeCanExpand READ noticeCanExpand NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeRecoveryTitle READ noticeRecoveryTitle NOTIFY noticeChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
+    // jobsChanged: a job appeared, started or ended at once; progress within a job at most about
+    // ten times a second.
 
 public:
     using Outcome = StepOutcome;
@@ -87,8 +94,16 @@ public:
     const std::optional<OperationNotice>& notice() const { return m_notice; }
     bool hasNotice() const { return m_notice.has_value(); }
     void setNotice(std::optional<OperationNotice> notice);
-    void clearNotice() { setNotice(std::nullopt); }
-    void expandNotice();
+    // The alert's parts for a view: title, message, whether "Show Details" applies, the recovery
+    // button's title (empty: none).
+    QString noticeTitle() const { return m_notice ? m_notice->title : QString(); }
+    QString noticeBody() const { return m_notice ? m_notice->body() : QString(); }
+    bool noticeCanExpand() const { return m_notice && m_notice->canExpand(); }
+    QString noticeRecoveryTitle() const { return m_notice && m_notice->recovery ? m_notice->recovery->title : QString(); }
+    Q_INVOKABLE void clearNotice() { setNotice(std::nullopt); }
+    Q_INVOKABLE void expandNotice();
+    // The recovery button: clears the notice, then runs its action.
+    Q_INVOKABLE void runNoticeRecovery();
     const QSet<QUuid>& undoing() const { return m_undoing; }
     // Jobs not done, in submission order; the first running job.
     QList<OperationJob> active() const;
@@ -105,6 +120,10 @@ public:
     std::optional<QUuid> submitRename(const QList<RenameRequest>& renames);
     // An extraction job carrying `work` (the archive area's plan); none when the archive is gone.
     std::optional<QUuid> submitExtraction(std::shared_ptr<const ExtractionWork> work);
+
+    // The job-ended alert: handed every ended job first thing when it is recorded (undo and redo
+    // jobs included; the alert decides what to announce). Replaces the environment's handler.
+    void setJobEndedHandler(std::function<void(const OperationJob&)> handler) { m_env.jobEnded = std::move(handler); }
 
     // --- engine controls
     void resume();
@@ -143,6 +162,9 @@ Q_SIGNALS:
 
 private:
     QUuid enqueue(OperationJob job);
+    // Progress within a job (a step done, bytes copied, a name) is announced at most once per
+    // progress interval; jobs appearing, starting and ending are announced at once.
+    void touchJobs();
     void measure(const QUuid& id);
     int indexOf(const QUuid& id) const;
 
@@ -184,6 +206,7 @@ private:
     QList<PathMove> m_pendingMoves;
     std::optional<std::chrono::steady_clock::time_point> m_lastRelocationFlush;
 
+    QTimer m_jobsTimer;
     std::unique_ptr<Mailbox> m_mailbox;
     std::unique_ptr<SerialQueue> m_worker;
     std::unique_ptr<SerialQueue> m_measurer;

@@ -1,4 +1,5 @@
 #include "Core/Operations/OperationRecord.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Operations/PathRelocation.h"
 
@@ -51,7 +52,7 @@ QString OperationRecord::summary() const
 ItemProbe OperationRecord::standardProbe(const QString& path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+    if (::lstat(NativePath::encode(path).constData(), &st) == 0)
         return ItemProbe::present;
     return (errno == ENOENT || errno == ENOTDIR) ? ItemProbe::missing : ItemProbe::unreadable;
 }

@@ -1,4 +1,5 @@
 #include "Core/Operations/PathLiveness.h"
+#include "Platform/NativePath.h"
 
 #include <QFile>
 
@@ -18,7 +19,7 @@ bool PathLiveness::volumeIsMounted(const QString& path, const QString& volumesRo
     const QString first = rest.section(QLatin1Char('/'), 0, 0);
     if (first.isEmpty())
         return true;
-    const QByteArray mountPoint = QFile::encodeName(root + first);
+    const QByteArray mountPoint = NativePath::encode(root + first);
     struct stat point;
     if (::lstat(mountPoint.constData(), &point) != 0)
         return false;
@@ -27,7 +28,7 @@ bool PathLiveness::volumeIsMounted(const QString& path, const QString& volumesRo
         return ::stat(mountPoint.constData(), &target) == 0;
     }
     struct stat parent;
-    if (::stat(QFile::encodeName(volumesRoot).constData(), &parent) != 0)
+    if (::stat(NativePath::encode(volumesRoot).constData(), &parent) != 0)
         return true;
     return point.st_dev != parent.st_dev;
 }

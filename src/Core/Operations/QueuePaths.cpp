@@ -2,6 +2,7 @@
 // change it; any thread.
 
 #include "Core/Operations/FileOperationQueue.h"
+#include "Platform/NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace qm {
@@ -66,10 +69,13 @@ int depthOf(const QString& path)
     return int(path.split(QLatin1Char('/'), Qt::SkipEmptyParts).size());
 }
 
+// The path with links resolved (realpath on its bytes), or cleaned when it cannot be resolved.
 QString resolved(const QString& path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+    char buffer[PATH_MAX];
+    if (::realpath(NativePath::encode(path).constData(), buffer))
+        return NativePath::decode(QByteArrayView(buffer));
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
@@ -77,7 +83,7 @@ QString resolved(const QString& path)
 bool FileOperationQueue::itemExists(const QString& path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(NativePath::encode(path).constData(), &st) == 0;
 }
 
 QString FileOperationQueue::uniqueURL(const QString& path)
@@ -106,7 +112,7 @@ QString FileOperationQueue::uniqueURL(const QString& path)
 std::int64_t FileOperationQueue::size(const QString& path)
 {
     struct stat st;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativePath::encode(path);
     if (::lstat(native.constData(), &st) != 0)
         return 0;
     if (!S_ISDIR(st.st_mode))
@@ -124,7 +130,7 @@ bool FileOperationQueue::wouldRecurse(const QString& source, const std::optional
 {
     if (!into)
         return false;
-    const QByteArray native = QFile::encodeName(source);
+    const QByteArray native = NativePath::encode(source);
     struct stat st;
     if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
         return false;

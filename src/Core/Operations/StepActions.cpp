@@ -1,4 +1,5 @@
 #include "Core/Operations/StepActions.h"
+#include "Platform/NativePath.h"
 
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/FileTransfer.h"
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace qm {
 
@@ -39,7 +42,7 @@ struct Identity {
 Identity identityOf(const QString& path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(NativePath::encode(path).constData(), &st) != 0)
         return {};
     return {true, st.st_dev, st.st_ino};
 }
@@ -77,7 +80,12 @@ StepOutcome failureFor(const FileTransfer::Result& result, const QString& source
 {
     if (StepActions::isInTrash(source) && isPermission(result.error))
         return StepOutcome::failure(StepActions::trashDeniedText());
-    return StepOutcome::failure(result.message.isEmpty() ? FileTransfer::errorText(result.error) : result.message);
+    const QString text = result.message.isEmpty() ? FileTransfer::errorText(result.error) : result.message;
+    // A failure deep inside a folder names the item it met.
+    const QString inside = source + QLatin1Char('/');
+    if (result.errorPath.startsWith(inside))
+        return StepOutcome::failure(result.errorPath.mid(inside.size()) + QStringLiteral(": ") + text);
+    return StepOutcome::failure(text);
 }
 
 StepOutcome outcomeOf(const FileTransfer::Result& result, const QString& source)
@@ -135,8 +143,10 @@ bool StepActions::sameLocation(const QString& a, const QString& b)
     if (first.fileName() != second.fileName())
         return false;
     const auto resolved = [](const QString& folder) {
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+        char buffer[PATH_MAX];
+        if (::realpath(NativePath::encode(folder).constData(), buffer))
+            return NativePath::decode(QByteArrayView(buffer));
+        return QDir::cleanPath(folder);
     };
     return resolved(first.path()) == resolved(second.path());
 }
@@ -155,7 +165,7 @@ StepOutcome StepActions::moveOutOfTrash(const QString& source, const QString& ta
     if (const auto place = trashPlaceOf(source); place && QDir::cleanPath(source) == place->trashDir
                                                                                       + QStringLiteral("/files/")
                                                                                       + place->name) {
-        const QByteArray info = QFile::encodeName(place->trashDir + QStringLiteral("/info/") + place->name
+        const QByteArray info = NativePath::encode(place->trashDir + QStringLiteral("/info/") + place->name
                                                   + QStringLiteral(".trashinfo"));
         ::unlink(info.constData());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Covers/CoverAnalysis.h"
 #include "Models/FileItem.h"
 
 #include <QByteArray>
@@ -19,17 +20,6 @@ struct Cover {
     Style style = Style::picture;
 
     bool operator==(const Cover& other) const { return item.path == other.item.path && style == other.style; }
-};
-
-// A colour reading of what a cover shows: its tone, a small palette and a square colour field
-// (`side` x `side` RGBA bytes). Handed on unchanged to whoever asked for it.
-struct CoverReading {
-    quint32 tone = 0;
-    QList<quint32> palette;
-    int side = 0;
-    QByteArray rgba;
-
-    bool operator==(const CoverReading&) const = default;
 };
 
 // What the folder cover asks of the cover picker and the cover colour readings of the design system:

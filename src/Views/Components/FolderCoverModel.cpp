@@ -43,7 +43,7 @@ QVariant readingVariant(const std::optional<CoverReading>& reading)
         palette.append(QColor::fromRgb(colour | 0xFF000000u));
     return QVariantMap{{QStringLiteral("tone"), QColor::fromRgb(reading->tone | 0xFF000000u)},
                        {QStringLiteral("palette"), palette},
-                       {QStringLiteral("side"), reading->side}};
+                       {QStringLiteral("side"), reading->field.side}};
 }
 
 } // namespace

@@ -1,0 +1,478 @@
+#include "Core/Stores/CollectionStore.h"
+
+#include "Platform/Mailbox.h"
+#include "Core/Operations/PathRelocation.h"
+#include "Core/Settings/RuntimeEnvironment.h"
+#include "Core/Settings/SerialWriter.h"
+#include "Core/Settings/UnreadableStore.h"
+#include "Core/Stores/StorePrompter.h"
+#include "Core/Stores/StoreFormat.h"
+#include "Platform/SerialQueue.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSet>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+std::unique_ptr<CollectionStore>& sharedSlot()
+{
+    static std::unique_ptr<CollectionStore> slot;
+    return slot;
+}
+
+QString collectionText(const char* text)
+{
+    return QCoreApplication::translate("CollectionStore", text);
+}
+
+// Reads a picture and scales it so that its longer side is at most `side` (never up). Nothing when
+// the file is no loadable picture or reports no size.
+std::optional<QImage> scaledPicture(const QString& path, int side)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return std::nullopt;
+    const double w = image.width();
+    const double h = image.height();
+    const double s = std::min(1.0, double(side) / std::max(w, h));
+    const int newW = std::max(1, int(std::round(w * s)));
+    const int newH = std::max(1, int(std::round(h * s)));
+    if (newW != image.width() || newH != image.height())
+        image = image.scaled(newW, newH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace
+
+CollectionStore::CollectionStore(const QString& directory, StorePrompter& prompter, Options options, QObject* parent)
+    : QObject(parent)
+    , m_directory(directory)
+    , m_prompter(prompter)
+    , m_options(std::move(options))
+    , m_latestCover(std::make_shared<QHash<QUuid, quint64>>())
+    , m_latestLock(std::make_shared<std::mutex>())
+{
+    m_writer = std::make_unique<SerialWriter>(QStringLiteral("collections"));
+    m_covers = std::make_unique<SerialQueue>(RuntimeEnvironment::identifierPrefix() + QStringLiteral(".covers"));
+    m_mailbox = std::make_shared<Mailbox>(this);
+    load();
+}
+
+CollectionStore::~CollectionStore()
+{
+    m_mailbox->close();
+    m_covers->drain();
+    m_writer->drain();
+}
+
+CollectionStore& CollectionStore::shared()
+{
+    auto& slot = sharedSlot();
+    if (!slot) {
+        slot = std::make_unique<CollectionStore>(RuntimeEnvironment::supportDirectory(), PromptQueue::shared(),
+                                                 Options{&VanishedPaths::Mounts::current});
+        CollectionStore* store = slot.get();
+        PathRelocation::registerStore(RelocationStore::collections, store,
+                                      [store](const PathRelocation& relocation) { store->relocate(relocation); });
+    }
+    return *slot;
+}
+
+CollectionStore* CollectionStore::existing()
+{
+    return sharedSlot().get();
+}
+
+void CollectionStore::resetShared()
+{
+    sharedSlot().reset();
+}
+
+QString CollectionStore::filePath() const
+{
+    return m_directory + QStringLiteral("/collections.json");
+}
+
+QString CollectionStore::coversDirectory() const
+{
+    return m_directory + QStringLiteral("/Covers");
+}
+
+QString CollectionStore::coverPath(const QUuid& id) const
+{
+    return coversDirectory() + QLatin1Char('/') + FileCollection::coverFileName(id);
+}
+
+void CollectionStore::drain()
+{
+    m_covers->drain();
+    QCoreApplication::sendPostedEvents(this);
+    m_writer->drain();
+}
+
+// ---- loading and saving ----
+
+void CollectionStore::load()
+{
+    const QString path = filePath();
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        UnreadableStore::setAside(path);
+        return;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    const auto decoded = FileCollection::decodeList(data);
+    if (!decoded) {
+        UnreadableStore::setAside(path);
+        return;
+    }
+    QList<FileCollection> repaired = *decoded;
+    bool changed = false;
+    for (FileCollection& c : repaired) {
+        if (FileCollection::isLegacySymbol(c.symbol)) {
+            c.symbol = FileCollection::defaultSymbol;
+            changed = true;
+        }
+    }
+    m_collections = repaired;
+    if (changed)
+        save();
+}
+
+void CollectionStore::save()
+{
+    m_writer->run([path = filePath(), copy = m_collections] {
+        if (!UnreadableStore::mayOverwrite(path))
+            return;
+        const QByteArray bytes = FileCollection::encodeList(copy);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            file.commit();
+    });
+}
+
+void CollectionStore::setCollections(QList<FileCollection> collections)
+{
+    if (collections == m_collections)
+        return;
+    m_collections = std::move(collections);
+    Q_EMIT collectionsChanged();
+}
+
+qsizetype CollectionStore::indexOf(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < m_collections.size(); ++i) {
+        if (m_collections[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<FileCollection> CollectionStore::collection(const QUuid& id) const
+{
+    const qsizetype i = indexOf(id);
+    return i >= 0 ? std::optional<FileCollection>(m_collections[i]) : std::nullopt;
+}
+
+// ---- operations ----
+
+FileCollection CollectionStore::create(const QString& name, const std::optional<QString>& note)
+{
+    FileCollection c;
+    c.id = QUuid::createUuid();
+    c.name = name;
+    c.symbol = FileCollection::defaultSymbol;
+    c.created = StoreFormat::nowSinceReference();
+    if (note && !note->isEmpty())
+        c.note = note;
+    QList<FileCollection> list = m_collections;
+    list.append(c);
+    setCollections(std::move(list));
+    save();
+    return c;
+}
+
+void CollectionStore::rename(const QUuid& id, const QString& name)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return;
+    QList<FileCollection> list = m_collections;
+    list[i].name = name;
+    setCollections(std::move(list));
+    save();
+}
+
+void CollectionStore::update(const QUuid& id, const QString& name, const std::optional<QString>& note)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return;
+    QList<FileCollection> list = m_collections;
+    list[i].name = name;
+    const QString trimmed = note ? note->trimmed() : QString();
+    list[i].note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    setCollections(std::move(list));
+    save();
+}
+
+void CollectionStore::add(const QStringList& paths, const QUuid& id)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return;
+    QList<FileCollection> list = m_collections;
+    QStringList& members = list[i].paths;
+    QSet<QString> present(members.cbegin(), members.cend());
+    for (const QString& path : paths) {
+        if (present.contains(path))
+            continue;
+        present.insert(path);
+        members.append(path);
+    }
+    setCollections(std::move(list));
+    save();
+}
+
+void CollectionStore::remove(const QString& path, const QUuid& id)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return;
+    QList<FileCollection> list = m_collections;
+    list[i].paths.removeAll(path);
+    setCollections(std::move(list));
+    save();
+}
+
+void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::function<void(int)> done)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0) {
+        if (done)
+            done(0);
+        return;
+    }
+    const QSet<QString> seen(listed.cbegin(), listed.cend());
+    QStringList unlisted;
+    for (const QString& path : m_collections[i].paths) {
+        if (!seen.contains(path))
+            unlisted.append(path);
+    }
+    std::weak_ptr<Mailbox> weakBox = m_mailbox;
+    CollectionStore* self = this;
+    QThreadPool::globalInstance()->start([unlisted, id, weakBox, self, roots = m_options.roots,
+                                          done = std::move(done)]() mutable {
+        const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
+        QSet<QString> gone;
+        for (const QString& path : unlisted) {
+            if (VanishedPaths::isGoneForGood(path, known))
+                gone.insert(path);
+        }
+        const auto box = weakBox.lock();
+        if (!box)
+            return;
+        box->post([self, id, gone, done = std::move(done)] {
+            const qsizetype index = self->indexOf(id);
+            int dropped = 0;
+            if (index >= 0 && !gone.isEmpty()) {
+                QList<FileCollection> list = self->m_collections;
+                dropped = int(list[index].paths.removeIf([&gone](const QString& p) { return gone.contains(p); }));
+                if (dropped > 0) {
+                    self->setCollections(std::move(list));
+                    self->save();
+                }
+            }
+            if (done)
+                done(dropped);
+        });
+    });
+}
+
+void CollectionStore::relocate(const std::function<std::optional<QStringList>(const QStringList&)>& relocation)
+{
+    QList<FileCollection> list = m_collections;
+    bool changed = false;
+    for (FileCollection& c : list) {
+        if (auto moved = relocation(c.paths)) {
+            c.paths = std::move(*moved);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    setCollections(std::move(list));
+    save();
+}
+
+void CollectionStore::relocate(const PathRelocation& relocation)
+{
+    relocate([&relocation](const QStringList& paths) { return relocation.relocate(paths); });
+}
+
+void CollectionStore::deleteCollection(const QUuid& id)
+{
+    removeCover(id);
+    // Whatever the stored data said, the one file this collection may own goes with it.
+    nextCoverGeneration(id);
+    m_covers->async([file = coverPath(id)] { QFile::remove(file); });
+    QList<FileCollection> list = m_collections;
+    list.removeIf([&id](const FileCollection& c) { return c.id == id; });
+    setCollections(std::move(list));
+    save();
+}
+
+void CollectionStore::requestDelete(const QUuid& id, std::function<void(bool)> done)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0) {
+        if (done)
+            done(false);
+        return;
+    }
+    if (m_collections[i].paths.isEmpty()) {
+        deleteCollection(id);
+        if (done)
+            done(true);
+        return;
+    }
+    PromptRequest request;
+    request.message = collectionText("Delete the collection \u201C%1\u201D?").arg(m_collections[i].name);
+    request.information =
+        collectionText("It holds %1 files. Deleting it only forgets them \u2014 no file of yours is touched.")
+            .arg(m_collections[i].paths.size());
+    request.buttons = {collectionText("Delete"), collectionText("Cancel")};
+    QPointer<CollectionStore> self(this);
+    m_prompter.ask(request, [self, id, done = std::move(done)](const PromptAnswer& answer) {
+        const bool confirmed = self && answer.button == 0;
+        if (confirmed)
+            self->deleteCollection(id);
+        if (done)
+            done(confirmed);
+    });
+}
+
+// ---- covers ----
+
+quint64 CollectionStore::nextCoverGeneration(const QUuid& id)
+{
+    const quint64 generation = ++m_coverGenerations[id];
+    std::lock_guard guard(*m_latestLock);
+    m_latestCover->insert(id, generation);
+    return generation;
+}
+
+std::optional<QImage> CollectionStore::cover(const QUuid& id)
+{
+    if (const auto it = m_coverCache.constFind(id); it != m_coverCache.cend())
+        return *it;
+    const qsizetype i = indexOf(id);
+    if (i < 0 || !m_collections[i].hasCover || m_decoding.value(id))
+        return std::nullopt;
+    m_decoding.insert(id, true);
+    const quint64 generation = m_coverGenerations.value(id);
+    std::weak_ptr<Mailbox> weakBox = m_mailbox;
+    CollectionStore* self = this;
+    m_covers->async([file = coverPath(id), id, generation, weakBox, self] {
+        QImageReader reader(file);
+        const QImage image = reader.read();
+        if (const auto box = weakBox.lock()) {
+            box->post([self, id, generation, image] {
+                self->m_decoding.remove(id);
+                if (generation == self->m_coverGenerations.value(id) && !image.isNull()
+                    && self->indexOf(id) >= 0)
+                    self->m_coverCache.insert(id, image);
+                Q_EMIT self->coverReady(id);
+            });
+        }
+    });
+    return std::nullopt;
+}
+
+void CollectionStore::setCover(const QUuid& id, const QString& path, std::function<void(bool)> done)
+{
+    if (indexOf(id) < 0) {
+        if (done)
+            done(false);
+        return;
+    }
+    const quint64 generation = nextCoverGeneration(id);
+    std::weak_ptr<Mailbox> weakBox = m_mailbox;
+    CollectionStore* self = this;
+    m_covers->async([path, id, generation, weakBox, self, side = m_options.coverSide,
+                     directory = coversDirectory(), file = coverPath(id), latest = m_latestCover,
+                     lock = m_latestLock, done = std::move(done)]() mutable {
+        const auto current = [&] {
+            std::lock_guard guard(*lock);
+            return latest->value(id) == generation;
+        };
+        std::optional<QImage> image;
+        bool written = false;
+        if (current()) {
+            image = scaledPicture(path, side);
+            if (image && current()) {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                if (QImageWriter(&buffer, "png").write(*image)) {
+                    QDir().mkpath(directory);
+                    QSaveFile out(file);
+                    written = out.open(QIODevice::WriteOnly) && out.write(png) == png.size() && out.commit();
+                }
+            }
+        }
+        const auto box = weakBox.lock();
+        if (!box)
+            return;
+        box->post([self, id, generation, written, image, done = std::move(done)] {
+            const qsizetype i = self->indexOf(id);
+            const bool applied = written && i >= 0 && generation == self->m_coverGenerations.value(id);
+            if (applied) {
+                QList<FileCollection> list = self->m_collections;
+                list[i].hasCover = true;
+                self->m_coverCache.insert(id, *image);
+                self->setCollections(std::move(list));
+                self->save();
+                Q_EMIT self->coverChanged(id);
+            }
+            if (done)
+                done(applied);
+        });
+    });
+}
+
+void CollectionStore::removeCover(const QUuid& id)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0 || !m_collections[i].hasCover)
+        return;
+    nextCoverGeneration(id);
+    m_covers->async([file = coverPath(id)] { QFile::remove(file); });
+    QList<FileCollection> list = m_collections;
+    list[i].hasCover = false;
+    m_coverCache.remove(id);
+    setCollections(std::move(list));
+    save();
+    Q_EMIT coverChanged(id);
+}
+
+} // namespace qm

@@ -1,0 +1,39 @@
+#include "BrowserFixtures.h"
+
+#include "Core/Browser/CollectionListing.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Core/Stores/StoreFormat.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace browsertest;
+
+TEST(CollectionListingTest, ListsTheMembersAndPrunesOnlyVanishedOnes)
+{
+    const QString dir = qmtest::makeTempDir("members");
+    ASSERT_TRUE(qmtest::writeFile(dir + "/a.txt", "a"));
+    ASSERT_TRUE(qmtest::writeFile(dir + "/b.txt", "b"));
+    qm::CollectionStore& store = qm::CollectionStore::shared();
+    const qm::FileCollection c = store.create("Listed");
+    store.add({dir + "/a.txt", dir + "/gone.txt", dir + "/b.txt"}, c.id);
+
+    TestSettings settings;
+    auto browser = openBrowser(dir, settings);
+    const QString id = qm::StoreFormat::uuidText(c.id);
+    browser->setActiveCollection(id);
+    qm::CollectionListing::show(*browser, id);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return store.collection(c.id)->paths.size() == 2; }));
+    EXPECT_EQ(names(browser->items()), (QStringList{"a.txt", "b.txt"}));
+    EXPECT_EQ(store.collection(c.id)->paths, (QStringList{dir + "/a.txt", dir + "/b.txt"}));
+
+    // A result for a collection no longer shown is dropped.
+    browser->setActiveCollection(std::nullopt);
+    browser->setItems({});
+    qm::CollectionListing::show(*browser, id);
+    qmtest::spin(std::chrono::milliseconds(100));
+    EXPECT_TRUE(browser->items().isEmpty());
+    store.drain();
+}
