@@ -255,6 +255,8 @@ public:
     bool hasPendingTrash() const { return m_pendingTrash.has_value(); }
     // Setting none ends the confirmation (cancel, dismiss) and clears the size too.
     void setPendingTrash(const std::optional<QStringList>& paths);
+    // The same with the size a confirmation names (kept only while paths are pending).
+    void setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes);
     const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
     // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
     Q_INVOKABLE void confirmPendingTrash();

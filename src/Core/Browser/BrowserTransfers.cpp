@@ -177,3 +177,10 @@ void Browser::receiveDrop(const QStringList& paths, const QString& folder, std::
 }
 
 } // namespace qm
+
+void qm::Browser::setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes)
+{
+    // The size first, so that whoever follows the request reads it with the paths.
+    setPendingTrashBytes(paths ? bytes : std::nullopt);
+    setPendingTrash(paths);
+}
