@@ -9,7 +9,7 @@ import Quillmoor
 // lasting lives in the browser behind `paneModel`.
 Item {
     id: paneRoot
-    objectName: "mainPane"
+    objectName: "folderPane"
     property MainPaneModel paneModel: MainPaneModel {}
     readonly property bool listMode: paneModel.viewMode === "list"
     readonly property bool showsRows: paneModel.stateKind === "rows"
