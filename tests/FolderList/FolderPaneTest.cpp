@@ -1,0 +1,284 @@
+// The folder pane driven as a person would: open folders by double click and Enter, back with
+// Alt+Left and Backspace, sort by a column title, switch to the grid, select with click, Ctrl and
+// Shift, drop files on a folder (and undo), rename in place, Delete to the Trash (and undo).
+
+#include "FolderView/MainPaneModel.h"
+
+#include "Core/Browser/Browser.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Core/Settings/AppSettings.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStyleHints>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+// Finds an item by object name among the visual children (delegates have no QObject parent).
+QQuickItem* findItem(QQuickItem* under, const QString& name, bool visibleOnly = false)
+{
+    for (QQuickItem* child : under->childItems()) {
+        if (child->objectName() == name && (!visibleOnly || child->isVisible()))
+            return child;
+        if (QQuickItem* found = findItem(child, name, visibleOnly))
+            return found;
+    }
+    return nullptr;
+}
+
+FinishedOperation::Kind finishedKind(FileOperationKind kind)
+{
+    switch (kind) {
+    case FileOperationKind::copy: return FinishedOperation::Kind::copy;
+    case FileOperationKind::move: return FinishedOperation::Kind::move;
+    case FileOperationKind::trash: return FinishedOperation::Kind::trash;
+    case FileOperationKind::rename: return FinishedOperation::Kind::rename;
+    case FileOperationKind::extract: return FinishedOperation::Kind::extract;
+    }
+    return FinishedOperation::Kind::copy;
+}
+
+QSet<QString> set(std::initializer_list<QString> paths)
+{
+    return QSet<QString>(paths);
+}
+
+class FolderPane : public ::testing::Test {
+protected:
+    QString root;
+    BrowserSettings values;
+    std::unique_ptr<Browser> browser;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> pane;
+    QUuid newest;
+
+    void SetUp() override
+    {
+        root = QDir(qmtest::makeTempDir(QStringLiteral("pane"))).canonicalPath();
+        QDir().mkpath(root + "/Inbox/inner");
+        QDir().mkpath(root + "/Photos");
+        touch(root + "/a.txt");
+        touch(root + "/b.txt");
+        touch(root + "/c.txt");
+        AppSettings::shared().setHasCompletedFirstLaunch(true);
+        values.underTest = true;
+        values.confirmTrash = false;
+        browser = std::make_unique<Browser>(root, [this] { return values; });
+        ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 5; }, 10s));
+        MainPaneModel::setDefaultBrowser(browser.get());
+        // As the window does: each finished operation refreshes the listing.
+        QObject::connect(&FileOperationQueue::shared(), &FileOperationQueue::historyChanged, browser.get(), [this] {
+            const auto& history = FileOperationQueue::shared().history();
+            if (history.isEmpty() || history.first().id == newest)
+                return;
+            newest = history.first().id;
+            FinishedOperation finished;
+            finished.kind = finishedKind(history.first().kind);
+            finished.destination = history.first().destination;
+            for (const LandedPair& pair : history.first().landed)
+                finished.landed.append({pair.from, pair.to});
+            browser->reload(finished);
+        });
+        if (!FileOperationQueue::shared().history().isEmpty())
+            newest = FileOperationQueue::shared().history().first().id;
+
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quillmoor\nMainPane { width: 1000; height: 600 }",
+                          QUrl(QStringLiteral("pane.qml")));
+        pane.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(pane) << component.errorString().toStdString();
+        window.resize(1000, 600);
+        pane->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window.isExposed(); }));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return row(0) != nullptr; }));
+    }
+
+    void TearDown() override
+    {
+        pane.reset();
+        MainPaneModel::setDefaultBrowser(nullptr);
+    }
+
+    MainPaneModel* model() const { return pane->property("paneModel").value<MainPaneModel*>(); }
+
+    QQuickItem* view() const
+    {
+        const char* name = model()->viewMode() == QLatin1String("grid") ? "fileGrid" : "fileList";
+        return pane->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+
+    QQuickItem* row(int index) const
+    {
+        QQuickItem* list = view();
+        if (!list)
+            return nullptr;
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+        return item;
+    }
+
+    int rowOf(const QString& name) const { return model()->rows()->rowOf(root + "/" + name); }
+
+    QPoint centre(QQuickItem* item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    void click(const QString& name, Qt::KeyboardModifiers mods = {})
+    {
+        QQuickItem* item = row(rowOf(name));
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        QTest::mouseClick(&window, Qt::LeftButton, mods, centre(item));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20); // never a double click
+    }
+
+    void doubleClick(const QString& name)
+    {
+        QQuickItem* item = row(rowOf(name));
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(item));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(item));
+    }
+
+    void key(int k, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(&window, Qt::Key(k), mods);
+    }
+
+    bool waitRows(int n) { return qmtest::waitUntil([&] { return browser->visibleCount() == n && !browser->isListing(); }, 10s); }
+};
+
+} // namespace
+
+TEST_F(FolderPane, OpensFoldersAndGoesBack)
+{
+    doubleClick("Inbox");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 5s));
+    ASSERT_TRUE(waitRows(1));
+
+    key(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 5s));
+    ASSERT_TRUE(waitRows(5));
+
+    click("Photos");
+    EXPECT_EQ(browser->selected(), set({root + "/Photos"}));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Photos"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model()->stateKind() == QLatin1String("nothingHere"); }, 5s));
+    EXPECT_EQ(model()->stateTitle(), QStringLiteral("Nothing here"));
+
+    key(Qt::Key_Backspace);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 5s));
+}
+
+TEST_F(FolderPane, SortsByAColumnTitleAndSwitchesToTheGrid)
+{
+    auto* sizeTitle = findItem(pane.get(), QStringLiteral("title_size"));
+    ASSERT_NE(sizeTitle, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(sizeTitle));
+    EXPECT_EQ(browser->sort(), SortField::size);
+    EXPECT_FALSE(browser->ascending());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(sizeTitle));
+    EXPECT_TRUE(browser->ascending());
+    auto* nameTitle = findItem(pane.get(), QStringLiteral("title_name"));
+    ASSERT_NE(nameTitle, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(nameTitle));
+    EXPECT_EQ(browser->sort(), SortField::name);
+    EXPECT_TRUE(browser->ascending());
+
+    auto* gridChip = pane->findChild<QQuickItem*>(QStringLiteral("gridChip"));
+    ASSERT_NE(gridChip, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(gridChip));
+    EXPECT_EQ(browser->viewMode(), ViewMode::grid);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return row(0) != nullptr; }));
+    click("b.txt");
+    EXPECT_EQ(browser->selected(), set({root + "/b.txt"}));
+    doubleClick("Inbox");
+    EXPECT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 5s));
+}
+
+TEST_F(FolderPane, SelectsWithClickCtrlAndShift)
+{
+    click("a.txt");
+    EXPECT_EQ(browser->selected(), set({root + "/a.txt"}));
+    click("c.txt", Qt::ControlModifier);
+    EXPECT_EQ(browser->selected(), set({root + "/a.txt", root + "/c.txt"}));
+    click("Inbox");
+    click("b.txt", Qt::ShiftModifier);
+    EXPECT_EQ(browser->selected(), set({root + "/Inbox", root + "/Photos", root + "/a.txt", root + "/b.txt"}));
+    EXPECT_TRUE(model()->rows()->data(model()->rows()->index(rowOf("Photos")), FolderListModel::SelectedRole).toBool());
+}
+
+TEST_F(FolderPane, DropsMoveIntoAFolderAndUndoPutsThemBack)
+{
+    FileOperationQueue& queue = FileOperationQueue::shared();
+    const int inbox = rowOf("Inbox");
+    // Web links, other hosts' files and a folder dropped on itself add nothing.
+    const int before = int(queue.history().size());
+    EXPECT_TRUE(model()->drop({QUrl("http://x/y"), QUrl("file://otherhost/z")}, inbox, false));
+    EXPECT_TRUE(model()->drop({QUrl::fromLocalFile(root + "/Inbox")}, inbox, false));
+    QTest::qWait(200);
+    EXPECT_EQ(queue.history().size(), before);
+    EXPECT_FALSE(queue.hasActive());
+    EXPECT_FALSE(model()->drop({QUrl::fromLocalFile(root + "/a.txt")}, rowOf("b.txt"), false)); // not a folder
+
+    EXPECT_TRUE(model()->drop({QUrl::fromLocalFile(root + "/a.txt"), QUrl::fromLocalFile(root + "/b.txt")}, inbox, false));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/Inbox/a.txt") && QFile::exists(root + "/Inbox/b.txt"); }, 10s));
+    EXPECT_FALSE(QFile::exists(root + "/a.txt"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !queue.hasActive(); }, 10s));
+    ASSERT_TRUE(waitRows(3));
+
+    click("c.txt"); // the list takes the keys
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/a.txt") && QFile::exists(root + "/b.txt"); }, 10s));
+    EXPECT_FALSE(QFile::exists(root + "/Inbox/a.txt"));
+}
+
+TEST_F(FolderPane, RenamesInPlace)
+{
+    click("c.txt");
+    key(Qt::Key_F2);
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        field = findItem(pane.get(), QStringLiteral("renameField"), true);
+        return field && field->hasActiveFocus();
+    }));
+    EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("c")); // the name without its extension
+    for (const QChar c : QStringLiteral("renamed"))
+        QTest::keyClick(&window, c.toLatin1());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/renamed.txt"); }, 10s));
+    EXPECT_FALSE(QFile::exists(root + "/c.txt"));
+    EXPECT_TRUE(model()->renamingPath().isEmpty());
+}
+
+TEST_F(FolderPane, DeleteMovesToTheTrashAndUndoRestores)
+{
+    click("b.txt");
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFile::exists(root + "/b.txt"); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !FileOperationQueue::shared().hasActive(); }, 10s));
+    ASSERT_TRUE(waitRows(4));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/b.txt"); }, 10s));
+}
