@@ -14,9 +14,7 @@ BrowserSettings BrowserSettings::fromAppSettings()
 {
     const AppSettings& app = AppSettings::shared();
     BrowserSettings s;
-    s.underTest = qEnvironmentVariableIntValue("QUILLMOOR_TESTING") == 1;
-    // Under a test host the window opens in the (sandboxed) home folder.
-    s.startupLocation = s.underTest ? QDir::homePath() : app.startupLocation();
+    s.startupLocation = app.startupLocation();
     s.openDashboardOnLaunch = app.openDashboardOnLaunch();
     s.defaultSort = app.defaultSort();
     s.defaultAscending = app.defaultAscending();
