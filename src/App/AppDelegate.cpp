@@ -5,6 +5,7 @@
 #include "App/MenuBarController.h"
 #include "App/ShellActions.h"
 #include "App/Updater.h"
+#include "Core/Browser/Browser.h"
 #include "Views/Shell/Support.h"
 
 #include <QApplication>
@@ -84,23 +85,6 @@ void tellUpdateOutcome(const Updater::Outcome& outcome)
         QDesktopServices::openUrl(outcome.result.page);
 }
 
-void putFilesOnClipboard(const QStringList& paths)
-{
-    if (paths.isEmpty())
-        return;
-    auto* mime = new QMimeData;
-    QList<QUrl> urls;
-    QByteArray gnome = "copy";
-    for (const QString& path : paths) {
-        const QUrl url = QUrl::fromLocalFile(path);
-        urls.append(url);
-        gnome += '\n' + url.toEncoded();
-    }
-    mime->setUrls(urls);
-    // File managers of the desktop read this form to paste files.
-    mime->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
-    QGuiApplication::clipboard()->setMimeData(mime);
-}
 } // namespace
 
 AppDelegate::AppDelegate(ShellServices services, QObject* parent)
@@ -125,7 +109,8 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     actions.openSettings = [this] { showSettingsWindow(); };
     actions.quit = [this] { requestQuit(); };
     actions.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    actions.copyFiles = putFilesOnClipboard;
+    actions.copyFiles = [](const QStringList& paths) { Browser::copyToPasteboard(paths, false); };
+    actions.cutFiles = [](const QStringList& paths) { Browser::copyToPasteboard(paths, true); };
     m_commands = std::make_unique<MenuCommands>(m_services, std::move(actions));
     connect(&m_model, &MainWindowModel::changed, m_commands.get(), &MenuCommands::refresh);
 

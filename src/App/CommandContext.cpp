@@ -132,7 +132,7 @@ bool CommandTable::isEnabled(Command command, const CommandContext& c, const Com
     case Command::Quit:
         return true;
     case Command::Cut:
-        return textFocus;
+        return textFocus || c.selectionCondition(in);
     case Command::MoveToTrash:
     case Command::AddToShelf:
     case Command::AddToCopyQueue:
@@ -201,7 +201,10 @@ Route CommandTable::route(Command command, const CommandContext& c, const Comman
             return send("redo:");
         return c.canAct() && !in.redoTitle.isEmpty() ? Route::RedoRecord : Route::Nothing;
     case Command::Cut:
-        return text ? send("cut:") : Route::Nothing;
+        // Files are cut as on every Linux desktop: a paste then moves them.
+        if (text)
+            return send("cut:");
+        return c.canAct() && !c.dashboardOrDuplicates ? Route::CutSelectedFiles : Route::Nothing;
     case Command::Copy:
         if (text)
             return send("copy:");

@@ -103,6 +103,7 @@ enum class Route {
     RedoRecord,
     CopyResponder,       // a focused view copies its own selection
     CopySelectedFiles,
+    CutSelectedFiles,
     PasteFiles,
     MoveFilesHere,
     MarkAllDuplicates,

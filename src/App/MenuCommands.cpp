@@ -173,6 +173,7 @@ void MenuCommands::run(Route route, const QString& textAction)
             QMetaObject::invokeMethod(focus, "copy");
         break;
     case Route::CopySelectedFiles: onSelection(m_actions.copyFiles); break;
+    case Route::CutSelectedFiles: onSelection(m_actions.cutFiles); break;
     case Route::PasteFiles: call(s.paste, false); break;
     case Route::MoveFilesHere: call(s.paste, true); break;
     case Route::MarkAllDuplicates: call(s.markAllDuplicates); break;

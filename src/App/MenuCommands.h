@@ -28,6 +28,7 @@ public:
         std::function<void()> quit;
         std::function<void(const QUrl&)> openUrl;
         std::function<void(const QStringList& paths)> copyFiles;   // the selection onto the clipboard
+        std::function<void(const QStringList& paths)> cutFiles;    // the same, marked as cut (a paste moves)
     };
 
     MenuCommands(const ShellServices& services, AppActions actions, QObject* parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
-#include "Core/Browser/CollectionListing.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
@@ -149,10 +148,9 @@ ShellServices makeShellServices()
             list.emplace_back(StoreFormat::uuidText(c.id), c.name);
         return list;
     };
-    s.showCollection = [](const QString& id) {
-        browser().setActiveCollection(id);
-        CollectionListing::show(browser(), id);
-    };
+    s.showCollection = [](const QString& id) { browser().showCollection(id); };
+    s.requestTrash = [](const QStringList& paths) { browser().requestTrash(paths); };
+    s.paste = [](bool moving) { browser().paste(moving); };
     s.navigate = [](const QString& folder) { browser().navigate(folder, true); };
     s.revealInApp = [](const QString& file) {
         if (!FileItem::make(file))

@@ -113,7 +113,8 @@ TEST(CommandContext, RoutesUnderFocusAndPanes)
         {"undo in text", Command::Undo, none, text, Route::SendText, "undo:"},
         {"undo without a record", Command::Undo, none, {}, Route::Nothing},
         {"undo with a record", Command::Undo, [](CommandInputs& in) { in.undoTitle = "Undo Move"; }, {}, Route::UndoRecord},
-        {"cut without text", Command::Cut, none, {}, Route::Nothing},
+        {"cut without text cuts the selected files", Command::Cut, none, {}, Route::CutSelectedFiles},
+        {"cut on the dashboard cuts nothing", Command::Cut, dashboard, {}, Route::Nothing},
         {"move items here in text", Command::MoveItemsHere, none, text, Route::Nothing},
         {"back with text focus still navigates", Command::Back, none, text, Route::GoBack},
         {"find duplicates", Command::FindDuplicates, none, text, Route::FindDuplicates},
@@ -131,8 +132,11 @@ TEST(CommandContext, RoutesUnderFocusAndPanes)
 TEST(CommandContext, EnabledStatesOfConditionalItems)
 {
     CommandInputs in = ready();
-    EXPECT_FALSE(enabled(Command::Cut, in));
+    EXPECT_TRUE(enabled(Command::Cut, in)) << "files are cut like text";
     EXPECT_TRUE(enabled(Command::Cut, in, true));
+    in.hasSelection = false;
+    EXPECT_FALSE(enabled(Command::Cut, in));
+    in = ready();
 
     in.canReceiveFiles = false;   // favourites view or a collection
     EXPECT_FALSE(enabled(Command::PasteFromCopyQueue, in));

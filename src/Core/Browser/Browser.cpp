@@ -115,11 +115,18 @@ Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource set
     m_viewMode = s.defaultViewMode;
     m_location = start;
 
+    loadPlaces();
     navigate(start, true);
     if (!given && !s.underTest && s.openDashboardOnLaunch) {
         setShowStorage(true);
         record(Stop::dashboard());
     }
+    watchRelocations();
+    // The first library places are listed ahead of use, quietly, once the window has settled.
+    QStringList first;
+    for (const Place& place : std::as_const(m_library).mid(0, 8))
+        first.append(place.url);
+    prewarm(first, 0, std::chrono::seconds(2));
 }
 
 Browser::~Browser()
@@ -131,23 +138,32 @@ Browser::~Browser()
         m_loadTask->cancel->cancel();
     if (m_deepSearchTask)
         m_deepSearchTask->cancel();
+    for (const CancelToken& token : {m_warmTask, m_openingWarm, m_speculation})
+        if (token)
+            token->cancel();
 }
 
 // ---------------------------------------------------------------- state, navigation and history
 
 void Browser::setViewMode(ViewMode mode) { assign(this, m_viewMode, mode, &Browser::viewModeChanged); }
 void Browser::setShowCommandCenter(bool show) { assign(this, m_showCommandCenter, show, &Browser::showCommandCenterChanged); }
-void Browser::setFavoritesView(bool on) { assign(this, m_isFavoritesView, on, &Browser::isFavoritesViewChanged); }
+void Browser::setFavoritesView(bool on)
+{
+    if (assign(this, m_isFavoritesView, on, &Browser::isFavoritesViewChanged))
+        Q_EMIT canReceiveFilesChanged();
+}
 void Browser::setShowDuplicates(bool on) { assign(this, m_showDuplicates, on, &Browser::showDuplicatesChanged); }
 void Browser::setActiveCollection(const std::optional<QString>& id)
 {
-    assign(this, m_activeCollection, id, &Browser::activeCollectionChanged);
+    if (assign(this, m_activeCollection, id, &Browser::activeCollectionChanged))
+        Q_EMIT canReceiveFilesChanged();
 }
 
 void Browser::setShowStorage(bool on)
 {
     const bool turningOn = on && !m_showStorage;
-    assign(this, m_showStorage, on, &Browser::showStorageChanged);
+    if (assign(this, m_showStorage, on, &Browser::showStorageChanged))
+        Q_EMIT canReceiveFilesChanged();
     if (turningOn && !m_restoringHistory)
         record(Stop::dashboard());
 }
@@ -229,8 +245,7 @@ void Browser::navigate(const QString& target, bool recordHistory)
     assign(this, m_location, folder, &Browser::locationChanged);
 
     setItems({});
-    if (m_services.cancelWarmUps)
-        m_services.cancelWarmUps();
+    resetProbes();
     if (m_services.openThumbnailScope)
         m_services.openThumbnailScope(folder);
 
@@ -272,8 +287,7 @@ void Browser::showFavorites()
     setSelected({});
     setLoadError(std::nullopt);
     setKindFilter(std::nullopt);
-    if (m_services.loadFavorites)
-        m_services.loadFavorites();
+    loadFavorites();
 }
 
 void Browser::revealInApp(const QString& path)
@@ -316,8 +330,8 @@ void Browser::restore(const ViewState& state)
             showFavorites();
         else if (!state.activeCollection)
             navigate(state.location, false);
-        else if (m_services.showCollection)
-            m_services.showCollection(*state.activeCollection);
+        else
+            showCollection(*state.activeCollection);
         setKindFilter(state.kindFilter);
         setQuery(state.query);
     }
@@ -419,6 +433,15 @@ bool Browser::isCurrent(const ListingRun& run) const
     return m_loadTask.get() == &run && !run.cancel->isCancelled() && m_location == run.location;
 }
 
+void Browser::stopListing()
+{
+    if (m_loadTask) {
+        m_loadTask->cancel->cancel();
+        m_loadTask.reset();
+    }
+    m_countTask.reset();
+}
+
 void Browser::load()
 {
     if (m_loadTask)
@@ -515,8 +538,7 @@ void Browser::endListing()
     if (!m_loadError) {
         if (m_services.warmCovers)
             m_services.warmCovers(accumulated);
-        if (m_services.warmOpening)
-            m_services.warmOpening(m_visibleItems);
+        warmOpening(m_visibleItems);
     }
     if (m_pendingSelection)
         applyPendingSelection(run->location, accumulated);
@@ -621,12 +643,10 @@ void Browser::reload(const FinishedOperation& operation)
             return;
         case Kind::move:
         case Kind::rename:
-            if (m_activeCollection) {
-                if (m_services.showCollection)
-                    m_services.showCollection(*m_activeCollection);
-            } else if (m_services.loadFavorites) {
-                m_services.loadFavorites();
-            }
+            if (m_activeCollection)
+                loadCollection();
+            else
+                loadFavorites();
             return;
         case Kind::trash: {
             const QSet<QString> gone = leftPaths();
@@ -838,6 +858,8 @@ void Browser::applyMedia(const QString& id, const MediaInfo& media)
         }
     }
     m_patching = false;
+    if (const auto at = m_audioQueueIndex.constFind(id); at != m_audioQueueIndex.constEnd())
+        m_audioQueue[*at].media = media;
     m_pendingMedia.insert(id, media);
     if (flushDue())
         flushCounts();
@@ -1253,6 +1275,9 @@ void Browser::runDeepSearch()
 
 void Browser::viewportChanged(const ViewportBand& band)
 {
+    m_band = band;
+    pumpProbes();
+    warmThumbnails(band);
     if (m_services.viewportChanged)
         m_services.viewportChanged(band);
 }

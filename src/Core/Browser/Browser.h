@@ -6,6 +6,8 @@
 #include "Platform/CancelToken.h"
 #include "Core/Browser/FinishedOperation.h"
 #include "Core/Browser/FolderReader.h"
+#include "Core/Browser/Place.h"
+#include "Platform/Volumes.h"
 #include "Models/FileItem.h"
 
 #include <QHash>
@@ -24,6 +26,8 @@
 namespace qm {
 
 class Mailbox;
+class MountWatch;
+class PathRelocation;
 
 // The browsing model of the main window: where it is, what it lists and how, what is selected, and
 // the back and forward history. Lives on the main thread; listing, arranging, counting and searching
@@ -48,6 +52,11 @@ class Browser : public QObject {
     Q_PROPERTY(int historyIndex READ historyIndex NOTIFY historyChanged)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY historyChanged)
     Q_PROPERTY(QStringList breadcrumbs READ breadcrumbs NOTIFY locationChanged)
+    Q_PROPERTY(bool canReceiveFiles READ canReceiveFiles NOTIFY canReceiveFilesChanged)
+    Q_PROPERTY(bool hasPendingTrash READ hasPendingTrash NOTIFY pendingTrashChanged)
+    Q_PROPERTY(QString trashTitle READ trashTitle NOTIFY pendingTrashChanged)
+    Q_PROPERTY(QString trashMessage READ trashMessage NOTIFY pendingTrashChanged)
+    Q_PROPERTY(QStringList favorites READ favorites NOTIFY favoritesChanged)
 
 public:
     // One history entry: a folder or the storage dashboard.
@@ -213,6 +222,87 @@ public:
 
     // --- list viewport
     void viewportChanged(const ViewportBand& band);
+    const ViewportBand& band() const { return m_band; }
+
+    // --- media probes and thumbnail warm-up (BrowserProbes.cpp)
+    static constexpr int probeLimit = 3;
+    static constexpr int requestLimit = 240;
+    static constexpr int openingWarmRows = 240;
+    static constexpr int openingWarmDraw = 60;
+    static constexpr int prewarmRows = 48;
+    static constexpr std::chrono::seconds prewarmInterval{60};
+    const QSet<QString>& probed() const { return m_probed; }
+    const QSet<QString>& probing() const { return m_probing; }
+    const QStringList& requested() const { return m_requested; }
+    // Asks for the facts of one playable record (a row shown, the details panel, the player).
+    void ensureMetadata(const FileItem& item);
+    // A fresh tempo analysis of one record ("Analyse BPM Again").
+    void reanalyzeBPM(const FileItem& item);
+    // Lists the first rows of folders about to be opened and warms their thumbnails, after
+    // `patience`; a folder is listed at most once a minute. cancelPrewarm() stops it (hover ended).
+    void prewarm(const QStringList& folders, int draw, std::chrono::milliseconds patience);
+    void cancelPrewarm();
+    // Positions first..last in the order probes and warm-ups take them for `band`: nearest the
+    // screen first, rows behind the scrolling direction counting three times their distance.
+    static QList<int> byRowPriority(int first, int last, const ViewportBand& band);
+
+    // --- Trash requests, paste and drops (BrowserTransfers.cpp)
+    static constexpr qint64 mebibyte = 1048576;
+    // Moves items to the Trash: at once, after a plain confirmation, or after a confirmation that
+    // names their size when they reach the `trashWarnMB` threshold.
+    void requestTrash(const QStringList& paths);
+    const std::optional<QStringList>& pendingTrash() const { return m_pendingTrash; }
+    bool hasPendingTrash() const { return m_pendingTrash.has_value(); }
+    // Setting none ends the confirmation (cancel, dismiss) and clears the size too.
+    void setPendingTrash(const std::optional<QStringList>& paths);
+    const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
+    // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
+    Q_INVOKABLE void confirmPendingTrash();
+    Q_INVOKABLE void cancelPendingTrash() { setPendingTrash(std::nullopt); }
+    QString trashTitle() const;
+    QString trashMessage() const;
+    // Whether the window can take files into its shown folder (not favourites, dashboard, collection).
+    bool canReceiveFiles() const;
+    // Puts files on the clipboard for copying or cutting.
+    static void copyToPasteboard(const QStringList& paths, bool cut);
+    // Copies the clipboard's files into `into` (none: the shown folder, when it can receive files);
+    // moves them when `moving` or when another program (or this one) cut them.
+    void paste(bool moving, const std::optional<QString>& into = std::nullopt);
+    // Dropped files into `folder`: copies and moves for the operation queue. `copyModifier` none:
+    // the drop collector's captured state, else the keyboard's now.
+    void receiveDrop(const QStringList& paths, const QString& folder, std::optional<bool> copyModifier = std::nullopt);
+
+    // --- collection view (BrowserCollections.cpp)
+    void showCollection(const QString& id);
+    void loadCollection();
+    void addToCollection(const QString& id, const QStringList& paths);
+    void removeFromCollection(const QStringList& paths);
+
+    // --- places: favourites, library and devices (BrowserPlaces.cpp)
+    static constexpr const char* favoritesKey = "QVR.favorites";
+    static constexpr const char* pinnedDefaultsKey = "QVR.pinnedFolders";
+    static constexpr const char* orderDefaultsKey = "QVR.libraryOrder";
+    const QList<Place>& library() const { return m_library; }
+    const QList<Place>& devices() const { return m_devices; }
+    const QStringList& favorites() const { return m_favorites; }
+    bool isFavorite(const QString& path) const { return m_favoriteSet.contains(path); }
+    void toggleFavorite(const QString& path);
+    // Pins a folder the user chose; a folder already in the library is only opened.
+    void pinFolder(const QString& path);
+    void removePinned(const Place& place);
+    void reorder(int from, int to);
+    void persistLibrary();
+    // Unmounts and ejects a device off the main thread; a failure emits ejectFailed.
+    void eject(const Place& place);
+    void refreshDevices(const std::optional<QString>& unmounted = std::nullopt);
+    // Rewrites the favourites and the pinned folders after moves made by file operations.
+    void relocatePlaces(const PathRelocation& relocation);
+    void loadFavorites();
+    // Reads a device's capacity off the main thread (a hung mount never blocks the window);
+    // deviceSpaceChanged follows. The last reading, none before the first.
+    void readSpace(const QString& placeId);
+    std::optional<Volumes::Capacity> space(const QString& placeId) const { return m_space.value(placeId); }
+    static QString symbolFor(const QString& path);
 
 Q_SIGNALS:
     void locationChanged();
@@ -248,6 +338,16 @@ Q_SIGNALS:
     void hasAudioChanged();
     void coverCandidatesChanged();
     void pendingSelectionChanged();
+    void canReceiveFilesChanged();
+    void pendingTrashChanged();
+    void pendingTrashBytesChanged();
+    void probedChanged();
+    void libraryChanged();
+    void devicesChanged();
+    void favoritesChanged();
+    void deviceSpaceChanged(const QString& placeId);
+    // An eject failed: `message` is the alert's title ("Could not eject “name”"), `detail` the reason.
+    void ejectFailed(const QString& message, const QString& detail);
 
 private:
     struct ListingRun;
@@ -262,6 +362,8 @@ private:
     void onListingEvent(quint64 runId, std::optional<ListingEvent> event);
     void pumpListing();
     void endListing();
+    // Cancels the folder listing and the counts (a gathered listing takes their place).
+    void stopListing();
     bool isCurrent(const ListingRun& run) const;
     void applyPendingSelection(const QString& runLocation, const QList<FileItem>& records);
     void setLoading(bool loading);
@@ -287,6 +389,27 @@ private:
 
     // deep search
     void deepResultsAssigned();
+
+    // probes and warm-ups
+    void pumpProbes();
+    bool wants(const FileItem& item) const;
+    bool startProbe(const FileItem& item);
+    void resetProbes();
+    void warmThumbnails(const ViewportBand& band);
+    void warmOpening(const QList<FileItem>& rows);
+    void setProbed(const QSet<QString>& probed);
+
+    // trash
+    void setPendingTrashBytes(const std::optional<qint64>& bytes);
+    void submitTrash(const QStringList& paths);
+    void trashBelowThreshold(const QStringList& paths);
+
+    // places
+    void loadPlaces();
+    void setLibrary(const QList<Place>& library);
+    void setDevices(const QList<Place>& devices);
+    void setFavorites(const QStringList& favorites);
+    void watchRelocations();
 
     BrowserSettingsSource m_settingsSource;
     BrowserServices m_services;
@@ -367,6 +490,28 @@ private:
     bool m_arrangeDeferred = false; // a request arrived while an arrangement was computing
     quint64 m_adoptions = 0;
     QTimer m_resortTask;
+
+    ViewportBand m_band;
+    QSet<QString> m_probed;
+    QSet<QString> m_probing;
+    QStringList m_requested;
+    CancelToken m_warmTask;
+    CancelToken m_openingWarm;
+    CancelToken m_speculation;
+    QHash<QString, std::chrono::steady_clock::time_point> m_speculated;
+
+    std::optional<QStringList> m_pendingTrash;
+    std::optional<qint64> m_pendingTrashBytes;
+    quint64 m_trashRequests = 0;   // a size walk answers only for the latest request
+
+    QList<Place> m_library;
+    QList<Place> m_devices;
+    QStringList m_favorites;
+    QSet<QString> m_favoriteSet;
+    MountWatch* m_mountWatch = nullptr;
+    QHash<QString, Volumes::Capacity> m_space;
+    QSet<QString> m_spaceReading;
+    quint64 m_collectionRuns = 0;
 };
 
 } // namespace qm

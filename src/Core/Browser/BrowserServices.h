@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Core/Browser/PlaceCatalog.h"
 #include "Models/FileItem.h"
+#include "Platform/CancelToken.h"
+#include "Platform/VolumeEject.h"
 
 #include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -37,14 +43,35 @@ struct BrowserServices {
     std::function<void(const QString& folder, bool force)> refreshGitStatus;
     // Choose folder-cover pictures among a finished listing.
     std::function<void(const QList<FileItem>& records)> warmCovers;
-    // Media probes and thumbnail warm-up of the opened folder, and their reset at navigation.
-    std::function<void(const QList<FileItem>& rows)> warmOpening;
-    std::function<void()> cancelWarmUps;
-    // The list viewport's band changed (probes and warm-up follow it).
+    // The list viewport's band changed (the browser's own probes and warm-up follow it first).
     std::function<void(const ViewportBand& band)> viewportChanged;
-    // The favourites and collection listings of the places and collections areas.
-    std::function<void()> loadFavorites;
-    std::function<void(const QString& collectionId)> showCollection;
+
+    // Starts a thumbnail warm-up of `rows` at `sides`, rendering at most `draw` of them; the
+    // returned token cancels it. Empty: no warm-up.
+    std::function<CancelToken(const QList<FileItem>& rows, const QList<int>& sides, int draw)> startWarm;
+    // The media facts of one audio or video file; `done` runs on the main thread (none: not media).
+    std::function<void(const QString& path, FileKind kind, bool detectBPM,
+                       std::function<void(std::optional<MediaInfo>)> done)>
+        probeMedia;
+    // A fresh tempo analysis (blocking, called off the main thread): bpm and confidence, or none.
+    std::function<std::optional<QPair<double, double>>(const QString& path)> analyzeTempo;
+
+    // The collection store: members of a collection (none when it does not exist), and the changes
+    // the window makes to it.
+    struct Collections {
+        std::function<std::optional<QStringList>(const QString& id)> paths;
+        std::function<void(const QStringList& paths, const QString& id)> add;
+        std::function<void(const QString& path, const QString& id)> remove;
+        std::function<void(const QStringList& listed, const QString& id)> keepOnly;
+    };
+    Collections collections;
+
+    // Places: the system's folders and volumes (empty members read the real system), and the
+    // eject of a device (blocking, called off the main thread).
+    PlaceCatalog::Sources places;
+    std::function<VolumeEject::Outcome(const QString& mountPoint)> eject;
+    // Whether the mount table should be watched for devices coming and going.
+    bool watchMounts = true;
 };
 
 } // namespace qm

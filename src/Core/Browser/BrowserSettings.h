@@ -23,6 +23,10 @@ struct BrowserSettings {
     int deepSearchLimit = 3000;
     bool searchHiddenFiles = false;
     int folderCountLimit = 400;
+    int trashWarnMB = 1024;           // size warning of a trash request, in MiB; 0: off
+    bool confirmTrash = true;
+    bool generatePreviews = true;
+    bool analyzeBPM = true;
 
     // The values of the shared settings object.
     static BrowserSettings fromAppSettings();

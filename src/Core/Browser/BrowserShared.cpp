@@ -1,7 +1,9 @@
 #include "Core/Browser/Browser.h"
 
-#include "Core/Browser/CollectionListing.h"
+#include "Core/Browser/MediaProbe.h"
 #include "Core/Covers/CoverPicker.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Core/Stores/StoreFormat.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -27,53 +29,30 @@ BrowserSettings BrowserSettings::fromAppSettings()
     s.deepSearchLimit = app.deepSearchLimit();
     s.searchHiddenFiles = app.searchHiddenFiles();
     s.folderCountLimit = app.folderCountLimit();
+    s.trashWarnMB = app.trashWarnMB();
+    s.confirmTrash = app.confirmTrash();
+    s.generatePreviews = app.generatePreviews();
+    s.analyzeBPM = app.analyzeBPM();
     return s;
 }
 
 namespace {
 
-// The thumbnail cache's part of the browser's calls: a scope per folder, the short warm-up before the
-// first rows show, the first 240 rows once listed (60 drawn), and the band scrolled into view.
+// The thumbnail cache's part of the browser's calls: a scope per folder or gathered listing, the
+// short warm-up before the first rows show, and the warm-ups the browser starts and cancels.
 void addThumbnailServices(BrowserServices& s)
 {
-    struct WarmUps {
-        CancelToken opening;
-        CancelToken band;
-        void cancel()
-        {
-            for (CancelToken* token : {&opening, &band})
-                if (*token)
-                    (*token)->cancel();
-        }
+    s.openThumbnailScope = [](const QString& folder) {
+        ThumbnailCache::shared().enterScope(folder.isEmpty() ? std::nullopt : std::optional<QString>(folder));
     };
-    static WarmUps warmUps;
-    constexpr int listedRows = 240;
-    constexpr int listedDraw = 60;
-
-    s.openThumbnailScope = [](const QString& folder) { ThumbnailCache::shared().enterScope(folder); };
     s.warmThumbnails = [](const QList<FileItem>& rows, const QList<int>& sides, int draw, int deadlineMs,
                           std::function<void()> done) {
         ThumbnailCache::shared().warmListing(rows, sides, draw, deadlineMs, std::move(done));
     };
+    s.startWarm = [](const QList<FileItem>& rows, const QList<int>& sides, int draw) {
+        return ThumbnailCache::shared().warmListing(rows, sides, draw, -1);
+    };
     s.mayPersistThumbnails = [](const QString& folder) { return ThumbnailStore::mayPersist(folder); };
-    s.cancelWarmUps = [] { warmUps.cancel(); };
-    s.warmOpening = [](const QList<FileItem>& rows) {
-        if (warmUps.opening)
-            warmUps.opening->cancel();
-        warmUps.opening = ThumbnailCache::shared().warmListing(rows.mid(0, listedRows), Browser::shared().warmSides(),
-                                                                listedDraw, -1);
-    };
-    s.viewportChanged = [](const ViewportBand& band) {
-        const QList<FileItem>& rows = Browser::shared().visibleItems();
-        const int first = std::max(0, band.first);
-        const int last = std::min(int(rows.size()) - 1, band.last);
-        if (last < first)
-            return;
-        if (warmUps.band)
-            warmUps.band->cancel();
-        const QList<FileItem> shown = rows.mid(first, last - first + 1);
-        warmUps.band = ThumbnailCache::shared().warmListing(shown, Browser::shared().warmSides(), int(shown.size()), -1);
-    };
 }
 
 } // namespace
@@ -85,7 +64,29 @@ Browser& Browser::shared()
         addThumbnailServices(services);
         // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
         services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
-        services.showCollection = [](const QString& id) { CollectionListing::show(Browser::shared(), id); };
+        services.collections.paths = [](const QString& id) -> std::optional<QStringList> {
+            const auto uuid = StoreFormat::parseUuid(id);
+            const auto collection = uuid ? CollectionStore::shared().collection(*uuid) : std::nullopt;
+            if (!collection)
+                return std::nullopt;
+            return collection->paths;
+        };
+        services.collections.add = [](const QStringList& paths, const QString& id) {
+            if (const auto uuid = StoreFormat::parseUuid(id))
+                CollectionStore::shared().add(paths, *uuid);
+        };
+        services.collections.remove = [](const QString& path, const QString& id) {
+            if (const auto uuid = StoreFormat::parseUuid(id))
+                CollectionStore::shared().remove(path, *uuid);
+        };
+        services.collections.keepOnly = [](const QStringList& listed, const QString& id) {
+            if (const auto uuid = StoreFormat::parseUuid(id))
+                CollectionStore::shared().keepOnly(listed, *uuid);
+        };
+        services.probeMedia = [](const QString& path, FileKind kind, bool detectBPM,
+                                 std::function<void(std::optional<MediaInfo>)> done) {
+            MediaProbe::shared().info(path, kind, detectBPM, std::move(done));
+        };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();
     return *instance;

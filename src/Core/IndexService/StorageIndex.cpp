@@ -1,7 +1,7 @@
 #include "Core/IndexService/StorageIndex.h"
 
 #include "Core/Index/IndexFile.h"
-#include "Core/IndexService/MountWatch.h"
+#include "Platform/MountWatch.h"
 #include "Core/Time/DayIndex.h"
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Settings/SettingsHooks.h"

@@ -1,4 +1,4 @@
-#include "Core/IndexService/MountWatch.h"
+#include "Platform/MountWatch.h"
 
 #include <QFile>
 #include <QSocketNotifier>

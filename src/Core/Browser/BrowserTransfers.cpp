@@ -1,0 +1,179 @@
+// The browser's side of Move to Trash, Copy, Cut and Paste, and drops: every action ends in jobs of
+// the file-operation queue. Main thread; only the size walk of a large trash request leaves it.
+#include "Core/Browser/Browser.h"
+
+#include "Core/Browser/DropCollector.h"
+#include "Core/Browser/DropPlan.h"
+#include "Core/Browser/ObservedValue.h"
+#include "Core/Format/ByteFormat.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Core/Trash/TrashPolicy.h"
+#include "Platform/FilePasteboard.h"
+#include "Platform/Mailbox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <limits>
+
+namespace qm {
+
+void Browser::setPendingTrash(const std::optional<QStringList>& paths)
+{
+    storeObserved(this, m_pendingTrash, paths, &Browser::pendingTrashChanged);
+    if (!m_pendingTrash)
+        setPendingTrashBytes(std::nullopt);
+}
+
+void Browser::setPendingTrashBytes(const std::optional<qint64>& bytes)
+{
+    if (storeObserved(this, m_pendingTrashBytes, bytes, &Browser::pendingTrashBytesChanged))
+        Q_EMIT pendingTrashChanged();   // the message names the size
+}
+
+void Browser::submitTrash(const QStringList& paths)
+{
+    FileOperationQueue::shared().submit(FileOperationKind::trash, paths, std::nullopt);
+}
+
+void Browser::trashBelowThreshold(const QStringList& paths)
+{
+    if (m_settingsSource().confirmTrash)
+        setPendingTrash(paths);
+    else
+        submitTrash(paths);
+}
+
+void Browser::requestTrash(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    // A new request owns the confirmation: a size measured for earlier items never shows with
+    // these, and a walk still measuring earlier items is dropped when it ends.
+    const quint64 request = ++m_trashRequests;
+    setPendingTrashBytes(std::nullopt);
+
+    const qint64 mb = std::max(0, m_settingsSource().trashWarnMB);
+    const qint64 threshold = mb > std::numeric_limits<qint64>::max() / mebibyte ? std::numeric_limits<qint64>::max()
+                                                                                : mb * mebibyte;
+    if (threshold >= 1) {
+        const TrashPolicy::QuickSize quick = TrashPolicy::quickSize(paths);
+        if (!quick.needsWalk && quick.bytes >= threshold) {
+            setPendingTrashBytes(quick.bytes);
+            storeObserved(this, m_pendingTrash, std::optional<QStringList>(paths), &Browser::pendingTrashChanged);
+            return;
+        }
+        if (quick.needsWalk) {
+            QPointer<Browser> self(this);
+            std::weak_ptr<Mailbox> mailbox = m_mailbox;
+            QThreadPool::globalInstance()->start([self, mailbox, paths, threshold, request] {
+                const qint64 bytes = TrashPolicy::size(paths, threshold);
+                if (const auto box = mailbox.lock())
+                    box->post([self, paths, threshold, request, bytes] {
+                        if (!self || self->m_trashRequests != request)
+                            return;
+                        if (bytes >= threshold) {
+                            self->setPendingTrashBytes(bytes);
+                            storeObserved(self.data(), self->m_pendingTrash, std::optional<QStringList>(paths),
+                                          &Browser::pendingTrashChanged);
+                        } else {
+                            self->trashBelowThreshold(paths);
+                        }
+                    });
+            });
+            return;
+        }
+    }
+    trashBelowThreshold(paths);
+}
+
+void Browser::confirmPendingTrash()
+{
+    if (!m_pendingTrash)
+        return;
+    submitTrash(*m_pendingTrash);
+    setPendingTrash(std::nullopt);
+}
+
+QString Browser::trashTitle() const
+{
+    if (!m_pendingTrash)
+        return {};
+    if (m_pendingTrash->size() == 1)
+        return tr("Move \u201C%1\u201D to the Trash?").arg(QFileInfo(m_pendingTrash->first()).fileName());
+    return tr("Move %1 items to the Trash?").arg(m_pendingTrash->size());
+}
+
+QString Browser::trashMessage() const
+{
+    if (!m_pendingTrash)
+        return {};
+    QString message;
+    if (m_pendingTrashBytes)
+        message = tr("These add up to %1. ").arg(ByteFormat::string(*m_pendingTrashBytes));
+    if (m_activeCollection)
+        message += tr("They go to the Trash, where you can restore them. This takes them off this computer, not out of "
+                      "the collection \u2014 \u201CRemove from Collection\u201D does that.");
+    else if (m_isFavoritesView)
+        message += tr("They go to the Trash, where you can restore them. This takes them off this computer, not out of "
+                      "Favorites \u2014 the heart on the row does that.");
+    else
+        message += tr("They go to the Trash, where you can restore them. Nothing is deleted outright.");
+    return message;
+}
+
+bool Browser::canReceiveFiles() const { return !m_isFavoritesView && !m_showStorage && !m_activeCollection; }
+
+void Browser::copyToPasteboard(const QStringList& paths, bool cut)
+{
+    FilePasteboard::write(paths, cut ? FilePasteboard::Mode::cut : FilePasteboard::Mode::copy);
+}
+
+void Browser::paste(bool moving, const std::optional<QString>& into)
+{
+    QString destination;
+    if (into)
+        destination = *into;
+    else if (canReceiveFiles())
+        destination = m_location;
+    else
+        return;
+
+    const FilePasteboard::Contents contents = FilePasteboard::contents();
+    QStringList paths;
+    for (const QString& path : contents.paths)
+        if (QFileInfo::exists(path))
+            paths.append(path);
+    // Files another program (or this one) cut are moved, as every Linux file manager does.
+    const bool move = moving || contents.mode == FilePasteboard::Mode::cut;
+    if (move)
+        paths = DropPlan::notAlreadyIn(paths, destination);
+    if (paths.isEmpty())
+        return;
+    FileOperationQueue::shared().submit(move ? FileOperationKind::move : FileOperationKind::copy, paths, destination);
+    if (move)
+        FilePasteboard::clear();
+}
+
+void Browser::receiveDrop(const QStringList& paths, const QString& folder, std::optional<bool> copyModifier)
+{
+    bool copy = false;
+    if (copyModifier)
+        copy = *copyModifier;
+    else if (const std::optional<bool> delivering = DropCollector::deliveringCopyModifier())
+        copy = *delivering;
+    else
+        copy = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+
+    const DropPlan plan = DropPlan::make(paths, folder, copy);
+    FileOperationQueue& queue = FileOperationQueue::shared();
+    if (!plan.copy.isEmpty())
+        queue.submit(FileOperationKind::copy, plan.copy, folder);
+    if (!plan.move.isEmpty())
+        queue.submit(FileOperationKind::move, plan.move, folder);
+}
+
+} // namespace qm

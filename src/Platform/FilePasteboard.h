@@ -1,0 +1,51 @@
+#pragma once
+
+// Files on the desktop's clipboard, written and read the way Linux file managers exchange them:
+// `text/uri-list` for every program, plus `x-special/gnome-copied-files` ("copy" or "cut" on the
+// first line, then one URI a line), which tells a paste whether the files were cut. Only local
+// file URLs count (no host, or "localhost"); web links and remote URLs never become paths.
+// Main thread only (QClipboard). Nothing here fails loudly: an empty or foreign clipboard reads
+// as no files, and writing an empty list leaves the clipboard as it was.
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class QMimeData;
+
+namespace qm {
+
+class FilePasteboard {
+public:
+    enum class Mode { copy, cut };
+
+    struct Contents {
+        QStringList paths;     // local files, in clipboard order (not checked for existence)
+        Mode mode = Mode::copy;
+    };
+
+    static constexpr const char* uriListType = "text/uri-list";
+    static constexpr const char* gnomeCopiedType = "x-special/gnome-copied-files";
+
+    // Puts `paths` on the clipboard for copying or cutting; an empty list does nothing.
+    static void write(const QStringList& paths, Mode mode = Mode::copy);
+    // The files on the clipboard that exist now (links followed), in clipboard order.
+    static QStringList read();
+    // The files and whether they were cut; existence is not checked.
+    static Contents contents();
+    // Whether the clipboard offers files; answered from the last look until the clipboard changes.
+    static bool hasFiles();
+    // Empties the clipboard (after a cut has been pasted).
+    static void clear();
+
+    // The mime data another program reads (both formats); exposed for drags.
+    static QMimeData* mimeData(const QStringList& paths, Mode mode = Mode::copy);
+    // The files a clipboard or drop payload carries; foreign data gives none.
+    static Contents parse(const QMimeData* data);
+    // Local file paths among `urls`: file scheme with an empty or "localhost" host, in order.
+    static QStringList localPaths(const QList<QUrl>& urls);
+};
+
+} // namespace qm

@@ -1,0 +1,473 @@
+// Trash requests, copy, cut and paste through the clipboard, and drops.
+#include "BrowserFixtures.h"
+#include "support/TestSupport.h"
+
+#include "Core/Browser/DragSession.h"
+#include "Core/Browser/DropCollector.h"
+#include "Core/Browser/DropPlan.h"
+#include "Core/Format/ByteFormat.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/FilePasteboard.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+using namespace browsertest;
+using qm::Browser;
+using qm::FileOperationKind;
+using qm::FileOperationQueue;
+
+namespace {
+
+QString makeFile(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.resize(size);
+    return path;
+}
+
+qm::BrowserServices quietServices()
+{
+    qm::BrowserServices services;
+    services.watchMounts = false;
+    return services;
+}
+
+std::unique_ptr<Browser> browserAt(const QString& dir, TestSettings& settings)
+{
+    auto browser = std::make_unique<Browser>(dir, settings.source(), quietServices());
+    settle(*browser);
+    return browser;
+}
+
+// Jobs the shared queue received since `before`, as kind and sources.
+struct Submitted {
+    FileOperationKind kind;
+    QStringList sources;
+    bool operator==(const Submitted&) const = default;
+};
+
+QList<Submitted> jobsSince(qsizetype before)
+{
+    QList<Submitted> list;
+    const auto& jobs = FileOperationQueue::shared().jobs();
+    for (qsizetype i = before; i < jobs.size(); ++i) {
+        QStringList sources;
+        for (const qm::OperationStep& step : jobs[i].steps)
+            sources.append(step.source);
+        list.append({jobs[i].kind, sources});
+    }
+    return list;
+}
+
+bool queueSettled()
+{
+    return qmtest::waitUntil([] {
+        return !FileOperationQueue::shared().hasActive() && FileOperationQueue::shared().undoing().isEmpty();
+    }, std::chrono::seconds(20));
+}
+
+} // namespace
+
+TEST(TrashRequest, ConfirmationBySize)
+{
+    struct Case {
+        const char* name;
+        int warnMB;
+        bool confirm;
+        QList<qint64> files;      // plain files of these sizes
+        qint64 folderBytes;       // > 0: one folder holding a file of this size instead
+        bool pending;
+        std::optional<qint64> bytes;
+        bool submitted;
+    };
+    const QList<Case> cases = {
+        {"exactly the threshold warns", 1, true, {1048576}, 0, true, 1048576, false},
+        {"one byte below is a plain confirmation", 1, true, {1048575}, 0, true, std::nullopt, false},
+        {"below without confirming trashes at once", 1, false, {1048575}, 0, false, std::nullopt, true},
+        {"two plain files add up", 1, true, {600000, 600000}, 0, true, 1200000, false},
+        {"warning off, no confirmation: a folder goes at once", 0, false, {}, 5000000, false, std::nullopt, true},
+        {"a large folder is walked to the threshold", 1, true, {}, 3 * 1048576, true, 3 * 1048576, false},
+        {"a small folder after its walk: plain confirmation", 1, true, {}, 100, true, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = qmtest::makeTempDir(QStringLiteral("trash"));
+        QStringList paths;
+        if (c.folderBytes > 0) {
+            makeFile(dir + QStringLiteral("/folder/inner.bin"), c.folderBytes);
+            paths.append(dir + QStringLiteral("/folder"));
+        }
+        for (int i = 0; i < c.files.size(); ++i)
+            paths.append(makeFile(dir + QStringLiteral("/f%1.bin").arg(i), c.files[i]));
+        TestSettings settings;
+        settings.values.trashWarnMB = c.warnMB;
+        settings.values.confirmTrash = c.confirm;
+        auto browser = browserAt(dir, settings);
+        const qsizetype before = FileOperationQueue::shared().jobs().size();
+
+        browser->requestTrash(paths);
+        if (c.pending)
+            ASSERT_TRUE(qmtest::waitUntil([&] { return browser->hasPendingTrash(); }));
+        else
+            qmtest::spin(std::chrono::milliseconds(50));
+        EXPECT_EQ(browser->hasPendingTrash(), c.pending);
+        EXPECT_EQ(browser->pendingTrashBytes(), c.bytes);
+        EXPECT_EQ(jobsSince(before).size(), c.submitted ? 1 : 0);
+        if (c.pending) {
+            EXPECT_EQ(*browser->pendingTrash(), paths);
+            browser->confirmPendingTrash();
+            EXPECT_FALSE(browser->hasPendingTrash());
+            EXPECT_FALSE(browser->pendingTrashBytes().has_value());
+            ASSERT_EQ(jobsSince(before).size(), 1);
+            EXPECT_EQ(jobsSince(before).first(), (Submitted{FileOperationKind::trash, paths}));
+        }
+        ASSERT_TRUE(queueSettled());
+        for (const QString& path : paths)
+            EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+TEST(TrashRequest, TextsAndASecondRequest)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("trash2"));
+    const QString big = makeFile(dir + QStringLiteral("/Big File.bin"), 2 * 1048576);
+    const QString small = makeFile(dir + QStringLiteral("/small.txt"), 10);
+    const QString other = makeFile(dir + QStringLiteral("/other.txt"), 10);
+    makeFile(dir + QStringLiteral("/huge/inner.bin"), 8 * 1048576);
+    TestSettings settings;
+    settings.values.trashWarnMB = 1;
+    auto browser = browserAt(dir, settings);
+
+    browser->requestTrash({});
+    EXPECT_FALSE(browser->hasPendingTrash()) << "an empty request does nothing";
+
+    browser->requestTrash({big});
+    EXPECT_EQ(browser->trashTitle(), QStringLiteral("Move \u201CBig File.bin\u201D to the Trash?"));
+    EXPECT_EQ(browser->trashMessage(), QStringLiteral("These add up to %1. They go to the Trash, where you can restore "
+                                                      "them. Nothing is deleted outright.")
+                                           .arg(qm::ByteFormat::string(2 * 1048576)));
+
+    // A newer request below the threshold owns the confirmation: the size of the big file goes.
+    browser->requestTrash({small, other});
+    EXPECT_EQ(*browser->pendingTrash(), (QStringList{small, other}));
+    EXPECT_FALSE(browser->pendingTrashBytes().has_value());
+    EXPECT_EQ(browser->trashTitle(), QStringLiteral("Move 2 items to the Trash?"));
+
+    // A walk that was superseded is dropped when it ends.
+    browser->cancelPendingTrash();
+    browser->requestTrash({dir + QStringLiteral("/huge")});
+    browser->requestTrash({small});
+    EXPECT_EQ(*browser->pendingTrash(), QStringList{small});
+    qmtest::spin(std::chrono::milliseconds(300));
+    EXPECT_EQ(*browser->pendingTrash(), QStringList{small});
+    EXPECT_FALSE(browser->pendingTrashBytes().has_value());
+
+    browser->showFavorites();
+    EXPECT_TRUE(browser->trashMessage().endsWith(
+        QStringLiteral("not out of Favorites \u2014 the heart on the row does that.")));
+    browser->cancelPendingTrash();
+    EXPECT_FALSE(browser->hasPendingTrash());
+}
+
+TEST(Drops, PlanTable)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("drops"));
+    const QString dest = root + QStringLiteral("/dest");
+    QDir().mkpath(dest + QStringLiteral("/inner"));
+    const QString a = makeFile(root + QStringLiteral("/a.txt"), 1);
+    const QString b = makeFile(root + QStringLiteral("/b.txt"), 1);
+    const QString there = makeFile(dest + QStringLiteral("/there.txt"), 1);
+    const QString far = makeFile(root + QStringLiteral("/far/c.txt"), 1);
+    const QString unknown = makeFile(root + QStringLiteral("/unknown/d.txt"), 1);
+    // Devices by place: "far" is another file system, "unknown" cannot be read.
+    const qm::DropPlan::DeviceOf device = [&](const QString& path) -> std::optional<quint64> {
+        if (path.startsWith(root + QStringLiteral("/far")))
+            return 2;
+        if (path.startsWith(root + QStringLiteral("/unknown")))
+            return std::nullopt;
+        return 1;
+    };
+    struct Case {
+        const char* name;
+        QStringList paths;
+        QString folder;
+        bool copyModifier;
+        qm::DropPlan expected;
+    };
+    const QList<Case> cases = {
+        {"same file system moves", {a, b}, dest, false, {{}, {a, b}}},
+        {"a folder onto itself is refused", {dest}, dest, false, {}},
+        {"a folder into its own subfolder is refused", {dest}, dest + QStringLiteral("/inner"), false, {}},
+        {"already there is skipped", {a, there}, dest, false, {{}, {a}}},
+        {"the copy modifier copies, even what is already there", {a, there}, dest, true, {{a, there}, {}}},
+        {"another file system copies", {far, a}, dest, false, {{far}, {a}}},
+        {"an unreadable file system copies", {unknown}, dest, false, {{unknown}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qm::DropPlan::make(c.paths, c.folder, c.copyModifier, device), c.expected);
+    }
+}
+
+TEST(Drops, TheQueueRecordsTheJobsInOrder)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("dropjobs"));
+    const QString dest = root + QStringLiteral("/dest");
+    QDir().mkpath(dest);
+    const QString a = makeFile(root + QStringLiteral("/a.txt"), 1);
+    const QString b = makeFile(root + QStringLiteral("/b.txt"), 1);
+    const QString there = makeFile(dest + QStringLiteral("/there.txt"), 1);
+    TestSettings settings;
+    auto browser = browserAt(root, settings);
+
+    qsizetype before = FileOperationQueue::shared().jobs().size();
+    browser->receiveDrop({a, there}, dest, false);
+    EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::move, {a}}}));
+    ASSERT_TRUE(queueSettled());
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.txt")));
+
+    // Delivered by the drop collector with the copy modifier held: one copy job with both.
+    before = FileOperationQueue::shared().jobs().size();
+    const int delivered = qm::DropCollector::deliver(
+        QList<QUrl>{QUrl::fromLocalFile(b), QUrl::fromLocalFile(there)}, true, {},
+        [&](const QStringList& paths) { browser->receiveDrop(paths, dest); });
+    EXPECT_EQ(delivered, 2);
+    EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {b, there}}}));
+    EXPECT_FALSE(qm::DropCollector::deliveringCopyModifier().has_value());
+    ASSERT_TRUE(queueSettled());
+
+    // Dropping the shown folder into itself submits nothing.
+    before = FileOperationQueue::shared().jobs().size();
+    browser->receiveDrop({dest}, dest, false);
+    EXPECT_TRUE(jobsSince(before).isEmpty());
+}
+
+TEST(Drops, OnlyLocalFileUrlsArrive)
+{
+    const QList<QUrl> urls = {QUrl(QStringLiteral("https://example.com/a.txt")), QUrl(QStringLiteral("file:///srv/x.txt")),
+                              QUrl(QStringLiteral("file://otherhost/y.txt")), QUrl(QStringLiteral("file://localhost/z.txt")),
+                              QUrl(QStringLiteral("smb://server/share/w.txt"))};
+    QStringList received;
+    qm::DropCollector::deliver(urls, false, {}, [&](const QStringList& paths) { received = paths; });
+    EXPECT_EQ(received, (QStringList{QStringLiteral("/srv/x.txt"), QStringLiteral("/z.txt")}));
+
+    bool called = false;
+    EXPECT_EQ(qm::DropCollector::deliver(QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))}, false, {},
+                                         [&](const QStringList&) { called = true; }),
+              0);
+    EXPECT_FALSE(called) << "a drop of web links never reaches the receiver";
+}
+
+TEST(Pasteboard, CopyThenPasteCopiesAndUndoRemovesTheCopies)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("paste"));
+    const QString a = makeFile(root + QStringLiteral("/src/a.txt"), 3);
+    const QString b = makeFile(root + QStringLiteral("/src/b.txt"), 4);
+    const QString dest = root + QStringLiteral("/dest");
+    QDir().mkpath(dest);
+    TestSettings settings;
+    auto browser = browserAt(dest, settings);
+
+    Browser::copyToPasteboard({a, b}, false);
+    EXPECT_TRUE(qm::FilePasteboard::hasFiles());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->urls().size(), 2);
+    EXPECT_TRUE(data->data(QStringLiteral("x-special/gnome-copied-files")).startsWith("copy\nfile://"));
+
+    const qsizetype before = FileOperationQueue::shared().jobs().size();
+    browser->paste(false);
+    ASSERT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {a, b}}}));
+    ASSERT_TRUE(queueSettled());
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/b.txt")));
+    EXPECT_TRUE(qm::FilePasteboard::hasFiles()) << "a copy stays on the clipboard";
+
+    auto& queue = FileOperationQueue::shared();
+    ASSERT_TRUE(queue.undoable().has_value());
+    queue.undo(queue.undoable()->id);
+    ASSERT_TRUE(queueSettled());
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/a.txt")));
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/b.txt")));
+    EXPECT_TRUE(QFileInfo::exists(a)) << "the originals stay";
+}
+
+TEST(Pasteboard, CutThenPasteMovesAndAnotherFileManagersDataPastes)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("cut"));
+    const QString a = makeFile(root + QStringLiteral("/src/a.txt"), 3);
+    const QString c = makeFile(root + QStringLiteral("/src/c.txt"), 3);
+    const QString dest = root + QStringLiteral("/dest");
+    QDir().mkpath(dest);
+    TestSettings settings;
+    auto browser = browserAt(dest, settings);
+
+    Browser::copyToPasteboard({a}, true);
+    qsizetype before = FileOperationQueue::shared().jobs().size();
+    browser->paste(false);
+    EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::move, {a}}}));
+    EXPECT_FALSE(qm::FilePasteboard::hasFiles()) << "a pasted cut empties the clipboard";
+    ASSERT_TRUE(queueSettled());
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.txt")));
+
+    // Written as another file manager writes a cut: the gnome list alone, host "localhost".
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("x-special/gnome-copied-files"),
+                  "cut\nfile://localhost" + QUrl::toPercentEncoding(c, "/"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    before = FileOperationQueue::shared().jobs().size();
+    browser->paste(false);
+    EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::move, {c}}}));
+    ASSERT_TRUE(queueSettled());
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/c.txt")));
+
+    // And a plain uri-list from any program copies.
+    const QString d = makeFile(root + QStringLiteral("/src/d.txt"), 3);
+    data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(d).toEncoded() + "\r\n");
+    QGuiApplication::clipboard()->setMimeData(data);
+    before = FileOperationQueue::shared().jobs().size();
+    browser->paste(false);
+    EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {d}}}));
+    ASSERT_TRUE(queueSettled());
+}
+
+TEST(Pasteboard, WebLinksAndTextPasteNoFiles)
+{
+    const QString dest = qmtest::makeTempDir(QStringLiteral("weblinks"));
+    TestSettings settings;
+    auto browser = browserAt(dest, settings);
+    const qsizetype before = FileOperationQueue::shared().jobs().size();
+
+    auto* links = new QMimeData;
+    links->setUrls({QUrl(QStringLiteral("https://example.com/file.txt")), QUrl(QStringLiteral("file://server/share/x"))});
+    QGuiApplication::clipboard()->setMimeData(links);
+    EXPECT_FALSE(qm::FilePasteboard::hasFiles());
+    browser->paste(false);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("/etc/hostname"));
+    EXPECT_FALSE(qm::FilePasteboard::hasFiles());
+    browser->paste(false);
+
+    // Writing an empty list keeps the text.
+    Browser::copyToPasteboard({}, false);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/etc/hostname"));
+    EXPECT_TRUE(jobsSince(before).isEmpty());
+    EXPECT_TRUE(QDir(dest).isEmpty());
+}
+
+TEST(Pasteboard, WhereAPasteMayGo)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("where"));
+    const QString a = makeFile(root + QStringLiteral("/a.txt"), 1);
+    const QString target = root + QStringLiteral("/target");
+    QDir().mkpath(target);
+    TestSettings settings;
+    auto browser = browserAt(root, settings);
+    EXPECT_TRUE(browser->canReceiveFiles());
+    browser->setShowDuplicates(true);
+    EXPECT_TRUE(browser->canReceiveFiles()) << "the duplicates view takes no part";
+
+    Browser::copyToPasteboard({a}, false);
+    qsizetype before = FileOperationQueue::shared().jobs().size();
+    browser->showCollection(QStringLiteral("none"));
+    EXPECT_FALSE(browser->canReceiveFiles());
+    browser->paste(false);
+    EXPECT_TRUE(jobsSince(before).isEmpty()) << "no destination in a collection";
+    browser->paste(false, target);
+    EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {a}}})) << "a folder row works anywhere";
+    ASSERT_TRUE(queueSettled());
+
+    // Moving what is already in the destination submits nothing and keeps the clipboard.
+    Browser::copyToPasteboard({a}, false);
+    before = FileOperationQueue::shared().jobs().size();
+    browser->paste(true, root);
+    EXPECT_TRUE(jobsSince(before).isEmpty());
+    EXPECT_TRUE(qm::FilePasteboard::hasFiles());
+    browser->showFavorites();
+    EXPECT_FALSE(browser->canReceiveFiles());
+}
+
+TEST(DragSessionTest, ThreeFilesFromTheBrowserCarryThreeFileUrls)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("drag"));
+    for (const char* name : {"one.txt", "two.txt", "three.txt"})
+        makeFile(dir + QLatin1Char('/') + QLatin1String(name), 1);
+    TestSettings settings;
+    auto browser = browserAt(dir, settings);
+    ASSERT_EQ(browser->visibleItems().size(), 3);
+    browser->selectAllVisible();
+    const QStringList dragged = browser->selectedURLs();
+    ASSERT_EQ(dragged.size(), 3);
+
+    std::unique_ptr<QMimeData> data(qm::DragSession::mimeData(dragged));
+    ASSERT_EQ(data->urls().size(), 3);
+    for (const QUrl& url : data->urls()) {
+        EXPECT_TRUE(url.isLocalFile());
+        EXPECT_TRUE(dragged.contains(url.toLocalFile()));
+    }
+    EXPECT_EQ(qm::FilePasteboard::parse(data.get()).paths, dragged) << "and it reads back as the same files";
+    const QVariantMap map = qm::DragSession::mimeMap(dragged);
+    EXPECT_EQ(map.value(QStringLiteral("text/uri-list")).toString().count(QStringLiteral("file://")), 3);
+}
+
+TEST(DragSessionTest, BeginSettleEndAndExpansion)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("session"));
+    const QString a = makeFile(dir + QStringLiteral("/a.txt"), 1);
+    const QString b = makeFile(dir + QStringLiteral("/b.txt"), 1);
+    int shown = 0, hidden = 0, ended = 0;
+    bool pressed = true;
+    QObject context;
+    qm::NotificationCenter::shared().addObserver(qm::DragSession::didEnd(), &context, [&](const qm::Notification&) { ++ended; });
+    qm::DragSession::Hooks hooks;
+    hooks.showBadge = [&](const QStringList&, const std::optional<QString>&) { ++shown; };
+    hooks.hideBadge = [&] { ++hidden; };
+    hooks.buttonsPressed = [&] { return pressed; };
+    qm::DragSession session(hooks);
+
+    EXPECT_EQ(session.begin({a, b}), 1);
+    EXPECT_EQ(shown, 1);
+    const auto expand = session.expandable();
+    struct Case {
+        const char* name;
+        QStringList dropped;
+        QStringList expected;
+    };
+    // A name written with a combining mark matches its composed form.
+    const QList<Case> cases = {
+        {"one dragged file widens to the drag", {dir + QStringLiteral("/./a.txt")}, {a, b}},
+        {"two files stay as dropped", {a, b}, {a, b}},
+        {"a file not in the drag stays", {dir + QStringLiteral("/c.txt")}, {dir + QStringLiteral("/c.txt")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(expand(c.dropped), c.expected);
+    }
+    EXPECT_EQ(qm::DragSession::key(QStringLiteral("/x/Cafe\u0301")), QStringLiteral("/x/Caf\u00E9"));
+
+    // Released over nothing: the end is announced at the next tick, the files stay a moment.
+    pressed = false;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ended == 1; }));
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(session.paths().size(), 2);
+    EXPECT_FALSE(session.isWatching());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return session.paths().isEmpty(); }));
+
+    session.begin({a});
+    session.end();
+    session.end();
+    EXPECT_EQ(ended, 2) << "a second end posts nothing";
+    EXPECT_EQ(session.expandable()(QStringList{a}), QStringList{a}) << "no drag: drops stay as they are";
+}
