@@ -125,6 +125,8 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     QQmlContext* context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("shellCommands"), m_commands.get());
     context->setContextProperty(QStringLiteral("mainModel"), &m_model);
+    context->setContextProperty(QStringLiteral("windowBrowser"),
+                                m_services.windowBrowser ? m_services.windowBrowser() : nullptr);
     context->setContextProperty(QStringLiteral("menuBarController"), &MenuBarController::shared());
     m_actions = std::make_unique<ShellActions>(*this);
     context->setContextProperty(QStringLiteral("shellActions"), m_actions.get());

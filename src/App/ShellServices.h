@@ -24,6 +24,9 @@ struct ShellServices : LaunchTarget {
     std::function<void(MainWindowModel&)> bindWindowModel;
     // The main window's content was shown for the first time.
     std::function<void()> mainWindowShown;
+    // The browser the main window presents (its sheet, Trash question and re-listing); none leaves
+    // the window without one.
+    std::function<QObject*()> windowBrowser;
 
     // -- settings
     std::function<bool()> menuBarEnabled;              // default true when unset

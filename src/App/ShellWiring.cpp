@@ -17,10 +17,12 @@
 #include "Models/FileItem.h"
 #include "Platform/Defaults.h"
 #include "Views/Components/CollectionCoverModel.h"
+#include "Views/RootView/RootPrompts.h"
 #include "Views/Shell/ListViewport.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace qm {
@@ -139,6 +141,24 @@ ShellServices makeShellServices()
     s.toggleOperations = [toggleSection] { toggleSection(ControlPanelStore::Section::operations); };
     s.addToShelf = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
 
+    s.windowBrowser = [] { return static_cast<QObject*>(&browser()); };
+    // The confirmation is asked by the main window. The size of a large move is told for plain files
+    // (one stat each); a folder's size needs a walk off the main thread, which the Trash request
+    // does where it is built, so until then a folder leaves the size out.
+    s.requestTrash = [](const QStringList& paths) {
+        qint64 total = 0;
+        bool measurable = true;
+        for (const QString& path : paths) {
+            const QFileInfo info(path);
+            if (info.isDir() && !info.isSymLink()) {
+                measurable = false;
+                break;
+            }
+            total += info.isSymLink() ? 0 : info.size();
+        }
+        const int warnMiB = AppSettings::shared().trashWarnMB();
+        browser().setPendingTrash(paths, measurable ? RootPrompts::largeMoveBytes(total, warnMiB) : std::nullopt);
+    };
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Window
 import Quillmoor
 
-// The main window. Its panes (sidebar, folder view, dashboard, control panel) come with their own
-// screens; the window carries the menus and shows which pane the browser is on.
+// The main window: the menus above the root view, which lays out the sidebar, the main pane, the
+// control panel and the bars, and presents the window's sheet and questions.
 ApplicationWindow {
     id: root
     objectName: "mainWindow"
@@ -15,7 +15,6 @@ ApplicationWindow {
     visible: false
     color: "#000000"
     title: "Quillmoor"
-    background: Backdrop {}
 
     menuBar: ShellMenuBar { id: shellMenuBar; commands: shellCommands }
 
@@ -27,38 +26,22 @@ ApplicationWindow {
             menu.popup(item, 0, item.height)
     }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 14
+    RootView {
+        id: rootView
+        anchors.fill: parent
+        browser: windowBrowser
+        showStorage: mainModel.showStorage
+        showDuplicates: mainModel.showDuplicates
+        showCommandCenter: root.browserFlag("showCommandCenter")
+        paneLabelText: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)
+            : mainModel.pane === "storage" ? qsTr("Storage dashboard")
+            : mainModel.pane === "duplicates" ? qsTr("Duplicates")
+            : mainModel.location.length > 0 ? mainModel.location
+            : qsTr("Home")
+    }
 
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Quillmoor"
-            color: "#f2f2f7"
-            font.pixelSize: 48
-            font.weight: Font.DemiBold
-            textFormat: Text.PlainText
-        }
-        Text {
-            objectName: "paneLabel"
-            anchors.horizontalCenter: parent.horizontalCenter
-            color: "#8e8e93"
-            font.pixelSize: 15
-            textFormat: Text.PlainText
-            text: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)
-                : mainModel.pane === "storage" ? qsTr("Storage dashboard")
-                : mainModel.pane === "duplicates" ? qsTr("Duplicates")
-                : mainModel.location.length > 0 ? mainModel.location
-                : qsTr("Home")
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: mainModel.selectedPath.length > 0
-            color: "#636366"
-            font.pixelSize: 13
-            textFormat: Text.PlainText
-            text: mainModel.selectedPath
-        }
+    function browserFlag(name) {
+        return rootView.browser ? rootView.browser[name] === true : false
     }
 
     // The stores' confirmations (clear or delete a shelf, delete a collection, name prompts).

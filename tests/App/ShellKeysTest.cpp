@@ -5,6 +5,7 @@
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
+#include "Core/Settings/AppSettings.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ protected:
     {
         ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr)
             << "the shell's tests run under the widget application, as the program does";
+        // A returning user: the window opens on its working area, not on the first-run layer.
+        AppSettings::shared().setHasCompletedFirstLaunch(true);
         const auto note = [this](const char* name) { return [this, name] { log << name; }; };
         const auto notePaths = [this](const char* name) { return [this, name](const QStringList&) { log << name; }; };
         services.readInputs = [](CommandInputs& in) {

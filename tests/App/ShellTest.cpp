@@ -6,7 +6,9 @@
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/ModalGate.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/Defaults.h"
 #include "support/TestSupport.h"
 
@@ -42,6 +44,8 @@ class Shell : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A returning user: the window opens on its working area, not on the first-run layer.
+        AppSettings::shared().setHasCompletedFirstLaunch(true);
         services.menuBarEnabled = [this] { return menuBar; };
         services.activeJobCount = [this] { return jobs; };
         services.flushSettings = [this] { flushes << "settings"; };
@@ -400,4 +404,19 @@ TEST_F(Commands, ShortcutsFollowTheContext)
     EXPECT_FALSE(commands->isEnabled("back"));
     EXPECT_TRUE(commands->isEnabled("website"));
     EXPECT_EQ(commands->shortcutText("commandCenter"), QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText));
+}
+
+TEST_F(Commands, ASheetInTheModalGateDisablesWindowCommands)
+{
+    plain->forceActiveFocus();
+    QSignalSpy refreshed(commands.get(), &MenuCommands::changed);
+    EXPECT_TRUE(commands->isEnabled("back"));
+    ModalGate::shared().announce(QStringLiteral("shelf"), true);
+    EXPECT_GE(refreshed.count(), 1);
+    EXPECT_FALSE(commands->isEnabled("back"));
+    EXPECT_TRUE(commands->isEnabled("website"));
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(palette, 0);
+    ModalGate::shared().announce(QStringLiteral("shelf"), false);
+    EXPECT_TRUE(commands->isEnabled("back"));
 }

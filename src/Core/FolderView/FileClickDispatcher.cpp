@@ -1,0 +1,308 @@
+#include "Core/FolderView/FileClickDispatcher.h"
+
+#include "Core/Browser/Browser.h"
+#include "Core/FolderView/ModalGate.h"
+#include "Core/Settings/AppSettings.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineF>
+#include <QStyleHints>
+
+namespace qm {
+
+namespace {
+
+// A pending change survives a move of exactly this much; a longer one is a drag.
+constexpr double dragSlop = 7;
+// A claim covers a second click closer than this.
+constexpr double claimRadius = 8;
+
+} // namespace
+
+int ClickCounter::press(QPointF at, qint64 nowMs, int intervalMs, double distance)
+{
+    const bool continues = m_last && nowMs - m_lastMs <= intervalMs
+        && QLineF(*m_last, at).length() <= distance;
+    m_count = continues ? m_count + 1 : 1;
+    m_last = at;
+    m_lastMs = nowMs;
+    return m_count;
+}
+
+FileClickDispatcher::FileClickDispatcher(Environment environment, ModalGate& gate, FolderViewServices& services)
+    : m_environment(std::move(environment)), m_gate(gate), m_services(services)
+{
+}
+
+FileClickDispatcher& FileClickDispatcher::shared()
+{
+    static FileClickDispatcher router(
+        Environment{
+            .nowMs = [] {
+                static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+                return clock.elapsed();
+            },
+            .doubleClickIntervalMs = [] {
+                return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                    ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 400;
+            },
+            .hasCompletedFirstLaunch = [] { return AppSettings::shared().hasCompletedFirstLaunch(); },
+            .doubleClickAction = [] { return AppSettings::shared().doubleClickAction(); },
+            .modalWindowOpen = [] {
+                return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                    && QGuiApplication::modalWindow() != nullptr;
+            },
+        },
+        ModalGate::shared(), FolderViewServices::shared());
+    return router;
+}
+
+bool FileClickDispatcher::modalUp() const
+{
+    return !m_gate.isEmpty() || (m_services.rootSheetUp && m_services.rootSheetUp())
+        || (m_environment.modalWindowOpen && m_environment.modalWindowOpen());
+}
+
+bool FileClickDispatcher::keysIdle(const Browser& browser) const
+{
+    return browser.showCommandCenter() || browser.showStorage() || browser.showDuplicates()
+        || (m_environment.hasCompletedFirstLaunch && !m_environment.hasCompletedFirstLaunch())
+        || (m_services.tourActive && m_services.tourActive()) || modalUp();
+}
+
+bool FileClickDispatcher::clicksIdle(const Browser& browser) const
+{
+    return keysIdle(browser) || (m_services.videoShown && m_services.videoShown());
+}
+
+bool FileClickDispatcher::swallowsClick(int clickCount) const
+{
+    return clickCount >= 2 && m_environment.nowMs() < m_swallowSecondClickUntil;
+}
+
+FileClickDispatcher::PressResult FileClickDispatcher::press(Browser& browser, const FileItem& item,
+                                                            const ClickPress& event)
+{
+    m_pendingRelease.reset();
+    if (swallowsClick(event.clickCount))
+        return PressResult::taken;
+    if (clicksIdle(browser))
+        return PressResult::passOn;
+    Browser* target = &browser;
+    const FileItem clicked = item;
+    if (event.modifiers & Qt::ControlModifier) {
+        if (!browser.selected().contains(item.path)) {
+            browser.select(item, false, true);
+        } else {
+            m_pendingRelease = Pending{event.at, [target, clicked] { target->select(clicked, false, true); }};
+        }
+        return PressResult::taken;
+    }
+    if (event.modifiers & Qt::ShiftModifier) {
+        browser.select(item, true, false);
+        return PressResult::taken;
+    }
+    if (event.clickCount == 2) {
+        if (!clickWasClaimed(event.at))
+            activate(browser, item);
+        return PressResult::passOn;
+    }
+    // The item alone: selected, focus and anchor.
+    const auto only = [](Browser* b, const FileItem& row) { b->select(row, false, false); };
+    if (browser.selected().contains(item.path) && browser.selected().size() >= 2) {
+        m_pendingRelease = Pending{event.at, [target, clicked, only] { only(target, clicked); }};
+        return PressResult::passOn;
+    }
+    only(target, clicked);
+    return PressResult::passOn;
+}
+
+void FileClickDispatcher::release()
+{
+    if (!m_pendingRelease)
+        return;
+    const auto perform = std::move(m_pendingRelease->perform);
+    m_pendingRelease.reset();
+    perform();
+}
+
+void FileClickDispatcher::drag(QPointF at)
+{
+    if (m_pendingRelease && QLineF(m_pendingRelease->at, at).length() > dragSlop)
+        m_pendingRelease.reset();
+}
+
+void FileClickDispatcher::pressElsewhere()
+{
+    m_pendingRelease.reset();
+}
+
+void FileClickDispatcher::claimClick(std::optional<QPointF> at)
+{
+    m_claim = Claim{at, m_environment.nowMs() + 2 * qint64(m_environment.doubleClickIntervalMs())};
+}
+
+bool FileClickDispatcher::clickWasClaimed(std::optional<QPointF> at) const
+{
+    if (!m_claim || m_environment.nowMs() >= m_claim->until)
+        return false;
+    if (!m_claim->at || !at)
+        return true;
+    return QLineF(*m_claim->at, *at).length() < claimRadius;
+}
+
+void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool explicitPlay)
+{
+    browser.select(item, false, false);
+    if (item.kind != FileKind::folder && !item.isDirectory && !explicitPlay) {
+        const DoubleClickAction action = m_environment.doubleClickAction
+            ? m_environment.doubleClickAction() : DoubleClickAction::open;
+        if (action == DoubleClickAction::quickLook) {
+            browser.setPreviewItem(item);
+            return;
+        }
+        if (action == DoubleClickAction::inspect) {
+            if (m_services.openInspector)
+                m_services.openInspector();
+            return;
+        }
+    }
+    if (item.isDirectory || item.kind == FileKind::folder) {
+        browser.navigate(item.path, true);
+        return;
+    }
+    if (item.kind == FileKind::audio && m_services.play) {
+        m_services.play(item, browser.audioQueue());
+        return;
+    }
+    if (item.kind == FileKind::video && m_services.play) {
+        m_services.play(item, {item});
+        return;
+    }
+    browser.setPreviewItem(item);
+}
+
+bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
+{
+    m_typedAt = m_environment.nowMs();
+    m_typed += text.toCaseFolded();
+    const QList<FileItem>& rows = browser.visibleItems();
+    if (rows.isEmpty())
+        return true;
+    // One letter typed again and again steps through the names that start with it.
+    const bool repeated = m_typed.size() > 1 && m_typed.count(m_typed.front()) == m_typed.size();
+    const QString prefix = repeated ? m_typed.left(1) : m_typed;
+    int start = 0;
+    if (repeated && browser.selection()) {
+        if (const auto at = browser.visibleIndex().constFind(*browser.selection());
+            at != browser.visibleIndex().constEnd())
+            start = *at + 1;
+    }
+    for (int step = 0; step < rows.size(); ++step) {
+        const FileItem& row = rows[(start + step) % rows.size()];
+        if (row.name.toCaseFolded().startsWith(prefix)) {
+            browser.select(row, false, false);
+            browser.setScrollTarget(row.path);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
+{
+    if (event.editingText || event.focusInOtherList || keysIdle(browser))
+        return false;
+    const Qt::KeyboardModifiers mods = event.modifiers & ~Qt::KeypadModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const bool meta = mods & Qt::MetaModifier;
+    const bool plain = !ctrl && !alt && !meta;
+
+    if (alt && !ctrl && !meta && !shift) {
+        switch (event.key) {
+        case Qt::Key_Left: browser.goBack(); return true;
+        case Qt::Key_Right: browser.goForward(); return true;
+        case Qt::Key_Up: browser.goUp(); return true;
+        default: break;
+        }
+    }
+    if (ctrl && !alt && !meta && !shift) {
+        switch (event.key) {
+        case Qt::Key_A: browser.selectAllVisible(); return true;
+        case Qt::Key_H: browser.setShowHidden(!browser.showHidden()); return true;
+        case Qt::Key_L:
+            if (!m_services.editPath)
+                return false;
+            m_services.editPath();
+            return true;
+        default: break;
+        }
+    }
+    if (!plain)
+        return false;
+    const bool grid = browser.viewMode() == ViewMode::grid;
+    switch (event.key) {
+    case Qt::Key_Down: browser.moveSelection(1, shift); return true;
+    case Qt::Key_Up: browser.moveSelection(-1, shift); return true;
+    case Qt::Key_Right:
+        if (!grid)
+            return false;
+        browser.moveSelection(1, shift);
+        return true;
+    case Qt::Key_Left:
+        if (!grid)
+            return false;
+        browser.moveSelection(-1, shift);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (shift)
+            return false;
+        if (const auto item = browser.selectedItem()) {
+            activate(browser, *item);
+            return true;
+        }
+        return false;
+    case Qt::Key_Backspace:
+        if (shift)
+            return false;
+        browser.goUp();
+        return true;
+    case Qt::Key_F5:
+        browser.load();
+        return true;
+    case Qt::Key_F2: {
+        const QStringList paths = browser.selectedURLs();
+        if (shift || paths.isEmpty())
+            return false;
+        browser.setRenameTargets(paths);
+        return true;
+    }
+    case Qt::Key_Delete: {
+        const QStringList paths = browser.selectedURLs();
+        if (paths.isEmpty())
+            return false;
+        const auto& action = shift ? m_services.requestDelete : m_services.requestTrash;
+        if (!action)
+            return false;
+        action(paths);
+        return true;
+    }
+    default: break;
+    }
+    if (!event.text.isEmpty()) {
+        // A pause starts a new word.
+        if (m_environment.nowMs() - m_typedAt > m_environment.typeAheadResetMs)
+            m_typed.clear();
+        const QString text = event.text;
+        if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })
+            && !(m_typed.isEmpty() && text.trimmed().isEmpty()))
+            return typeAhead(browser, text);
+    }
+    return false;
+}
+
+} // namespace qm

@@ -1,0 +1,47 @@
+#include "Core/FolderView/PathCopier.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qm {
+
+namespace {
+
+QString resolved(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+} // namespace
+
+QString PathCopier::relative(const QString& path, const std::optional<QString>& base)
+{
+    const QString file = resolved(path);
+    if (base) {
+        QString folder = resolved(*base);
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        if (file.startsWith(folder) && file.size() > folder.size())
+            return file.mid(folder.size());
+    }
+    const QString clean = QDir::cleanPath(path);
+    return clean.section(QLatin1Char('/'), -1);
+}
+
+std::optional<QString> PathCopier::gitRoot(const QString& folder)
+{
+    QString at = resolved(folder);
+    if (at.isEmpty())
+        return std::nullopt;
+    while (true) {
+        if (QFileInfo::exists(at + QStringLiteral("/.git")))
+            return at;
+        if (at == QLatin1String("/"))
+            return std::nullopt;
+        const int cut = int(at.lastIndexOf(QLatin1Char('/')));
+        at = cut <= 0 ? QStringLiteral("/") : at.left(cut);
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,397 @@
+#include "MainPaneModel.h"
+
+#include "Core/Browser/Browser.h"
+#include "Core/Browser/DragSession.h"
+#include "Core/Browser/DropCollector.h"
+#include "Core/FolderView/FileClickDispatcher.h"
+#include "Core/FolderView/RowLayout.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Core/Settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace qm {
+
+namespace {
+QPointer<Browser> g_defaultBrowser;
+
+RowLayout layoutOf(const QString& name)
+{
+    if (name == QLatin1String("compact"))
+        return RowLayout::compact;
+    if (name == QLatin1String("medium"))
+        return RowLayout::medium;
+    return RowLayout::full;
+}
+
+std::optional<SortField> sortFieldOf(RowSlot slot)
+{
+    switch (slot) {
+    case RowSlot::name: return SortField::name;
+    case RowSlot::kind: return SortField::kind;
+    case RowSlot::size: return SortField::size;
+    case RowSlot::added: return SortField::dateAdded;
+    case RowSlot::modified: return SortField::modified;
+    case RowSlot::bpm: return SortField::bpm;
+    default: return std::nullopt; // the duration column shows a clock and sorts nothing
+    }
+}
+
+QString sortLabel(SortField field)
+{
+    switch (field) {
+    case SortField::name: return QCoreApplication::translate("SortField", "Name");
+    case SortField::kind: return QCoreApplication::translate("SortField", "Kind");
+    case SortField::size: return QCoreApplication::translate("SortField", "Size");
+    case SortField::dateAdded: return QCoreApplication::translate("SortField", "Date Added");
+    case SortField::modified: return QCoreApplication::translate("SortField", "Modified");
+    case SortField::duration: return QCoreApplication::translate("SortField", "Duration");
+    case SortField::bpm: return QCoreApplication::translate("SortField", "BPM");
+    }
+    return {};
+}
+} // namespace
+
+MainPaneModel::MainPaneModel(QObject* parent) : MainPaneModel(nullptr, parent) {}
+
+MainPaneModel::MainPaneModel(Browser* browser, QObject* parent) : QObject(parent)
+{
+    attach(browser ? browser : g_defaultBrowser ? g_defaultBrowser.data() : &Browser::shared());
+    AppSettings& settings = AppSettings::shared();
+    connect(&settings, &AppSettings::hiddenListColumnsChanged, this, &MainPaneModel::hiddenColumnsChanged);
+    connect(&settings, &AppSettings::densityChanged, this, &MainPaneModel::densityChanged);
+}
+
+MainPaneModel::~MainPaneModel() = default;
+
+void MainPaneModel::setDefaultBrowser(Browser* browser)
+{
+    g_defaultBrowser = browser;
+}
+
+void MainPaneModel::attach(Browser* b)
+{
+    m_browser = b;
+    m_rows.setBrowser(b);
+    connect(b, &Browser::locationChanged, this, &MainPaneModel::locationChanged);
+    connect(b, &Browser::activeCollectionChanged, this, &MainPaneModel::locationChanged);
+    connect(b, &Browser::isFavoritesViewChanged, this, &MainPaneModel::locationChanged);
+    connect(b, &Browser::viewModeChanged, this, &MainPaneModel::viewModeChanged);
+    connect(b, &Browser::sortChanged, this, &MainPaneModel::sortChanged);
+    connect(b, &Browser::ascendingChanged, this, &MainPaneModel::sortChanged);
+    for (auto signal : {&Browser::loadErrorChanged, &Browser::isLoadingChanged, &Browser::itemsChanged,
+                        &Browser::visibleCountChanged, &Browser::activeCollectionChanged,
+                        &Browser::statsChanged, &Browser::queryChanged})
+        connect(b, signal, this, &MainPaneModel::updateState);
+    connect(b, &Browser::scrollTargetChanged, this, &MainPaneModel::followScrollTarget);
+    updateState();
+}
+
+QString MainPaneModel::location() const
+{
+    return m_browser ? m_browser->location() : QString();
+}
+
+QString MainPaneModel::viewMode() const
+{
+    return m_browser && m_browser->viewMode() == ViewMode::grid ? QStringLiteral("grid") : QStringLiteral("list");
+}
+
+void MainPaneModel::setViewMode(const QString& mode)
+{
+    if (m_browser)
+        m_browser->setViewMode(mode == QLatin1String("grid") ? ViewMode::grid : ViewMode::list);
+}
+
+QString MainPaneModel::fieldName(SortField field)
+{
+    switch (field) {
+    case SortField::name: return QStringLiteral("name");
+    case SortField::kind: return QStringLiteral("kind");
+    case SortField::size: return QStringLiteral("size");
+    case SortField::dateAdded: return QStringLiteral("dateAdded");
+    case SortField::modified: return QStringLiteral("modified");
+    case SortField::duration: return QStringLiteral("duration");
+    case SortField::bpm: return QStringLiteral("bpm");
+    }
+    return {};
+}
+
+std::optional<SortField> MainPaneModel::fieldFromName(const QString& name)
+{
+    for (SortField f : {SortField::name, SortField::kind, SortField::size, SortField::dateAdded,
+                        SortField::modified, SortField::duration, SortField::bpm})
+        if (fieldName(f) == name)
+            return f;
+    return std::nullopt;
+}
+
+QString MainPaneModel::sortField() const
+{
+    return m_browser ? fieldName(m_browser->sort()) : QString();
+}
+
+bool MainPaneModel::ascending() const
+{
+    return m_browser ? m_browser->ascending() : true;
+}
+
+QStringList MainPaneModel::hiddenColumns() const
+{
+    return AppSettings::shared().hiddenListColumns();
+}
+
+QString MainPaneModel::stateKind() const
+{
+    switch (m_state.kind) {
+    case MainPaneState::Kind::rows: return QStringLiteral("rows");
+    case MainPaneState::Kind::error: return QStringLiteral("error");
+    case MainPaneState::Kind::loading: return QStringLiteral("loading");
+    case MainPaneState::Kind::emptyCollection: return QStringLiteral("emptyCollection");
+    case MainPaneState::Kind::hiddenOnly: return QStringLiteral("hiddenOnly");
+    case MainPaneState::Kind::nothingHere: return QStringLiteral("nothingHere");
+    }
+    return {};
+}
+
+bool MainPaneModel::canReceiveFiles() const
+{
+    return m_browser && m_browser->canReceiveFiles();
+}
+
+int MainPaneModel::density() const
+{
+    return int(AppSettings::shared().density());
+}
+
+QVariantMap MainPaneModel::metrics() const
+{
+    // comfortable, standard, compact
+    static const double rowHeight[] = {54, 46, 34}, gap[] = {11, 10, 8}, thumb[] = {40, 36, 24},
+                        corner[] = {7, 6, 5}, lineGap[] = {2, 1, 0}, nameSize[] = {13.5, 13, 12},
+                        subtitleSize[] = {11.5, 11, 10}, cellSize[] = {12, 11.5, 10.5},
+                        buttonHeight[] = {34, 34, 30};
+    const int d = std::clamp(density(), 0, 2);
+    return {{QStringLiteral("rowHeight"), rowHeight[d]},   {QStringLiteral("thumbGap"), gap[d]},
+            {QStringLiteral("thumbSide"), thumb[d]},       {QStringLiteral("thumbCorner"), corner[d]},
+            {QStringLiteral("lineGap"), lineGap[d]},       {QStringLiteral("nameSize"), nameSize[d]},
+            {QStringLiteral("subtitleSize"), subtitleSize[d]}, {QStringLiteral("cellSize"), cellSize[d]},
+            {QStringLiteral("buttonHeight"), buttonHeight[d]}};
+}
+
+void MainPaneModel::setListWidth(double width)
+{
+    const QString next = MainPaneState::widthClass(width);
+    if (next == m_layout)
+        return;
+    m_layout = next;
+    Q_EMIT layoutChanged();
+}
+
+QVariantList MainPaneModel::slotFrames(double width) const
+{
+    const QStringList hiddenList = hiddenColumns();
+    const QSet<QString> hidden(hiddenList.begin(), hiddenList.end());
+    QVariantList out;
+    for (const SlotFrame& f : RowSlots::frames(layoutOf(m_layout), hidden, width)) {
+        const auto field = sortFieldOf(f.slot);
+        const QString align = f.alignment & Qt::AlignRight ? QStringLiteral("right")
+            : f.alignment & Qt::AlignLeft                  ? QStringLiteral("left")
+                                                           : QStringLiteral("center");
+        out.append(QVariantMap{{QStringLiteral("slot"), RowSlots::name(f.slot)},
+                               {QStringLiteral("x"), f.x},
+                               {QStringLiteral("width"), f.width},
+                               {QStringLiteral("align"), align},
+                               {QStringLiteral("field"), field ? fieldName(*field) : QString()},
+                               {QStringLiteral("label"), field ? sortLabel(*field) : QString()}});
+    }
+    return out;
+}
+
+MainPaneModel::Sort MainPaneModel::afterClick(Sort current, SortField clicked)
+{
+    if (clicked == current.field)
+        return {clicked, !current.ascending};
+    return {clicked, clicked == SortField::name || clicked == SortField::kind};
+}
+
+void MainPaneModel::clickTitle(const QString& field)
+{
+    const auto clicked = fieldFromName(field);
+    if (!m_browser || !clicked)
+        return;
+    const Sort next = afterClick({m_browser->sort(), m_browser->ascending()}, *clicked);
+    m_browser->setSort(next.field);
+    m_browser->setAscending(next.ascending);
+}
+
+void MainPaneModel::performStateAction()
+{
+    if (!m_browser)
+        return;
+    switch (m_state.action) {
+    case MainPaneState::Action::retry: m_browser->load(); break;
+    case MainPaneState::Action::showHidden: m_browser->setShowHidden(true); break;
+    case MainPaneState::Action::none: break;
+    }
+}
+
+void MainPaneModel::updateState()
+{
+    if (!m_browser)
+        return;
+    MainPaneState::Inputs in;
+    in.loadError = m_browser->loadError();
+    in.isLoading = m_browser->isLoading();
+    in.itemCount = int(m_browser->items().size());
+    in.visibleCount = m_browser->visibleCount();
+    // No collection store answers yet: a set collection id counts as a collection.
+    in.collectionResolves = m_browser->activeCollection().has_value();
+    in.hiddenCount = m_browser->stats().hidden;
+    in.query = m_browser->query();
+    MainPaneState next = MainPaneState::decide(in);
+    if (next == m_state)
+        return;
+    m_state = std::move(next);
+    Q_EMIT stateChanged();
+}
+
+void MainPaneModel::followScrollTarget()
+{
+    if (!m_browser || !m_browser->scrollTarget())
+        return;
+    const int row = m_rows.rowOf(*m_browser->scrollTarget());
+    m_browser->setScrollTarget(std::nullopt);
+    m_browser->setScrollTargetAnchor(std::nullopt);
+    if (row >= 0)
+        Q_EMIT scrollRequested(row);
+}
+
+bool MainPaneModel::press(int row, double x, double y, int clickCount, int modifiers, bool inTable)
+{
+    const FileItem* item = m_rows.itemAt(row);
+    if (!m_browser || !item)
+        return false;
+    const FileItem copy = *item; // the press may re-arrange the rows
+    const auto result = FileClickDispatcher::shared().press(
+        *m_browser, copy, {QPointF(x, y), clickCount, Qt::KeyboardModifiers(modifiers), inTable});
+    return result == FileClickDispatcher::PressResult::taken;
+}
+
+void MainPaneModel::release()
+{
+    FileClickDispatcher::shared().release();
+}
+
+void MainPaneModel::pressElsewhere()
+{
+    FileClickDispatcher::shared().pressElsewhere();
+}
+
+bool MainPaneModel::key(int key, int modifiers, const QString& text)
+{
+    if (!m_browser)
+        return false;
+    KeyPress event;
+    event.key = key;
+    event.modifiers = Qt::KeyboardModifiers(modifiers);
+    event.text = text;
+    if (FileClickDispatcher::shared().key(*m_browser, event))
+        return true;
+    // Until the window wires its Trash confirmation into the router's services, Delete asks the
+    // browser directly (which confirms or submits as the settings say).
+    if (key == Qt::Key_Delete && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        && m_browser->hasSelection()) {
+        m_browser->requestTrash(m_browser->selectedURLs());
+        return true;
+    }
+    return false;
+}
+
+void MainPaneModel::activate(int row)
+{
+    if (const FileItem* item = m_rows.itemAt(row); item && m_browser) {
+        const FileItem copy = *item;
+        FileClickDispatcher::shared().activate(*m_browser, copy);
+    }
+}
+
+QVariantMap MainPaneModel::beginDrag(int row)
+{
+    const FileItem* item = m_rows.itemAt(row);
+    if (!m_browser || !item)
+        return {};
+    const QString path = item->path;
+    FileClickDispatcher::shared().dragStarted();
+    if (!m_browser->selected().contains(path)) {
+        m_browser->setSelected({path});
+        m_browser->setSelection(path);
+    }
+    const QStringList paths = m_browser->selectedURLs();
+    DragSession::shared().begin(paths, std::nullopt, path);
+    return DragSession::mimeMap(paths);
+}
+
+void MainPaneModel::endDrag()
+{
+    DragSession::shared().end();
+}
+
+bool MainPaneModel::acceptsDrop(int row) const
+{
+    if (!m_browser)
+        return false;
+    if (row < 0)
+        return m_browser->canReceiveFiles();
+    const FileItem* item = m_rows.itemAt(row);
+    return item && item->isDirectory;
+}
+
+bool MainPaneModel::drop(const QList<QUrl>& urls, int row, bool copyModifier)
+{
+    if (!acceptsDrop(row))
+        return false;
+    const QString destination = row < 0 ? m_browser->location() : m_rows.itemAt(row)->path;
+    const auto expand = DragSession::shared().expandable();
+    DragSession::shared().end();
+    QPointer<Browser> browser = m_browser;
+    DropCollector::deliver(urls, copyModifier, expand, [browser, destination](const QStringList& paths) {
+        if (browser)
+            browser->receiveDrop(paths, destination);
+    });
+    return true;
+}
+
+bool MainPaneModel::rename(int row, const QString& name)
+{
+    const FileItem* item = m_rows.itemAt(row);
+    const QString trimmed = name.trimmed();
+    if (!item || trimmed.isEmpty() || trimmed == item->name || trimmed.contains(QLatin1Char('/'))
+        || trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
+        return false;
+    return FileOperationQueue::shared().submitRename({{item->path, trimmed}}).has_value();
+}
+
+void MainPaneModel::trashSelection()
+{
+    if (m_browser && m_browser->hasSelection())
+        m_browser->requestTrash(m_browser->selectedURLs());
+}
+
+bool MainPaneModel::undo()
+{
+    FileOperationQueue& queue = FileOperationQueue::shared();
+    const auto record = queue.undoable();
+    if (!record)
+        return false;
+    queue.undo(record->id);
+    return true;
+}
+
+} // namespace qm
+
+qm::Browser* qm::MainPaneModel::browser() const
+{
+    return m_browser.data();
+}

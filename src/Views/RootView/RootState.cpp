@@ -1,0 +1,316 @@
+#include "RootState.h"
+
+#include "Core/Browser/Browser.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Core/Settings/AppSettings.h"
+
+namespace qm {
+
+namespace {
+FinishedOperation::Kind finishedKind(FileOperationKind kind)
+{
+    switch (kind) {
+    case FileOperationKind::copy: return FinishedOperation::Kind::copy;
+    case FileOperationKind::move: return FinishedOperation::Kind::move;
+    case FileOperationKind::trash: return FinishedOperation::Kind::trash;
+    case FileOperationKind::rename: return FinishedOperation::Kind::rename;
+    case FileOperationKind::extract: return FinishedOperation::Kind::extract;
+    }
+    return FinishedOperation::Kind::copy;
+}
+
+std::optional<QUuid> newestRecordId()
+{
+    const QList<OperationRecord>& history = FileOperationQueue::shared().history();
+    if (history.isEmpty())
+        return std::nullopt;
+    return history.first().id;
+}
+} // namespace
+
+RootState::RootState(QObject* parent)
+    : QObject(parent)
+{
+    AppSettings& s = AppSettings::shared();
+    m_mounted = s.hasCompletedFirstLaunch();
+    m_controlPanelOpen = s.showInspectorByDefault();
+    connect(&s, &AppSettings::sidebarWidthChanged, this, &RootState::sidebarWidthChanged);
+    connect(&s, &AppSettings::inspectorWidthChanged, this, &RootState::inspectorWidthChanged);
+    connect(&s, &AppSettings::animationsEnabledChanged, this, &RootState::animationsEnabledChanged);
+    connect(&s, &AppSettings::sizeUnitsChanged, this, &RootState::displayKeyChanged);
+    connect(&s, &AppSettings::dateStyleChanged, this, &RootState::displayKeyChanged);
+    connect(&s, &AppSettings::showExtensionsChanged, this, &RootState::displayKeyChanged);
+    connect(&s, &AppSettings::hasCompletedFirstLaunchChanged, this, [this] {
+        Q_EMIT firstLaunchCompletedChanged();
+        // Completing the first run mounts the content at once; nothing unmounts it.
+        if (AppSettings::shared().hasCompletedFirstLaunch() && !m_mounted) {
+            m_mounted = true;
+            Q_EMIT appMountedChanged();
+        }
+    });
+
+    FileOperationQueue& queue = FileOperationQueue::shared();
+    m_newestRecord = newestRecordId();
+    connect(&queue, &FileOperationQueue::historyChanged, this, &RootState::followHistory);
+    connect(&queue, &FileOperationQueue::noticeChanged, this, &RootState::noticeChanged);
+}
+
+RootState::~RootState() = default;
+
+QObject* RootState::browserObject() const { return m_browser.data(); }
+
+void RootState::setBrowserObject(QObject* object)
+{
+    auto* browser = qobject_cast<Browser*>(object);
+    if (browser == m_browser)
+        return;
+    for (const auto& link : std::as_const(m_browserLinks))
+        disconnect(link);
+    m_browserLinks.clear();
+    m_browser = browser;
+    if (m_browser) {
+        m_browserLinks << connect(m_browser, &Browser::previewItemChanged, this, &RootState::sheetInputsChanged)
+                       << connect(m_browser, &Browser::renameTargetsChanged, this, &RootState::sheetInputsChanged)
+                       << connect(m_browser, &Browser::pendingTrashChanged, this, &RootState::trashChanged)
+                       << connect(m_browser, &Browser::activeCollectionChanged, this, &RootState::trashChanged)
+                       << connect(m_browser, &Browser::isFavoritesViewChanged, this, &RootState::trashChanged);
+    }
+    Q_EMIT browserChanged();
+    sheetInputsChanged();
+    Q_EMIT trashChanged();
+}
+
+double RootState::sidebarWidth() const { return AppSettings::shared().sidebarWidth(); }
+void RootState::setSidebarWidth(double width) { AppSettings::shared().setSidebarWidth(width); }
+double RootState::inspectorWidth() const { return AppSettings::shared().inspectorWidth(); }
+void RootState::setInspectorWidth(double width) { AppSettings::shared().setInspectorWidth(width); }
+bool RootState::animationsEnabled() const { return AppSettings::shared().animationsEnabled(); }
+
+QString RootState::displayKey() const
+{
+    const AppSettings& s = AppSettings::shared();
+    return (s.sizeUnits() == SizeUnits::binary ? QStringLiteral("binary") : QStringLiteral("decimal"))
+        + QLatin1Char('-') + (s.dateStyle() == DateStyle::absolute ? QStringLiteral("absolute") : QStringLiteral("relative"))
+        + QLatin1Char('-') + (s.showExtensions() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+bool RootState::firstLaunchCompleted() const { return AppSettings::shared().hasCompletedFirstLaunch(); }
+void RootState::setFirstLaunchCompleted(bool done) { AppSettings::shared().setHasCompletedFirstLaunch(done); }
+
+void RootState::setControlPanelOpen(bool open)
+{
+    if (open == m_controlPanelOpen)
+        return;
+    m_controlPanelOpen = open;
+    Q_EMIT controlPanelOpenChanged();
+}
+
+// --- the sheet
+
+RootSheet::Requests RootState::sheetRequests() const
+{
+    RootSheet::Requests r;
+    if (m_browser) {
+        if (m_browser->previewItem())
+            r.previewPath = m_browser->previewItem()->path;
+        r.renameTargets = m_browser->renameTargets();
+    }
+    r.extractArchive = m_extractPicking;
+    r.copyQueuePicking = m_copyQueuePicking;
+    return r;
+}
+
+std::optional<RootSheet> RootState::activeSheet() const { return RootSheet::active(sheetRequests()); }
+QString RootState::sheetKind() const { return m_shownSheet ? RootSheet::kindName(m_shownSheet->kind) : QString(); }
+QString RootState::sheetId() const { return m_shownSheet ? m_shownSheet->id : QString(); }
+QStringList RootState::sheetPaths() const { return m_shownSheet ? m_shownSheet->paths : QStringList(); }
+
+void RootState::sheetInputsChanged()
+{
+    const std::optional<RootSheet> next = activeSheet();
+    if (next == m_shownSheet)
+        return;
+    m_shownSheet = next;
+    Q_EMIT sheetChanged();
+}
+
+void RootState::setExtractPicking(const QString& archive)
+{
+    const std::optional<QString> next = archive.isEmpty() ? std::nullopt : std::optional<QString>(archive);
+    if (next == m_extractPicking)
+        return;
+    m_extractPicking = next;
+    sheetInputsChanged();
+}
+
+void RootState::setCopyQueuePicking(bool picking)
+{
+    if (picking == m_copyQueuePicking)
+        return;
+    m_copyQueuePicking = picking;
+    sheetInputsChanged();
+}
+
+void RootState::dismissSheet(const QString& id)
+{
+    const RootSheet::Requests before = sheetRequests();
+    const RootSheet::Requests after = RootSheet::dismissed(before, id);
+    if (after == before)
+        return;
+    if (m_browser && !after.previewPath && before.previewPath)
+        m_browser->setPreviewItem(std::nullopt);
+    if (m_browser && !after.renameTargets && before.renameTargets)
+        m_browser->setRenameTargets(std::nullopt);
+    m_extractPicking = after.extractArchive;
+    m_copyQueuePicking = after.copyQueuePicking;
+    sheetInputsChanged();
+}
+
+void RootState::dismissSheets()
+{
+    if (m_browser) {
+        m_browser->setPreviewItem(std::nullopt);
+        if (m_browser->renameTargets())
+            m_browser->setRenameTargets(std::nullopt);
+    }
+    m_extractPicking.reset();
+    m_copyQueuePicking = false;
+    sheetInputsChanged();
+}
+
+// --- Trash confirmation
+
+bool RootState::trashAsked() const { return m_browser && m_browser->pendingTrash().has_value(); }
+
+QString RootState::trashPrompt() const
+{
+    return trashAsked() ? RootPrompts::trashPrompt(*m_browser->pendingTrash()) : RootPrompts::trashPrompt({});
+}
+
+QString RootState::trashMessage() const
+{
+    if (!m_browser)
+        return RootPrompts::trashMessage(std::nullopt, RootPrompts::Place::folder);
+    const RootPrompts::Place place =
+        RootPrompts::placeOf(m_browser->activeCollection().has_value(), m_browser->isFavoritesView());
+    return RootPrompts::trashMessage(m_browser->pendingTrashBytes(), place);
+}
+
+void RootState::confirmTrash()
+{
+    if (!trashAsked())
+        return;
+    const QStringList paths = *m_browser->pendingTrash();
+    FileOperationQueue::shared().submit(FileOperationKind::trash, paths);
+    m_browser->setPendingTrash(std::nullopt);
+}
+
+void RootState::cancelTrash()
+{
+    if (m_browser)
+        m_browser->setPendingTrash(std::nullopt);
+}
+
+// --- extraction conflict
+
+QString RootState::conflictPrompt() const
+{
+    return m_conflict ? RootPrompts::conflictPrompt(m_conflict->conflicts) : QString();
+}
+
+QString RootState::conflictMessage() const
+{
+    return m_conflict ? RootPrompts::conflictMessage(m_conflict->conflicts, m_conflict->container) : QString();
+}
+
+void RootState::setConflict(std::optional<Conflict> conflict)
+{
+    if (!conflict && !m_conflict)
+        return;
+    m_conflict = std::move(conflict);
+    Q_EMIT conflictChanged();
+}
+
+void RootState::answerConflict(const QString& answer)
+{
+    if (!m_conflict)
+        return;
+    ConflictAnswer a;
+    if (answer == QLatin1String("merge"))
+        a = ConflictAnswer::merge;
+    else if (answer == QLatin1String("replace"))
+        a = ConflictAnswer::replace;
+    else if (answer == QLatin1String("keepBoth"))
+        a = ConflictAnswer::keepBoth;
+    else
+        return;
+    const Conflict shown = *m_conflict;
+    setConflict(std::nullopt);
+    Q_EMIT conflictAnswered(shown.conflicts, shown.container, a);
+}
+
+void RootState::cancelConflict() { setConflict(std::nullopt); }
+
+// --- operation notice
+
+bool RootState::noticeShown() const { return FileOperationQueue::shared().notice().has_value(); }
+
+QString RootState::noticeTitle() const
+{
+    const auto& n = FileOperationQueue::shared().notice();
+    return n ? n->title : QString();
+}
+
+QString RootState::noticeBody() const
+{
+    const auto& n = FileOperationQueue::shared().notice();
+    return n ? n->body() : QString();
+}
+
+bool RootState::noticeCanExpand() const
+{
+    const auto& n = FileOperationQueue::shared().notice();
+    return n && n->canExpand();
+}
+
+QString RootState::noticeRecoveryTitle() const
+{
+    const auto& n = FileOperationQueue::shared().notice();
+    return n && n->recovery ? n->recovery->title : QString();
+}
+
+void RootState::recoverNotice()
+{
+    const auto& n = FileOperationQueue::shared().notice();
+    if (!n || !n->recovery)
+        return;
+    const std::function<void()> run = n->recovery->run;
+    FileOperationQueue::shared().clearNotice();
+    if (run)
+        run();
+}
+
+void RootState::expandNotice() { FileOperationQueue::shared().expandNotice(); }
+void RootState::dismissNotice() { FileOperationQueue::shared().clearNotice(); }
+
+// --- reactions
+
+void RootState::followHistory()
+{
+    // Only a new record at the head matters: trimming the tail leaves the head in place.
+    const std::optional<QUuid> newest = newestRecordId();
+    if (newest == m_newestRecord)
+        return;
+    m_newestRecord = newest;
+    if (!newest || !m_browser)
+        return;
+    const OperationRecord& record = FileOperationQueue::shared().history().first();
+    FinishedOperation finished;
+    finished.kind = finishedKind(record.kind);
+    finished.destination = record.destination;
+    for (const LandedPair& pair : record.landed)
+        finished.landed.append({pair.from, pair.to});
+    m_browser->reload(finished);
+}
+
+} // namespace qm

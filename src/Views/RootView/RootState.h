@@ -1,0 +1,165 @@
+#pragma once
+
+#include "Core/Browser/Browser.h"
+#include "RootPrompts.h"
+#include "RootSheet.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace qm {
+
+
+
+// The main window's link to the shared models it presents and follows: the stored column widths,
+// the first-run flag that mounts the content, the one sheet (by priority, from the requests in the
+// browser, the archive service and the copy queue), the Trash confirmation, the extraction-conflict
+// question and the file-operation notice, and the re-listing after each finished operation. It holds
+// no request of its own except the two whose owners are not built yet (extraction picking and the
+// copy-queue picker, and the extraction conflict), which it keeps in their place. One per window;
+// main thread. Nothing here fails: a request without a browser is simply absent.
+class RootState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The window's browser (the process's one Browser); none in windows without one.
+    Q_PROPERTY(QObject* browser READ browserObject WRITE setBrowserObject NOTIFY browserChanged)
+
+    // --- settings the layout reads and the handles write
+    Q_PROPERTY(double sidebarWidth READ sidebarWidth WRITE setSidebarWidth NOTIFY sidebarWidthChanged)
+    Q_PROPERTY(double inspectorWidth READ inspectorWidth WRITE setInspectorWidth NOTIFY inspectorWidthChanged)
+    Q_PROPERTY(bool animationsEnabled READ animationsEnabled NOTIFY animationsEnabledChanged)
+    Q_PROPERTY(QString displayKey READ displayKey NOTIFY displayKeyChanged)
+    Q_PROPERTY(bool firstLaunchCompleted READ firstLaunchCompleted WRITE setFirstLaunchCompleted NOTIFY firstLaunchCompletedChanged)
+    // Whether the control panel shows; starts from the setting that shows it by default. Stands in
+    // for the control-panel store's flag until the window is bound to it.
+    Q_PROPERTY(bool controlPanelOpen READ controlPanelOpen WRITE setControlPanelOpen NOTIFY controlPanelOpenChanged)
+    // Goes from false to true once: the working area is built from then on.
+    Q_PROPERTY(bool appMounted READ appMounted NOTIFY appMountedChanged)
+
+    // --- the sheet
+    Q_PROPERTY(QString sheetKind READ sheetKind NOTIFY sheetChanged)      // "" when none
+    Q_PROPERTY(QString sheetId READ sheetId NOTIFY sheetChanged)
+    Q_PROPERTY(QStringList sheetPaths READ sheetPaths NOTIFY sheetChanged)
+    Q_PROPERTY(QString extractPicking READ extractPicking WRITE setExtractPicking NOTIFY sheetChanged)
+    Q_PROPERTY(bool copyQueuePicking READ copyQueuePicking WRITE setCopyQueuePicking NOTIFY sheetChanged)
+
+    // --- Trash confirmation
+    Q_PROPERTY(bool trashAsked READ trashAsked NOTIFY trashChanged)
+    Q_PROPERTY(QString trashPrompt READ trashPrompt NOTIFY trashChanged)
+    Q_PROPERTY(QString trashMessage READ trashMessage NOTIFY trashChanged)
+
+    // --- extraction conflict
+    Q_PROPERTY(bool conflictAsked READ conflictAsked NOTIFY conflictChanged)
+    Q_PROPERTY(QString conflictPrompt READ conflictPrompt NOTIFY conflictChanged)
+    Q_PROPERTY(QString conflictMessage READ conflictMessage NOTIFY conflictChanged)
+
+    // --- operation notice
+    Q_PROPERTY(bool noticeShown READ noticeShown NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeBody READ noticeBody NOTIFY noticeChanged)
+    Q_PROPERTY(bool noticeCanExpand READ noticeCanExpand NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeRecoveryTitle READ noticeRecoveryTitle NOTIFY noticeChanged)
+public:
+    // An extraction that meets existing items (kept here until the archive service exists).
+    struct Conflict {
+        QStringList conflicts;   // the existing items in the way
+        QString container;       // the folder the contents land in
+    };
+    enum class ConflictAnswer { merge, replace, keepBoth };
+
+    explicit RootState(QObject* parent = nullptr);
+    ~RootState() override;
+
+    QObject* browserObject() const;
+    void setBrowserObject(QObject* object);
+    Browser* browser() const { return m_browser; }
+
+    double sidebarWidth() const;
+    void setSidebarWidth(double width);
+    double inspectorWidth() const;
+    void setInspectorWidth(double width);
+    bool animationsEnabled() const;
+    QString displayKey() const;
+    bool firstLaunchCompleted() const;
+    void setFirstLaunchCompleted(bool done);
+    bool appMounted() const { return m_mounted; }
+    bool controlPanelOpen() const { return m_controlPanelOpen; }
+    void setControlPanelOpen(bool open);
+
+    RootSheet::Requests sheetRequests() const;
+    std::optional<RootSheet> activeSheet() const;
+    QString sheetKind() const;
+    QString sheetId() const;
+    QStringList sheetPaths() const;
+    QString extractPicking() const { return m_extractPicking.value_or(QString()); }
+    void setExtractPicking(const QString& archive);
+    bool copyQueuePicking() const { return m_copyQueuePicking; }
+    void setCopyQueuePicking(bool picking);
+    // The sheet `id` was closed (its own close button, Escape, a click outside): only its request
+    // is cleared; a waiting request comes up next.
+    Q_INVOKABLE void dismissSheet(const QString& id);
+    // Every request cleared at once.
+    Q_INVOKABLE void dismissSheets();
+
+    bool trashAsked() const;
+    QString trashPrompt() const;
+    QString trashMessage() const;
+    // "Move to Trash": one trash job for exactly the pending items, then the request is cleared.
+    Q_INVOKABLE void confirmTrash();
+    Q_INVOKABLE void cancelTrash();
+
+    bool conflictAsked() const { return m_conflict.has_value(); }
+    QString conflictPrompt() const;
+    QString conflictMessage() const;
+    void setConflict(std::optional<Conflict> conflict);
+    // "merge", "keepBoth" or "replace": handed on with the conflict shown, which is then cleared.
+    Q_INVOKABLE void answerConflict(const QString& answer);
+    Q_INVOKABLE void cancelConflict();
+
+    bool noticeShown() const;
+    QString noticeTitle() const;
+    QString noticeBody() const;
+    bool noticeCanExpand() const;
+    QString noticeRecoveryTitle() const;
+    // The recovery button: the notice is cleared first, then its action runs.
+    Q_INVOKABLE void recoverNotice();
+    Q_INVOKABLE void expandNotice();
+    Q_INVOKABLE void dismissNotice();
+
+Q_SIGNALS:
+    void browserChanged();
+    void sidebarWidthChanged();
+    void inspectorWidthChanged();
+    void animationsEnabledChanged();
+    void displayKeyChanged();
+    void firstLaunchCompletedChanged();
+    void appMountedChanged();
+    void controlPanelOpenChanged();
+    void sheetChanged();
+    void trashChanged();
+    void conflictChanged();
+    void noticeChanged();
+    // The answer to the conflict shown, for the archive service once it exists.
+    void conflictAnswered(const QStringList& conflicts, const QString& container, qm::RootState::ConflictAnswer answer);
+
+private:
+    void followHistory();
+    void sheetInputsChanged();
+
+    QPointer<Browser> m_browser;
+    QList<QMetaObject::Connection> m_browserLinks;
+    bool m_mounted = false;
+    bool m_controlPanelOpen = false;
+    std::optional<QString> m_extractPicking;
+    bool m_copyQueuePicking = false;
+    std::optional<RootSheet> m_shownSheet;
+    std::optional<Conflict> m_conflict;
+    std::optional<QUuid> m_newestRecord;
+};
+
+} // namespace qm

@@ -1,0 +1,384 @@
+import QtQuick
+import Quillmoor
+
+// The whole content of the main window. Layers from the bottom: the backdrop and the main content
+// (both built only once the first run is completed or the onboarding let it mount), the command
+// palette (z 10), the onboarding (z 100), and over everything the product tour. The main content
+// holds the working area (transport bar; sidebar, main pane and control panel with a resize handle
+// between neighbours; the video overlay; the status bar), the window's one sheet and its three
+// questions. The lock that rows read (WindowContext.interactionLocked) covers the main content.
+//
+// Each later view plugs into its slot by replacing the slot's placeholder component below
+// (sidebarView, folderView, dashboardView, duplicatesView, controlPanelView, statusBarView,
+// transportBarView, videoOverlayView, commandCenterView, onboardingView, tourOverlayView,
+// shelfStripView); the Loaders keep their objectNames ("sidebarSlot", ...).
+Item {
+    id: root
+    objectName: "rootView"
+
+    // --- the window's models
+    property QtObject browser: null
+    property bool showStorage: false
+    property bool showDuplicates: false
+    property bool showCommandCenter: false
+    property bool videoShown: false
+    property bool catchingDrag: false
+    property bool tourActive: false
+    property bool gateHoldsPresenter: false
+    property string paneLabelText: ""
+    readonly property alias windowState: rootState
+    readonly property alias context: windowContext
+    readonly property alias layout: paneLayout
+    readonly property bool panelOpen: rootState.controlPanelOpen
+
+    // --- the slots' views (placeholders until each view is built)
+    property Component transportBarView: Component { PanePlaceholder { title: qsTr("Transport bar"); role: "bar"; implicitHeight: 44 } }
+    property Component sidebarView: Component { PanePlaceholder { title: qsTr("Sidebar"); role: "sidebar" } }
+    property Component folderView: Component {
+        PanePlaceholder {
+            title: qsTr("Folder view")
+            Text {
+                objectName: "paneLabel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.verticalCenter
+                anchors.topMargin: 18
+                width: parent.width - 40
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideMiddle
+                text: root.paneLabelText
+                textFormat: Text.PlainText
+                color: Theme.textQuaternary
+                font.pixelSize: 12
+            }
+        }
+    }
+    property Component dashboardView: Component { PanePlaceholder { title: qsTr("Storage dashboard") } }
+    property Component duplicatesView: Component { PanePlaceholder { title: qsTr("Duplicates review") } }
+    property Component controlPanelView: Component { PanePlaceholder { title: qsTr("Control panel"); role: "inspector" } }
+    property Component statusBarView: Component { PanePlaceholder { title: qsTr("Status bar"); role: "bar"; implicitHeight: 30 } }
+    property Component videoOverlayView: Component { PanePlaceholder { title: qsTr("Video") } }
+    property Component commandCenterView: Component { PanePlaceholder { title: qsTr("Command palette"); width: 640; height: 420 } }
+    property Component shelfStripView: Component { PanePlaceholder { title: qsTr("Shelf"); role: "inspector"; implicitWidth: 150 } }
+    property Component tourOverlayView: Component { PanePlaceholder { title: qsTr("Product tour"); opacity: 0.92 } }
+    property Component onboardingView: Component {
+        Rectangle {
+            color: "#000000"
+            Accessible.role: Accessible.Pane
+            Accessible.name: qsTr("Onboarding")
+            Column {
+                anchors.centerIn: parent
+                spacing: 16
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Onboarding")
+                    textFormat: Text.PlainText
+                    color: Theme.tertiaryText
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                }
+                // Until the onboarding exists, the one way past the first run.
+                PrimaryButton {
+                    objectName: "onboardingDone"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Get Started")
+                    onClicked: rootState.firstLaunchCompleted = true
+                }
+            }
+        }
+    }
+
+    RootState {
+        id: rootState
+        browser: root.browser
+    }
+    WindowContext {
+        id: windowContext
+        content: mainContent
+        frameItem: root
+        firstLaunchCompleted: rootState.firstLaunchCompleted
+        tourActive: root.tourActive
+        gateHoldsPresenter: root.gateHoldsPresenter
+        sheetPresented: rootState.sheetKind.length > 0
+    }
+    PaneLayout {
+        id: paneLayout
+        available: Math.max(0, root.width - 2 * 10)   // less the padding around the row
+        storedSidebar: rootState.sidebarWidth
+        storedInspector: rootState.inspectorWidth
+        panelOpen: rootState.controlPanelOpen
+    }
+    WindowConfigurator { id: configurator }
+
+    // Text editing ends when the dashboard shows and when the duplicates review comes or goes, so
+    // the window's own keys work again.
+    function endTextEditing() {
+        const w = root.Window.window
+        const focused = w ? w.activeFocusItem : null
+        if (focused && (focused instanceof TextInput || focused instanceof TextEdit))
+            root.forceActiveFocus()
+    }
+    onShowStorageChanged: if (showStorage) endTextEditing()
+    onShowDuplicatesChanged: endTextEditing()
+
+    // 1: the backdrop
+    Loader {
+        objectName: "backdropLayer"
+        anchors.fill: parent
+        active: rootState.appMounted
+        sourceComponent: Component { Backdrop {} }
+    }
+
+    // 2: the main content
+    Item {
+        id: mainContent
+        objectName: "mainContent"
+        anchors.fill: parent
+        enabled: !windowContext.appBlocked
+        opacity: rootState.firstLaunchCompleted ? 1 : 0
+        Accessible.ignored: windowContext.appBlocked
+        Behavior on opacity {
+            enabled: rootState.animationsEnabled
+            NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
+        }
+
+        Loader {
+            id: workingArea
+            objectName: "workingArea"
+            anchors.fill: parent
+            active: rootState.appMounted
+            sourceComponent: workingAreaComponent
+        }
+
+        // The shelf's landing strip at the trailing edge while a drag is caught.
+        Loader {
+            objectName: "shelfStripSlot"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.topMargin: 10
+            anchors.bottomMargin: 42
+            active: root.catchingDrag && rootState.appMounted
+            sourceComponent: root.shelfStripView
+            opacity: active ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
+        }
+
+        SheetHost {
+            objectName: "sheetHost"
+            kind: rootState.sheetKind
+            sheetId: rootState.sheetId
+            paths: rootState.sheetPaths
+            onDismissed: (id) => rootState.dismissSheet(id)
+        }
+
+        // The questions, one at a time: the Trash first, then an extraction conflict, then a notice.
+        RootDialog {
+            objectName: "trashDialog"
+            shown: rootState.trashAsked
+            title: rootState.trashPrompt
+            message: rootState.trashMessage
+            buttons: [
+                { label: qsTr("Move to Trash"), role: "destructive", action: () => rootState.confirmTrash() },
+                { label: qsTr("Cancel"), role: "cancel", action: () => rootState.cancelTrash() }
+            ]
+        }
+        RootDialog {
+            objectName: "conflictDialog"
+            shown: rootState.conflictAsked && !rootState.trashAsked
+            title: rootState.conflictPrompt
+            message: rootState.conflictMessage
+            buttons: [
+                { label: qsTr("Merge"), role: "", action: () => rootState.answerConflict("merge") },
+                { label: qsTr("Keep Both"), role: "", action: () => rootState.answerConflict("keepBoth") },
+                { label: qsTr("Replace"), role: "destructive", action: () => rootState.answerConflict("replace") },
+                { label: qsTr("Cancel"), role: "cancel", action: () => rootState.cancelConflict() }
+            ]
+        }
+        RootDialog {
+            objectName: "noticeDialog"
+            shown: rootState.noticeShown && !rootState.trashAsked && !rootState.conflictAsked
+            title: rootState.noticeTitle
+            message: rootState.noticeBody
+            buttons: {
+                const list = []
+                if (rootState.noticeRecoveryTitle.length > 0)
+                    list.push({ label: rootState.noticeRecoveryTitle, role: "", action: () => rootState.recoverNotice() })
+                if (rootState.noticeCanExpand)
+                    list.push({ label: qsTr("Show Details"), role: "", action: () => rootState.expandNotice() })
+                list.push({ label: qsTr("OK"), role: "cancel", action: () => rootState.dismissNotice() })
+                return list
+            }
+        }
+    }
+
+    // 3: the command palette
+    Loader {
+        objectName: "commandCenterSlot"
+        anchors.fill: parent
+        z: 10
+        active: root.showCommandCenter
+        sourceComponent: Item {
+            Loader { anchors.horizontalCenter: parent.horizontalCenter; y: 90; sourceComponent: root.commandCenterView }
+        }
+    }
+
+    // 4: the onboarding
+    Loader {
+        objectName: "onboardingSlot"
+        anchors.fill: parent
+        z: 100
+        active: !rootState.firstLaunchCompleted
+        sourceComponent: root.onboardingView
+    }
+
+    // Over everything: the product tour.
+    Loader {
+        objectName: "tourOverlaySlot"
+        anchors.fill: parent
+        z: 300
+        active: root.tourActive
+        sourceComponent: root.tourOverlayView
+    }
+
+    Component {
+        id: workingAreaComponent
+        Column {
+            id: column
+            Loader {
+                id: transport
+                objectName: "transportBarSlot"
+                width: column.width
+                height: item ? item.implicitHeight : 0
+                sourceComponent: root.transportBarView
+                property real windowControlGutter: 68   // room for the title-bar buttons
+            }
+            Item {
+                id: columnsArea
+                width: column.width
+                height: column.height - transport.height - statusBar.height
+
+                // The row of columns, rebuilt whole when the units, date style or extension
+                // setting changes, so every size, date and name in it is written anew.
+                Loader {
+                    id: columns
+                    objectName: "columnsSlot"
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    property string key: rootState.displayKey
+                    onKeyChanged: { active = false; active = true }
+                    sourceComponent: columnsComponent
+                }
+                Loader {
+                    objectName: "videoOverlaySlot"
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    active: root.videoShown
+                    sourceComponent: root.videoOverlayView
+                }
+            }
+            Loader {
+                id: statusBar
+                objectName: "statusBarSlot"
+                width: column.width
+                height: item ? item.implicitHeight : 0
+                sourceComponent: root.statusBarView
+            }
+        }
+    }
+
+    Component {
+        id: columnsComponent
+        Item {
+            id: row
+            Loader {
+                id: sidebar
+                objectName: "sidebarSlot"
+                x: 0
+                width: paneLayout.sidebarWidth
+                height: row.height
+                sourceComponent: root.sidebarView
+            }
+            PaneResizeHandle {
+                id: sidebarHandle
+                objectName: "sidebarHandle"
+                x: sidebar.width
+                height: row.height
+                edge: PaneResizeDrag.Trailing
+                paneWidth: rootState.sidebarWidth
+                minimum: paneLayout.sidebarMinimum
+                maximum: paneLayout.sidebarMaximum
+                onWidthRequested: (w) => rootState.sidebarWidth = w
+            }
+            Item {
+                id: mainPane
+                objectName: "mainPane"
+                x: sidebarHandle.x + sidebarHandle.width
+                width: Math.max(0, row.width - x - panelColumn.width)
+                height: row.height
+
+                Loader {
+                    objectName: "folderSlot"
+                    anchors.fill: parent
+                    sourceComponent: root.folderView
+                    opacity: root.showStorage ? 0 : 1
+                    enabled: !root.showStorage
+                    Accessible.ignored: root.showStorage
+                    Behavior on opacity {
+                        enabled: rootState.animationsEnabled
+                        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+                    }
+                }
+                Loader {
+                    objectName: root.showDuplicates ? "duplicatesSlot" : "dashboardSlot"
+                    anchors.fill: parent
+                    sourceComponent: root.showDuplicates ? root.duplicatesView : root.dashboardView
+                    opacity: root.showStorage ? 1 : 0
+                    enabled: root.showStorage
+                    visible: opacity > 0
+                    Accessible.ignored: !root.showStorage
+                    WindowContext.tourAnchor: "dashboard"
+                    Behavior on opacity {
+                        enabled: rootState.animationsEnabled
+                        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+                    }
+                }
+            }
+            // The control panel and its handle, sliding in from the trailing edge.
+            Item {
+                id: panelColumn
+                objectName: "controlPanelColumn"
+                anchors.right: parent.right
+                height: row.height
+                clip: true
+                width: root.panelOpen ? paneLayout.inspectorWidth + 10 : 0
+                opacity: root.panelOpen ? 1 : 0
+                Behavior on width {
+                    enabled: rootState.animationsEnabled
+                    NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+                }
+                Behavior on opacity {
+                    enabled: rootState.animationsEnabled
+                    NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+                }
+                PaneResizeHandle {
+                    objectName: "controlPanelHandle"
+                    visible: root.panelOpen
+                    height: parent.height
+                    edge: PaneResizeDrag.Leading
+                    paneWidth: rootState.inspectorWidth
+                    minimum: paneLayout.inspectorMinimum
+                    maximum: paneLayout.inspectorMaximum
+                    onWidthRequested: (w) => rootState.inspectorWidth = w
+                }
+                Loader {
+                    objectName: "controlPanelSlot"
+                    x: 10
+                    width: paneLayout.inspectorWidth
+                    height: parent.height
+                    active: root.panelOpen || parent.width > 0
+                    sourceComponent: root.controlPanelView
+                }
+            }
+        }
+    }
+}

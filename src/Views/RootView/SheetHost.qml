@@ -1,0 +1,79 @@
+import QtQuick
+import Quillmoor
+
+// The window's one sheet: a scrim over the content and a card for the sheet of `kind` ("rename",
+// "preview", "extract", "copyQueue"). The sheets themselves come with their own screens; until then
+// each is a plain surface with its name and the files it was asked for. Closing it (its Close
+// button, Escape) asks `dismissed(id)`, which clears only this sheet's request, so a request that
+// waited behind it comes up next.
+FocusScope {
+    id: host
+    property string kind: ""
+    property string sheetId: ""
+    property var paths: []
+    signal dismissed(string id)
+
+    readonly property bool shown: kind.length > 0
+    readonly property string sheetName: kind === "rename" ? qsTr("Batch Rename")
+                                      : kind === "preview" ? qsTr("Preview")
+                                      : kind === "extract" ? qsTr("Extract Archive")
+                                      : kind === "copyQueue" ? qsTr("Copy Queue") : ""
+    visible: shown
+    focus: shown
+    anchors.fill: parent
+    z: 150
+    Accessible.role: Accessible.Dialog
+    Accessible.name: sheetName
+
+    Keys.onEscapePressed: host.dismissed(host.sheetId)
+    onSheetIdChanged: if (shown) forceActiveFocus()
+    onShownChanged: if (shown) forceActiveFocus()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.4)
+        MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
+    }
+    Item {
+        objectName: "sheetCard"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 60
+        width: Math.min(560, parent.width - 80)
+        height: Math.min(parent.height - 120, content.implicitHeight + 40)
+        CardSurface { anchors.fill: parent; radius: 14 }
+        Column {
+            id: content
+            x: 20
+            y: 20
+            width: parent.width - 40
+            spacing: 10
+            Text {
+                objectName: "sheetTitle"
+                text: host.sheetName
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Repeater {
+                model: host.paths.slice(0, 6)
+                Text {
+                    required property string modelData
+                    width: content.width
+                    text: modelData
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    color: Theme.secondaryText
+                    font.pixelSize: 12
+                }
+            }
+            Item { width: 1; height: 6 }
+            SecondaryButton {
+                objectName: "sheetClose"
+                anchors.right: parent.right
+                text: qsTr("Close")
+                onClicked: host.dismissed(host.sheetId)
+            }
+        }
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace qm {
+
+class WindowContextAttached;
+
+// What the main window hands down to the views in its content: the interaction lock (the first run
+// is not completed, the product tour runs, a sheet or popover is announced to the modal gate, or
+// the window's own sheet is up), the glass suppression flag, and the registry of items that the
+// product tour points at. One per window, made by the root view; main thread.
+//
+// A view reads it through attached properties: `WindowContext.interactionLocked`,
+// `WindowContext.glassSuppressed` (false outside the content item the context was given, as for
+// the command palette, the onboarding and the tour overlay), and marks itself for the tour with
+// `WindowContext.tourAnchor: "favorites"`. The context of an item is the one whose `content` is
+// the item or one of its ancestors, looked up again when the item changes parent or window.
+class WindowContext : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_ATTACHED(WindowContextAttached)
+    // The item whose subtree the lock and the flags cover.
+    Q_PROPERTY(QQuickItem* content READ content WRITE setContent NOTIFY contentChanged)
+    // The item the tour anchors' frames are given in (the window's root item).
+    Q_PROPERTY(QQuickItem* frameItem READ frameItem WRITE setFrameItem NOTIFY contentChanged)
+    Q_PROPERTY(bool firstLaunchCompleted READ firstLaunchCompleted WRITE setFirstLaunchCompleted NOTIFY inputsChanged)
+    Q_PROPERTY(bool tourActive READ tourActive WRITE setTourActive NOTIFY inputsChanged)
+    Q_PROPERTY(bool gateHoldsPresenter READ gateHoldsPresenter WRITE setGateHoldsPresenter NOTIFY inputsChanged)
+    Q_PROPERTY(bool sheetPresented READ sheetPresented WRITE setSheetPresented NOTIFY inputsChanged)
+    Q_PROPERTY(bool glassSuppressed READ glassSuppressed WRITE setGlassSuppressed NOTIFY glassSuppressedChanged)
+    // The content refuses all input: the first run is not completed or the tour runs.
+    Q_PROPERTY(bool appBlocked READ appBlocked NOTIFY lockChanged)
+    Q_PROPERTY(bool interactionLocked READ interactionLocked NOTIFY lockChanged)
+    Q_PROPERTY(QStringList anchorIds READ anchorIds NOTIFY anchorsChanged)
+public:
+    explicit WindowContext(QObject* parent = nullptr);
+    ~WindowContext() override;
+
+    static WindowContextAttached* qmlAttachedProperties(QObject* object);
+    // The context whose content holds `item`, or none.
+    static WindowContext* of(const QQuickItem* item);
+
+    QQuickItem* content() const { return m_content; }
+    void setContent(QQuickItem* item);
+    QQuickItem* frameItem() const { return m_frameItem; }
+    void setFrameItem(QQuickItem* item);
+    bool firstLaunchCompleted() const { return m_firstLaunchCompleted; }
+    void setFirstLaunchCompleted(bool on);
+    bool tourActive() const { return m_tourActive; }
+    void setTourActive(bool on);
+    bool gateHoldsPresenter() const { return m_gateHoldsPresenter; }
+    void setGateHoldsPresenter(bool on);
+    bool sheetPresented() const { return m_sheetPresented; }
+    void setSheetPresented(bool on);
+    bool glassSuppressed() const { return m_glassSuppressed; }
+    void setGlassSuppressed(bool on);
+
+    bool appBlocked() const { return !m_firstLaunchCompleted || m_tourActive; }
+    bool interactionLocked() const { return appBlocked() || m_gateHoldsPresenter || m_sheetPresented; }
+
+    // --- tour anchors
+    void setAnchor(const QString& id, QQuickItem* item);
+    void removeAnchor(const QString& id, QQuickItem* item);
+    QStringList anchorIds() const;
+    Q_INVOKABLE QQuickItem* anchorItem(const QString& id) const;
+    // The anchor's frame in `frameItem`'s coordinates (mapToItem), or an empty rectangle when no
+    // item is marked with that id.
+    Q_INVOKABLE QRectF anchorFrame(const QString& id) const;
+
+Q_SIGNALS:
+    void contentChanged();
+    void inputsChanged();
+    void lockChanged();
+    void glassSuppressedChanged();
+    void anchorsChanged();
+
+private:
+    void setInput(bool& field, bool value);
+
+    QPointer<QQuickItem> m_content;
+    QPointer<QQuickItem> m_frameItem;
+    bool m_firstLaunchCompleted = true;
+    bool m_tourActive = false;
+    bool m_gateHoldsPresenter = false;
+    bool m_sheetPresented = false;
+    bool m_glassSuppressed = false;
+    QHash<QString, QPointer<QQuickItem>> m_anchors;
+};
+
+// The attached side of WindowContext, one per item that reads it or marks an anchor.
+class WindowContextAttached : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool interactionLocked READ interactionLocked NOTIFY changed)
+    Q_PROPERTY(bool glassSuppressed READ glassSuppressed NOTIFY changed)
+    Q_PROPERTY(qm::WindowContext* context READ context NOTIFY changed)
+    Q_PROPERTY(QString tourAnchor READ tourAnchor WRITE setTourAnchor NOTIFY tourAnchorChanged)
+public:
+    explicit WindowContextAttached(QObject* owner);
+    ~WindowContextAttached() override;
+
+    bool interactionLocked() const { return m_context && m_context->interactionLocked(); }
+    bool glassSuppressed() const { return m_context && m_context->glassSuppressed(); }
+    WindowContext* context() const { return m_context; }
+    QString tourAnchor() const { return m_anchor; }
+    void setTourAnchor(const QString& id);
+
+    // Looks the context up again (the item moved, or a context came or went).
+    void relink();
+
+Q_SIGNALS:
+    void changed();
+    void tourAnchorChanged();
+
+private:
+    QPointer<QQuickItem> m_item;
+    QPointer<WindowContext> m_context;
+    QString m_anchor;
+    QList<QMetaObject::Connection> m_links;
+};
+
+} // namespace qm

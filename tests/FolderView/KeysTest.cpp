@@ -1,0 +1,156 @@
+#include "FolderViewFixture.h"
+
+#include "Core/Browser/Browser.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace foldertest;
+
+namespace {
+
+class Keys : public RouterFixture {};
+
+} // namespace
+
+TEST_F(Keys, ArrowsMoveAndModifiersPassOn)
+{
+    const auto shift = Qt::ShiftModifier;
+    const struct {
+        const char* title;
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool used;
+        std::initializer_list<const char*> selected;
+    } cases[] = {
+        {"Down moves", Qt::Key_Down, Qt::NoModifier, true, {"C"}},
+        {"Up moves", Qt::Key_Up, Qt::NoModifier, true, {"A"}},
+        {"Shift+Down extends", Qt::Key_Down, shift, true, {"B", "C"}},
+        {"keypad arrows move", Qt::Key_Down, Qt::KeypadModifier, true, {"C"}},
+        {"Ctrl+Down goes on", Qt::Key_Down, Qt::ControlModifier, false, {"B"}},
+        {"Meta+Up goes on", Qt::Key_Up, Qt::MetaModifier, false, {"B"}},
+        {"Left goes on in a list", Qt::Key_Left, Qt::NoModifier, false, {"B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        press("B");
+        router->release();
+        EXPECT_EQ(key(c.key, c.mods), c.used);
+        EXPECT_EQ(browser->selected(), ids(c.selected));
+    }
+    // In the grid Left and Right step through the items in list order.
+    browser->setViewMode(qm::ViewMode::grid);
+    press("B");
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_EQ(browser->selected(), ids({"C"}));
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(browser->selected(), ids({"D"}));
+    EXPECT_EQ(browser->scrollTarget().value_or(QString()), id("D"));
+}
+
+TEST_F(Keys, FileManagerHabits)
+{
+    QStringList trashed, deleted;
+    int pathEdits = 0;
+    services.requestTrash = [&](const QStringList& paths) { trashed = paths; };
+    services.requestDelete = [&](const QStringList& paths) { deleted = paths; };
+    services.editPath = [&] { ++pathEdits; };
+
+    press("B");
+    router->release();
+    press("C", {10, 10}, Qt::ControlModifier);
+    EXPECT_TRUE(key(Qt::Key_F2));
+    EXPECT_EQ(browser->renameTargets().value_or(QStringList()), (QStringList{id("B"), id("C")}));
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    EXPECT_EQ(trashed, (QStringList{id("B"), id("C")}));
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_TRUE(key(Qt::Key_Delete, Qt::ShiftModifier));
+    EXPECT_EQ(deleted, (QStringList{id("B"), id("C")}));
+    EXPECT_TRUE(key(Qt::Key_L, Qt::ControlModifier));
+    EXPECT_EQ(pathEdits, 1);
+    EXPECT_TRUE(key(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_EQ(browser->selected().size(), 6);
+    const bool hidden = browser->showHidden();
+    EXPECT_TRUE(key(Qt::Key_H, Qt::ControlModifier));
+    EXPECT_EQ(browser->showHidden(), !hidden);
+
+    // Without a selection or a wired service the keys go on.
+    browser->setSelected({});
+    browser->setSelection(std::nullopt);
+    EXPECT_FALSE(key(Qt::Key_F2));
+    EXPECT_FALSE(key(Qt::Key_Delete));
+    services.editPath = nullptr;
+    EXPECT_FALSE(key(Qt::Key_L, Qt::ControlModifier));
+}
+
+TEST_F(Keys, NavigationKeys)
+{
+    const QString root = QFileInfo(qmtest::makeTempDir(QStringLiteral("nav"))).canonicalFilePath();
+    const QString child = root + QStringLiteral("/child");
+    ASSERT_TRUE(QDir().mkpath(child));
+    browser->navigate(root);
+    browser->navigate(child);
+    browsertest::settle(*browser);
+
+    EXPECT_TRUE(key(Qt::Key_Up, Qt::AltModifier));
+    EXPECT_EQ(browser->location(), root);
+    EXPECT_TRUE(key(Qt::Key_Left, Qt::AltModifier));
+    EXPECT_EQ(browser->location(), child);
+    EXPECT_TRUE(key(Qt::Key_Left, Qt::AltModifier));
+    EXPECT_EQ(browser->location(), root);
+    EXPECT_TRUE(key(Qt::Key_Right, Qt::AltModifier));
+    EXPECT_EQ(browser->location(), child);
+    EXPECT_TRUE(key(Qt::Key_Backspace));
+    EXPECT_EQ(browser->location(), root);
+    browsertest::settle(*browser);
+    EXPECT_TRUE(key(Qt::Key_F5));
+    EXPECT_TRUE(browsertest::settle(*browser));
+    EXPECT_EQ(browsertest::names(browser->visibleItems()), QStringList{QStringLiteral("child")});
+    // Enter opens the focused folder.
+    router->press(*browser, browser->visibleItems().first(), {{1, 1}, 1, Qt::NoModifier, true});
+    EXPECT_TRUE(key(Qt::Key_Return));
+    EXPECT_EQ(browser->location(), child);
+}
+
+TEST_F(Keys, TypeAheadSelectsByName)
+{
+    QList<qm::FileItem> items;
+    for (const char* name : {"apple", "Apricot", "banana", "blueberry", "cherry"})
+        items.append(file(QString::fromLatin1(name)));
+    browser->setItems(items);
+    const auto type = [&](const char* text) {
+        return key(0, Qt::NoModifier, QString::fromUtf8(text));
+    };
+    const auto focus = [&] { return browser->selection().value_or(QString()).section(QLatin1Char('/'), -1); };
+
+    EXPECT_TRUE(type("b"));
+    EXPECT_EQ(focus(), QStringLiteral("banana"));
+    EXPECT_TRUE(type("l"));
+    EXPECT_EQ(focus(), QStringLiteral("blueberry"));
+    now += 1001; // a pause starts a new word
+    EXPECT_TRUE(type("A"));
+    EXPECT_EQ(focus(), QStringLiteral("apple"));
+    EXPECT_TRUE(type("p"));
+    EXPECT_TRUE(type("r"));
+    EXPECT_EQ(focus(), QStringLiteral("Apricot"));
+    now += 2000;
+    // One letter again and again steps through the names that start with it.
+    EXPECT_TRUE(type("b"));
+    EXPECT_TRUE(type("b"));
+    EXPECT_EQ(focus(), QStringLiteral("blueberry"));
+    EXPECT_TRUE(type("b"));
+    EXPECT_EQ(focus(), QStringLiteral("banana"));
+    EXPECT_EQ(browser->scrollTarget().value_or(QString()), id("banana"));
+    now += 2000;
+    // A leading space is no search; Ctrl with a letter is a command, not a search.
+    EXPECT_FALSE(type(" "));
+    EXPECT_FALSE(key(Qt::Key_X, Qt::ControlModifier, QStringLiteral("x")));
+    // Keys go on while a field is edited or the focus is in another list.
+    qm::KeyPress event;
+    event.key = Qt::Key_Down;
+    event.editingText = true;
+    EXPECT_FALSE(router->key(*browser, event));
+    event.editingText = false;
+    event.focusInOtherList = true;
+    EXPECT_FALSE(router->key(*browser, event));
+}
