@@ -94,27 +94,27 @@ public:
     {
         searches.push_back({context, std::move(done)});
     }
-    std::optional<std::optional<qm::CoverReading>> rememberedReading(const QList<qm::Cover>&) override
+    std::optional<std::optional<qm::CoverSourceReading>> rememberedReading(const QList<qm::Cover>&) override
     {
         return std::nullopt;
     }
     void reading(const QList<qm::Cover>& covers, int side, QObject*,
-                 std::function<void(std::optional<qm::CoverReading>)> done) override
+                 std::function<void(std::optional<qm::CoverSourceReading>)> done) override
     {
         ++readingCalls;
         if (covers.isEmpty())
             done(std::nullopt);
         else
-            done(qm::CoverReading{0x123456, {}, side, {}});
+            done(qm::CoverSourceReading{0x123456, {}, side, {}});
     }
-    std::optional<qm::CoverReading> readingOfMark(quint32 rgb) override
+    std::optional<qm::CoverSourceReading> readingOfMark(quint32 rgb) override
     {
         markAsked.push_back(rgb);
         // Greys (no chroma) give no reading.
         const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
         if (std::max({r, g, b}) - std::min({r, g, b}) < 8)
             return std::nullopt;
-        return qm::CoverReading{rgb, {rgb}, 1, {}};
+        return qm::CoverSourceReading{rgb, {rgb}, 1, {}};
     }
 };
 

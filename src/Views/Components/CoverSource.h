@@ -23,13 +23,13 @@ struct Cover {
 
 // A colour reading of what a cover shows: its tone, a small palette and a square colour field
 // (`side` x `side` RGBA bytes). Handed on unchanged to whoever asked for it.
-struct CoverReading {
+struct CoverSourceReading {
     quint32 tone = 0;
     QList<quint32> palette;
     int side = 0;
     QByteArray rgba;
 
-    bool operator==(const CoverReading&) const = default;
+    bool operator==(const CoverSourceReading&) const = default;
 };
 
 // What the folder cover asks of the cover picker and the cover colour readings of the design system:
@@ -48,12 +48,12 @@ public:
                         std::function<void(QList<Cover>)> done) = 0;
     // A reading made before for these covers: outer absence means none was made, inner absence
     // that one was made and came out empty.
-    virtual std::optional<std::optional<CoverReading>> rememberedReading(const QList<Cover>& covers) = 0;
+    virtual std::optional<std::optional<CoverSourceReading>> rememberedReading(const QList<Cover>& covers) = 0;
     // Reads the covers' thumbnails sampled at `side` points.
     virtual void reading(const QList<Cover>& covers, int side, QObject* context,
-                         std::function<void(std::optional<CoverReading>)> done) = 0;
+                         std::function<void(std::optional<CoverSourceReading>)> done) = 0;
     // The reading of one colour; nothing for greys.
-    virtual std::optional<CoverReading> readingOfMark(quint32 rgb) = 0;
+    virtual std::optional<CoverSourceReading> readingOfMark(quint32 rgb) = 0;
 
     static CoverSource& shared();
     static void setShared(std::shared_ptr<CoverSource> source);

@@ -23,18 +23,18 @@ class NoCovers final : public CoverSource {
 public:
     std::optional<QList<Cover>> remembered(const QList<FileItem>&) override { return QList<Cover>{}; }
     void covers(const QList<FileItem>&, QObject*, std::function<void(QList<Cover>)> done) override { done({}); }
-    std::optional<std::optional<CoverReading>> rememberedReading(const QList<Cover>&) override
+    std::optional<std::optional<CoverSourceReading>> rememberedReading(const QList<Cover>&) override
     {
-        return std::optional<CoverReading>{};
+        return std::optional<CoverSourceReading>{};
     }
-    void reading(const QList<Cover>&, int, QObject*, std::function<void(std::optional<CoverReading>)> done) override
+    void reading(const QList<Cover>&, int, QObject*, std::function<void(std::optional<CoverSourceReading>)> done) override
     {
         done(std::nullopt);
     }
-    std::optional<CoverReading> readingOfMark(quint32) override { return std::nullopt; }
+    std::optional<CoverSourceReading> readingOfMark(quint32) override { return std::nullopt; }
 };
 
-QVariant readingVariant(const std::optional<CoverReading>& reading)
+QVariant readingVariant(const std::optional<CoverSourceReading>& reading)
 {
     if (!reading)
         return {};
@@ -327,13 +327,13 @@ void FolderCoverModel::readCovers(quint64 generation)
         return;
     }
     const int side = m_covers.size() == 1 ? int(m_side) : int(FanLayout::kCardSide);
-    source.reading(m_covers, side, this, [this, generation](std::optional<CoverReading> reading) {
+    source.reading(m_covers, side, this, [this, generation](std::optional<CoverSourceReading> reading) {
         if (generation == m_generation)
             finish(generation, std::move(reading));
     });
 }
 
-void FolderCoverModel::finish(quint64 generation, std::optional<CoverReading> reading)
+void FolderCoverModel::finish(quint64 generation, std::optional<CoverSourceReading> reading)
 {
     if (generation != m_generation)
         return;

@@ -113,7 +113,7 @@ private:
     void show(QList<Cover> covers, bool searched);
     void report(quint64 generation);
     void readCovers(quint64 generation);
-    void finish(quint64 generation, std::optional<CoverReading> reading);
+    void finish(quint64 generation, std::optional<CoverSourceReading> reading);
 
     QList<FileItem> m_items;
     int m_kind = -1;

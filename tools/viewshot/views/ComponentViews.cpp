@@ -67,15 +67,15 @@ public:
     {
         done(*remembered(candidates));
     }
-    std::optional<std::optional<qm::CoverReading>> rememberedReading(const QList<qm::Cover>&) override
+    std::optional<std::optional<qm::CoverSourceReading>> rememberedReading(const QList<qm::Cover>&) override
     {
-        return std::optional<qm::CoverReading>{};
+        return std::optional<qm::CoverSourceReading>{};
     }
-    void reading(const QList<qm::Cover>&, int, QObject*, std::function<void(std::optional<qm::CoverReading>)> done) override
+    void reading(const QList<qm::Cover>&, int, QObject*, std::function<void(std::optional<qm::CoverSourceReading>)> done) override
     {
         done(std::nullopt);
     }
-    std::optional<qm::CoverReading> readingOfMark(quint32) override { return std::nullopt; }
+    std::optional<qm::CoverSourceReading> readingOfMark(quint32) override { return std::nullopt; }
 };
 
 // A picture file of two tones with a soft light, like a photograph at a glance.
