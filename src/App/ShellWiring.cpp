@@ -145,20 +145,8 @@ ShellServices makeShellServices()
     // The confirmation is asked by the main window. The size of a large move is told for plain files
     // (one stat each); a folder's size needs a walk off the main thread, which the Trash request
     // does where it is built, so until then a folder leaves the size out.
-    s.requestTrash = [](const QStringList& paths) {
-        qint64 total = 0;
-        bool measurable = true;
-        for (const QString& path : paths) {
-            const QFileInfo info(path);
-            if (info.isDir() && !info.isSymLink()) {
-                measurable = false;
-                break;
-            }
-            total += info.isSymLink() ? 0 : info.size();
-        }
-        const int warnMiB = AppSettings::shared().trashWarnMB();
-        browser().setPendingTrash(paths, measurable ? RootPrompts::largeMoveBytes(total, warnMiB) : std::nullopt);
-    };
+    // The browser confirms (naming the size of a large move) or submits, as the settings say.
+    s.requestTrash = [](const QStringList& paths) { browser().requestTrash(paths); };
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };

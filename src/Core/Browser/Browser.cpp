@@ -1044,17 +1044,6 @@ void Browser::setRenameTargets(const std::optional<QStringList>& paths)
 }
 void Browser::setShelfPick(const std::optional<FileItem>& item) { assign(this, m_shelfPick, item, &Browser::shelfPickChanged); }
 
-void Browser::setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes)
-{
-    if (!paths)
-        bytes.reset();
-    if (paths == m_pendingTrash && bytes == m_pendingTrashBytes)
-        return;
-    m_pendingTrash = paths;
-    m_pendingTrashBytes = bytes;
-    Q_EMIT pendingTrashChanged();
-}
-
 void Browser::select(const FileItem& item, bool extending, bool toggling)
 {
     const QString& r = item.path;

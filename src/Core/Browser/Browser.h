@@ -201,12 +201,6 @@ public:
     void setRenameTargets(const std::optional<QStringList>& paths);
     const std::optional<FileItem>& shelfPick() const { return m_shelfPick; }
     void setShelfPick(const std::optional<FileItem>& item);
-    // Items waiting for the user's Move to Trash confirmation (the main window asks). Clearing the
-    // request clears its size as well; the size is present only for a move at or above the
-    // large-move threshold.
-    const std::optional<QStringList>& pendingTrash() const { return m_pendingTrash; }
-    const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
-    void setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes = std::nullopt);
 
     void select(const FileItem& item, bool extending, bool toggling);
     void pick(const FileItem& item);
@@ -333,7 +327,6 @@ Q_SIGNALS:
     void previewItemChanged();
     void renameTargetsChanged();
     void shelfPickChanged();
-    void pendingTrashChanged();
     void isFavoritesViewChanged();
     void showStorageChanged();
     void showDuplicatesChanged();
@@ -455,8 +448,6 @@ private:
     std::optional<FileItem> m_previewItem;
     std::optional<QStringList> m_renameTargets;
     std::optional<FileItem> m_shelfPick;
-    std::optional<QStringList> m_pendingTrash;
-    std::optional<qint64> m_pendingTrashBytes;
 
     bool m_isFavoritesView = false;
     bool m_showStorage = false;

@@ -131,6 +131,10 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const
     case CodecRole: return FileRowText::codec(item);
     case SelectedRole: return m_selected.contains(item.path);
     case FocusedRole: return m_focused && *m_focused == item.path;
+    case ModifiedRole: return item.modified;
+    case FileSizeRole: return item.size;
+    case IsPackageRole: return item.isPackage;
+    case KindValueRole: return int(FileKind::Value(item.kind));
     default: break;
     }
     const Texts& t = texts(index.row());
@@ -176,7 +180,11 @@ QHash<int, QByteArray> FolderListModel::roleNames() const
             {DurationToneRole, "durationTone"},
             {GridFactsRole, "gridFacts"},
             {SelectedRole, "selected"},
-            {FocusedRole, "focused"}};
+            {FocusedRole, "focused"},
+            {ModifiedRole, "modified"},
+            {FileSizeRole, "fileSize"},
+            {IsPackageRole, "isPackage"},
+            {KindValueRole, "kindValue"}};
 }
 
 void FolderListModel::follow()

@@ -57,6 +57,10 @@ public:
         GridFactsRole,
         SelectedRole,
         FocusedRole,
+        ModifiedRole,     // the date itself, for the thumbnail's key
+        FileSizeRole,
+        IsPackageRole,
+        KindValueRole,    // FileKind as an integer
     };
     Q_ENUM(Role)
 

@@ -84,6 +84,8 @@ void MainPaneModel::attach(Browser* b)
                         &Browser::visibleCountChanged, &Browser::activeCollectionChanged,
                         &Browser::statsChanged, &Browser::queryChanged})
         connect(b, signal, this, &MainPaneModel::updateState);
+    connect(b, &Browser::favoritesChanged, this, &MainPaneModel::favoritesChanged);
+    connect(b, &Browser::canReceiveFilesChanged, this, &MainPaneModel::locationChanged);
     connect(b, &Browser::scrollTargetChanged, this, &MainPaneModel::followScrollTarget);
     updateState();
 }
@@ -293,6 +295,11 @@ bool MainPaneModel::key(int key, int modifiers, const QString& text)
 {
     if (!m_browser)
         return false;
+    // F2 on one selected item edits its name in place; several go to the rename sheet.
+    if (key == Qt::Key_F2 && modifiers == Qt::NoModifier && m_browser->selected().size() == 1) {
+        setRenamingPath(*m_browser->selected().cbegin());
+        return true;
+    }
     KeyPress event;
     event.key = key;
     event.modifiers = Qt::KeyboardModifiers(modifiers);
@@ -367,10 +374,30 @@ bool MainPaneModel::rename(int row, const QString& name)
 {
     const FileItem* item = m_rows.itemAt(row);
     const QString trimmed = name.trimmed();
+    setRenamingPath({});
     if (!item || trimmed.isEmpty() || trimmed == item->name || trimmed.contains(QLatin1Char('/'))
         || trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
         return false;
     return FileOperationQueue::shared().submitRename({{item->path, trimmed}}).has_value();
+}
+
+void MainPaneModel::setRenamingPath(const QString& path)
+{
+    if (m_renamingPath == path)
+        return;
+    m_renamingPath = path;
+    Q_EMIT renamingPathChanged();
+}
+
+QStringList MainPaneModel::favorites() const
+{
+    return m_browser ? m_browser->favorites() : QStringList();
+}
+
+void MainPaneModel::toggleFavorite(const QString& path)
+{
+    if (m_browser)
+        m_browser->toggleFavorite(path);
 }
 
 void MainPaneModel::trashSelection()

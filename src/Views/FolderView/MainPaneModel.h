@@ -41,6 +41,9 @@ class MainPaneModel : public QObject {
     Q_PROPERTY(bool canReceiveFiles READ canReceiveFiles NOTIFY locationChanged)
     Q_PROPERTY(int density READ density NOTIFY densityChanged)
     Q_PROPERTY(QVariantMap metrics READ metrics NOTIFY densityChanged)
+    Q_PROPERTY(QStringList favorites READ favorites NOTIFY favoritesChanged)
+    // The path whose name is being edited in place; empty when none.
+    Q_PROPERTY(QString renamingPath READ renamingPath WRITE setRenamingPath NOTIFY renamingPathChanged)
 
 public:
     explicit MainPaneModel(QObject* parent = nullptr);
@@ -68,6 +71,10 @@ public:
     bool stateIsError() const { return m_state.isError; }
     bool canReceiveFiles() const;
     int density() const;
+    QString renamingPath() const { return m_renamingPath; }
+    QStringList favorites() const;
+    Q_INVOKABLE void toggleFavorite(const QString& path);
+    void setRenamingPath(const QString& path);
     QVariantMap metrics() const;
 
     // The list's measured width: writes the width class only when a bound is crossed.
@@ -119,6 +126,8 @@ Q_SIGNALS:
     void hiddenColumnsChanged();
     void stateChanged();
     void densityChanged();
+    void renamingPathChanged();
+    void favoritesChanged();
     // The browser asks to scroll to `row` (then the request is cleared).
     void scrollRequested(int row);
 
@@ -131,6 +140,7 @@ private:
     FolderListModel m_rows;
     MainPaneState m_state;
     QString m_layout = QStringLiteral("full");
+    QString m_renamingPath;
 };
 
 } // namespace qm

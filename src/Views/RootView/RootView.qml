@@ -35,20 +35,15 @@ Item {
     property Component transportBarView: Component { PanePlaceholder { title: qsTr("Transport bar"); role: "bar"; implicitHeight: 44 } }
     property Component sidebarView: Component { PanePlaceholder { title: qsTr("Sidebar"); role: "sidebar" } }
     property Component folderView: Component {
-        PanePlaceholder {
-            title: qsTr("Folder view")
+        Item {
+            MainPane { anchors.fill: parent }
+            // What the shell says about the window's place (a path that does not exist, the
+            // dashboard): read by the shell's own checks; the pane itself shows the folder.
             Text {
                 objectName: "paneLabel"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.top: parent.verticalCenter
-                anchors.topMargin: 18
-                width: parent.width - 40
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideMiddle
+                visible: false
                 text: root.paneLabelText
                 textFormat: Text.PlainText
-                color: Theme.textQuaternary
-                font.pixelSize: 12
             }
         }
     }

@@ -1,0 +1,269 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quillmoor
+
+// One line of the folder list: number (or the open/play button under the pointer), thumbnail,
+// name with its subtitle and codec chip, the optional columns of the shared RowColumns, the
+// favourite heart and the "More" button, over a band that draws hover, selection and a drop aimed
+// at a folder. Presses and keys go to the click router through the pane model; a drag carries the
+// selection; a folder row takes drops. Every text from a file is plain text.
+Item {
+    id: row
+    required property int index
+    required property var model
+    required property var pane       // MainPaneModel
+    required property var columns    // RowColumns
+    property var contextMenu: null
+    readonly property var m: pane.metrics
+
+    height: m.rowHeight
+    readonly property bool hovered: area.containsMouse && !WindowContext.interactionLocked
+    readonly property bool renaming: pane.renamingPath.length > 0 && pane.renamingPath === model.path
+    readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+
+    Accessible.role: Accessible.Row
+    Accessible.name: model.title
+    Accessible.selected: model.selected
+
+    RowBand {
+        anchors.fill: parent
+        selected: row.model.selected || row.model.focused
+        hovering: row.hovered
+        dropTargeted: dropArea.containsDrag && row.model.isDirectory
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        property point pressedAt
+        property bool dragging: false
+        onPressed: (mouse) => {
+            row.forceActiveFocus()
+            if (mouse.button === Qt.RightButton) {
+                if (row.contextMenu)
+                    row.contextMenu.openFor(row.model.path)
+                return
+            }
+            pressedAt = Qt.point(mouse.x, mouse.y)
+            dragging = false
+            const p = mapToItem(null, mouse.x, mouse.y)
+            row.pane.press(row.index, p.x, p.y, row.clickCount(), mouse.modifiers, true)
+        }
+        onPositionChanged: (mouse) => {
+            if (!(mouse.buttons & Qt.LeftButton) || dragging)
+                return
+            if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8)
+                return
+            dragging = true
+            row.Drag.mimeData = row.pane.beginDrag(row.index)
+            row.Drag.active = true
+        }
+        onReleased: {
+            if (dragging) {
+                row.Drag.active = false
+                dragging = false
+            }
+            row.pane.release()
+        }
+        onCanceled: row.pane.pressElsewhere()
+    }
+
+    // Clicks are counted here, with the desktop's interval, because the router activates on the
+    // second press.
+    property double lastPressAt: 0
+    property int clicks: 0
+    function clickCount() {
+        const now = Date.now()
+        clicks = (now - lastPressAt) <= Qt.styleHints.mouseDoubleClickInterval ? clicks + 1 : 1
+        lastPressAt = now
+        return clicks
+    }
+
+    Drag.dragType: Drag.Automatic
+    Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
+    Drag.onDragFinished: row.pane.endDrag()
+
+    DropArea {
+        id: dropArea
+        anchors.fill: parent
+        enabled: row.model.isDirectory
+        onEntered: (drag) => { drag.accepted = drag.hasUrls && row.model.isDirectory }
+        onDropped: (drop) => {
+            const copy = drop.proposedAction === Qt.CopyAction
+            if (row.pane.drop(drop.urls, row.index, copy))
+                drop.accept(copy ? Qt.CopyAction : Qt.MoveAction)
+        }
+    }
+
+    // The playing marker and the player's state come with the player; the leading slot shows the
+    // number, or the open / play button under the pointer.
+    Item {
+        id: leading
+        x: row.columns.leading.x; width: row.columns.leading.width; height: parent.height
+        Text {
+            anchors.centerIn: parent
+            visible: !openButton.visible
+            text: row.model.displayIndex
+            textFormat: Text.PlainText
+            font.pixelSize: Math.round(row.m.cellSize)
+            color: row.tertiary
+        }
+        AbstractButton {
+            id: openButton
+            anchors.centerIn: parent
+            width: 30; height: row.m.buttonHeight
+            visible: row.hovered && (row.model.isDirectory || row.model.isPlayable)
+            Accessible.name: row.model.isDirectory ? qsTr("Open") : qsTr("Play")
+            contentItem: Symbol {
+                name: row.model.isDirectory ? "arrow.right" : "play.fill"
+                size: 12; weight: Font.DemiBold
+                color: Theme.textPrimary
+            }
+            background: Item {}
+            onClicked: row.pane.activate(row.index)
+        }
+    }
+
+    Row {
+        id: nameBlock
+        x: row.columns.name.x; width: row.columns.name.width
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: row.m.thumbGap
+        Thumb {
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.m.thumbSide; height: row.m.thumbSide
+            side: row.m.thumbSide; corner: row.m.thumbCorner
+            lights: false
+            path: row.model.path
+            modified: row.model.modified
+            fileSize: row.model.fileSize
+            isPackage: row.model.isPackage
+            isDirectory: row.model.isDirectory
+            kind: row.model.kindValue
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: nameBlock.width - row.m.thumbSide - row.m.thumbGap
+            spacing: row.m.lineGap
+            Text {
+                width: parent.width
+                visible: !row.renaming
+                text: row.model.title
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                font.pixelSize: Math.round(row.m.nameSize)
+                font.weight: Font.Medium
+                color: Theme.textPrimary
+            }
+            TextField {
+                id: nameField
+                objectName: "renameField"
+                width: parent.width
+                visible: row.renaming
+                height: visible ? implicitHeight : 0
+                font.pixelSize: Math.round(row.m.nameSize)
+                color: Theme.textPrimary
+                selectByMouse: true
+                padding: 2
+                background: Rectangle { color: Theme.floating; border.color: Theme.accentInk; border.width: 1; radius: 4 }
+                Accessible.name: qsTr("New name")
+                onVisibleChanged: {
+                    if (!visible)
+                        return
+                    text = row.model.displayName
+                    forceActiveFocus()
+                    const dot = row.model.isDirectory ? -1 : text.lastIndexOf(".")
+                    select(0, dot > 0 ? dot : text.length)
+                }
+                Keys.onReturnPressed: row.pane.rename(row.index, text)
+                Keys.onEnterPressed: row.pane.rename(row.index, text)
+                Keys.onEscapePressed: row.pane.renamingPath = ""
+                onActiveFocusChanged: if (!activeFocus && row.renaming) row.pane.renamingPath = ""
+            }
+            Row {
+                spacing: 5
+                width: parent.width
+                Text {
+                    text: row.model.subtitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, parent.width - (codec.visible ? codec.width + 5 : 0))
+                    font.pixelSize: Math.round(row.m.subtitleSize)
+                    color: row.tertiary
+                }
+                Chip {
+                    id: codec
+                    visible: row.model.codec.length > 0
+                    text: row.model.codec
+                    tone: row.model.kindColor
+                }
+            }
+        }
+    }
+
+    component Cell: Text {
+        property var slot
+        visible: slot.visible
+        x: slot.x; width: slot.width
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: (slot.alignment & Qt.AlignRight) ? Text.AlignRight : Text.AlignLeft
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        font.pixelSize: Math.round(row.m.cellSize)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: row.m.cellSize * 0.85
+    }
+
+    Cell { slot: row.columns.kind; text: row.model.typeLabel; font.pixelSize: Math.round(row.m.subtitleSize); font.weight: Font.Medium; color: Theme.textSecond }
+    Cell { slot: row.columns.size; text: row.model.sizeText; color: Theme.textSecond }
+    Cell { slot: row.columns.added; text: row.model.addedText; color: row.tertiary }
+    Cell { slot: row.columns.modified; text: row.model.modifiedText; color: row.tertiary }
+    Row {
+        visible: row.columns.bpm.visible
+        x: row.columns.bpm.x + row.columns.bpm.width - width
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.model.bpmText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: row.model.bpmTone === 0 ? Font.Medium : Font.Normal
+            color: row.model.bpmTone === 0 ? Theme.accentInk
+                 : row.model.bpmTone === 1 ? row.tertiary : Theme.withAlpha(row.tertiary, 0.5)
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.model.bpmEstimated
+            text: "~"
+            textFormat: Text.PlainText
+            font.pixelSize: 9
+            color: row.tertiary
+        }
+    }
+    Cell { slot: row.columns.duration; text: row.model.durationText; color: Theme.textSecond }
+
+    FavoriteHeart {
+        x: row.columns.heart.x + (row.columns.heart.width - width) / 2
+        anchors.verticalCenter: parent.verticalCenter
+        path: row.model.path
+        favorite: row.pane.favorites.indexOf(row.model.path) >= 0
+        rowHovering: row.hovered
+        onToggled: row.pane.toggleFavorite(row.model.path)
+    }
+
+    AbstractButton {
+        x: row.columns.menu.x + (row.columns.menu.width - width) / 2
+        anchors.verticalCenter: parent.verticalCenter
+        width: 22; height: 22
+        visible: row.hovered
+        Accessible.name: qsTr("More")
+        contentItem: Symbol { name: "ellipsis"; size: 11.5; weight: Font.DemiBold; color: Theme.textSecond }
+        background: Item {}
+        onClicked: if (row.contextMenu) row.contextMenu.openFor(row.model.path)
+    }
+}

@@ -1,0 +1,269 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quillmoor
+
+// The folder view of the main window: a strip with back, forward, enclosing folder, the folder's
+// name and the list / grid switch; under it the folder's rows as a list (column header, file rows)
+// or as an icon grid, or in their place the state of the folder (cannot be read, being read, empty,
+// only hidden files, no matches). The pane takes dropped files into the shown folder. Everything
+// lasting lives in the browser behind `paneModel`.
+Item {
+    id: paneRoot
+    objectName: "mainPane"
+    property MainPaneModel paneModel: MainPaneModel {}
+    readonly property bool listMode: paneModel.viewMode === "list"
+    readonly property bool showsRows: paneModel.stateKind === "rows"
+    readonly property Item activeView: listMode ? listLoader.item : gridLoader.item
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("Folder")
+
+    SurfaceShape {
+        anchors.fill: parent
+        radius: 14
+        color: Theme.panel
+    }
+
+    FileContextMenu { id: fileMenu }
+
+    // Drops on the pane's own space go into the shown folder.
+    DropArea {
+        id: paneDrop
+        anchors.fill: parent
+        enabled: paneRoot.paneModel.canReceiveFiles
+        onEntered: (drag) => { drag.accepted = drag.hasUrls }
+        onDropped: (drop) => {
+            const copy = drop.proposedAction === Qt.CopyAction
+            if (paneRoot.paneModel.drop(drop.urls, -1, copy))
+                drop.accept(copy ? Qt.CopyAction : Qt.MoveAction)
+        }
+    }
+
+    Column {
+        anchors.fill: parent
+        Item {
+            id: toolbar
+            width: parent.width
+            height: 46
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                CircleButton { symbol: "chevron.left"; label: qsTr("Back"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Left, Qt.AltModifier, "") }
+                CircleButton { symbol: "chevron.right"; label: qsTr("Forward"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Right, Qt.AltModifier, "") }
+                CircleButton { symbol: "arrow.up"; label: qsTr("Enclosing Folder"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Up, Qt.AltModifier, "") }
+                Text {
+                    objectName: "folderTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    leftPadding: 6
+                    width: Math.max(0, toolbar.width - 320)
+                    text: paneRoot.paneModel.location.length > 0 ? paneRoot.paneModel.location.split("/").pop() || "/" : ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: Theme.textPrimary
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                CategoryChip { objectName: "listChip"; label: qsTr("List"); active: paneRoot.listMode; onClicked: paneRoot.paneModel.viewMode = "list" }
+                CategoryChip { objectName: "gridChip"; label: qsTr("Grid"); active: !paneRoot.listMode; onClicked: paneRoot.paneModel.viewMode = "grid" }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
+
+        Item {
+            id: content
+            width: parent.width
+            height: parent.height - toolbar.height - 1
+            clip: true
+
+            Loader {
+                id: listLoader
+                anchors.fill: parent
+                active: paneRoot.listMode
+                sourceComponent: listComponent
+            }
+            Loader {
+                id: gridLoader
+                anchors.fill: parent
+                active: !paneRoot.listMode
+                sourceComponent: gridComponent
+            }
+            Loader {
+                anchors.fill: parent
+                active: !paneRoot.showsRows
+                sourceComponent: paneRoot.paneModel.stateKind === "loading" ? loadingComponent : stateComponent
+            }
+        }
+    }
+
+    // The drop outline: the pane's edge, lit while files hover it.
+    SurfaceShape {
+        anchors.fill: parent
+        radius: 14
+        color: "transparent"
+        borderWidth: paneDrop.containsDrag ? 2 : 1
+        borderColor: paneDrop.containsDrag ? Theme.withAlpha(Theme.accentInk, 0.65) : Theme.firmEdgeStrong
+    }
+
+    Connections {
+        target: paneRoot.paneModel
+        function onScrollRequested(row) {
+            if (paneRoot.activeView)
+                paneRoot.activeView.positionViewAtIndex(row, paneRoot.listMode ? ListView.Contain : GridView.Contain)
+        }
+    }
+
+    function routeKey(event) {
+        if (event.key === Qt.Key_Z && event.modifiers === Qt.ControlModifier) {
+            event.accepted = paneRoot.paneModel.undo()
+            return
+        }
+        event.accepted = paneRoot.paneModel.key(event.key, event.modifiers, event.text)
+    }
+
+    Component {
+        id: listComponent
+        ListView {
+            id: list
+            objectName: "fileList"
+            focus: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: paneRoot.paneModel.rows
+            visible: paneRoot.showsRows
+            reuseItems: true
+            cacheBuffer: 400
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            Keys.onPressed: (event) => paneRoot.routeKey(event)
+            onWidthChanged: paneRoot.paneModel.setListWidth(width)
+            Component.onCompleted: paneRoot.paneModel.setListWidth(width)
+            ScrollBar.vertical: ScrollBar {}
+
+            RowColumns {
+                id: rowColumns
+                availableWidth: list.width
+                rowWidth: list.width - 28
+                hidden: paneRoot.paneModel.hiddenColumns
+            }
+
+            header: Item {
+                width: list.width
+                height: 30
+                ColumnHeader {
+                    objectName: "columnHeader"
+                    x: 14
+                    width: list.width - 28
+                    height: 30
+                    pane: paneRoot.paneModel
+                    columns: rowColumns
+                }
+            }
+            delegate: FileRow {
+                x: 14
+                width: list.width - 28
+                pane: paneRoot.paneModel
+                columns: rowColumns
+                contextMenu: fileMenu
+            }
+            MouseArea {
+                anchors.fill: parent
+                z: -1
+                onPressed: { list.forceActiveFocus(); paneRoot.paneModel.pressElsewhere() }
+            }
+        }
+    }
+
+    Component {
+        id: gridComponent
+        GridView {
+            id: grid
+            objectName: "fileGrid"
+            focus: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: paneRoot.paneModel.rows
+            visible: paneRoot.showsRows
+            reuseItems: true
+            leftMargin: 22; rightMargin: 22; topMargin: 4; bottomMargin: 28
+            // Adaptive columns: cells 156 to 210 points wide with 14 between them, 16 between rows.
+            readonly property real usable: width - 44
+            readonly property int columnCount: Math.max(1, Math.floor((usable + 14) / (156 + 14)))
+            cellWidth: Math.floor(usable / columnCount)
+            cellHeight: 150 + 18 + 9 + 34 + 16
+            keyNavigationEnabled: false
+            Keys.onPressed: (event) => paneRoot.routeKey(event)
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Item {
+                id: slot
+                required property int index
+                required property var model
+                width: grid.cellWidth
+                height: grid.cellHeight
+                GridCell {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(210, slot.width - 14)
+                    height: slot.height - 16
+                    index: slot.index
+                    model: slot.model
+                    pane: paneRoot.paneModel
+                    contextMenu: fileMenu
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                z: -1
+                onPressed: { grid.forceActiveFocus(); paneRoot.paneModel.pressElsewhere() }
+            }
+        }
+    }
+
+    Component {
+        id: stateComponent
+        Item {
+            focus: true
+            Keys.onPressed: (event) => paneRoot.routeKey(event)
+            EmptyStateView {
+                objectName: "stateView"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.topMargin: 30
+                symbol: paneRoot.paneModel.stateSymbol
+                title: paneRoot.paneModel.stateTitle
+                message: paneRoot.paneModel.stateMessage
+                tone: paneRoot.paneModel.stateIsError ? "error" : "neutral"
+                actionLabel: paneRoot.paneModel.stateActionLabel
+                onActionTriggered: paneRoot.paneModel.performStateAction()
+            }
+        }
+    }
+
+    Component {
+        id: loadingComponent
+        Item {
+            Column {
+                objectName: "loadingState"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 100
+                spacing: 12
+                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 24; height: 24; running: Theme.animate }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: paneRoot.paneModel.stateTitle
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: Theme.textSecond
+                }
+            }
+        }
+    }
+}
