@@ -254,7 +254,7 @@ public:
     const std::optional<QStringList>& pendingTrash() const { return m_pendingTrash; }
     bool hasPendingTrash() const { return m_pendingTrash.has_value(); }
     // Setting none ends the confirmation (cancel, dismiss) and clears the size too.
-    void setPendingTrash(const std::optional<QStringList>& paths);
+    void setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes = std::nullopt);
     const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
     // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
     Q_INVOKABLE void confirmPendingTrash();

@@ -21,11 +21,10 @@
 
 namespace qm {
 
-void Browser::setPendingTrash(const std::optional<QStringList>& paths)
+void Browser::setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes)
 {
     storeObserved(this, m_pendingTrash, paths, &Browser::pendingTrashChanged);
-    if (!m_pendingTrash)
-        setPendingTrashBytes(std::nullopt);
+    setPendingTrashBytes(m_pendingTrash ? bytes : std::nullopt);
 }
 
 void Browser::setPendingTrashBytes(const std::optional<qint64>& bytes)
