@@ -211,6 +211,12 @@ TEST(FolderHeader, StatLineParts)
     mixed.hidden = 9;
     mixed.totalBytes = 1'200'000'000;
     EXPECT_EQ(FolderHeaderModel::statLine(mixed, SizeUnits::decimal).split(QStringLiteral(" · ")).size(), 4);
+    FolderStats single;
+    single.folders = 1;
+    single.files = 1;
+    single.video = 1;
+    EXPECT_EQ(FolderHeaderModel::statLine(single, SizeUnits::decimal),
+              QStringLiteral("1 folder · 1 file · 1 video · ") + ByteFormat::string(0, SizeUnits::decimal));
 }
 
 TEST(FolderHeader, ProjectChipOnlyBelowAProjectsRoot)

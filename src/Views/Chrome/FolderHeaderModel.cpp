@@ -189,13 +189,14 @@ int FolderHeaderModel::titleSize(qsizetype characters)
 QString FolderHeaderModel::statLine(const FolderStats& stats, SizeUnits units)
 {
     QStringList parts;
+    // A count of one reads in the single form.
     if (stats.folders >= 1)
-        parts << tr("%1 folders").arg(stats.folders);
-    parts << tr("%1 files").arg(stats.files);
+        parts << (stats.folders == 1 ? tr("1 folder") : tr("%1 folders").arg(stats.folders));
+    parts << (stats.files == 1 ? tr("1 file") : tr("%1 files").arg(stats.files));
     if (stats.audio >= 1)
-        parts << tr("%1 audio files").arg(stats.audio);
+        parts << (stats.audio == 1 ? tr("1 audio file") : tr("%1 audio files").arg(stats.audio));
     if (stats.video >= 1)
-        parts << tr("%1 videos").arg(stats.video);
+        parts << (stats.video == 1 ? tr("1 video") : tr("%1 videos").arg(stats.video));
     parts << ByteFormat::string(stats.totalBytes, units);
     return parts.join(QStringLiteral(" · "));
 }

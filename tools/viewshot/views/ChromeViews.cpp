@@ -54,11 +54,25 @@ void fixture(qm::viewshot::Fixture& f)
     options.home = f.folder;
     auto* index = new qm::StorageIndex(options, f.keep);
     qm::IndexRoot indexRoot{f.folder, index->bootVolume(), false};
-    QEventLoop loop;
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    index->runScan({indexRoot}, false, [&loop] { loop.quit(); });
-    loop.exec();
+    // The index reads its store off the main thread first; the scan and the volume reading follow.
+    const auto waitFor = [](auto ready, int ms) {
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (ready())
+                loop.quit();
+        });
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        tick.start();
+        loop.exec();
+    };
+    waitFor([index] { return index->isLoaded(); }, 5000);
+    bool scanned = false;
+    index->runScan({indexRoot}, false, [&scanned] { scanned = true; });
+    waitFor([&scanned] { return scanned; }, 8000);
     index->refreshVolumes(qm::ReadingKind::daily);
+    waitFor([index] { return index->volume().total > 0; }, 3000);
     qm::ChromeSources::setIndex(index);
 }
 
