@@ -25,6 +25,7 @@ Item {
     }
 
     FileContextMenu { id: fileMenu }
+    ActionRowModel { id: paneActions }
 
     // Drops on the pane's own space go into the shown folder.
     DropArea {
@@ -41,46 +42,16 @@ Item {
 
     Column {
         anchors.fill: parent
-        Item {
-            id: toolbar
-            width: parent.width
-            height: 46
-            Row {
-                anchors.left: parent.left
-                anchors.leftMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
-                CircleButton { symbol: "chevron.left"; label: qsTr("Back"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Left, Qt.AltModifier, "") }
-                CircleButton { symbol: "chevron.right"; label: qsTr("Forward"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Right, Qt.AltModifier, "") }
-                CircleButton { symbol: "arrow.up"; label: qsTr("Enclosing Folder"); size: 28; onClicked: paneRoot.paneModel.key(Qt.Key_Up, Qt.AltModifier, "") }
-                Text {
-                    objectName: "folderTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    leftPadding: 6
-                    width: Math.max(0, toolbar.width - 320)
-                    text: paneRoot.paneModel.location.length > 0 ? paneRoot.paneModel.location.split("/").pop() || "/" : ""
-                    textFormat: Text.PlainText
-                    elide: Text.ElideMiddle
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                    color: Theme.textPrimary
-                }
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
-                CategoryChip { objectName: "listChip"; label: qsTr("List"); active: paneRoot.listMode; onClicked: paneRoot.paneModel.viewMode = "list" }
-                CategoryChip { objectName: "gridChip"; label: qsTr("Grid"); active: !paneRoot.listMode; onClicked: paneRoot.paneModel.viewMode = "grid" }
-            }
-        }
+        PaneToolbar { id: toolbar; width: parent.width }
         Rectangle { width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
+        // What the pane shows and what can be done with it, above the rows or cells.
+        FolderHeader { id: folderHeader; width: parent.width; actions: paneActions }
+        KindFilterRow { id: kindFilters; width: parent.width; model: paneActions }
 
         Item {
             id: content
             width: parent.width
-            height: parent.height - toolbar.height - 1
+            height: parent.height - toolbar.height - 1 - folderHeader.height - kindFilters.height
             clip: true
 
             Loader {

@@ -70,6 +70,11 @@ void MainPaneModel::setDefaultBrowser(Browser* browser)
     g_defaultBrowser = browser;
 }
 
+qm::Browser* qm::MainPaneModel::defaultBrowser()
+{
+    return g_defaultBrowser.data();
+}
+
 void MainPaneModel::attach(Browser* b)
 {
     m_browser = b;

@@ -52,6 +52,7 @@ public:
 
     // The browser new models follow (none: the application's).
     static void setDefaultBrowser(Browser* browser);
+    static Browser* defaultBrowser();
 
     FolderListModel* rows() { return &m_rows; }
     Browser* browser() const;

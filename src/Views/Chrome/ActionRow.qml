@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quillmoor
+
+// Play, Shuffle and the sort and visibility menu under the folder header's stat line.
+Row {
+    id: row
+    objectName: "actionRow"
+    property ActionRowModel model: ActionRowModel {}
+    spacing: 8
+
+    PrimaryButton {
+        objectName: "playButton"
+        implicitHeight: 30
+        horizontalPadding: 14
+        enabled: row.model.canPlay
+        text: qsTr("Play")
+        Accessible.name: qsTr("Play")
+        onClicked: row.model.play()
+    }
+    SecondaryButton {
+        objectName: "shuffleButton"
+        implicitHeight: 30
+        enabled: row.model.canPlay
+        text: qsTr("Shuffle")
+        Accessible.name: qsTr("Shuffle")
+        Accessible.checkable: true
+        Accessible.checked: row.model.shuffle
+        onClicked: row.model.toggleShuffle()
+    }
+    AbstractButton {
+        id: sortButton
+        objectName: "sortMenuButton"
+        height: 30
+        leftPadding: 12
+        rightPadding: 12
+        focusPolicy: Qt.StrongFocus
+        hoverEnabled: true
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.name: qsTr("Sort by %1").arg(row.model.sortLabel)
+        onClicked: sortMenu.open()
+        background: Rectangle {
+            radius: height / 2
+            color: sortButton.hovered ? Theme.controlHover : Theme.control
+            border.width: sortButton.visualFocus ? 2 : 1
+            border.color: sortButton.visualFocus ? Theme.focusHalo : Theme.firmEdgeDefault
+        }
+        contentItem: Row {
+            spacing: 5
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: row.model.ascending ? "arrow.up" : "arrow.down"
+                size: 9.5
+                weight: Font.DemiBold
+                color: Theme.textSecond
+            }
+            Text {
+                objectName: "sortLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.model.sortLabel
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: Theme.textSecond
+            }
+        }
+        Menu {
+            id: sortMenu
+            y: sortButton.height + 4
+            MenuItem { text: qsTr("Sort by"); enabled: false }
+            Repeater {
+                model: row.model.sortFields
+                MenuItem {
+                    required property var modelData
+                    text: modelData.label
+                    checkable: true
+                    checked: row.model.sortField === modelData.raw
+                    onTriggered: row.model.setSortField(modelData.raw)
+                }
+            }
+            MenuSeparator {}
+            MenuItem {
+                text: qsTr("Ascending")
+                checkable: true
+                checked: row.model.ascending
+                onTriggered: row.model.ascending = !row.model.ascending
+            }
+            MenuSeparator {}
+            MenuItem {
+                text: qsTr("Show hidden files")
+                checkable: true
+                checked: row.model.showHidden
+                onTriggered: row.model.showHidden = !row.model.showHidden
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import Quillmoor
+
+// The row under the folder header: a chip per kind ("All" first; a click on the active kind turns
+// the filter off), a hairline, then four quick sorts. Scrolls sideways when the pane is narrow.
+Flickable {
+    id: row
+    objectName: "kindFilterRow"
+    property ActionRowModel model: ActionRowModel {}
+    implicitHeight: chips.implicitHeight + 14
+    contentWidth: chips.implicitWidth + 44
+    contentHeight: height
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    WindowContext.tourAnchor: "browse"
+
+    Row {
+        id: chips
+        x: 22
+        spacing: 6
+        Repeater {
+            model: row.model.kindChips
+            FilterChip {
+                required property var modelData
+                required property int index
+                objectName: "kindChip_" + modelData.label
+                label: modelData.label
+                active: modelData.active
+                onClicked: row.model.chooseKind(index)
+            }
+        }
+        Item {
+            width: 7
+            height: 26
+            Rectangle { anchors.centerIn: parent; width: 1; height: 16; color: Theme.firmEdgeSubtle }
+        }
+        Repeater {
+            model: row.model.quickChips
+            FilterChip {
+                required property var modelData
+                required property int index
+                objectName: "quickChip_" + index
+                label: modelData.label
+                active: modelData.active
+                onClicked: row.model.chooseQuickSort(index)
+            }
+        }
+    }
+}

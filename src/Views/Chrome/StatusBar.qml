@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quillmoor
+
+// The thin bar along the window's foot: files in the index, used and free space of the startup
+// volume, what the program is busy with, the running file operation (a chip that opens the
+// operations section of the control panel), the age of the last index and the privacy line.
+Rectangle {
+    id: bar
+    objectName: "statusBar"
+    property StatusBarModel model: StatusBarModel {}
+    readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
+                                                              : Theme.textTertiary
+
+    implicitHeight: 32
+    height: 32
+    color: Theme.base
+    Accessible.role: Accessible.StatusBar
+    Accessible.name: qsTr("Status")
+
+    Rectangle {
+        anchors.top: parent.top
+        width: parent.width
+        height: 1
+        color: Theme.firmEdgeSubtle
+    }
+
+    component Divider: Rectangle {
+        width: 1
+        height: 14
+        color: Theme.firmEdgeSubtle
+    }
+    component Stat: Row {
+        property string symbol
+        property string value
+        property string label
+        spacing: 7
+        Symbol { anchors.verticalCenter: parent.verticalCenter; name: parent.symbol; size: 11; weight: Font.Medium; color: bar.tertiary }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.value
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: Theme.textSecond
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.label
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: bar.tertiary
+        }
+    }
+
+    Row {
+        id: leading
+        anchors.left: parent.left
+        anchors.leftMargin: 18
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 16
+        Stat { objectName: "filesStat"; symbol: "doc.on.doc"; value: bar.model.filesValue; label: qsTr("files") }
+        Divider { anchors.verticalCenter: parent.verticalCenter }
+        Stat { objectName: "usedStat"; symbol: "internaldrive"; value: bar.model.usedValue; label: qsTr("used") }
+        Divider { anchors.verticalCenter: parent.verticalCenter }
+        Stat { objectName: "freeStat"; symbol: "chart.pie"; value: bar.model.freeValue; label: qsTr("free") }
+    }
+
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 18
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 16
+        clip: false
+
+        Row {
+            objectName: "activity"
+            visible: bar.model.activityText.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 7
+            BusyIndicator {
+                width: 14
+                height: 12
+                running: parent.visible
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: Item {
+                    RotationAnimator on rotation {
+                        from: 0; to: 360; duration: 900; loops: Animation.Infinite
+                        running: Theme.animate && bar.model.activityText.length > 0 && bar.visible
+                    }
+                    Repeater {
+                        model: 8
+                        Rectangle {
+                            x: parent.width / 2 - 0.75 + Math.sin(index / 8 * 2 * Math.PI) * 4
+                            y: parent.height / 2 - 0.75 - Math.cos(index / 8 * 2 * Math.PI) * 4
+                            width: 1.5; height: 1.5; radius: 0.75
+                            color: bar.tertiary
+                            opacity: 0.3 + index / 8 * 0.7
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "activityText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: bar.model.activityText
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: bar.tertiary
+            }
+        }
+
+        Row {
+            visible: bar.model.operationText.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 16
+            AbstractButton {
+                id: chip
+                objectName: "operationsChip"
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: chipRow.implicitWidth
+                implicitHeight: 20
+                focusPolicy: Qt.TabFocus
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: qsTr("Show the operations in the control panel")
+                Accessible.role: Accessible.Button
+                Accessible.name: bar.model.operationText
+                onClicked: bar.model.revealOperations()
+                contentItem: Row {
+                    id: chipRow
+                    spacing: 7
+                    Canvas {
+                        id: ring
+                        width: 14
+                        height: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        property real fraction: Math.max(0, Math.min(1, bar.model.operationFraction))
+                        onFractionChanged: requestPaint()
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            const cx = width / 2, cy = height / 2, r = 4.2
+                            ctx.lineWidth = 1.6
+                            ctx.strokeStyle = Theme.edgeStrong
+                            ctx.beginPath(); ctx.arc(cx, cy, r, 0, 2 * Math.PI); ctx.stroke()
+                            ctx.strokeStyle = Theme.accentInk
+                            ctx.beginPath(); ctx.arc(cx, cy, r, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * fraction); ctx.stroke()
+                        }
+                    }
+                    Text {
+                        objectName: "operationText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: bar.model.operationText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: Theme.textSecond
+                    }
+                }
+                background: Rectangle {
+                    color: "transparent"
+                    border.width: chip.visualFocus ? 1 : 0
+                    border.color: Theme.focusHalo
+                    radius: 4
+                }
+            }
+            Divider { anchors.verticalCenter: parent.verticalCenter }
+        }
+
+        Text {
+            objectName: "lastIndexed"
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.model.lastIndexedText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: bar.tertiary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Your files stay on this computer")
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: bar.tertiary
+        }
+    }
+}

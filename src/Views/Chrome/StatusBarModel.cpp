@@ -1,0 +1,124 @@
+#include "StatusBarModel.h"
+
+#include "ChromeSources.h"
+#include "Core/Browser/Browser.h"
+#include "Core/Format/ByteFormat.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Stores/ControlPanelStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+
+namespace qm {
+
+namespace {
+qint64 monotonicMs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+} // namespace
+
+StatusBarModel::StatusBarModel(QObject* parent)
+    : StatusBarModel(&ChromeSources::browser(), &ChromeSources::index(), &ChromeSources::queue(), &monotonicMs,
+                     parent)
+{
+}
+
+StatusBarModel::StatusBarModel(Browser* browser, StorageIndex* index, FileOperationQueue* queue,
+                               ProgressGate::Clock clock, QObject* parent)
+    : QObject(parent), m_browser(browser), m_index(index), m_queue(queue), m_gate(100, std::move(clock))
+{
+    const auto update = [this] { refresh(); };
+    if (m_browser)
+        connect(m_browser, &Browser::isLoadingChanged, this, update);
+    if (m_index) {
+        connect(m_index, &StorageIndex::snapshotChanged, this, update);
+        connect(m_index, &StorageIndex::volumesChanged, this, update);
+        connect(m_index, &StorageIndex::lastIndexedChanged, this, update);
+        connect(m_index, &StorageIndex::isScanningChanged, this, [this] {
+            m_gate.reset();
+            m_scanned = m_index->scanProgress();
+            refresh();
+        });
+        connect(m_index, &StorageIndex::scanProgressChanged, this, [this] { m_gate.offer(m_index->scanProgress()); });
+        m_scanned = m_index->scanProgress();
+    }
+    connect(&m_gate, &ProgressGate::deliver, this, [this](qint64 value) {
+        m_scanned = value;
+        refresh();
+    });
+    if (m_queue)
+        connect(m_queue, &FileOperationQueue::jobsChanged, this, update);
+    connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, update);
+    // The age of the last index moves on with the clock.
+    m_ageTimer.setInterval(15000);
+    connect(&m_ageTimer, &QTimer::timeout, this, update);
+    m_ageTimer.start();
+    refresh();
+}
+
+void StatusBarModel::revealOperations()
+{
+    ControlPanelStore::shared().reveal(ControlPanelStore::Section::operations);
+}
+
+QString StatusBarModel::activityText(bool isScanning, qint64 scanned, bool isLoading)
+{
+    if (isScanning)
+        return QCoreApplication::translate("StatusBar", "Indexing %1 files…").arg(QLocale().toString(scanned));
+    if (isLoading)
+        return QCoreApplication::translate("StatusBar", "Reading folder…");
+    return {};
+}
+
+QString StatusBarModel::operationText(FileOperationKind kind, qint64 completed, qint64 total)
+{
+    return QCoreApplication::translate("StatusBar", "%1 %2/%3").arg(verb(kind)).arg(completed).arg(total);
+}
+
+qint64 StatusBarModel::usedBytes(const VolumeInfo& volume)
+{
+    return std::max<qint64>(0, volume.total - volume.free);
+}
+
+void StatusBarModel::refresh()
+{
+    QString files, used, freeText, activity, operation, lastIndexed;
+    double fraction = 0;
+    const bool scanning = m_index && m_index->isScanning();
+    if (m_index) {
+        files = QLocale().toString(m_index->snapshot().totalFiles());
+        used = ByteFormat::string(usedBytes(m_index->volume()));
+        freeText = ByteFormat::string(m_index->volume().free);
+        lastIndexed = QCoreApplication::translate("StatusBar", "Last indexed: ") + m_index->lastIndexedLabel();
+    }
+    activity = activityText(scanning, m_scanned, m_browser && m_browser->isLoading());
+    if (m_queue) {
+        if (const auto job = m_queue->running()) {
+            const qint64 total = job->extraction ? job->extraction->fileCount() : job->steps.size();
+            operation = operationText(job->kind, job->completed, total);
+            fraction = job->fraction();
+        }
+    }
+    if (files == m_files && used == m_used && freeText == m_free && activity == m_activity && operation == m_operation
+        && lastIndexed == m_lastIndexed && fraction == m_fraction)
+        return;
+    m_files = files;
+    m_used = used;
+    m_free = freeText;
+    m_activity = activity;
+    m_operation = operation;
+    m_lastIndexed = lastIndexed;
+    m_fraction = fraction;
+    Q_EMIT changed();
+}
+
+} // namespace qm

@@ -1,0 +1,153 @@
+#include "StorageIndicatorModel.h"
+
+#include "ChromeSources.h"
+#include "Core/Browser/Browser.h"
+#include "Core/Format/ByteFormat.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "Models/FileKind.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+qint64 monotonicMs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+} // namespace
+
+StorageIndicatorModel::StorageIndicatorModel(QObject* parent)
+    : StorageIndicatorModel(&ChromeSources::browser(), &ChromeSources::index(), &monotonicMs, parent)
+{
+}
+
+StorageIndicatorModel::StorageIndicatorModel(Browser* browser, StorageIndex* index, ProgressGate::Clock clock,
+                                             QObject* parent)
+    : QObject(parent), m_browser(browser), m_index(index), m_gate(100, std::move(clock))
+{
+    const auto update = [this] { refresh(); };
+    if (m_browser)
+        connect(m_browser, &Browser::showStorageChanged, this, update);
+    if (m_index) {
+        connect(m_index, &StorageIndex::snapshotChanged, this, update);
+        connect(m_index, &StorageIndex::volumesChanged, this, update);
+        connect(m_index, &StorageIndex::isScanningChanged, this, [this] {
+            m_gate.reset();
+            m_scanned = m_index->scanProgress();
+            refresh();
+        });
+        connect(m_index, &StorageIndex::scanProgressChanged, this, [this] { m_gate.offer(m_index->scanProgress()); });
+        m_scanned = m_index->scanProgress();
+    }
+    connect(&m_gate, &ProgressGate::deliver, this, [this](qint64 value) {
+        m_scanned = value;
+        refresh();
+    });
+    connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, update);
+    refresh();
+}
+
+QVariantList StorageIndicatorModel::segmentList() const
+{
+    QVariantList list;
+    for (const Segment& s : m_segments)
+        list.append(QVariantMap{{"color", QColor::fromRgb(QRgb(s.hex))}, {"hex", s.hex},
+                                {"fraction", std::clamp(s.fraction, 0.0, 1.0)}});
+    return list;
+}
+
+void StorageIndicatorModel::showDashboard()
+{
+    if (m_browser)
+        m_browser->showDashboard();
+}
+
+double StorageIndicatorModel::usedFraction(const VolumeInfo& volume)
+{
+    if (volume.total < 1)
+        return 0;
+    return double(std::max<qint64>(0, volume.total - volume.free)) / double(volume.total);
+}
+
+QList<StorageIndicatorModel::Segment> StorageIndicatorModel::segments(
+    const QList<QPair<QString, CategoryStat>>& categories, qint64 usedBytes)
+{
+    QList<Segment> list;
+    const double used = double(std::max<qint64>(usedBytes, 1));
+    for (const auto& [raw, stat] : categories) {
+        if (list.size() == 6)
+            break;
+        const auto kind = FileKind::fromRawValue(raw);
+        if (!kind || *kind == FileKind::folder)
+            continue;
+        list.append({kindHex(*kind), double(stat.bytes) / used});
+    }
+    return list;
+}
+
+quint32 StorageIndicatorModel::kindHex(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::folder: return 0x8E8E93;
+    case FileKind::audio: return 0xFF453A;
+    case FileKind::video: return 0x5E9BFF;
+    case FileKind::image: return 0xFFB340;
+    case FileKind::document: return 0xE0E0E0;
+    case FileKind::archive: return 0xC792EA;
+    case FileKind::code: return 0x4FD1C5;
+    case FileKind::other: return 0x9A9A9A;
+    }
+    return 0x9A9A9A;
+}
+
+QString StorageIndicatorModel::wholePercent(double fraction)
+{
+    const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    return QLocale().toString(std::lround(clamped * 100)) + QLocale().percent();
+}
+
+void StorageIndicatorModel::refresh()
+{
+    QString name, percent, used, freeText, scan;
+    double fraction = 0;
+    QList<Segment> segs;
+    if (m_index) {
+        const VolumeInfo& volume = m_index->volume();
+        name = volume.name;
+        const qint64 usedBytes = std::max<qint64>(0, volume.total - volume.free);
+        fraction = usedFraction(volume);
+        percent = wholePercent(fraction);
+        used = ByteFormat::string(usedBytes);
+        freeText = ByteFormat::string(volume.free);
+        segs = segments(StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id)), usedBytes);
+        if (m_index->isScanning())
+            scan = QCoreApplication::translate("StorageIndicator", "Analysing · %1 files").arg(QLocale().toString(m_scanned));
+    }
+    const bool storage = m_browser && m_browser->showStorage();
+    if (name == m_name && percent == m_percent && used == m_used && freeText == m_free && scan == m_scan
+        && fraction == m_fraction && segs == m_segments && storage == m_showStorage)
+        return;
+    m_name = name;
+    m_percent = percent;
+    m_used = used;
+    m_free = freeText;
+    m_scan = scan;
+    m_fraction = fraction;
+    m_segments = segs;
+    m_showStorage = storage;
+    Q_EMIT changed();
+}
+
+} // namespace qm

@@ -1,0 +1,97 @@
+// The window's frame around the folder view: toolbar and crumbs, folder header, action row and kind
+// filter, status bar and the startup-disk card, over a small fixture folder indexed for the picture.
+
+#include "ViewRegistry.h"
+
+#include "Views/Chrome/ChromeSources.h"
+#include "Views/FolderView/MainPaneModel.h"
+#include "Core/Browser/Browser.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+using qm::viewshot::View;
+
+namespace {
+
+void write(const QString& path, qint64 bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray(bytes, 'x'));
+}
+
+// A music folder with subfolders and files of several kinds, listed by a browser of its own and
+// indexed by an index of its own (no timers, no watcher), so the frame shows real figures.
+void fixture(qm::viewshot::Fixture& f)
+{
+    qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
+    const QString root = f.folder + QStringLiteral("/Studio Sessions");
+    write(root + "/Takes/take-01.wav", 300'000);
+    write(root + "/Takes/take-02.wav", 280'000);
+    write(root + "/Mixes/final mix.flac", 900'000);
+    write(root + "/Stems/vocals.mp3", 120'000);
+    write(root + "/cover.png", 60'000);
+    write(root + "/session notes.txt", 2'000);
+    write(root + "/render.mp4", 1'400'000);
+    write(root + "/backup.zip", 500'000);
+    write(root + "/intro.mp3", 90'000);
+    write(root + "/outro.mp3", 80'000);
+
+    auto* browser = new qm::Browser(f.folder, &qm::BrowserSettings::fromAppSettings, {}, f.keep);
+    browser->navigate(root, true);
+    qm::ChromeSources::setBrowser(browser);
+    qm::MainPaneModel::setDefaultBrowser(browser);
+
+    qm::StorageIndex::Options options;
+    options.testing = true;
+    options.storeFile = f.folder + QStringLiteral("/index/storage-index.plist");
+    options.home = f.folder;
+    auto* index = new qm::StorageIndex(options, f.keep);
+    qm::IndexRoot indexRoot{f.folder, index->bootVolume(), false};
+    // The index reads its store off the main thread first; the scan and the volume reading follow.
+    const auto waitFor = [](auto ready, int ms) {
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (ready())
+                loop.quit();
+        });
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        tick.start();
+        loop.exec();
+    };
+    waitFor([index] { return index->isLoaded(); }, 5000);
+    bool scanned = false;
+    index->runScan({indexRoot}, false, [&scanned] { scanned = true; });
+    waitFor([&scanned] { return scanned; }, 8000);
+    index->refreshVolumes(qm::ReadingKind::daily);
+    waitFor([index] { return index->volume().total > 0; }, 3000);
+    qm::ChromeSources::setIndex(index);
+}
+
+} // namespace
+
+QM_VIEWSHOT_VIEW(chromeWindow, {.name = "chrome.window",
+                                .description = "The main window with toolbar, crumbs, header, action row, kind filter, "
+                                               "folder list, status bar and the sidebar's disk card",
+                                .source = "qrc:/viewshot/views/ChromeFixture.qml",
+                                .size = {1440, 900},
+                                .setup = fixture,
+                                .settleMs = 600})
+QM_VIEWSHOT_VIEW(chromeStatusBar, {.name = "chrome.statusbar",
+                                   .description = "The status bar over a fixture index",
+                                   .source = "qrc:/Quillmoor/Chrome/StatusBar.qml",
+                                   .size = {1100, 32},
+                                   .setup = fixture})
+QM_VIEWSHOT_VIEW(chromeDisk, {.name = "chrome.disk",
+                              .description = "The startup-disk card of the sidebar's foot",
+                              .source = "qrc:/viewshot/views/ChromeDiskFixture.qml",
+                              .size = {260, 120},
+                              .setup = fixture})
