@@ -37,7 +37,7 @@ struct ModelFixture : ::testing::Test {
 
     void SetUp() override
     {
-        values.underTest = true;
+        values.openDashboardOnLaunch = false;
         browser = std::make_unique<Browser>(QStringLiteral("/nonexistent-folder-for-tests"),
                                             [this] { return values; });
         browser->setItems({});

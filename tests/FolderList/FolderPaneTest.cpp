@@ -79,7 +79,7 @@ protected:
         touch(root + "/b.txt");
         touch(root + "/c.txt");
         AppSettings::shared().setHasCompletedFirstLaunch(true);
-        values.underTest = true;
+        values.openDashboardOnLaunch = false;
         values.confirmTrash = false;
         browser = std::make_unique<Browser>(root, [this] { return values; });
         ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 5; }, 10s));

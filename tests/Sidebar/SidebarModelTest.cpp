@@ -65,7 +65,7 @@ protected:
             s->add(paths, QUuid(id));
         };
         qm::BrowserSettings settings;
-        settings.underTest = true;
+        settings.openDashboardOnLaunch = false;
         browser = std::make_unique<qm::Browser>(m_dir, [settings] { return settings; }, std::move(services));
         model = std::make_unique<qm::SidebarModel>(*browser, *store, nullptr);
     }

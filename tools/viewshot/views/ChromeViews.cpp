@@ -49,7 +49,8 @@ void fixture(qm::viewshot::Fixture& f)
     qm::MainPaneModel::setDefaultBrowser(browser);
 
     qm::StorageIndex::Options options;
-    options.testing = true;
+    options.selfStarting = false;
+    options.followsFileEvents = false;
     options.storeFile = f.folder + QStringLiteral("/index/storage-index.plist");
     options.home = f.folder;
     auto* index = new qm::StorageIndex(options, f.keep);

@@ -61,7 +61,7 @@ QString makeFixture(const QString& root)
 qm::Browser* fixtureBrowser(qm::viewshot::Fixture& f, const QString& start)
 {
     qm::BrowserSettings values;
-    values.underTest = true;
+    values.openDashboardOnLaunch = false;
     auto* browser = new qm::Browser(start, [values] { return values; }, {}, f.keep);
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired() && (browser->isLoading() || browser->isListing()))

@@ -40,7 +40,7 @@ void setupSidebar(qm::viewshot::Fixture& f, bool withCollections)
     services.places.isRemovable = [](const qm::Volumes::Mount&) { return true; };
     services.places.label = [](const qm::Volumes::Mount&) { return QString(); };
     qm::BrowserSettings settings;
-    settings.underTest = true;
+    settings.openDashboardOnLaunch = false;
     auto* browser = new qm::Browser(home, [settings] { return settings; }, std::move(services), f.keep);
     browser->pinFolder(home + QStringLiteral("/Projects"));
     browser->navigate(home, false);
