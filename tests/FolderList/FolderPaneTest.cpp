@@ -206,7 +206,7 @@ TEST_F(FolderPane, SortsByAColumnTitleAndSwitchesToTheGrid)
     EXPECT_EQ(browser->sort(), SortField::name);
     EXPECT_TRUE(browser->ascending());
 
-    auto* gridChip = pane->findChild<QQuickItem*>(QStringLiteral("gridChip"));
+    auto* gridChip = findItem(pane.get(), QStringLiteral("gridChip"));
     ASSERT_NE(gridChip, nullptr);
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre(gridChip));
     EXPECT_EQ(browser->viewMode(), ViewMode::grid);

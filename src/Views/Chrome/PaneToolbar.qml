@@ -276,6 +276,7 @@ Item {
                     AbstractButton {
                         id: segment
                         required property var modelData
+                        objectName: modelData.mode + "Chip"   // "listChip", "gridChip"
                         readonly property bool current: toolbar.model.viewMode === modelData.mode
                         width: 28; height: 22
                         focusPolicy: Qt.TabFocus
