@@ -146,6 +146,8 @@ protected:
 
     void click(const QString& name, Qt::KeyboardModifiers mods = {})
     {
+        // A list re-listed after navigating back makes its delegates a moment after its rows.
+        qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 5s);
         QQuickItem* item = row(rowOf(name));
         ASSERT_NE(item, nullptr) << name.toStdString();
         QTest::mouseClick(&window, Qt::LeftButton, mods, centre(item));
@@ -154,6 +156,8 @@ protected:
 
     void doubleClick(const QString& name)
     {
+        // A list re-listed after navigating back makes its delegates a moment after its rows.
+        qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 5s);
         QQuickItem* item = row(rowOf(name));
         ASSERT_NE(item, nullptr) << name.toStdString();
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(item));
