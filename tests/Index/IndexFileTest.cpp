@@ -53,8 +53,9 @@ StorageSnapshot sample()
     r.captures = {entry("/h/Screenshot 1.png", 5, 1, 1)};
     r.recordingsByDay[2] = {1, 9};
     r.screenshotsByDay[2] = {1, 5};
-    r.empties = {entry("/h/e", 0, 3, 3)};
-    r.empties.first().isPackage = true;
+    FileEntry empty = entry("/h/e", 0, 3, 3);
+    empty.isPackage = true;
+    r.empties = {empty};
     s.directories["/h"] = r;
     s.directories["/h/x"] = DirectoryAggregate{};
     s.inaccessible = {"/h/Desktop"};

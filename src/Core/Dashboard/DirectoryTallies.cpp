@@ -53,16 +53,16 @@ void DirectoryTallies::visit(const QString& path, const DirectoryAggregate& d)
     folderCount += d.folderCount();
     emptyFiles += d.emptyFiles;
     if (!d.recent.isEmpty()) {
-        recent.append(d.recent);
+        recent.append(d.recent.toList());
         if (d.recent.size() >= 20) {
-            Instant oldest = d.recent.constFirst().touch();
-            for (const FileEntry& e : d.recent)
-                oldest = std::min(oldest, e.touch());
+            Instant oldest = d.recent.touchAt(0);
+            for (qsizetype i = 1; i < d.recent.size(); ++i)
+                oldest = std::min(oldest, d.recent.touchAt(i));
             oldestKept.insert(path, oldest);
         }
     }
     if (!d.sizable.isEmpty())
-        sizable.append(d.sizable);
+        sizable.append(d.sizable.toList());
 }
 
 } // namespace qm

@@ -311,7 +311,7 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         }
         if (!any)
             continue;
-        for (const QList<FileEntry>* list : {&a.recent, &a.notable}) {
+        for (const FileList* list : {&a.recent, &a.notable}) {
             for (const FileEntry& file : *list) {
                 if (!keepTransient && IndexScope::isTransientName(file.name()))
                     continue;

@@ -61,10 +61,9 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
             } else {
                 bytes = previous->packages.value(item.name);
             }
-            record.add(entryFor(entryPath, item.name, s, bytes, true), now, todayIndex, userContent, &context.clock);
+            record.add(factsFor(item.name, s, bytes, true), now, todayIndex, userContent, &context.clock);
         } else if (s.isRegular) {
-            record.add(entryFor(entryPath, item.name, s, onDiskBytes(s), false), now, todayIndex, userContent,
-                       &context.clock);
+            record.add(factsFor(item.name, s, onDiskBytes(s), false), now, todayIndex, userContent, &context.clock);
         }
     }
     ::close(fd);

@@ -162,6 +162,14 @@ inline FileEntry entryFor(const QString& path, QStringView name, const Status& s
     return e;
 }
 
+// The same, for a file directly in the folder a walk lists: no path is made.
+inline FileFacts factsFor(QStringView name, const Status& s, qint64 bytes, bool isPackage)
+{
+    thread_local QString buffer;
+    return FileFacts{name, bytes, s.modified, arrival(s), &kindOfExtension(IndexScope::lowerExtension(name, buffer)),
+                     isPackage};
+}
+
 inline bool userContentFile(bool folderCounts, QStringView name, const ScanContext& context)
 {
     return folderCounts
@@ -361,6 +369,7 @@ inline DirectoryAggregate collapsedAt(int fd, const QString& path, const ScanCon
                                qint64 todayIndex, ScanPace* pace)
 {
     DirectoryAggregate record;
+    record.folder.path = path;
     record.scope = ScopeMark::build(path);
     record.rebuildable = true;
     record.linkedProject = DerivedDataLink::workspaceFolder(path);
@@ -414,6 +423,7 @@ inline bool shouldSkipChild(const QString& path, const QString& name, const std:
 inline DirectoryAggregate openRecord(const QString& path, const ScanContext& context, bool hasRepository)
 {
     DirectoryAggregate record;
+    record.folder.path = path;
     const auto v = IndexScope::verdict(path, context.configuration);
     using K = IndexScope::DirectoryVerdict::Kind;
     switch (v.kind) {

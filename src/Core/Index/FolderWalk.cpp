@@ -63,11 +63,17 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
     auto counts = [&](const DirectoryAggregate& parent, const QString& name) {
         return parent.scope.isUser() && (rules.transientCounts || !IndexScope::isTransientName(name));
     };
+    // Each entry's path is made in one buffer: only the few kept (a block, a mount) are copied.
+    QString entryPath = path;
+    if (!entryPath.endsWith(u'/'))
+        entryPath += u'/';
+    const qsizetype prefix = entryPath.size();
     for (const auto& item : listing.items) {
         if (pace.stopped())
             break;
         ++out.seen;
-        const QString entryPath = childPath(path, item.name);
+        entryPath.resize(prefix);
+        entryPath += item.name;
         // Below the root every parent passed the whole-path test already.
         if (atRoot ? StorageScanner::shouldSkip(entryPath, rules.rootPath, context)
                    : shouldSkipChild(entryPath, item.name, rules.rootPath, context))
@@ -95,20 +101,21 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
                 const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace, &context.mountPoints) : 0;
                 if (child >= 0)
                     ::close(child);
-                parent.add(entryFor(entryPath, item.name, s, bytes, true), rules.now, rules.todayIndex,
-                           counts(parent, item.name), &context.clock);
+                parent.add(factsFor(item.name, s, bytes, true), rules.now, rules.todayIndex, counts(parent, item.name),
+                           &context.clock);
             } else if (StorageScanner::isBuildRoot(item.name, path, namesNow())) {
                 const int child = openChild(fd, listing.raw(item));
-                DirectoryAggregate block = collapsedAt(child, entryPath, context, rules.now, rules.todayIndex, &pace);
+                const QString blockPath(entryPath.constData(), entryPath.size());
+                DirectoryAggregate block = collapsedAt(child, blockPath, context, rules.now, rules.todayIndex, &pace);
                 if (child >= 0)
                     ::close(child);
-                out.directories.emplace(entryPath, std::move(block));
+                out.directories.emplace(blockPath, std::move(block));
             } else {
                 subfolders.emplace_back(listing.raw(item));
             }
         } else if (s.isRegular) {
             DirectoryAggregate& parent = recordNow();
-            parent.add(entryFor(entryPath, item.name, s, onDiskBytes(s), false), rules.now, rules.todayIndex,
+            parent.add(factsFor(item.name, s, onDiskBytes(s), false), rules.now, rules.todayIndex,
                        counts(parent, item.name), &context.clock);
             pace.tick(path);
         }

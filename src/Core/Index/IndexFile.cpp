@@ -46,11 +46,34 @@ void writeMap(PropertyListWriter& w, const FlatMap<K, V>& map)
     w.end();
 }
 
-void writeEntries(PropertyListWriter& w, const QList<FileEntry>& list)
+// A list's files as entries, each path made in one reused buffer.
+void writeEntries(PropertyListWriter& w, const FileList& list)
 {
+    thread_local QString path;
     w.beginArray();
-    for (const FileEntry& e : list)
-        IndexFile::write(w, e);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        list.pathInto(i, path);
+        const Instant modified = list.modifiedAt(i);
+        const Instant arrived = list.arrivedAt(i);
+        w.beginDictionary();
+        w.key(L("path"));
+        w.writeString(path);
+        w.key(L("bytes"));
+        w.writeInteger(list.bytesAt(i));
+        w.key(L("modified"));
+        w.writeDate(modified);
+        if (arrived != modified) {
+            w.key(L("arrived"));
+            w.writeDate(arrived);
+        }
+        w.key(L("kind"));
+        w.writeString(list.kindAt(i));
+        if (list.isPackageAt(i)) {
+            w.key(L("isPackage"));
+            w.writeBool(true);
+        }
+        w.end();
+    }
     w.end();
 }
 
@@ -191,13 +214,17 @@ FileEntry readEntry(const PlistNode& node)
     return e;
 }
 
-QList<FileEntry> readEntries(const PlistNode& dict, L key)
+// The entries of one list of the record of `folder`, named relative to it where they are below it.
+FileList readEntries(const PlistNode& dict, L key, const QString& folder)
 {
-    QList<FileEntry> out;
+    FileList out;
     const PlistNode n = expect(dict, key, PlistNode::Kind::Array);
+    if (n.count() == 0)
+        return out;
+    out.append(readEntry(n.at(0)), folder);
     out.reserve(n.count());
-    for (qsizetype i = 0; i < n.count(); ++i)
-        out.append(readEntry(n.at(i)));
+    for (qsizetype i = 1; i < n.count(); ++i)
+        out.append(readEntry(n.at(i)), folder);
     return out;
 }
 
@@ -214,14 +241,15 @@ QStringList readStrings(const PlistNode& dict, L key)
     return out;
 }
 
-DirectoryAggregate readRecord(const PlistNode& node)
+DirectoryAggregate readRecord(const QString& folder, const PlistNode& node)
 {
     if (!node.isDictionary())
         fail(QStringLiteral("a folder record is not a dictionary"));
     DirectoryAggregate r;
+    r.folder.path = folder;
     r.byKind = readStats(node, L("byKind"));
     r.byExtension = readStats(node, L("byExtension"));
-    r.notable = readEntries(node, L("notable"));
+    r.notable = readEntries(node, L("notable"), folder);
     r.ageByDay = readDayStats(node, L("ageByDay"));
     r.ageBeyondWindow = readStats(node, L("ageBeyondWindow"));
     r.touchedByDay = readDayCounts(node, L("touchedByDay"), L("modifiedByDay"));
@@ -231,12 +259,12 @@ DirectoryAggregate readRecord(const PlistNode& node)
     r.arrivedTouchByDay = readDayCounts(node, L("arrivedTouchByDay")).value_or(DayCounts{});
     r.arrivalsBySlot = readDayCounts(node, L("arrivalsBySlot")).value_or(DayCounts{});
     r.arrivalBytesBySlot = readDayCounts(node, L("arrivalBytesBySlot")).value_or(DayCounts{});
-    r.recent = readEntries(node, L("recent"));
+    r.recent = readEntries(node, L("recent"), folder);
     r.emptyFiles = readInteger(node, L("emptyFiles"));
     const PlistNode excluded = expect(node, L("excluded"), PlistNode::Kind::Dictionary);
     if (excluded.isValid())
         r.excluded = readStat(excluded);
-    r.sizable = readEntries(node, L("sizable"));
+    r.sizable = readEntries(node, L("sizable"), folder);
     r.subfolders = readStrings(node, L("subfolders"));
     const PlistNode packages = expect(node, L("packages"), PlistNode::Kind::Dictionary);
     for (qsizetype i = 0; i < packages.count(); ++i) {
@@ -253,13 +281,13 @@ DirectoryAggregate readRecord(const PlistNode& node)
     r.rebuildable = readBool(node, L("rebuildable"));
     r.linkedProject = readString(node, L("linkedProject"));
     r.isDownloads = readBool(node, L("isDownloads"));
-    r.downloads = readEntries(node, L("downloads"));
+    r.downloads = readEntries(node, L("downloads"), folder);
     r.downloadsByDay = readDayStats(node, L("downloadsByDay"));
     r.downloadsEmptyByDay = readDayCounts(node, L("downloadsEmptyByDay")).value_or(DayCounts{});
-    r.captures = readEntries(node, L("captures"));
+    r.captures = readEntries(node, L("captures"), folder);
     r.recordingsByDay = readDayStats(node, L("recordingsByDay"));
     r.screenshotsByDay = readDayStats(node, L("screenshotsByDay"));
-    r.empties = readEntries(node, L("empties"));
+    r.empties = readEntries(node, L("empties"), folder);
     return r;
 }
 
@@ -400,13 +428,8 @@ void IndexFile::write(PropertyListWriter& w, const DirectoryAggregate& r)
     dayStats(L("recordingsByDay"), r.recordingsByDay);
     dayStats(L("screenshotsByDay"), r.screenshotsByDay);
     if (!r.empties.isEmpty()) {
-        QList<FileEntry> empties = r.empties;
-        std::stable_sort(empties.begin(), empties.end(),
-                         [](const FileEntry& a, const FileEntry& b) { return a.modified > b.modified; });
-        if (empties.size() > 100)
-            empties.resize(100);
         w.key(L("empties"));
-        writeEntries(w, empties);
+        writeEntries(w, r.empties.newest(100));   // newest first
     }
     w.end();
 }
@@ -493,8 +516,10 @@ std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QStrin
         StorageSnapshot s;
         const PlistNode dirs = expect(root, L("directories"), PlistNode::Kind::Dictionary);
         s.directories.reserve(dirs.count());
-        for (qsizetype i = 0; i < dirs.count(); ++i)
-            s.directories.insert(dirs.keyAt(i), readRecord(dirs.valueAt(i)));
+        for (qsizetype i = 0; i < dirs.count(); ++i) {
+            const QString folder = dirs.keyAt(i);
+            s.directories.insert(folder, readRecord(folder, dirs.valueAt(i)));
+        }
         s.inaccessible = readStrings(root, L("inaccessible"));
         s.downloadsFolders = readStrings(root, L("downloadsFolders"));
         const PlistNode roots = expect(root, L("roots"), PlistNode::Kind::Array);

@@ -77,16 +77,14 @@ QString internedKey(QStringView key)
 
 qint64 currentZoneDay(double t, const LocalClock* clock) { return dayOf(t + currentZoneOffset(t, clock)); }
 
-void sortLargestFirst(QList<FileEntry>& list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; });
-}
+// The two shapes a counted file comes in: a whole entry, or a walk's facts about a direct file.
+const QString& kindOf(const FileEntry& e) { return e.kind; }
+const QString& kindOf(const FileFacts& f) { return *f.kind; }
 
-void sortNewestFirst(QList<FileEntry>& list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const FileEntry& a, const FileEntry& b) { return a.modified > b.modified; });
-}
+void appendTo(FileList& list, const FileEntry& e, const QString& folder) { list.append(e, folder); }
+void appendTo(FileList& list, const FileFacts& f, const QString& folder) { list.append(f, folder); }
+void insertInto(FileList& list, qsizetype at, const FileEntry& e, const QString&) { list.insert(at, e); }
+void insertInto(FileList& list, qsizetype at, const FileFacts& f, const QString& folder) { list.insert(at, f, folder); }
 
 qint64 sumCount(const KindStats& map)
 {
@@ -111,17 +109,6 @@ void addKinds(KindStats& into, const KindStats& from)
 }
 
 } // namespace
-
-QString FileEntry::name() const
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
-size_t qHash(const FileEntry& e, size_t seed)
-{
-    return qHashMulti(seed, e.path, e.bytes, e.modified, e.arrived, e.kind, e.isPackage);
-}
 
 size_t qHash(const VolumeIdentity& v, size_t seed)
 {
@@ -167,16 +154,29 @@ qint64 DirectoryAggregate::folderCount() const { return std::max<qint64>(0, subf
 void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIndex, bool userContent,
                              const LocalClock* clock)
 {
+    count(entry, nameOf(entry.path), now, todayIndex, userContent, clock);
+}
+
+void DirectoryAggregate::add(const FileFacts& file, Instant now, qint64 todayIndex, bool userContent,
+                             const LocalClock* clock)
+{
+    count(file, file.name, now, todayIndex, userContent, clock);
+}
+
+template <typename File>
+void DirectoryAggregate::count(const File& entry, QStringView name, Instant now, qint64 todayIndex, bool userContent,
+                               const LocalClock* clock)
+{
     const qint64 bytes = entry.bytes;
-    byKind[entry.kind].add(1, bytes);   // the key shares the kind's characters
-    const QStringView name = nameOf(entry.path);
+    const QString& kind = kindOf(entry);
+    byKind[kind].add(1, bytes);   // the key shares the kind's characters
     thread_local QString extBuffer;
     const QStringView ext = IndexScope::lowerExtension(name, extBuffer);
     if (!ext.isEmpty()) {
         // The "kind|ext" key is built in a reused buffer; only a new key is copied into the map.
         thread_local QString key;
         key.resize(0);
-        key += entry.kind;
+        key += kind;
         key += u'|';
         key += ext;
         byExtension.slot(QStringView(key), internedKey).add(1, bytes);
@@ -194,19 +194,19 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
             }
     }
     if (bytes >= StorageScanner::storedDuplicateCandidateSize())
-        sizable.append(entry);
+        appendTo(sizable, entry, folder.path);
 
     if (!userContent) {
         excluded.add(1, bytes);
         if (bytes >= notableBytes) {
-            notable.append(entry);
+            appendTo(notable, entry, folder.path);
             if (notable.size() >= 600)
                 notable = trimmedNotable(notable);
         }
         return;
     }
 
-    addReclaimable(entry, clock);
+    countReclaimable(entry, name, clock);
 
     const qint64 modifiedDay = currentZoneDay(entry.modified, clock);
     const qint64 age = todayIndex - modifiedDay;
@@ -250,16 +250,22 @@ void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIn
     }
 
     if (todayIndex >= touchDay && now - t < recentWindow)
-        insertRecent(entry);
+        keepRecent(entry);
 
     if (bytes >= notableBytes || entry.modified > now - notableRecency) {
-        notable.append(entry);
+        appendTo(notable, entry, folder.path);
         if (notable.size() >= 600)
             notable = trimmedNotable(notable);
     }
 }
 
 void DirectoryAggregate::addReclaimable(const FileEntry& entry, const LocalClock* zoneCache)
+{
+    countReclaimable(entry, nameOf(entry.path), zoneCache);
+}
+
+template <typename File>
+void DirectoryAggregate::countReclaimable(const File& entry, QStringView name, const LocalClock* zoneCache)
 {
     const qint64 bytes = entry.bytes;
     qint64 day = 0;
@@ -274,80 +280,76 @@ void DirectoryAggregate::addReclaimable(const FileEntry& entry, const LocalClock
     };
     if (bytes == 0) {
         ++emptyFiles;
-        empties.append(entry);
-        if (empties.size() >= 200) {
-            sortNewestFirst(empties);
-            empties.resize(100);
-        }
+        appendTo(empties, entry, folder.path);
+        if (empties.size() >= 200)
+            empties = empties.newest(100);
     }
     if (isDownloads) {
         downloadsByDay[touchDay()].add(1, bytes);
         if (bytes == 0)
             downloadsEmptyByDay[touchDay()] += 1;
-        downloads.append(entry);
-        if (downloads.size() >= 4000) {
-            sortLargestFirst(downloads);
-            downloads.resize(2000);
-        }
+        appendTo(downloads, entry, folder.path);
+        if (downloads.size() >= 4000)
+            downloads = downloads.largest(2000);
     }
-    const auto capture = ScreenCapture::kind(nameOf(entry.path), entry.kind);
+    const auto capture = ScreenCapture::kind(name, kindOf(entry));
     if (!capture)
         return;
     if (*capture == ScreenCapture::Kind::screenshot)
         screenshotsByDay[touchDay()].add(1, bytes);
     else
         recordingsByDay[touchDay()].add(1, bytes);
-    captures.append(entry);
-    if (captures.size() >= 2000) {
-        sortLargestFirst(captures);
-        captures.resize(1000);
-    }
+    appendTo(captures, entry, folder.path);
+    if (captures.size() >= 2000)
+        captures = captures.largest(1000);
 }
 
-void DirectoryAggregate::insertRecent(const FileEntry& entry)
+void DirectoryAggregate::insertRecent(const FileEntry& entry) { keepRecent(entry); }
+
+template <typename File>
+void DirectoryAggregate::keepRecent(const File& entry)
 {
     const double t = entry.touch();
-    if (recent.size() >= recentCap && !(t > recent.back().touch()))
+    if (recent.size() >= recentCap && !(t > recent.touchAt(recent.size() - 1)))
         return;
     qsizetype at = recent.size();
     for (qsizetype i = 0; i < recent.size(); ++i)
-        if (recent[i].touch() < t) {
+        if (recent.touchAt(i) < t) {
             at = i;
             break;
         }
-    recent.insert(at, entry);
+    insertInto(recent, at, entry, folder.path);
     if (recent.size() > recentCap)
         recent.removeLast();
 }
 
-QList<FileEntry> DirectoryAggregate::trimmedNotable(const QList<FileEntry>& list)
+FileList DirectoryAggregate::trimmedNotable(const FileList& list)
 {
     if (list.size() <= 150)
         return list;
-    QList<FileEntry> bySize = list;
-    sortLargestFirst(bySize);
-    QList<FileEntry> out = bySize.mid(0, 150);
+    FileList out = list.largest(150);
     QSet<QString> seen;
-    for (const auto& e : out)
-        seen.insert(e.path);
-    QList<FileEntry> byDate = list;
-    sortNewestFirst(byDate);
-    for (qsizetype i = 0; i < 150 && i < byDate.size(); ++i)
-        if (!seen.contains(byDate[i].path)) {
-            seen.insert(byDate[i].path);
-            out.append(byDate[i]);
+    QString path;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        out.pathInto(i, path);
+        seen.insert(path);
+    }
+    const FileList byDate = list.newest(150);
+    for (qsizetype i = 0; i < byDate.size(); ++i) {
+        byDate.pathInto(i, path);
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            out.append(byDate.at(i));
         }
+    }
     return out;
 }
 
-QList<FileEntry> DirectoryAggregate::trimmed(const QList<FileEntry>& list, qsizetype cap)
+FileList DirectoryAggregate::trimmed(const FileList& list, qsizetype cap)
 {
     if (list.size() <= cap)
         return list;
-    QList<FileEntry> sorted = list;
-    sortLargestFirst(sorted);
-    sorted.resize(cap);
-    return sorted;
+    return list.largest(cap);
 }
 
 // ---- RootTotals
@@ -381,8 +383,8 @@ void StorageSnapshot::rebuildTotals()
 {
     const RootOwnership ownership(roots);
     byKind.clear();
-    std::vector<const FileEntry*> working;   // into the records, which stay put meanwhile
-    sizable.clear();
+    // Into the records, which stay put meanwhile: a list and a place in it.
+    std::vector<std::pair<const FileList*, qsizetype>> working;
     folderCount = 0;
     excluded = {};
     buildRoots.clear();
@@ -400,9 +402,8 @@ void StorageSnapshot::rebuildTotals()
         addKinds(byKind, record.byKind);
         folderCount += record.folderCount();
         excluded.add(record.excluded);
-        for (const FileEntry& e : record.notable)
-            working.push_back(&e);
-        sizable.append(record.sizable);
+        for (qsizetype i = 0; i < record.notable.size(); ++i)
+            working.emplace_back(&record.notable, i);
     }
 
     totalsByVolume.clear();
@@ -418,17 +419,17 @@ void StorageSnapshot::rebuildTotals()
 
     // The 150 largest and the 150 newest, without building and sorting the whole list: a partial
     // sort over indices, ties kept in list order.
+    auto bytesOf = [&](std::size_t i) { return working[i].first->bytesAt(working[i].second); };
+    auto modifiedOf = [&](std::size_t i) { return working[i].first->modifiedAt(working[i].second); };
     auto pick = [&](auto before) {
         std::vector<std::size_t> order(working.size());
         for (std::size_t i = 0; i < working.size(); ++i)
             order[i] = i;
         const std::size_t n = std::min<std::size_t>(150, order.size());
         std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(n), order.end(), [&](std::size_t a, std::size_t b) {
-            const FileEntry& x = *working[a];
-            const FileEntry& y = *working[b];
-            if (before(x, y))
+            if (before(a, b))
                 return true;
-            if (before(y, x))
+            if (before(b, a))
                 return false;
             return a < b;
         });
@@ -436,10 +437,10 @@ void StorageSnapshot::rebuildTotals()
         return order;
     };
     QSet<FileEntry> chosen;
-    for (std::size_t i : pick([](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; }))
-        chosen.insert(*working[i]);
-    for (std::size_t i : pick([](const FileEntry& a, const FileEntry& b) { return a.modified > b.modified; }))
-        chosen.insert(*working[i]);
+    for (std::size_t i : pick([&](std::size_t a, std::size_t b) { return bytesOf(a) > bytesOf(b); }))
+        chosen.insert(working[i].first->at(working[i].second));
+    for (std::size_t i : pick([&](std::size_t a, std::size_t b) { return modifiedOf(a) > modifiedOf(b); }))
+        chosen.insert(working[i].first->at(working[i].second));
     notable = QList<FileEntry>(chosen.begin(), chosen.end());
 }
 

@@ -3,6 +3,7 @@
 // The storage index's records: plain values copied freely between scan tasks and the main thread.
 // Dates are seconds since 2001-01-01 00:00:00 UTC (the reference date) as a double.
 
+#include "Core/Index/FileList.h"
 #include "Core/Index/IndexScope.h"
 
 #include <QHash>
@@ -22,10 +23,6 @@ namespace qm {
 class Defaults;
 class LocalClock;
 
-using Instant = double;
-// The earliest date: 0001-01-01 00:00:00 UTC, the same value everywhere in the index.
-inline constexpr Instant distantPast = -63114076800.0;
-
 struct CategoryStat {
     qint64 count = 0;
     qint64 bytes = 0;
@@ -34,22 +31,6 @@ struct CategoryStat {
     bool isZero() const { return count == 0 && bytes == 0; }
     bool operator==(const CategoryStat&) const = default;
 };
-
-struct FileEntry {
-    QString path;
-    qint64 bytes = 0;
-    Instant modified = distantPast;
-    Instant arrived = distantPast;
-    QString kind = QStringLiteral("other");
-    bool isPackage = false;
-
-    const QString& id() const { return path; }
-    QString name() const;
-    // The later of modified and arrived.
-    Instant touch() const { return arrived >= modified ? arrived : modified; }
-    bool operator==(const FileEntry&) const = default;
-};
-size_t qHash(const FileEntry& entry, size_t seed = 0);
 
 struct ScopeMark {
     enum class Kind { excluded, userFolder, build, user };
@@ -206,11 +187,19 @@ using KindStats = FlatMap<QString, CategoryStat>;
 using DayStats = FlatMap<qint64, CategoryStat>;
 using DayCounts = FlatMap<qint64, qint64>;
 
+// The folder a record is of, as far as its lists need it to name files relative to it. The record's
+// key says which folder it is; this copy shares the key's characters, is never stored and never
+// makes two records differ.
+struct RecordFolder {
+    QString path;
+    bool operator==(const RecordFolder&) const { return true; }
+};
+
 // The measured record of one folder; counts only the folder's direct files.
 struct DirectoryAggregate {
     KindStats byKind;                           //  1 kind raw value -> stat
     KindStats byExtension;                      //  2 "kind|ext"
-    QList<FileEntry> notable;                   //  3
+    FileList notable;                           //  3
     DayStats ageByDay;                          //  4
     KindStats ageBeyondWindow;                  //  5 "twoYears", "fiveYears", "older"
     DayCounts touchedByDay;                     //  6
@@ -220,10 +209,10 @@ struct DirectoryAggregate {
     DayCounts arrivedTouchByDay;                // 10
     DayCounts arrivalsBySlot;                   // 11
     DayCounts arrivalBytesBySlot;               // 12
-    QList<FileEntry> recent;                    // 13
+    FileList recent;                            // 13
     qint64 emptyFiles = 0;                      // 14
     CategoryStat excluded;                      // 15
-    QList<FileEntry> sizable;                   // 16
+    FileList sizable;                           // 16
     QStringList subfolders;                     // 17
     FlatMap<QString, qint64> packages;          // 18 name -> bytes
     QStringList markers;                        // 19
@@ -232,13 +221,14 @@ struct DirectoryAggregate {
     bool rebuildable = false;                   // 22
     std::optional<QString> linkedProject;       // 23
     bool isDownloads = false;                   // 24
-    QList<FileEntry> downloads;                 // 25
+    FileList downloads;                         // 25
     DayStats downloadsByDay;                    // 26
     DayCounts downloadsEmptyByDay;              // 27
-    QList<FileEntry> captures;                  // 28
+    FileList captures;                          // 28
     DayStats recordingsByDay;                   // 29
     DayStats screenshotsByDay;                  // 30
-    QList<FileEntry> empties;                   // 31
+    FileList empties;                           // 31
+    RecordFolder folder;                        // never stored
 
     static constexpr qint64 notableBytes = 67108864;
     static constexpr double notableRecency = 1209600;
@@ -253,13 +243,24 @@ struct DirectoryAggregate {
     // Counts one direct file (the folder's aggregation rules).
     void add(const FileEntry& entry, Instant now, qint64 todayIndex, bool userContent,
              const LocalClock* clock = nullptr);
+    // The same for a file directly in `folder`, met by a walk: its path is never made.
+    void add(const FileFacts& file, Instant now, qint64 todayIndex, bool userContent, const LocalClock* clock);
     // Days here are always the current zone's; a clock of that zone only makes finding them cheaper.
     void addReclaimable(const FileEntry& entry, const LocalClock* zoneCache = nullptr);
     void insertRecent(const FileEntry& entry);
-    static QList<FileEntry> trimmedNotable(const QList<FileEntry>& list);
-    static QList<FileEntry> trimmed(const QList<FileEntry>& list, qsizetype cap);
+    static FileList trimmedNotable(const FileList& list);
+    static FileList trimmed(const FileList& list, qsizetype cap);
 
     bool operator==(const DirectoryAggregate&) const = default;
+
+private:
+    template <typename File>
+    void count(const File& file, QStringView name, Instant now, qint64 todayIndex, bool userContent,
+               const LocalClock* clock);
+    template <typename File>
+    void countReclaimable(const File& file, QStringView name, const LocalClock* zoneCache);
+    template <typename File>
+    void keepRecent(const File& file);
 };
 
 struct RootTotals {
@@ -311,8 +312,8 @@ struct StorageSnapshot {
 
     // Derived by rebuildTotals(), never stored.
     KindStats byKind;
-    QList<FileEntry> notable;
-    QList<FileEntry> sizable;
+    FileList notable;
+    FileList sizable;
     qint64 folderCount = 0;
     CategoryStat excluded;
     QSet<QString> buildRoots;
@@ -339,7 +340,6 @@ struct StorageSnapshot {
 } // namespace qm
 
 Q_DECLARE_TYPEINFO(qm::CategoryStat, Q_PRIMITIVE_TYPE);
-Q_DECLARE_TYPEINFO(qm::FileEntry, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(qm::ScopeMark, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(qm::VolumeIdentity, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(qm::IndexRoot, Q_RELOCATABLE_TYPE);

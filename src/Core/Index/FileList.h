@@ -1,0 +1,189 @@
+#pragma once
+
+// One file as the index's lists name it (FileEntry), and the compact list a folder record keeps them
+// in (FileList).
+//
+// A FileList holds, per file, a fixed-size item (size, dates, kind number, flags) and the file's name
+// relative to the list's folder in one buffer of characters shared by the list; an empty list is one
+// null pointer. Reading gives whole FileEntry values, the path joined again, so what a list gives back
+// is exactly what was put in: a file outside the folder keeps its whole path. Copies share the data until
+// one of them changes (copy on write). Plain values: any thread, one writer at a time.
+//
+// Kinds are numbered in one table for the process (FileKinds), safe to read and extend from any thread.
+
+#include <QExplicitlySharedDataPointer>
+#include <QList>
+#include <QSharedData>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+using Instant = double;
+// The earliest date: 0001-01-01 00:00:00 UTC, the same value everywhere in the index.
+inline constexpr Instant distantPast = -63114076800.0;
+
+struct FileEntry {
+    QString path;
+    qint64 bytes = 0;
+    Instant modified = distantPast;
+    Instant arrived = distantPast;
+    QString kind = QStringLiteral("other");
+    bool isPackage = false;
+
+    const QString& id() const { return path; }
+    QString name() const;
+    // The later of modified and arrived.
+    Instant touch() const { return arrived >= modified ? arrived : modified; }
+    bool operator==(const FileEntry&) const = default;
+};
+size_t qHash(const FileEntry& entry, size_t seed = 0);
+
+} // namespace qm
+
+Q_DECLARE_TYPEINFO(qm::FileEntry, Q_RELOCATABLE_TYPE);
+
+namespace qm {
+
+// The kinds files are of, numbered: a list keeps a number per file instead of a string. The table
+// only grows; past 65,535 different kinds (only a damaged or hostile file could hold that many) a
+// new kind reads as "other".
+class FileKinds {
+public:
+    static quint16 number(const QString& kind);
+    static const QString& text(quint16 number);
+};
+
+// What a list needs of a file met by a walk, without its path made: the folder's own list names it
+// relative to the folder.
+struct FileFacts {
+    QStringView name;          // the name in its folder
+    qint64 bytes = 0;
+    Instant modified = distantPast;
+    Instant arrived = distantPast;
+    const QString* kind = nullptr;
+    bool isPackage = false;
+    Instant touch() const { return arrived >= modified ? arrived : modified; }
+};
+
+class FileList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = FileEntry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = FileEntry;
+        const_iterator() = default;
+        const_iterator(const FileList* list, qsizetype at) : m_list(list), m_at(at) {}
+        FileEntry operator*() const { return m_list->at(m_at); }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++m_at;
+            return was;
+        }
+        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
+
+    private:
+        const FileList* m_list = nullptr;
+        qsizetype m_at = 0;
+    };
+
+    FileList() = default;
+    FileList(std::initializer_list<FileEntry> entries);
+    FileList(const QList<FileEntry>& entries);   // NOLINT: lists made elsewhere are assigned as they are
+
+    qsizetype size() const { return d ? qsizetype(d->items.size()) : 0; }
+    qsizetype count() const { return size(); }
+    bool isEmpty() const { return size() == 0; }
+
+    FileEntry at(qsizetype i) const;
+    FileEntry operator[](qsizetype i) const { return at(i); }
+    FileEntry value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : FileEntry{}; }
+    FileEntry first() const { return at(0); }
+    FileEntry constFirst() const { return at(0); }
+    FileEntry last() const { return at(size() - 1); }
+    FileEntry constLast() const { return at(size() - 1); }
+    FileEntry back() const { return last(); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    QList<FileEntry> toList() const;
+
+    // Figures of one file without making its path.
+    qint64 bytesAt(qsizetype i) const { return d->items[std::size_t(i)].bytes; }
+    Instant modifiedAt(qsizetype i) const { return d->items[std::size_t(i)].modified; }
+    Instant arrivedAt(qsizetype i) const { return d->items[std::size_t(i)].arrived; }
+    Instant touchAt(qsizetype i) const;
+    bool isPackageAt(qsizetype i) const { return d->items[std::size_t(i)].flags & Item::package; }
+    const QString& kindAt(qsizetype i) const { return FileKinds::text(d->items[std::size_t(i)].kind); }
+    // The path of one file, made in `out` (reused between calls).
+    void pathInto(qsizetype i, QString& out) const;
+
+    // `folder`: the folder the list's files are in; names are kept relative to it (the first file
+    // added fixes it). A file elsewhere keeps its whole path.
+    void append(const FileEntry& entry, const QString& folder = QString());
+    void append(const FileFacts& file, const QString& folder);
+    void append(const FileList& other);
+    void insert(qsizetype at, const FileFacts& file, const QString& folder);
+    void insert(qsizetype at, const FileEntry& entry);
+    void removeLast();
+    // Keeps the first `n` files.
+    void truncate(qsizetype n);
+    void resize(qsizetype n) { truncate(n); }
+    void clear() { d.reset(); }
+    // Makes room in a list that has a file already.
+    void reserve(qsizetype n);
+
+    // Stable sorts.
+    void sortLargestFirst();
+    void sortNewestFirst();
+    // The first `n` files of a stable sort, the rest dropped.
+    FileList largest(qsizetype n) const;
+    FileList newest(qsizetype n) const;
+
+    friend bool operator==(const FileList& a, const FileList& b);
+
+private:
+    struct Item {
+        enum Flag : quint8 { wide = 1, whole = 2, package = 4 };
+        qint64 bytes;
+        Instant modified;
+        Instant arrived;
+        quint32 nameAt;     // into the characters, in bytes
+        quint32 nameSize;   // in characters
+        quint16 kind;
+        quint8 flags;
+    };
+    struct Data : QSharedData {
+        QString folder;
+        std::vector<Item> items;
+        std::string names;    // Latin-1 bytes, or UTF-16 units for an item flagged wide
+        std::size_t live = 0; // bytes of `names` that items still use
+    };
+    Item make(QStringView text, bool whole, qint64 bytes, Instant modified, Instant arrived, quint16 kind,
+              bool isPackage);
+    Data& writable(const QString& folder);
+    void dropName(const Item& item);
+    void compactIfSparse();
+    FileList picked(std::vector<std::size_t> order, qsizetype n) const;
+    static std::size_t byteSize(const Item& item) { return item.nameSize * ((item.flags & Item::wide) ? 2u : 1u); }
+
+    QExplicitlySharedDataPointer<Data> d;
+};
+
+} // namespace qm
