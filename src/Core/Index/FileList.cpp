@@ -277,6 +277,16 @@ void FileList::reserve(qsizetype n)
     d->items.reserve(std::size_t(n));
 }
 
+void FileList::squeeze()
+{
+    if (!d || (d->items.capacity() == d->items.size() && d->names.capacity() == d->names.size()))
+        return;
+    d.detach();
+    compactIfSparse();
+    d->items.shrink_to_fit();
+    d->names.shrink_to_fit();
+}
+
 Instant FileList::touchAt(qsizetype i) const
 {
     const Item& item = d->items[std::size_t(i)];

@@ -149,6 +149,9 @@ public:
     // Makes room in a list that has a file already.
     void reserve(qsizetype n);
 
+    // Gives back the room the list grew into.
+    void squeeze();
+
     // Stable sorts.
     void sortLargestFirst();
     void sortNewestFirst();

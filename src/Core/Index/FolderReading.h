@@ -385,6 +385,7 @@ inline DirectoryAggregate collapsedAt(int fd, const QString& path, const ScanCon
         if (pace)
             pace->tick(path);
     });
+    record.squeeze();
     return record;
 }
 

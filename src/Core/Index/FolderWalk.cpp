@@ -120,8 +120,10 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
             pace.tick(path);
         }
     }
-    if (record)
+    if (record) {
+        record->squeeze();
         out.directories.emplace(path, std::move(*record));
+    }
 }
 
 // An open folder whose subfolders are still waiting: closed when the last of them has been opened.

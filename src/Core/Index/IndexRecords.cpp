@@ -345,6 +345,22 @@ FileList DirectoryAggregate::trimmedNotable(const FileList& list)
     return out;
 }
 
+void DirectoryAggregate::squeeze()
+{
+    for (KindStats* m : {&byKind, &byExtension, &ageBeyondWindow})
+        m->squeeze();
+    for (DayStats* m : {&ageByDay, &downloadsByDay, &recordingsByDay, &screenshotsByDay})
+        m->squeeze();
+    for (DayCounts* m : {&touchedByDay, &bytesTouchedByDay, &touchedByHour, &weekendByHour, &arrivedTouchByDay,
+                         &arrivalsBySlot, &arrivalBytesBySlot, &downloadsEmptyByDay})
+        m->squeeze();
+    packages.squeeze();
+    for (FileList* l : {&notable, &recent, &sizable, &downloads, &captures, &empties})
+        l->squeeze();
+    if (subfolders.capacity() > subfolders.size())
+        subfolders.squeeze();
+}
+
 FileList DirectoryAggregate::trimmed(const FileList& list, qsizetype cap)
 {
     if (list.size() <= cap)

@@ -151,6 +151,11 @@ public:
     bool isEmpty() const { return m_list.isEmpty(); }
     void clear() { m_list.clear(); }
     void reserve(qsizetype n) { m_list.reserve(n); }
+    void squeeze()
+    {
+        if (m_list.capacity() > m_list.size())
+            m_list.squeeze();
+    }
     QList<K> keys() const
     {
         QList<K> out;
@@ -249,6 +254,8 @@ struct DirectoryAggregate {
     void addReclaimable(const FileEntry& entry, const LocalClock* zoneCache = nullptr);
     void insertRecent(const FileEntry& entry);
     static FileList trimmedNotable(const FileList& list);
+    // Gives back the room its lists and maps grew into: called once the folder is counted whole.
+    void squeeze();
     static FileList trimmed(const FileList& list, qsizetype cap);
 
     bool operator==(const DirectoryAggregate&) const = default;
