@@ -68,6 +68,21 @@ int main(int argc, char** argv)
     QString keep;
     if (argc > 3 && QByteArray(argv[2]) == "--keep")
         keep = QString::fromLocal8Bit(argv[3]);
+    if (argc > 2 && QByteArray(argv[1]) == "--file") {
+        // For profiling: read an index file, then write it again.
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        QElapsedTimer timer;
+        timer.start();
+        const auto loaded = IndexFile::load(path);
+        qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
+        qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
+        QTemporaryDir temp;
+        timer.restart();
+        IndexFile::save(temp.path() + "/" + IndexFile::fileName(), loaded.snapshot);
+        qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
+        qmbench::report("index file: peak memory after writing", qmbench::peakRssBytes() / 1048576.0, "MiB");
+        return loaded.loaded ? 0 : 1;
+    }
     if (argc > 2 && QByteArray(argv[2]) == "--walk-only") {
         // For profiling: one unpaced walk and nothing else.
         const Run run = scanOnce(folder, 0);

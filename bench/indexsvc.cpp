@@ -161,6 +161,12 @@ void loadAndSave(const QString& base, int folders)
         qmbench::report(QStringLiteral("build a synthetic index of %1 folders").arg(folders), t.elapsed() / 1000.0,
                         QStringLiteral("s"));
         const qint64 held = qmbench::peakRssBytes();
+        {
+            // The parts of a save: encoding alone, then the whole save below.
+            t.restart();
+            const QByteArray bytes = IndexFile::encode(snapshot);
+            qmbench::report(QStringLiteral("  encode"), t.elapsed() / 1000.0, QStringLiteral("s"));
+        }
         resetPeak();
         t.restart();
         IndexFile::save(store, snapshot);
