@@ -1,7 +1,13 @@
-// Runs the index's real walk over a folder, unpaced and at the default intensity, writes the index file
-// to a temporary folder, and times du, ncdu and gdu over the same folder in the same run.
+// Runs the index's real walk over a folder, unpaced, with all cores and again with two, writes the
+// index file and reads it back, and runs du, ncdu and gdu over the same folder in the same run, on the
+// same cores: wall and CPU seconds and peak memory of each, and the walk's ratio to each.
 //
-//   bench_index <folder> [--keep <index file path> | --walk-only]
+//   bench_index <folder> [--keep <index file path>] [--paced]
+//   bench_index <folder> --walk-only        one unpaced walk and nothing else (for profiling)
+//   bench_index --file <index file>         read an index file and write it again (for profiling)
+//
+// Peak memory of a walk is the process's high-water mark, reset before each walk; the peers' are
+// their own (wait4). Quote the machine's load beside the figures: it is printed at the start and end.
 
 #include "Core/Index/IndexFile.h"
 #include "Core/Index/StorageScanner.h"
@@ -11,21 +17,45 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <vector>
 
 using namespace qm;
 
 namespace {
 
-struct Run {
+struct Figures {
     double wall = 0;
     double cpu = 0;
+    double peakMiB = 0;
+};
+
+struct Run {
+    Figures figures;
     StorageSnapshot snapshot;
 };
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void printLoad(const char* when)
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (f.open(QIODevice::ReadOnly))
+        std::printf("load average %s: %s", when, f.readLine().constData());
+}
 
 Run scanOnce(const QString& folder, double breath)
 {
@@ -35,16 +65,52 @@ Run scanOnce(const QString& folder, double breath)
     const ScanContext context(IndexScope::Configuration({}, {}, false, QDir::homePath()), {}, roots, {},
                               QStringList{}, LocalClock::around(QDateTime::currentDateTimeUtc()));
     Run run;
+    resetPeak();
     const double cpu0 = qmbench::cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     StorageScanner::scan(roots, std::nullopt, nullptr, false, context, [&](const ScanEvent& e) {
         if (e.kind == ScanEvent::Kind::finished)
-            run.snapshot = e.snapshot;
+            run.snapshot = e.snapshot;   // shared, not copied
     });
-    run.wall = timer.nsecsElapsed() / 1e9;
-    run.cpu = qmbench::cpuSeconds() - cpu0;
+    run.figures.wall = timer.nsecsElapsed() / 1e9;
+    run.figures.cpu = qmbench::cpuSeconds() - cpu0;
+    run.figures.peakMiB = qmbench::peakRssBytes() / 1048576.0;
     return run;
+}
+
+// Runs a program with its output thrown away, on this process's cores, under GNU time, and gives its
+// own wall, CPU and peak memory (a child's peak counts the memory of the process it was started from,
+// so it is started from the small `time` process, not from this one); nothing when it is missing or fails.
+std::optional<Figures> runPeer(const QString& program, const QStringList& args)
+{
+    const QString found = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    if (found.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/time")))
+        return std::nullopt;
+    QTemporaryDir temp;
+    const QString out = temp.path() + QStringLiteral("/figures");
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QStringLiteral("/usr/bin/time"), QStringList{"-f", "%e %U %S %M", "-o", out, found} + args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    QFile f(out);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> v = f.readAll().trimmed().split(' ');
+    if (v.size() != 4)
+        return std::nullopt;
+    return Figures{v[0].toDouble(), v[1].toDouble() + v[2].toDouble(), v[3].toDouble() / 1024.0};
+}
+
+bool pinTo(const std::vector<int>& cores)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cores)
+        CPU_SET(c, &set);
+    return ::sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
 QString runText(const QString& program, const QStringList& args)
@@ -55,21 +121,46 @@ QString runText(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The walk's figures, each peer's in the same conditions, and the walk's ratio to each.
+void compare(const QString& title, const Figures& walk, const QString& folder)
+{
+    const QString w = QStringLiteral("%1 walk").arg(title);
+    qmbench::report(w + ": wall", walk.wall, "s");
+    qmbench::report(w + ": CPU", walk.cpu, "s");
+    qmbench::report(w + ": peak memory", walk.peakMiB, "MiB");
+    struct Tool {
+        const char* label;
+        const char* program;
+        QStringList args;
+    } tools[] = {{"du -s", "du", {"-s", folder}},
+                 {"ncdu -0 -o /dev/null", "ncdu", {"-0", "-o", "/dev/null", folder}},
+                 {"gdu -n -p", "gdu", {"-n", "-p", folder}}};
+    for (const Tool& t : tools) {
+        const auto peer = runPeer(t.program, t.args);
+        if (!peer) {
+            std::printf("%s (%s): not available\n", t.label, qPrintable(title));
+            continue;
+        }
+        const QString p = QStringLiteral("%1 (%2)").arg(t.label, title);
+        qmbench::report(p + ": wall", peer->wall, "s");
+        qmbench::report(p + ": CPU", peer->cpu, "s");
+        qmbench::report(p + ": peak memory", peer->peakMiB, "MiB");
+        qmbench::report(QStringLiteral("  walk / %1: wall").arg(t.label), walk.wall / peer->wall, "x");
+        qmbench::report(QStringLiteral("  walk / %1: CPU").arg(t.label), walk.cpu / peer->cpu, "x");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [--keep <index file>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [--keep <index file>] [--paced] | <folder> --walk-only | --file <index>\n",
+                     argv[0]);
         return 2;
     }
-    const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    QString keep;
-    if (argc > 3 && QByteArray(argv[2]) == "--keep")
-        keep = QString::fromLocal8Bit(argv[3]);
     if (argc > 2 && QByteArray(argv[1]) == "--file") {
-        // For profiling: read an index file, then write it again.
         const QString path = QString::fromLocal8Bit(argv[2]);
         QElapsedTimer timer;
         timer.start();
@@ -83,68 +174,79 @@ int main(int argc, char** argv)
         qmbench::report("index file: peak memory after writing", qmbench::peakRssBytes() / 1048576.0, "MiB");
         return loaded.loaded ? 0 : 1;
     }
+    const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    QString keep;
+    bool paced = false;
+    for (int i = 2; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--paced")
+            paced = true;
+    }
     if (argc > 2 && QByteArray(argv[2]) == "--walk-only") {
-        // For profiling: one unpaced walk and nothing else.
         const Run run = scanOnce(folder, 0);
-        qmbench::report("unpaced walk: wall", run.wall, "s");
-        qmbench::report("unpaced walk: CPU", run.cpu, "s");
+        qmbench::report("unpaced walk: wall", run.figures.wall, "s");
+        qmbench::report("unpaced walk: CPU", run.figures.cpu, "s");
+        qmbench::report("unpaced walk: peak memory", run.figures.peakMiB, "MiB");
         return 0;
     }
 
     std::printf("index benchmark over %s\n", qPrintable(folder));
+    printLoad("at the start");
     // Warm the cache for everyone below, without growing this process.
     qmbench::timeCommand("du", {"-s", folder});
 
-    const Run fast = scanOnce(folder, 0);
-    qmbench::report("unpaced walk: peak memory", qmbench::peakRssBytes() / 1048576.0, "MiB");
-    const qint64 files = fast.snapshot.totalFiles();
-    qmbench::report("unpaced walk: files", double(files), "");
-    qmbench::report("unpaced walk: folders with records", double(fast.snapshot.directories.size()), "");
-    qmbench::report("unpaced walk: folders", double(fast.snapshot.folderCount + 1), "");
-    qmbench::report("unpaced walk: bytes", double(fast.snapshot.totalBytes()), "B");
-    qmbench::report("unpaced walk: wall", fast.wall, "s");
-    qmbench::report("unpaced walk: CPU", fast.cpu, "s");
-    qmbench::report("unpaced walk: files per second", files / fast.wall, "files/s");
-
-    {
-        const Run paced = scanOnce(folder, 0.025);
-        qmbench::report("default intensity walk: wall", paced.wall, "s");
-        qmbench::report("default intensity walk: CPU", paced.cpu, "s");
-        qmbench::report("default intensity walk: files per second", paced.snapshot.totalFiles() / paced.wall,
-                        "files/s");
-    }
-
     QTemporaryDir temp;
     const QString indexPath = keep.isEmpty() ? temp.path() + "/" + IndexFile::fileName() : keep;
-    QElapsedTimer timer;
-    timer.start();
-    if (!IndexFile::save(indexPath, fast.snapshot)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(indexPath));
-        return 1;
-    }
-    qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
-    qmbench::report("index file: size", double(QFileInfo(indexPath).size()), "B");
-    timer.restart();
-    const auto loaded = IndexFile::load(indexPath);
-    qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
-    std::printf("index file reads back: %s\n", loaded.loaded ? "yes" : "NO");
-    qmbench::report("peak memory after writing and reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
+    qint64 files = 0;
+    qint64 bytes = 0;
+    {
+        Run fast = scanOnce(folder, 0);
+        files = fast.snapshot.totalFiles();
+        bytes = fast.snapshot.totalBytes();
+        qmbench::report("files", double(files), "");
+        qmbench::report("folders with records", double(fast.snapshot.directories.size()), "");
+        qmbench::report("folders", double(fast.snapshot.folderCount + 1), "");
+        qmbench::report("bytes", double(bytes), "B");
+        qmbench::report("unpaced walk: files per second", files / fast.figures.wall, "files/s");
+        compare(QStringLiteral("all cores"), fast.figures, folder);
 
-    struct Tool {
-        const char* label;
-        const char* program;
-        QStringList args;
-    } tools[] = {{"du -s", "du", {"-s", folder}},
-                 {"ncdu -0 -o /dev/null", "ncdu", {"-0", "-o", "/dev/null", folder}},
-                 {"gdu -n -p", "gdu", {"-n", "-p", folder}}};
-    for (const Tool& t : tools) {
-        const auto seconds = qmbench::timeCommand(t.program, t.args);
-        if (!seconds) {
-            std::printf("%s: not available\n", t.label);
-            continue;
+        // The file, written from the walked snapshot.
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        if (!IndexFile::save(indexPath, fast.snapshot)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(indexPath));
+            return 1;
         }
-        qmbench::report(QString("%1: wall").arg(t.label), *seconds, "s");
-        qmbench::report(QString("unpaced walk / %1").arg(t.label), fast.wall / *seconds, "x");
+        qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
+        qmbench::report("index file: peak memory while writing", qmbench::peakRssBytes() / 1048576.0, "MiB");
+        qmbench::report("index file: size", double(QFileInfo(indexPath).size()), "B");
+    }
+    {
+        // Read back with nothing else held: the peak is what a start of the program pays.
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const auto loaded = IndexFile::load(indexPath);
+        qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
+        qmbench::report("index file: peak memory while reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
+        std::printf("index file reads back: %s\n",
+                    loaded.loaded && loaded.snapshot.directories.size() > 0 ? "yes" : "NO");
+    }
+
+    // Two cores, the walk (a fresh process of this program) and the peers alike.
+    if (pinTo({0, 1})) {
+        if (const auto two = runPeer(QCoreApplication::applicationFilePath(), {folder, QStringLiteral("--walk-only")}))
+            compare(QStringLiteral("2 cores"), *two, folder);
+    }
+
+    if (paced) {
+        const Run run = scanOnce(folder, 0.025);
+        qmbench::report("default intensity walk: wall", run.figures.wall, "s");
+        qmbench::report("default intensity walk: CPU", run.figures.cpu, "s");
+        qmbench::report("default intensity walk: files per second", run.snapshot.totalFiles() / run.figures.wall,
+                        "files/s");
     }
 
     // du's apparent size counts the folders' own sizes too; the index counts files only.
@@ -153,9 +255,10 @@ int main(int argc, char** argv)
     for (const QString& line : runText("find", {folder, "-type", "d", "-printf", "%s\\n"}).split('\n', Qt::SkipEmptyParts))
         folderBytes += line.toLongLong();
     std::printf("du --apparent-size -s -B1: %lld, of which folders %lld, files %lld; index bytes %lld: %s\n",
-                (long long)du, (long long)folderBytes, (long long)(du - folderBytes),
-                (long long)fast.snapshot.totalBytes(), du - folderBytes == fast.snapshot.totalBytes() ? "equal" : "DIFFERENT");
+                (long long)du, (long long)folderBytes, (long long)(du - folderBytes), (long long)bytes,
+                du - folderBytes == bytes ? "equal" : "DIFFERENT");
     if (!keep.isEmpty())
         std::printf("index file kept at %s\n", qPrintable(indexPath));
+    printLoad("at the end");
     return 0;
 }

@@ -517,8 +517,9 @@ std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QStrin
         const PlistNode dirs = expect(root, L("directories"), PlistNode::Kind::Dictionary);
         s.directories.reserve(dirs.count());
         for (qsizetype i = 0; i < dirs.count(); ++i) {
-            const QString folder = dirs.keyAt(i);
-            s.directories.insert(folder, readRecord(folder, dirs.valueAt(i)));
+            QString folder = dirs.keyAt(i);
+            DirectoryAggregate record = readRecord(folder, dirs.valueAt(i));
+            s.directories.emplace(std::move(folder), std::move(record));
         }
         s.inaccessible = readStrings(root, L("inaccessible"));
         s.downloadsFolders = readStrings(root, L("downloadsFolders"));
@@ -544,20 +545,40 @@ IndexFile::LoadResult IndexFile::load(const QString& path)
     LoadResult result;
     // Opened without blocking and without following a link: a FIFO or a link in the file's place
     // never holds up the load (or the quit after it).
-    StoredFile::Contents contents = StoredFile::read(path);
-    switch (contents.status) {
+    QFile file;
+    QString openError;
+    switch (StoredFile::openRegular(file, path, &openError)) {
     case StoredFile::Status::Missing:
         return result;
     case StoredFile::Status::Unreadable:
         // Unreadable now (permissions, I/O): leave the file where it is and start empty.
-        result.error = contents.error;
+        result.error = openError;
         return result;
     case StoredFile::Status::NotRegular:
         result.error = QStringLiteral("not a regular file");
         break;
     case StoredFile::Status::Opened: {
+        // Decoded in place from a mapping of the file: no copy of it is made. Saves replace the file
+        // by renaming a new one over it, so the mapped one never changes while it is read.
+        const qint64 size = file.size();
+        uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+        QByteArray bytes;
+        if (mapped) {
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
+        } else {
+            bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                result.error = file.errorString();
+                return result;
+            }
+        }
         QString error;
-        if (auto s = decode(contents.bytes, &error)) {
+        std::optional<StorageSnapshot> s = decode(bytes, &error);
+        bytes = QByteArray();
+        if (mapped)
+            file.unmap(mapped);
+        file.close();
+        if (s) {
             result.snapshot = std::move(*s);
             result.loaded = true;
             return result;
