@@ -163,7 +163,12 @@ private:
 } // namespace
 
 struct PropertyListWriter::State {
+    // The document's bytes not yet handed to the sink (all of them without a sink); `flushed` bytes
+    // went before them, so an object's offset is `flushed + out.size()` when it is written.
     QByteArray out;
+    QIODevice* sink = nullptr;
+    std::uint64_t flushed = 0;
+    static constexpr qsizetype flushAt = 1 << 20;
     // Object numbers are 32-bit: a document of four billion objects is far beyond any store, and
     // half-size references keep the writer's side buffers small.
     using ObjectId = std::uint32_t;
@@ -198,8 +203,12 @@ struct PropertyListWriter::State {
         std::uint64_t hash;
         ObjectId object;                  // + 1; 0 = empty
         std::uint32_t length;
+        std::uint64_t kept;               // with a sink: where its bytes are in `keptBytes`
     };
     std::vector<Slot> uniques;
+    // With a sink, the bytes written may be gone from `out`: the shared objects' own bytes are kept
+    // here to compare candidates with.
+    std::string keptBytes;
     static constexpr qsizetype maxShared = 4096;   // longer keys are written each time
     std::size_t used = 0;
     QByteArray scratch;
@@ -211,8 +220,23 @@ struct PropertyListWriter::State {
         uniques.resize(1024);
     }
 
+    std::uint64_t position() const { return flushed + std::uint64_t(out.size()); }
+
+    // Hands the bytes gathered so far to the sink once there are enough of them (or `always`).
+    void flush(bool always)
+    {
+        if (!sink || failed || out.isEmpty() || (!always && out.size() < flushAt))
+            return;
+        if (sink->write(out) != out.size()) {
+            failed = true;
+            return;
+        }
+        flushed += std::uint64_t(out.size());
+        out.resize(0);   // keeps the buffer
+    }
+
     // Returns the new object's number; marks the writer failed when numbers run out.
-    ObjectId newObject(qsizetype offset)
+    ObjectId newObject(std::uint64_t offset)
     {
         if (offsets.size() >= maxObjects - 1)
             failed = true;
@@ -271,9 +295,10 @@ struct PropertyListWriter::State {
     // Writes `scratch` as a scalar object, reusing an equal one already written when `dedupe`.
     ObjectId emitScratch(bool dedupe)
     {
+        flush(false);
         ensureRoom(out, scratch.size());
         if (!dedupe || scratch.size() > maxShared) {
-            const ObjectId object = newObject(out.size());
+            const ObjectId object = newObject(position());
             out.append(scratch);
             return object;
         }
@@ -282,15 +307,22 @@ struct PropertyListWriter::State {
         std::size_t i = h & mask;
         while (uniques[i].object) {
             const Slot& s = uniques[i];
-            if (s.hash == h && s.length == std::uint32_t(scratch.size())
-                && std::memcmp(out.constData() + offsets[s.object - 1], scratch.constData(),
-                               std::size_t(scratch.size())) == 0)
-                return s.object - 1;
+            if (s.hash == h && s.length == std::uint32_t(scratch.size())) {
+                const char* written = sink ? keptBytes.data() + s.kept
+                                           : out.constData() + offsets[s.object - 1];
+                if (std::memcmp(written, scratch.constData(), std::size_t(scratch.size())) == 0)
+                    return s.object - 1;
+            }
             i = (i + 1) & mask;
         }
-        const ObjectId object = newObject(out.size());
+        const ObjectId object = newObject(position());
         out.append(scratch);
-        uniques[i] = Slot{h, object + 1, std::uint32_t(scratch.size())};
+        std::uint64_t kept = 0;
+        if (sink) {
+            kept = keptBytes.size();
+            keptBytes.append(scratch.constData(), std::size_t(scratch.size()));
+        }
+        uniques[i] = Slot{h, object + 1, std::uint32_t(scratch.size()), kept};
         if (++used * 2 > uniques.size())
             grow();
         return object;
@@ -375,6 +407,11 @@ struct PropertyListWriter::State {
 };
 
 PropertyListWriter::PropertyListWriter() : d(std::make_unique<State>()) {}
+
+PropertyListWriter::PropertyListWriter(QIODevice* sink) : d(std::make_unique<State>())
+{
+    d->sink = sink;
+}
 PropertyListWriter::~PropertyListWriter() = default;
 
 void PropertyListWriter::beginDictionary() { d->begin(true); }
@@ -545,20 +582,42 @@ bool PropertyListWriter::writeVariant(const QVariant& value)
 
 QByteArray PropertyListWriter::finish()
 {
+    if (d->sink)
+        return {};
+    return finishDocument() ? std::exchange(d, std::make_unique<State>())->out : QByteArray();
+}
+
+bool PropertyListWriter::finishToSink()
+{
+    if (!d->sink)
+        return false;
+    QIODevice* sink = d->sink;
+    const bool done = finishDocument();
+    d = std::make_unique<State>();
+    d->sink = sink;
+    return done;
+}
+
+bool PropertyListWriter::finishDocument()
+{
     State& s = *d;
     if (s.failed || !s.frames.empty() || !s.haveRoot)
-        return {};
+        return false;
     const std::uint64_t count = s.offsets.size();
     const int refSize = bytesForUnsigned(count - 1);
     std::uint64_t containerBytes = 0;
     for (std::size_t k = 0; k < s.containers.size(); ++k)
         containerBytes += std::uint64_t(markerSize(s.containers[k].count))
             + (s.containers[k].dictionary ? 2 : 1) * s.containers[k].count * std::uint64_t(refSize);
-    const std::uint64_t tableBound = std::uint64_t(s.out.size()) + containerBytes;
-    s.out.reserve(qsizetype(tableBound + count * std::uint64_t(bytesForUnsigned(tableBound)) + trailerSize));
+    const std::uint64_t tableBound = s.position() + containerBytes;
+    if (!s.sink)
+        s.out.reserve(qsizetype(tableBound + count * std::uint64_t(bytesForUnsigned(tableBound)) + trailerSize));
+    std::vector<State::Slot>().swap(s.uniques);
+    std::string().swap(s.keptBytes);
     for (std::size_t k = 0; k < s.containers.size(); ++k) {
         const State::Closed& c = s.containers[k];
-        s.offsets[c.object] = std::uint64_t(s.out.size());
+        s.flush(false);
+        s.offsets[c.object] = s.position();
         appendMarker(s.out, c.dictionary ? MarkerDict : MarkerArray, c.count);
         auto r = [&s, &c](std::uint64_t i) { return s.refs[c.start + i]; };
         if (c.dictionary) {
@@ -573,15 +632,17 @@ QByteArray PropertyListWriter::finish()
     }
     s.refs.clear();
     s.containers.clear();
-    std::vector<State::Slot>().swap(s.uniques);
 
-    const std::uint64_t tableOffset = std::uint64_t(s.out.size());
+    const std::uint64_t tableOffset = s.position();
     std::uint64_t maxOffset = 0;
     for (std::size_t i = 0; i < count; ++i)
         maxOffset = std::max(maxOffset, s.offsets[i]);
     const int offsetSize = bytesForUnsigned(maxOffset);
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((i & 0xFFFF) == 0)
+            s.flush(false);
         appendBigEndian(s.out, s.offsets[i], offsetSize);
+    }
 
     // Trailer: 5 unused bytes, sort version, offset-int size, reference size, object count,
     // top object, offset-table offset.
@@ -591,10 +652,8 @@ QByteArray PropertyListWriter::finish()
     appendBigEndian(s.out, count, 8);
     appendBigEndian(s.out, 0, 8);  // the root is always object 0
     appendBigEndian(s.out, tableOffset, 8);
-
-    QByteArray result = std::move(s.out);
-    d = std::make_unique<State>();
-    return result;
+    s.flush(true);
+    return !s.failed;
 }
 
 // ---------------------------------------------------------------------------------------------

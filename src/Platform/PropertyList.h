@@ -14,6 +14,7 @@
 // fails with an error message; it never crashes or hangs.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -29,6 +30,9 @@ namespace qm {
 class PropertyListWriter {
 public:
     PropertyListWriter();
+    // Streams the document into `sink` as it is written (the caller keeps the device open until
+    // finishToSink()); only the bytes of short shared values and the object table stay in memory.
+    explicit PropertyListWriter(QIODevice* sink);
     ~PropertyListWriter();
     PropertyListWriter(const PropertyListWriter&) = delete;
     PropertyListWriter& operator=(const PropertyListWriter&) = delete;
@@ -56,8 +60,13 @@ public:
     // array when the writer is unbalanced, was given a value of another kind, or nests deeper than
     // PropertyListReader::maxDepth. After a successful finish() the writer is empty and can be reused.
     QByteArray finish();
+    // The same for a writer with a sink: writes the rest of the document to it. False when the writer
+    // was misused (as above) or the sink refused bytes; what reached the sink is then incomplete.
+    // A writer without a sink returns false here, and one with a sink an empty array from finish().
+    bool finishToSink();
 
 private:
+    bool finishDocument();
     struct State;
     std::unique_ptr<State> d;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QPoint>
@@ -156,4 +157,52 @@ TEST(PropertyList, WriteFileReplacesAtomically)
     EXPECT_EQ(file.readAll(), second);
     EXPECT_FALSE(PropertyList::writeFile(QStringLiteral("/proc/quillmoor-no/such.plist"), first, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A document streamed into a device is the same bytes as one finished in memory, also when it is
+// many times the streaming buffer and its shared keys and short strings were written long before
+// they are met again; a refused write fails the finish.
+TEST(PropertyList, StreamedDocumentEqualsTheFinishedOne)
+{
+    auto build = [](PropertyListWriter& w) {
+        w.beginDictionary();
+        for (int i = 0; i < 40000; ++i) {
+            w.key(QStringLiteral("/home/u/folder %1").arg(i));
+            w.beginDictionary();
+            w.key(QLatin1StringView("name"));
+            w.writeString(QStringLiteral("file %1 ключ").arg(i % 500));
+            w.key(QLatin1StringView("bytes"));
+            w.writeInteger(i % 7 == 0 ? i : i * 1000003LL);
+            w.key(QLatin1StringView("modified"));
+            w.writeDate(i * 0.5);
+            w.key(QLatin1StringView("long"));
+            w.writeString(QString(80, QChar(u'a' + i % 26)));
+            w.key(QLatin1StringView("flag"));
+            w.writeBool(i % 3 == 0);
+            w.end();
+        }
+        w.end();
+    };
+    PropertyListWriter inMemory;
+    build(inMemory);
+    const QByteArray expected = inMemory.finish();
+    ASSERT_GT(expected.size(), 4 << 20);
+
+    QByteArray streamed;
+    QBuffer device(&streamed);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    PropertyListWriter writer(&device);
+    build(writer);
+    EXPECT_TRUE(writer.finish().isEmpty());   // a streaming writer hands nothing back here
+    ASSERT_TRUE(writer.finishToSink());
+    EXPECT_TRUE(streamed == expected);
+    EXPECT_TRUE(PropertyList::decode(streamed).isValid());
+
+    QBuffer closed;   // not open: every write is refused
+    PropertyListWriter refused(&closed);
+    build(refused);
+    EXPECT_FALSE(refused.finishToSink());
+    PropertyListWriter noSink;
+    noSink.writeBool(true);
+    EXPECT_FALSE(noSink.finishToSink());
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -460,17 +461,22 @@ void IndexFile::write(PropertyListWriter& w, const IndexRoot& r)
     w.end();
 }
 
-QByteArray IndexFile::encode(const StorageSnapshot& s)
+namespace {
+
+// The whole document, records in key order, each written straight from the table.
+void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
 {
-    PropertyListWriter w;
     w.beginDictionary();
     w.key(L("directories"));
-    QStringList paths = s.directories.keys();
-    std::sort(paths.begin(), paths.end());
+    std::vector<QHash<QString, DirectoryAggregate>::const_iterator> records;
+    records.reserve(std::size_t(s.directories.size()));
+    for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
+        records.push_back(it);
+    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
     w.beginDictionary();
-    for (const QString& p : paths) {
-        w.key(p);
-        write(w, s.directories.value(p));
+    for (const auto& it : records) {
+        w.key(it.key());
+        IndexFile::write(w, it.value());
     }
     w.end();
     w.key(L("inaccessible"));
@@ -480,7 +486,7 @@ QByteArray IndexFile::encode(const StorageSnapshot& s)
     w.key(L("roots"));
     w.beginArray();
     for (const IndexRoot& r : s.roots)
-        write(w, r);
+        IndexFile::write(w, r);
     w.end();
     w.key(L("complete"));
     w.writeBool(s.complete);
@@ -497,6 +503,14 @@ QByteArray IndexFile::encode(const StorageSnapshot& s)
         w.writeString(s.zoneIdentifier);
     }
     w.end();
+}
+
+} // namespace
+
+QByteArray IndexFile::encode(const StorageSnapshot& s)
+{
+    PropertyListWriter w;
+    writeSnapshot(w, s);
     return w.finish();
 }
 
@@ -600,14 +614,38 @@ IndexFile::LoadResult IndexFile::load(const QString& path)
 
 bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QString* error)
 {
-    const QByteArray bytes = encode(snapshot);
-    if (bytes.isEmpty()) {
+    // Streamed into the new file as it is encoded: the whole document is never in memory. The old
+    // file stays whole until the new one is complete.
+    const QString folder = QFileInfo(path).absolutePath();
+    Paths::ensureFolder(folder);
+    if (!QFileInfo(folder).isDir()) {
         if (error)
-            *error = QStringLiteral("the index could not be encoded");
+            *error = QStringLiteral("Cannot create the folder %1").arg(folder);
         return false;
     }
-    Paths::ensureFolder(QFileInfo(path).absolutePath());
-    return PropertyList::writeFile(path, bytes, error);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    PropertyListWriter w(&file);
+    writeSnapshot(w, snapshot);
+    // A full disk shows only when the buffer goes out, and a commit does not notice a failed flush of
+    // its own (it would put a truncated file in place of the good one).
+    if (!w.finishToSink() || !file.flush()) {
+        if (error)
+            *error = file.error() != QFileDevice::NoError ? file.errorString()
+                                                          : QStringLiteral("the index could not be encoded");
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace qm
