@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
+
 namespace qm {
 
 namespace {
@@ -516,6 +518,12 @@ QByteArray IndexFile::encode(const StorageSnapshot& s)
 
 std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QString* error)
 {
+    return decode(bytes, error, [] {});
+}
+
+std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QString* error,
+                                                 const std::function<void()>& readSoFar)
+{
     PropertyListReader reader;
     QString openError;
     if (!reader.open(bytes, &openError)) {
@@ -523,6 +531,7 @@ std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QStrin
             *error = openError;
         return std::nullopt;
     }
+    readSoFar();
     const PlistNode root = reader.root();
     try {
         if (!root.isDictionary())
@@ -534,6 +543,8 @@ std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QStrin
             QString folder = dirs.keyAt(i);
             DirectoryAggregate record = readRecord(folder, dirs.valueAt(i));
             s.directories.emplace(std::move(folder), std::move(record));
+            if ((i & 4095) == 4095)
+                readSoFar();
         }
         s.inaccessible = readStrings(root, L("inaccessible"));
         s.downloadsFolders = readStrings(root, L("downloadsFolders"));
@@ -587,7 +598,13 @@ IndexFile::LoadResult IndexFile::load(const QString& path)
             }
         }
         QString error;
-        std::optional<StorageSnapshot> s = decode(bytes, &error);
+        // The mapped pages read so far are let go now and then (the file stays in the page cache and
+        // a page needed again comes back from it): the file and the records decoded from it are never
+        // both held whole.
+        std::optional<StorageSnapshot> s = decode(bytes, &error, [&] {
+            if (mapped)
+                ::madvise(mapped, std::size_t(size), MADV_DONTNEED);
+        });
         bytes = QByteArray();
         if (mapped)
             file.unmap(mapped);

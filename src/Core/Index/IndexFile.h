@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -24,6 +25,10 @@ public:
 
     static QByteArray encode(const StorageSnapshot& snapshot);
     static std::optional<StorageSnapshot> decode(const QByteArray& bytes, QString* error = nullptr);
+    // The same, calling `readSoFar` once the document is checked and then every few thousand records
+    // (the loader lets go of the pages read so far).
+    static std::optional<StorageSnapshot> decode(const QByteArray& bytes, QString* error,
+                                                 const std::function<void()>& readSoFar);
 
     // Record forms, also used by other stores that keep roots or volumes.
     static void write(PropertyListWriter& writer, const DirectoryAggregate& record);
