@@ -106,26 +106,12 @@ struct Listing {
     QString path;
 };
 
-} // namespace
+using Entries = std::vector<QHash<QString, DirectoryAggregate>::const_iterator>;
 
-FolderNode FolderNode::build(const StorageSnapshot& snapshot)
+// Records first, numbered in map order; their sizes and the hashes of their paths at once.
+void numberRecords(Slots& s, const Entries& entries, int chunks)
 {
-    return build(snapshot.directories);
-}
-
-FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directories)
-{
-    const qsizetype records = directories.size();
-    if (records == 0)
-        return empty();
-    const int chunks = records >= parallelFrom ? chunkCount : 1;
-    std::vector<QHash<QString, DirectoryAggregate>::const_iterator> entries;
-    entries.reserve(std::size_t(records));
-    for (auto it = directories.cbegin(); it != directories.cend(); ++it)
-        entries.push_back(it);
-
-    // Records first, numbered in map order; their sizes and the hashes of their paths at once.
-    Slots s(records);
+    const qsizetype records = qsizetype(entries.size());
     s.files.resize(std::size_t(records));
     s.bytes.resize(std::size_t(records));
     s.parent.assign(std::size_t(records), -1);
@@ -140,12 +126,14 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
     });
     for (qsizetype i = 0; i < records; ++i)
         s.index.add(entries[std::size_t(i)].key(), hashes[std::size_t(i)]);
-    hashes = {};
+}
 
-    // Listed subfolders, looked up at once; the links are then applied in map and listing order, so
-    // that subfolders no record has are numbered in that order and a later listing wins.
+// Listed subfolders, looked up at once; the links are then applied in map and listing order, so
+// that subfolders no record has are numbered in that order and a later listing wins.
+void linkListedSubfolders(Slots& s, const Entries& entries, int chunks)
+{
     std::vector<std::vector<Listing>> listings(static_cast<std::size_t>(chunks));
-    forChunks(records, chunks, [&](int chunk, qsizetype begin, qsizetype end) {
+    forChunks(qsizetype(entries.size()), chunks, [&](int chunk, qsizetype begin, qsizetype end) {
         std::vector<Listing>& out = listings[std::size_t(chunk)];
         // Child paths are composed in one reused buffer; only children missing from the map keep a copy.
         QString childPath;
@@ -170,11 +158,14 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
                 s.parent[std::size_t(child)] = l.self;
         }
     }
-    listings = {};
-    entries = {};
-    const int count = s.index.size();
+}
 
-    // Every parent path is shorter than its child's, so the links form no cycle.
+// Every folder's parent (the listing's, else the folder of its path) and the children in flat
+// ranges; returns the folders without a parent. Every parent path is shorter than its child's, so
+// the links form no cycle.
+std::vector<int> arrangeChildren(Slots& s)
+{
+    const int count = s.index.size();
     std::vector<int> top;
     std::vector<int> childCount(std::size_t(count) + 1, 0);
     for (int slot = 0; slot < count; ++slot) {
@@ -192,26 +183,36 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
     for (int slot = 0; slot < count; ++slot)
         s.firstChild[std::size_t(slot) + 1] = s.firstChild[std::size_t(slot)] + childCount[std::size_t(slot)];
     s.kids.resize(std::size_t(s.firstChild[std::size_t(count)]));
-    {
-        std::vector<int>& next = childCount;
-        std::copy(s.firstChild.begin(), s.firstChild.end() - 1, next.begin());
-        for (int slot = 0; slot < count; ++slot) {
-            const int parent = s.parent[std::size_t(slot)];
-            if (parent >= 0)
-                s.kids[std::size_t(next[std::size_t(parent)]++)] = slot;
-        }
+    std::vector<int>& next = childCount;
+    std::copy(s.firstChild.begin(), s.firstChild.end() - 1, next.begin());
+    for (int slot = 0; slot < count; ++slot) {
+        const int parent = s.parent[std::size_t(slot)];
+        if (parent >= 0)
+            s.kids[std::size_t(next[std::size_t(parent)]++)] = slot;
     }
+    return top;
+}
 
-    // Whole sizes: parents come before their children in breadth-first order, so a backward sweep
-    // adds every folder into its parent after its own children were added into it.
-    std::vector<int> order(top);
-    std::vector<int> depthOf(std::size_t(count), 0);
+// The folders in breadth-first order from the top ones, and the depth of each.
+struct Levels {
+    std::vector<int> order;
+    std::vector<int> depthOf;
+};
+
+// Whole sizes: parents come before their children in breadth-first order, so a backward sweep adds
+// every folder into its parent after its own children were added into it. Then every list of
+// children, and the top folders, largest first.
+Levels sumSubtrees(Slots& s, std::vector<int>& top)
+{
+    const int count = s.index.size();
+    Levels levels{top, std::vector<int>(std::size_t(count), 0)};
+    std::vector<int>& order = levels.order;
     order.reserve(std::size_t(count));
     for (std::size_t i = 0; i < order.size(); ++i) {
         const int slot = order[i];
         for (int k = s.firstChild[std::size_t(slot)]; k < s.firstChild[std::size_t(slot) + 1]; ++k) {
             order.push_back(s.kids[std::size_t(k)]);
-            depthOf[std::size_t(s.kids[std::size_t(k)])] = depthOf[std::size_t(slot)] + 1;
+            levels.depthOf[std::size_t(s.kids[std::size_t(k)])] = levels.depthOf[std::size_t(slot)] + 1;
         }
     }
     s.treeFiles = s.files;
@@ -227,39 +228,77 @@ FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directori
         sortBySize(s.kids.data() + s.firstChild[std::size_t(slot)], s.kids.data() + s.firstChild[std::size_t(slot) + 1],
                    s.treeBytes);
     sortBySize(top.data(), top.data() + top.size(), s.treeBytes);
+    return levels;
+}
 
-    // The subtrees below the first level with enough folders are made at once, then the levels
-    // above them take them in.
+// The subtrees made ahead on several threads, and which slot's subtree each one is.
+struct MadeAhead {
     std::vector<FolderNode> done;
     std::vector<int> doneOf;
-    if (chunks > 1) {
-        std::vector<int> levelSize;
-        for (int slot : order) {
-            const int d = depthOf[std::size_t(slot)];
-            if (std::size_t(d) >= levelSize.size())
-                levelSize.resize(std::size_t(d) + 1, 0);
-            ++levelSize[std::size_t(d)];
-        }
-        int cut = 0;
-        while (std::size_t(cut) + 1 < levelSize.size() && levelSize[std::size_t(cut)] < 64)
-            ++cut;
-        std::vector<int> tasks;
-        doneOf.assign(std::size_t(count), -1);
-        for (int slot : order) {
-            if (depthOf[std::size_t(slot)] == cut) {
-                doneOf[std::size_t(slot)] = int(tasks.size());
-                tasks.push_back(slot);
-            }
-        }
-        done.resize(tasks.size());
-        std::atomic<std::size_t> next{0};
-        forChunks(chunks, chunks, [&](int, qsizetype, qsizetype) {
-            for (std::size_t t = next++; t < tasks.size(); t = next++)
-                done[t] = make(s, tasks[t], cut);
-        });
+};
+
+// The subtrees below the first level with enough folders are made at once, so that the levels above
+// them only take them in.
+MadeAhead makeSubtreesAtOnce(const Slots& s, const Levels& levels, int chunks)
+{
+    MadeAhead made;
+    std::vector<int> levelSize;
+    for (int slot : levels.order) {
+        const int d = levels.depthOf[std::size_t(slot)];
+        if (std::size_t(d) >= levelSize.size())
+            levelSize.resize(std::size_t(d) + 1, 0);
+        ++levelSize[std::size_t(d)];
     }
-    std::vector<FolderNode>* made = chunks > 1 ? &done : nullptr;
-    const std::vector<int>* madeOf = chunks > 1 ? &doneOf : nullptr;
+    int cut = 0;
+    while (std::size_t(cut) + 1 < levelSize.size() && levelSize[std::size_t(cut)] < 64)
+        ++cut;
+    std::vector<int> tasks;
+    made.doneOf.assign(std::size_t(s.index.size()), -1);
+    for (int slot : levels.order) {
+        if (levels.depthOf[std::size_t(slot)] == cut) {
+            made.doneOf[std::size_t(slot)] = int(tasks.size());
+            tasks.push_back(slot);
+        }
+    }
+    made.done.resize(tasks.size());
+    std::atomic<std::size_t> next{0};
+    forChunks(chunks, chunks, [&](int, qsizetype, qsizetype) {
+        for (std::size_t t = next++; t < tasks.size(); t = next++)
+            made.done[t] = make(s, tasks[t], cut);
+    });
+    return made;
+}
+
+} // namespace
+
+FolderNode FolderNode::build(const StorageSnapshot& snapshot)
+{
+    return build(snapshot.directories);
+}
+
+FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directories)
+{
+    const qsizetype records = directories.size();
+    if (records == 0)
+        return empty();
+    const int chunks = records >= parallelFrom ? chunkCount : 1;
+    Slots s(records);
+    {
+        Entries entries;
+        entries.reserve(std::size_t(records));
+        for (auto it = directories.cbegin(); it != directories.cend(); ++it)
+            entries.push_back(it);
+        numberRecords(s, entries, chunks);
+        linkListedSubfolders(s, entries, chunks);
+    }
+    std::vector<int> top = arrangeChildren(s);
+    const Levels levels = sumSubtrees(s, top);
+
+    MadeAhead ahead;
+    if (chunks > 1)
+        ahead = makeSubtreesAtOnce(s, levels, chunks);
+    std::vector<FolderNode>* made = chunks > 1 ? &ahead.done : nullptr;
+    const std::vector<int>* madeOf = chunks > 1 ? &ahead.doneOf : nullptr;
 
     if (top.size() == 1)
         return make(s, top.front(), 0, made, madeOf);
