@@ -19,9 +19,22 @@ using namespace folders;
 
 namespace {
 
+// The walk's one table of records, filled by every walking thread: a record goes in once its folder
+// is counted, moved, and never moves again between tables.
+struct WalkTable {
+    QHash<QString, DirectoryAggregate> directories;
+    std::mutex lock;
+
+    void put(const QString& path, DirectoryAggregate&& record)
+    {
+        std::lock_guard guard(lock);
+        directories.emplace(path, std::move(record));
+    }
+};
+
 // What one walking thread gathers.
 struct WalkPart {
-    QHash<QString, DirectoryAggregate> directories;
+    WalkTable& table;
     qint64 seen = 0;
 };
 
@@ -109,7 +122,7 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
                 DirectoryAggregate block = collapsedAt(child, blockPath, context, rules.now, rules.todayIndex, &pace);
                 if (child >= 0)
                     ::close(child);
-                out.directories.emplace(blockPath, std::move(block));
+                out.table.put(blockPath, std::move(block));
             } else {
                 subfolders.emplace_back(listing.raw(item));
             }
@@ -122,7 +135,7 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
     }
     if (record) {
         record->squeeze();
-        out.directories.emplace(path, std::move(*record));
+        out.table.put(path, std::move(*record));
     }
 }
 
@@ -254,7 +267,8 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
     const dev_t device = deviceOf(rootFd);
     const int threads = walkThreads();
     // One part per walking thread; the root is listed into the first.
-    std::vector<WalkPart> parts(static_cast<std::size_t>(threads));
+    WalkTable table;
+    std::vector<WalkPart> parts(static_cast<std::size_t>(threads), WalkPart{table});
     std::vector<std::string> subfolders;
     visitFolder(rootFd, root.path, device, true, rules, parts.front(), subfolders);
 
@@ -277,21 +291,9 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
             workers.emplace_back([&pending, &rules, &part] { walkThread(pending, rules, part); });
     }   // the workers are joined here
 
-    // The parts hold disjoint folders: the largest table becomes the result and the others move into it.
-    auto largest = std::max_element(parts.begin(), parts.end(), [](const WalkPart& a, const WalkPart& b) {
-        return a.directories.size() < b.directories.size();
-    });
-    qsizetype total = 0;
     for (const auto& part : parts)
-        total += part.directories.size();
-    result.directories = std::move(largest->directories);
-    result.directories.reserve(total);
-    for (auto& part : parts) {
         result.seen += part.seen;
-        for (auto it = part.directories.begin(); it != part.directories.end(); ++it)
-            result.directories.emplace(it.key(), std::move(it.value()));
-        part.directories.clear();
-    }
+    result.directories = std::move(table.directories);
     return result;
 }
 
