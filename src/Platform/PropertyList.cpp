@@ -185,11 +185,13 @@ struct PropertyListWriter::State {
     std::vector<Frame> frames;
     std::vector<ObjectId> stack;     // open containers' references (dict: key, value pairs)
 
+    // Sixteen bytes per container: a document holds millions of them until finish().
     struct Closed {
         ObjectId object;
-        bool dictionary;
-        std::uint64_t count;              // entries (pairs for a dictionary)
-        std::size_t start;                // into `refs`
+        std::uint32_t count;              // entries (pairs for a dictionary); below 2^32 as object numbers are
+        std::uint64_t startAndKind;       // into `refs`, shifted left once; the low bit: a dictionary
+        bool dictionary() const { return startAndKind & 1; }
+        std::uint64_t start() const { return startAndKind >> 1; }
     };
     BlockArray<Closed> containers;
     BlockArray<ObjectId> refs;
@@ -426,7 +428,8 @@ void PropertyListWriter::end()
     const State::Frame f = d->frames.back();
     d->frames.pop_back();
     const std::size_t n = d->stack.size() - f.start;
-    d->containers.push_back(State::Closed{f.object, f.dictionary, f.dictionary ? n / 2 : n, d->refs.size()});
+    d->containers.push_back(State::Closed{f.object, std::uint32_t(f.dictionary ? n / 2 : n),
+                                          (std::uint64_t(d->refs.size()) << 1) | (f.dictionary ? 1u : 0u)});
     for (std::size_t i = f.start; i < d->stack.size(); ++i)
         d->refs.push_back(d->stack[i]);
     d->stack.resize(f.start);
@@ -608,7 +611,7 @@ bool PropertyListWriter::finishDocument()
     std::uint64_t containerBytes = 0;
     for (std::size_t k = 0; k < s.containers.size(); ++k)
         containerBytes += std::uint64_t(markerSize(s.containers[k].count))
-            + (s.containers[k].dictionary ? 2 : 1) * s.containers[k].count * std::uint64_t(refSize);
+            + (s.containers[k].dictionary() ? 2 : 1) * std::uint64_t(s.containers[k].count) * std::uint64_t(refSize);
     const std::uint64_t tableBound = s.position() + containerBytes;
     if (!s.sink)
         s.out.reserve(qsizetype(tableBound + count * std::uint64_t(bytesForUnsigned(tableBound)) + trailerSize));
@@ -618,9 +621,9 @@ bool PropertyListWriter::finishDocument()
         const State::Closed& c = s.containers[k];
         s.flush(false);
         s.offsets[c.object] = s.position();
-        appendMarker(s.out, c.dictionary ? MarkerDict : MarkerArray, c.count);
-        auto r = [&s, &c](std::uint64_t i) { return s.refs[c.start + i]; };
-        if (c.dictionary) {
+        appendMarker(s.out, c.dictionary() ? MarkerDict : MarkerArray, c.count);
+        auto r = [&s, start = c.start()](std::uint64_t i) { return s.refs[start + i]; };
+        if (c.dictionary()) {
             for (std::uint64_t i = 0; i < c.count; ++i)
                 appendBigEndian(s.out, r(2 * i), refSize);
             for (std::uint64_t i = 0; i < c.count; ++i)
@@ -662,7 +665,15 @@ bool PropertyListWriter::finishDocument()
 struct PropertyListReader::State {
     QByteArray bytes;
     const std::uint8_t* base = nullptr;
-    std::vector<std::uint64_t> offsets;
+    // The offset table is read where it lies in the document, not copied: a copy would cost eight
+    // bytes per object beside the document itself.
+    const std::uint8_t* table = nullptr;
+    int offsetSize = 1;
+    std::uint64_t objectCount = 0;
+    std::uint64_t offset(std::uint64_t object) const
+    {
+        return readBigEndian(table + object * std::uint64_t(offsetSize), offsetSize);
+    }
     int refSize = 1;
     std::uint64_t tableOffset = 0;
     std::uint64_t top = 0;
@@ -679,7 +690,7 @@ struct PropertyListReader::State {
     Head head(std::uint64_t object) const
     {
         Head h;
-        const std::uint64_t at = offsets[object];
+        const std::uint64_t at = offset(object);
         h.marker = base[at];
         h.body = at + 1;
         const std::uint8_t high = h.marker & 0xF0;
@@ -712,7 +723,7 @@ struct PropertyListReader::State {
     // Validates the object's own bytes (not its children). Sets `h` on success.
     bool check(std::uint64_t object, Head& h, QString& error) const
     {
-        const std::uint64_t at = offsets[object];
+        const std::uint64_t at = offset(object);
         const std::uint64_t end = tableOffset;
         if (at < headerSize || at >= end) {
             error = QStringLiteral("object offset out of range");
@@ -826,6 +837,7 @@ bool PropertyListReader::open(QByteArray bytes, QString* errorOut)
 
     const std::uint8_t* t = s.base + size - trailerSize;
     const int offsetSize = t[6];
+    s.offsetSize = offsetSize;
     s.refSize = t[7];
     const std::uint64_t count = readBigEndian(t + 8, 8);
     s.top = readBigEndian(t + 16, 8);
@@ -839,10 +851,8 @@ bool PropertyListReader::open(QByteArray bytes, QString* errorOut)
         || count > (tableSpace - s.tableOffset) / std::uint64_t(offsetSize))
         return fail(QStringLiteral("invalid trailer"));
 
-    s.offsets.resize(count);
-    const std::uint8_t* table = s.base + s.tableOffset;
-    for (std::uint64_t i = 0; i < count; ++i)
-        s.offsets[i] = readBigEndian(table + i * std::uint64_t(offsetSize), offsetSize);
+    s.table = s.base + s.tableOffset;
+    s.objectCount = count;
 
     // Depth-first walk from the root over an explicit stack. Scalars may be shared; a container
     // reached a second time (shared or cyclic) is refused, so that any walk of the document is
@@ -893,11 +903,11 @@ bool PropertyListReader::open(QByteArray bytes, QString* errorOut)
         const std::uint64_t index = step.next++;
         const std::uint64_t child = s.ref(step.refs, index);
         // A dictionary's first half holds its keys, which must be strings.
-        const bool isKey = (s.base[s.offsets[step.object]] & 0xF0) == MarkerDict && index < step.total / 2;
+        const bool isKey = (s.base[s.offset(step.object)] & 0xF0) == MarkerDict && index < step.total / 2;
         if (!visit(child))   // may grow `path`: `step` is not used after this
             return fail(error);
         if (isKey) {
-            const std::uint8_t high = s.base[s.offsets[child]] & 0xF0;
+            const std::uint8_t high = s.base[s.offset(child)] & 0xF0;
             if (high != MarkerAscii && high != MarkerUtf16)
                 return fail(QStringLiteral("dictionary key is not a string"));
         }
@@ -927,9 +937,9 @@ PlistNode::Kind PlistNode::kind() const
         return Kind::Invalid;
     const auto& s = *m_reader->d;
     // A handle outliving a re-open of its reader must not read out of bounds.
-    if (!s.ok || m_object >= s.offsets.size())
+    if (!s.ok || m_object >= s.objectCount)
         return Kind::Invalid;
-    const std::uint8_t marker = s.base[s.offsets[m_object]];
+    const std::uint8_t marker = s.base[s.offset(m_object)];
     switch (marker & 0xF0) {
     case 0x00: return Kind::Boolean;
     case MarkerInt: return Kind::Integer;
@@ -1016,7 +1026,7 @@ std::optional<bool> PlistNode::boolean() const
     if (kind() != Kind::Boolean)
         return std::nullopt;
     const auto& s = *m_reader->d;
-    return s.base[s.offsets[m_object]] == MarkerTrue;
+    return s.base[s.offset(m_object)] == MarkerTrue;
 }
 
 std::optional<double> PlistNode::dateSince2001() const

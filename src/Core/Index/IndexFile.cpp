@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 
 #include <sys/mman.h>
 
@@ -34,8 +35,15 @@ void writeStat(PropertyListWriter& w, const CategoryStat& s)
 
 void writeValue(PropertyListWriter& w, const CategoryStat& s) { writeStat(w, s); }
 void writeValue(PropertyListWriter& w, qint64 v) { w.writeInteger(v); }
-QString keyText(const QString& key) { return key; }
-QString keyText(qint64 key) { return QString::number(key); }   // integer keys are stored as decimal text
+void writeKey(PropertyListWriter& w, const QString& key) { w.key(key); }
+
+// Integer keys are stored as decimal text, made without an allocation.
+void writeKey(PropertyListWriter& w, qint64 key)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, key).ptr;
+    w.key(QLatin1StringView(text, end - text));
+}
 
 // Any map of the records as a dictionary, in key order.
 template <typename K, typename V>
@@ -43,7 +51,7 @@ void writeMap(PropertyListWriter& w, const FlatMap<K, V>& map)
 {
     w.beginDictionary();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        w.key(keyText(it.key()));
+        writeKey(w, it.key());
         writeValue(w, it.value());
     }
     w.end();
