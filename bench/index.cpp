@@ -5,6 +5,7 @@
 //   bench_index <folder> [--keep <index file path>] [--paced]
 //   bench_index <folder> --walk-only        one unpaced walk and nothing else (for profiling)
 //   bench_index --file <index file>         read an index file and write it again (for profiling)
+//   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
 //
 // Peak memory of a walk is the process's high-water mark, reset before each walk; the peers' are
 // their own (wait4). Quote the machine's load beside the figures: it is printed at the start and end.
@@ -160,6 +161,8 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
+    if (argc > 2 && QByteArray(argv[1]) == "--read")
+        return IndexFile::load(QString::fromLocal8Bit(argv[2])).loaded ? 0 : 1;
     if (argc > 2 && QByteArray(argv[1]) == "--file") {
         const QString path = QString::fromLocal8Bit(argv[2]);
         QElapsedTimer timer;
@@ -220,19 +223,18 @@ int main(int argc, char** argv)
             return 1;
         }
         qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
-        qmbench::report("index file: peak memory while writing", qmbench::peakRssBytes() / 1048576.0, "MiB");
+        qmbench::report("index file: peak memory while writing (the walked index held)",
+                        qmbench::peakRssBytes() / 1048576.0, "MiB");
         qmbench::report("index file: size", double(QFileInfo(indexPath).size()), "B");
     }
-    {
-        // Read back with nothing else held: the peak is what a start of the program pays.
-        resetPeak();
-        QElapsedTimer timer;
-        timer.start();
-        const auto loaded = IndexFile::load(indexPath);
-        qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
-        qmbench::report("index file: peak memory while reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
-        std::printf("index file reads back: %s\n",
-                    loaded.loaded && loaded.snapshot.directories.size() > 0 ? "yes" : "NO");
+    // Read back in a fresh process of this program, as a start of the program reads it: this one
+    // keeps the heap the walk grew.
+    if (const auto read = runPeer(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), indexPath})) {
+        qmbench::report("index file: read (a fresh process)", read->wall, "s");
+        qmbench::report("index file: read, CPU", read->cpu, "s");
+        qmbench::report("index file: peak memory while reading", read->peakMiB, "MiB");
+    } else {
+        std::printf("index file reads back: NO\n");
     }
 
     // Two cores, the walk (a fresh process of this program) and the peers alike.
