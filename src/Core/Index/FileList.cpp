@@ -219,9 +219,9 @@ void FileList::insert(qsizetype at, const FileFacts& file, const QString& folder
     std::rotate(d->items.begin() + at, d->items.end() - 1, d->items.end());
 }
 
-void FileList::insert(qsizetype at, const FileEntry& entry)
+void FileList::insert(qsizetype at, const FileEntry& entry, const QString& folder)
 {
-    append(entry);
+    append(entry, folder);
     std::rotate(d->items.begin() + at, d->items.end() - 1, d->items.end());
 }
 

@@ -140,7 +140,7 @@ public:
     void append(const FileFacts& file, const QString& folder);
     void append(const FileList& other);
     void insert(qsizetype at, const FileFacts& file, const QString& folder);
-    void insert(qsizetype at, const FileEntry& entry);
+    void insert(qsizetype at, const FileEntry& entry, const QString& folder = QString());
     void removeLast();
     // Keeps the first `n` files.
     void truncate(qsizetype n);

@@ -83,7 +83,7 @@ const QString& kindOf(const FileFacts& f) { return *f.kind; }
 
 void appendTo(FileList& list, const FileEntry& e, const QString& folder) { list.append(e, folder); }
 void appendTo(FileList& list, const FileFacts& f, const QString& folder) { list.append(f, folder); }
-void insertInto(FileList& list, qsizetype at, const FileEntry& e, const QString&) { list.insert(at, e); }
+void insertInto(FileList& list, qsizetype at, const FileEntry& e, const QString& folder) { list.insert(at, e, folder); }
 void insertInto(FileList& list, qsizetype at, const FileFacts& f, const QString& folder) { list.insert(at, f, folder); }
 
 qint64 sumCount(const KindStats& map)

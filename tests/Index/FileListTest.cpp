@@ -1,0 +1,86 @@
+// A folder record's compact file lists give back exactly the files put in, whatever their paths.
+#include "Core/Index/FileList.h"
+#include "Platform/NativePath.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+FileEntry file(const QString& path, qint64 bytes, Instant modified, const char* kind = "document")
+{
+    return FileEntry{path, bytes, modified, modified + 5, QString::fromUtf8(kind), false};
+}
+
+} // namespace
+
+TEST(FileList, GivesBackEveryPathExactly)
+{
+    struct Case {
+        const char* trace;
+        QString folder;
+        QString path;
+    } cases[] = {
+        {"direct file", "/home/u", "/home/u/a.txt"},
+        {"below a subfolder", "/home/u/node_modules", "/home/u/node_modules/a/b/c.js"},
+        {"in the root folder", "/", "/top.txt"},
+        {"another folder", "/home/u", "/elsewhere/a.txt"},
+        {"a folder that only starts alike", "/home/u", "/home/user/a.txt"},
+        {"the folder itself", "/home/u", "/home/u"},
+        {"the folder with a slash", "/home/u", "/home/u/"},
+        {"a doubled slash", "/home/u", "/home/u//x"},
+        {"no folder known", "", "/home/u/a.txt"},
+        {"not Latin-1", "/home/u", QString::fromUtf8("/home/u/\xF0\x9F\x93\xB7 ключ.jpg")},
+        {"bytes that are not UTF-8", "/home/u", "/home/u/" + NativePath::decode("raw\xff.bin")},
+        {"a relative path", "/home/u", "a.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        FileList list;
+        FileEntry e = file(c.path, 7, 100, "a kind of its own");
+        e.isPackage = true;
+        list.append(e, c.folder);
+        list.append(file(c.folder + QStringLiteral("/next"), 1, 2), c.folder);
+        ASSERT_EQ(list.size(), 2);
+        EXPECT_EQ(list.at(0), e);
+        EXPECT_EQ(list.at(1).path, c.folder + QStringLiteral("/next"));
+        QString path;
+        list.pathInto(0, path);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(list.kindAt(0), QStringLiteral("a kind of its own"));
+        EXPECT_TRUE(list.isPackageAt(0));
+    }
+}
+
+TEST(FileList, CopiesStayApartAndTrimsKeepTheRightFiles)
+{
+    FileList list;
+    for (int i = 0; i < 300; ++i)
+        list.append(file(QStringLiteral("/h/file number %1").arg(i), i % 7, i), QStringLiteral("/h"));
+    const FileList copy = list;
+    // Removing most of the files gives their names' room back without losing the rest.
+    for (int i = 0; i < 290; ++i)
+        list.removeLast();
+    list.squeeze();
+    ASSERT_EQ(list.size(), 10);
+    EXPECT_EQ(list.last().path, QStringLiteral("/h/file number 9"));
+    ASSERT_EQ(copy.size(), 300);
+    EXPECT_EQ(copy.last().path, QStringLiteral("/h/file number 299"));
+
+    const FileList largest = copy.largest(3);   // stable: the first files of the largest size
+    ASSERT_EQ(largest.size(), 3);
+    EXPECT_EQ(largest.at(0).path, QStringLiteral("/h/file number 6"));
+    EXPECT_EQ(largest.at(1).path, QStringLiteral("/h/file number 13"));
+    const FileList newest = copy.newest(1000);
+    ASSERT_EQ(newest.size(), 300);
+    EXPECT_EQ(newest.first().path, QStringLiteral("/h/file number 299"));
+
+    FileList inserted;
+    inserted.append(file("/h/b", 1, 1), "/h");
+    inserted.insert(0, file("/h/a", 1, 1), "/h");
+    inserted.insert(2, file("/x/c", 1, 1), "/h");
+    EXPECT_EQ(inserted.toList(), (QList<FileEntry>{file("/h/a", 1, 1), file("/h/b", 1, 1), file("/x/c", 1, 1)}));
+    EXPECT_EQ(inserted, FileList(inserted.toList()));   // the same files, however they were named
+    EXPECT_FALSE(inserted == FileList({file("/h/a", 1, 1)}));
+}
