@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <malloc.h>
+
 namespace qm {
 
 namespace {
@@ -29,6 +31,11 @@ bool saveLogged(const QString& file, const StorageSnapshot& snapshot, std::atomi
                   qUtf8Printable(file), qUtf8Printable(error.isEmpty() ? QStringLiteral("unknown error") : error));
     return false;
 }
+
+// Hands the memory freed by a save or a load back to the system. The allocator keeps what a walk, a
+// load or a save freed for later use, so without this the program would go on showing the peak of its
+// largest moment as its resident memory while it sits idle.
+void returnFreedMemory() { ::malloc_trim(0); }
 
 IndexStore::Millis since(const std::optional<IndexStore::Clock::time_point>& then)
 {
@@ -101,7 +108,9 @@ void IndexStore::load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString boo
     Mailbox::runThenPost<Loaded>(
         pool, m_mailbox,
         [file = m_file, bootRoots = std::move(bootRoots), bootId = std::move(bootId)] {
-            return readFile(file, bootRoots, bootId);
+            Loaded loaded = readFile(file, bootRoots, bootId);
+            returnFreedMemory();
+            return loaded;
         },
         std::move(done));
 }
@@ -141,7 +150,9 @@ void IndexStore::write(const StorageSnapshot& snapshot, quint64 revision)
                    failing = m_failing, mailbox = m_mailbox, notify = m_saved] {
         if (epoch->current() != value)
             return;   // cleared meanwhile
-        if (!saveLogged(file, snapshot, *failing))
+        const bool done = saveLogged(file, snapshot, *failing);
+        returnFreedMemory();
+        if (!done)
             return;   // the next save tries again
         saved->store(revision);
         if (auto box = mailbox.lock())
