@@ -195,8 +195,8 @@ void ChangeFollower::refreshChanged(const QSet<QString>& folders, std::function<
     const IncrementalScanner::Records previous = m_index.working().directories;
     Mailbox::runThenPost<Refresh>(
         m_index.m_pool, m_index.m_mailbox,
-        [folders, roots, previous] {
-            const ScanContext context = ScanContext::current(roots);
+        [folders, roots, previous, wall = m_index.clock()] {
+            const ScanContext context = ScanContext::current(roots, wall);
             return IncrementalScanner::refresh(folders, context, previous);
         },
         [this, folders, sequence, done](Refresh result) {
@@ -255,7 +255,7 @@ void ChangeFollower::fold(IncrementalScanner::Measured measured, std::function<v
                 if (!m_index.m_isScanning && m_index.m_snapshotGeneration == generation) {
                     for (const QString& path : std::as_const(applied))
                         m_foldedBy.insert(path, std::max(m_foldedBy.value(path, 0), seq));
-                    result.scannedAt = StorageScanner::nowReference();
+                    result.scannedAt = m_index.clock().reference();
                     if (m_index.m_dashboardOnScreen
                         || since(m_index.m_lastPublished) >= m_index.m_options.timing.holdRelease)
                         m_index.publish(std::move(result));
@@ -428,8 +428,8 @@ void ChangeFollower::runCollapsedPass()
     const IncrementalScanner::Records previous = m_index.working().directories;
     Mailbox::runThenPost<IncrementalScanner::Measured>(
         m_index.m_pool, m_index.m_mailbox,
-        [due, roots, previous] {
-            return IncrementalScanner::remeasure(due, ScanContext::current(roots), previous);
+        [due, roots, previous, wall = m_index.clock()] {
+            return IncrementalScanner::remeasure(due, ScanContext::current(roots, wall), previous);
         },
         [this, due, sequence](IncrementalScanner::Measured result) {
             fold(

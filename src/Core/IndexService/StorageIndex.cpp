@@ -232,7 +232,7 @@ void StorageIndex::afterLoad(std::function<void()> work)
 
 void StorageIndex::startLoad()
 {
-    m_store->load(m_pool, roots(), volumes().first().id, [this](IndexStore::Loaded loaded) { finishLoad(std::move(loaded)); });
+    m_store->load(m_pool, roots(), volumes().first().id, clock(), [this](IndexStore::Loaded loaded) { finishLoad(std::move(loaded)); });
 }
 
 void StorageIndex::finishLoad(IndexStore::Loaded loaded)
@@ -255,7 +255,7 @@ void StorageIndex::adoptLoaded(StorageSnapshot loaded)
     m_snapshot = std::move(loaded);
     if (m_snapshot.isFinished()) {
         setLastIndexed(m_snapshot.scannedAt);
-        if (!zoneAgrees(m_snapshot.zoneIdentifier, QDateTime::currentDateTimeUtc()))
+        if (!zoneAgrees(m_snapshot.zoneIdentifier, clock().now()))
             m_snapshot.fullyScannedAt = distantPast;
     } else {
         setLastIndexed(std::nullopt);
@@ -277,7 +277,7 @@ bool StorageIndex::fullScanIsDue() const
     if (base.version != StorageSnapshot::currentVersion)
         return true;
     const int hours = std::max(1, env().rescanIntervalHours ? env().rescanIntervalHours() : 6);
-    return StorageScanner::nowReference() - base.fullyScannedAt >= double(hours) * 3600.0;
+    return clock().reference() - base.fullyScannedAt >= double(hours) * 3600.0;
 }
 
 QList<IndexRoot> StorageIndex::scanRoots() const
@@ -371,9 +371,9 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
     const CancelToken stop = makeCancelToken();
     m_scanStop = stop;
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    m_pool.start([this, roots, all, base, partial, stop, id, mailbox, rebuild, done]() {
+    m_pool.start([this, roots, all, base, partial, stop, id, mailbox, rebuild, done, wall = clock()]() {
         StorageScanner::scan(
-            roots, all, &base, partial, std::nullopt,
+            roots, all, &base, partial, ScanContext::current(all, wall),
             [&](const ScanEvent& event) {
                 auto box = mailbox.lock();
                 if (!box)
@@ -488,7 +488,7 @@ void StorageIndex::adopt(StorageSnapshot snapshot)
     m_lastPublished = Clock::now();
     Q_EMIT snapshotChanged();
     rebuildDerived();
-    setLastIndexed(StorageScanner::nowReference());
+    setLastIndexed(clock().reference());
     scheduleSave();
 }
 
@@ -584,7 +584,7 @@ bool StorageIndex::zoneAgrees(const QString& identifier, const QDateTime& now)
 
 void StorageIndex::zoneChanged()
 {
-    if (!zoneAgrees(m_snapshot.zoneIdentifier, QDateTime::currentDateTimeUtc()))
+    if (!zoneAgrees(m_snapshot.zoneIdentifier, clock().now()))
         ruleConfigurationChanged();
 }
 
@@ -652,7 +652,7 @@ void StorageIndex::readingsChanged()
 ScanContext StorageIndex::eventContext() const
 {
     // Remembered answers only: the event path never probes another volume from the main thread.
-    return ScanContext::cached(roots());
+    return ScanContext::cached(roots(), clock());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -660,7 +660,7 @@ ScanContext StorageIndex::eventContext() const
 
 QString StorageIndex::lastIndexedLabel() const
 {
-    return lastIndexedLabel(m_lastIndexed, m_isScanning, StorageScanner::nowReference());
+    return lastIndexedLabel(m_lastIndexed, m_isScanning, clock().reference());
 }
 
 QString StorageIndex::lastIndexedLabel(std::optional<Instant> lastIndexed, bool isScanning, Instant now)
@@ -702,7 +702,7 @@ QList<StorageIndex::DayFigure> StorageIndex::activityDays(int days) const
             out.append({all[i].day, all[i].count, all[i].bytes});
         return out;
     }
-    const qint64 today = derived.isBuilt ? derived.today : DayIndex::index(QDateTime::currentDateTime());
+    const qint64 today = derived.isBuilt ? derived.today : DayIndex::index(clock().now());
     QHash<qint64, ActivityDayFigure> byDay;
     for (const ActivityDayFigure& day : all) {
         if (!byDay.contains(day.day))

@@ -80,6 +80,7 @@ public:
         QString home;                 // empty: the user's home folder
         std::optional<QList<IndexRoot>> roots;   // the boot roots; empty: derived from the boot volume
         Timing timing;
+        WallClock clock;              // empty: the real clock
         IndexEnvironment environment;
     };
 
@@ -256,6 +257,7 @@ private:
     Options m_options;
     IndexEnvironment& env() { return m_options.environment; }
     const IndexEnvironment& env() const { return m_options.environment; }
+    const WallClock& clock() const { return m_options.clock; }
     QString m_home;
 
     // Index state.
