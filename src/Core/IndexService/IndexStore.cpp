@@ -30,13 +30,6 @@ bool saveLogged(const QString& file, const StorageSnapshot& snapshot, std::atomi
     return false;
 }
 
-IndexStore::Millis since(const std::optional<IndexStore::Clock::time_point>& then)
-{
-    if (!then)
-        return IndexStore::Millis::max();
-    return std::chrono::duration_cast<IndexStore::Millis>(IndexStore::Clock::now() - *then);
-}
-
 IndexStore::Loaded readFile(const QString& file, const QList<IndexRoot>& bootRoots, const QString& bootId,
                             const WallClock& wall)
 {
@@ -122,7 +115,7 @@ void IndexStore::schedule(const StorageSnapshot& snapshot, quint64 revision)
     if (!snapshot.complete)
         return;   // an index whose scan never finished is not saved
     m_saveTask->stop();
-    if (since(m_lastSaved) > m_saveImmediately) {
+    if (IndexTiming::since(m_lastSaved) > m_saveImmediately) {
         m_saveCopy.reset();
         write(snapshot, revision);
         return;

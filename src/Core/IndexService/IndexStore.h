@@ -8,6 +8,7 @@
 // be moved blocks every write, so it is never overwritten.
 
 #include "Core/Index/IndexRecords.h"
+#include "Core/IndexService/IndexTiming.h"
 #include "Core/Time/WallClock.h"
 #include "Platform/Mailbox.h"
 
@@ -16,7 +17,6 @@
 #include <QThreadPool>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,8 +30,8 @@ class WriteEpoch;
 
 class IndexStore {
 public:
-    using Clock = std::chrono::steady_clock;
-    using Millis = std::chrono::milliseconds;
+    using Clock = IndexTiming::Clock;
+    using Millis = IndexTiming::Millis;
 
     struct Loaded {
         std::optional<StorageSnapshot> snapshot;   // none: no file, or one that could not be read

@@ -36,13 +36,6 @@ std::function<StorageIndex::Options()>& sharedOptions()
     return make;
 }
 
-StorageIndex::Millis since(const std::optional<StorageIndex::Clock::time_point>& then)
-{
-    if (!then)
-        return StorageIndex::Millis::max();
-    return std::chrono::duration_cast<StorageIndex::Millis>(StorageIndex::Clock::now() - *then);
-}
-
 QString notificationName(const char* suffix)
 {
     // The application identifier prefixes the names (Core cannot reach the application's own value).
@@ -219,6 +212,11 @@ bool StorageIndex::indexingEnabled() const
     return env().indexingEnabled ? env().indexingEnabled() : true;
 }
 
+bool StorageIndex::indexesExternalVolumes() const
+{
+    return env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 
@@ -282,7 +280,7 @@ bool StorageIndex::fullScanIsDue() const
 
 QList<IndexRoot> StorageIndex::scanRoots() const
 {
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+    const bool external = indexesExternalVolumes();
     QList<IndexRoot> out;
     for (const IndexRoot& root : roots()) {
         if (root.volume.isBoot || (root.volume.isMounted && external))
@@ -506,7 +504,7 @@ void StorageIndex::hold(StorageSnapshot snapshot)
     scheduleSave();
     if (m_heldTask->isActive())
         return;
-    const Millis wait = std::max<Millis>(m_options.timing.holdRelease - since(m_lastPublished), 1000ms);
+    const Millis wait = std::max<Millis>(m_options.timing.holdRelease - IndexTiming::since(m_lastPublished), 1000ms);
     m_heldTask->start(int(std::min<Millis>(wait, m_options.timing.holdRelease).count()));
 }
 
@@ -597,7 +595,7 @@ void StorageIndex::scanNewVolumes(std::function<void()> done)
 {
     if (!done)
         done = [] {};
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+    const bool external = indexesExternalVolumes();
     if (!m_options.selfStarting || !indexingEnabled() || !external || m_isScanning || !m_loaded) {
         done();
         return;

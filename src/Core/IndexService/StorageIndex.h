@@ -14,6 +14,7 @@
 #include "Core/IndexService/IncrementalScanner.h"
 #include "Core/IndexService/IndexEnvironment.h"
 #include "Core/IndexService/IndexStore.h"
+#include "Core/IndexService/IndexTiming.h"
 #include "Core/IndexService/VolumeTracker.h"
 #include "Platform/CancelToken.h"
 
@@ -23,7 +24,6 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,27 +48,9 @@ class StorageIndex : public QObject {
     Q_PROPERTY(QStringList insights READ insights NOTIFY insightsChanged)
 
 public:
-    using Clock = std::chrono::steady_clock;
-    using Millis = std::chrono::milliseconds;
-
-    // Every interval the index keeps; tests shorten them.
-    struct Timing {
-        Millis launchDelay{3000};
-        Millis timer{10000};
-        Millis saveDebounce{5000};
-        Millis saveImmediately{60000};   // since the last save
-        Millis holdRelease{120000};      // since the last publication
-        Millis eventLatency{3000};
-        Millis settle{2500};
-        Millis refreshSpacing{10000};
-        Millis lostFirst{5000};
-        Millis lostSpacing{600000};
-        Millis lostRetry{30000};
-        Millis lostExtra{1000};
-        Millis collapsedQuiet{30000};
-        Millis collapsedSpacing{300000};
-        Millis collapsedShortest{1000};
-    };
+    using Timing = IndexTiming;   // every interval the index keeps; tests shorten them
+    using Clock = IndexTiming::Clock;
+    using Millis = IndexTiming::Millis;
 
     struct Options {
         QString storeFile;            // empty: "storage-index.plist" in the support folder
@@ -228,6 +210,7 @@ private:
     void afterLoad(std::function<void()> work);
     void installObservers();
     bool indexingEnabled() const;
+    bool indexesExternalVolumes() const;
 
     // Scans.
     void onTimer();

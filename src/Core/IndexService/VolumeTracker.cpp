@@ -392,7 +392,7 @@ void VolumeTracker::forgetDirectoriesUnder(const QStringList& prefixes, std::fun
     if (!done)
         done = [] {};
     const RootOwnership owners(m_roots);
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+    const bool external = m_index.indexesExternalVolumes();
     const StorageSnapshot& base = m_index.working();
     IncrementalScanner::Measured removals;
     for (auto it = base.directories.cbegin(); it != base.directories.cend(); ++it) {
