@@ -1,5 +1,7 @@
 #include "Core/IndexService/StorageIndex.h"
 
+#include "Core/IndexService/IndexFigures.h"
+
 #include "Core/Index/IndexFile.h"
 #include "Core/Settings/SettingsHooks.h"
 #include "Core/Time/DayIndex.h"
@@ -11,7 +13,6 @@
 #include "Platform/Paths.h"
 #include "Platform/TimeZoneWatch.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QTimer>
@@ -55,16 +56,6 @@ QStringList stringList(const QVariant& value)
         out.append(item.toString());
     }
     return out;
-}
-
-QString localized(const char* text)
-{
-    return QCoreApplication::translate("StorageIndex", text);
-}
-
-QString localized(const char* text, qint64 number)
-{
-    return QCoreApplication::translate("StorageIndex", text).replace(QLatin1String("%lld"), QString::number(number));
 }
 
 } // namespace
@@ -663,83 +654,27 @@ QString StorageIndex::lastIndexedLabel() const
 
 QString StorageIndex::lastIndexedLabel(std::optional<Instant> lastIndexed, bool isScanning, Instant now)
 {
-    if (!lastIndexed)
-        return isScanning ? localized("indexing\u2026") : localized("never");
-    const double elapsed = now - *lastIndexed;
-    const qint64 s = elapsed <= 0 ? 0 : qint64(elapsed);
-    if (s <= 9)
-        return localized("just now");
-    if (s <= 59)
-        return localized("%lld sec ago", s);
-    if (s <= 3599)
-        return localized("%lld min ago", s / 60);
-    if (s <= 86399)
-        return localized("%lld h ago", s / 3600);
-    return localized("%lld days ago", s / 86400);
+    return IndexFigures::lastIndexedLabel(lastIndexed, isScanning, now);
 }
 
 QStringList StorageIndex::blockedFolders() const
 {
-    QStringList out;
-    for (const QString& folder : StorageScanner::protectedFolders()) {
-        if (m_snapshot.inaccessible.contains(folder))
-            out.append(folder);
-    }
-    return out;
+    return IndexFigures::blockedFolders(m_snapshot);
 }
 
 QList<StorageIndex::DayFigure> StorageIndex::activityDays(int days) const
 {
-    QList<DayFigure> out;
-    if (days <= 0)
-        return out;
-    const IndexDerived& derived = m_dashboard->derived();
-    const QList<ActivityDayFigure>& all = derived.yearActivity;
-    if (all.size() >= days) {
-        for (qsizetype i = all.size() - days; i < all.size(); ++i)
-            out.append({all[i].day, all[i].count, all[i].bytes});
-        return out;
-    }
-    const qint64 today = derived.isBuilt ? derived.today : DayIndex::index(clock().now());
-    QHash<qint64, ActivityDayFigure> byDay;
-    for (const ActivityDayFigure& day : all) {
-        if (!byDay.contains(day.day))
-            byDay.insert(day.day, day);
-    }
-    for (qint64 d = today - days + 1; d <= today; ++d) {
-        const auto it = byDay.constFind(d);
-        out.append(it == byDay.cend() ? DayFigure{d, 0, 0} : DayFigure{d, it->count, it->bytes});
-    }
-    return out;
+    return IndexFigures::activityDays(m_dashboard->derived(), days, [this] { return DayIndex::index(clock().now()); });
 }
 
 CategoryStat StorageIndex::modified(int inLastDays) const
 {
-    const auto& windows = m_dashboard->derived().activityWindows;
-    const auto window = windows.constFind(inLastDays);
-    if (window != windows.cend())
-        return window.value();
-    CategoryStat sum;
-    for (const DayFigure& day : activityDays(inLastDays))
-        sum.add(day.count, day.bytes);
-    return sum;
+    return IndexFigures::modified(m_dashboard->derived(), inLastDays, [this] { return DayIndex::index(clock().now()); });
 }
 
 QList<QPair<QString, CategoryStat>> StorageIndex::categories(const RootTotals& totals)
 {
-    static const QStringList kinds = {QStringLiteral("audio"),   QStringLiteral("video"),
-                                      QStringLiteral("image"),   QStringLiteral("document"),
-                                      QStringLiteral("archive"), QStringLiteral("code"),
-                                      QStringLiteral("other")};
-    QList<QPair<QString, CategoryStat>> out;
-    for (const QString& kind : kinds) {
-        const CategoryStat stat = totals.byKind.value(kind);
-        if (stat.count != 0)
-            out.append({kind, stat});
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto& a, const auto& b) { return a.second.bytes > b.second.bytes; });
-    return out;
+    return IndexFigures::categories(totals);
 }
 
 void StorageIndex::accessGranted()

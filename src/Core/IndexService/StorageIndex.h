@@ -4,12 +4,14 @@
 // published snapshot (and a held one, while the dashboard is hidden), runs full scans off the main
 // thread and publishes their results; its parts do the rest: IndexStore loads and saves the file,
 // ChangeFollower follows file-system changes with refreshes and folds, DashboardFeed hands every
-// publication to the dashboard build, and VolumeTracker follows the mounted volumes, their roots and
-// their readings. All state lives on the main thread; work off it comes back
-// through the index's mailbox, so nothing lands once the index is gone.
+// publication to the dashboard build, VolumeTracker follows the mounted volumes, their roots and
+// their readings, and IndexFigures works out the figures the interface reads. All state lives on the
+// main thread; work off it comes back through the index's mailbox, so nothing lands once the index is
+// gone.
 
 #include "Core/Dashboard/DashboardHandOff.h"
 #include "Core/IndexService/ChangeFollower.h"
+#include "Core/IndexService/IndexFigures.h"
 #include "Core/IndexService/DashboardFeed.h"
 #include "Core/IndexService/IncrementalScanner.h"
 #include "Core/IndexService/IndexEnvironment.h"
@@ -107,12 +109,7 @@ public:
     QString lastIndexedLabel() const;
     static QString lastIndexedLabel(std::optional<Instant> lastIndexed, bool isScanning, Instant now);
     QStringList blockedFolders() const;
-    struct DayFigure {
-        qint64 day = 0;
-        qint64 count = 0;
-        qint64 bytes = 0;
-        bool operator==(const DayFigure&) const = default;
-    };
+    using DayFigure = IndexFigures::DayFigure;
     CategoryStat modified(int inLastDays) const;
     QList<DayFigure> activityDays(int days) const;
     static QList<QPair<QString, CategoryStat>> categories(const RootTotals& totals);
