@@ -1,5 +1,6 @@
 #include "App/ShellWiring.h"
 
+#include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/CollectionListing.h"
@@ -59,6 +60,9 @@ bool canReceiveFiles(const Browser& b)
 ShellServices makeShellServices()
 {
     ShellServices s;
+    // Before anything makes the shared index: without it the index reads no volume and builds no
+    // dashboard.
+    IndexWiring::install();
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
     SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };

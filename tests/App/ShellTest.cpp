@@ -116,6 +116,8 @@ TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
         EXPECT_EQ(delegate.windowModel().pane(), "storage");
         ASSERT_NE(StorageIndex::existing(), nullptr);   // the first window made the index
         EXPECT_TRUE(StorageIndex::existing()->dashboardOnScreen());
+        // The wired index reads the startup volume (the status bar's used and free figures).
+        EXPECT_TRUE(qmtest::waitUntil([] { return StorageIndex::existing()->volume().total > 0; }, 20s));
         Browser::shared().navigate(QDir::homePath());
         EXPECT_EQ(delegate.windowModel().pane(), "folder");
         EXPECT_FALSE(StorageIndex::existing()->dashboardOnScreen());

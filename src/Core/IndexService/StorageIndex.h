@@ -156,6 +156,8 @@ public:
     void select(const VolumeIdentity& volume);
     VolumeIdentity bootVolume() const;
     const VolumeInfo& volume() const { return m_volume; }
+    // Whether the startup volume has been read yet; before that `volume()` holds its name only.
+    bool hasVolumeReading() const { return m_readings.contains(bootVolume().id); }
     const QHash<QString, VolumeInfo>& volumeInfos() const { return m_volumeInfos; }
     VolumeInfo selectedInfo() const;
     // Reads the capacities of the mounted volumes and records the day's reading.

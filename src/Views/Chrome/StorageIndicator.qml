@@ -137,6 +137,8 @@ AbstractButton {
         }
 
         Row {
+            objectName: "figures"
+            visible: card.model.usedText.length > 0
             width: parent.width
             spacing: 4
             Text { id: usedBytes; text: card.model.usedText; textFormat: Text.PlainText; font.pixelSize: 11; color: Theme.textSecond }

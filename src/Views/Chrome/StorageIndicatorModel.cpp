@@ -9,33 +9,20 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 
 #include <cmath>
 
 namespace qm {
 
-namespace {
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
-}
-} // namespace
-
 StorageIndicatorModel::StorageIndicatorModel(QObject* parent)
-    : StorageIndicatorModel(&ChromeSources::browser(), &ChromeSources::index(), &monotonicMs, parent)
+    : StorageIndicatorModel(&ChromeSources::browser(), &ChromeSources::index(), &ScanProgress::monotonicMs, parent)
 {
 }
 
 StorageIndicatorModel::StorageIndicatorModel(Browser* browser, StorageIndex* index, ProgressGate::Clock clock,
                                              QObject* parent)
-    : QObject(parent), m_browser(browser), m_index(index), m_gate(100, std::move(clock))
+    : QObject(parent), m_browser(browser), m_index(index), m_scanProgress(index, std::move(clock))
 {
     const auto update = [this] { refresh(); };
     if (m_browser)
@@ -43,18 +30,8 @@ StorageIndicatorModel::StorageIndicatorModel(Browser* browser, StorageIndex* ind
     if (m_index) {
         connect(m_index, &StorageIndex::snapshotChanged, this, update);
         connect(m_index, &StorageIndex::volumesChanged, this, update);
-        connect(m_index, &StorageIndex::isScanningChanged, this, [this] {
-            m_gate.reset();
-            m_scanned = m_index->scanProgress();
-            refresh();
-        });
-        connect(m_index, &StorageIndex::scanProgressChanged, this, [this] { m_gate.offer(m_index->scanProgress()); });
-        m_scanned = m_index->scanProgress();
     }
-    connect(&m_gate, &ProgressGate::deliver, this, [this](qint64 value) {
-        m_scanned = value;
-        refresh();
-    });
+    connect(&m_scanProgress, &ScanProgress::changed, this, update);
     connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, update);
     refresh();
 }
@@ -126,14 +103,18 @@ void StorageIndicatorModel::refresh()
     if (m_index) {
         const VolumeInfo& volume = m_index->volume();
         name = volume.name;
-        const qint64 usedBytes = std::max<qint64>(0, volume.total - volume.free);
-        fraction = usedFraction(volume);
-        percent = wholePercent(fraction);
-        used = ByteFormat::string(usedBytes);
-        freeText = ByteFormat::string(volume.free);
-        segs = segments(StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id)), usedBytes);
-        if (m_index->isScanning())
-            scan = QCoreApplication::translate("StorageIndicator", "Analysing · %1 files").arg(QLocale().toString(m_scanned));
+        // Before the volume is read the card shows its name and an empty meter, no false zeros.
+        if (m_index->hasVolumeReading()) {
+            const qint64 usedBytes = std::max<qint64>(0, volume.total - volume.free);
+            fraction = usedFraction(volume);
+            percent = wholePercent(fraction);
+            used = ByteFormat::string(usedBytes);
+            freeText = ByteFormat::string(volume.free);
+            segs = segments(StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id)), usedBytes);
+        }
+        if (m_scanProgress.isScanning())
+            scan = QCoreApplication::translate("StorageIndicator", "Analysing · %1 files")
+                       .arg(QLocale().toString(m_scanProgress.scanned()));
     }
     const bool storage = m_browser && m_browser->showStorage();
     if (name == m_name && percent == m_percent && used == m_used && freeText == m_free && scan == m_scan
