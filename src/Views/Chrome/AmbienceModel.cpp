@@ -72,7 +72,11 @@ void AmbienceModel::setStrength(double value)
     }
 }
 
-void AmbienceModel::brightened() { updateRunning(); }
+void AmbienceModel::brightened()
+{
+    m_brightenTimer.stop();
+    updateRunning();
+}
 
 void AmbienceModel::setAccent(const QString& accent)
 {
