@@ -60,8 +60,8 @@ void fixture(qm::viewshot::Fixture& f)
                                          const qm::IndexEnvironment::Readings&) {
         qm::IndexEnvironment::Readings out;
         for (const auto& t : targets)
-            out.insert(t.id, qm::VolumeReader::Reading{{QStringLiteral("Studio Disk"), 500'000'000'000, 182'400'000'000},
-                                                       182'400'000'000});
+            out.insert(t.id, qm::VolumeReader::Reading{{QStringLiteral("Studio Disk"), 10'000'000, 5'600'000},
+                                                       5'600'000});
         return out;
     };
     options.environment.buildDashboard = [](const qm::DashboardBuildInputs& inputs, const qm::CancelToken& stop) {
