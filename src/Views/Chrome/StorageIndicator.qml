@@ -109,6 +109,15 @@ AbstractButton {
                     radius: 3
                     color: "transparent"
                     clip: true
+                    // Used space the index does not cover (system files, other volumes' roots)
+                    // in a quiet tone, so the bar still reads as full as the percent says.
+                    Rectangle {
+                        objectName: "meterRemainder"
+                        visible: card.model.segments.length > 0
+                        width: meter.filled
+                        height: 6
+                        color: Theme.withAlpha(Theme.textPrimary, 0.24)
+                    }
                     Row {
                         objectName: "meterSegments"
                         visible: card.model.segments.length > 0
