@@ -12,8 +12,8 @@ namespace qm {
 
 AmbienceCanvas::AmbienceCanvas(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
-    m_frames.setInterval(33);
-    connect(&m_frames, &QTimer::timeout, this, &AmbienceCanvas::frame);
+    m_frames.setInterval(100);   // the glows move over seconds: ten frames a second are smooth enough
+    connect(&m_frames, &QTimer::timeout, this, &AmbienceCanvas::advance);
 }
 
 void AmbienceCanvas::setModel(AmbienceModel* model)
@@ -32,18 +32,41 @@ void AmbienceCanvas::setModel(AmbienceModel* model)
     wake();
 }
 
+void AmbienceCanvas::setOwnFrames(bool own)
+{
+    if (own == m_ownFrames)
+        return;
+    m_ownFrames = own;
+    if (!own)
+        m_frames.stop();
+    else if (m_moving)
+        m_frames.start();
+    Q_EMIT ownFramesChanged();
+}
+
 void AmbienceCanvas::wake()
 {
     update();
-    if (!m_frames.isActive())
-        m_frames.start();
+    setMoving(true);
 }
 
-void AmbienceCanvas::frame()
+void AmbienceCanvas::advance()
 {
     update();
     if (!m_model || m_model->settledAt(m_model->now()))
-        m_frames.stop();   // this frame shows the end of every leg
+        setMoving(false);   // this frame shows the end of every leg
+}
+
+void AmbienceCanvas::setMoving(bool moving)
+{
+    if (m_ownFrames && moving && !m_frames.isActive())
+        m_frames.start();
+    if (!moving)
+        m_frames.stop();
+    if (moving == m_moving)
+        return;
+    m_moving = moving;
+    Q_EMIT movingChanged();
 }
 
 void AmbienceCanvas::paint(QPainter* painter)

@@ -14,6 +14,10 @@ Item {
     property var ramp: []
     property bool animates: Theme.animate
     readonly property alias model: ambience
+    // Off: the host calls advance() at its own frames while `moving`.
+    property alias ownFrames: canvas.ownFrames
+    readonly property alias moving: canvas.moving
+    function advance() { canvas.advance() }
 
     enabled: false
     Accessible.ignored: true
@@ -33,6 +37,7 @@ Item {
     Component.onCompleted: ambience.layout(width, height)
 
     AmbienceCanvas {
+        id: canvas
         objectName: "ambienceShown"
         anchors.fill: parent
         visible: ambience.shown

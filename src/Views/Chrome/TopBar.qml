@@ -15,14 +15,29 @@ Item {
         anchors.fill: parent
         color: Theme.withAlpha(Theme.bar, 0.9)
     }
+    // One clock for both: the light and the ticker move in the same ten frames a second.
+    Timer {
+        interval: 100
+        repeat: true
+        running: ticker.drifting || light.moving
+        onTriggered: {
+            if (ticker.drifting)
+                ticker.step()
+            if (light.moving)
+                light.advance()
+        }
+    }
     AmbienceLayer {
         id: light
+        ownFrames: false
         anchors.fill: parent
         strength: light.model.strengthFor(Theme.ambientOffset)
         accent: Theme.accentName
         ramp: Theme.accentAmbience
     }
     TopBarTicker {
+        id: ticker
+        ownFrames: false
         anchors.fill: parent
     }
     Rectangle {

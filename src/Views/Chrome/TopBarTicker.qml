@@ -11,6 +11,8 @@ Item {
     objectName: "topBarTicker"
     property TickerModel model: TickerModel {}
     property bool animates: Theme.animate
+    property bool ownFrames: true
+    function step() { phase = (phase + 2 / segmentWidth) % 1 }
     readonly property alias segmentWidth: strip.segmentWidth
 
     enabled: false
@@ -21,32 +23,20 @@ Item {
         NumberAnimation { duration: 600 }
     }
 
-    // The drift: `travel` runs 0 -> 1 once per segment; `offset` keeps the fraction reached when
-    // the drift restarts for a new segment width, so it goes on instead of jumping. Stopped, the
-    // strip rests at its start.
-    property real travel: 0
-    property real offset: 0
+    // The drift: two pixels every 100 ms (20 px a second), so the window redraws ten times a second
+    // for it and not at every frame (a software renderer redraws the whole window each time). With
+    // `ownFrames` off a host calls step() at its own frames while `drifting`. `phase` is the fraction of a segment travelled; a new segment
+    // width keeps it, so the strip goes on instead of jumping. Stopped, the strip rests at its start.
+    property real phase: 0
     readonly property bool drifting: animates && segmentWidth > 0 && width > 0 && visible
                                      && Window.window !== null && Window.window.visibility !== Window.Hidden
                                      && Window.window.visibility !== Window.Minimized
-    function restartDrift(keepPhase) {
-        const phase = keepPhase ? (offset + travel) % 1 : 0
-        drift.stop()
-        offset = drifting ? phase : 0
-        travel = 0
-        if (drifting)
-            drift.start()
-    }
-    onDriftingChanged: restartDrift(false)
-    onSegmentWidthChanged: restartDrift(true)
-    NumberAnimation {
-        id: drift
-        target: ticker
-        property: "travel"
-        from: 0
-        to: 1
-        duration: Math.max(1, ticker.segmentWidth / 20 * 1000)
-        loops: Animation.Infinite
+    onDriftingChanged: phase = 0
+    Timer {
+        interval: 100
+        repeat: true
+        running: ticker.drifting && ticker.ownFrames
+        onTriggered: ticker.step()
     }
 
     TickerStrip {
@@ -55,7 +45,7 @@ Item {
         anchors.fill: parent
         visible: segmentWidth > 0
         runs: ticker.model.runs
-        offset: ((ticker.offset + ticker.travel) % 1) * segmentWidth
+        offset: Math.round(ticker.phase * segmentWidth)
         primaryColour: Theme.textPrimary
         secondColour: Theme.textSecond
         quietColour: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
