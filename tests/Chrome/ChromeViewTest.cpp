@@ -125,6 +125,15 @@ TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->property("copies").toInt(), TickerModel::copies(900, segment));
 
+    // Motion off (reduce motion): the strip stands at its start and the light's timer stops.
+    EXPECT_TRUE(ticker->property("drifting").toBool());
+    ticker->setProperty("phase", 0.5);
+    ticker->setProperty("animates", false);
+    light->setProperty("animates", false);
+    EXPECT_FALSE(ticker->property("drifting").toBool());
+    EXPECT_DOUBLE_EQ(strip->property("offset").toDouble(), 0);
+    EXPECT_FALSE(ambience->running());
+
     EXPECT_TRUE(ambience->shown());
     EXPECT_TRUE(ambience->revealed());
     EXPECT_GT(ambience->shownStrength(), 0);
