@@ -8,9 +8,6 @@
 #include <QFile>
 #include <QSettings>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace qm;
 
 TEST(AppLanguage, TableAndMatching)
@@ -157,31 +154,6 @@ TEST(LoginItem, EntryAppearsWhenEnabledAndGoesWhenDisabled)
 }
 
 namespace {
-// Files this process writes may hold at most `bytes` while it lives (works for root too): a longer
-// write fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -196,7 +168,7 @@ TEST(LoginItem, FailedWriteIsNotTakenForSuccessAndKeepsTheOldEntry)
     const QByteArray before = readAll(entry);
     ASSERT_FALSE(before.isEmpty());
     {
-        FileSizeLimit limit(8);
+        qmtest::FileSizeLimit limit(8);
         if (!limit.isSet())
             GTEST_SKIP() << "cannot limit the size of written files here";
         EXPECT_FALSE(LoginItem::set(true, "/opt/new/quillmoor"));

@@ -7,17 +7,15 @@
 #include "Core/Settings/UnreadableStore.h"
 #include "Core/Stores/StorePrompter.h"
 #include "Core/Stores/StoreFormat.h"
+#include "Platform/PropertyList.h"
 #include "Platform/SerialQueue.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QThreadPool>
 
@@ -162,11 +160,9 @@ void CollectionStore::save()
     m_writer->run([path = filePath(), copy = m_collections] {
         if (!UnreadableStore::mayOverwrite(path))
             return;
-        const QByteArray bytes = FileCollection::encodeList(copy);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            file.commit();
+        QString error;
+        if (!PropertyList::writeFile(path, FileCollection::encodeList(copy), &error))
+            qWarning("Cannot save the collections to %s: %s", qPrintable(path), qPrintable(error));
     });
 }
 
@@ -419,7 +415,7 @@ void CollectionStore::setCover(const QUuid& id, const QString& path, std::functi
     std::weak_ptr<Mailbox> weakBox = m_mailbox;
     CollectionStore* self = this;
     m_covers->async([path, id, generation, weakBox, self, side = m_options.coverSide,
-                     directory = coversDirectory(), file = coverPath(id), latest = m_latestCover,
+                     file = coverPath(id), latest = m_latestCover,
                      lock = m_latestLock, done = std::move(done)]() mutable {
         const auto current = [&] {
             std::lock_guard guard(*lock);
@@ -433,11 +429,7 @@ void CollectionStore::setCover(const QUuid& id, const QString& path, std::functi
                 QByteArray png;
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
-                if (QImageWriter(&buffer, "png").write(*image)) {
-                    QDir().mkpath(directory);
-                    QSaveFile out(file);
-                    written = out.open(QIODevice::WriteOnly) && out.write(png) == png.size() && out.commit();
-                }
+                written = QImageWriter(&buffer, "png").write(*image) && PropertyList::writeFile(file, png);
             }
         }
         const auto box = weakBox.lock();
