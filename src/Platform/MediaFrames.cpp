@@ -1,7 +1,8 @@
 #include "Platform/MediaFrames.h"
 
+#include "Platform/NativePath.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QTransform>
 
 extern "C" {
@@ -56,7 +57,7 @@ struct Input {
         // playlists and references inside a hostile file from reaching other files or the network.
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
-        const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
+        const QByteArray url = QByteArrayLiteral("file:") + NativePath::encode(path);
         const int opened = avformat_open_input(&ctx, url.constData(), nullptr, &options);
         av_dict_free(&options);
         if (opened < 0) {

@@ -1,6 +1,7 @@
 #include "Platform/MediaTags.h"
 
-#include <QFile>
+#include "Platform/NativePath.h"
+
 
 #include <chrono>
 
@@ -40,7 +41,7 @@ std::optional<MediaTags::Facts> MediaTags::read(const QString& path, double budg
     ctx->interrupt_callback.opaque = &deadline;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
+    const QByteArray url = QByteArrayLiteral("file:") + NativePath::encode(path);
     const int opened = avformat_open_input(&ctx, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)

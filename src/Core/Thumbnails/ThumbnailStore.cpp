@@ -1,5 +1,6 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 
+#include "Platform/NativePath.h"
 #include "Platform/Paths.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/Volumes.h"
@@ -8,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSet>
@@ -44,7 +44,7 @@ struct Fd {
     explicit operator bool() const { return fd >= 0; }
 };
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString& path) { return NativePath::encode(path); }
 
 // Creates one folder with mode 0700, or narrows one that exists; refuses a link or a non-folder.
 bool makePrivateFolder(const QString& path)
