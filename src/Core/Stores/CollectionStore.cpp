@@ -207,57 +207,48 @@ FileCollection CollectionStore::create(const QString& name, const std::optional<
     return c;
 }
 
-void CollectionStore::rename(const QUuid& id, const QString& name)
+bool CollectionStore::edit(const QUuid& id, const std::function<void(FileCollection&)>& change)
 {
     const qsizetype i = indexOf(id);
     if (i < 0)
-        return;
+        return false;
     QList<FileCollection> list = m_collections;
-    list[i].name = name;
+    change(list[i]);
     setCollections(std::move(list));
     save();
+    return true;
+}
+
+void CollectionStore::rename(const QUuid& id, const QString& name)
+{
+    edit(id, [&](FileCollection& c) { c.name = name; });
 }
 
 void CollectionStore::update(const QUuid& id, const QString& name, const std::optional<QString>& note)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return;
-    QList<FileCollection> list = m_collections;
-    list[i].name = name;
-    const QString trimmed = note ? note->trimmed() : QString();
-    list[i].note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-    setCollections(std::move(list));
-    save();
+    edit(id, [&](FileCollection& c) {
+        c.name = name;
+        const QString trimmed = note ? note->trimmed() : QString();
+        c.note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    });
 }
 
 void CollectionStore::add(const QStringList& paths, const QUuid& id)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return;
-    QList<FileCollection> list = m_collections;
-    QStringList& members = list[i].paths;
-    QSet<QString> present(members.cbegin(), members.cend());
-    for (const QString& path : paths) {
-        if (present.contains(path))
-            continue;
-        present.insert(path);
-        members.append(path);
-    }
-    setCollections(std::move(list));
-    save();
+    edit(id, [&](FileCollection& c) {
+        QSet<QString> present(c.paths.cbegin(), c.paths.cend());
+        for (const QString& path : paths) {
+            if (present.contains(path))
+                continue;
+            present.insert(path);
+            c.paths.append(path);
+        }
+    });
 }
 
 void CollectionStore::remove(const QString& path, const QUuid& id)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return;
-    QList<FileCollection> list = m_collections;
-    list[i].paths.removeAll(path);
-    setCollections(std::move(list));
-    save();
+    edit(id, [&](FileCollection& c) { c.paths.removeAll(path); });
 }
 
 void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::function<void(int)> done)
@@ -436,14 +427,10 @@ void CollectionStore::setCover(const QUuid& id, const QString& path, std::functi
         if (!box)
             return;
         box->post([self, id, generation, written, image, done = std::move(done)] {
-            const qsizetype i = self->indexOf(id);
-            const bool applied = written && i >= 0 && generation == self->m_coverGenerations.value(id);
+            const bool applied = written && self->indexOf(id) >= 0 && generation == self->m_coverGenerations.value(id);
             if (applied) {
-                QList<FileCollection> list = self->m_collections;
-                list[i].hasCover = true;
                 self->m_coverCache.insert(id, *image);
-                self->setCollections(std::move(list));
-                self->save();
+                self->edit(id, [](FileCollection& c) { c.hasCover = true; });
                 Q_EMIT self->coverChanged(id);
             }
             if (done)
@@ -459,11 +446,8 @@ void CollectionStore::removeCover(const QUuid& id)
         return;
     nextCoverGeneration(id);
     m_covers->async([file = coverPath(id)] { QFile::remove(file); });
-    QList<FileCollection> list = m_collections;
-    list[i].hasCover = false;
     m_coverCache.remove(id);
-    setCollections(std::move(list));
-    save();
+    edit(id, [](FileCollection& c) { c.hasCover = false; });
     Q_EMIT coverChanged(id);
 }
 
