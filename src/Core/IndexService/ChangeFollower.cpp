@@ -191,7 +191,7 @@ void ChangeFollower::refreshChanged(const QSet<QString>& folders, std::function<
         return;
     }
     const quint64 sequence = nextRefreshSequence();
-    const QList<IndexRoot> roots = m_index.m_roots;
+    const QList<IndexRoot> roots = m_index.roots();
     const IncrementalScanner::Records previous = m_index.working().directories;
     Mailbox::runThenPost<Refresh>(
         m_index.m_pool, m_index.m_mailbox,
@@ -424,7 +424,7 @@ void ChangeFollower::runCollapsedPass()
         m_collapsedMeasured.insert(block, now);
     }
     const quint64 sequence = nextRefreshSequence();
-    const QList<IndexRoot> roots = m_index.m_roots;
+    const QList<IndexRoot> roots = m_index.roots();
     const IncrementalScanner::Records previous = m_index.working().directories;
     Mailbox::runThenPost<IncrementalScanner::Measured>(
         m_index.m_pool, m_index.m_mailbox,

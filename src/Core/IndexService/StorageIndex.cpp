@@ -141,26 +141,12 @@ StorageIndex::StorageIndex(Options options, QObject* parent)
                                            [this] { Q_EMIT saved(); });
     m_changes = std::make_unique<ChangeFollower>(*this);
     m_dashboard = std::make_unique<DashboardFeed>(*this);
-
-    VolumeIdentity boot;
-    if (env().bootVolume) {
-        boot = env().bootVolume();
-    } else {
-        boot.id = QStringLiteral("/");
-        boot.name = QStringLiteral("File System");
-        boot.mountPoint = QStringLiteral("/");
-    }
-    boot.isBoot = true;
-    boot.isMounted = true;
-    m_roots = m_options.roots ? *m_options.roots : StorageScanner::bootRoots(boot, m_home);
-    m_volumes = {boot};
-    m_selectedVolume = boot;
-    m_volume.name = boot.name;
+    m_tracker = std::make_unique<VolumeTracker>(*this, m_home, m_options.roots);
 
     m_heldTask = singleShot([this] { releaseHeld(); });
 
     startLoad();
-    refreshVolume(ReadingKind::daily);
+    m_tracker->readCapacities(ReadingKind::daily);
 
     if (m_options.selfStarting) {
         m_volumeTimer = new QTimer(this);
@@ -246,7 +232,7 @@ void StorageIndex::afterLoad(std::function<void()> work)
 
 void StorageIndex::startLoad()
 {
-    m_store->load(m_pool, m_roots, m_volumes.first().id, [this](IndexStore::Loaded loaded) { finishLoad(std::move(loaded)); });
+    m_store->load(m_pool, roots(), volumes().first().id, [this](IndexStore::Loaded loaded) { finishLoad(std::move(loaded)); });
 }
 
 void StorageIndex::finishLoad(IndexStore::Loaded loaded)
@@ -265,21 +251,7 @@ void StorageIndex::finishLoad(IndexStore::Loaded loaded)
 // The stored snapshot becomes the index, its other volumes' roots follow the boot roots.
 void StorageIndex::adoptLoaded(StorageSnapshot loaded)
 {
-    QSet<QString> known;
-    for (const VolumeIdentity& v : std::as_const(m_volumes))
-        known.insert(v.id);
-    QList<IndexRoot> roots = m_roots;
-    for (const IndexRoot& root : std::as_const(loaded.roots)) {
-        if (root.volume.isBoot || root.volume.id == m_volumes.first().id)
-            continue;
-        roots.append(root);
-        if (!known.contains(root.volume.id)) {
-            known.insert(root.volume.id);
-            m_volumes.append(root.volume);
-        }
-    }
-    m_roots = roots;
-    loaded.roots = roots;
+    loaded.roots = m_tracker->adoptStored(loaded.roots);
     m_snapshot = std::move(loaded);
     if (m_snapshot.isFinished()) {
         setLastIndexed(m_snapshot.scannedAt);
@@ -312,7 +284,7 @@ QList<IndexRoot> StorageIndex::scanRoots() const
 {
     const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
     QList<IndexRoot> out;
-    for (const IndexRoot& root : m_roots) {
+    for (const IndexRoot& root : roots()) {
         if (root.volume.isBoot || (root.volume.isMounted && external))
             out.append(root);
     }
@@ -321,7 +293,7 @@ QList<IndexRoot> StorageIndex::scanRoots() const
 
 void StorageIndex::onTimer()
 {
-    refreshVolume(ReadingKind::daily);
+    m_tracker->readCapacities(ReadingKind::daily);
     rescanIfDue();
 }
 
@@ -387,14 +359,13 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
         m_scanProgress = 0;
         Q_EMIT scanProgressChanged();
     }
-    const QList<IndexRoot> all = m_roots;
+    const QList<IndexRoot> all = this->roots();
     const StorageSnapshot base = working();
     const bool rebuild = !partial
         && (m_reindexRequested || base.version != StorageSnapshot::currentVersion || !base.complete);
     if (!partial)
         m_reindexRequested = false;
-    for (const IndexRoot& root : roots)
-        m_attemptedRoots.insert(root.path);
+    m_tracker->noteAttempted(roots);
 
     const quint64 id = ++m_scanId;
     const CancelToken stop = makeCancelToken();
@@ -441,11 +412,10 @@ void StorageIndex::takeScanResult(quint64 scanId, const CancelToken& stop, const
 {
     if (scanId != m_scanId || stop->isCancelled())
         return;   // a cancelled scan's result is never applied
-    result.roots = m_roots;
+    result.roots = this->roots();
     ++m_snapshotGeneration;
     m_changes->forgetFolds();
-    for (const IndexRoot& root : roots)
-        m_staleRoots.remove(root.path);
+    m_tracker->noteScanned(roots);
     adopt(std::move(result));
     if (m_scanningPath) {
         m_scanningPath.reset();
@@ -470,7 +440,7 @@ void StorageIndex::scanEnded(quint64 scanId, bool partial, bool rebuild, std::fu
         m_scanningPath.reset();
         Q_EMIT scanningPathChanged();
     }
-    refreshVolume(rebuild ? ReadingKind::reindex : ReadingKind::daily);
+    m_tracker->readCapacities(rebuild ? ReadingKind::reindex : ReadingKind::daily);
 
     // The end-of-scan chain, one step after the other.
     auto finish = [this, done] {
@@ -492,13 +462,10 @@ void StorageIndex::scanEnded(quint64 scanId, bool partial, bool rebuild, std::fu
         afterRules();
     };
     auto afterPending = [this, afterForget] {
-        if (!m_pendingForget.isEmpty() && !m_isScanning) {
-            const QStringList prefixes(m_pendingForget.cbegin(), m_pendingForget.cend());
-            m_pendingForget.clear();
-            forgetDirectoriesUnder(prefixes, afterForget);
-        } else {
+        if (m_tracker->hasForgetWaiting() && !m_isScanning)
+            m_tracker->retryForget(afterForget);
+        else
             afterForget();
-        }
     };
     if (!m_changes->pending().isEmpty()) {
         refreshChanged(m_changes->takePending(), afterPending);
@@ -529,7 +496,7 @@ void StorageIndex::adopt(StorageSnapshot snapshot)
 void StorageIndex::publish(StorageSnapshot snapshot)
 {
     adopt(std::move(snapshot));
-    refreshVolume(ReadingKind::daily);
+    m_tracker->readCapacities(ReadingKind::daily);
 }
 
 void StorageIndex::hold(StorageSnapshot snapshot)
@@ -576,12 +543,12 @@ void StorageIndex::clearIndex()
     m_held.reset();
     m_heldTask->stop();
     StorageSnapshot empty;
-    empty.roots = m_roots;
+    empty.roots = roots();
     ++m_snapshotGeneration;
     m_changes->forgetFolds();
     m_snapshot = empty;
     Q_EMIT snapshotChanged();
-    m_attemptedRoots.clear();
+    m_tracker->forgetAttempts();
     m_changes->forgetBlocks();
     rebuildDerived();
     setLastIndexed(std::nullopt);
@@ -621,10 +588,71 @@ void StorageIndex::zoneChanged()
         ruleConfigurationChanged();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Volumes
+
+// Scans the mounted other volumes that are new, or whose folders went stale; a due full scan covers
+// them all instead.
+void StorageIndex::scanNewVolumes(std::function<void()> done)
+{
+    if (!done)
+        done = [] {};
+    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+    if (!m_options.selfStarting || !indexingEnabled() || !external || m_isScanning || !m_loaded) {
+        done();
+        return;
+    }
+    if (fullScanIsDue()) {
+        if (m_launchScanPending)
+            done();
+        else
+            rescanEverything(false, done);
+        return;
+    }
+    const QList<IndexRoot> collected = m_tracker->newRoots(working());
+    if (collected.isEmpty()) {
+        done();
+        return;
+    }
+    runScan(collected, true, done);
+}
+
+// The volumes' roots changed: the snapshots carry the new ones and earlier folds order nothing.
+void StorageIndex::rootsReplaced()
+{
+    ++m_snapshotGeneration;
+    m_changes->forgetFolds();
+    m_snapshot.roots = roots();
+    if (m_held)
+        m_held->roots = roots();
+    ++m_revision;
+}
+
+// Drops the waiting work under the roots of volumes that went away and watches the current roots.
+void StorageIndex::followRoots(const QStringList& gone)
+{
+    if (!gone.isEmpty()) {
+        m_changes->forgetUnder([&gone](const QString& path) {
+            for (const QString& g : gone) {
+                if (IndexScope::covers(g, path))
+                    return true;
+            }
+            return false;
+        });
+    }
+    m_changes->startWatching();
+}
+
+void StorageIndex::readingsChanged()
+{
+    m_dashboard->refreshInsights();
+    rebuildIfDashboardIsStale();
+}
+
 ScanContext StorageIndex::eventContext() const
 {
     // Remembered answers only: the event path never probes another volume from the main thread.
-    return ScanContext::cached(m_roots);
+    return ScanContext::cached(roots());
 }
 
 // ---------------------------------------------------------------------------------------------
