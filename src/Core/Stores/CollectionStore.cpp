@@ -5,6 +5,7 @@
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/UnreadableStore.h"
+#include "Core/Stores/MemberRelocation.h"
 #include "Core/Stores/StorePrompter.h"
 #include "Core/Stores/StoreFormat.h"
 #include "Platform/PropertyList.h"
@@ -298,14 +299,7 @@ void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::
 void CollectionStore::relocate(const std::function<std::optional<QStringList>(const QStringList&)>& relocation)
 {
     QList<FileCollection> list = m_collections;
-    bool changed = false;
-    for (FileCollection& c : list) {
-        if (auto moved = relocation(c.paths)) {
-            c.paths = std::move(*moved);
-            changed = true;
-        }
-    }
-    if (!changed)
+    if (!relocateMembers(list, relocation))
         return;
     setCollections(std::move(list));
     save();
