@@ -36,8 +36,9 @@ void DashboardFeed::start()
     inputs.snapshot = m_index.m_snapshot;
     inputs.volume = m_index.selectedVolume();
     inputs.historyKey = DashboardScope::volumeKey(m_index.selectedVolume());
-    inputs.now = StorageScanner::nowReference();
-    inputs.today = DayIndex::index(QDateTime::currentDateTime());
+    const QDateTime now = m_index.clock().now();
+    inputs.now = DayIndex::referenceSeconds(now);
+    inputs.today = DayIndex::index(now);
     inputs.home = m_index.m_home;
     inputs.volumeInfo = m_index.selectedInfo();
     if (m_index.env().gatherDashboardInputs)
@@ -100,7 +101,7 @@ void DashboardFeed::rebuildIfStale()
 {
     if (!m_index.m_dashboardOnScreen || !m_derived.isBuilt)
         return;
-    const qint64 today = DayIndex::index(QDateTime::currentDateTime());
+    const qint64 today = DayIndex::index(m_index.clock().now());
     if (m_derived.today != today || m_derived.volume != m_index.selectedVolume()
         || (m_derived.onDiskTotal == 0 && m_index.selectedInfo().total > 0))
         rebuild();

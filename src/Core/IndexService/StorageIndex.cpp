@@ -1,5 +1,7 @@
 #include "Core/IndexService/StorageIndex.h"
 
+#include "Core/IndexService/IndexFigures.h"
+
 #include "Core/Index/IndexFile.h"
 #include "Core/Settings/SettingsHooks.h"
 #include "Core/Time/DayIndex.h"
@@ -11,7 +13,6 @@
 #include "Platform/Paths.h"
 #include "Platform/TimeZoneWatch.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QTimer>
@@ -36,13 +37,6 @@ std::function<StorageIndex::Options()>& sharedOptions()
     return make;
 }
 
-StorageIndex::Millis since(const std::optional<StorageIndex::Clock::time_point>& then)
-{
-    if (!then)
-        return StorageIndex::Millis::max();
-    return std::chrono::duration_cast<StorageIndex::Millis>(StorageIndex::Clock::now() - *then);
-}
-
 QString notificationName(const char* suffix)
 {
     // The application identifier prefixes the names (Core cannot reach the application's own value).
@@ -62,16 +56,6 @@ QStringList stringList(const QVariant& value)
         out.append(item.toString());
     }
     return out;
-}
-
-QString localized(const char* text)
-{
-    return QCoreApplication::translate("StorageIndex", text);
-}
-
-QString localized(const char* text, qint64 number)
-{
-    return QCoreApplication::translate("StorageIndex", text).replace(QLatin1String("%lld"), QString::number(number));
 }
 
 } // namespace
@@ -219,6 +203,11 @@ bool StorageIndex::indexingEnabled() const
     return env().indexingEnabled ? env().indexingEnabled() : true;
 }
 
+bool StorageIndex::indexesExternalVolumes() const
+{
+    return env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 
@@ -232,7 +221,7 @@ void StorageIndex::afterLoad(std::function<void()> work)
 
 void StorageIndex::startLoad()
 {
-    m_store->load(m_pool, roots(), volumes().first().id, [this](IndexStore::Loaded loaded) { finishLoad(std::move(loaded)); });
+    m_store->load(m_pool, roots(), volumes().first().id, clock(), [this](IndexStore::Loaded loaded) { finishLoad(std::move(loaded)); });
 }
 
 void StorageIndex::finishLoad(IndexStore::Loaded loaded)
@@ -255,7 +244,7 @@ void StorageIndex::adoptLoaded(StorageSnapshot loaded)
     m_snapshot = std::move(loaded);
     if (m_snapshot.isFinished()) {
         setLastIndexed(m_snapshot.scannedAt);
-        if (!zoneAgrees(m_snapshot.zoneIdentifier, QDateTime::currentDateTimeUtc()))
+        if (!zoneAgrees(m_snapshot.zoneIdentifier, clock().now()))
             m_snapshot.fullyScannedAt = distantPast;
     } else {
         setLastIndexed(std::nullopt);
@@ -277,12 +266,12 @@ bool StorageIndex::fullScanIsDue() const
     if (base.version != StorageSnapshot::currentVersion)
         return true;
     const int hours = std::max(1, env().rescanIntervalHours ? env().rescanIntervalHours() : 6);
-    return StorageScanner::nowReference() - base.fullyScannedAt >= double(hours) * 3600.0;
+    return clock().reference() - base.fullyScannedAt >= double(hours) * 3600.0;
 }
 
 QList<IndexRoot> StorageIndex::scanRoots() const
 {
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+    const bool external = indexesExternalVolumes();
     QList<IndexRoot> out;
     for (const IndexRoot& root : roots()) {
         if (root.volume.isBoot || (root.volume.isMounted && external))
@@ -371,9 +360,9 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
     const CancelToken stop = makeCancelToken();
     m_scanStop = stop;
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    m_pool.start([this, roots, all, base, partial, stop, id, mailbox, rebuild, done]() {
+    m_pool.start([this, roots, all, base, partial, stop, id, mailbox, rebuild, done, wall = clock()]() {
         StorageScanner::scan(
-            roots, all, &base, partial, std::nullopt,
+            roots, all, &base, partial, ScanContext::current(all, wall),
             [&](const ScanEvent& event) {
                 auto box = mailbox.lock();
                 if (!box)
@@ -488,7 +477,7 @@ void StorageIndex::adopt(StorageSnapshot snapshot)
     m_lastPublished = Clock::now();
     Q_EMIT snapshotChanged();
     rebuildDerived();
-    setLastIndexed(StorageScanner::nowReference());
+    setLastIndexed(clock().reference());
     scheduleSave();
 }
 
@@ -506,7 +495,7 @@ void StorageIndex::hold(StorageSnapshot snapshot)
     scheduleSave();
     if (m_heldTask->isActive())
         return;
-    const Millis wait = std::max<Millis>(m_options.timing.holdRelease - since(m_lastPublished), 1000ms);
+    const Millis wait = std::max<Millis>(m_options.timing.holdRelease - IndexTiming::since(m_lastPublished), 1000ms);
     m_heldTask->start(int(std::min<Millis>(wait, m_options.timing.holdRelease).count()));
 }
 
@@ -584,7 +573,7 @@ bool StorageIndex::zoneAgrees(const QString& identifier, const QDateTime& now)
 
 void StorageIndex::zoneChanged()
 {
-    if (!zoneAgrees(m_snapshot.zoneIdentifier, QDateTime::currentDateTimeUtc()))
+    if (!zoneAgrees(m_snapshot.zoneIdentifier, clock().now()))
         ruleConfigurationChanged();
 }
 
@@ -597,7 +586,7 @@ void StorageIndex::scanNewVolumes(std::function<void()> done)
 {
     if (!done)
         done = [] {};
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+    const bool external = indexesExternalVolumes();
     if (!m_options.selfStarting || !indexingEnabled() || !external || m_isScanning || !m_loaded) {
         done();
         return;
@@ -652,7 +641,7 @@ void StorageIndex::readingsChanged()
 ScanContext StorageIndex::eventContext() const
 {
     // Remembered answers only: the event path never probes another volume from the main thread.
-    return ScanContext::cached(roots());
+    return ScanContext::cached(roots(), clock());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -660,88 +649,32 @@ ScanContext StorageIndex::eventContext() const
 
 QString StorageIndex::lastIndexedLabel() const
 {
-    return lastIndexedLabel(m_lastIndexed, m_isScanning, StorageScanner::nowReference());
+    return lastIndexedLabel(m_lastIndexed, m_isScanning, clock().reference());
 }
 
 QString StorageIndex::lastIndexedLabel(std::optional<Instant> lastIndexed, bool isScanning, Instant now)
 {
-    if (!lastIndexed)
-        return isScanning ? localized("indexing\u2026") : localized("never");
-    const double elapsed = now - *lastIndexed;
-    const qint64 s = elapsed <= 0 ? 0 : qint64(elapsed);
-    if (s <= 9)
-        return localized("just now");
-    if (s <= 59)
-        return localized("%lld sec ago", s);
-    if (s <= 3599)
-        return localized("%lld min ago", s / 60);
-    if (s <= 86399)
-        return localized("%lld h ago", s / 3600);
-    return localized("%lld days ago", s / 86400);
+    return IndexFigures::lastIndexedLabel(lastIndexed, isScanning, now);
 }
 
 QStringList StorageIndex::blockedFolders() const
 {
-    QStringList out;
-    for (const QString& folder : StorageScanner::protectedFolders()) {
-        if (m_snapshot.inaccessible.contains(folder))
-            out.append(folder);
-    }
-    return out;
+    return IndexFigures::blockedFolders(m_snapshot);
 }
 
 QList<StorageIndex::DayFigure> StorageIndex::activityDays(int days) const
 {
-    QList<DayFigure> out;
-    if (days <= 0)
-        return out;
-    const IndexDerived& derived = m_dashboard->derived();
-    const QList<ActivityDayFigure>& all = derived.yearActivity;
-    if (all.size() >= days) {
-        for (qsizetype i = all.size() - days; i < all.size(); ++i)
-            out.append({all[i].day, all[i].count, all[i].bytes});
-        return out;
-    }
-    const qint64 today = derived.isBuilt ? derived.today : DayIndex::index(QDateTime::currentDateTime());
-    QHash<qint64, ActivityDayFigure> byDay;
-    for (const ActivityDayFigure& day : all) {
-        if (!byDay.contains(day.day))
-            byDay.insert(day.day, day);
-    }
-    for (qint64 d = today - days + 1; d <= today; ++d) {
-        const auto it = byDay.constFind(d);
-        out.append(it == byDay.cend() ? DayFigure{d, 0, 0} : DayFigure{d, it->count, it->bytes});
-    }
-    return out;
+    return IndexFigures::activityDays(m_dashboard->derived(), days, [this] { return DayIndex::index(clock().now()); });
 }
 
 CategoryStat StorageIndex::modified(int inLastDays) const
 {
-    const auto& windows = m_dashboard->derived().activityWindows;
-    const auto window = windows.constFind(inLastDays);
-    if (window != windows.cend())
-        return window.value();
-    CategoryStat sum;
-    for (const DayFigure& day : activityDays(inLastDays))
-        sum.add(day.count, day.bytes);
-    return sum;
+    return IndexFigures::modified(m_dashboard->derived(), inLastDays, [this] { return DayIndex::index(clock().now()); });
 }
 
 QList<QPair<QString, CategoryStat>> StorageIndex::categories(const RootTotals& totals)
 {
-    static const QStringList kinds = {QStringLiteral("audio"),   QStringLiteral("video"),
-                                      QStringLiteral("image"),   QStringLiteral("document"),
-                                      QStringLiteral("archive"), QStringLiteral("code"),
-                                      QStringLiteral("other")};
-    QList<QPair<QString, CategoryStat>> out;
-    for (const QString& kind : kinds) {
-        const CategoryStat stat = totals.byKind.value(kind);
-        if (stat.count != 0)
-            out.append({kind, stat});
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto& a, const auto& b) { return a.second.bytes > b.second.bytes; });
-    return out;
+    return IndexFigures::categories(totals);
 }
 
 void StorageIndex::accessGranted()

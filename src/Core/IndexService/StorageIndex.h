@@ -4,16 +4,19 @@
 // published snapshot (and a held one, while the dashboard is hidden), runs full scans off the main
 // thread and publishes their results; its parts do the rest: IndexStore loads and saves the file,
 // ChangeFollower follows file-system changes with refreshes and folds, DashboardFeed hands every
-// publication to the dashboard build, and VolumeTracker follows the mounted volumes, their roots and
-// their readings. All state lives on the main thread; work off it comes back
-// through the index's mailbox, so nothing lands once the index is gone.
+// publication to the dashboard build, VolumeTracker follows the mounted volumes, their roots and
+// their readings, and IndexFigures works out the figures the interface reads. All state lives on the
+// main thread; work off it comes back through the index's mailbox, so nothing lands once the index is
+// gone.
 
 #include "Core/Dashboard/DashboardHandOff.h"
 #include "Core/IndexService/ChangeFollower.h"
+#include "Core/IndexService/IndexFigures.h"
 #include "Core/IndexService/DashboardFeed.h"
 #include "Core/IndexService/IncrementalScanner.h"
 #include "Core/IndexService/IndexEnvironment.h"
 #include "Core/IndexService/IndexStore.h"
+#include "Core/IndexService/IndexTiming.h"
 #include "Core/IndexService/VolumeTracker.h"
 #include "Platform/CancelToken.h"
 
@@ -23,7 +26,6 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,27 +50,9 @@ class StorageIndex : public QObject {
     Q_PROPERTY(QStringList insights READ insights NOTIFY insightsChanged)
 
 public:
-    using Clock = std::chrono::steady_clock;
-    using Millis = std::chrono::milliseconds;
-
-    // Every interval the index keeps; tests shorten them.
-    struct Timing {
-        Millis launchDelay{3000};
-        Millis timer{10000};
-        Millis saveDebounce{5000};
-        Millis saveImmediately{60000};   // since the last save
-        Millis holdRelease{120000};      // since the last publication
-        Millis eventLatency{3000};
-        Millis settle{2500};
-        Millis refreshSpacing{10000};
-        Millis lostFirst{5000};
-        Millis lostSpacing{600000};
-        Millis lostRetry{30000};
-        Millis lostExtra{1000};
-        Millis collapsedQuiet{30000};
-        Millis collapsedSpacing{300000};
-        Millis collapsedShortest{1000};
-    };
+    using Timing = IndexTiming;   // every interval the index keeps; tests shorten them
+    using Clock = IndexTiming::Clock;
+    using Millis = IndexTiming::Millis;
 
     struct Options {
         QString storeFile;            // empty: "storage-index.plist" in the support folder
@@ -80,6 +64,7 @@ public:
         QString home;                 // empty: the user's home folder
         std::optional<QList<IndexRoot>> roots;   // the boot roots; empty: derived from the boot volume
         Timing timing;
+        WallClock clock;              // empty: the real clock
         IndexEnvironment environment;
     };
 
@@ -124,12 +109,7 @@ public:
     QString lastIndexedLabel() const;
     static QString lastIndexedLabel(std::optional<Instant> lastIndexed, bool isScanning, Instant now);
     QStringList blockedFolders() const;
-    struct DayFigure {
-        qint64 day = 0;
-        qint64 count = 0;
-        qint64 bytes = 0;
-        bool operator==(const DayFigure&) const = default;
-    };
+    using DayFigure = IndexFigures::DayFigure;
     CategoryStat modified(int inLastDays) const;
     QList<DayFigure> activityDays(int days) const;
     static QList<QPair<QString, CategoryStat>> categories(const RootTotals& totals);
@@ -227,6 +207,7 @@ private:
     void afterLoad(std::function<void()> work);
     void installObservers();
     bool indexingEnabled() const;
+    bool indexesExternalVolumes() const;
 
     // Scans.
     void onTimer();
@@ -256,6 +237,7 @@ private:
     Options m_options;
     IndexEnvironment& env() { return m_options.environment; }
     const IndexEnvironment& env() const { return m_options.environment; }
+    const WallClock& clock() const { return m_options.clock; }
     QString m_home;
 
     // Index state.

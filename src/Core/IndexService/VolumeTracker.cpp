@@ -162,7 +162,7 @@ void VolumeTracker::recordHistory(ReadingKind kind)
     if (!env().recordReading)
         return;
     const StorageSnapshot& snapshot = m_index.working();
-    const QDateTime nowDate = QDateTime::currentDateTime();
+    const QDateTime nowDate = m_index.clock().now();
     const qint64 today = DayIndex::index(nowDate);
     const qint64 cleared = env().historyClearCount ? env().historyClearCount() : 0;
     for (const VolumeIdentity& volume : std::as_const(m_volumes)) {
@@ -239,7 +239,7 @@ void VolumeTracker::applyMounted(const QList<VolumeReader::Mounted>& mounted)
     QList<VolumeIdentity> volumes{boot};
     QSet<QString> seen;
     QStringList moved;
-    const double now = StorageScanner::nowReference();
+    const double now = m_index.clock().reference();
     for (const VolumeReader::Mounted& m : mounted) {
         if (seen.contains(m.identity.id) || m.identity.id == boot.id)
             continue;
@@ -392,7 +392,7 @@ void VolumeTracker::forgetDirectoriesUnder(const QStringList& prefixes, std::fun
     if (!done)
         done = [] {};
     const RootOwnership owners(m_roots);
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+    const bool external = m_index.indexesExternalVolumes();
     const StorageSnapshot& base = m_index.working();
     IncrementalScanner::Measured removals;
     for (auto it = base.directories.cbegin(); it != base.directories.cend(); ++it) {
