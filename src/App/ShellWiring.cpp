@@ -3,7 +3,6 @@
 #include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
-#include "Core/Browser/CollectionListing.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
