@@ -6,6 +6,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Models/FileKind.h"
+#include "Theme/KindStyle.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -69,24 +70,9 @@ QList<StorageIndicatorModel::Segment> StorageIndicatorModel::segments(
         const auto kind = FileKind::fromRawValue(raw);
         if (!kind || *kind == FileKind::folder)
             continue;
-        list.append({kindHex(*kind), double(stat.bytes) / used});
+        list.append({KindStyle::hex(*kind), double(stat.bytes) / used});
     }
     return list;
-}
-
-quint32 StorageIndicatorModel::kindHex(FileKind kind)
-{
-    switch (kind) {
-    case FileKind::folder: return 0x8E8E93;
-    case FileKind::audio: return 0xFF453A;
-    case FileKind::video: return 0x5E9BFF;
-    case FileKind::image: return 0xFFB340;
-    case FileKind::document: return 0xE0E0E0;
-    case FileKind::archive: return 0xC792EA;
-    case FileKind::code: return 0x4FD1C5;
-    case FileKind::other: return 0x9A9A9A;
-    }
-    return 0x9A9A9A;
 }
 
 QString StorageIndicatorModel::wholePercent(double fraction)

@@ -58,8 +58,6 @@ public:
     // One segment per kind with files, largest first (the list from StorageIndex::categories), at
     // most six; each a share of the used bytes (at least 1).
     static QList<Segment> segments(const QList<QPair<QString, CategoryStat>>& categories, qint64 usedBytes);
-    // The kind's colour 0xRRGGBB (the codec chip and the meter draw with it).
-    static quint32 kindHex(FileKind kind);
     // "37 %" in the locale's way.
     static QString wholePercent(double fraction);
 
