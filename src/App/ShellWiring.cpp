@@ -1,10 +1,11 @@
 #include "App/ShellWiring.h"
 
+#include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
-#include "Core/Browser/CollectionListing.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/SettingsHooks.h"
@@ -33,6 +34,20 @@ namespace qm {
 namespace {
 Browser& browser() { return Browser::shared(); }
 
+FileOperationQueue& operations() { return FileOperationQueue::shared(); }
+
+// The title of the Redo item: the kind of the work it brings back (an undone copy reads "Redo Copy").
+QString redoTitle(const FileOperationQueue& queue, const OperationRecord& record)
+{
+    if (record.reverses) {
+        for (const OperationRecord& other : queue.history()) {
+            if (other.id == *record.reverses)
+                return redoMenuTitle(other.kind);
+        }
+    }
+    return redoMenuTitle(record.kind);
+}
+
 // The desktop's file chooser for a collection's cover: one picture file, no folders.
 std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& message)
 {
@@ -59,6 +74,9 @@ bool canReceiveFiles(const Browser& b)
 ShellServices makeShellServices()
 {
     ShellServices s;
+    // Before anything makes the shared index: without it the index reads no volume and builds no
+    // dashboard.
+    IndexWiring::install();
     SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
     SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
@@ -102,6 +120,21 @@ ShellServices makeShellServices()
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
         in.canReceiveFiles = canReceiveFiles(b);
+        const FileOperationQueue& queue = operations();
+        const auto undoable = queue.undoable();
+        in.undoTitle = undoable ? undoMenuTitle(undoable->kind) : QString();
+        const auto redoable = queue.redoable();
+        in.redoTitle = redoable ? redoTitle(queue, *redoable) : QString();
+    };
+    // Undo, redo and the quit question's count of running jobs come from the file-operation queue.
+    s.activeJobCount = [] { return int(operations().active().size()); };
+    s.undo = [] {
+        if (const auto record = operations().undoable())
+            operations().undo(record->id);
+    };
+    s.redo = [] {
+        if (const auto record = operations().redoable())
+            operations().undo(record->id);
     };
     s.bindWindowModel = [](MainWindowModel& model) {
         Browser& b = browser();

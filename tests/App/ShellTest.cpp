@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "App/CommandContext.h"
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
@@ -8,6 +9,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/ModalGate.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Defaults.h"
 #include "support/TestSupport.h"
@@ -116,6 +118,8 @@ TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
         EXPECT_EQ(delegate.windowModel().pane(), "storage");
         ASSERT_NE(StorageIndex::existing(), nullptr);   // the first window made the index
         EXPECT_TRUE(StorageIndex::existing()->dashboardOnScreen());
+        // The wired index reads the startup volume (the status bar's used and free figures).
+        EXPECT_TRUE(qmtest::waitUntil([] { return StorageIndex::existing()->volume().total > 0; }, 20s));
         Browser::shared().navigate(QDir::homePath());
         EXPECT_EQ(delegate.windowModel().pane(), "folder");
         EXPECT_FALSE(StorageIndex::existing()->dashboardOnScreen());
@@ -129,6 +133,26 @@ TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
     MenuBarController::resetShared();
     KeyWindowTracker::resetShared();
     LaunchIntent::resetShared();
+}
+
+TEST(ShellWithServices, UndoAndTheQuitCountComeFromTheOperationQueue)
+{
+    ShellServices services = makeShellServices();
+    ASSERT_TRUE(services.undo && services.redo && services.activeJobCount && services.readInputs);
+    const QString dir = qmtest::makeTempDir(QStringLiteral("undo"));
+    const QString file = dir + "/letter.txt";
+    ASSERT_TRUE(qmtest::writeFile(file, "dear"));
+    FileOperationQueue& queue = FileOperationQueue::shared();
+    const qsizetype before = queue.history().size();
+    ASSERT_TRUE(queue.submit(FileOperationKind::trash, {file}).has_value());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return queue.history().size() > before && !queue.hasActive(); }, 10s));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(services.activeJobCount(), 0);
+    CommandInputs in;
+    services.readInputs(in);
+    EXPECT_EQ(in.undoTitle, undoMenuTitle(FileOperationKind::trash));
+    services.undo();   // the Edit menu's Undo puts the file back
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(file); }, 10s));
 }
 
 TEST(ShellWithServices, QuitPutsPendingDefaultsOnDisk)

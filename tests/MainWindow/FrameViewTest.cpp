@@ -3,6 +3,7 @@
 // progress bar as drawn. Pictures go to QM_SHOT_DIR when it is set, else to the sandbox.
 #include "RootView/RootState.h"
 #include "Core/Browser/Browser.h"
+#include "Core/Browser/Place.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "support/TestSupport.h"
@@ -178,6 +179,32 @@ TEST_F(Frame, TheTrashQuestionAsksAndCancelLeavesTheFiles)
     shot("main-window-trash-question");
     QTest::keyClick(window.get(), Qt::Key_Escape);   // the cancel button's role
     EXPECT_FALSE(browser->pendingTrash().has_value());
+    EXPECT_FALSE(dialog->isVisible());
+    state->setBrowserObject(nullptr);
+}
+
+TEST_F(Frame, AnEjectTheSystemRefusesIsAnAlertOfTheWindow)
+{
+    open({1100, 680});
+    BrowserServices services;
+    services.eject = [](const QString&) { return VolumeEject::Outcome{false, QStringLiteral("The device is busy.")}; };
+    auto browser = std::make_unique<Browser>(qmtest::makeTempDir(QStringLiteral("b")), [] { return BrowserSettings{}; },
+                                             services);
+    state->setBrowserObject(browser.get());
+    Place stick;
+    stick.id = QStringLiteral("stick");
+    stick.name = QStringLiteral("Stick");
+    stick.url = QStringLiteral("/media/stick");
+    stick.isVolume = true;
+    browser->eject(stick);
+    QQuickItem* dialog = item("alertDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return dialog->isVisible(); }, 10s));
+    EXPECT_EQ(dialog->property("title").toString(), QString::fromUtf8("Could not eject \u201CStick\u201D"));
+    EXPECT_EQ(dialog->property("message").toString(), QStringLiteral("The device is busy."));
+    shot("main-window-eject-alert");
+    QTest::keyClick(window.get(), Qt::Key_Escape);   // OK
+    EXPECT_FALSE(state->alertShown());
     EXPECT_FALSE(dialog->isVisible());
     state->setBrowserObject(nullptr);
 }

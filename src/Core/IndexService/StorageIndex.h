@@ -137,6 +137,8 @@ public:
     void select(const VolumeIdentity& volume) { m_tracker->select(volume); }
     VolumeIdentity bootVolume() const { return m_tracker->bootVolume(); }
     const VolumeInfo& volume() const { return m_tracker->bootInfo(); }
+    // Whether the startup volume has been read yet; before that `volume()` holds its name only.
+    bool hasVolumeReading() const { return m_tracker->hasBootReading(); }
     const QHash<QString, VolumeInfo>& volumeInfos() const { return m_tracker->infos(); }
     VolumeInfo selectedInfo() const { return m_tracker->selectedInfo(); }
     // Reads the capacities of the mounted volumes and records the day's reading.

@@ -36,6 +36,8 @@ public:
     const VolumeIdentity& selected() const { return m_selected; }
     VolumeIdentity bootVolume() const;
     const VolumeInfo& bootInfo() const { return m_bootInfo; }
+    // Whether the boot volume has been read yet; before that `bootInfo()` holds its name only.
+    bool hasBootReading() const { return m_readings.contains(bootVolume().id); }
     const QHash<QString, VolumeInfo>& infos() const { return m_infos; }
     VolumeInfo selectedInfo() const;
     bool isReadInFlight() const { return m_readInFlight || !m_externalReadsInFlight.isEmpty(); }

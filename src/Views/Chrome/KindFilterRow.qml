@@ -15,6 +15,22 @@ Flickable {
     clip: true
     WindowContext.tourAnchor: "browse"
 
+    // A soft edge on the side where more chips wait, so a cut chip reads as "scroll for more".
+    Rectangle {
+        objectName: "moreChips"
+        parent: row
+        anchors.right: parent.right
+        width: 36
+        height: parent.height
+        z: 1
+        visible: row.contentX + row.width < row.contentWidth - 1
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.withAlpha(Theme.panel, 0) }
+            GradientStop { position: 1; color: Theme.panel }
+        }
+    }
+
     Row {
         id: chips
         x: 22

@@ -60,10 +60,11 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 16
         Stat { objectName: "filesStat"; symbol: "doc.on.doc"; value: bar.model.filesValue; label: qsTr("files") }
-        Divider { anchors.verticalCenter: parent.verticalCenter }
-        Stat { objectName: "usedStat"; symbol: "internaldrive"; value: bar.model.usedValue; label: qsTr("used") }
-        Divider { anchors.verticalCenter: parent.verticalCenter }
-        Stat { objectName: "freeStat"; symbol: "chart.pie"; value: bar.model.freeValue; label: qsTr("free") }
+        // Used and free wait for the volume's first reading.
+        Divider { anchors.verticalCenter: parent.verticalCenter; visible: bar.model.usedValue.length > 0 }
+        Stat { objectName: "usedStat"; visible: value.length > 0; symbol: "internaldrive"; value: bar.model.usedValue; label: qsTr("used") }
+        Divider { anchors.verticalCenter: parent.verticalCenter; visible: bar.model.freeValue.length > 0 }
+        Stat { objectName: "freeStat"; visible: value.length > 0; symbol: "chart.pie"; value: bar.model.freeValue; label: qsTr("free") }
     }
 
     Row {

@@ -9,32 +9,19 @@
 #include "Core/Stores/ControlPanelStore.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 
 namespace qm {
 
-namespace {
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
-}
-} // namespace
-
 StatusBarModel::StatusBarModel(QObject* parent)
-    : StatusBarModel(&ChromeSources::browser(), &ChromeSources::index(), &ChromeSources::queue(), &monotonicMs,
+    : StatusBarModel(&ChromeSources::browser(), &ChromeSources::index(), &ChromeSources::queue(), &ScanProgress::monotonicMs,
                      parent)
 {
 }
 
 StatusBarModel::StatusBarModel(Browser* browser, StorageIndex* index, FileOperationQueue* queue,
                                ProgressGate::Clock clock, QObject* parent)
-    : QObject(parent), m_browser(browser), m_index(index), m_queue(queue), m_gate(100, std::move(clock))
+    : QObject(parent), m_browser(browser), m_index(index), m_queue(queue), m_scan(index, std::move(clock))
 {
     const auto update = [this] { refresh(); };
     if (m_browser)
@@ -43,18 +30,8 @@ StatusBarModel::StatusBarModel(Browser* browser, StorageIndex* index, FileOperat
         connect(m_index, &StorageIndex::snapshotChanged, this, update);
         connect(m_index, &StorageIndex::volumesChanged, this, update);
         connect(m_index, &StorageIndex::lastIndexedChanged, this, update);
-        connect(m_index, &StorageIndex::isScanningChanged, this, [this] {
-            m_gate.reset();
-            m_scanned = m_index->scanProgress();
-            refresh();
-        });
-        connect(m_index, &StorageIndex::scanProgressChanged, this, [this] { m_gate.offer(m_index->scanProgress()); });
-        m_scanned = m_index->scanProgress();
     }
-    connect(&m_gate, &ProgressGate::deliver, this, [this](qint64 value) {
-        m_scanned = value;
-        refresh();
-    });
+    connect(&m_scan, &ScanProgress::changed, this, update);
     if (m_queue)
         connect(m_queue, &FileOperationQueue::jobsChanged, this, update);
     connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, update);
@@ -93,14 +70,16 @@ void StatusBarModel::refresh()
 {
     QString files, used, freeText, activity, operation, lastIndexed;
     double fraction = 0;
-    const bool scanning = m_index && m_index->isScanning();
     if (m_index) {
         files = QLocale().toString(m_index->snapshot().totalFiles());
-        used = ByteFormat::string(usedBytes(m_index->volume()));
-        freeText = ByteFormat::string(m_index->volume().free);
+        // No figure before the volume is read: a zero there would be false.
+        if (m_index->hasVolumeReading()) {
+            used = ByteFormat::string(usedBytes(m_index->volume()));
+            freeText = ByteFormat::string(m_index->volume().free);
+        }
         lastIndexed = QCoreApplication::translate("StatusBar", "Last indexed: ") + m_index->lastIndexedLabel();
     }
-    activity = activityText(scanning, m_scanned, m_browser && m_browser->isLoading());
+    activity = activityText(m_scan.isScanning(), m_scan.scanned(), m_browser && m_browser->isLoading());
     if (m_queue) {
         if (const auto job = m_queue->running()) {
             const qint64 total = job->extraction ? job->extraction->fileCount() : job->steps.size();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgressGate.h"
+#include "ScanProgress.h"
 #include "Core/Operations/OperationModel.h"
 
 #include <QObject>
@@ -19,7 +19,7 @@ struct VolumeInfo;
 // the startup volume, what the program is busy with (reading a folder, indexing), the running file
 // operation ("Copying 2/5") and the age of the last index. It reads the browser, the index and the
 // operation queue it was made with (ChromeSources) and changes nothing but the control panel, whose
-// operations section the chip reveals. The scan count reaches it through a ProgressGate (at most ten
+// operations section the chip reveals. The scan count reaches it through ScanProgress (at most ten
 // times a second). Main thread only.
 class StatusBarModel : public QObject {
     Q_OBJECT
@@ -38,6 +38,7 @@ public:
                    QObject* parent = nullptr);
 
     QString filesValue() const { return m_files; }
+    // Both empty until the startup volume has been read.
     QString usedValue() const { return m_used; }
     QString freeValue() const { return m_free; }
     // Empty while nothing is read or indexed.
@@ -65,9 +66,8 @@ private:
     QPointer<Browser> m_browser;
     QPointer<StorageIndex> m_index;
     QPointer<FileOperationQueue> m_queue;
-    ProgressGate m_gate;
+    ScanProgress m_scan;
     QTimer m_ageTimer;
-    qint64 m_scanned = 0;
     QString m_files, m_used, m_free, m_activity, m_operation, m_lastIndexed;
     double m_fraction = 0;
 

@@ -109,6 +109,15 @@ AbstractButton {
                     radius: 3
                     color: "transparent"
                     clip: true
+                    // Used space the index does not cover (system files, other volumes' roots)
+                    // in a quiet tone, so the bar still reads as full as the percent says.
+                    Rectangle {
+                        objectName: "meterRemainder"
+                        visible: card.model.segments.length > 0
+                        width: meter.filled
+                        height: 6
+                        color: Theme.withAlpha(Theme.textPrimary, 0.24)
+                    }
                     Row {
                         objectName: "meterSegments"
                         visible: card.model.segments.length > 0
@@ -137,6 +146,8 @@ AbstractButton {
         }
 
         Row {
+            objectName: "figures"
+            visible: card.model.usedText.length > 0
             width: parent.width
             spacing: 4
             Text { id: usedBytes; text: card.model.usedText; textFormat: Text.PlainText; font.pixelSize: 11; color: Theme.textSecond }

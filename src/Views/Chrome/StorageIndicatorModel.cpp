@@ -6,36 +6,24 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Models/FileKind.h"
+#include "Theme/KindStyle.h"
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 
 #include <cmath>
 
 namespace qm {
 
-namespace {
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
-}
-} // namespace
-
 StorageIndicatorModel::StorageIndicatorModel(QObject* parent)
-    : StorageIndicatorModel(&ChromeSources::browser(), &ChromeSources::index(), &monotonicMs, parent)
+    : StorageIndicatorModel(&ChromeSources::browser(), &ChromeSources::index(), &ScanProgress::monotonicMs, parent)
 {
 }
 
 StorageIndicatorModel::StorageIndicatorModel(Browser* browser, StorageIndex* index, ProgressGate::Clock clock,
                                              QObject* parent)
-    : QObject(parent), m_browser(browser), m_index(index), m_gate(100, std::move(clock))
+    : QObject(parent), m_browser(browser), m_index(index), m_scanProgress(index, std::move(clock))
 {
     const auto update = [this] { refresh(); };
     if (m_browser)
@@ -43,18 +31,8 @@ StorageIndicatorModel::StorageIndicatorModel(Browser* browser, StorageIndex* ind
     if (m_index) {
         connect(m_index, &StorageIndex::snapshotChanged, this, update);
         connect(m_index, &StorageIndex::volumesChanged, this, update);
-        connect(m_index, &StorageIndex::isScanningChanged, this, [this] {
-            m_gate.reset();
-            m_scanned = m_index->scanProgress();
-            refresh();
-        });
-        connect(m_index, &StorageIndex::scanProgressChanged, this, [this] { m_gate.offer(m_index->scanProgress()); });
-        m_scanned = m_index->scanProgress();
     }
-    connect(&m_gate, &ProgressGate::deliver, this, [this](qint64 value) {
-        m_scanned = value;
-        refresh();
-    });
+    connect(&m_scanProgress, &ScanProgress::changed, this, update);
     connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, update);
     refresh();
 }
@@ -92,24 +70,9 @@ QList<StorageIndicatorModel::Segment> StorageIndicatorModel::segments(
         const auto kind = FileKind::fromRawValue(raw);
         if (!kind || *kind == FileKind::folder)
             continue;
-        list.append({kindHex(*kind), double(stat.bytes) / used});
+        list.append({KindStyle::hex(*kind), double(stat.bytes) / used});
     }
     return list;
-}
-
-quint32 StorageIndicatorModel::kindHex(FileKind kind)
-{
-    switch (kind) {
-    case FileKind::folder: return 0x8E8E93;
-    case FileKind::audio: return 0xFF453A;
-    case FileKind::video: return 0x5E9BFF;
-    case FileKind::image: return 0xFFB340;
-    case FileKind::document: return 0xE0E0E0;
-    case FileKind::archive: return 0xC792EA;
-    case FileKind::code: return 0x4FD1C5;
-    case FileKind::other: return 0x9A9A9A;
-    }
-    return 0x9A9A9A;
 }
 
 QString StorageIndicatorModel::wholePercent(double fraction)
@@ -126,14 +89,18 @@ void StorageIndicatorModel::refresh()
     if (m_index) {
         const VolumeInfo& volume = m_index->volume();
         name = volume.name;
-        const qint64 usedBytes = std::max<qint64>(0, volume.total - volume.free);
-        fraction = usedFraction(volume);
-        percent = wholePercent(fraction);
-        used = ByteFormat::string(usedBytes);
-        freeText = ByteFormat::string(volume.free);
-        segs = segments(StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id)), usedBytes);
-        if (m_index->isScanning())
-            scan = QCoreApplication::translate("StorageIndicator", "Analysing · %1 files").arg(QLocale().toString(m_scanned));
+        // Before the volume is read the card shows its name and an empty meter, no false zeros.
+        if (m_index->hasVolumeReading()) {
+            const qint64 usedBytes = std::max<qint64>(0, volume.total - volume.free);
+            fraction = usedFraction(volume);
+            percent = wholePercent(fraction);
+            used = ByteFormat::string(usedBytes);
+            freeText = ByteFormat::string(volume.free);
+            segs = segments(StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id)), usedBytes);
+        }
+        if (m_scanProgress.isScanning())
+            scan = QCoreApplication::translate("StorageIndicator", "Analysing · %1 files")
+                       .arg(QLocale().toString(m_scanProgress.scanned()));
     }
     const bool storage = m_browser && m_browser->showStorage();
     if (name == m_name && percent == m_percent && used == m_used && freeText == m_free && scan == m_scan

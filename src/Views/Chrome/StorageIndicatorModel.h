@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgressGate.h"
+#include "ScanProgress.h"
 #include "Core/Index/IndexRecords.h"
 
 #include <QObject>
@@ -18,7 +18,7 @@ struct VolumeInfo;
 // The startup-disk card of the sidebar's foot: the volume's name, the share in use, the used space
 // split by file kind (at most six segments, largest first), used and free bytes, and the scan count
 // while the index walks. A click shows the storage dashboard. Reads the index and browser it was made
-// with (ChromeSources); the scan count passes a ProgressGate. Main thread only.
+// with (ChromeSources); the scan count comes through ScanProgress. Main thread only.
 class StorageIndicatorModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -58,8 +58,6 @@ public:
     // One segment per kind with files, largest first (the list from StorageIndex::categories), at
     // most six; each a share of the used bytes (at least 1).
     static QList<Segment> segments(const QList<QPair<QString, CategoryStat>>& categories, qint64 usedBytes);
-    // The kind's colour 0xRRGGBB (the codec chip and the meter draw with it).
-    static quint32 kindHex(FileKind kind);
     // "37 %" in the locale's way.
     static QString wholePercent(double fraction);
 
@@ -69,8 +67,7 @@ Q_SIGNALS:
 private:
     QPointer<Browser> m_browser;
     QPointer<StorageIndex> m_index;
-    ProgressGate m_gate;
-    qint64 m_scanned = 0;
+    ScanProgress m_scanProgress;
     QString m_name, m_percent, m_used, m_free, m_scan;
     double m_fraction = 0;
     QList<Segment> m_segments;

@@ -2,7 +2,7 @@ import QtQuick
 import Quillmoor
 
 // One of the window's questions (the Trash confirmation, the extraction conflict, the operation
-// notice): a scrim over the window and a card with the title, the message and the buttons. Each
+// notice, an alert such as a refused eject): a scrim over the window and a card with the title, the message and the buttons. Each
 // button is {label, role: "" | "destructive" | "cancel", action}; Escape runs the cancel button's
 // action. Shown while `shown` is true; it owns the keyboard focus while it is up.
 FocusScope {

@@ -76,7 +76,11 @@ void RootState::setBrowserObject(QObject* object)
                        << connect(m_browser, &Browser::pendingTrashChanged, this, &RootState::trashChanged)
                        << connect(m_browser, &Browser::pendingTrashBytesChanged, this, &RootState::trashChanged)
                        << connect(m_browser, &Browser::activeCollectionChanged, this, &RootState::trashChanged)
-                       << connect(m_browser, &Browser::isFavoritesViewChanged, this, &RootState::trashChanged);
+                       << connect(m_browser, &Browser::isFavoritesViewChanged, this, &RootState::trashChanged)
+                       << connect(m_browser, &Browser::ejectFailed, this, [this](const QString& title, const QString& detail) {
+                              m_alert = {title, detail};
+                              Q_EMIT alertChanged();
+                          });
     }
     Q_EMIT browserChanged();
     sheetInputsChanged();
@@ -290,6 +294,14 @@ void RootState::recoverNotice()
 
 void RootState::expandNotice() { FileOperationQueue::shared().expandNotice(); }
 void RootState::dismissNotice() { FileOperationQueue::shared().clearNotice(); }
+
+void RootState::dismissAlert()
+{
+    if (!m_alert)
+        return;
+    m_alert.reset();
+    Q_EMIT alertChanged();
+}
 
 // --- reactions
 

@@ -63,6 +63,11 @@ class RootState : public QObject {
     Q_PROPERTY(QString noticeBody READ noticeBody NOTIFY noticeChanged)
     Q_PROPERTY(bool noticeCanExpand READ noticeCanExpand NOTIFY noticeChanged)
     Q_PROPERTY(QString noticeRecoveryTitle READ noticeRecoveryTitle NOTIFY noticeChanged)
+
+    // --- an alert from the browser (an eject the system refused)
+    Q_PROPERTY(bool alertShown READ alertShown NOTIFY alertChanged)
+    Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY alertChanged)
+    Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY alertChanged)
 public:
     // An extraction that meets existing items (kept here until the archive service exists).
     struct Conflict {
@@ -130,6 +135,12 @@ public:
     Q_INVOKABLE void expandNotice();
     Q_INVOKABLE void dismissNotice();
 
+    // The newest alert wins; OK clears it.
+    bool alertShown() const { return m_alert.has_value(); }
+    QString alertTitle() const { return m_alert ? m_alert->first : QString(); }
+    QString alertMessage() const { return m_alert ? m_alert->second : QString(); }
+    Q_INVOKABLE void dismissAlert();
+
 Q_SIGNALS:
     void browserChanged();
     void sidebarWidthChanged();
@@ -143,6 +154,7 @@ Q_SIGNALS:
     void trashChanged();
     void conflictChanged();
     void noticeChanged();
+    void alertChanged();
     // The answer to the conflict shown, for the archive service once it exists.
     void conflictAnswered(const QStringList& conflicts, const QString& container, qm::RootState::ConflictAnswer answer);
 
@@ -157,6 +169,7 @@ private:
     bool m_copyQueuePicking = false;
     std::optional<RootSheet> m_shownSheet;
     std::optional<Conflict> m_conflict;
+    std::optional<QPair<QString, QString>> m_alert;   // title, message
     std::optional<QUuid> m_newestRecord;
 };
 

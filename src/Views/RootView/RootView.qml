@@ -4,7 +4,7 @@ import Quillmoor
 // The whole content of the main window. Layers from the bottom: the backdrop and the main content
 // (both built only once the first run is completed or the onboarding let it mount), the command
 // palette (z 10), the onboarding (z 100), and over everything the product tour. The main content
-// holds the working area (transport bar; sidebar, main pane and control panel with a resize handle
+// holds the working area (top bar; sidebar, main pane and control panel with a resize handle
 // between neighbours; the video overlay; the status bar), the window's one sheet and its three
 // questions. The lock that rows read (WindowContext.interactionLocked) covers the main content.
 //
@@ -32,7 +32,7 @@ Item {
     readonly property bool panelOpen: rootState.controlPanelOpen
 
     // --- the slots' views (placeholders until each view is built)
-    property Component transportBarView: Component { PanePlaceholder { title: qsTr("Transport bar"); role: "bar"; implicitHeight: 44 } }
+    property Component transportBarView: Component { TopBar {} }
     property Component sidebarView: Component { SidebarView { model: SidebarModel {} } }
     property Component folderView: Component {
         Item {
@@ -204,6 +204,14 @@ Item {
                 list.push({ label: qsTr("OK"), role: "cancel", action: () => rootState.dismissNotice() })
                 return list
             }
+        }
+        // An alert from the browser (an eject the system refused), after the questions.
+        RootDialog {
+            objectName: "alertDialog"
+            shown: rootState.alertShown && !rootState.trashAsked && !rootState.conflictAsked && !rootState.noticeShown
+            title: rootState.alertTitle
+            message: rootState.alertMessage
+            buttons: [ { label: qsTr("OK"), role: "cancel", action: () => rootState.dismissAlert() } ]
         }
     }
 

@@ -1,5 +1,7 @@
 #include "Views/Sidebar/SidebarModel.h"
 
+#include "Views/Chrome/ChromeSources.h"
+
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/DragSession.h"
 #include "Core/Browser/DropCollector.h"
@@ -39,7 +41,7 @@ QString filesSentence(qsizetype count)
 } // namespace
 
 SidebarModel::SidebarModel(QObject* parent)
-    : SidebarModel(Browser::shared(), CollectionStore::shared(), &StorageIndex::shared(), parent)
+    : SidebarModel(ChromeSources::browser(), CollectionStore::shared(), &ChromeSources::index(), parent)
 {
 }
 

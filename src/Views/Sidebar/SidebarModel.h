@@ -8,7 +8,8 @@
 // Main thread. Free space is read by the browser on its own thread and arrives through
 // deviceSpaceChanged; a collection drop is delivered after the drop handler has returned, with the
 // copy modifier and the drag session's selection as they were at the drop. Failures (eject) come
-// out as the signal ejectFailed(message, detail); nothing else reports errors.
+// out as the signal ejectFailed(message, detail) (the window shows the browser's own as an alert);
+// nothing else reports errors.
 
 #include <QObject>
 #include <QPointer>

@@ -159,16 +159,25 @@ Item {
 
         Rectangle { width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
 
+        // The footer: the startup-disk card beside the settings button.
         Item {
             id: bottomBar
             width: parent.width
-            height: 48
+            height: Math.max(48, diskCard.implicitHeight + 20)
+            StorageIndicator {
+                id: diskCard
+                x: 10
+                y: 10
+                width: parent.width - x - 8 - settingsButton.width - 10
+                height: implicitHeight
+            }
             AbstractButton {
                 id: settingsButton
                 WindowContext.tourAnchor: "settings"
                 anchors.right: parent.right
                 anchors.rightMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 10
                 width: 28
                 height: 28
                 hoverEnabled: true
@@ -229,30 +238,6 @@ Item {
                 }
                 ModalPresenter { name: "shared"; presented: editorPopup.visible }
             }
-        }
-    }
-
-    // An eject the system refused.
-    Dialog {
-        id: ejectAlert
-        property string detail
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        standardButtons: Dialog.Ok
-        Label {
-            text: ejectAlert.detail
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            width: 320
-        }
-    }
-    Connections {
-        target: sidebar.model
-        function onEjectFailed(message, detail) {
-            ejectAlert.title = message
-            ejectAlert.detail = detail
-            ejectAlert.open()
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "Views/Chrome/ChromeSources.h"
 #include "Views/FolderView/MainPaneModel.h"
 #include "Core/Browser/Browser.h"
+#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 
@@ -53,6 +54,19 @@ void fixture(qm::viewshot::Fixture& f)
     options.followsFileEvents = false;
     options.storeFile = f.folder + QStringLiteral("/index/storage-index.plist");
     options.home = f.folder;
+    // A fixed reading of the startup volume (the picture must not depend on the machine's disk)
+    // and the program's own dashboard build, so the ticker has facts.
+    options.environment.readVolumes = [](const QList<qm::VolumeReader::Target>& targets,
+                                         const qm::IndexEnvironment::Readings&) {
+        qm::IndexEnvironment::Readings out;
+        for (const auto& t : targets)
+            out.insert(t.id, qm::VolumeReader::Reading{{QStringLiteral("Studio Disk"), 10'000'000, 5'600'000},
+                                                       5'600'000});
+        return out;
+    };
+    options.environment.buildDashboard = [](const qm::DashboardBuildInputs& inputs, const qm::CancelToken& stop) {
+        return qm::DashboardPublication::build(inputs, stop);
+    };
     auto* index = new qm::StorageIndex(options, f.keep);
     qm::IndexRoot indexRoot{f.folder, index->bootVolume(), false};
     // The index reads its store off the main thread first; the scan and the volume reading follow.
@@ -74,14 +88,17 @@ void fixture(qm::viewshot::Fixture& f)
     waitFor([&scanned] { return scanned; }, 8000);
     index->refreshVolumes(qm::ReadingKind::daily);
     waitFor([index] { return index->volume().total > 0; }, 3000);
+    index->rebuildDerived();
+    waitFor([index] { return index->derived().dashboard != nullptr; }, 5000);
     qm::ChromeSources::setIndex(index);
 }
 
 } // namespace
 
 QM_VIEWSHOT_VIEW(chromeWindow, {.name = "chrome.window",
-                                .description = "The main window with toolbar, crumbs, header, action row, kind filter, "
-                                               "folder list, status bar and the sidebar's disk card",
+                                .description = "The main window with the top bar's light and ticker, toolbar, crumbs, "
+                                               "header, action row, kind filter, folder list, status bar and the "
+                                               "sidebar's disk card",
                                 .source = "qrc:/viewshot/views/ChromeFixture.qml",
                                 .size = {1440, 900},
                                 .setup = fixture,
@@ -91,6 +108,12 @@ QM_VIEWSHOT_VIEW(chromeStatusBar, {.name = "chrome.statusbar",
                                    .source = "qrc:/Quillmoor/Chrome/StatusBar.qml",
                                    .size = {1100, 32},
                                    .setup = fixture})
+QM_VIEWSHOT_VIEW(chromeTopBar, {.name = "chrome.topbar",
+                                .description = "The top bar: ambient light and the fact ticker over a fixture index",
+                                .source = "qrc:/Quillmoor/Chrome/TopBar.qml",
+                                .size = {1100, 44},
+                                .setup = fixture,
+                                .settleMs = 1600})
 QM_VIEWSHOT_VIEW(chromeDisk, {.name = "chrome.disk",
                               .description = "The startup-disk card of the sidebar's foot",
                               .source = "qrc:/viewshot/views/ChromeDiskFixture.qml",

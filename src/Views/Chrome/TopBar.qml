@@ -1,0 +1,49 @@
+import QtQuick
+import Quillmoor
+
+// The window's top bar. While no media item is current (there is no player yet, so always) its
+// background shows the ambient light in the accent's colours, as strong as the ambient-light dial
+// says, and the fact ticker across its whole width; both take no clicks.
+Item {
+    id: bar
+    objectName: "topBar"
+    implicitHeight: 44
+    Accessible.role: Accessible.ToolBar
+    Accessible.name: qsTr("Top bar")
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.withAlpha(Theme.bar, 0.9)
+    }
+    // One clock for both: the light and the ticker move in the same ten frames a second.
+    Timer {
+        interval: 100
+        repeat: true
+        running: ticker.drifting || light.moving
+        onTriggered: {
+            if (ticker.drifting)
+                ticker.step()
+            if (light.moving)
+                light.advance()
+        }
+    }
+    AmbienceLayer {
+        id: light
+        ownFrames: false
+        anchors.fill: parent
+        strength: light.model.strengthFor(Theme.ambientOffset)
+        accent: Theme.accentName
+        ramp: Theme.accentAmbience
+    }
+    TopBarTicker {
+        id: ticker
+        ownFrames: false
+        anchors.fill: parent
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Theme.firmEdgeSubtle
+    }
+}

@@ -1,0 +1,176 @@
+// The frame's views on screen (offscreen platform) over an index of their own: the top bar's ticker
+// and light, the status bar and disk card before and after the volume is read. Pictures go to
+// QM_SHOT_DIR when it is set, else to the sandbox.
+
+#include "AmbienceModel.h"
+#include "ChromeSources.h"
+#include "StatusBarModel.h"
+#include "StorageIndicatorModel.h"
+#include "TickerModel.h"
+#include "Core/Dashboard/DashboardPublication.h"
+#include "Core/Format/ByteFormat.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+
+#include <atomic>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An index over a small folder of its own: no timers, no watcher; the volume reads as a fixed
+// 8 MB disk with 3 MB free, and only while `volumeReadable` holds.
+std::unique_ptr<StorageIndex> makeIndex(std::shared_ptr<std::atomic<bool>> volumeReadable = {})
+{
+    if (!volumeReadable)
+        volumeReadable = std::make_shared<std::atomic<bool>>(true);
+    const QString dir = qmtest::makeTempDir(QStringLiteral("frame"));
+    qmtest::writeFile(dir + "/songs/a.mp3", QByteArray(300'000, 'a'));
+    qmtest::writeFile(dir + "/songs/b.flac", QByteArray(500'000, 'b'));
+    qmtest::writeFile(dir + "/film.mp4", QByteArray(900'000, 'v'));
+    qmtest::writeFile(dir + "/notes.txt", QByteArray(2'000, 't'));
+    StorageIndex::Options options;
+    options.selfStarting = false;
+    options.followsFileEvents = false;
+    options.storeFile = dir + "/store/storage-index.plist";
+    options.home = dir;
+    options.environment.readVolumes = [volumeReadable](const QList<VolumeReader::Target>& targets,
+                                                       const IndexEnvironment::Readings&) {
+            IndexEnvironment::Readings out;
+            for (const auto& t : targets)
+                if (*volumeReadable)
+                out.insert(t.id, VolumeReader::Reading{{QStringLiteral("Disk"), 8'000'000, 3'000'000}, 3'000'000});
+            return out;
+        };
+    options.environment.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
+        return DashboardPublication::build(inputs, stop);
+    };
+    auto index = std::make_unique<StorageIndex>(options);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return index->isLoaded(); }, 10s));
+    bool scanned = false;
+    index->runScan({IndexRoot{dir, index->bootVolume(), false}}, false, [&] { scanned = true; });
+    EXPECT_TRUE(qmtest::waitUntil([&] { return scanned; }, 20s));
+    return index;
+}
+
+class FrameViews : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        ChromeSources::setIndex(nullptr);
+    }
+    void open(const char* qml, QSize size)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n") + qml + "\n}",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        window->resize(size);
+        window->show();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 5s));
+    }
+    template<typename T>
+    T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    QImage shot(const QString& name)
+    {
+        qmtest::spin(300ms);
+        const QImage image = window->grabWindow();
+        const QString dir = qEnvironmentVariableIsSet("QM_SHOT_DIR") ? qEnvironmentVariable("QM_SHOT_DIR")
+                                                                      : qmtest::sandboxRoot();
+        image.save(dir + "/" + name + ".png");
+        return image;
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+} // namespace
+
+TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
+{
+    auto index = makeIndex();
+    index->refreshVolumes(ReadingKind::daily);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return index->hasVolumeReading(); }, 5s));
+    index->rebuildDerived();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return index->derived().dashboard != nullptr; }, 20s));
+    ChromeSources::setIndex(index.get());
+    AppSettings::shared().setTopBarWashEnabled(true);
+    AppSettings::shared().setTopBarWashBrightness(100);
+
+    open("TopBar { anchors.fill: parent }", {900, 44});
+    auto* ticker = find<QQuickItem>("topBarTicker");
+    auto* light = find<QQuickItem>("ambienceLayer");
+    ASSERT_TRUE(ticker && light);
+    auto* facts = ticker->property("model").value<TickerModel*>();
+    auto* ambience = light->property("model").value<AmbienceModel*>();
+    ASSERT_TRUE(facts && ambience);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return facts->hasFacts(); }, 5s));
+    EXPECT_DOUBLE_EQ(facts->stripOpacity(), double(0.8f));
+    const double segment = ticker->property("segmentWidth").toDouble();
+    EXPECT_GT(segment, 100);
+    auto* strip = find<QQuickItem>("tickerStrip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->property("copies").toInt(), TickerModel::copies(900, segment));
+
+    // Motion off (reduce motion): the strip stands at its start and the light's timer stops.
+    EXPECT_TRUE(ticker->property("drifting").toBool());
+    ticker->setProperty("phase", 0.5);
+    ticker->setProperty("animates", false);
+    light->setProperty("animates", false);
+    EXPECT_FALSE(ticker->property("drifting").toBool());
+    EXPECT_DOUBLE_EQ(strip->property("offset").toDouble(), 0);
+    EXPECT_FALSE(ambience->running());
+
+    EXPECT_TRUE(ambience->shown());
+    EXPECT_TRUE(ambience->revealed());
+    EXPECT_GT(ambience->shownStrength(), 0);
+    const QImage image = shot(QStringLiteral("chrome-topbar"));
+    ASSERT_FALSE(image.isNull());
+
+    // The fault mended: no colours, no light, and no pick into an empty list.
+    light->setProperty("ramp", QVariantList{});
+    EXPECT_FALSE(ambience->shown());
+    EXPECT_FALSE(ambience->running());
+    EXPECT_FALSE(find<QQuickItem>("ambienceShown")->isVisible());
+    ambience->tick();
+    light->setProperty("ramp", QVariantList{QColor(Qt::red)});
+    EXPECT_TRUE(ambience->shown());
+    EXPECT_TRUE(find<QQuickItem>("ambienceShown")->isVisible());
+}
+
+TEST_F(FrameViews, NoFalseZeroBeforeTheVolumeIsRead)
+{
+    auto readable = std::make_shared<std::atomic<bool>>(false);
+    auto index = makeIndex(readable);
+    StatusBarModel bar(nullptr, index.get(), nullptr, [] { return qint64(0); });
+    StorageIndicatorModel card(nullptr, index.get(), [] { return qint64(0); });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !index->isVolumeReadInFlight(); }, 20s));
+    // Nothing read yet: no figures, not "0 bytes".
+    EXPECT_FALSE(index->hasVolumeReading());
+    EXPECT_TRUE(bar.usedValue().isEmpty());
+    EXPECT_TRUE(bar.freeValue().isEmpty());
+    EXPECT_TRUE(card.usedText().isEmpty());
+    EXPECT_TRUE(card.percentText().isEmpty());
+    EXPECT_FALSE(card.volumeName().isEmpty()) << "the name is known before the figures";
+
+    *readable = true;
+    index->refreshVolumes(ReadingKind::daily);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !bar.usedValue().isEmpty(); }, 20s));
+    EXPECT_EQ(bar.usedValue(), ByteFormat::string(5'000'000));
+    EXPECT_EQ(bar.freeValue(), ByteFormat::string(3'000'000));
+    EXPECT_FALSE(card.usedText().isEmpty());
+    EXPECT_DOUBLE_EQ(card.fraction(), 5.0 / 8.0);
+}
