@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -180,6 +181,24 @@ TEST_F(Frame, TheTrashQuestionAsksAndCancelLeavesTheFiles)
     QTest::keyClick(window.get(), Qt::Key_Escape);   // the cancel button's role
     EXPECT_FALSE(browser->pendingTrash().has_value());
     EXPECT_FALSE(dialog->isVisible());
+    state->setBrowserObject(nullptr);
+}
+
+TEST_F(Frame, ReturnAnswersTheTrashQuestionWithItsDefaultButton)
+{
+    open({1100, 680});
+    const QString folder = qmtest::makeTempDir(QStringLiteral("b"));
+    const QString doomed = folder + QStringLiteral("/doomed.txt");
+    ASSERT_TRUE(qmtest::writeFile(doomed, "x"));
+    auto browser = std::make_unique<Browser>(folder, [] { return BrowserSettings{}; });
+    state->setBrowserObject(browser.get());
+    browser->setPendingTrash(QStringList{doomed}, 1);
+    QQuickItem* dialog = item("trashDialog");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Return);   // "Move to Trash", the first button
+    EXPECT_FALSE(browser->pendingTrash().has_value());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(doomed); }, 10s));
     state->setBrowserObject(nullptr);
 }
 

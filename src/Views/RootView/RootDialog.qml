@@ -4,7 +4,8 @@ import Quillmoor
 // One of the window's questions (the Trash confirmation, the extraction conflict, the operation
 // notice, an alert such as a refused eject): a scrim over the window and a card with the title, the message and the buttons. Each
 // button is {label, role: "" | "destructive" | "cancel", action}; Escape runs the cancel button's
-// action. Shown while `shown` is true; it owns the keyboard focus while it is up.
+// action and Return (or Enter) the first button's, the default one. Shown while `shown` is true; it
+// owns the keyboard focus while it is up.
 FocusScope {
     id: dialog
     property bool shown: false
@@ -28,7 +29,14 @@ FocusScope {
         }
     }
 
+    function accept() {
+        if (buttons.length > 0)
+            buttons[0].action()
+    }
+
     Keys.onEscapePressed: cancel()
+    Keys.onReturnPressed: accept()
+    Keys.onEnterPressed: accept()
     onShownChanged: if (shown) forceActiveFocus()
 
     Rectangle {
