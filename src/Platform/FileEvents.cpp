@@ -229,8 +229,12 @@ struct FileEvents::Private {
             count.store(int(pathOf.size()));
             return;
         }
-        if (event.mask & (IN_DELETE_SELF | IN_UNMOUNT))
-            return;   // the parent reports the removal; IN_IGNORED drops the watch
+        if (event.mask & (IN_DELETE_SELF | IN_UNMOUNT)) {
+            // The parent reports the removal of a folder below a root; a root has no watched parent.
+            if (isRoot(folder))
+                pending.add(folder);
+            return;   // IN_IGNORED drops the watch
+        }
         if (event.mask & IN_MOVE_SELF) {
             if (isRoot(folder))
                 pending.add(folder);

@@ -19,7 +19,7 @@ namespace qm {
 // watch and neither do their descendants.
 //
 // Changes are reported as batches of folder paths (the folder whose entries changed, plus every folder
-// of a tree that appeared). The first change after a quiet period is delivered at once; later ones are
+// of a tree that appeared, plus a root that was removed or moved away). The first change after a quiet period is delivered at once; later ones are
 // coalesced over the latency window. When the kernel queue overflows, or a watch cannot be added for
 // lack of resources or because the watch limit was reached, the events below a root are lost: the
 // `lost` handler receives that root (for an overflow, every root), before the batch's `handler` call.

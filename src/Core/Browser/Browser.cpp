@@ -4,6 +4,7 @@
 #include "Platform/Mailbox.h"
 #include "Core/Browser/TextFolding.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileEvents.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -263,6 +264,7 @@ void Browser::navigate(const QString& target, bool recordHistory)
     assign(this, m_selectionAnchor, std::optional<QString>(), &Browser::selectionAnchorChanged);
 
     setKindFilter(std::nullopt);
+    watchShownFolder();
     load();
 }
 
@@ -440,6 +442,7 @@ bool Browser::isCurrent(const ListingRun& run) const
 
 void Browser::stopListing()
 {
+    stopWatchingFolder();
     if (m_loadTask) {
         m_loadTask->cancel->cancel();
         m_loadTask.reset();
@@ -548,6 +551,12 @@ void Browser::endListing()
     if (m_pendingSelection)
         applyPendingSelection(run->location, accumulated);
     startCounting();
+    if (m_loadError) {
+        stopWatchingFolder(); // gone or unreadable: the error stays until the user moves on
+    } else if (m_changedWhileListing) {
+        m_changedWhileListing = false;
+        relistForChange();
+    }
 }
 
 void Browser::applyPendingSelection(const QString& runLocation, const QList<FileItem>& records)

@@ -25,6 +25,7 @@
 
 namespace qm {
 
+class FileEvents;
 class Mailbox;
 class MountWatch;
 class PathRelocation;
@@ -147,6 +148,10 @@ public:
     // A listing run is still reading or delivering (isLoading clears with the first batch already).
     bool isListing() const { return m_loadTask != nullptr; }
     void reload(const FinishedOperation& operation);
+    // The folder whose entries are watched for outside changes (empty: none), and how many
+    // re-listings such changes have caused.
+    QString watchedFolder() const;
+    quint64 followedChanges() const { return m_followedChanges; }
     const std::optional<QSet<QString>>& pendingSelection() const { return m_pendingSelection; }
     // Replaces the listed records (gathered views list their own records through this).
     void setItems(const QList<FileItem>& items);
@@ -384,6 +389,12 @@ private:
     void itemsPatched();
     QList<QList<FileItem>> itemParts();
 
+    // following the shown folder (BrowserFollow.cpp)
+    void watchShownFolder();
+    void stopWatchingFolder();
+    void onFolderChanged(quint64 watch);
+    void relistForChange();
+
     // counts
     void countNext(quint64 runId);
     void onCountResult(quint64 runId, const QString& id, bool isPackage, std::optional<qint64> value);
@@ -476,6 +487,11 @@ private:
     quint64 m_listingRuns = 0;
     std::chrono::milliseconds m_listingInterval{FolderReader::batchIntervalMs};
     std::optional<QSet<QString>> m_pendingSelection;
+
+    std::unique_ptr<FileEvents> m_folderWatch;
+    quint64 m_folderWatches = 0;        // a change reported by an older watch is dropped
+    bool m_changedWhileListing = false; // re-list once the running listing ends
+    quint64 m_followedChanges = 0;
 
     std::unique_ptr<CountRun> m_countTask;
     quint64 m_countRuns = 0;

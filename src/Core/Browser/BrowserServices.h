@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -72,6 +73,10 @@ struct BrowserServices {
     std::function<VolumeEject::Outcome(const QString& mountPoint)> eject;
     // Whether the mount table should be watched for devices coming and going.
     bool watchMounts = true;
+    // Whether the shown folder is watched for changes other programs make to its entries. The first
+    // change re-lists it at once; later ones are gathered and re-list it at most once per spacing.
+    bool watchShownFolder = true;
+    std::chrono::milliseconds folderChangeSpacing{1000};
 };
 
 } // namespace qm
