@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -234,4 +235,26 @@ TEST(FileEvents, MissingRootsAndNoHandler)
     EXPECT_EQ(events->watchCount(), 1);
     QDir().mkpath(root + "/absent");   // appears later: the parent root sees it and watches it
     EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/absent") && events->watchCount() == 2; }, 10s));
+}
+
+// A root removed or moved away is reported as itself: nothing watched above it would tell.
+TEST(FileEvents, RootThatGoesIsReported)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& root)> remove;
+    };
+    const Case cases[] = {
+        {"removed", [](const QString& root) { return QDir().rmdir(root); }},
+        {"moved", [](const QString& root) { return QDir().rename(root, root + "-away"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder rec;
+        const QString root = qmtest::makeTempDir() + "/root";
+        ASSERT_TRUE(QDir().mkpath(root));
+        auto events = startReady(rec.options({root}));
+        ASSERT_TRUE(c.remove(root));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root); }, 10s));
+    }
 }
