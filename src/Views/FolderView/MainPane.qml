@@ -172,21 +172,11 @@ Item {
             keyNavigationEnabled: false
             Keys.onPressed: (event) => paneRoot.routeKey(event)
             ScrollBar.vertical: ScrollBar {}
-            delegate: Item {
-                id: slot
-                required property int index
-                required property var model
+            delegate: GridCell {
                 width: grid.cellWidth
                 height: grid.cellHeight
-                GridCell {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(210, slot.width - 14)
-                    height: slot.height - 16
-                    index: slot.index
-                    model: slot.model
-                    pane: paneRoot.paneModel
-                    contextMenu: fileMenu
-                }
+                pane: paneRoot.paneModel
+                contextMenu: fileMenu
             }
             MouseArea {
                 anchors.fill: parent
