@@ -2,6 +2,7 @@
 
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Covers/CoverPicker.h"
+#include "Core/Git/GitStatus.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -60,6 +61,7 @@ Browser& Browser::shared()
         addThumbnailServices(services);
         // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
         services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
+        services.refreshGitStatus = [](const QString& folder, bool force) { GitStatus::shared().refresh(folder, force); };
         services.collections.paths = [](const QString& id) -> std::optional<QStringList> {
             if (auto c = CollectionStore::shared().collection(QUuid(id)))
                 return c->paths;
