@@ -131,6 +131,7 @@ int runCase(const QString& folder, const QString& layout)
         return item != nullptr;
     };
 
+    const int expected = int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size());
     // The open: from the navigation to the first frame that holds a row, then to the whole folder.
     QElapsedTimer timer;
     timer.start();
@@ -156,7 +157,6 @@ int runCase(const QString& folder, const QString& layout)
             delegateMade = timer.nsecsElapsed() / 1e6;
     });
     browser.navigate(folder);
-    const int expected = int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
     if (!spinUntil([&] { return firstShown >= 0; }, 120)) {
         std::fprintf(stderr, "no rows shown\n");
         return 1;
@@ -177,7 +177,10 @@ int runCase(const QString& folder, const QString& layout)
     double longest = 0;
     double total = 0;
     int steps = 0;
-    const qreal page = flick->height() * 0.9;
+    std::vector<double> times;
+    // Half a screen per frame: a fast wheel or flick; a jump of a whole screen is rarer (the scroll
+    // bar dragged) and costs about twice as much.
+    const qreal page = flick->height() * 0.5;
     while (!flick->property("atYEnd").toBool()) {
         const int before = frames;
         QElapsedTimer frame;
@@ -188,6 +191,7 @@ int runCase(const QString& folder, const QString& layout)
             break;
         const double ms = frame.nsecsElapsed() / 1e6;
         longest = std::max(longest, ms);
+        times.push_back(ms);
         total += ms;
         ++steps;
     }
@@ -208,6 +212,9 @@ int runCase(const QString& folder, const QString& layout)
     qmbench::report(tag + QStringLiteral(": all rows in the view"), allRows, QStringLiteral("ms"));
     qmbench::report(tag + QStringLiteral(": longest scrolling frame"), longest, QStringLiteral("ms"));
     qmbench::report(tag + QStringLiteral(": mean scrolling frame"), steps ? total / steps : 0, QStringLiteral("ms"));
+    std::sort(times.begin(), times.end());
+    qmbench::report(tag + QStringLiteral(": 95th percentile scrolling frame"),
+                    times.empty() ? 0 : times[times.size() * 95 / 100], QStringLiteral("ms"));
     qmbench::report(tag + QStringLiteral(": scrolling steps"), steps, QString());
     qmbench::report(tag + QStringLiteral(": model resets / inserts"), counters.resets + counters.inserts / 1000.0,
                     QStringLiteral("(resets.inserts/1000)"));
