@@ -19,11 +19,18 @@ struct Run {
     int at = 0;
     int length = 0;
 };
+
+QPointer<GitStatus> g_defaultGit;
 } // namespace
 
 FolderListModel::FolderListModel(QObject* parent) : QAbstractListModel(parent)
 {
-    setGitStatus(&GitStatus::shared());
+    setGitStatus(g_defaultGit ? g_defaultGit.data() : &GitStatus::shared());
+}
+
+void FolderListModel::setDefaultGitStatus(GitStatus* git)
+{
+    g_defaultGit = git;
 }
 
 void FolderListModel::setGitStatus(GitStatus* git)

@@ -74,8 +74,10 @@ public:
 
     void setBrowser(Browser* browser);
     Browser* browser() const;
-    // Where the rows' git badges come from (the shared git status unless a test gives its own).
+    // Where the rows' git badges come from: the git status given by setDefaultGitStatus() at
+    // creation (the gallery's fixture), else the shared one.
     void setGitStatus(GitStatus* git);
+    static void setDefaultGitStatus(GitStatus* git);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
