@@ -178,6 +178,10 @@ int runCase(const QString& folder, const QString& layout)
     double total = 0;
     int steps = 0;
     std::vector<double> times;
+    int arrangedDuringScroll = 0;
+    const QMetaObject::Connection arranged =
+        QObject::connect(&browser, &Browser::visibleItemsChanged, [&] { ++arrangedDuringScroll; });
+    const FolderListModel::Counters atStart = model->rows()->counters();
     // Half a screen per frame: a fast wheel or flick; a jump of a whole screen is rarer (the scroll
     // bar dragged) and costs about twice as much.
     const qreal page = flick->height() * 0.5;
@@ -190,12 +194,18 @@ int runCase(const QString& folder, const QString& layout)
         if (!spinUntil([&] { return frames > before; }, 10))
             break;
         const double ms = frame.nsecsElapsed() / 1e6;
+        if (ms > 150 && qEnvironmentVariableIsSet("QM_BENCH_VERBOSE"))
+            std::printf("  long frame at step %d: %.0f ms (arrangements so far %d, resets %d, patched rows %d)\n", steps,
+                        ms, arrangedDuringScroll, model->rows()->counters().resets - atStart.resets,
+                        model->rows()->counters().patches - atStart.patches);
         longest = std::max(longest, ms);
         times.push_back(ms);
         total += ms;
         ++steps;
     }
 
+    QObject::disconnect(arranged);
+    qmbench::report(QStringLiteral("arrangements while scrolling"), arrangedDuringScroll, QString());
     qmbench::report(QStringLiteral("memory after scrolling"), currentRss() / 1e6, QStringLiteral("MB"));
     {
         auto* content = flick->property("contentItem").value<QQuickItem*>();
