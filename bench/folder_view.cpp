@@ -12,6 +12,8 @@
 #include "Core/Browser/Browser.h"
 #include "Core/Settings/AppSettings.h"
 #include "support/BenchSupport.h"
+#include "Views/Shell/ListViewport.h"
+#include "Views/Shell/Support.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -29,6 +31,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#include <ctime>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,6 +65,14 @@ bool generate(const QString& dir, int count)
     for (int i = 0; i < std::max(1, count / 500); ++i)
         QDir().mkpath(dir + QStringLiteral("/Folder %1").arg(i));
     return true;
+}
+
+// CPU time of this thread, in ms: a frame's own work, whatever else the machine was doing.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double currentRss()
@@ -98,6 +110,11 @@ int runCase(const QString& folder, const QString& layout)
     browser.setViewMode(layout == QLatin1String("grid") ? ViewMode::grid : ViewMode::list);
     spinUntil([&] { return !browser.isListing(); }, 30);
     MainPaneModel::setDefaultBrowser(&browser);
+    // As the application: the rows on screen steer the browser's media probes and picture warm-up.
+    registerShellQmlTypes();
+    ListViewport::shared().addListener([&browser](const ListViewport::Band& band) {
+        browser.viewportChanged({band.visibleFirst, band.visibleLast, band.first, band.last, band.direction});
+    });
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -178,6 +195,9 @@ int runCase(const QString& folder, const QString& layout)
     double total = 0;
     int steps = 0;
     std::vector<double> times;
+    double longestCpu = 0;
+    double totalCpu = 0;
+    QSet<QQuickItem*> delegatesSeen; // how many delegates scrolling made (few when they are reused)
     int arrangedDuringScroll = 0;
     const QMetaObject::Connection arranged =
         QObject::connect(&browser, &Browser::visibleItemsChanged, [&] { ++arrangedDuringScroll; });
@@ -189,11 +209,16 @@ int runCase(const QString& folder, const QString& layout)
         const int before = frames;
         QElapsedTimer frame;
         frame.start();
+        const double cpuBefore = threadCpuMs();
         flick->setProperty("contentY", flick->property("contentY").toReal() + page);
         window.update();
         if (!spinUntil([&] { return frames > before; }, 10))
             break;
         const double ms = frame.nsecsElapsed() / 1e6;
+        longestCpu = std::max(longestCpu, threadCpuMs() - cpuBefore);
+        totalCpu += threadCpuMs() - cpuBefore;
+        for (QQuickItem* child : flick->property("contentItem").value<QQuickItem*>()->childItems())
+            delegatesSeen.insert(child);
         if (ms > 150 && qEnvironmentVariableIsSet("QM_BENCH_VERBOSE"))
             std::printf("  long frame at step %d: %.0f ms (arrangements so far %d, resets %d, patched rows %d)\n", steps,
                         ms, arrangedDuringScroll, model->rows()->counters().resets - atStart.resets,
@@ -206,6 +231,7 @@ int runCase(const QString& folder, const QString& layout)
 
     QObject::disconnect(arranged);
     qmbench::report(QStringLiteral("arrangements while scrolling"), arrangedDuringScroll, QString());
+    qmbench::report(QStringLiteral("delegates made while scrolling"), delegatesSeen.size(), QString());
     qmbench::report(QStringLiteral("memory after scrolling"), currentRss() / 1e6, QStringLiteral("MB"));
     {
         auto* content = flick->property("contentItem").value<QQuickItem*>();
@@ -221,7 +247,9 @@ int runCase(const QString& folder, const QString& layout)
     qmbench::report(tag + QStringLiteral(": first rows shown"), firstShown, QStringLiteral("ms"));
     qmbench::report(tag + QStringLiteral(": all rows in the view"), allRows, QStringLiteral("ms"));
     qmbench::report(tag + QStringLiteral(": longest scrolling frame"), longest, QStringLiteral("ms"));
+    qmbench::report(tag + QStringLiteral(": longest scrolling frame, own CPU time"), longestCpu, QStringLiteral("ms"));
     qmbench::report(tag + QStringLiteral(": mean scrolling frame"), steps ? total / steps : 0, QStringLiteral("ms"));
+    qmbench::report(tag + QStringLiteral(": mean scrolling frame, own CPU time"), steps ? totalCpu / steps : 0, QStringLiteral("ms"));
     std::sort(times.begin(), times.end());
     qmbench::report(tag + QStringLiteral(": 95th percentile scrolling frame"),
                     times.empty() ? 0 : times[times.size() * 95 / 100], QStringLiteral("ms"));

@@ -114,7 +114,7 @@ Item {
             id: openButton
             anchors.centerIn: parent
             width: 30; height: row.m.buttonHeight
-            visible: row.hovered && (row.model.isDirectory || row.model.isPlayable)
+            visible: row.hovered && (row.model.isDirectory === true || row.model.isPlayable === true)
             Accessible.name: row.model.isDirectory ? qsTr("Open") : qsTr("Play")
             contentItem: Symbol {
                 name: row.model.isDirectory ? "arrow.right" : "play.fill"

@@ -32,22 +32,27 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(210, cell.width - 14)
         height: cell.height - 16
-        // The band: drop target, selection, hover, rest (first that applies).
-        SurfaceShape {
+        // The band: drop target, selection, hover, rest (first that applies). The resting and hovered
+        // band is a plain rectangle, drawn by the scene graph: a grid makes every cell afresh while
+        // scrolling, and a painted shape per cell cost more than the rest of the cell together.
+        Loader {
+            anchors.fill: parent
+            active: cell.dropTargeted || cell.selected
+            sourceComponent: SurfaceShape {
+                radius: 12
+                color: "transparent"
+                fill: Theme.accentBand
+                opacity: cell.dropTargeted ? 0.22 : (Theme.increasedContrast ? 0.2025 : 0.15)
+            }
+        }
+        Rectangle {
             anchors.fill: parent
             radius: 12
             color: cell.dropTargeted || cell.selected ? "transparent" : cell.hovered ? Theme.panelHover : Theme.panelRaised
-            fill: cell.dropTargeted || cell.selected ? Theme.accentBand : []
-            opacity: cell.dropTargeted ? 0.22 : cell.selected ? (Theme.increasedContrast ? 0.2025 : 0.15) : 1
-        }
-        SurfaceShape {
-            anchors.fill: parent
-            radius: 12
-            color: "transparent"
-            borderWidth: cell.dropTargeted ? 1.5 : 1
-            borderColor: cell.dropTargeted ? Theme.withAlpha(Theme.accentInk, 0.65)
-                       : cell.selected ? (cell.hovered ? Theme.rowSelectedHoverStroke : Theme.rowSelectedStroke)
-                       : Theme.firmEdgeDefault
+            border.width: cell.dropTargeted ? 1.5 : 1
+            border.color: cell.dropTargeted ? Theme.withAlpha(Theme.accentInk, 0.65)
+                        : cell.selected ? (cell.hovered ? Theme.rowSelectedHoverStroke : Theme.rowSelectedStroke)
+                        : Theme.firmEdgeDefault
         }
 
         MouseArea {
