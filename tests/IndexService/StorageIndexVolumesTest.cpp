@@ -77,6 +77,37 @@ TEST(StorageIndexVolumes, OneReadingPerVolumeAndDayUnlessSomethingChanged)
     }
 }
 
+TEST(StorageIndexVolumes, TheIndexClockStampsScansDaysAndDueness)
+{
+    FakeWorld world;
+    world.setBootReading(1000, 400);
+    const QDateTime start(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc());
+    std::atomic<qint64> nowMs{start.toMSecsSinceEpoch()};
+    auto index = scannedIndex(world, makeTree(), [&](StorageIndex::Options& options) {
+        options.timing.timer = 1h;   // no due scan of its own while the clock is moved
+        options.clock.read = [&nowMs] { return QDateTime::fromMSecsSinceEpoch(nowMs.load(), QTimeZone::utc()); };
+    });
+    const qint64 firstDay = DayIndex::index(start);
+    EXPECT_EQ(index->snapshot().scannedAt, DayIndex::referenceSeconds(start));
+    ASSERT_EQ(world.rows.size(), 1);
+    EXPECT_EQ(world.rows[0].today, firstDay);
+    EXPECT_FALSE(index->fullScanIsDue());
+    EXPECT_EQ(index->lastIndexedLabel(), QStringLiteral("just now"));
+
+    nowMs += std::chrono::duration_cast<std::chrono::milliseconds>(7h).count();
+    EXPECT_TRUE(index->fullScanIsDue());
+    EXPECT_EQ(index->lastIndexedLabel(), QStringLiteral("7 h ago"));
+
+    // The same figures on the next day of the index's clock make that day's reading.
+    nowMs += std::chrono::duration_cast<std::chrono::milliseconds>(24h).count();
+    const int reads = world.reads;
+    index->refreshVolumes(ReadingKind::daily);
+    ASSERT_TRUE(waitUntil([&] { return world.reads > reads && !index->isVolumeReadInFlight(); }, 10s));
+    ASSERT_EQ(world.rows.size(), 2);
+    EXPECT_EQ(world.rows[1].today, DayIndex::index(start.addSecs(31 * 3600)));
+    EXPECT_GT(world.rows[1].today, firstDay);
+}
+
 TEST(StorageIndexVolumes, ReindexAskedDuringABootReadRunsOnceMore)
 {
     FakeWorld world;

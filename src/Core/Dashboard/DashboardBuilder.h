@@ -2,7 +2,8 @@
 
 // Builds one DashboardSnapshot: restricts the index to the volume, makes one pass over its folder
 // records, then makes every figure in a fixed order, one stage function each (build() reads as the
-// list). The folder table (bursts, growing-fastest figures) and the folder tree (treemap) need nothing
+// list; the figure stages from the recent files to the reclaimable space are in DashboardBuilderFigures.cpp).
+// The folder table (bursts, growing-fastest figures) and the folder tree (treemap) need nothing
 // of the directory pass, so two helper lanes build them meanwhile and the stages await them.
 //
 // One builder builds once, on the thread that calls build(). The caller's cancellation check is only
@@ -15,6 +16,7 @@
 
 #include <QTimeZone>
 
+#include <array>
 #include <optional>
 
 namespace qm {
@@ -30,7 +32,23 @@ public:
     // The snapshot, or nothing when the build was cancelled.
     std::optional<DashboardSnapshot> build();
 
+    // Whether `path` is `folder` or lies below it.
+    static bool coversPath(const QString& folder, const QString& path);
+
 private:
+    static constexpr int checkEvery = 512;
+    static constexpr int recentLimit = 400;
+    static constexpr int listLimit = 300;
+    static constexpr int candidateLimit = 5000;
+    static constexpr double recentSpan = 2'592'000;
+    static constexpr double groupSpan = 300;
+    static constexpr std::array<qint64, 3> windows{1, 7, 30};
+    static constexpr std::array<DashRange, 4> ranges{DashRange::week, DashRange::month, DashRange::quarter,
+                                                     DashRange::year};
+    static constexpr std::array<FileKind::Value, 7> fileKinds{FileKind::audio,    FileKind::video,   FileKind::image,
+                                                              FileKind::document, FileKind::archive, FileKind::code,
+                                                              FileKind::other};
+
     // Which folders the treemap starts from.
     struct TreemapRoots {
         QString primary;

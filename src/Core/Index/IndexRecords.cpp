@@ -443,12 +443,12 @@ void StorageSnapshot::rebuildTotals()
     notable = QList<FileEntry>(chosen.begin(), chosen.end());
 }
 
-void StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& given)
+void StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& given, const WallClock& wall)
 {
     const IndexScope::Configuration configuration =
         given ? *given : storedConfiguration(Defaults::shared());
     const ScanContext context(configuration, {}, roots, {}, QStringList{},
-                              LocalClock::around(QDateTime::currentDateTimeUtc()));
+                              LocalClock::around(wall.now()));
     // Edited in place: a loaded index of hundreds of thousands of records usually keeps them all, and
     // copying each into a new table would cost more than the checks. A record re-keyed to a normal
     // form replaces one already there; of several re-keyed to the same form, the last one met wins.

@@ -4,6 +4,7 @@
 // Dates are seconds since 2001-01-01 00:00:00 UTC (the reference date) as a double.
 
 #include "Core/Index/IndexScope.h"
+#include "Core/Time/WallClock.h"
 
 #include <QHash>
 #include <QList>
@@ -327,7 +328,8 @@ struct StorageSnapshot {
     void rebuildTotals();
     // Drops records the current rules no longer keep and re-keys the rest to normal form. Without a
     // configuration, reads it from the stored settings.
-    void sanitise(const std::optional<IndexScope::Configuration>& configuration = std::nullopt);
+    void sanitise(const std::optional<IndexScope::Configuration>& configuration = std::nullopt,
+                  const WallClock& wall = {});
     // The totals of one volume (empty when the volume has none).
     RootTotals totals(const QString& volumeId) const { return totalsByVolume.value(volumeId); }
 

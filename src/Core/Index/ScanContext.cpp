@@ -44,7 +44,7 @@ ScanContext::ScanContext(const IndexScope::Configuration& config, const QStringL
             }
 }
 
-ScanContext ScanContext::make(const QList<IndexRoot>& roots, const Probe& probe)
+ScanContext ScanContext::make(const QList<IndexRoot>& roots, const Probe& probe, const WallClock& wall)
 {
     IndexScope::Configuration configuration = IndexScope::Configuration::stored();
     const ScannerSettings::Values stored = ScannerSettings::snapshot();
@@ -56,17 +56,21 @@ ScanContext ScanContext::make(const QList<IndexRoot>& roots, const Probe& probe)
     const QStringList downloads = StorageScanner::downloadsFolders(
         roots, configuration.home, bootDownloads.isEmpty() ? std::nullopt : std::optional<QString>(bootDownloads), probe);
     ScanContext context(configuration, exclusions, roots, protectedSet, downloads,
-                        LocalClock::around(QDateTime::currentDateTimeUtc()));
+                        LocalClock::around(wall.now()));
+    context.wall = wall;
     for (const Volumes::Mount& mount : Volumes::mounts())
         context.mountPoints.insert(IndexScope::normalise(mount.mountPoint));
     return context;
 }
 
-ScanContext ScanContext::current(const QList<IndexRoot>& roots) { return make(roots, &DiskProbe::isDirectory); }
-
-ScanContext ScanContext::cached(const QList<IndexRoot>& roots)
+ScanContext ScanContext::current(const QList<IndexRoot>& roots, const WallClock& wall)
 {
-    return make(roots, [](const QString& path) { return DiskProbe::remembered(path).value_or(false); });
+    return make(roots, &DiskProbe::isDirectory, wall);
+}
+
+ScanContext ScanContext::cached(const QList<IndexRoot>& roots, const WallClock& wall)
+{
+    return make(roots, [](const QString& path) { return DiskProbe::remembered(path).value_or(false); }, wall);
 }
 
 bool ScanContext::isMountPoint(const QString& path) const

@@ -9,6 +9,7 @@
 #include "Core/Index/IndexScope.h"
 #include "Core/Index/RootOwnership.h"
 #include "Core/Time/LocalClock.h"
+#include "Core/Time/WallClock.h"
 
 #include <QSet>
 #include <QString>
@@ -34,6 +35,7 @@ struct ScanContext {
     // of the same one, so that no folder is counted twice.
     QSet<QString> mountPoints;
     LocalClock clock;
+    WallClock wall;   // what the walk and the refreshes stamp their records with
 
     ScanContext() = default;
     // Without `downloadsFolders`, they are probed on disk.
@@ -42,9 +44,9 @@ struct ScanContext {
                 const std::optional<QStringList>& downloadsFolders, const LocalClock& clock);
 
     using Probe = std::function<bool(const QString&)>;
-    static ScanContext make(const QList<IndexRoot>& roots, const Probe& probe);
-    static ScanContext current(const QList<IndexRoot>& roots);   // probes other volumes on disk
-    static ScanContext cached(const QList<IndexRoot>& roots);    // remembered answers only
+    static ScanContext make(const QList<IndexRoot>& roots, const Probe& probe, const WallClock& wall = {});
+    static ScanContext current(const QList<IndexRoot>& roots, const WallClock& wall = {});   // probes other volumes on disk
+    static ScanContext cached(const QList<IndexRoot>& roots, const WallClock& wall = {});    // remembered answers only
 
     bool isDownloads(QStringView path) const;
     bool isMountPoint(const QString& path) const;

@@ -238,7 +238,7 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
     const QList<IndexRoot> all = among ? *among : roots;
     const ScanContext context = given ? *given : ScanContext::current(all);
     Pace pace(emit, stop);
-    const Instant now = nowReference();
+    const Instant now = context.wall.reference();
     const qint64 today = todayIndex(now, context.clock);
     StorageSnapshot snapshot;
     const RootOwnership ownership(all);
@@ -305,7 +305,7 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
         if (!snapshot.downloadsFolders.contains(d))
             snapshot.downloadsFolders.append(d);
     snapshot.rebuildTotals();
-    snapshot.scannedAt = nowReference();
+    snapshot.scannedAt = context.wall.reference();
     if (partial && keeping) {
         snapshot.complete = keeping->complete;
         snapshot.version = keeping->version;

@@ -11,35 +11,16 @@
 
 namespace qm {
 
-namespace {
-
 using namespace std::chrono_literals;
-
-ChangeFollower::Millis since(const std::optional<ChangeFollower::Clock::time_point>& then)
-{
-    if (!then)
-        return ChangeFollower::Millis::max();
-    return std::chrono::duration_cast<ChangeFollower::Millis>(ChangeFollower::Clock::now() - *then);
-}
-
-} // namespace
 
 ChangeFollower::ChangeFollower(StorageIndex& index) : m_index(index)
 {
-    m_refreshTask = singleShot([this] { firePendingRefresh(); });
-    m_rootRescanTask = singleShot([this] { runRootRescans(); });
-    m_collapsedTask = singleShot([this] { runCollapsedPass(); });
+    m_refreshTask = m_index.singleShot([this] { firePendingRefresh(); });
+    m_rootRescanTask = m_index.singleShot([this] { runRootRescans(); });
+    m_collapsedTask = m_index.singleShot([this] { runCollapsedPass(); });
 }
 
 ChangeFollower::~ChangeFollower() = default;
-
-QTimer* ChangeFollower::singleShot(std::function<void()> fire)
-{
-    auto* timer = new QTimer(&m_index);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, &m_index, std::move(fire));
-    return timer;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Watching
@@ -164,7 +145,7 @@ void ChangeFollower::firePendingRefresh()
 {
     const auto& timing = m_index.m_options.timing;
     if (!m_refreshSpacing) {
-        const Millis elapsed = since(m_lastRefresh);
+        const Millis elapsed = IndexTiming::since(m_lastRefresh);
         if (elapsed < timing.refreshSpacing) {
             m_refreshSpacing = true;
             m_refreshTask->start(int((timing.refreshSpacing - elapsed).count()));
@@ -191,12 +172,12 @@ void ChangeFollower::refreshChanged(const QSet<QString>& folders, std::function<
         return;
     }
     const quint64 sequence = nextRefreshSequence();
-    const QList<IndexRoot> roots = m_index.m_roots;
+    const QList<IndexRoot> roots = m_index.roots();
     const IncrementalScanner::Records previous = m_index.working().directories;
     Mailbox::runThenPost<Refresh>(
         m_index.m_pool, m_index.m_mailbox,
-        [folders, roots, previous] {
-            const ScanContext context = ScanContext::current(roots);
+        [folders, roots, previous, wall = m_index.clock()] {
+            const ScanContext context = ScanContext::current(roots, wall);
             return IncrementalScanner::refresh(folders, context, previous);
         },
         [this, folders, sequence, done](Refresh result) {
@@ -255,9 +236,9 @@ void ChangeFollower::fold(IncrementalScanner::Measured measured, std::function<v
                 if (!m_index.m_isScanning && m_index.m_snapshotGeneration == generation) {
                     for (const QString& path : std::as_const(applied))
                         m_foldedBy.insert(path, std::max(m_foldedBy.value(path, 0), seq));
-                    result.scannedAt = StorageScanner::nowReference();
+                    result.scannedAt = m_index.clock().reference();
                     if (m_index.m_dashboardOnScreen
-                        || since(m_index.m_lastPublished) >= m_index.m_options.timing.holdRelease)
+                        || IndexTiming::since(m_index.m_lastPublished) >= m_index.m_options.timing.holdRelease)
                         m_index.publish(std::move(result));
                     else
                         m_index.hold(std::move(result));
@@ -424,12 +405,12 @@ void ChangeFollower::runCollapsedPass()
         m_collapsedMeasured.insert(block, now);
     }
     const quint64 sequence = nextRefreshSequence();
-    const QList<IndexRoot> roots = m_index.m_roots;
+    const QList<IndexRoot> roots = m_index.roots();
     const IncrementalScanner::Records previous = m_index.working().directories;
     Mailbox::runThenPost<IncrementalScanner::Measured>(
         m_index.m_pool, m_index.m_mailbox,
-        [due, roots, previous] {
-            return IncrementalScanner::remeasure(due, ScanContext::current(roots), previous);
+        [due, roots, previous, wall = m_index.clock()] {
+            return IncrementalScanner::remeasure(due, ScanContext::current(roots, wall), previous);
         },
         [this, due, sequence](IncrementalScanner::Measured result) {
             fold(

@@ -12,13 +12,13 @@
 // hears false) and its folders wait for the next refresh.
 
 #include "Core/IndexService/IncrementalScanner.h"
+#include "Core/IndexService/IndexTiming.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -33,8 +33,8 @@ class StorageIndex;
 
 class ChangeFollower {
 public:
-    using Clock = std::chrono::steady_clock;
-    using Millis = std::chrono::milliseconds;
+    using Clock = IndexTiming::Clock;
+    using Millis = IndexTiming::Millis;
 
     explicit ChangeFollower(StorageIndex& index);
     ~ChangeFollower();
@@ -80,7 +80,6 @@ private:
     void scheduleRootRescan(Millis delay);
     void runRootRescans();
     void runCollapsedPass();
-    QTimer* singleShot(std::function<void()> fire);
 
     StorageIndex& m_index;
 

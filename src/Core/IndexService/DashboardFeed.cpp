@@ -23,7 +23,7 @@ void DashboardFeed::rebuild()
         return;
     }
     m_rebuildPending = true;
-    if (!m_volume || *m_volume != m_index.m_selectedVolume) {
+    if (!m_volume || *m_volume != m_index.selectedVolume()) {
         if (m_stop)
             m_stop->cancel();   // nobody looks at that volume any more
     }
@@ -34,15 +34,16 @@ void DashboardFeed::start()
     const quint64 generation = m_generation;
     DashboardBuildInputs inputs;
     inputs.snapshot = m_index.m_snapshot;
-    inputs.volume = m_index.m_selectedVolume;
-    inputs.historyKey = DashboardScope::volumeKey(m_index.m_selectedVolume);
-    inputs.now = StorageScanner::nowReference();
-    inputs.today = DayIndex::index(QDateTime::currentDateTime());
+    inputs.volume = m_index.selectedVolume();
+    inputs.historyKey = DashboardScope::volumeKey(m_index.selectedVolume());
+    const QDateTime now = m_index.clock().now();
+    inputs.now = DayIndex::referenceSeconds(now);
+    inputs.today = DayIndex::index(now);
     inputs.home = m_index.m_home;
     inputs.volumeInfo = m_index.selectedInfo();
     if (m_index.env().gatherDashboardInputs)
         m_index.env().gatherDashboardInputs(inputs);
-    m_volume = m_index.m_selectedVolume;
+    m_volume = m_index.selectedVolume();
     m_inFlight = true;
     CancelToken stop = makeCancelToken();
     m_stop = stop;
@@ -64,7 +65,7 @@ void DashboardFeed::finish(IndexDerived result, quint64 generation)
     m_inFlight = false;
     m_stop.reset();
     const bool current = generation == m_generation;
-    if (current || (result.isBuilt && result.volume == m_index.m_selectedVolume)) {
+    if (current || (result.isBuilt && result.volume == m_index.selectedVolume())) {
         m_derived = std::move(result);
         Q_EMIT m_index.derivedChanged();
         refreshInsights();
@@ -100,9 +101,9 @@ void DashboardFeed::rebuildIfStale()
 {
     if (!m_index.m_dashboardOnScreen || !m_derived.isBuilt)
         return;
-    const qint64 today = DayIndex::index(QDateTime::currentDateTime());
-    if (m_derived.today != today || m_derived.volume != m_index.m_selectedVolume
-        || (m_derived.onDiskTotal == 0 && m_index.selectedTotal() > 0))
+    const qint64 today = DayIndex::index(m_index.clock().now());
+    if (m_derived.today != today || m_derived.volume != m_index.selectedVolume()
+        || (m_derived.onDiskTotal == 0 && m_index.selectedInfo().total > 0))
         rebuild();
 }
 

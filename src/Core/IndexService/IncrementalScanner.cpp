@@ -193,7 +193,7 @@ Refresh IncrementalScanner::refresh(const QSet<QString>& changed, const ScanCont
     QSet<QString> adopted;
     QHash<QString, bool> packageCache;
     StorageScanner::Pace pace({}, std::move(stop));
-    const Instant now = StorageScanner::nowReference();
+    const Instant now = context.wall.reference();
     const qint64 today = StorageScanner::todayIndex(now, context.clock);
     const bool indexHidden = context.configuration.indexHidden;
 
@@ -284,7 +284,7 @@ IncrementalScanner::Measured IncrementalScanner::remeasure(const QSet<CollapsedR
     Measured result;
     QHash<QString, QSet<QString>> packagesByParent;
     StorageScanner::Pace pace({}, std::move(stop));
-    const Instant now = StorageScanner::nowReference();
+    const Instant now = context.wall.reference();
     const qint64 today = StorageScanner::todayIndex(now, context.clock);
 
     for (const CollapsedRoot& block : blocks) {

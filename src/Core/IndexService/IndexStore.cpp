@@ -30,14 +30,8 @@ bool saveLogged(const QString& file, const StorageSnapshot& snapshot, std::atomi
     return false;
 }
 
-IndexStore::Millis since(const std::optional<IndexStore::Clock::time_point>& then)
-{
-    if (!then)
-        return IndexStore::Millis::max();
-    return std::chrono::duration_cast<IndexStore::Millis>(IndexStore::Clock::now() - *then);
-}
-
-IndexStore::Loaded readFile(const QString& file, const QList<IndexRoot>& bootRoots, const QString& bootId)
+IndexStore::Loaded readFile(const QString& file, const QList<IndexRoot>& bootRoots, const QString& bootId,
+                            const WallClock& wall)
 {
     IndexStore::Loaded loaded;
     IndexFile::LoadResult result = IndexFile::load(file);
@@ -56,7 +50,7 @@ IndexStore::Loaded readFile(const QString& file, const QList<IndexRoot>& bootRoo
         roots.append(root);
     }
     snapshot.roots = roots;
-    snapshot.sanitise();
+    snapshot.sanitise(std::nullopt, wall);
     snapshot.rebuildTotals();
     loaded.snapshot = std::move(snapshot);
     return loaded;
@@ -95,13 +89,14 @@ qint64 IndexStore::sizeOnDisk() const
     return info.exists() ? info.size() : 0;
 }
 
-void IndexStore::load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString bootId, std::function<void(Loaded)> done)
+void IndexStore::load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString bootId, WallClock wall,
+                      std::function<void(Loaded)> done)
 {
     // Reading, decoding and re-totalling a large index takes seconds: never on the main thread.
     Mailbox::runThenPost<Loaded>(
         pool, m_mailbox,
-        [file = m_file, bootRoots = std::move(bootRoots), bootId = std::move(bootId)] {
-            return readFile(file, bootRoots, bootId);
+        [file = m_file, bootRoots = std::move(bootRoots), bootId = std::move(bootId), wall = std::move(wall)] {
+            return readFile(file, bootRoots, bootId, wall);
         },
         std::move(done));
 }
@@ -120,7 +115,7 @@ void IndexStore::schedule(const StorageSnapshot& snapshot, quint64 revision)
     if (!snapshot.complete)
         return;   // an index whose scan never finished is not saved
     m_saveTask->stop();
-    if (since(m_lastSaved) > m_saveImmediately) {
+    if (IndexTiming::since(m_lastSaved) > m_saveImmediately) {
         m_saveCopy.reset();
         write(snapshot, revision);
         return;

@@ -8,6 +8,8 @@
 // be moved blocks every write, so it is never overwritten.
 
 #include "Core/Index/IndexRecords.h"
+#include "Core/IndexService/IndexTiming.h"
+#include "Core/Time/WallClock.h"
 #include "Platform/Mailbox.h"
 
 #include <QObject>
@@ -15,7 +17,6 @@
 #include <QThreadPool>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,8 +30,8 @@ class WriteEpoch;
 
 class IndexStore {
 public:
-    using Clock = std::chrono::steady_clock;
-    using Millis = std::chrono::milliseconds;
+    using Clock = IndexTiming::Clock;
+    using Millis = IndexTiming::Millis;
 
     struct Loaded {
         std::optional<StorageSnapshot> snapshot;   // none: no file, or one that could not be read
@@ -47,7 +48,8 @@ public:
 
     // Reads and decodes the file on `pool`: the stored roots of other volumes follow `bootRoots`,
     // marked unmounted; the totals are rebuilt. `done` gets the result on the owner's thread.
-    void load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString bootId, std::function<void(Loaded)> done);
+    void load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString bootId, WallClock wall,
+              std::function<void(Loaded)> done);
     // The load's outcome: when a snapshot was read the file holds `revision` (a later flush of an
     // untouched unfinished index is skipped); a blocked file is never written.
     void loaded(quint64 revision, bool read, bool blocked);

@@ -1,5 +1,7 @@
 #include "Core/IndexService/StorageIndex.h"
 
+#include "Core/IndexService/IndexFigures.h"
+
 #include "Core/Index/IndexFile.h"
 #include "Core/Settings/SettingsHooks.h"
 #include "Core/Time/DayIndex.h"
@@ -11,7 +13,6 @@
 #include "Platform/Paths.h"
 #include "Platform/TimeZoneWatch.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QTimer>
@@ -36,13 +37,6 @@ std::function<StorageIndex::Options()>& sharedOptions()
     return make;
 }
 
-StorageIndex::Millis since(const std::optional<StorageIndex::Clock::time_point>& then)
-{
-    if (!then)
-        return StorageIndex::Millis::max();
-    return std::chrono::duration_cast<StorageIndex::Millis>(StorageIndex::Clock::now() - *then);
-}
-
 QString notificationName(const char* suffix)
 {
     // The application identifier prefixes the names (Core cannot reach the application's own value).
@@ -62,16 +56,6 @@ QStringList stringList(const QVariant& value)
         out.append(item.toString());
     }
     return out;
-}
-
-QString localized(const char* text)
-{
-    return QCoreApplication::translate("StorageIndex", text);
-}
-
-QString localized(const char* text, qint64 number)
-{
-    return QCoreApplication::translate("StorageIndex", text).replace(QLatin1String("%lld"), QString::number(number));
 }
 
 } // namespace
@@ -141,26 +125,12 @@ StorageIndex::StorageIndex(Options options, QObject* parent)
                                            [this] { Q_EMIT saved(); });
     m_changes = std::make_unique<ChangeFollower>(*this);
     m_dashboard = std::make_unique<DashboardFeed>(*this);
-
-    VolumeIdentity boot;
-    if (env().bootVolume) {
-        boot = env().bootVolume();
-    } else {
-        boot.id = QStringLiteral("/");
-        boot.name = QStringLiteral("File System");
-        boot.mountPoint = QStringLiteral("/");
-    }
-    boot.isBoot = true;
-    boot.isMounted = true;
-    m_roots = m_options.roots ? *m_options.roots : StorageScanner::bootRoots(boot, m_home);
-    m_volumes = {boot};
-    m_selectedVolume = boot;
-    m_volume.name = boot.name;
+    m_tracker = std::make_unique<VolumeTracker>(*this, m_home, m_options.roots);
 
     m_heldTask = singleShot([this] { releaseHeld(); });
 
     startLoad();
-    refreshVolume(ReadingKind::daily);
+    m_tracker->readCapacities(ReadingKind::daily);
 
     if (m_options.selfStarting) {
         m_volumeTimer = new QTimer(this);
@@ -233,6 +203,11 @@ bool StorageIndex::indexingEnabled() const
     return env().indexingEnabled ? env().indexingEnabled() : true;
 }
 
+bool StorageIndex::indexesExternalVolumes() const
+{
+    return env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 
@@ -246,7 +221,7 @@ void StorageIndex::afterLoad(std::function<void()> work)
 
 void StorageIndex::startLoad()
 {
-    m_store->load(m_pool, m_roots, m_volumes.first().id, [this](IndexStore::Loaded loaded) { finishLoad(std::move(loaded)); });
+    m_store->load(m_pool, roots(), volumes().first().id, clock(), [this](IndexStore::Loaded loaded) { finishLoad(std::move(loaded)); });
 }
 
 void StorageIndex::finishLoad(IndexStore::Loaded loaded)
@@ -265,25 +240,11 @@ void StorageIndex::finishLoad(IndexStore::Loaded loaded)
 // The stored snapshot becomes the index, its other volumes' roots follow the boot roots.
 void StorageIndex::adoptLoaded(StorageSnapshot loaded)
 {
-    QSet<QString> known;
-    for (const VolumeIdentity& v : std::as_const(m_volumes))
-        known.insert(v.id);
-    QList<IndexRoot> roots = m_roots;
-    for (const IndexRoot& root : std::as_const(loaded.roots)) {
-        if (root.volume.isBoot || root.volume.id == m_volumes.first().id)
-            continue;
-        roots.append(root);
-        if (!known.contains(root.volume.id)) {
-            known.insert(root.volume.id);
-            m_volumes.append(root.volume);
-        }
-    }
-    m_roots = roots;
-    loaded.roots = roots;
+    loaded.roots = m_tracker->adoptStored(loaded.roots);
     m_snapshot = std::move(loaded);
     if (m_snapshot.isFinished()) {
         setLastIndexed(m_snapshot.scannedAt);
-        if (!zoneAgrees(m_snapshot.zoneIdentifier, QDateTime::currentDateTimeUtc()))
+        if (!zoneAgrees(m_snapshot.zoneIdentifier, clock().now()))
             m_snapshot.fullyScannedAt = distantPast;
     } else {
         setLastIndexed(std::nullopt);
@@ -305,14 +266,14 @@ bool StorageIndex::fullScanIsDue() const
     if (base.version != StorageSnapshot::currentVersion)
         return true;
     const int hours = std::max(1, env().rescanIntervalHours ? env().rescanIntervalHours() : 6);
-    return StorageScanner::nowReference() - base.fullyScannedAt >= double(hours) * 3600.0;
+    return clock().reference() - base.fullyScannedAt >= double(hours) * 3600.0;
 }
 
 QList<IndexRoot> StorageIndex::scanRoots() const
 {
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
+    const bool external = indexesExternalVolumes();
     QList<IndexRoot> out;
-    for (const IndexRoot& root : m_roots) {
+    for (const IndexRoot& root : roots()) {
         if (root.volume.isBoot || (root.volume.isMounted && external))
             out.append(root);
     }
@@ -321,7 +282,7 @@ QList<IndexRoot> StorageIndex::scanRoots() const
 
 void StorageIndex::onTimer()
 {
-    refreshVolume(ReadingKind::daily);
+    m_tracker->readCapacities(ReadingKind::daily);
     rescanIfDue();
 }
 
@@ -387,22 +348,21 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
         m_scanProgress = 0;
         Q_EMIT scanProgressChanged();
     }
-    const QList<IndexRoot> all = m_roots;
+    const QList<IndexRoot> all = this->roots();
     const StorageSnapshot base = working();
     const bool rebuild = !partial
         && (m_reindexRequested || base.version != StorageSnapshot::currentVersion || !base.complete);
     if (!partial)
         m_reindexRequested = false;
-    for (const IndexRoot& root : roots)
-        m_attemptedRoots.insert(root.path);
+    m_tracker->noteAttempted(roots);
 
     const quint64 id = ++m_scanId;
     const CancelToken stop = makeCancelToken();
     m_scanStop = stop;
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    m_pool.start([this, roots, all, base, partial, stop, id, mailbox, rebuild, done]() {
+    m_pool.start([this, roots, all, base, partial, stop, id, mailbox, rebuild, done, wall = clock()]() {
         StorageScanner::scan(
-            roots, all, &base, partial, std::nullopt,
+            roots, all, &base, partial, ScanContext::current(all, wall),
             [&](const ScanEvent& event) {
                 auto box = mailbox.lock();
                 if (!box)
@@ -441,11 +401,10 @@ void StorageIndex::takeScanResult(quint64 scanId, const CancelToken& stop, const
 {
     if (scanId != m_scanId || stop->isCancelled())
         return;   // a cancelled scan's result is never applied
-    result.roots = m_roots;
+    result.roots = this->roots();
     ++m_snapshotGeneration;
     m_changes->forgetFolds();
-    for (const IndexRoot& root : roots)
-        m_staleRoots.remove(root.path);
+    m_tracker->noteScanned(roots);
     adopt(std::move(result));
     if (m_scanningPath) {
         m_scanningPath.reset();
@@ -470,7 +429,7 @@ void StorageIndex::scanEnded(quint64 scanId, bool partial, bool rebuild, std::fu
         m_scanningPath.reset();
         Q_EMIT scanningPathChanged();
     }
-    refreshVolume(rebuild ? ReadingKind::reindex : ReadingKind::daily);
+    m_tracker->readCapacities(rebuild ? ReadingKind::reindex : ReadingKind::daily);
 
     // The end-of-scan chain, one step after the other.
     auto finish = [this, done] {
@@ -492,13 +451,10 @@ void StorageIndex::scanEnded(quint64 scanId, bool partial, bool rebuild, std::fu
         afterRules();
     };
     auto afterPending = [this, afterForget] {
-        if (!m_pendingForget.isEmpty() && !m_isScanning) {
-            const QStringList prefixes(m_pendingForget.cbegin(), m_pendingForget.cend());
-            m_pendingForget.clear();
-            forgetDirectoriesUnder(prefixes, afterForget);
-        } else {
+        if (m_tracker->hasForgetWaiting() && !m_isScanning)
+            m_tracker->retryForget(afterForget);
+        else
             afterForget();
-        }
     };
     if (!m_changes->pending().isEmpty()) {
         refreshChanged(m_changes->takePending(), afterPending);
@@ -521,7 +477,7 @@ void StorageIndex::adopt(StorageSnapshot snapshot)
     m_lastPublished = Clock::now();
     Q_EMIT snapshotChanged();
     rebuildDerived();
-    setLastIndexed(StorageScanner::nowReference());
+    setLastIndexed(clock().reference());
     scheduleSave();
 }
 
@@ -529,7 +485,7 @@ void StorageIndex::adopt(StorageSnapshot snapshot)
 void StorageIndex::publish(StorageSnapshot snapshot)
 {
     adopt(std::move(snapshot));
-    refreshVolume(ReadingKind::daily);
+    m_tracker->readCapacities(ReadingKind::daily);
 }
 
 void StorageIndex::hold(StorageSnapshot snapshot)
@@ -539,7 +495,7 @@ void StorageIndex::hold(StorageSnapshot snapshot)
     scheduleSave();
     if (m_heldTask->isActive())
         return;
-    const Millis wait = std::max<Millis>(m_options.timing.holdRelease - since(m_lastPublished), 1000ms);
+    const Millis wait = std::max<Millis>(m_options.timing.holdRelease - IndexTiming::since(m_lastPublished), 1000ms);
     m_heldTask->start(int(std::min<Millis>(wait, m_options.timing.holdRelease).count()));
 }
 
@@ -576,12 +532,12 @@ void StorageIndex::clearIndex()
     m_held.reset();
     m_heldTask->stop();
     StorageSnapshot empty;
-    empty.roots = m_roots;
+    empty.roots = roots();
     ++m_snapshotGeneration;
     m_changes->forgetFolds();
     m_snapshot = empty;
     Q_EMIT snapshotChanged();
-    m_attemptedRoots.clear();
+    m_tracker->forgetAttempts();
     m_changes->forgetBlocks();
     rebuildDerived();
     setLastIndexed(std::nullopt);
@@ -617,14 +573,75 @@ bool StorageIndex::zoneAgrees(const QString& identifier, const QDateTime& now)
 
 void StorageIndex::zoneChanged()
 {
-    if (!zoneAgrees(m_snapshot.zoneIdentifier, QDateTime::currentDateTimeUtc()))
+    if (!zoneAgrees(m_snapshot.zoneIdentifier, clock().now()))
         ruleConfigurationChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Volumes
+
+// Scans the mounted other volumes that are new, or whose folders went stale; a due full scan covers
+// them all instead.
+void StorageIndex::scanNewVolumes(std::function<void()> done)
+{
+    if (!done)
+        done = [] {};
+    const bool external = indexesExternalVolumes();
+    if (!m_options.selfStarting || !indexingEnabled() || !external || m_isScanning || !m_loaded) {
+        done();
+        return;
+    }
+    if (fullScanIsDue()) {
+        if (m_launchScanPending)
+            done();
+        else
+            rescanEverything(false, done);
+        return;
+    }
+    const QList<IndexRoot> collected = m_tracker->newRoots(working());
+    if (collected.isEmpty()) {
+        done();
+        return;
+    }
+    runScan(collected, true, done);
+}
+
+// The volumes' roots changed: the snapshots carry the new ones and earlier folds order nothing.
+void StorageIndex::rootsReplaced()
+{
+    ++m_snapshotGeneration;
+    m_changes->forgetFolds();
+    m_snapshot.roots = roots();
+    if (m_held)
+        m_held->roots = roots();
+    ++m_revision;
+}
+
+// Drops the waiting work under the roots of volumes that went away and watches the current roots.
+void StorageIndex::followRoots(const QStringList& gone)
+{
+    if (!gone.isEmpty()) {
+        m_changes->forgetUnder([&gone](const QString& path) {
+            for (const QString& g : gone) {
+                if (IndexScope::covers(g, path))
+                    return true;
+            }
+            return false;
+        });
+    }
+    m_changes->startWatching();
+}
+
+void StorageIndex::readingsChanged()
+{
+    m_dashboard->refreshInsights();
+    rebuildIfDashboardIsStale();
 }
 
 ScanContext StorageIndex::eventContext() const
 {
     // Remembered answers only: the event path never probes another volume from the main thread.
-    return ScanContext::cached(m_roots);
+    return ScanContext::cached(roots(), clock());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -632,88 +649,32 @@ ScanContext StorageIndex::eventContext() const
 
 QString StorageIndex::lastIndexedLabel() const
 {
-    return lastIndexedLabel(m_lastIndexed, m_isScanning, StorageScanner::nowReference());
+    return lastIndexedLabel(m_lastIndexed, m_isScanning, clock().reference());
 }
 
 QString StorageIndex::lastIndexedLabel(std::optional<Instant> lastIndexed, bool isScanning, Instant now)
 {
-    if (!lastIndexed)
-        return isScanning ? localized("indexing\u2026") : localized("never");
-    const double elapsed = now - *lastIndexed;
-    const qint64 s = elapsed <= 0 ? 0 : qint64(elapsed);
-    if (s <= 9)
-        return localized("just now");
-    if (s <= 59)
-        return localized("%lld sec ago", s);
-    if (s <= 3599)
-        return localized("%lld min ago", s / 60);
-    if (s <= 86399)
-        return localized("%lld h ago", s / 3600);
-    return localized("%lld days ago", s / 86400);
+    return IndexFigures::lastIndexedLabel(lastIndexed, isScanning, now);
 }
 
 QStringList StorageIndex::blockedFolders() const
 {
-    QStringList out;
-    for (const QString& folder : StorageScanner::protectedFolders()) {
-        if (m_snapshot.inaccessible.contains(folder))
-            out.append(folder);
-    }
-    return out;
+    return IndexFigures::blockedFolders(m_snapshot);
 }
 
 QList<StorageIndex::DayFigure> StorageIndex::activityDays(int days) const
 {
-    QList<DayFigure> out;
-    if (days <= 0)
-        return out;
-    const IndexDerived& derived = m_dashboard->derived();
-    const QList<ActivityDayFigure>& all = derived.yearActivity;
-    if (all.size() >= days) {
-        for (qsizetype i = all.size() - days; i < all.size(); ++i)
-            out.append({all[i].day, all[i].count, all[i].bytes});
-        return out;
-    }
-    const qint64 today = derived.isBuilt ? derived.today : DayIndex::index(QDateTime::currentDateTime());
-    QHash<qint64, ActivityDayFigure> byDay;
-    for (const ActivityDayFigure& day : all) {
-        if (!byDay.contains(day.day))
-            byDay.insert(day.day, day);
-    }
-    for (qint64 d = today - days + 1; d <= today; ++d) {
-        const auto it = byDay.constFind(d);
-        out.append(it == byDay.cend() ? DayFigure{d, 0, 0} : DayFigure{d, it->count, it->bytes});
-    }
-    return out;
+    return IndexFigures::activityDays(m_dashboard->derived(), days, [this] { return DayIndex::index(clock().now()); });
 }
 
 CategoryStat StorageIndex::modified(int inLastDays) const
 {
-    const auto& windows = m_dashboard->derived().activityWindows;
-    const auto window = windows.constFind(inLastDays);
-    if (window != windows.cend())
-        return window.value();
-    CategoryStat sum;
-    for (const DayFigure& day : activityDays(inLastDays))
-        sum.add(day.count, day.bytes);
-    return sum;
+    return IndexFigures::modified(m_dashboard->derived(), inLastDays, [this] { return DayIndex::index(clock().now()); });
 }
 
 QList<QPair<QString, CategoryStat>> StorageIndex::categories(const RootTotals& totals)
 {
-    static const QStringList kinds = {QStringLiteral("audio"),   QStringLiteral("video"),
-                                      QStringLiteral("image"),   QStringLiteral("document"),
-                                      QStringLiteral("archive"), QStringLiteral("code"),
-                                      QStringLiteral("other")};
-    QList<QPair<QString, CategoryStat>> out;
-    for (const QString& kind : kinds) {
-        const CategoryStat stat = totals.byKind.value(kind);
-        if (stat.count != 0)
-            out.append({kind, stat});
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto& a, const auto& b) { return a.second.bytes > b.second.bytes; });
-    return out;
+    return IndexFigures::categories(totals);
 }
 
 void StorageIndex::accessGranted()

@@ -4,16 +4,20 @@
 // published snapshot (and a held one, while the dashboard is hidden), runs full scans off the main
 // thread and publishes their results; its parts do the rest: IndexStore loads and saves the file,
 // ChangeFollower follows file-system changes with refreshes and folds, DashboardFeed hands every
-// publication to the dashboard build, and the volume tracking (StorageIndexVolumes.cpp) follows the
-// mounted volumes and their readings. All state lives on the main thread; work off it comes back
-// through the index's mailbox, so nothing lands once the index is gone.
+// publication to the dashboard build, VolumeTracker follows the mounted volumes, their roots and
+// their readings, and IndexFigures works out the figures the interface reads. All state lives on the
+// main thread; work off it comes back through the index's mailbox, so nothing lands once the index is
+// gone.
 
 #include "Core/Dashboard/DashboardHandOff.h"
 #include "Core/IndexService/ChangeFollower.h"
+#include "Core/IndexService/IndexFigures.h"
 #include "Core/IndexService/DashboardFeed.h"
 #include "Core/IndexService/IncrementalScanner.h"
 #include "Core/IndexService/IndexEnvironment.h"
 #include "Core/IndexService/IndexStore.h"
+#include "Core/IndexService/IndexTiming.h"
+#include "Core/IndexService/VolumeTracker.h"
 #include "Platform/CancelToken.h"
 
 #include <QHash>
@@ -22,7 +26,6 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,27 +50,9 @@ class StorageIndex : public QObject {
     Q_PROPERTY(QStringList insights READ insights NOTIFY insightsChanged)
 
 public:
-    using Clock = std::chrono::steady_clock;
-    using Millis = std::chrono::milliseconds;
-
-    // Every interval the index keeps; tests shorten them.
-    struct Timing {
-        Millis launchDelay{3000};
-        Millis timer{10000};
-        Millis saveDebounce{5000};
-        Millis saveImmediately{60000};   // since the last save
-        Millis holdRelease{120000};      // since the last publication
-        Millis eventLatency{3000};
-        Millis settle{2500};
-        Millis refreshSpacing{10000};
-        Millis lostFirst{5000};
-        Millis lostSpacing{600000};
-        Millis lostRetry{30000};
-        Millis lostExtra{1000};
-        Millis collapsedQuiet{30000};
-        Millis collapsedSpacing{300000};
-        Millis collapsedShortest{1000};
-    };
+    using Timing = IndexTiming;   // every interval the index keeps; tests shorten them
+    using Clock = IndexTiming::Clock;
+    using Millis = IndexTiming::Millis;
 
     struct Options {
         QString storeFile;            // empty: "storage-index.plist" in the support folder
@@ -79,6 +64,7 @@ public:
         QString home;                 // empty: the user's home folder
         std::optional<QList<IndexRoot>> roots;   // the boot roots; empty: derived from the boot volume
         Timing timing;
+        WallClock clock;              // empty: the real clock
         IndexEnvironment environment;
     };
 
@@ -105,9 +91,9 @@ public:
     QString scanningPath() const { return m_scanningPath.value_or(QString()); }
     std::optional<Instant> lastIndexed() const { return m_lastIndexed; }
     bool isLoaded() const { return m_loaded; }
-    const QList<IndexRoot>& roots() const { return m_roots; }
-    const QList<VolumeIdentity>& volumes() const { return m_volumes; }
-    const VolumeIdentity& selectedVolume() const { return m_selectedVolume; }
+    const QList<IndexRoot>& roots() const { return m_tracker->roots(); }
+    const QList<VolumeIdentity>& volumes() const { return m_tracker->volumes(); }
+    const VolumeIdentity& selectedVolume() const { return m_tracker->selected(); }
     const QSet<QString>& pendingDirectories() const { return m_changes->pending(); }
     const FileEvents* watcher() const { return m_changes->watcher(); }
     const QStringList& watchedPaths() const { return m_changes->watchedPaths(); }
@@ -123,12 +109,7 @@ public:
     QString lastIndexedLabel() const;
     static QString lastIndexedLabel(std::optional<Instant> lastIndexed, bool isScanning, Instant now);
     QStringList blockedFolders() const;
-    struct DayFigure {
-        qint64 day = 0;
-        qint64 count = 0;
-        qint64 bytes = 0;
-        bool operator==(const DayFigure&) const = default;
-    };
+    using DayFigure = IndexFigures::DayFigure;
     CategoryStat modified(int inLastDays) const;
     QList<DayFigure> activityDays(int days) const;
     static QList<QPair<QString, CategoryStat>> categories(const RootTotals& totals);
@@ -152,15 +133,15 @@ public:
     static bool zoneAgrees(const QString& identifier, const QDateTime& now);
 
     // ---- Volumes.
-    void refreshRoots();
-    void select(const VolumeIdentity& volume);
-    VolumeIdentity bootVolume() const;
-    const VolumeInfo& volume() const { return m_volume; }
-    const QHash<QString, VolumeInfo>& volumeInfos() const { return m_volumeInfos; }
-    VolumeInfo selectedInfo() const;
+    void refreshRoots() { m_tracker->refreshRoots(); }
+    void select(const VolumeIdentity& volume) { m_tracker->select(volume); }
+    VolumeIdentity bootVolume() const { return m_tracker->bootVolume(); }
+    const VolumeInfo& volume() const { return m_tracker->bootInfo(); }
+    const QHash<QString, VolumeInfo>& volumeInfos() const { return m_tracker->infos(); }
+    VolumeInfo selectedInfo() const { return m_tracker->selectedInfo(); }
     // Reads the capacities of the mounted volumes and records the day's reading.
-    void refreshVolumes(ReadingKind kind) { refreshVolume(kind); }
-    static bool settledEqual(const VolumeInfo& a, const VolumeInfo& b);
+    void refreshVolumes(ReadingKind kind) { m_tracker->readCapacities(kind); }
+    static bool settledEqual(const VolumeInfo& a, const VolumeInfo& b) { return VolumeTracker::settledEqual(a, b); }
 
     // ---- Dashboard.
     void rebuildDerived() { m_dashboard->rebuild(); }
@@ -186,7 +167,7 @@ public:
     // Test probes.
     bool isSavePending() const { return m_store->isPending(); }
     bool isRefreshPending() const { return m_changes->isRefreshPending(); }
-    bool isVolumeReadInFlight() const { return m_volumeReadInFlight || !m_externalReadsInFlight.isEmpty(); }
+    bool isVolumeReadInFlight() const { return m_tracker->isReadInFlight(); }
     bool isFolding() const { return m_changes->isFolding(); }
     int rootRescanCount() const { return m_changes->rootRescanCount(); }
     const QSet<QString>& rootsToRescan() const { return m_changes->rootsToRescan(); }
@@ -217,6 +198,7 @@ Q_SIGNALS:
 private:
     friend class ChangeFollower;
     friend class DashboardFeed;
+    friend class VolumeTracker;
 
     // Creation and loading.
     void startLoad();
@@ -225,6 +207,7 @@ private:
     void afterLoad(std::function<void()> work);
     void installObservers();
     bool indexingEnabled() const;
+    bool indexesExternalVolumes() const;
 
     // Scans.
     void onTimer();
@@ -245,20 +228,16 @@ private:
     ScanContext eventContext() const;
     QTimer* singleShot(std::function<void()> fire);
 
-    // Volume tracking (StorageIndexVolumes.cpp).
-    void applyMounted(const QList<VolumeReader::Mounted>& mounted);
-    void forgetDirectoriesUnder(const QStringList& prefixes, std::function<void()> done);
+    // What the volume tracker hands back.
     void scanNewVolumes(std::function<void()> done);
-    void refreshVolume(ReadingKind kind);
-    void take(const IndexEnvironment::Readings& readings);
-    void recordHistory(ReadingKind kind);
-    qint64 selectedTotal() const { return selectedInfo().total; }
-    RootTotals volumeTotals(const StorageSnapshot& snapshot, const VolumeIdentity& volume) const;
-    bool mountedVolume(const VolumeIdentity& volume) const;
+    void rootsReplaced();
+    void followRoots(const QStringList& gone);
+    void readingsChanged();
 
     Options m_options;
     IndexEnvironment& env() { return m_options.environment; }
     const IndexEnvironment& env() const { return m_options.environment; }
+    const WallClock& clock() const { return m_options.clock; }
     QString m_home;
 
     // Index state.
@@ -272,8 +251,6 @@ private:
     qint64 m_scanProgress = 0;
     std::optional<QString> m_scanningPath;
     std::optional<Instant> m_lastIndexed;
-    QList<IndexRoot> m_roots;
-    QSet<QString> m_attemptedRoots;
     bool m_launchScanPending = true;
     bool m_rulesChangedMidScan = false;
     bool m_reindexRequested = false;
@@ -287,27 +264,6 @@ private:
     bool m_dueScanRunning = false;
     bool m_scanFinishedPartial = false;
 
-    // Volumes.
-    QList<VolumeIdentity> m_volumes;
-    VolumeIdentity m_selectedVolume;
-    quint64 m_rootsGeneration = 0;
-    QSet<QString> m_staleRoots;
-    VolumeInfo m_volume;
-    QHash<QString, VolumeInfo> m_volumeInfos;
-    IndexEnvironment::Readings m_readings;
-    bool m_volumeReadInFlight = false;
-    std::optional<ReadingKind> m_volumeReadQueued;
-    QSet<QString> m_externalReadsInFlight;
-    struct RecordedStamp {
-        VolumeInfo info;
-        Instant indexed = distantPast;
-        qint64 day = 0;
-        qint64 cleared = 0;
-        bool operator==(const RecordedStamp&) const = default;
-    };
-    QHash<QString, RecordedStamp> m_lastRecorded;
-    QSet<QString> m_pendingForget;
-
     TimeZoneWatch* m_zoneWatch = nullptr;
     MountWatch* m_mountWatch = nullptr;
     QList<int> m_observerTokens;
@@ -318,6 +274,7 @@ private:
     std::unique_ptr<IndexStore> m_store;
     std::unique_ptr<ChangeFollower> m_changes;
     std::unique_ptr<DashboardFeed> m_dashboard;
+    std::unique_ptr<VolumeTracker> m_tracker;
 };
 
 } // namespace qm

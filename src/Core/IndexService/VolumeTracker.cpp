@@ -1,11 +1,8 @@
-// The index's volume state: mounted and remembered volumes with their roots, the dashboard's volume,
-// capacity readings and the one history reading per volume and day.
-
-#include "Core/IndexService/StorageIndex.h"
+#include "Core/IndexService/VolumeTracker.h"
 
 #include "Core/Dashboard/DashboardScope.h"
 #include "Core/Dashboard/IndexReadiness.h"
-
+#include "Core/IndexService/StorageIndex.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/Mailbox.h"
 
@@ -21,51 +18,83 @@ bool isMountedVolume(const VolumeIdentity& v) { return v.isBoot || v.isMounted; 
 
 } // namespace
 
-bool StorageIndex::settledEqual(const VolumeInfo& a, const VolumeInfo& b)
+VolumeTracker::VolumeTracker(StorageIndex& index, QString home, std::optional<QList<IndexRoot>> configuredRoots)
+    : m_index(index), m_home(std::move(home)), m_configuredRoots(std::move(configuredRoots))
+{
+    VolumeIdentity boot;
+    if (env().bootVolume) {
+        boot = env().bootVolume();
+    } else {
+        boot.id = QStringLiteral("/");
+        boot.name = QStringLiteral("File System");
+        boot.mountPoint = QStringLiteral("/");
+    }
+    boot.isBoot = true;
+    boot.isMounted = true;
+    m_roots = m_configuredRoots ? *m_configuredRoots : StorageScanner::bootRoots(boot, m_home);
+    m_volumes = {boot};
+    m_selected = boot;
+    m_bootInfo.name = boot.name;
+}
+
+const IndexEnvironment& VolumeTracker::env() const { return m_index.env(); }
+
+bool VolumeTracker::settledEqual(const VolumeInfo& a, const VolumeInfo& b)
 {
     const qint64 drift = a.free > b.free ? a.free - b.free : b.free - a.free;
     return a.name == b.name && a.total == b.total && drift < settledStep;
 }
 
-VolumeIdentity StorageIndex::bootVolume() const
+VolumeIdentity VolumeTracker::bootVolume() const
 {
     for (const VolumeIdentity& v : m_volumes) {
         if (v.isBoot)
             return v;
     }
-    return m_selectedVolume;
+    return m_selected;
 }
 
-VolumeInfo StorageIndex::selectedInfo() const
+VolumeInfo VolumeTracker::selectedInfo() const
 {
-    if (m_selectedVolume.isBoot)
-        return m_volume;
-    const auto it = m_volumeInfos.constFind(m_selectedVolume.id);
-    if (it != m_volumeInfos.cend())
+    if (m_selected.isBoot)
+        return m_bootInfo;
+    const auto it = m_infos.constFind(m_selected.id);
+    if (it != m_infos.cend())
         return it.value();
-    return VolumeInfo{m_selectedVolume.name, 0, 0};
+    return VolumeInfo{m_selected.name, 0, 0};
 }
 
-bool StorageIndex::mountedVolume(const VolumeIdentity& volume) const { return isMountedVolume(volume); }
-
-RootTotals StorageIndex::volumeTotals(const StorageSnapshot& snapshot, const VolumeIdentity& volume) const
+QList<IndexRoot> VolumeTracker::adoptStored(const QList<IndexRoot>& stored)
 {
-    return IndexReadiness::totals(snapshot, volume);
+    QSet<QString> known;
+    for (const VolumeIdentity& v : std::as_const(m_volumes))
+        known.insert(v.id);
+    const QString bootId = m_volumes.first().id;
+    for (const IndexRoot& root : stored) {
+        if (root.volume.isBoot || root.volume.id == bootId)
+            continue;
+        m_roots.append(root);
+        if (!known.contains(root.volume.id)) {
+            known.insert(root.volume.id);
+            m_volumes.append(root.volume);
+        }
+    }
+    return m_roots;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Capacities and the daily reading
 
-void StorageIndex::refreshVolume(ReadingKind kind)
+void VolumeTracker::readCapacities(ReadingKind kind)
 {
     if (!env().readVolumes)
         return;
-    if (m_volumeReadInFlight) {
+    if (m_readInFlight) {
         if (kind != ReadingKind::daily)
-            m_volumeReadQueued = kind;
+            m_readQueued = kind;
         return;
     }
-    m_volumeReadInFlight = true;
+    m_readInFlight = true;
     QList<VolumeReader::Target> boot;
     QList<VolumeReader::Target> external;
     for (const VolumeIdentity& v : std::as_const(m_volumes)) {
@@ -76,18 +105,13 @@ void StorageIndex::refreshVolume(ReadingKind kind)
     const IndexEnvironment::Readings known = m_readings;
     const auto read = env().readVolumes;
     Mailbox::runThenPost<IndexEnvironment::Readings>(
-        m_pool, m_mailbox,
+        m_index.m_pool, m_index.m_mailbox,
         [read, boot, known] { return read(boot, known); },
         [this, kind](IndexEnvironment::Readings result) {
-            m_volumeReadInFlight = false;
-            take(result);
-            recordHistory(kind);
-            if (env().lowSpaceCheck)
-                env().lowSpaceCheck(m_volume);
-            m_dashboard->refreshInsights();
-            rebuildIfDashboardIsStale();
-            if (m_volumeReadQueued)
-                refreshVolume(*std::exchange(m_volumeReadQueued, std::nullopt));
+            m_readInFlight = false;
+            afterReading(kind, result, true);
+            if (m_readQueued)
+                readCapacities(*std::exchange(m_readQueued, std::nullopt));
         });
     // A slow external disk never delays the boot volume's figures.
     for (const VolumeReader::Target& target : std::as_const(external)) {
@@ -95,44 +119,50 @@ void StorageIndex::refreshVolume(ReadingKind kind)
             continue;
         m_externalReadsInFlight.insert(target.id);
         Mailbox::runThenPost<IndexEnvironment::Readings>(
-            m_pool, m_mailbox,
+            m_index.m_pool, m_index.m_mailbox,
             [read, target, known] { return read({target}, known); },
             [this, kind, id = target.id](IndexEnvironment::Readings result) {
                 m_externalReadsInFlight.remove(id);
-                take(result);
-                recordHistory(kind);
-                m_dashboard->refreshInsights();
-                rebuildIfDashboardIsStale();
+                afterReading(kind, result, false);
             });
     }
 }
 
-void StorageIndex::take(const IndexEnvironment::Readings& readings)
+void VolumeTracker::afterReading(ReadingKind kind, const IndexEnvironment::Readings& result, bool boot)
+{
+    take(result);
+    recordHistory(kind);
+    if (boot && env().lowSpaceCheck)
+        env().lowSpaceCheck(m_bootInfo);
+    m_index.readingsChanged();
+}
+
+void VolumeTracker::take(const IndexEnvironment::Readings& readings)
 {
     bool infosChanged = false;
     for (auto it = readings.cbegin(); it != readings.cend(); ++it) {
         m_readings.insert(it.key(), it.value());
-        const auto kept = m_volumeInfos.constFind(it.key());
-        if (kept == m_volumeInfos.cend() || !settledEqual(kept.value(), it.value().info)) {
-            m_volumeInfos.insert(it.key(), it.value().info);
+        const auto kept = m_infos.constFind(it.key());
+        if (kept == m_infos.cend() || !settledEqual(kept.value(), it.value().info)) {
+            m_infos.insert(it.key(), it.value().info);
             infosChanged = true;
         }
     }
     const auto boot = readings.constFind(bootVolume().id);
-    if (boot != readings.cend() && !settledEqual(m_volume, boot.value().info)) {
-        m_volume = boot.value().info;
+    if (boot != readings.cend() && !settledEqual(m_bootInfo, boot.value().info)) {
+        m_bootInfo = boot.value().info;
         infosChanged = true;
     }
     if (infosChanged)
-        Q_EMIT volumesChanged();
+        Q_EMIT m_index.volumesChanged();
 }
 
-void StorageIndex::recordHistory(ReadingKind kind)
+void VolumeTracker::recordHistory(ReadingKind kind)
 {
     if (!env().recordReading)
         return;
-    const StorageSnapshot& snapshot = working();
-    const QDateTime nowDate = QDateTime::currentDateTime();
+    const StorageSnapshot& snapshot = m_index.working();
+    const QDateTime nowDate = m_index.clock().now();
     const qint64 today = DayIndex::index(nowDate);
     const qint64 cleared = env().historyClearCount ? env().historyClearCount() : 0;
     for (const VolumeIdentity& volume : std::as_const(m_volumes)) {
@@ -140,10 +170,10 @@ void StorageIndex::recordHistory(ReadingKind kind)
             continue;
         VolumeInfo info;
         if (volume.isBoot) {
-            info = m_volume;
+            info = m_bootInfo;
         } else {
-            const auto it = m_volumeInfos.constFind(volume.id);
-            if (it == m_volumeInfos.cend())
+            const auto it = m_infos.constFind(volume.id);
+            if (it == m_infos.cend())
                 continue;
             info = it.value();
         }
@@ -166,7 +196,7 @@ void StorageIndex::recordHistory(ReadingKind kind)
         reading.volume = key;
         reading.volumeUsed = std::max<qint64>(0, info.total - info.free);
         reading.volumeFree = info.free;
-        const RootTotals totals = volumeTotals(snapshot, volume);
+        const RootTotals totals = IndexReadiness::totals(snapshot, volume);
         reading.indexedBytes = totals.bytes();
         reading.indexedFiles = totals.files();
         for (auto it = totals.byKind.begin(); it != totals.byKind.end(); ++it) {
@@ -182,14 +212,14 @@ void StorageIndex::recordHistory(ReadingKind kind)
 // ---------------------------------------------------------------------------------------------
 // Mounted volumes and their roots
 
-void StorageIndex::refreshRoots()
+void VolumeTracker::refreshRoots()
 {
     if (!env().mountedVolumes)
         return;
     const quint64 generation = ++m_rootsGeneration;
     const auto mounted = env().mountedVolumes;
     Mailbox::runThenPost<QList<VolumeReader::Mounted>>(
-        m_pool, m_mailbox,
+        m_index.m_pool, m_index.m_mailbox,
         [mounted] { return mounted(); },
         [this, generation](QList<VolumeReader::Mounted> result) {
             if (generation == m_rootsGeneration)
@@ -197,7 +227,7 @@ void StorageIndex::refreshRoots()
         });
 }
 
-void StorageIndex::applyMounted(const QList<VolumeReader::Mounted>& mounted)
+void VolumeTracker::applyMounted(const QList<VolumeReader::Mounted>& mounted)
 {
     const VolumeIdentity boot = bootVolume();
     QList<IndexRoot> earlier;
@@ -205,11 +235,11 @@ void StorageIndex::applyMounted(const QList<VolumeReader::Mounted>& mounted)
         if (!root.volume.isBoot && root.volume.id != boot.id)
             earlier.append(root);
     }
-    QList<IndexRoot> roots = m_options.roots ? *m_options.roots : StorageScanner::bootRoots(boot, m_home);
+    QList<IndexRoot> roots = m_configuredRoots ? *m_configuredRoots : StorageScanner::bootRoots(boot, m_home);
     QList<VolumeIdentity> volumes{boot};
     QSet<QString> seen;
     QStringList moved;
-    const double now = StorageScanner::nowReference();
+    const double now = m_index.clock().reference();
     for (const VolumeReader::Mounted& m : mounted) {
         if (seen.contains(m.identity.id) || m.identity.id == boot.id)
             continue;
@@ -227,9 +257,9 @@ void StorageIndex::applyMounted(const QList<VolumeReader::Mounted>& mounted)
         }
         roots.append(IndexRoot{identity.mountPoint, identity, false});
         m_readings.insert(identity.id, VolumeReader::Reading{m.info, m.cheapFree, now});
-        const auto kept = m_volumeInfos.constFind(identity.id);
-        if (kept == m_volumeInfos.cend() || !settledEqual(kept.value(), m.info))
-            m_volumeInfos.insert(identity.id, m.info);
+        const auto kept = m_infos.constFind(identity.id);
+        if (kept == m_infos.cend() || !settledEqual(kept.value(), m.info))
+            m_infos.insert(identity.id, m.info);
     }
     QSet<QString> listed;
     for (const VolumeIdentity& v : std::as_const(volumes))
@@ -258,67 +288,112 @@ void StorageIndex::applyMounted(const QList<VolumeReader::Mounted>& mounted)
     m_roots = roots;
     m_volumes = volumes;
     if (rootsChangedNow)
-        Q_EMIT rootsChanged();
+        Q_EMIT m_index.rootsChanged();
     if (volumesChangedNow)
-        Q_EMIT volumesChanged();
-
-    VolumeIdentity chosen = boot;
-    const QString wanted = env().dashboardVolume ? env().dashboardVolume() : QString();
-    if (!wanted.isEmpty()) {
-        for (const VolumeIdentity& v : std::as_const(volumes)) {
-            if (v.id == wanted) {
-                chosen = v;
-                break;
-            }
-        }
-    }
-    if (chosen != m_selectedVolume) {
-        m_selectedVolume = chosen;
-        Q_EMIT selectedVolumeChanged();
-        rebuildDerived();
-    }
-
-    if (rootsChangedNow) {
-        ++m_snapshotGeneration;
-        m_changes->forgetFolds();
-        m_snapshot.roots = roots;
-        if (m_held)
-            m_held->roots = roots;
-        ++m_revision;
-    }
+        Q_EMIT m_index.volumesChanged();
+    choose(volumes, boot);
+    if (rootsChangedNow)
+        m_index.rootsReplaced();
 
     QStringList gone;
     for (const IndexRoot& root : std::as_const(roots)) {
         if (!isMountedVolume(root.volume))
             gone.append(root.path);
     }
-    if (!gone.isEmpty()) {
-        const auto isGone = [&gone](const QString& path) {
-            for (const QString& g : gone) {
-                if (IndexScope::covers(g, path))
-                    return true;
-            }
-            return false;
-        };
-        m_changes->forgetUnder(isGone);
-    }
+    m_index.followRoots(gone);
 
-    m_changes->startWatching();
-
-    auto scanNew = [this] { scanNewVolumes({}); };
+    auto scanNew = [this] { m_index.scanNewVolumes({}); };
     if (!moved.isEmpty())
         forgetDirectoriesUnder(moved, scanNew);
     else
         scanNew();
 }
 
-void StorageIndex::forgetDirectoriesUnder(const QStringList& prefixes, std::function<void()> done)
+// The dashboard's volume: the one the settings name when it is listed, else the boot volume.
+void VolumeTracker::choose(const QList<VolumeIdentity>& volumes, const VolumeIdentity& boot)
+{
+    VolumeIdentity chosen = boot;
+    const QString wanted = env().dashboardVolume ? env().dashboardVolume() : QString();
+    if (!wanted.isEmpty()) {
+        for (const VolumeIdentity& v : volumes) {
+            if (v.id == wanted) {
+                chosen = v;
+                break;
+            }
+        }
+    }
+    if (chosen != m_selected) {
+        m_selected = chosen;
+        Q_EMIT m_index.selectedVolumeChanged();
+        m_index.rebuildDerived();
+    }
+}
+
+void VolumeTracker::select(const VolumeIdentity& volume)
+{
+    VolumeIdentity chosen = volume;
+    for (const VolumeIdentity& v : std::as_const(m_volumes)) {
+        if (v.id == volume.id) {
+            chosen = v;
+            break;
+        }
+    }
+    if (env().setDashboardVolume)
+        env().setDashboardVolume(chosen.isBoot ? QString() : chosen.id);
+    if (m_selected == chosen)
+        return;
+    m_selected = chosen;
+    Q_EMIT m_index.selectedVolumeChanged();
+    if (env().selectedVolumeChanged)
+        env().selectedVolumeChanged();
+    m_index.rebuildDerived();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scans of other volumes
+
+void VolumeTracker::noteAttempted(const QList<IndexRoot>& roots)
+{
+    for (const IndexRoot& root : roots)
+        m_attemptedRoots.insert(root.path);
+}
+
+void VolumeTracker::noteScanned(const QList<IndexRoot>& roots)
+{
+    for (const IndexRoot& root : roots)
+        m_staleRoots.remove(root.path);
+}
+
+// The mounted other volumes no scan tried yet that have no folders in `base`, and those whose folders
+// went stale when their disk moved.
+QList<IndexRoot> VolumeTracker::newRoots(const StorageSnapshot& base) const
+{
+    QList<IndexRoot> collected;
+    for (const IndexRoot& root : m_roots) {
+        if (root.volume.isBoot || !root.volume.isMounted || m_attemptedRoots.contains(root.path))
+            continue;
+        bool hasFolders = root.path == QLatin1String("/");
+        if (!hasFolders) {
+            for (auto it = base.directories.cbegin(); it != base.directories.cend(); ++it) {
+                if (IndexScope::covers(root.path, it.key())) {
+                    hasFolders = true;
+                    break;
+                }
+            }
+        }
+        if (!hasFolders || m_staleRoots.contains(root.path))
+            collected.append(root);
+    }
+    return collected;
+}
+
+void VolumeTracker::forgetDirectoriesUnder(const QStringList& prefixes, std::function<void()> done)
 {
     if (!done)
         done = [] {};
     const RootOwnership owners(m_roots);
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
-    const StorageSnapshot& base = working();
+    const bool external = m_index.indexesExternalVolumes();
+    const StorageSnapshot& base = m_index.working();
     IncrementalScanner::Measured removals;
     for (auto it = base.directories.cbegin(); it != base.directories.cend(); ++it) {
         const QString& path = it.key();
@@ -344,7 +419,7 @@ void StorageIndex::forgetDirectoriesUnder(const QStringList& prefixes, std::func
         done();
         return;
     }
-    fold(std::move(removals), [this, prefixes, done](bool applied) {
+    m_index.fold(std::move(removals), [this, prefixes, done](bool applied) {
         if (!applied) {
             for (const QString& prefix : prefixes)
                 m_pendingForget.insert(prefix);
@@ -353,64 +428,11 @@ void StorageIndex::forgetDirectoriesUnder(const QStringList& prefixes, std::func
     });
 }
 
-void StorageIndex::scanNewVolumes(std::function<void()> done)
+void VolumeTracker::retryForget(std::function<void()> done)
 {
-    if (!done)
-        done = [] {};
-    const bool external = env().indexExternalVolumes ? env().indexExternalVolumes() : true;
-    if (!m_options.selfStarting || !indexingEnabled() || !external || m_isScanning || !m_loaded) {
-        done();
-        return;
-    }
-    if (fullScanIsDue()) {
-        if (m_launchScanPending)
-            done();
-        else
-            rescanEverything(false, done);
-        return;
-    }
-    const StorageSnapshot& base = working();
-    QList<IndexRoot> collected;
-    for (const IndexRoot& root : std::as_const(m_roots)) {
-        if (root.volume.isBoot || !root.volume.isMounted || m_attemptedRoots.contains(root.path))
-            continue;
-        bool hasFolders = root.path == QLatin1String("/");
-        if (!hasFolders) {
-            for (auto it = base.directories.cbegin(); it != base.directories.cend(); ++it) {
-                if (IndexScope::covers(root.path, it.key())) {
-                    hasFolders = true;
-                    break;
-                }
-            }
-        }
-        if (!hasFolders || m_staleRoots.contains(root.path))
-            collected.append(root);
-    }
-    if (collected.isEmpty()) {
-        done();
-        return;
-    }
-    runScan(collected, true, done);
-}
-
-void StorageIndex::select(const VolumeIdentity& volume)
-{
-    VolumeIdentity chosen = volume;
-    for (const VolumeIdentity& v : std::as_const(m_volumes)) {
-        if (v.id == volume.id) {
-            chosen = v;
-            break;
-        }
-    }
-    if (env().setDashboardVolume)
-        env().setDashboardVolume(chosen.isBoot ? QString() : chosen.id);
-    if (m_selectedVolume == chosen)
-        return;
-    m_selectedVolume = chosen;
-    Q_EMIT selectedVolumeChanged();
-    if (env().selectedVolumeChanged)
-        env().selectedVolumeChanged();
-    rebuildDerived();
+    const QStringList prefixes(m_pendingForget.cbegin(), m_pendingForget.cend());
+    m_pendingForget.clear();
+    forgetDirectoriesUnder(prefixes, std::move(done));
 }
 
 } // namespace qm

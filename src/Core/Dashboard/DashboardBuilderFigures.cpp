@@ -1,0 +1,408 @@
+// The figure stages of DashboardBuilder that work from the directory pass's tallies: recent files,
+// categories and ages, large files, empty folders, projects, health, conversions, history by kind,
+// the Trash, last use, duplicates' freshness and what could be reclaimed (see DashboardBuilder.h).
+
+#include "Core/Dashboard/DashboardBuilder.h"
+
+#include "Core/History/HistoryStore.h"
+#include "Core/Index/RootOwnership.h"
+#include "Core/Time/DayIndex.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qm {
+
+// The recent files outside any burst, newest first, and per window their groups and size order.
+void DashboardBuilder::makeRecentFiles()
+{
+    const Instant cutoff = m_now - recentSpan;
+    for (const FileEntry& e : m_t.recent) {
+        if (!(e.touch() > cutoff))
+            continue;
+        const bool covered = std::any_of(m_s.bulkEvents.cbegin(), m_s.bulkEvents.cend(), [&](const BulkEvent& b) {
+            return e.arrived >= b.startedAt && e.arrived < b.endedAt && coversPath(b.directory, e.path);
+        });
+        if (!covered)
+            m_s.recent.append(e);
+    }
+    std::stable_sort(m_s.recent.begin(), m_s.recent.end(),
+                     [](const FileEntry& a, const FileEntry& b) { return a.touch() > b.touch(); });
+    if (m_s.recent.size() > recentLimit)
+        m_s.recent.resize(recentLimit);
+    for (qint64 w : windows) {
+        const qint64 first = m_today - w + 1;
+        QList<FileEntry> list;
+        for (const FileEntry& e : m_s.recent) {
+            if (DayIndex::index(e.touch(), m_zone) >= first)
+                list.append(e);
+        }
+        std::stable_sort(list.begin(), list.end(), [](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; });
+        m_s.recentGroups.insert(w, RecentGrouping::group(list, groupSpan, m_sources.home, m_volume.mountPoint, m_t.oldestKept));
+        m_s.changedBySize.insert(w, list);
+    }
+}
+
+void DashboardBuilder::makeCategoriesFormatsAndAges()
+{
+    for (FileKind::Value kind : fileKinds) {
+        auto it = m_t.kinds.constFind(FileKind(kind).rawValue());
+        if (it == m_t.kinds.cend() || it->count < 1)
+            continue;
+        m_s.categories.append({kind, *it, m_s.indexed.bytes >= 1 ? double(it->bytes) / double(m_s.indexed.bytes) : 0.0});
+    }
+    std::stable_sort(m_s.categories.begin(), m_s.categories.end(),
+                     [](const CategoryFigure& a, const CategoryFigure& b) { return a.stat.bytes > b.stat.bytes; });
+    for (auto it = m_t.extensions.cbegin(); it != m_t.extensions.cend(); ++it) {
+        const QStringList pieces = it.key().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        if (pieces.size() != 2)
+            continue;
+        const auto kind = FileKind::fromRawValue(pieces[0]);
+        if (!kind)
+            continue;
+        const QString ext = pieces[1].toUpper();
+        m_s.formats[*kind].append({ext, *it, ConversionEstimate::rule(ext)});
+    }
+    for (auto it = m_s.formats.begin(); it != m_s.formats.end(); ++it) {
+        // The tally map has no order of its own; equal sizes go by extension so builds agree.
+        std::sort(it->begin(), it->end(), [](const FormatFigure& a, const FormatFigure& b) {
+            return a.stat.bytes != b.stat.bytes ? a.stat.bytes > b.stat.bytes : a.ext < b.ext;
+        });
+    }
+    makeAgeBuckets();
+}
+
+// The age buckets of the user's content and the stale sum they give.
+void DashboardBuilder::makeAgeBuckets()
+{
+    m_s.ageEdges = AgeEdges::at(DayIndex::dateFromReference(m_now), m_zone);
+    m_s.ageEdges.today = m_today;
+    m_s.ageKnown = m_from.version >= 8;
+    std::array<CategoryStat, 9> buckets{};
+    if (m_s.ageKnown) {
+        m_t.ageByDay.forEach([&](qint64 day, const CategoryStat& stat) {
+            buckets[std::size_t(m_s.ageEdges.bucket(day))].add(stat);
+        });
+        for (auto it = m_t.ageBeyond.cbegin(); it != m_t.ageBeyond.cend(); ++it)
+            buckets[std::size_t(AgeBuckets::fromRawValue(it.key()).value_or(AgeBucket::older))].add(*it);
+    }
+    qint64 largest = 0;
+    for (const CategoryStat& b : buckets)
+        largest = std::max(largest, b.bytes);
+    m_s.ageBuckets.clear();
+    for (AgeBucket bucket : AgeBuckets::all) {
+        const CategoryStat& stat = buckets[std::size_t(bucket)];
+        m_s.ageBuckets.append({bucket, stat,
+                               m_s.userContent.bytes >= 1 ? double(stat.bytes) / double(m_s.userContent.bytes) : 0.0,
+                               largest > 0 && stat.bytes == largest});
+        const int beginsYears = bucket == AgeBucket::oneToTwoYears ? 1
+            : bucket == AgeBucket::twoToFiveYears                  ? 2
+            : bucket == AgeBucket::older                           ? 5
+                                                                   : 0;
+        if (beginsYears >= m_thresholds.staleAfterYears)
+            m_s.stale.add(stat);
+    }
+}
+
+// Sizable files by size, their concentration, the huge ones, the user's own and the stale list.
+void DashboardBuilder::makeLargeFiles()
+{
+    m_configuration = IndexScope::Configuration::stored();
+    m_s.sizableByBytes = m_t.sizable;
+    std::stable_sort(m_s.sizableByBytes.begin(), m_s.sizableByBytes.end(),
+                     [](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; });
+    if (!m_s.sizableByBytes.isEmpty()) {
+        for (qint64 n : {qint64(100), qint64(1000)}) {
+            qint64 bytes = 0;
+            for (qsizetype i = 0; i < std::min<qsizetype>(n, m_s.sizableByBytes.size()); ++i)
+                bytes += m_s.sizableByBytes[i].bytes;
+            m_s.concentration.insert(n, {bytes, m_s.indexed.bytes >= 1 ? double(bytes) / double(m_s.indexed.bytes) : 0.0,
+                                         m_s.sizableByBytes.size()});
+        }
+    }
+    for (const FileEntry& e : m_s.sizableByBytes) {
+        if (e.bytes <= m_thresholds.largeFileBytes)
+            break;
+        m_hugeFiles.append(e);
+        m_s.huge.add(1, e.bytes);
+    }
+    for (const FileEntry& e : m_s.sizableByBytes) {
+        if (!m_t.nonUser.contains(e.path)
+            && DashboardScope::isUserFile(QStringView(e.path).mid(e.path.lastIndexOf(QLatin1Char('/')) + 1), m_configuration))
+            m_userFiles.append(e);
+    }
+    const qint64 staleDay = m_today - staleAfterDays(m_thresholds);
+    for (const FileEntry& e : m_userFiles) {
+        if (m_s.staleList.size() >= listLimit)
+            break;
+        if (DayIndex::index(e.modified, m_zone) <= staleDay)
+            m_s.staleList.append(e);
+    }
+}
+
+// Leaf folders with no files that count as the user's activity, neither packages nor bundles.
+void DashboardBuilder::makeEmptyFolders()
+{
+    QSet<QString> packagePaths;
+    for (auto it = directories().cbegin(); it != directories().cend(); ++it) {
+        const QString prefix = it.key() == QLatin1String("/") ? QString() : it.key();
+        for (auto p = it->packages.begin(); p != it->packages.end(); ++p)
+            packagePaths.insert(prefix + QLatin1Char('/') + p.key());
+    }
+    QList<const FolderNode*> stack{&m_s.folderTree};
+    // Depth first, each node's children in order: push them reversed.
+    while (!stack.isEmpty()) {
+        const FolderNode* node = stack.takeLast();
+        if (node != &m_s.folderTree && node->files == 0 && node->children.isEmpty() && node->depth >= 1
+            && !packagePaths.contains(node->path)) {
+            const QString ext = IndexScope::lowerExtension(node->name);
+            if ((ext.isEmpty() || !IndexScope::bundleExtensions().contains(ext))
+                && IndexScope::countsAsActivity(node->path, m_configuration))
+                m_s.emptyFolders.append(*node);
+        }
+        for (auto c = node->children.crbegin(); c != node->children.crend(); ++c)
+            stack.append(&*c);
+    }
+}
+
+// Projects, version families and rebuildable output, with each project's share of the latter.
+void DashboardBuilder::makeProjects()
+{
+    m_s.projects = ProjectAnalyzer::detect(m_restricted, m_s.folderTree);
+    m_s.projectsByDepth = m_s.projects;
+    std::stable_sort(m_s.projectsByDepth.begin(), m_s.projectsByDepth.end(),
+                     [](const DetectedProject& a, const DetectedProject& b) { return a.path.size() > b.path.size(); });
+    m_s.versionFamilies = VersionAnalyzer::families(m_userFiles);
+    for (const VersionFamily& f : m_s.versionFamilies)
+        m_s.versionFamiliesCouldFree += f.couldFree;
+    m_s.rebuildableSummary = RebuildableAnalysis::collect(directories(), m_volume.id, m_s.projectsByDepth, m_sources.home);
+    if (m_s.rebuildableSummary.byProject.isEmpty())
+        return;
+    for (QList<DetectedProject>* list : {&m_s.projects, &m_s.projectsByDepth}) {
+        for (DetectedProject& p : *list) {
+            auto entry = m_s.rebuildableSummary.byProject.constFind(p.path);
+            if (entry == m_s.rebuildableSummary.byProject.cend())
+                continue;
+            p.rebuildable = *entry;
+            p.rebuildableFolders.clear();
+            for (const RebuildableFolder& f : m_s.rebuildableSummary.foldersOf(p.path))
+                p.rebuildableFolders.append(f.path);
+        }
+    }
+}
+
+// The raw readings and the health plates.
+void DashboardBuilder::makeHealth()
+{
+    m_apps = m_sources.installedApps ? &*m_sources.installedApps : nullptr;
+    const std::optional<QString> downloads =
+        m_volume.isBoot ? std::optional<QString>(m_sources.home + QStringLiteral("/Downloads")) : std::nullopt;
+    m_s.rawReadings = RawReadings::compute(m_userFiles, downloads, m_apps, m_thresholds, m_now, listLimit);
+    // An installer counts as a guess only when its match was one (a whole-name match is exact).
+    for (const FileEntry& e : m_s.rawReadings.installers.entries) {
+        const auto match = m_apps ? m_apps->match(e.name()) : std::nullopt;
+        if (!match || match->confidence != Confidence::exact) {
+            m_installersGuessed = true;
+            break;
+        }
+    }
+    if (m_s.rawReadings.installers.stat.count > m_s.rawReadings.installers.entries.size())
+        m_installersGuessed = m_installersGuessed || m_s.rawReadings.installersGuessed();
+    m_sourceTrash = m_sources.trash.contains(m_volume.id) ? std::optional<TrashReading>(m_sources.trash.value(m_volume.id))
+                                                          : std::nullopt;
+    auto plate = [](HealthReading r, std::optional<CategoryStat> stat) { return HealthPlate{r, stat, Confidence::exact, false, false}; };
+    QList<HealthPlate> plates{
+        plate(HealthReading::untouched2y, m_s.stale),
+        plate(HealthReading::zeroByte, CategoryStat{m_t.emptyFiles, 0}),
+        plate(HealthReading::emptyFolders, CategoryStat{m_s.emptyFolders.size(), 0}),
+        plate(HealthReading::hugeFiles, m_s.huge),
+        plate(HealthReading::screenRecordings, m_s.rawReadings.screenRecordings.stat),
+        plate(HealthReading::oldDownloads, m_s.rawReadings.oldDownloads.stat),
+        plate(HealthReading::installers, m_s.rawReadings.installers.stat),
+        plate(HealthReading::trash, m_sourceTrash ? m_sourceTrash->stat : std::nullopt),
+    };
+    plates[6].confidence = m_installersGuessed ? Confidence::guessed : Confidence::exact;
+    if (m_sourceTrash) {
+        plates[7].needsPermission = m_sourceTrash->state == TrashReading::State::denied;
+        plates[7].isPartial = m_sourceTrash->state == TrashReading::State::partial;
+    }
+    m_s.health.plates = FileHealth::ordered(plates);
+    m_s.health.stale = m_s.stale;
+    m_s.health.emptyFiles = m_t.emptyFiles;
+    m_s.health.emptyFolders = m_s.emptyFolders.size();
+    m_s.health.huge = m_s.huge;
+    m_s.health.screenRecordings = m_s.rawReadings.screenRecordings.stat;
+    m_s.health.oldDownloads = m_s.rawReadings.oldDownloads.stat;
+    m_s.health.installers = m_s.rawReadings.installers.stat;
+    m_s.health.trash = m_sourceTrash ? m_sourceTrash->stat : std::nullopt;
+}
+
+// What converting the user's files to smaller formats could save.
+void DashboardBuilder::makeConversions()
+{
+    QHash<QString, CategoryStat> byExt;
+    for (auto it = m_t.userExtensions.cbegin(); it != m_t.userExtensions.cend(); ++it) {
+        const QStringList pieces = it.key().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        if (pieces.size() == 2)
+            byExt[pieces[1].toUpper()].add(*it);
+    }
+    m_s.conversions = ConversionEstimate::figures(byExt, m_thresholds.conversionMinimumBytes);
+    for (const ConversionEstimate::Figure& f : m_s.conversions)
+        m_s.conversionTotalSaving += f.saving();
+}
+
+// Projects by latest activity, and the names that more than one project has.
+void DashboardBuilder::orderProjects()
+{
+    m_s.projectsByActivity = m_s.projects;
+    std::stable_sort(m_s.projectsByActivity.begin(), m_s.projectsByActivity.end(),
+                     [](const DetectedProject& a, const DetectedProject& b) {
+                         if (a.lastActivityDay.has_value() != b.lastActivityDay.has_value())
+                             return a.lastActivityDay.has_value();
+                         if (a.lastActivityDay && *a.lastActivityDay != *b.lastActivityDay)
+                             return *a.lastActivityDay > *b.lastActivityDay;
+                         if (a.bytes != b.bytes)
+                             return a.bytes > b.bytes;
+                         return a.path < b.path;
+                     });
+    QSet<QString> seen;
+    for (const DetectedProject& p : m_s.projects) {
+        if (seen.contains(p.name))
+            m_s.projectNamesRepeated.insert(p.name);
+        seen.insert(p.name);
+    }
+}
+
+// Each kind's history series and the growth sources of each range, from the volume's history rows.
+void DashboardBuilder::makeKindHistory()
+{
+    QList<StorageDay> rows;
+    for (const StorageDay& row : m_sources.history) {
+        if (row.volume == m_key)
+            rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const StorageDay& a, const StorageDay& b) { return a.dayIndex < b.dayIndex; });
+    rows = HistoryStore::comparableRows(rows);
+    for (FileKind::Value kind : fileKinds) {
+        KindHistory h;
+        h.points = GrowthAnalysis::kindSeries(rows, kind);
+        for (DashRange range : ranges) {
+            const qint64 first = m_today - rawValue(range);
+            h.pointsInRange.insert(range, std::count_if(h.points.cbegin(), h.points.cend(),
+                                                        [&](const KindPoint& p) { return p.dayIndex >= first; }));
+        }
+        h.change30 = GrowthAnalysis::kindChange(rows, kind, 30, m_today);
+        m_s.kindHistory.insert(kind, h);
+    }
+    for (DashRange range : ranges) {
+        if (auto g = GrowthAnalysis::growthSources(rows, rawValue(range), m_today))
+            m_s.growthSources.insert(range, *g);
+    }
+}
+
+// The volume's Trash reading; an unmounted volume without one reads as unavailable.
+void DashboardBuilder::makeTrash()
+{
+    m_s.trash.reading = m_sourceTrash;
+    if (!m_sourceTrash && !m_volume.isMounted) {
+        TrashReading reading;
+        reading.volume = m_volume.id;
+        reading.path = TrashReader::trashPath(m_volume, m_sources.home + QStringLiteral("/.local/share"), uint(getuid()));
+        reading.state = TrashReading::State::unavailable;
+        reading.readAt = DayIndex::dateFromReference(m_now);
+        m_s.trash.reading = reading;
+    }
+    m_s.trashByVolume = m_sources.trash;
+}
+
+// The last-used candidates and dates, the largest-files figure and the files not opened in a year.
+void DashboardBuilder::makeLastUse()
+{
+    QList<const FileEntry*> candidates;
+    for (const FileEntry& e : m_s.sizableByBytes) {
+        if (e.bytes < m_thresholds.lastUsedMinimumBytes || candidates.size() >= candidateLimit)
+            break;
+        if (m_t.nonUser.contains(e.path) || !DashboardScope::isUserFile(e.name(), m_configuration))
+            continue;
+        candidates.append(&e);
+    }
+    for (const FileEntry* e : candidates) {
+        m_s.lastUsedCandidates.append({e->path, e->modified, m_volume.id});
+        auto date = m_sources.lastUsed.constFind(e->path);
+        if (date != m_sources.lastUsed.cend())
+            m_s.lastUsed.insert(e->path, *date);
+    }
+    const qint64 indexFloor = m_from.candidateFloor == 4'194'304 ? 4'000'000 : m_from.candidateFloor;
+    m_s.duplicateFloor = std::max(m_thresholds.duplicateFloor, indexFloor);
+    m_s.largestFilesFigure = LargestFilesFigure::make(
+        m_s.sizableByBytes, m_s.concentration.contains(100) ? std::optional(m_s.concentration.value(100)) : std::nullopt,
+        m_s.duplicateFloor, m_sources.home, m_s.lastUsed, m_t.nonUser, m_now, m_configuration);
+    const QDateTime nowDate = DayIndex::dateFromReference(m_now).toTimeZone(m_zone);
+    const QDateTime yearAgoDate = nowDate.addYears(-1);
+    const Instant yearAgo = yearAgoDate.isValid() ? DayIndex::referenceSeconds(yearAgoDate) : distantPast;
+    if (m_s.lastUsed.isEmpty())
+        return;
+    CategoryStat stat;
+    for (const FileEntry* e : candidates) {
+        auto date = m_s.lastUsed.constFind(e->path);
+        if (date == m_s.lastUsed.cend() || !(*date < yearAgo))
+            continue;
+        stat.add(1, e->bytes);
+        if (m_s.notOpenedInYearList.size() < listLimit)
+            m_s.notOpenedInYearList.append(*e);
+    }
+    m_s.notOpenedInYear = stat;
+}
+
+// Whether the duplicate scan is out of date (startup volume only).
+void DashboardBuilder::makeDuplicateFreshness()
+{
+    if (!m_volume.isBoot)
+        return;
+    // The scan draws its candidates from the whole index, every volume included, so the count
+    // now must come from the same population or the scan reads out of date from the start.
+    QList<FileEntry> population;
+    const bool whole = directories().size() == m_from.directories.size();
+    if (whole) {
+        for (const FileEntry& e : m_t.sizable) {
+            if (!e.isPackage)
+                population.append(e);
+        }
+    } else {
+        for (auto it = m_from.directories.cbegin(); it != m_from.directories.cend(); ++it) {
+            for (const FileEntry& e : it->sizable) {
+                if (!e.isPackage)
+                    population.append(e);
+            }
+        }
+    }
+    m_s.duplicateFreshness = DuplicateFreshness::measure(population, m_sources.duplicates, m_thresholds.duplicateStaleFraction);
+}
+
+void DashboardBuilder::makeReclaimable()
+{
+    ReclaimableBuilder::Inputs in;
+    in.directories = directories();
+    in.sizable = m_t.sizable;
+    in.rebuildable = m_s.rebuildableSummary;
+    for (const FolderNode& n : m_s.emptyFolders)
+        in.emptyFolders.append(n.path);
+    in.duplicates = &m_sources.duplicates;
+    in.trash = m_s.trash.reading;
+    in.apps = m_apps;
+    in.thresholds = m_thresholds;
+    in.listsAvailable = m_from.version >= 7;
+    in.freshness = &m_s.duplicateFreshness;
+    in.configuration = m_configuration;
+    const RootOwnership ownership(m_from.roots);
+    for (const QString& folder : m_from.downloadsFolders) {
+        const IndexRoot* owner = ownership.owner(folder);
+        if (owner && owner->volume.id == m_volume.id)
+            in.downloadsFolders.append(folder);
+    }
+    in.inaccessible = QSet<QString>(m_from.inaccessible.cbegin(), m_from.inaccessible.cend());
+    in.now = m_now;
+    m_s.reclaimable = ReclaimableBuilder::build(in);
+}
+
+} // namespace qm

@@ -1,0 +1,41 @@
+#pragma once
+
+// Every interval the storage index keeps, and its measure of how long ago something happened (the
+// steady clock, which paces the index's timers). Plain values, copied into the index at creation;
+// tests shorten them.
+
+#include <chrono>
+#include <optional>
+
+namespace qm {
+
+struct IndexTiming {
+    using Clock = std::chrono::steady_clock;
+    using Millis = std::chrono::milliseconds;
+
+    Millis launchDelay{3000};
+    Millis timer{10000};
+    Millis saveDebounce{5000};
+    Millis saveImmediately{60000};   // since the last save
+    Millis holdRelease{120000};      // since the last publication
+    Millis eventLatency{3000};
+    Millis settle{2500};
+    Millis refreshSpacing{10000};
+    Millis lostFirst{5000};
+    Millis lostSpacing{600000};
+    Millis lostRetry{30000};
+    Millis lostExtra{1000};
+    Millis collapsedQuiet{30000};
+    Millis collapsedSpacing{300000};
+    Millis collapsedShortest{1000};
+
+    // How long ago `then` was; never is forever ago.
+    static Millis since(const std::optional<Clock::time_point>& then)
+    {
+        if (!then)
+            return Millis::max();
+        return std::chrono::duration_cast<Millis>(Clock::now() - *then);
+    }
+};
+
+} // namespace qm
