@@ -1,9 +1,11 @@
 #include "App/LaunchIntent.h"
 
 #include "App/SharedInstance.h"
+#include "Platform/NativePath.h"
 
 #include <QDir>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -24,7 +26,7 @@ QString LaunchArguments::resolvePath(const QString& argument, const QString& cwd
     if (path.startsWith(QLatin1String("file:"))) {
         const QUrl url(path);
         if (url.isLocalFile())
-            path = url.toLocalFile();
+            path = NativePath::localPath(url);
     }
     if (path == QLatin1String("~"))
         path = home;
@@ -131,9 +133,9 @@ void LaunchIntent::apply(const LaunchArguments& arguments)
     if (arguments.storage)
         setOpensStorage(true);
     if (arguments.play)
-        setPending(QUrl::fromLocalFile(*arguments.play));
+        setPending(NativePath::fileUrl(*arguments.play));
     else if (!arguments.openPaths.isEmpty())
-        setPending(QUrl::fromLocalFile(arguments.openPaths.first()));
+        setPending(NativePath::fileUrl(arguments.openPaths.first()));
 }
 
 void LaunchIntent::open(const QList<QUrl>& urls)
@@ -166,15 +168,16 @@ void LaunchIntent::consume(const LaunchTarget& target)
         setPending(QUrl());
         if (!url.isLocalFile())
             return;
-        const QString path = url.toLocalFile();
-        const QFileInfo info(path);
-        if (!info.exists()) {
+        // By the name's bytes: a name that is not UTF-8 is reached too.
+        const QString path = NativePath::localPath(url);
+        struct stat info {};
+        if (::stat(NativePath::encode(path).constData(), &info) != 0) {
             // Said where the path would have been shown, rather than nothing happening at all.
             if (target.showMissing)
                 target.showMissing(path);
             return;
         }
-        if (info.isDir()) {
+        if (S_ISDIR(info.st_mode)) {
             if (target.navigate)
                 target.navigate(path);
             return;

@@ -2,12 +2,12 @@
 
 #include "App/AppInfo.h"
 #include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qm {
 
@@ -83,16 +83,18 @@ bool LoginItem::set(bool enabled, const QString& program)
 {
     const QString path = entryPath();
     if (enabled) {
-        if (program.isEmpty() || !Paths::ensureFolder(QFileInfo(path).absolutePath()))
-            return isEnabled();
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(entryText(program).toUtf8());
-            file.commit();
+        if (program.isEmpty())
+            return false;
+        // An entry left from before is not this one: only a complete write counts.
+        QString error;
+        if (!PropertyList::writeFile(path, entryText(program).toUtf8(), &error)) {
+            qWarning("Cannot write the login entry %s: %s", qPrintable(path), qPrintable(error));
+            return false;
         }
-    } else if (QFile::exists(path)) {
-        QFile::remove(path);
+        return isEnabled();
     }
+    if (QFile::exists(path) && !QFile::remove(path))
+        qWarning("Cannot remove the login entry %s", qPrintable(path));
     return isEnabled();
 }
 

@@ -6,10 +6,13 @@
 namespace qm {
 
 // Opening at login: an XDG autostart entry ($XDG_CONFIG_HOME/autostart/<identifier>.desktop).
+// Main thread. A write that fails (folder not made, disk full, short write, commit refused) is logged
+// and answered false, leaving any entry from before as it was; a removal that fails is logged.
 class LoginItem {
 public:
     static QString entryPath();
-    // Writes or removes the entry for `program`; answers whether the entry is in place afterwards.
+    // Writes or removes the entry for `program`; answers whether the entry is in place afterwards
+    // (enabling: whether this program's entry was written).
     static bool set(bool enabled, const QString& program);
     static bool set(bool enabled);     // this program's own path
     static bool isEnabled();

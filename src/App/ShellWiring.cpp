@@ -2,7 +2,6 @@
 
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
-#include "Core/Browser/CollectionListing.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"

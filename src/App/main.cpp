@@ -9,6 +9,7 @@
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/Settings/LegacyMigration.h"
 #include "Core/Sources/DashboardCardMigration.h"
+#include "Platform/NativePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,14 +24,20 @@ namespace {
 // read a request; a second start waits this long for its answer before it gives up.
 constexpr int kHandOverPatienceMs = 10000;
 
+// The arguments as the program handles paths: a name that is not UTF-8 keeps its bytes.
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(qm::NativePath::decode(argv[i]));
+    return arguments;
+}
+
 // "--help" and "--version" answer on the terminal and end, before any window system is needed and
 // whether or not a copy is running. Answers the exit status, or -1 to go on.
 int answerOnTheTerminal(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const qm::LaunchArguments args = qm::LaunchArguments::parse(arguments, QString(), QString());
+    const qm::LaunchArguments args = qm::LaunchArguments::parse(argumentsOf(argc, argv), QString(), QString());
     if (args.help) {
         std::fputs(qm::LaunchArguments::usage().toLocal8Bit().constData(), stdout);
         return 0;
@@ -61,7 +68,8 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmoor/app.quillmoor.Quillmoor.png")));
     app.setProperty("buildVersion", QStringLiteral(QUILLMOOR_BUILD));
 
-    const QStringList arguments = QCoreApplication::arguments();
+    // What Qt left of the arguments (it takes its own, such as -platform, out of argv).
+    const QStringList arguments = argumentsOf(argc, argv);
     const QString workingFolder = QDir::currentPath();
 
     // A second start hands its request to the running copy and ends. It never becomes a second

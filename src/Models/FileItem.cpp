@@ -105,6 +105,8 @@ std::optional<FileItem> FileItem::make(int dirFd, const QByteArray& name, const 
     return build(dirFd, name.constData(), path, lastComponent(path));
 }
 
+QUrl FileItem::url() const { return NativePath::fileUrl(path); }
+
 QString FileItem::extension() const
 {
     const QString last = lastComponent(path);

@@ -42,7 +42,7 @@ struct FileItem {
     std::shared_ptr<const NameKeys> keys;
 
     const QString& id() const { return path; }
-    QUrl url() const { return QUrl::fromLocalFile(path); }
+    QUrl url() const;   // keeps the bytes of a name that is not UTF-8
 
     // Builds the record of `path`; nothing when the entry cannot be examined.
     static std::optional<FileItem> make(const QString& path);

@@ -1,10 +1,13 @@
 #include "Platform/FilePasteboard.h"
 
+#include "Platform/NativePath.h"
+
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -51,7 +54,7 @@ QStringList FilePasteboard::localPaths(const QList<QUrl>& urls)
         const QString host = url.host();
         if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
             continue;
-        const QString path = url.path(QUrl::FullyDecoded);
+        const QString path = NativePath::localPath(url);
         if (path.startsWith(QLatin1Char('/')))
             paths.append(path);
     }
@@ -64,7 +67,7 @@ QMimeData* FilePasteboard::mimeData(const QStringList& paths, Mode mode)
     QList<QUrl> urls;
     QByteArray gnome = mode == Mode::cut ? "cut" : "copy";
     for (const QString& path : paths) {
-        const QUrl url = QUrl::fromLocalFile(path);
+        const QUrl url = NativePath::fileUrl(path);
         urls.append(url);
         gnome += '\n' + url.toEncoded();
     }
@@ -113,8 +116,9 @@ FilePasteboard::Contents FilePasteboard::contents()
 QStringList FilePasteboard::read()
 {
     QStringList existing;
+    struct stat st {};
     for (const QString& path : contents().paths)
-        if (QFileInfo::exists(path))
+        if (::stat(NativePath::encode(path).constData(), &st) == 0)
             existing.append(path);
     return existing;
 }

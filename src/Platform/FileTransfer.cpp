@@ -1,5 +1,6 @@
 #include "Platform/FileTransfer.h"
 #include "Platform/NativePath.h"
+#include "Platform/OwnedFd.h"
 
 #include "Platform/Trash.h"
 
@@ -44,18 +45,6 @@ QByteArray nameOf(const QString& path)
 {
     return native(QFileInfo(path).fileName());
 }
-
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f = -1) : fd(f) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
 
 // One copy in progress: the cancellation, progress and the first failure.
 struct CopyRun {
@@ -161,12 +150,12 @@ bool copyData(int in, int out, const QByteArray& path, CopyRun& run)
 bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, const struct stat& st,
               const QByteArray& path, CopyRun& run)
 {
-    Fd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    OwnedFd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.fd < 0)
         return run.fail(errno, path);
     // The file is read once from start to end: a longer read-ahead helps a cold disk.
     ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    OwnedFd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.fd < 0)
         return run.fail(errno, path);
     if (!copyData(in.fd, out.fd, path, run))
@@ -176,6 +165,9 @@ bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, 
     copyAttributes(in.fd, out.fd);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd, times);
+    // A network file system may report a failed write only here.
+    if (!out.close())
+        return run.fail(errno, path);
     return true;
 }
 
@@ -187,12 +179,12 @@ bool copyFolder(int srcDir, const QByteArray& srcName, int dstDir, const QByteAr
 {
     if (depth > 4096)
         return run.fail(ELOOP, path);
-    Fd src(::openat(srcDir, srcName.constData(), kOpenDir | O_NOFOLLOW));
+    OwnedFd src(::openat(srcDir, srcName.constData(), kOpenDir | O_NOFOLLOW));
     if (src.fd < 0)
         return run.fail(errno, path);
     if (::mkdirat(dstDir, dstName.constData(), 0700) != 0)
         return run.fail(errno, path);
-    Fd dst(::openat(dstDir, dstName.constData(), kOpenDir | O_NOFOLLOW));
+    OwnedFd dst(::openat(dstDir, dstName.constData(), kOpenDir | O_NOFOLLOW));
     if (dst.fd < 0)
         return run.fail(errno, path);
 
@@ -352,10 +344,10 @@ FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser
 {
     const QString first = target();
     const QString folder = parentOf(first);
-    Fd srcDir(::open(native(parentOf(from)).constData(), kOpenDir));
+    OwnedFd srcDir(::open(native(parentOf(from)).constData(), kOpenDir));
     if (srcDir.fd < 0)
         return failed(errno, parentOf(from));
-    Fd dstDir(::open(native(folder).constData(), kOpenDir));
+    OwnedFd dstDir(::open(native(folder).constData(), kOpenDir));
     if (dstDir.fd < 0)
         return failed(errno, folder);
 

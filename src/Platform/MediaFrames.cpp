@@ -1,7 +1,8 @@
 #include "Platform/MediaFrames.h"
 
+#include "Platform/MediaInput.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QTransform>
 
 extern "C" {
@@ -23,49 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxPackets = 4000;         // packets read while looking for one decodable frame
 constexpr int kMaxPictureBytes = 32 << 20;
-
-struct Interrupt {
-    MediaFrames::Cancel cancel;
-    Clock::time_point deadline;
-};
-
-int interrupted(void* opaque)
-{
-    const auto* irq = static_cast<const Interrupt*>(opaque);
-    if (Clock::now() >= irq->deadline)
-        return 1;
-    return irq->cancel && irq->cancel() ? 1 : 0;
-}
-
-// One opened container; closed on every path.
-struct Input {
-    AVFormatContext* ctx = nullptr;
-    Interrupt irq;
-    ~Input() { avformat_close_input(&ctx); }
-
-    bool open(const QString& path, const MediaFrames::Cancel& cancel, double budget)
-    {
-        irq.cancel = cancel;
-        irq.deadline = Clock::now() + std::chrono::milliseconds(qint64(budget * 1000));
-        ctx = avformat_alloc_context();
-        if (!ctx)
-            return false;
-        ctx->interrupt_callback.callback = &interrupted;
-        ctx->interrupt_callback.opaque = &irq;
-        // The "file:" prefix keeps a name such as "http:x" a local file, and the white list keeps
-        // playlists and references inside a hostile file from reaching other files or the network.
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
-        const int opened = avformat_open_input(&ctx, url.constData(), nullptr, &options);
-        av_dict_free(&options);
-        if (opened < 0) {
-            ctx = nullptr; // freed by FFmpeg on failure
-            return false;
-        }
-        return true;
-    }
-};
 
 QImage fitInto(const QImage& image, int maxSide)
 {
@@ -119,11 +77,11 @@ QImage convertFrame(const AVFrame* frame, AVRational sampleAspect, double rotati
 
 QImage MediaFrames::attachedPicture(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds)
 {
-    Input in;
-    if (!in.open(path, cancel, budgetSeconds))
+    MediaInput in;
+    if (!in.open(path, budgetSeconds, cancel))
         return {};
-    for (unsigned i = 0; i < in.ctx->nb_streams; ++i) {
-        const AVStream* stream = in.ctx->streams[i];
+    for (unsigned i = 0; i < in.context()->nb_streams; ++i) {
+        const AVStream* stream = in.context()->streams[i];
         if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
         QImage image = pictureOf(stream->attached_pic, maxSide);
@@ -135,14 +93,14 @@ QImage MediaFrames::attachedPicture(const QString& path, int maxSide, const Canc
 
 QImage MediaFrames::videoFrame(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds)
 {
-    Input in;
-    if (!in.open(path, cancel, budgetSeconds))
+    MediaInput in;
+    if (!in.open(path, budgetSeconds, cancel))
         return {};
-    if (avformat_find_stream_info(in.ctx, nullptr) < 0)
+    if (avformat_find_stream_info(in.context(), nullptr) < 0)
         return {};
     int index = -1;
-    for (unsigned i = 0; i < in.ctx->nb_streams; ++i) {
-        const AVStream* s = in.ctx->streams[i];
+    for (unsigned i = 0; i < in.context()->nb_streams; ++i) {
+        const AVStream* s = in.context()->streams[i];
         if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             index = int(i);
             break;
@@ -150,7 +108,7 @@ QImage MediaFrames::videoFrame(const QString& path, int maxSide, const Cancel& c
     }
     if (index < 0)
         return {};
-    AVStream* stream = in.ctx->streams[index];
+    AVStream* stream = in.context()->streams[index];
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         return {};
@@ -172,8 +130,8 @@ QImage MediaFrames::videoFrame(const QString& path, int maxSide, const Cancel& c
         return {};
     }
 
-    if (in.ctx->duration > 0)
-        av_seek_frame(in.ctx, -1, in.ctx->duration / 10, AVSEEK_FLAG_BACKWARD);
+    if (in.context()->duration > 0)
+        av_seek_frame(in.context(), -1, in.context()->duration / 10, AVSEEK_FLAG_BACKWARD);
 
     double rotation = 0;
     if (const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))
@@ -182,7 +140,7 @@ QImage MediaFrames::videoFrame(const QString& path, int maxSide, const Cancel& c
     QImage image;
     bool flushed = false;
     for (int packets = 0; packets < kMaxPackets && image.isNull(); ++packets) {
-        const int read = av_read_frame(in.ctx, packet);
+        const int read = av_read_frame(in.context(), packet);
         if (read < 0) {
             if (flushed || read == AVERROR_EXIT)
                 break;
@@ -203,7 +161,7 @@ QImage MediaFrames::videoFrame(const QString& path, int maxSide, const Cancel& c
             image = convertFrame(frame, sar, rotation, maxSide);
             av_frame_unref(frame);
         }
-        if (interrupted(&in.irq))
+        if (in.interrupted())
             break;
     }
     cleanUp();

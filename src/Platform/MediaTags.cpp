@@ -1,8 +1,6 @@
 #include "Platform/MediaTags.h"
 
-#include <QFile>
-
-#include <chrono>
+#include "Platform/MediaInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,10 +11,6 @@ extern "C" {
 namespace qm {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int pastDeadline(void* opaque) { return Clock::now() >= *static_cast<Clock::time_point*>(opaque) ? 1 : 0; }
 
 void collect(const AVDictionary* dict, QHash<QString, QString>& tags)
 {
@@ -32,23 +26,10 @@ void collect(const AVDictionary* dict, QHash<QString, QString>& tags)
 
 std::optional<MediaTags::Facts> MediaTags::read(const QString& path, double budgetSeconds)
 {
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(qint64(budgetSeconds * 1000));
-    AVFormatContext* ctx = avformat_alloc_context();
-    if (!ctx)
+    MediaInput in;
+    if (!in.open(path, budgetSeconds))
         return std::nullopt;
-    ctx->interrupt_callback.callback = &pastDeadline;
-    ctx->interrupt_callback.opaque = &deadline;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
-    const int opened = avformat_open_input(&ctx, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return std::nullopt;   // FFmpeg freed the context
-    struct Closer {
-        AVFormatContext** ctx;
-        ~Closer() { avformat_close_input(ctx); }
-    } closer{&ctx};
+    AVFormatContext* ctx = in.context();
     if (avformat_find_stream_info(ctx, nullptr) < 0)
         return std::nullopt;
 

@@ -112,4 +112,22 @@ bool NativePath::hasEscapes(QStringView text)
     return false;
 }
 
+QUrl NativePath::fileUrl(QStringView path)
+{
+    if (!path.startsWith(u'/'))
+        return QUrl::fromLocalFile(path.toString());
+    // The empty host keeps a path that starts with "//" a path ("file:////x").
+    return QUrl::fromEncoded("file://" + encode(path).toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+QString NativePath::localPath(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return url.toLocalFile();
+    return decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 } // namespace qm

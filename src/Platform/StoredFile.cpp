@@ -1,5 +1,7 @@
 #include "Platform/StoredFile.h"
 
+#include "Platform/NativePath.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -35,7 +37,7 @@ StoredFile::Status StoredFile::openRegular(QFile& file, const QString& path, QSt
         return status;
     };
     const bool follow = links == Links::Follow;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = NativePath::encode(path);
     // Look before opening, so that a device is never opened at all; the descriptor is checked again
     // below, since the entry may be swapped between the two calls.
     struct stat st {};

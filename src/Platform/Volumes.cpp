@@ -1,5 +1,7 @@
 #include "Platform/Volumes.h"
 
+#include "Platform/NativePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,7 +129,7 @@ bool Volumes::isNetwork(const QString& fsType)
 std::optional<Volumes::Capacity> Volumes::capacity(const QString& path)
 {
     struct statvfs st {};
-    if (::statvfs(QFile::encodeName(path).constData(), &st) != 0)
+    if (::statvfs(NativePath::encode(path).constData(), &st) != 0)
         return std::nullopt;
     const qint64 unit = st.f_frsize ? qint64(st.f_frsize) : qint64(st.f_bsize);
     return Capacity{qint64(st.f_blocks) * unit, qint64(st.f_bavail) * unit};

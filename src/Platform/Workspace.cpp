@@ -1,5 +1,7 @@
 #include "Platform/Workspace.h"
 
+#include "Platform/NativePath.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -15,7 +17,7 @@ class SystemWorkspace final : public Workspace {
 public:
     bool open(const QString& path) override
     {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return QDesktopServices::openUrl(NativePath::fileUrl(path));
     }
 
     bool showInFileManager(const QString& path) override
@@ -23,11 +25,11 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+        call << QStringList{QString::fromLatin1(NativePath::fileUrl(path).toEncoded())} << QString();
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        return QDesktopServices::openUrl(NativePath::fileUrl(QFileInfo(path).absolutePath()));
     }
 };
 

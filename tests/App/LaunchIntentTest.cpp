@@ -1,10 +1,15 @@
 #include "App/LaunchIntent.h"
+#include "Platform/NativePath.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QSignalSpy>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qm;
 
@@ -123,6 +128,37 @@ TEST_F(LaunchIntentConsume, AddressKinds)
     LaunchIntent::shared().open({QUrl::fromLocalFile(root + "/song.mp3")});
     LaunchIntent::shared().consume(target);
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// A path whose name is not UTF-8, given as an argument or a file URL, reaches its file or folder.
+TEST_F(LaunchIntentConsume, NamesThatAreNotUTF8AreOpened)
+{
+    const QByteArray base = NativePath::encode(root);
+    const QString oddFile = NativePath::decode(base + "/caf\xe9.txt");
+    const QString oddFolder = NativePath::decode(base + "/\xff folder");
+    ASSERT_EQ(::mkdir(NativePath::encode(oddFolder).constData(), 0755), 0);
+    const int fd = ::open(NativePath::encode(oddFile).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    struct Case {
+        const char* trace;
+        QString argument;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"a file", oddFile, "reveal:" + oddFile},
+        {"a folder", oddFolder, "navigate:" + oddFolder},
+        {"a file URL", QString::fromLatin1(NativePath::fileUrl(oddFile).toEncoded()), "reveal:" + oddFile},
+        {"relative", NativePath::decode("caf\xe9.txt"), "reveal:" + oddFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        calls.clear();
+        LaunchIntent::shared().apply(LaunchArguments::parse({"q", c.argument}, root, root));
+        LaunchIntent::shared().consume(target);
+        EXPECT_EQ(calls, QStringList{c.expected});
+    }
 }
 
 TEST_F(LaunchIntentConsume, UnknownCollectionAndRepeatedAssignments)

@@ -9,6 +9,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/FilePasteboard.h"
+#include "Platform/NativePath.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -18,6 +19,9 @@
 #include <QMimeData>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace browsertest;
 using qm::Browser;
@@ -470,4 +474,30 @@ TEST(DragSessionTest, BeginSettleEndAndExpansion)
     session.end();
     EXPECT_EQ(ended, 2) << "a second end posts nothing";
     EXPECT_EQ(session.expandable()(QStringList{a}), QStringList{a}) << "no drag: drops stay as they are";
+}
+
+// A name that is not UTF-8 leaves as its own bytes (percent-encoded) and comes back as the same path
+// through the clipboard, a drag's data and a drop, from this program or another.
+TEST(Drops, ANameThatIsNotUTF8SurvivesClipboardDragAndDrop)
+{
+    const QByteArray bytes = qm::NativePath::encode(qmtest::makeTempDir(QStringLiteral("odd"))) + "/caf\xe9.txt";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString odd = qm::NativePath::decode(bytes);
+
+    std::unique_ptr<QMimeData> data(qm::FilePasteboard::mimeData({odd}, qm::FilePasteboard::Mode::cut));
+    EXPECT_EQ(qm::FilePasteboard::parse(data.get()).paths, QStringList{odd});
+    const QString uriList = qm::DragSession::mimeMap({odd}).value(QStringLiteral("text/uri-list")).toString();
+    EXPECT_TRUE(uriList.contains(QStringLiteral("/caf%E9.txt"))) << uriList.toStdString();
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("text/uri-list"), uriList.toUtf8());
+    QStringList received;
+    EXPECT_EQ(qm::DropCollector::deliver(&foreign, false, {}, [&](const QStringList& paths) { received = paths; }), 1);
+    EXPECT_EQ(received, QStringList{odd});
+
+    qm::FilePasteboard::write({odd}, qm::FilePasteboard::Mode::copy);
+    EXPECT_EQ(qm::FilePasteboard::read(), QStringList{odd}) << "it is found on disk";
+    qm::FilePasteboard::clear();
+    ::unlink(bytes.constData());
 }

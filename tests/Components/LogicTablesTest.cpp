@@ -1,3 +1,4 @@
+#include "Theme/KindStyle.h"
 #include "Views/Components/ColorMath.h"
 #include "Views/Components/CommandCenterOrigin.h"
 #include "Views/Components/DoubleClickDetector.h"
@@ -77,8 +78,8 @@ TEST(FolderCover, MarkReadingColours)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FolderCoverModel::markColor(c.hasCovers, c.kind, c.tint), c.expected);
     }
-    EXPECT_EQ(FolderCoverModel::kindMark(FileKind::code), QStringLiteral("chevron.left.forwardslash.chevron.right"));
-    EXPECT_EQ(FolderCoverModel::kindMark(FileKind::folder), QStringLiteral("folder.fill"));
+    EXPECT_EQ(KindStyle::symbol(FileKind::code), QStringLiteral("chevron.left.forwardslash.chevron.right"));
+    EXPECT_EQ(KindStyle::symbol(FileKind::folder), QStringLiteral("folder.fill"));
 }
 
 TEST(ColorMath, CategoryHex)

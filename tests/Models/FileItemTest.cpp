@@ -1,5 +1,6 @@
 #include "Core/Format/ByteFormat.h"
 #include "Models/FileItem.h"
+#include "Platform/NativePath.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using qm::FileItem;
 using qm::FileKind;
@@ -85,6 +87,30 @@ TEST(FileItem, BuildsFromTheFileSystem)
 
     EXPECT_FALSE(FileItem::make(dir + QStringLiteral("/missing.txt")));
     EXPECT_FALSE(FileItem::make(QString()));
+}
+
+// A record of a name that is not UTF-8 reaches its file and gives a URL that names the same bytes.
+TEST(FileItem, ANameThatIsNotUTF8KeepsItsBytesInPathAndUrl)
+{
+    const QByteArray dir = qm::NativePath::encode(qmtest::makeTempDir(QStringLiteral("odd")));
+    const QByteArray bytes = dir + "/r\xe9sum\xe9 #1.txt";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "abc", 3), 3);
+    ::close(fd);
+
+    const auto item = FileItem::make(qm::NativePath::decode(bytes));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->size, 3);
+    const QUrl url = item->url();
+    EXPECT_TRUE(url.toEncoded().endsWith("/r%E9sum%E9%20%231.txt")) << url.toEncoded().toStdString();
+    EXPECT_EQ(qm::NativePath::encode(qm::NativePath::localPath(url)), bytes);
+    EXPECT_EQ(qm::NativePath::localPath(url), item->path);
+    ::unlink(bytes.constData());
+
+    const auto plain = FileItem::make(qm::NativePath::decode(dir));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->url(), QUrl::fromLocalFile(plain->path));
 }
 
 TEST(FileItem, DisplayNameWithAndWithoutExtensions)

@@ -318,3 +318,96 @@ TEST(QueueJobs, ItemsWhoseNamesAreNotUTF8AreMovedTrashedAndPutBack)
     EXPECT_EQ(::access(NativePath::encode(oddInDst).constData(), F_OK), 0) << "put back under its own bytes";
     ::rmdir(NativePath::encode(oddInDst).constData());
 }
+
+namespace {
+
+// Paths built from raw bytes under the fixture's root, as a listing hands them out.
+struct OddNames {
+    const QueueFixture& f;
+    QString at(const QString& folder, const QByteArray& name) const
+    {
+        return NativePath::decode(NativePath::encode(f.path(folder)) + '/' + name);
+    }
+    static bool write(const QString& path, const QByteArray& bytes)
+    {
+        const int fd = ::open(NativePath::encode(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    }
+    static QByteArray read(const QString& path)
+    {
+        const int fd = ::open(NativePath::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+        QByteArray out;
+        char buffer[256];
+        ssize_t n = 0;
+        while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+            out.append(buffer, n);
+        if (fd >= 0)
+            ::close(fd);
+        return out;
+    }
+    static bool exists(const QString& path)
+    {
+        struct stat st;
+        return ::lstat(NativePath::encode(path).constData(), &st) == 0;
+    }
+};
+
+} // namespace
+
+TEST(QueueJobs, FilesWhoseNamesAreNotUTF8AreCopiedMovedAndRenamedUnderTheirOwnBytes)
+{
+    QueueFixture f;
+    const OddNames odd{f};
+    ASSERT_TRUE(QDir().mkpath(f.path("src")));
+    ASSERT_TRUE(QDir().mkpath(f.path("dst")));
+    const QString file = odd.at("src", "r\xe9sum\xe9.txt");
+    ASSERT_TRUE(OddNames::write(file, "file bytes"));
+    const QString folder = odd.at("src", "fold\xff");
+    ASSERT_EQ(::mkdir(NativePath::encode(folder).constData(), 0755), 0);
+    const QString inner = NativePath::decode(NativePath::encode(folder) + "/in\xfe");
+    ASSERT_TRUE(OddNames::write(inner, "inner bytes"));
+
+    struct Case {
+        const char* what;
+        FileOperationKind kind;
+        QString source;
+        QString folder;
+        QString landsAt;        // where the item lies afterwards
+        QString checkFile;      // a file whose bytes are checked there
+        QByteArray bytes;
+        bool sourceStays;
+    };
+    const QString dstFile = odd.at("dst", "r\xe9sum\xe9.txt");
+    const std::vector<Case> cases = {
+        {"copy a file", FileOperationKind::copy, file, f.path("dst"), dstFile, dstFile, "file bytes", true},
+        {"copy a folder holding an odd name", FileOperationKind::copy, folder, f.path("dst"), odd.at("dst", "fold\xff"),
+         NativePath::decode(NativePath::encode(odd.at("dst", "fold\xff")) + "/in\xfe"), "inner bytes", true},
+        {"move a file onto its own name: the numbered copy", FileOperationKind::move, file, f.path("dst"),
+         odd.at("dst", "r\xe9sum\xe9 2.txt"), odd.at("dst", "r\xe9sum\xe9 2.txt"), "file bytes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto id = f.queue->submit(c.kind, {c.source}, c.folder);
+        ASSERT_TRUE(f.finish(id));
+        EXPECT_EQ(f.job(id)->state, OperationState::finished) << f.job(id)->failures.join('\n').toStdString();
+        EXPECT_TRUE(OddNames::exists(c.landsAt));
+        EXPECT_EQ(OddNames::read(c.checkFile), c.bytes);
+        EXPECT_EQ(OddNames::exists(c.source), c.sourceStays);
+        ASSERT_EQ(f.job(id)->landed.size(), 1);
+        EXPECT_EQ(f.job(id)->landed.first().to, c.landsAt);
+    }
+
+    // Renaming the odd file to a plain name and back again by undo.
+    const QString moved = odd.at("dst", "r\xe9sum\xe9 2.txt");
+    const auto renamed = f.queue->submitRename({{moved, QStringLiteral("plain.txt")}});
+    ASSERT_TRUE(f.finish(renamed));
+    EXPECT_EQ(f.job(renamed)->state, OperationState::finished) << f.job(renamed)->failures.join('\n').toStdString();
+    EXPECT_EQ(OddNames::read(f.path("dst/plain.txt")), "file bytes");
+    f.queue->undo(*renamed);
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(OddNames::read(moved), "file bytes");
+    EXPECT_FALSE(OddNames::exists(f.path("dst/plain.txt")));
+}

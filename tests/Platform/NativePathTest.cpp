@@ -40,3 +40,36 @@ TEST(NativePath, EveryNameSurvivesTheRoundTripAndStaysDistinct)
     EXPECT_TRUE(NativePath::hasEscapes(NativePath::decode("x\xff")));
     EXPECT_EQ(NativePath::display(NativePath::decode("x\xff.txt")), QStringView(u"x\xfffd.txt").toString());
 }
+
+// File URLs carry a name's bytes percent-encoded, so a name that is not UTF-8 comes back whole; for
+// UTF-8 names they are the URLs Qt itself makes.
+TEST(NativePath, FileUrlsKeepTheBytes)
+{
+    struct Case {
+        const char* trace;
+        QByteArray bytes;
+        QByteArray encoded;
+    };
+    const Case cases[] = {
+        {"plain", "/home/ann/notes.txt", "file:///home/ann/notes.txt"},
+        {"reserved characters", "/a b/50%#?.txt", "file:///a%20b/50%25%23%3F.txt"},
+        {"UTF-8", "/caf\xc3\xa9", "file:///caf%C3%A9"},
+        {"one invalid byte", "/x\xff", "file:///x%FF"},
+        {"Latin-1 folder and file", "/Gr\xfc\xdf/\xe9t\xe9", "file:///Gr%FC%DF/%E9t%E9"},
+        {"two leading slashes", "//srv/x", "file:////srv/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        const QString path = NativePath::decode(c.bytes);
+        const QUrl url = NativePath::fileUrl(path);
+        EXPECT_EQ(url.toEncoded(), c.encoded);
+        EXPECT_TRUE(url.isLocalFile());
+        EXPECT_EQ(NativePath::encode(NativePath::localPath(url)), c.bytes);
+        if (!NativePath::hasEscapes(path) && !c.bytes.startsWith("//")) {
+            EXPECT_EQ(url, QUrl::fromLocalFile(path));
+        }
+    }
+    EXPECT_EQ(NativePath::localPath(QUrl("file://localhost/x%FF")), NativePath::decode("/x\xff"));
+    EXPECT_EQ(NativePath::localPath(QUrl("file://srv/share/a")), "//srv/share/a");
+    EXPECT_TRUE(NativePath::localPath(QUrl("https://example.org/a")).isEmpty());
+}

@@ -340,3 +340,24 @@ TEST_F(CollectionTest, NamePromptTrimsAndRefusesBlanks)
     EXPECT_EQ(prompter.requests.last().placeholder, "Name");
     EXPECT_EQ(prompter.requests.last().buttons, (QStringList{"Save", "Cancel"}));
 }
+
+TEST_F(CollectionTest, AShortWriteLeavesTheSavedListWhole)
+{
+    auto store = make();
+    const FileCollection c = store->create("Kept");
+    store->add({"/a", "/b"}, c.id);
+    store->drain();
+    const QByteArray before = stored();
+    ASSERT_TRUE(before.contains("Kept"));
+    {
+        qmtest::FileSizeLimit limit(16);
+        if (!limit.isSet())
+            GTEST_SKIP() << "cannot limit the size of written files here";
+        store->update(c.id, "Renamed", std::nullopt);
+        store->drain();
+    }
+    EXPECT_EQ(stored(), before) << "the old list stays until a whole new one is written";
+    const std::optional<FileCollection> reread = make()->collection(c.id);
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->name, "Kept");
+}

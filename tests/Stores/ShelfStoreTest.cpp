@@ -2,6 +2,7 @@
 
 #include "Core/Stores/ShelfStore.h"
 #include "Core/Stores/StoreFormat.h"
+#include "Platform/NativePath.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -188,6 +189,17 @@ TEST_F(ShelfTest, AddPutsNewPathsInFrontOnceAndAlwaysShowsTheShelf)
     EXPECT_TRUE(store->add({"/q"}, QUuid::createUuid()).isEmpty());
     store->drainWrites();
     EXPECT_EQ(storedShelves().value(0).paths, (QStringList{"/c", "/a", "/b"}));
+}
+
+// Dropped URLs become paths with their bytes: a name that is not UTF-8 stays the same file.
+TEST_F(ShelfTest, DroppedUrlsKeepTheBytesOfTheirNames)
+{
+    auto store = make();
+    const QString odd = qm::NativePath::decode("/music/caf\xe9.mp3");
+    store->addUrls({QUrl("file:///music/caf%E9.mp3/"), QUrl("file:///music/plain%20name.mp3"), QUrl("https://x.org/a")});
+    EXPECT_EQ(store->active()->paths, (QStringList{odd, "/music/plain name.mp3"}));
+    store->removeUrl(qm::NativePath::fileUrl(odd));
+    EXPECT_EQ(store->active()->paths, QStringList{"/music/plain name.mp3"});
 }
 
 TEST_F(ShelfTest, DerivedItemsAndBytesCoverOnlyExistingEntries)

@@ -4,10 +4,13 @@
 #include "support/TestSupport.h"
 
 #include "Core/Thumbnails/ProcessThumbnailRenderer.h"
+#include "Platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <unistd.h>
 
 using namespace qm;
 using namespace qmtest;
@@ -47,9 +50,13 @@ TEST(ThumbnailHelper, RendersInItsOwnProcess)
     ASSERT_TRUE(solidImage(100, 50, QColor(0, 0, 255, 100), QImage::Format_ARGB32).save(png));
     ASSERT_TRUE(writeFile(text, "words"));
 
+    // A name that is not UTF-8 reaches the helper as its own bytes.
+    const QString oddJpeg = NativePath::decode(NativePath::encode(dir) + "/turned-\xff.jpg");
+    ASSERT_EQ(::link(NativePath::encode(jpeg).constData(), NativePath::encode(oddJpeg).constData()), 0);
+
     ProcessThumbnailRenderer renderer(QStringLiteral(QM_THUMBNAILER), 2);
     std::vector<std::shared_ptr<Result>> results;
-    for (const QString& p : {jpeg, png, text, jpeg})
+    for (const QString& p : {jpeg, png, text, jpeg, oddJpeg})
         results.push_back(renderWith(renderer, p, 128));
     ASSERT_TRUE(waitUntil([&] { return std::all_of(results.begin(), results.end(), [](const auto& r) { return r->done; }); },
                           std::chrono::seconds(20)));
@@ -60,6 +67,7 @@ TEST(ThumbnailHelper, RendersInItsOwnProcess)
     EXPECT_EQ(results[1]->image.size(), QSize(100, 50));
     EXPECT_TRUE(results[2]->image.isNull());
     EXPECT_EQ(results[3]->image.size(), QSize(64, 128));
+    EXPECT_EQ(results[4]->image.size(), QSize(64, 128));
     EXPECT_LE(renderer.helpersStarted(), 2); // helpers are reused
 }
 

@@ -6,14 +6,19 @@
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 #include "Platform/MediaFrames.h"
+#include "Platform/MediaTags.h"
+#include "Platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <unistd.h>
 
 using namespace qm;
 using namespace qmtest;
@@ -121,6 +126,30 @@ TEST(ThumbnailRenderers, EachFixtureGivesTheRightPicture)
         SCOPED_TRACE(nothing.toStdString());
         EXPECT_TRUE(SystemThumbnailRenderer::renderNow(nothing, 128, none).isNull());
     }
+}
+
+// A listing hands such names out with each invalid byte escaped; the file must still be reached.
+TEST(ThumbnailRenderers, NamesThatAreNotUTF8GiveThePictureToo)
+{
+    const Fixtures& f = fixtures();
+    const CancelToken none = makeCancelToken();
+    for (const QString& plain : {f.jpeg, f.png, f.video, f.mp3, f.pdf}) {
+        SCOPED_TRACE(plain.toStdString());
+        const QByteArray bytes = NativePath::encode(plain);
+        const qsizetype dot = bytes.lastIndexOf('.');
+        const QByteArray oddBytes = bytes.left(dot) + "-\xe9\xff" + bytes.mid(dot);
+        ::unlink(oddBytes.constData());
+        ASSERT_EQ(::link(bytes.constData(), oddBytes.constData()), 0);
+        const QString odd = NativePath::decode(oddBytes);
+        ASSERT_TRUE(NativePath::hasEscapes(odd));
+
+        const QImage want = SystemThumbnailRenderer::renderNow(plain, 96, none);
+        ASSERT_FALSE(want.isNull());
+        EXPECT_EQ(SystemThumbnailRenderer::renderNow(odd, 96, none).size(), want.size());
+        EXPECT_TRUE(ThumbnailCache::contentKey(odd).endsWith("|" + QString::number(QFileInfo(plain).size())));
+    }
+    EXPECT_TRUE(MediaTags::read(NativePath::decode(NativePath::encode(f.video).replace("clip", "clip-\xe9\xff")))
+                    .has_value());
 }
 
 TEST(ThumbnailRenderers, ACancelledDecodeStopsAtOnce)

@@ -15,7 +15,18 @@
 #include <QCoreApplication>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
+
+namespace {
+// Removes the sandbox by the system's bytes: names that are not UTF-8 are beyond Qt's own removal.
+void removeTree(const QByteArray& root)
+{
+    ::nftw(root.constData(), [](const char* path, const struct stat*, int, FTW*) { std::remove(path); return 0; }, 16,
+           FTW_DEPTH | FTW_PHYS);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,5 +62,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    removeTree(QFile::encodeName(root));
+    return result;
 }

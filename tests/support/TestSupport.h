@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <functional>
 
@@ -22,5 +24,21 @@ QString makeTempDir(const QString& hint = QStringLiteral("t"));
 
 // Writes `bytes` to `path`, creating parent folders; returns success.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// While it lives, files this process writes hold at most `bytes` (root too): a longer write is cut
+// short or fails with EFBIG, as on a full disk, instead of raising SIGXFSZ. Skip when !isSet().
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
 
 } // namespace qmtest

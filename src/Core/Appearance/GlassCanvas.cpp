@@ -92,6 +92,16 @@ QBrush conic(double peak, double floor, double spread, QPointF centre, double th
 QColor white(double a) { return QColor::fromRgbF(1, 1, 1, float(std::clamp(a, 0.0, 1.0))); }
 QColor opaque(const QColor& c) { QColor o = c; o.setAlphaF(1); return o; }
 
+// Everything outside the shape is cleared (antialiased edge).
+void clipToShape(QImage& image, const QPainterPath& shape, double scale)
+{
+    QPainter clip(&image);
+    clip.setRenderHint(QPainter::Antialiasing);
+    clip.scale(scale, scale);
+    clip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    clip.fillPath(shape, Qt::white);
+}
+
 } // namespace
 
 bool GlassCanvas::drawsLights(const Inputs& in)
@@ -162,12 +172,7 @@ QImage GlassCanvas::drawStructure(const Inputs& in, double scale)
         p.setClipPath(path);
         p.fillRect(QRectF(0, 0, W + 2 * margin, H + 2 * margin), QBrush(GlassTexture::cached()));
     }
-    // Everything stays inside the shape.
-    QPainter clip(&out);
-    clip.setRenderHint(QPainter::Antialiasing);
-    clip.scale(scale, scale);
-    clip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    clip.fillPath(path, Qt::white);
+    clipToShape(out, path, scale);
     return out;
 }
 
@@ -206,11 +211,7 @@ QImage GlassCanvas::drawLights(const Inputs& in, double scale)
             });
         }
     }
-    QPainter clip(&out);
-    clip.setRenderHint(QPainter::Antialiasing);
-    clip.scale(scale, scale);
-    clip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    clip.fillPath(path, Qt::white);
+    clipToShape(out, path, scale);
     return out;
 }
 

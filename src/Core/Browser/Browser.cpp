@@ -278,6 +278,12 @@ void Browser::showFavorites()
 {
     setActiveCollection(std::nullopt);
     setFavoritesView(true);
+    clearForGatheredListing();
+    loadFavorites();
+}
+
+void Browser::clearForGatheredListing()
+{
     setShowStorage(false);
     setShowDuplicates(false);
     setQuery(QString());
@@ -287,7 +293,6 @@ void Browser::showFavorites()
     setSelected({});
     setLoadError(std::nullopt);
     setKindFilter(std::nullopt);
-    loadFavorites();
 }
 
 void Browser::revealInApp(const QString& path)

@@ -371,6 +371,9 @@ private:
     void endListing();
     // Cancels the folder listing and the counts (a gathered listing takes their place).
     void stopListing();
+    // Leaves what belonged to the last listing (search, selection, error, kind filter, dashboard
+    // panes) before favourites or a collection are gathered.
+    void clearForGatheredListing();
     bool isCurrent(const ListingRun& run) const;
     void applyPendingSelection(const QString& runLocation, const QList<FileItem>& records);
     void setLoading(bool loading);

@@ -48,15 +48,7 @@ void Browser::showCollection(const QString& id)
 {
     setActiveCollection(id);
     setFavoritesView(false);
-    setShowStorage(false);
-    setShowDuplicates(false);
-    setQuery(QString());
-    cancelDeepSearch();
-    setDeepResults(std::nullopt);
-    setSelection(std::nullopt);
-    setSelected({});
-    setLoadError(std::nullopt);
-    setKindFilter(std::nullopt);
+    clearForGatheredListing();
     loadCollection();
 }
 

@@ -12,11 +12,11 @@
 #include "Platform/Defaults.h"
 #include "Platform/Mailbox.h"
 #include "Platform/MountWatch.h"
+#include "Platform/NativePath.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -167,7 +167,7 @@ void Browser::loadFavorites()
         QList<FileItem> records;
         for (const QString& path : copy) {
             struct stat st {};
-            const bool present = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+            const bool present = ::lstat(NativePath::encode(path).constData(), &st) == 0;
             const int error = present ? 0 : errno;
             if (!present && (error == ENOENT || error == ENOTDIR) && PathLiveness::volumeIsMounted(path))
                 continue;

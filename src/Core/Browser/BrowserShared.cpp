@@ -2,7 +2,6 @@
 
 #include "Core/Browser/MediaProbe.h"
 
-#include "Core/Stores/CollectionStore.h"
 #include "Core/Covers/CoverPicker.h"
 #include "Core/Git/GitStatus.h"
 #include "Core/Settings/AppSettings.h"
@@ -69,20 +68,6 @@ Browser& Browser::shared()
         // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
         services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
         services.refreshGitStatus = [](const QString& folder, bool force) { GitStatus::shared().refresh(folder, force); };
-        services.collections.paths = [](const QString& id) -> std::optional<QStringList> {
-            if (auto c = CollectionStore::shared().collection(QUuid(id)))
-                return c->paths;
-            return std::nullopt;
-        };
-        services.collections.add = [](const QStringList& paths, const QString& id) {
-            CollectionStore::shared().add(paths, QUuid(id));
-        };
-        services.collections.remove = [](const QString& path, const QString& id) {
-            CollectionStore::shared().remove(path, QUuid(id));
-        };
-        services.collections.keepOnly = [](const QStringList& listed, const QString& id) {
-            CollectionStore::shared().keepOnly(listed, QUuid(id));
-        };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();
     return *instance;

@@ -1,6 +1,7 @@
 #include "Core/Browser/DragSession.h"
 
 #include "Platform/FilePasteboard.h"
+#include "Platform/NativePath.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ QVariantMap DragSession::mimeMap(const QStringList& paths)
     QByteArray uriList;
     QByteArray gnome = "copy";
     for (const QString& path : paths) {
-        const QByteArray url = QUrl::fromLocalFile(path).toEncoded();
+        const QByteArray url = NativePath::fileUrl(path).toEncoded();
         uriList += url + "\r\n";
         gnome += '\n' + url;
     }

@@ -1,6 +1,7 @@
 #include "Core/Browser/DropCollector.h"
 
 #include "Platform/FilePasteboard.h"
+#include "Platform/NativePath.h"
 
 #include <QMimeData>
 
@@ -35,7 +36,7 @@ int DropCollector::deliver(const QMimeData* data, bool copyModifier,
         return 0;
     QList<QUrl> urls;
     for (const QString& path : FilePasteboard::parse(data).paths)
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(NativePath::fileUrl(path));
     return deliver(urls, copyModifier, expand, receiver);
 }
 

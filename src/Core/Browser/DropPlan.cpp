@@ -1,9 +1,9 @@
 #include "Core/Browser/DropPlan.h"
 
 #include "Core/Operations/FileOperationQueue.h"
+#include "Platform/NativePath.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -13,7 +13,7 @@ namespace qm {
 std::optional<quint64> DropPlan::deviceOf(const QString& path)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(NativePath::encode(path).constData(), &st) != 0)
         return std::nullopt;
     return quint64(st.st_dev);
 }

@@ -2,8 +2,8 @@
 
 #include "Platform/Mailbox.h"
 #include "Platform/MediaTags.h"
+#include "Platform/NativePath.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <sys/stat.h>
@@ -38,7 +38,7 @@ MediaProbe& MediaProbe::shared()
 std::optional<MediaProbe::Key> MediaProbe::keyOf(const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(NativePath::encode(path).constData(), &st) != 0)
         return std::nullopt;
     return Key{path, qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
 }

@@ -394,7 +394,7 @@ void FileOperationQueue::runStep(const QUuid& id, int position)
     }
     m_parkedStep.reset();
     if (m_cancelledJobs.contains(id)) {
-        finishCancelled(id);
+        finishJob(id, true);
         return;
     }
     const OperationStep step = job.steps[position];
@@ -457,53 +457,48 @@ void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepO
         job.failures.append(nameOf(step.source) + QStringLiteral(": ") + outcome.reason);
         break;
     case StepOutcome::Kind::cancelled:
-        finishCancelled(id);
+        finishJob(id, true);
         return;
     }
     touchJobs();
     runStep(id, position + 1);
 }
 
-void FileOperationQueue::finishJob(const QUuid& id)
+OperationJob* FileOperationQueue::endingJob(const QUuid& id)
 {
     const int index = indexOf(id);
     if (index < 0) {
         endRun(id);
-        return;
+        return nullptr;
     }
     OperationJob& job = m_jobs[index];
     job.currentName.reset();
     job.stepBytes = 0;
-    if (job.failures.isEmpty())
-        job.state = OperationState::finished;
-    else
-        job.state = job.completed < 1 ? OperationState::failed : OperationState::finished;
     job.finishedAt = m_env.now();
-    const OperationJob copy = job;
-    Q_EMIT jobsChanged();
-    record(copy);
-    announceTrash(copy);
-    if (!copy.failures.isEmpty())
-        setNotice(OperationNotice::make(OperationNotice::someFilesNotChanged(), copy.failures));
-    endRun(id);
+    return &job;
 }
 
-void FileOperationQueue::finishCancelled(const QUuid& id)
+OperationJob FileOperationQueue::publishEnded(const OperationJob& job)
 {
-    const int index = indexOf(id);
-    if (index < 0) {
-        endRun(id);
-        return;
-    }
-    OperationJob& job = m_jobs[index];
-    job.currentName.reset();
-    job.stepBytes = 0;
-    job.state = OperationState::cancelled;
-    job.finishedAt = m_env.now();
-    const OperationJob copy = job;
+    const OperationJob copy = job;   // recording may trim the list the job lives in
     Q_EMIT jobsChanged();
     record(copy);
+    return copy;
+}
+
+void FileOperationQueue::finishJob(const QUuid& id, bool cancelled)
+{
+    OperationJob* job = endingJob(id);
+    if (!job)
+        return;
+    if (cancelled)
+        job->state = OperationState::cancelled;
+    else
+        job->state = job->failures.isEmpty() || job->completed > 0 ? OperationState::finished : OperationState::failed;
+    const OperationJob copy = publishEnded(*job);
     announceTrash(copy);
+    if (!cancelled && !copy.failures.isEmpty())
+        setNotice(OperationNotice::make(OperationNotice::someFilesNotChanged(), copy.failures));
     endRun(id);
 }
 

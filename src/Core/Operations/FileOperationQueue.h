@@ -174,8 +174,12 @@ private:
     void runJob(const QUuid& id);
     void runStep(const QUuid& id, int position);
     void applyOutcome(const QUuid& id, int position, const StepOutcome& outcome);
-    void finishJob(const QUuid& id);
-    void finishCancelled(const QUuid& id);
+    // The job about to end, its current item cleared and its end time set; none (and the run
+    // ended) when it is gone.
+    OperationJob* endingJob(const QUuid& id);
+    // Publishes an ended job and records it; answers the recorded copy.
+    OperationJob publishEnded(const OperationJob& job);
+    void finishJob(const QUuid& id, bool cancelled = false);
     void endRun(const QUuid& id);
     void runExtraction(const QUuid& id);
     void finishExtraction(const QUuid& id, const ExtractionOutcome& outcome);

@@ -62,14 +62,10 @@ void FileOperationQueue::applyExtractionProgress(const QUuid& id, const Extracti
 void FileOperationQueue::finishExtraction(const QUuid& id, const ExtractionOutcome& outcome)
 {
     m_extractionStops.remove(id);
-    const int index = indexOf(id);
-    if (index < 0) {
-        endRun(id);
+    OperationJob* ending = endingJob(id);
+    if (!ending)
         return;
-    }
-    OperationJob& job = m_jobs[index];
-    job.currentName.reset();
-    job.finishedAt = m_env.now();
+    OperationJob& job = *ending;
     const QString archive = job.extraction->archive();
     const QString archiveName = nameOf(archive);
     const auto noticeFor = [](const QString& title, const QStringList& reasons,
@@ -83,9 +79,7 @@ void FileOperationQueue::finishExtraction(const QUuid& id, const ExtractionOutco
     if (outcome.failed) {
         job.failures = {outcome.failed->message};
         job.state = OperationState::failed;
-        const OperationJob copy = job;
-        Q_EMIT jobsChanged();
-        record(copy);
+        publishEnded(job);
         setNotice(noticeFor(
             QCoreApplication::translate("FileOperations", "Couldn\u2019t extract \u201c%1\u201d").arg(archiveName),
             {outcome.failed->message}, *outcome.failed));
@@ -101,9 +95,7 @@ void FileOperationQueue::finishExtraction(const QUuid& id, const ExtractionOutco
     job.state = outcome.cancelled ? OperationState::cancelled : OperationState::finished;
     if (outcome.aborted)
         job.failures.append(outcome.aborted->message);
-    const OperationJob copy = job;
-    Q_EMIT jobsChanged();
-    record(copy);
+    publishEnded(job);
     if (!outcome.aborted) {
         if (!outcome.cancelled && !outcome.skipped.isEmpty())
             setNotice(OperationNotice::make(

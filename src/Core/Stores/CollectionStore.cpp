@@ -5,19 +5,18 @@
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/UnreadableStore.h"
+#include "Core/Stores/MemberRelocation.h"
 #include "Core/Stores/StorePrompter.h"
 #include "Core/Stores/StoreFormat.h"
+#include "Platform/PropertyList.h"
 #include "Platform/SerialQueue.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QThreadPool>
 
@@ -162,11 +161,9 @@ void CollectionStore::save()
     m_writer->run([path = filePath(), copy = m_collections] {
         if (!UnreadableStore::mayOverwrite(path))
             return;
-        const QByteArray bytes = FileCollection::encodeList(copy);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            file.commit();
+        QString error;
+        if (!PropertyList::writeFile(path, FileCollection::encodeList(copy), &error))
+            qWarning("Cannot save the collections to %s: %s", qPrintable(path), qPrintable(error));
     });
 }
 
@@ -211,57 +208,48 @@ FileCollection CollectionStore::create(const QString& name, const std::optional<
     return c;
 }
 
-void CollectionStore::rename(const QUuid& id, const QString& name)
+bool CollectionStore::edit(const QUuid& id, const std::function<void(FileCollection&)>& change)
 {
     const qsizetype i = indexOf(id);
     if (i < 0)
-        return;
+        return false;
     QList<FileCollection> list = m_collections;
-    list[i].name = name;
+    change(list[i]);
     setCollections(std::move(list));
     save();
+    return true;
+}
+
+void CollectionStore::rename(const QUuid& id, const QString& name)
+{
+    edit(id, [&](FileCollection& c) { c.name = name; });
 }
 
 void CollectionStore::update(const QUuid& id, const QString& name, const std::optional<QString>& note)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return;
-    QList<FileCollection> list = m_collections;
-    list[i].name = name;
-    const QString trimmed = note ? note->trimmed() : QString();
-    list[i].note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-    setCollections(std::move(list));
-    save();
+    edit(id, [&](FileCollection& c) {
+        c.name = name;
+        const QString trimmed = note ? note->trimmed() : QString();
+        c.note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    });
 }
 
 void CollectionStore::add(const QStringList& paths, const QUuid& id)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return;
-    QList<FileCollection> list = m_collections;
-    QStringList& members = list[i].paths;
-    QSet<QString> present(members.cbegin(), members.cend());
-    for (const QString& path : paths) {
-        if (present.contains(path))
-            continue;
-        present.insert(path);
-        members.append(path);
-    }
-    setCollections(std::move(list));
-    save();
+    edit(id, [&](FileCollection& c) {
+        QSet<QString> present(c.paths.cbegin(), c.paths.cend());
+        for (const QString& path : paths) {
+            if (present.contains(path))
+                continue;
+            present.insert(path);
+            c.paths.append(path);
+        }
+    });
 }
 
 void CollectionStore::remove(const QString& path, const QUuid& id)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return;
-    QList<FileCollection> list = m_collections;
-    list[i].paths.removeAll(path);
-    setCollections(std::move(list));
-    save();
+    edit(id, [&](FileCollection& c) { c.paths.removeAll(path); });
 }
 
 void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::function<void(int)> done)
@@ -311,14 +299,7 @@ void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::
 void CollectionStore::relocate(const std::function<std::optional<QStringList>(const QStringList&)>& relocation)
 {
     QList<FileCollection> list = m_collections;
-    bool changed = false;
-    for (FileCollection& c : list) {
-        if (auto moved = relocation(c.paths)) {
-            c.paths = std::move(*moved);
-            changed = true;
-        }
-    }
-    if (!changed)
+    if (!relocateMembers(list, relocation))
         return;
     setCollections(std::move(list));
     save();
@@ -419,7 +400,7 @@ void CollectionStore::setCover(const QUuid& id, const QString& path, std::functi
     std::weak_ptr<Mailbox> weakBox = m_mailbox;
     CollectionStore* self = this;
     m_covers->async([path, id, generation, weakBox, self, side = m_options.coverSide,
-                     directory = coversDirectory(), file = coverPath(id), latest = m_latestCover,
+                     file = coverPath(id), latest = m_latestCover,
                      lock = m_latestLock, done = std::move(done)]() mutable {
         const auto current = [&] {
             std::lock_guard guard(*lock);
@@ -433,25 +414,17 @@ void CollectionStore::setCover(const QUuid& id, const QString& path, std::functi
                 QByteArray png;
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
-                if (QImageWriter(&buffer, "png").write(*image)) {
-                    QDir().mkpath(directory);
-                    QSaveFile out(file);
-                    written = out.open(QIODevice::WriteOnly) && out.write(png) == png.size() && out.commit();
-                }
+                written = QImageWriter(&buffer, "png").write(*image) && PropertyList::writeFile(file, png);
             }
         }
         const auto box = weakBox.lock();
         if (!box)
             return;
         box->post([self, id, generation, written, image, done = std::move(done)] {
-            const qsizetype i = self->indexOf(id);
-            const bool applied = written && i >= 0 && generation == self->m_coverGenerations.value(id);
+            const bool applied = written && self->indexOf(id) >= 0 && generation == self->m_coverGenerations.value(id);
             if (applied) {
-                QList<FileCollection> list = self->m_collections;
-                list[i].hasCover = true;
                 self->m_coverCache.insert(id, *image);
-                self->setCollections(std::move(list));
-                self->save();
+                self->edit(id, [](FileCollection& c) { c.hasCover = true; });
                 Q_EMIT self->coverChanged(id);
             }
             if (done)
@@ -467,11 +440,8 @@ void CollectionStore::removeCover(const QUuid& id)
         return;
     nextCoverGeneration(id);
     m_covers->async([file = coverPath(id)] { QFile::remove(file); });
-    QList<FileCollection> list = m_collections;
-    list[i].hasCover = false;
     m_coverCache.remove(id);
-    setCollections(std::move(list));
-    save();
+    edit(id, [](FileCollection& c) { c.hasCover = false; });
     Q_EMIT coverChanged(id);
 }
 

@@ -96,6 +96,9 @@ private:
     void save();
     void setCollections(QList<FileCollection> collections);
     qsizetype indexOf(const QUuid& id) const;
+    // Changes the one collection in a copy of the list, then publishes and saves the list; false
+    // when no collection has the id.
+    bool edit(const QUuid& id, const std::function<void(FileCollection&)>& change);
     quint64 nextCoverGeneration(const QUuid& id);
 
     QString m_directory;

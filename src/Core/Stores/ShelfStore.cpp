@@ -5,9 +5,11 @@
 #include "Core/Operations/PathRelocation.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Core/Settings/UnreadableStore.h"
+#include "Core/Stores/MemberRelocation.h"
 #include "Core/Stores/StorePrompter.h"
 #include "Core/Stores/StoreFormat.h"
 #include "Platform/Defaults.h"
+#include "Platform/NativePath.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -254,14 +256,7 @@ void ShelfStore::relocate(const std::function<std::optional<QStringList>(const Q
     if (m_shelves.isEmpty())
         return;
     QList<Shelf> shelves = m_shelves;
-    bool changed = false;
-    for (Shelf& shelf : shelves) {
-        if (const auto moved = relocation(shelf.paths)) {
-            shelf.paths = *moved;
-            changed = true;
-        }
-    }
-    if (!changed)
+    if (!relocateMembers(shelves, relocation))
         return;
     setShelves(std::move(shelves));
     persist();
@@ -561,7 +556,7 @@ QStringList localPaths(const QList<QUrl>& urls)
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
-        QString path = url.toLocalFile();   // percent escapes decoded
+        QString path = NativePath::localPath(url);   // percent escapes decoded, bytes kept
         while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
             path.chop(1);
         paths.append(path);
@@ -583,7 +578,7 @@ void ShelfStore::revealUrls(const QList<QUrl>& urls)
 void ShelfStore::removeUrl(const QUrl& url)
 {
     if (url.isLocalFile())
-        remove(url.toLocalFile());
+        remove(NativePath::localPath(url));
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "Core/Stores/VanishedPaths.h"
 
 #include "Core/Operations/PathLiveness.h"
+#include "Platform/NativePath.h"
 #include "Platform/Volumes.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ QString unescapeField(const QByteArray& field)
         }
         out.append(field[i]);
     }
-    return QFile::decodeName(out);
+    return NativePath::decode(out);
 }
 
 } // namespace
@@ -106,7 +107,7 @@ bool VanishedPaths::volumeIsMounted(const QString& path, const Mounts& mounts)
 bool VanishedPaths::isGoneForGood(const QString& path, const Mounts& mounts)
 {
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+    if (::lstat(NativePath::encode(path).constData(), &info) == 0)
         return false;
     const int error = errno;
     if (error != ENOENT && error != ENOTDIR)

@@ -1,7 +1,8 @@
 #include "Core/Thumbnails/ProcessThumbnailRenderer.h"
 
+#include "Platform/NativePath.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -146,7 +147,7 @@ void ProcessThumbnailRenderer::dispatch()
 
 void ProcessThumbnailRenderer::start(Helper& helper, Job job)
 {
-    const QByteArray path = QFile::encodeName(job.path);
+    const QByteArray path = NativePath::encode(job.path);
     QByteArray request(8, '\0');
     const qint32 header[2] = {qint32(job.pixels), qint32(path.size())};
     std::memcpy(request.data(), header, sizeof header);
@@ -224,7 +225,7 @@ int ProcessThumbnailRenderer::serve(std::FILE* in, std::FILE* out)
         QByteArray path(length, Qt::Uninitialized);
         if (!readAll(in, path.data(), size_t(length)))
             return 2;
-        QImage image = SystemThumbnailRenderer::renderNow(QFile::decodeName(path), pixels, never);
+        QImage image = SystemThumbnailRenderer::renderNow(NativePath::decode(path), pixels, never);
         if (!image.isNull() && (image.width() > kLargestSide || image.height() > kLargestSide))
             image = {};
         const bool alpha = image.hasAlphaChannel();

@@ -1,7 +1,9 @@
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 
 #include "Platform/MediaFrames.h"
+#include "Platform/StoredFile.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -38,14 +40,20 @@ void SystemThumbnailRenderer::render(const QString& path, int pixelSide, CancelT
 
 QImage SystemThumbnailRenderer::renderNow(const QString& path, int pixelSide, const CancelToken& cancel)
 {
+    // Opened by the name's own bytes (a name need not be UTF-8), and only when it is a regular file:
+    // a FIFO or device would block the decoder.
+    QFile file;
+    if (StoredFile::openRegular(file, path, nullptr, StoredFile::Links::Follow) != StoredFile::Status::Opened)
+        return {};
     static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(path);
+    const QMimeType type = mimes.mimeTypeForFileNameAndData(path, &file);
+    file.seek(0);
     const QString name = type.name();
     const auto cancelled = [cancel] { return cancel && cancel->isCancelled(); };
     if (type.inherits(QStringLiteral("application/pdf")))
-        return renderPdf(path, pixelSide);
+        return renderPdf(file, pixelSide);
     if (name.startsWith(QLatin1String("image/")))
-        return renderPicture(path, pixelSide);
+        return renderPicture(file, pixelSide);
     if (name.startsWith(QLatin1String("video/")))
         return MediaFrames::thumbnail(path, pixelSide, cancelled, kDecodeBudget);
     if (name.startsWith(QLatin1String("audio/")))
@@ -53,9 +61,9 @@ QImage SystemThumbnailRenderer::renderNow(const QString& path, int pixelSide, co
     return {};
 }
 
-QImage SystemThumbnailRenderer::renderPicture(const QString& path, int pixelSide)
+QImage SystemThumbnailRenderer::renderPicture(QIODevice& file, int pixelSide)
 {
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setAutoTransform(true); // EXIF orientation
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > pixelSide || size.height() > pixelSide))
@@ -68,10 +76,11 @@ QImage SystemThumbnailRenderer::renderPicture(const QString& path, int pixelSide
     return image;
 }
 
-QImage SystemThumbnailRenderer::renderPdf(const QString& path, int pixelSide)
+QImage SystemThumbnailRenderer::renderPdf(QIODevice& file, int pixelSide)
 {
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+    document.load(&file);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
         return {};
     const QSizeF points = document.pagePointSize(0);
     if (points.isEmpty())

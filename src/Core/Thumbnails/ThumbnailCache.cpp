@@ -9,6 +9,7 @@
 #include "Platform/Mailbox.h"
 #include "Platform/MediaFrames.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/NativePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +92,7 @@ QString ThumbnailCache::contentText(const QString& path, const QDateTime& modifi
 QString ThumbnailCache::contentKey(const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(NativePath::encode(path).constData(), &st) != 0)
         return path + QLatin1String("|0.0|0");
     const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
     return contentText(path, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), qint64(st.st_size));

@@ -6,6 +6,7 @@
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Platform/Mailbox.h"
+#include "Platform/NativePath.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -205,7 +206,7 @@ void ThumbnailCache::settle(const Key& key, const std::shared_ptr<Render>& rende
         const QString path = render->path;
         QThreadPool::globalInstance()->start([this, mailbox, path, key] {
             struct stat st {};
-            if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            if (::lstat(NativePath::encode(path).constData(), &st) == 0)
                 return;
             if (const auto box = mailbox.lock())
                 box->post([this, path, key] {

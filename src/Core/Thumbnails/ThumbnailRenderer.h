@@ -22,6 +22,8 @@
 
 class QThreadPool;
 
+class QIODevice;
+
 namespace qm {
 
 class ThumbnailRenderer {
@@ -40,8 +42,9 @@ public:
 
     // The synchronous render behind render(), on the calling thread.
     static QImage renderNow(const QString& path, int pixelSide, const CancelToken& cancel);
-    static QImage renderPicture(const QString& path, int pixelSide);
-    static QImage renderPdf(const QString& path, int pixelSide);
+    // From a file opened for reading (any name, the system's bytes; see renderNow).
+    static QImage renderPicture(QIODevice& file, int pixelSide);
+    static QImage renderPdf(QIODevice& file, int pixelSide);
 
 private:
     std::unique_ptr<QThreadPool> m_pool;

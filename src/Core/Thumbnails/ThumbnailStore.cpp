@@ -1,5 +1,7 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 
+#include "Platform/NativePath.h"
+#include "Platform/OwnedFd.h"
 #include "Platform/Paths.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/Volumes.h"
@@ -8,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSet>
@@ -30,21 +31,7 @@ namespace {
 
 constexpr qint64 kLargestFile = 16 << 20; // a thumbnail file larger than this is not ours
 
-// Closes a descriptor on every path.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f = -1) : fd(f) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    explicit operator bool() const { return fd >= 0; }
-};
-
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString& path) { return NativePath::encode(path); }
 
 // Creates one folder with mode 0700, or narrows one that exists; refuses a link or a non-folder.
 bool makePrivateFolder(const QString& path)
@@ -236,15 +223,15 @@ void ThumbnailStore::load(const QString& pathToken, const QString& contentToken,
 
 QImage ThumbnailStore::loadNow(const QString& pathToken, const QString& contentToken, int side)
 {
-    const Fd root(::open(encoded(m_root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedFd root(::open(encoded(m_root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!root)
         return {};
-    const Fd sub(::openat(root.fd, encoded(pathToken.left(2)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedFd sub(::openat(root.fd, encoded(pathToken.left(2)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!sub)
         return {};
     for (const bool alpha : {false, true}) {
         const QString name = relativePath(pathToken, contentToken, side, alpha).mid(3);
-        const Fd file(::openat(sub.fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const OwnedFd file(::openat(sub.fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!file)
             continue;
         struct stat st {};
@@ -309,13 +296,13 @@ void ThumbnailStore::saveNow(const QImage& image, const QString& pathToken, cons
     const QString subfolder = relative.left(2);
     if (!prepare(subfolder))
         return;
-    const Fd sub(::open(encoded(m_root + QLatin1Char('/') + subfolder).constData(),
+    const OwnedFd sub(::open(encoded(m_root + QLatin1Char('/') + subfolder).constData(),
                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!sub)
         return;
     // Written under a hidden temporary name and renamed, so a reader never sees half a file.
     const QByteArray temporary = ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    const Fd out(::openat(sub.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const OwnedFd out(::openat(sub.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out)
         return;
     qsizetype written = 0;

@@ -14,40 +14,11 @@ CommandGlyph::CommandGlyph(QQuickItem* parent)
     setAntialiasing(true);
 }
 
-void CommandGlyph::setSymbol(const QString& symbol)
-{
-    m_symbol = symbol;
-    Q_EMIT changed();
-    update();
-}
-
-void CommandGlyph::setGlyphSize(qreal size)
-{
-    m_size = size;
-    Q_EMIT changed();
-    update();
-}
-
-void CommandGlyph::setSweep(qreal sweep)
-{
-    m_sweep = sweep;
-    Q_EMIT changed();
-    update();
-}
-
-void CommandGlyph::setLit(bool lit)
-{
-    m_lit = lit;
-    Q_EMIT changed();
-    update();
-}
-
-void CommandGlyph::setTint(const QVariantList& tint)
-{
-    m_tint = tint;
-    Q_EMIT changed();
-    update();
-}
+void CommandGlyph::setSymbol(const QString& symbol) { apply(m_symbol, symbol); }
+void CommandGlyph::setGlyphSize(qreal size) { apply(m_size, size); }
+void CommandGlyph::setSweep(qreal sweep) { apply(m_sweep, sweep); }
+void CommandGlyph::setLit(bool lit) { apply(m_lit, lit); }
+void CommandGlyph::setTint(const QVariantList& tint) { apply(m_tint, tint); }
 
 void CommandGlyph::paint(QPainter* painter)
 {

@@ -34,6 +34,17 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Stores a property and repaints, only when its value really changed.
+    template <typename T>
+    void apply(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT changed();
+        update();
+    }
+
     QString m_symbol = QStringLiteral("command");
     qreal m_size = 12;
     qreal m_sweep = -1.2;

@@ -1,6 +1,7 @@
 #include "FolderCoverModel.h"
 
 #include "ColorMath.h"
+#include "Theme/KindStyle.h"
 
 #include <QCryptographicHash>
 #include <QTimer>
@@ -94,42 +95,12 @@ QByteArray FolderCoverModel::digest(const QList<FileItem>& candidates)
     return hash.result().first(16);
 }
 
-quint32 FolderCoverModel::kindGlow(FileKind kind)
-{
-    switch (kind) {
-    case FileKind::folder: return 0x8E8E93;
-    case FileKind::audio: return 0xFF453A;
-    case FileKind::video: return 0x5E9BFF;
-    case FileKind::image: return 0xFFB340;
-    case FileKind::document: return 0xE0E0E0;
-    case FileKind::archive: return 0xC792EA;
-    case FileKind::code: return 0x4FD1C5;
-    case FileKind::other: return 0x9A9A9A;
-    }
-    return 0x9A9A9A;
-}
-
-QString FolderCoverModel::kindMark(FileKind kind)
-{
-    switch (kind) {
-    case FileKind::folder: return QStringLiteral("folder.fill");
-    case FileKind::audio: return QStringLiteral("waveform");
-    case FileKind::video: return QStringLiteral("film.fill");
-    case FileKind::image: return QStringLiteral("photo.fill");
-    case FileKind::document: return QStringLiteral("doc.text.fill");
-    case FileKind::archive: return QStringLiteral("shippingbox.fill");
-    case FileKind::code: return QStringLiteral("chevron.left.forwardslash.chevron.right");
-    case FileKind::other: return QStringLiteral("doc.fill");
-    }
-    return QStringLiteral("doc.fill");
-}
-
 std::optional<quint32> FolderCoverModel::markColor(bool hasCovers, std::optional<FileKind> kind, const QColor& tint)
 {
     if (hasCovers)
         return std::nullopt;
     if (kind)
-        return kindGlow(*kind);
+        return KindStyle::hex(*kind);
     if (!tint.isValid())
         return std::nullopt;
     return ColorMath::categoryHex(tint);
@@ -246,14 +217,14 @@ QVariantList FolderCoverModel::cards() const
 QColor FolderCoverModel::glow() const
 {
     if (auto kind = kindFilter())
-        return QColor::fromRgb(kindGlow(*kind) | 0xFF000000u);
+        return QColor::fromRgb(KindStyle::hex(*kind) | 0xFF000000u);
     return m_tint;
 }
 
 QString FolderCoverModel::mark() const
 {
     if (auto kind = kindFilter())
-        return kindMark(*kind);
+        return KindStyle::symbol(*kind);
     return m_symbol;
 }
 

@@ -75,9 +75,6 @@ public:
     static QList<FileItem> candidates(const QList<FileItem>& items);
     // 128 bits of the candidates' paths in order; the search identity of a listing.
     static QByteArray digest(const QList<FileItem>& candidates);
-    // The glow colour (0xRRGGBB) and symbol of a kind's empty tile.
-    static quint32 kindGlow(FileKind kind);
-    static QString kindMark(FileKind kind);
     // The colour a cover without covers reports: the kind's glow, else the tint in sRGB (each channel
     // clamped to 0...1 and rounded); nothing when there are covers or the tint is not a colour.
     static std::optional<quint32> markColor(bool hasCovers, std::optional<FileKind> kind, const QColor& tint);

@@ -1,6 +1,5 @@
 #include "BrowserFixtures.h"
 
-#include "Core/Browser/CollectionListing.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/StoreFormat.h"
 #include "support/TestSupport.h"
@@ -11,7 +10,8 @@
 
 using namespace browsertest;
 
-TEST(CollectionListingTest, ListsTheMembersAndPrunesOnlyVanishedOnes)
+// The browser on the shared collection store (no collection calls of its own given).
+TEST(CollectionViewTest, ListsTheMembersAndPrunesOnlyVanishedOnes)
 {
     const QString dir = qmtest::makeTempDir("members");
     ASSERT_TRUE(qmtest::writeFile(dir + "/a.txt", "a"));
@@ -23,16 +23,19 @@ TEST(CollectionListingTest, ListsTheMembersAndPrunesOnlyVanishedOnes)
     TestSettings settings;
     auto browser = openBrowser(dir, settings);
     const QString id = qm::StoreFormat::uuidText(c.id);
-    browser->setActiveCollection(id);
-    qm::CollectionListing::show(*browser, id);
+    browser->showCollection(id);
     ASSERT_TRUE(qmtest::waitUntil([&] { return store.collection(c.id)->paths.size() == 2; }));
     EXPECT_EQ(names(browser->items()), (QStringList{"a.txt", "b.txt"}));
     EXPECT_EQ(store.collection(c.id)->paths, (QStringList{dir + "/a.txt", dir + "/b.txt"}));
 
-    // A result for a collection no longer shown is dropped.
+    // A listing that lands after its collection stopped being shown is dropped; reloading with no
+    // collection shown lists nothing.
+    browser->loadCollection();
     browser->setActiveCollection(std::nullopt);
     browser->setItems({});
-    qm::CollectionListing::show(*browser, id);
+    qmtest::spin(std::chrono::milliseconds(100));
+    EXPECT_TRUE(browser->items().isEmpty());
+    browser->loadCollection();
     qmtest::spin(std::chrono::milliseconds(100));
     EXPECT_TRUE(browser->items().isEmpty());
     store.drain();

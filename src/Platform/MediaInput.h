@@ -1,0 +1,42 @@
+#pragma once
+
+// A media file opened as a container by FFmpeg's libraries, for MediaFrames and MediaTags. Only the
+// local file itself is read: the "file:" prefix keeps a name such as "http:x" a local file, and the
+// protocol white list keeps playlists and references inside a hostile file from reaching other
+// files or the network. Every read is interrupted once the time budget is spent or `cancel`
+// answers true. Closed on destruction; used by the thread that opened it. A name that is not UTF-8
+// is opened by its own bytes.
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+struct AVFormatContext;
+
+namespace qm {
+
+class MediaInput {
+public:
+    using Cancel = std::function<bool()>;
+
+    MediaInput() = default;
+    ~MediaInput();
+    MediaInput(const MediaInput&) = delete;
+    MediaInput& operator=(const MediaInput&) = delete;
+
+    // False when the file cannot be opened as media (missing, not media, too slow, cancelled).
+    bool open(const QString& path, double budgetSeconds, Cancel cancel = {});
+    AVFormatContext* context() const { return m_ctx; }
+    // Whether the budget is spent or the caller cancelled.
+    bool interrupted() const;
+
+private:
+    static int interruptCallback(void* self);
+
+    AVFormatContext* m_ctx = nullptr;
+    Cancel m_cancel;
+    std::chrono::steady_clock::time_point m_deadline;
+};
+
+} // namespace qm
