@@ -1,8 +1,10 @@
 // Opens folders of 1,000, 10,000 and 100,000 files in the folder pane (list and grid) under the
 // offscreen platform and prints, per folder and layout: time from the open to the first rows drawn,
-// time until every row is in the view's model, the longest frame while scrolling from top to bottom
-// one screen at a time, and the peak memory of the process that showed it. `ls -l` of the same folder
-// is timed in the same run.
+// time until every row is in the view's model, the frames while scrolling from top to bottom half a
+// screen at a time (longest, 95th percentile, mean, each also as the frame's own CPU time, which a
+// busy machine does not inflate), how many delegates scrolling made, and the peak memory of the
+// process that showed it. `ls -l` of the same folder is timed in the same run (median of 5).
+// QM_BENCH_VERBOSE=1 names each frame over 150 ms.
 //   bench_folder_view [largest count]          generated folders (1,000 / 10,000 / 100,000 by default)
 //   bench_folder_view --case FOLDER list|grid  one folder in one layout (the parent runs these, so that
 //                                              each gets its own peak memory)
