@@ -1,5 +1,7 @@
 #include "FolderListModel.h"
 
+#include "Theme/KindStyle.h"
+
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Git/GitStatus.h"
@@ -109,17 +111,7 @@ QString FolderListModel::pathAt(int row) const
 
 int FolderListModel::kindColor(FileKind kind)
 {
-    switch (kind) {
-    case FileKind::folder: return 0x8E8E93;
-    case FileKind::audio: return 0xFF453A;
-    case FileKind::video: return 0x5E9BFF;
-    case FileKind::image: return 0xFFB340;
-    case FileKind::document: return 0xE0E0E0;
-    case FileKind::archive: return 0xC792EA;
-    case FileKind::code: return 0x4FD1C5;
-    case FileKind::other: return 0x9A9A9A;
-    }
-    return 0x9A9A9A;
+    return int(KindStyle::hex(kind));
 }
 
 const FolderListModel::Texts& FolderListModel::texts(int row) const
