@@ -18,6 +18,16 @@ ApplicationWindow {
 
     menuBar: ShellMenuBar { id: shellMenuBar; commands: shellCommands }
 
+    // A screen smaller than the window's usual size gets a window that fits it (down to the least
+    // the layout needs), so that the control panel and the status bar are never cut off at its edge.
+    Component.onCompleted: {
+        const room = Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+        if (room.width > 0 && width > room.width)
+            width = Math.max(minimumWidth, room.width)
+        if (room.height > 0 && height > room.height)
+            height = Math.max(minimumHeight, room.height)
+    }
+
     // Opens one of the menus under its title (keyboard users and tests).
     function openMenu(index) {
         const menu = shellMenuBar.menuAt(index)

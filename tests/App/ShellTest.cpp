@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QQmlComponent>
+#include <QScreen>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -92,8 +95,10 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(delegate->windowModel().pane(), "storage");
     EXPECT_FALSE(LaunchIntent::shared().opensStorage());   // consumed
-    EXPECT_EQ(window->width(), 1440);
-    EXPECT_EQ(window->height(), 900);
+    // 1440 by 900, or the screen's room where it is smaller (never below the least size).
+    const QSize room = window->screen()->availableGeometry().size();
+    EXPECT_EQ(window->width(), std::max(1100, std::min(1440, room.width())));
+    EXPECT_EQ(window->height(), std::max(680, std::min(900, room.height())));
     EXPECT_EQ(window->minimumSize(), QSize(1100, 680));
     EXPECT_EQ(window->title(), "Quillmoor");
     auto* label = window->findChild<QObject*>("paneLabel");

@@ -51,7 +51,8 @@ public:
     }
     bool isPreviewable(const qm::FileItem& item) override
     {
-        return previewable && !item.isDirectory && !item.isPackage;
+        // As the cache: a kind without pictures (plain "other" files) has none.
+        return previewable && !item.isDirectory && !item.isPackage && item.kind != qm::FileKind::other;
     }
     void remembered(const qm::FileItem& item, double, QObject* context,
                     std::function<void(std::optional<qm::Artwork>)> done) override

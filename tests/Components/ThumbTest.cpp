@@ -141,3 +141,14 @@ TEST_F(ThumbTest, AMemoryHitAsksForNothing)
     EXPECT_EQ(fake->rememberedCalls, 0);
     EXPECT_TRUE(thumb->showsPreview());
 }
+
+TEST_F(ThumbTest, AKindArrivingAfterThePathStillAsksForAPreview)
+{
+    // A delegate may set the path while the kind is still the default one, which has no preview.
+    FileItem item = file(QStringLiteral("late.png"));
+    item.kind = FileKind::other;
+    auto thumb = shown(item);
+    EXPECT_EQ(fake->rememberedCalls, 0);
+    thumb->setKind(int(FileKind::image));
+    EXPECT_EQ(fake->rememberedCalls, 1);
+}

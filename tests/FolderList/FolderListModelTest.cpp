@@ -1,11 +1,18 @@
 #include "FolderView/FolderListModel.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/Git/GitReader.h"
+#include "Core/Git/GitStatus.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace qm;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -163,4 +170,56 @@ TEST_F(ModelFixture, EmptyingTheListResetsAndABrowserThatGoesAwayEmptiesTheModel
     browser->setItems(records({"a"}));
     browser.reset();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(FolderListGitBadges, RowsCarryTheirPathsStateAndFollowANewReading)
+{
+    const std::optional<QString> git = GitReader::findExecutable();
+    if (!git)
+        GTEST_SKIP() << "git is not installed";
+    const QString repo = QDir(QDir::homePath()).canonicalPath() + QStringLiteral("/badges");
+    QDir(repo).removeRecursively();
+    QDir().mkpath(repo);
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(repo);
+        p.start(*git, QStringList{"-c", "user.name=t", "-c", "user.email=t@example.invalid"} + args);
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(run({"init", "-q"}));
+    ASSERT_TRUE(qmtest::writeFile(repo + "/clean.txt", "1"));
+    ASSERT_TRUE(qmtest::writeFile(repo + "/edited.txt", "1"));
+    ASSERT_TRUE(run({"add", "."}));
+    ASSERT_TRUE(run({"commit", "-q", "-m", "one"}));
+    ASSERT_TRUE(qmtest::writeFile(repo + "/edited.txt", "2"));
+    ASSERT_TRUE(qmtest::writeFile(repo + "/new.txt", "n"));
+
+    BrowserSettings values;
+    values.openDashboardOnLaunch = false;
+    Browser browser(repo, [values] { return values; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser.visibleCount() == 3 && !browser.isListing(); }, 10s));
+    GitSnapshotCache cache;
+    GitStatus status(GitStatus::Setup{git, GitReader::allowedRoots(), &cache});
+    FolderListModel model;
+    model.setGitStatus(&status);
+    model.setBrowser(&browser);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    status.refresh(repo, false);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return status.isRepository() && !status.isReading(); }, 20s));
+    ASSERT_FALSE(changes.isEmpty()); // the reading reached the rows
+
+    const auto roles = [&](const QString& name) {
+        const QModelIndex at = model.index(model.rowOf(repo + "/" + name));
+        return QStringList{at.data(FolderListModel::GitLetterRole).toString(),
+                           QString::number(at.data(FolderListModel::GitColorRole).toInt(), 16),
+                           at.data(FolderListModel::GitTipRole).toString()};
+    };
+    EXPECT_EQ(roles("edited.txt"), (QStringList{"M", "ffb340", "Git: modified"}));
+    EXPECT_EQ(roles("new.txt"), (QStringList{"?", "8e8e93", "Git: untracked"}));
+    EXPECT_EQ(roles("clean.txt"), (QStringList{"", "-1", ""}));
+
+    ASSERT_TRUE(run({"add", "new.txt"}));
+    status.refresh(repo, true);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return roles("new.txt").first() == "A"; }, 20s));
+    EXPECT_EQ(roles("new.txt").last(), "Git: staged");
 }

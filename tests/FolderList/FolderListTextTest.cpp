@@ -79,6 +79,8 @@ TEST(FileRowTextTable, SubtitleRulesInOrder)
 {
     FileItem counted = item(QStringLiteral("Albums"), FileKind::folder);
     counted.childCount = 12;
+    FileItem single = item(QStringLiteral("Albums"), FileKind::folder);
+    single.childCount = 1;
     FileItem uncounted = item(QStringLiteral("Albums"), FileKind::folder);
     FileItem tagged = item(QStringLiteral("song.mp3"), FileKind::audio);
     tagged.type = QStringLiteral("audio/mpeg");
@@ -98,6 +100,7 @@ TEST(FileRowTextTable, SubtitleRulesInOrder)
     };
     const QList<Case> cases = {
         {"counted folder", counted, false, QStringLiteral("12 items")},
+        {"a folder of one", single, false, QStringLiteral("1 item")},
         {"counted folder during a deep search", counted, true, QStringLiteral("12 items")},
         {"folder not counted yet", uncounted, false, QStringLiteral("Folder")},
         {"media line first", tagged, true, media.subtitleLine()},

@@ -8,6 +8,8 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "support/TestSupport.h"
+#include "Views/Shell/ListViewport.h"
+#include "Views/Shell/Support.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,6 +102,12 @@ protected:
         if (!FileOperationQueue::shared().history().isEmpty())
             newest = FileOperationQueue::shared().history().first().id;
 
+        static const bool registered = [] {
+            registerShellQmlTypes(); // as the application does, for the list's viewport
+            return true;
+        }();
+        Q_UNUSED(registered);
+        ListViewport::shared().reset();
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Quillmoor\nMainPane { width: 1000; height: 600 }",
@@ -285,4 +293,31 @@ TEST_F(FolderPane, DeleteMovesToTheTrashAndUndoRestores)
     ASSERT_TRUE(waitRows(4));
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/b.txt"); }, 10s));
+}
+
+TEST_F(FolderPane, TellsWhichRowsAreOnScreen)
+{
+    const auto band = [] { return ListViewport::shared().band(); };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return band().visibleLast == 4; }));
+    EXPECT_EQ(band().visibleFirst, 0);
+
+    for (int i = 0; i < 80; ++i)
+        touch(root + QStringLiteral("/Inbox/f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    doubleClick("Inbox");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 5s));
+    ASSERT_TRUE(waitRows(81));
+    // A screenful, not the whole folder.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return band().visibleLast > 0 && band().visibleLast < 40; }));
+    EXPECT_EQ(band().visibleFirst, 0);
+
+    QQuickItem* list = view();
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return band().visibleFirst > 40; }));
+    EXPECT_EQ(band().visibleLast, 80);
+
+    auto* gridChip = findItem(pane.get(), QStringLiteral("gridChip"));
+    ASSERT_NE(gridChip, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(gridChip));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return band().visibleFirst == 0 && band().visibleLast > 0; }));
+    EXPECT_LT(band().visibleLast, 40); // a few rows of cells
 }

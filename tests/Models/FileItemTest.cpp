@@ -183,6 +183,8 @@ TEST(FileItem, SizeLabels)
     EXPECT_EQ(qm::sizeLabel(folder), QStringLiteral("0 items"));
     folder.childCount = 12;
     EXPECT_EQ(qm::sizeLabel(folder), QStringLiteral("12 items"));
+    folder.childCount = 1;
+    EXPECT_EQ(qm::sizeLabel(folder), QStringLiteral("1 item"));
 
     FileItem file = record(QStringLiteral("/d/a.bin"));
     EXPECT_EQ(qm::sizeLabel(file), dash);

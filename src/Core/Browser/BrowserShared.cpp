@@ -1,6 +1,9 @@
 #include "Core/Browser/Browser.h"
 
+#include "Core/Browser/MediaProbe.h"
+
 #include "Core/Covers/CoverPicker.h"
+#include "Core/Git/GitStatus.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
@@ -57,8 +60,14 @@ Browser& Browser::shared()
     static Browser* instance = [] {
         BrowserServices services;
         addThumbnailServices(services);
+        // Media facts of the rows on screen (durations, codecs, tempo tags).
+        services.probeMedia = [](const QString& path, FileKind kind, bool detectBPM,
+                                 std::function<void(std::optional<MediaInfo>)> done) {
+            MediaProbe::shared().info(path, kind, detectBPM, std::move(done));
+        };
         // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
         services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
+        services.refreshGitStatus = [](const QString& folder, bool force) { GitStatus::shared().refresh(folder, force); };
         return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
     }();
     return *instance;

@@ -55,6 +55,13 @@ QString ByteFormat::string(qint64 bytes, SizeUnits units)
     return number + QLatin1Char(' ') + QLatin1String(names[unit]);
 }
 
+QString itemCountText(qint64 count)
+{
+    if (count == 1)
+        return QCoreApplication::translate("FileItem", "1 item");
+    return QCoreApplication::translate("FileItem", "%1 items").arg(count);
+}
+
 QString sizeLabel(const FileItem& item)
 {
     static const QString dash(QChar(0x2014));
@@ -62,7 +69,7 @@ QString sizeLabel(const FileItem& item)
         return item.size > 0 ? ByteFormat::string(item.size) : dash;
     if (!item.childCount)
         return dash;
-    return QCoreApplication::translate("FileItem", "%n items", nullptr, int(*item.childCount));
+    return itemCountText(*item.childCount);
 }
 
 } // namespace qm

@@ -18,6 +18,9 @@ struct ByteFormat {
     bool operator==(const ByteFormat&) const = default;
 };
 
+// "1 item", "12 items", "0 items": the count of a folder's entries as the list and its size column say it.
+QString itemCountText(qint64 count);
+
 // The size column of a record: the byte text of a file or package when it has a size, the item
 // count of a counted folder, otherwise an em dash.
 QString sizeLabel(const FileItem& item);

@@ -1,5 +1,7 @@
 #include "FolderHeaderModel.h"
 
+#include "Theme/KindStyle.h"
+
 #include "ChromeSources.h"
 #include "PaneToolbarModel.h"
 #include "Core/Browser/Browser.h"
@@ -147,18 +149,8 @@ QString FolderHeaderModel::heroSymbol(const Inputs& in)
         return QStringLiteral("heart.fill");
     if (in.hasDeepResults)
         return QStringLiteral("magnifyingglass");
-    if (in.kindFilter) {
-        switch (*in.kindFilter) {
-        case FileKind::folder: return QStringLiteral("folder.fill");
-        case FileKind::audio: return QStringLiteral("waveform");
-        case FileKind::video: return QStringLiteral("film.fill");
-        case FileKind::image: return QStringLiteral("photo.fill");
-        case FileKind::document: return QStringLiteral("doc.text.fill");
-        case FileKind::archive: return QStringLiteral("shippingbox.fill");
-        case FileKind::code: return QStringLiteral("chevron.left.forwardslash.chevron.right");
-        case FileKind::other: return QStringLiteral("doc.fill");
-        }
-    }
+    if (in.kindFilter)
+        return KindStyle::symbol(*in.kindFilter);
     const QString known = Browser::symbolFor(in.location);
     return known.isEmpty() ? QStringLiteral("folder.fill") : known;
 }

@@ -161,6 +161,22 @@ Item {
             }
         }
 
+        // A soft edge where the crumbs of the outer folders are scrolled out of sight, so a cut crumb
+        // reads as "more to the left" rather than a misspelt name.
+        Rectangle {
+            objectName: "moreCrumbs"
+            anchors.left: crumbList.left
+            width: 28
+            height: crumbList.height
+            z: 1
+            visible: crumbList.visible && !crumbList.atXBeginning
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Theme.panel }
+                GradientStop { position: 1; color: Theme.withAlpha(Theme.panel, 0) }
+            }
+        }
+
         // The typed path (Ctrl+L).
         TextField {
             id: pathField

@@ -72,6 +72,7 @@ void Thumb::setIsDirectory(bool isDirectory)
     if (isDirectory)
         m_item.kind = FileKind::folder;
     Q_EMIT itemChanged();
+    m_taskLive = false; // as for the kind
     keyMayHaveChanged();
 }
 
@@ -81,6 +82,9 @@ void Thumb::setKind(int kind)
         return;
     m_item.kind = FileKind(FileKind::Value(kind));
     Q_EMIT itemChanged();
+    // The kind decides whether a preview is asked for at all, though the key stays the same: a
+    // load started before the kind arrived (delegates set their properties in any order) gave up.
+    m_taskLive = false;
     keyMayHaveChanged();
 }
 

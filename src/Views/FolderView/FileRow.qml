@@ -114,7 +114,7 @@ Item {
             id: openButton
             anchors.centerIn: parent
             width: 30; height: row.m.buttonHeight
-            visible: row.hovered && (row.model.isDirectory || row.model.isPlayable)
+            visible: row.hovered && (row.model.isDirectory === true || row.model.isPlayable === true)
             Accessible.name: row.model.isDirectory ? qsTr("Open") : qsTr("Play")
             contentItem: Symbol {
                 name: row.model.isDirectory ? "arrow.right" : "play.fill"
@@ -147,16 +147,44 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: nameBlock.width - row.m.thumbSide - row.m.thumbGap
             spacing: row.m.lineGap
-            Text {
+            Row {
                 width: parent.width
                 visible: !row.renaming
-                text: row.model.title
-                textFormat: Text.PlainText
-                elide: Text.ElideMiddle
-                maximumLineCount: 1
-                font.pixelSize: Math.round(row.m.nameSize)
-                font.weight: Font.Medium
-                color: Theme.textPrimary
+                spacing: 6
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - (gitBadge.visible ? gitBadge.width + 6 : 0))
+                    text: row.model.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    font.pixelSize: Math.round(row.m.nameSize)
+                    font.weight: Font.Medium
+                    color: Theme.textPrimary
+                }
+                // The git badge: the path's state in the browsed working copy, when it has one.
+                Rectangle {
+                    id: gitBadge
+                    objectName: "gitBadge"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.model.gitLetter.length > 0
+                    width: 13; height: 13; radius: 3
+                    color: visible ? Theme.categorySoft(row.model.gitColor, Theme.colorStep) : "transparent"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: row.model.gitTip
+                    Text {
+                        anchors.centerIn: parent
+                        text: row.model.gitLetter
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10
+                        font.weight: Font.Bold
+                        color: gitBadge.visible ? Theme.categoryColor(row.model.gitColor, Theme.colorStep) : "transparent"
+                    }
+                    HoverHandler { id: badgeHover }
+                    ToolTip.visible: badgeHover.hovered
+                    ToolTip.text: row.model.gitTip
+                    ToolTip.delay: 500
+                }
             }
             TextField {
                 id: nameField

@@ -30,7 +30,7 @@ QString subtitle(const FileItem& item, bool deepSearchShown)
     if (item.isDirectory) {
         if (!item.childCount)
             return tr("Folder");
-        return tr("%1 items").arg(*item.childCount);
+        return itemCountText(*item.childCount);
     }
     if (item.media) {
         const QString line = item.media->subtitleLine();

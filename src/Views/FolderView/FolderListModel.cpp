@@ -1,7 +1,12 @@
 #include "FolderListModel.h"
 
+#include "Theme/KindStyle.h"
+
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Git/GitStatus.h"
+
+#include <QCoreApplication>
 
 namespace qm {
 
@@ -16,9 +21,36 @@ struct Run {
     int at = 0;
     int length = 0;
 };
+
+QPointer<GitStatus> g_defaultGit;
 } // namespace
 
-FolderListModel::FolderListModel(QObject* parent) : QAbstractListModel(parent) {}
+FolderListModel::FolderListModel(QObject* parent) : QAbstractListModel(parent)
+{
+    setGitStatus(g_defaultGit ? g_defaultGit.data() : &GitStatus::shared());
+}
+
+void FolderListModel::setDefaultGitStatus(GitStatus* git)
+{
+    g_defaultGit = git;
+}
+
+void FolderListModel::setGitStatus(GitStatus* git)
+{
+    if (m_git == git)
+        return;
+    disconnect(m_gitConnection);
+    m_git = git;
+    if (git)
+        m_gitConnection = connect(git, &GitStatus::statesChanged, this, &FolderListModel::followGit);
+    followGit();
+}
+
+void FolderListModel::followGit()
+{
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {GitLetterRole, GitColorRole, GitTipRole});
+}
 
 FolderListModel::~FolderListModel() = default;
 
@@ -79,17 +111,7 @@ QString FolderListModel::pathAt(int row) const
 
 int FolderListModel::kindColor(FileKind kind)
 {
-    switch (kind) {
-    case FileKind::folder: return 0x8E8E93;
-    case FileKind::audio: return 0xFF453A;
-    case FileKind::video: return 0x5E9BFF;
-    case FileKind::image: return 0xFFB340;
-    case FileKind::document: return 0xE0E0E0;
-    case FileKind::archive: return 0xC792EA;
-    case FileKind::code: return 0x4FD1C5;
-    case FileKind::other: return 0x9A9A9A;
-    }
-    return 0x9A9A9A;
+    return int(KindStyle::hex(kind));
 }
 
 const FolderListModel::Texts& FolderListModel::texts(int row) const
@@ -135,6 +157,16 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const
     case FileSizeRole: return item.size;
     case IsPackageRole: return item.isPackage;
     case KindValueRole: return int(FileKind::Value(item.kind));
+    case GitLetterRole:
+    case GitColorRole:
+    case GitTipRole: {
+        const std::optional<GitState> state = m_git ? m_git->state(item.path) : std::nullopt;
+        if (role == GitLetterRole)
+            return state ? GitStates::letter(*state) : QString();
+        if (role == GitColorRole)
+            return state ? GitStates::color(*state) : -1;
+        return state ? QCoreApplication::translate("FileRow", "Git: %1").arg(GitStates::label(*state)) : QString();
+    }
     default: break;
     }
     const Texts& t = texts(index.row());
@@ -184,7 +216,10 @@ QHash<int, QByteArray> FolderListModel::roleNames() const
             {ModifiedRole, "modified"},
             {FileSizeRole, "fileSize"},
             {IsPackageRole, "isPackage"},
-            {KindValueRole, "kindValue"}};
+            {KindValueRole, "kindValue"},
+            {GitLetterRole, "gitLetter"},
+            {GitColorRole, "gitColor"},
+            {GitTipRole, "gitTip"}};
 }
 
 void FolderListModel::follow()

@@ -15,6 +15,7 @@
 namespace qm {
 
 class Browser;
+class GitStatus;
 
 // The rows of the folder list and grid: the browser's visible items as a list model. It follows the
 // browser by the smallest change it can name: a batch that lands after the last row (or in a few
@@ -23,8 +24,9 @@ class Browser;
 // sort, a new folder, a batch merged all through a sorted list) resets the model once.
 //
 // The texts a delegate reads are made once per row, the first time a view asks for them, and kept
-// until that row changes; no text is made for rows no view has shown. Main thread only; a browser
-// that goes away empties the model.
+// until that row changes; no text is made for rows no view has shown. A new git reading updates the
+// badge roles of every row at once (one signal). Main thread only; a browser that goes away empties
+// the model.
 class FolderListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -61,6 +63,9 @@ public:
         FileSizeRole,
         IsPackageRole,
         KindValueRole,    // FileKind as an integer
+        GitLetterRole,    // the git badge's letter, empty without a state
+        GitColorRole,     // its colour as 0xRRGGBB
+        GitTipRole,       // "Git: modified"
     };
     Q_ENUM(Role)
 
@@ -69,6 +74,10 @@ public:
 
     void setBrowser(Browser* browser);
     Browser* browser() const;
+    // Where the rows' git badges come from: the git status given by setDefaultGitStatus() at
+    // creation (the gallery's fixture), else the shared one.
+    void setGitStatus(GitStatus* git);
+    static void setDefaultGitStatus(GitStatus* git);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -109,6 +118,7 @@ private:
     void followSelection();
     const Texts& texts(int row) const;
     void emitRows(const QList<int>& rows, const QList<int>& roles);
+    void followGit();
 
     QPointer<Browser> m_browser;
     QList<FileItem> m_rows;
@@ -118,6 +128,8 @@ private:
     bool m_deepShown = false;
     Counters m_counters;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<GitStatus> m_git;
+    QMetaObject::Connection m_gitConnection;
 };
 
 } // namespace qm

@@ -5,6 +5,8 @@ import Quillmoor
 // One cell of the icon grid: a 150-point thumbnail (with a play button over audio and video under
 // the pointer), the name with the favourite heart, and type, size and tempo, over a rounded band
 // showing hover, selection and a drop aimed at a folder. Clicks, drags and drops as a list row.
+// The cell is the grid's delegate itself, so that the grid can reuse it while scrolling (a wrapper
+// handing `model` on to a child keeps every cell from being reused).
 Item {
     id: cell
     required property int index
@@ -21,169 +23,181 @@ Item {
     Accessible.name: model.title
     Accessible.selected: model.selected
 
-    // The band: drop target, selection, hover, rest (first that applies).
-    SurfaceShape {
-        anchors.fill: parent
-        radius: 12
-        color: cell.dropTargeted || cell.selected ? "transparent" : cell.hovered ? Theme.panelHover : Theme.panelRaised
-        fill: cell.dropTargeted || cell.selected ? Theme.accentBand : []
-        opacity: cell.dropTargeted ? 0.22 : cell.selected ? (Theme.increasedContrast ? 0.2025 : 0.15) : 1
-    }
-    SurfaceShape {
-        anchors.fill: parent
-        radius: 12
-        color: "transparent"
-        borderWidth: cell.dropTargeted ? 1.5 : 1
-        borderColor: cell.dropTargeted ? Theme.withAlpha(Theme.accentInk, 0.65)
-                   : cell.selected ? (cell.hovered ? Theme.rowSelectedHoverStroke : Theme.rowSelectedStroke)
-                   : Theme.firmEdgeDefault
-    }
-
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        property point pressedAt
-        property bool dragging: false
-        property double lastPressAt: 0
-        property int clicks: 0
-        onPressed: (mouse) => {
-            cell.forceActiveFocus()
-            if (mouse.button === Qt.RightButton) {
-                if (cell.contextMenu)
-                    cell.contextMenu.openFor(cell.model.path)
-                return
-            }
-            pressedAt = Qt.point(mouse.x, mouse.y)
-            dragging = false
-            const now = Date.now()
-            clicks = (now - lastPressAt) <= Qt.styleHints.mouseDoubleClickInterval ? clicks + 1 : 1
-            lastPressAt = now
-            const p = mapToItem(null, mouse.x, mouse.y)
-            cell.pane.press(cell.index, p.x, p.y, clicks, mouse.modifiers, false)
-        }
-        onPositionChanged: (mouse) => {
-            if (!(mouse.buttons & Qt.LeftButton) || dragging)
-                return
-            if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8)
-                return
-            dragging = true
-            cell.Drag.mimeData = cell.pane.beginDrag(cell.index)
-            cell.Drag.active = true
-        }
-        onReleased: {
-            if (dragging) {
-                cell.Drag.active = false
-                dragging = false
-            }
-            cell.pane.release()
-        }
-        onCanceled: cell.pane.pressElsewhere()
-    }
     Drag.dragType: Drag.Automatic
     Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
     Drag.onDragFinished: cell.pane.endDrag()
 
-    DropArea {
-        id: dropArea
-        anchors.fill: parent
-        enabled: cell.model.isDirectory
-        onEntered: (drag) => { drag.accepted = drag.hasUrls && cell.model.isDirectory }
-        onDropped: (drop) => {
-            const copy = drop.proposedAction === Qt.CopyAction
-            if (cell.pane.drop(drop.urls, cell.index, copy))
-                drop.accept(copy ? Qt.CopyAction : Qt.MoveAction)
+    Item {
+        id: card
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(210, cell.width - 14)
+        height: cell.height - 16
+        // The band: drop target, selection, hover, rest (first that applies). The resting and hovered
+        // band is a plain rectangle, drawn by the scene graph: a grid makes every cell afresh while
+        // scrolling, and a painted shape per cell cost more than the rest of the cell together.
+        Loader {
+            anchors.fill: parent
+            active: cell.dropTargeted || cell.selected
+            sourceComponent: SurfaceShape {
+                radius: 12
+                color: "transparent"
+                fill: Theme.accentBand
+                opacity: cell.dropTargeted ? 0.22 : (Theme.increasedContrast ? 0.2025 : 0.15)
+            }
         }
-    }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: cell.dropTargeted || cell.selected ? "transparent" : cell.hovered ? Theme.panelHover : Theme.panelRaised
+            border.width: cell.dropTargeted ? 1.5 : 1
+            border.color: cell.dropTargeted ? Theme.withAlpha(Theme.accentInk, 0.65)
+                        : cell.selected ? (cell.hovered ? Theme.rowSelectedHoverStroke : Theme.rowSelectedStroke)
+                        : Theme.firmEdgeDefault
+        }
 
-    Column {
-        anchors.fill: parent
-        anchors.margins: 9
-        spacing: 9
-        Item {
-            width: parent.width
-            height: 150
-            Thumb {
-                anchors.centerIn: parent
-                width: 150; height: 150
-                side: 150; corner: 8
-                lights: false
-                path: cell.model.path
-                modified: cell.model.modified
-                fileSize: cell.model.fileSize
-                isPackage: cell.model.isPackage
-                isDirectory: cell.model.isDirectory
-                kind: cell.model.kindValue
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            property point pressedAt
+            property bool dragging: false
+            property double lastPressAt: 0
+            property int clicks: 0
+            onPressed: (mouse) => {
+                cell.forceActiveFocus()
+                if (mouse.button === Qt.RightButton) {
+                    if (cell.contextMenu)
+                        cell.contextMenu.openFor(cell.model.path)
+                    return
+                }
+                pressedAt = Qt.point(mouse.x, mouse.y)
+                dragging = false
+                const now = Date.now()
+                clicks = (now - lastPressAt) <= Qt.styleHints.mouseDoubleClickInterval ? clicks + 1 : 1
+                lastPressAt = now
+                const p = mapToItem(null, mouse.x, mouse.y)
+                cell.pane.press(cell.index, p.x, p.y, clicks, mouse.modifiers, false)
             }
-            AbstractButton {
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: cell.hovered ? 0 : -6
-                width: 52; height: 52
-                visible: cell.model.isPlayable
-                opacity: cell.hovered ? 1 : 0
-                Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 140 } }
-                Accessible.name: qsTr("Play")
-                contentItem: Item {
-                    SurfaceShape {
-                        anchors.centerIn: parent
-                        width: 34; height: 34; radius: -1
-                        fill: Theme.accentFill
-                    }
-                    Symbol { anchors.centerIn: parent; anchors.horizontalCenterOffset: 1; name: "play.fill"; size: 13; weight: Font.Bold; color: Theme.onAccent }
+            onPositionChanged: (mouse) => {
+                if (!(mouse.buttons & Qt.LeftButton) || dragging)
+                    return
+                if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8)
+                    return
+                dragging = true
+                cell.Drag.mimeData = cell.pane.beginDrag(cell.index)
+                cell.Drag.active = true
+            }
+            onReleased: {
+                if (dragging) {
+                    cell.Drag.active = false
+                    dragging = false
                 }
-                background: Item {}
-                onClicked: {
-                    const p = mapToItem(null, width / 2, height / 2)
-                    FileClick.claimClick(p.x, p.y)
-                    cell.pane.activate(cell.index)
-                }
+                cell.pane.release()
+            }
+            onCanceled: cell.pane.pressElsewhere()
+        }
+
+        DropArea {
+            id: dropArea
+            anchors.fill: parent
+            enabled: cell.model.isDirectory
+            onEntered: (drag) => { drag.accepted = drag.hasUrls && cell.model.isDirectory }
+            onDropped: (drop) => {
+                const copy = drop.proposedAction === Qt.CopyAction
+                if (cell.pane.drop(drop.urls, cell.index, copy))
+                    drop.accept(copy ? Qt.CopyAction : Qt.MoveAction)
             }
         }
+
         Column {
-            width: parent.width
-            spacing: 2
-            Row {
+            anchors.fill: parent
+            anchors.margins: 9
+            spacing: 9
+            Item {
                 width: parent.width
-                spacing: 6
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - heart.width - 6
-                    text: cell.model.displayName
-                    textFormat: Text.PlainText
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
-                    color: Theme.textPrimary
-                }
-                FavoriteHeart {
-                    id: heart
-                    anchors.verticalCenter: parent.verticalCenter
+                height: 150
+                Thumb {
+                    anchors.centerIn: parent
+                    width: 150; height: 150
+                    side: 150; corner: 8
+                    lights: false
                     path: cell.model.path
-                    favorite: cell.pane.favorites.indexOf(cell.model.path) >= 0
-                    rowHovering: cell.hovered
-                    onToggled: cell.pane.toggleFavorite(cell.model.path)
+                    modified: cell.model.modified
+                    fileSize: cell.model.fileSize
+                    isPackage: cell.model.isPackage
+                    isDirectory: cell.model.isDirectory
+                    kind: cell.model.kindValue
+                }
+                AbstractButton {
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: cell.hovered ? 0 : -6
+                    width: 52; height: 52
+                    visible: cell.model.isPlayable
+                    opacity: cell.hovered ? 1 : 0
+                    Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 140 } }
+                    Accessible.name: qsTr("Play")
+                    contentItem: Item {
+                        SurfaceShape {
+                            anchors.centerIn: parent
+                            width: 34; height: 34; radius: -1
+                            fill: Theme.accentFill
+                        }
+                        Symbol { anchors.centerIn: parent; anchors.horizontalCenterOffset: 1; name: "play.fill"; size: 13; weight: Font.Bold; color: Theme.onAccent }
+                    }
+                    background: Item {}
+                    onClicked: {
+                        const p = mapToItem(null, width / 2, height / 2)
+                        FileClick.claimClick(p.x, p.y)
+                        cell.pane.activate(cell.index)
+                    }
                 }
             }
-            Row {
+            Column {
                 width: parent.width
-                spacing: 5
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - (bpmChip.visible ? bpmChip.width + 5 : 0))
-                    text: cell.model.gridFacts
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pixelSize: 11
-                    color: cell.tertiary
+                spacing: 2
+                Row {
+                    width: parent.width
+                    spacing: 6
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - heart.width - 6
+                        text: cell.model.displayName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: Theme.textPrimary
+                    }
+                    FavoriteHeart {
+                        id: heart
+                        anchors.verticalCenter: parent.verticalCenter
+                        path: cell.model.path
+                        favorite: cell.pane.favorites.indexOf(cell.model.path) >= 0
+                        rowHovering: cell.hovered
+                        onToggled: cell.pane.toggleFavorite(cell.model.path)
+                    }
                 }
-                Chip {
-                    id: bpmChip
-                    visible: cell.model.bpmChip.length > 0
-                    text: cell.model.bpmChip
-                    tone: ColorMath.hexOf(Theme.accent)
+                Row {
+                    width: parent.width
+                    spacing: 5
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width - (bpmChip.visible ? bpmChip.width + 5 : 0))
+                        text: cell.model.gridFacts
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 11
+                        color: cell.tertiary
+                    }
+                    Chip {
+                        id: bpmChip
+                        visible: cell.model.bpmChip.length > 0
+                        text: cell.model.bpmChip
+                        tone: ColorMath.hexOf(Theme.accent)
+                    }
                 }
             }
         }

@@ -91,6 +91,32 @@ Item {
         }
     }
 
+    // Tells the browser which rows are on screen, so that media facts and pictures reach them first
+    // (the band is widened ahead of the scroll by ListViewport; the app forwards it to the browser).
+    function reportBand() {
+        if (typeof ListViewport === "undefined")
+            return
+        const view = paneRoot.activeView
+        if (!view || !paneRoot.showsRows || view.count === 0) {
+            ListViewport.reset()
+            return
+        }
+        const firstX = paneRoot.listMode ? view.width / 2 : view.leftMargin + view.cellWidth / 2
+        const lastX = paneRoot.listMode ? view.width / 2
+                                        : view.leftMargin + (view.columnCount - 1) * view.cellWidth + view.cellWidth / 2
+        let first = view.indexAt(firstX, view.contentY + 1)
+        let last = view.indexAt(lastX, view.contentY + view.height - 1)
+        if (first < 0)
+            first = view.indexAt(firstX, view.contentY + 40) // under the column header or the grid's margin
+        if (first < 0)
+            first = 0
+        if (last < 0)
+            last = view.count - 1 // below the last row
+        ListViewport.update(first, last, view.count)
+    }
+    onActiveViewChanged: Qt.callLater(paneRoot.reportBand)
+    onShowsRowsChanged: Qt.callLater(paneRoot.reportBand)
+
     function routeKey(event) {
         if (event.key === Qt.Key_Z && event.modifiers === Qt.ControlModifier) {
             event.accepted = paneRoot.paneModel.undo()
@@ -113,6 +139,9 @@ Item {
             cacheBuffer: 400
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
+            onContentYChanged: Qt.callLater(paneRoot.reportBand)
+            onCountChanged: Qt.callLater(paneRoot.reportBand)
+            onHeightChanged: Qt.callLater(paneRoot.reportBand)
             Keys.onPressed: (event) => paneRoot.routeKey(event)
             onWidthChanged: paneRoot.paneModel.setListWidth(width)
             Component.onCompleted: paneRoot.paneModel.setListWidth(width)
@@ -170,23 +199,17 @@ Item {
             cellWidth: Math.floor(usable / columnCount)
             cellHeight: 150 + 18 + 9 + 34 + 16
             keyNavigationEnabled: false
+            onContentYChanged: Qt.callLater(paneRoot.reportBand)
+            onCountChanged: Qt.callLater(paneRoot.reportBand)
+            onHeightChanged: Qt.callLater(paneRoot.reportBand)
+            onColumnCountChanged: Qt.callLater(paneRoot.reportBand)
             Keys.onPressed: (event) => paneRoot.routeKey(event)
             ScrollBar.vertical: ScrollBar {}
-            delegate: Item {
-                id: slot
-                required property int index
-                required property var model
+            delegate: GridCell {
                 width: grid.cellWidth
                 height: grid.cellHeight
-                GridCell {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(210, slot.width - 14)
-                    height: slot.height - 16
-                    index: slot.index
-                    model: slot.model
-                    pane: paneRoot.paneModel
-                    contextMenu: fileMenu
-                }
+                pane: paneRoot.paneModel
+                contextMenu: fileMenu
             }
             MouseArea {
                 anchors.fill: parent

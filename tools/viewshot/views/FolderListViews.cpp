@@ -4,6 +4,9 @@
 #include "ViewRegistry.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/Git/GitReader.h"
+#include "Core/Git/GitStatus.h"
+#include "FolderView/FolderListModel.h"
 #include "FolderView/MainPaneModel.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 
 using qm::viewshot::View;
 
@@ -38,13 +42,25 @@ void picture(const QString& path, QColor a, QColor b)
     image.save(path);
 }
 
+void git(const QString& dir, const QStringList& args)
+{
+    if (const auto exe = qm::GitReader::findExecutable()) {
+        QProcess p;
+        p.setWorkingDirectory(dir);
+        p.start(*exe, QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Fixture"), QStringLiteral("-c"),
+                                  QStringLiteral("user.email=fixture@example.invalid")} + args);
+        p.waitForFinished(10000);
+    }
+}
+
 QString makeFixture(const QString& root)
 {
     const QString dir = root + QStringLiteral("/Fixture");
     QDir().mkpath(dir + QStringLiteral("/Albums/one"));
     QDir().mkpath(dir + QStringLiteral("/Holiday 2024"));
-    QDir().mkpath(dir + QStringLiteral("/quillmoor-repo/.git"));
+    QDir().mkpath(dir + QStringLiteral("/quillmoor-repo"));
     write(dir + QStringLiteral("/quillmoor-repo/README.md"), "# readme\n");
+    write(dir + QStringLiteral("/Albums/one/cover.txt"), "cover\n");
     picture(dir + QStringLiteral("/Beach.png"), QColor(0x2f, 0x80, 0xed), QColor(0xf2, 0xc9, 0x4c));
     picture(dir + QStringLiteral("/Forest.png"), QColor(0x11, 0x99, 0x8e), QColor(0x38, 0xef, 0x7d));
     picture(dir + QStringLiteral("/Sunset.png"), QColor(0xee, 0x09, 0x79), QColor(0xff, 0x6a, 0x00));
@@ -54,7 +70,35 @@ QString makeFixture(const QString& root)
     write(dir + QStringLiteral("/Budget.pdf"), "%PDF-1.4\n%%EOF\n");
     write(dir + QStringLiteral("/<b>Report<b> &amp; notes.txt"), "plain\n");
     write(dir + QStringLiteral("/main.cpp"), "int main() {}\n");
+    // The fixture is a working copy: files committed and changed since, a rename, one staged, the
+    // rest new.
+    write(dir + QStringLiteral("/Loop draft.wav"), QByteArray(2048, '\0'));
+    git(dir, {QStringLiteral("init"), QStringLiteral("-q")});
+    git(dir, {QStringLiteral("add"), QStringLiteral("Beach.png"), QStringLiteral("Forest.png"), QStringLiteral("main.cpp"),
+              QStringLiteral("Budget.pdf"), QStringLiteral("Albums"), QStringLiteral("Loop draft.wav")});
+    git(dir, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
+    write(dir + QStringLiteral("/main.cpp"), "int main() { return 0; }\n");
+    write(dir + QStringLiteral("/Albums/one/cover.txt"), "changed\n");
+    QFile::remove(dir + QStringLiteral("/Untitled Loop.wav"));
+    git(dir, {QStringLiteral("mv"), QStringLiteral("Loop draft.wav"), QStringLiteral("Untitled Loop.wav")});
+    git(dir, {QStringLiteral("add"), QStringLiteral("Sunset.png")});
     return dir;
+}
+
+// The fixture's git reading, for the rows' badges (the fixture lies outside the home folder).
+void readGit(qm::viewshot::Fixture& f, const QString& dir)
+{
+    const auto exe = qm::GitReader::findExecutable();
+    if (!exe)
+        return;
+    auto* cache = new qm::GitSnapshotCache;
+    auto* status = new qm::GitStatus(qm::GitStatus::Setup{exe, {f.folder}, cache}, f.keep);
+    QObject::connect(status, &QObject::destroyed, [cache] { delete cache; });
+    status->refresh(dir, true);
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && status->isReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qm::FolderListModel::setDefaultGitStatus(status);
 }
 
 // A browser on the fixture folder, listed, with media facts patched in as the probe would.
@@ -89,7 +133,9 @@ qm::Browser* fixtureBrowser(qm::viewshot::Fixture& f, const QString& start)
 
 void listSetup(qm::viewshot::Fixture& f, const char* mode)
 {
-    fixtureBrowser(f, makeFixture(f.folder));
+    const QString dir = makeFixture(f.folder);
+    readGit(f, dir);
+    fixtureBrowser(f, dir);
     f.properties[QStringLiteral("mode")] = QString::fromLatin1(mode);
 }
 
@@ -118,11 +164,11 @@ QM_VIEWSHOT_VIEW(foldergrid, {.name = "folder.grid",
                               .source = "qrc:/viewshot/views/FolderPaneFixture.qml",
                               .size = {1000, 700},
                               .setup = [](qm::viewshot::Fixture& f) { listSetup(f, "grid"); },
-                              .settleMs = 1200})
+                              .settleMs = 2000})
 QM_VIEWSHOT_VIEW(folderunreadable, {.name = "folder.state.error",
                                     .description = "A folder that cannot be read: the error state with Retry",
                                     .source = "qrc:/viewshot/views/FolderPaneFixture.qml",
-                                    .size = {800, 420},
+                                    .size = {800, 620},
                                     .setup = [](qm::viewshot::Fixture& f) {
                                         const QString locked = f.folder + QStringLiteral("/Locked");
                                         QDir().mkpath(locked);
