@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace qm {
 
 namespace {
@@ -21,6 +23,29 @@ struct Run {
     int at = 0;
     int length = 0;
 };
+
+// The runs of rows of `longer` that `shorter` lacks, when `shorter` is `longer` with at most `maxRuns`
+// runs taken out (rows matched by path); none when it is not.
+std::optional<QList<Run>> missingRuns(const QList<FileItem>& longer, const QList<FileItem>& shorter)
+{
+    QList<Run> runs;
+    int j = 0;
+    for (int i = 0; i < longer.size(); ++i) {
+        if (j < shorter.size() && longer.at(i).path == shorter.at(j).path) {
+            ++j;
+            continue;
+        }
+        if (!runs.isEmpty() && runs.last().at + runs.last().length == i)
+            ++runs.last().length;
+        else if (runs.size() == maxRuns)
+            return std::nullopt;
+        else
+            runs.append({i, 1});
+    }
+    if (j != shorter.size())
+        return std::nullopt;
+    return runs;
+}
 
 QPointer<GitStatus> g_defaultGit;
 } // namespace
@@ -263,26 +288,10 @@ bool FolderListModel::tryInsert(const QList<FileItem>& next)
     // `m_rows` must be what is left of `next` after taking out a few runs of new rows.
     if (next.size() <= m_rows.size())
         return false;
-    QList<Run> runs;
-    int j = 0;
-    for (int i = 0; i < next.size(); ++i) {
-        if (j < m_rows.size() && next.at(i).path == m_rows.at(j).path) {
-            ++j;
-            continue;
-        }
-        if (!runs.isEmpty() && runs.last().at + runs.last().length == i)
-            ++runs.last().length;
-        else if (runs.size() == maxRuns)
-            return false;
-        else
-            runs.append({i, 1});
-    }
-    if (j != m_rows.size())
+    const std::optional<QList<Run>> runs = missingRuns(next, m_rows);
+    if (!runs || (runs->size() > 1 && qint64(runs->size()) * m_rows.size() > moveBudget))
         return false;
-    if (runs.size() > 1 && qint64(runs.size()) * m_rows.size() > moveBudget)
-        return false;
-    QList<int> renumbered; // kept rows whose number or figures moved
-    for (const Run& run : std::as_const(runs)) {
+    for (const Run& run : *runs) {
         beginInsertRows({}, run.at, run.at + run.length - 1);
         if (run.at == m_rows.size()) {
             m_rows.append(next.mid(run.at, run.length));
@@ -295,15 +304,7 @@ bool FolderListModel::tryInsert(const QList<FileItem>& next)
         endInsertRows();
         ++m_counters.inserts;
     }
-    for (int i = 0; i < next.size(); ++i) {
-        if (!(m_rows.at(i) == next.at(i))) {
-            m_rows[i] = next.at(i);
-            m_texts[size_t(i)].reset();
-            renumbered.append(i);
-        }
-    }
-    emitRows(renumbered, {});
-    Q_EMIT countChanged();
+    refreshKeptRows(next);
     return true;
 }
 
@@ -312,34 +313,29 @@ bool FolderListModel::tryRemove(const QList<FileItem>& next)
     // `next` must be `m_rows` with a few runs taken out.
     if (next.size() >= m_rows.size())
         return false;
-    QList<Run> runs;
-    int j = 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (j < next.size() && m_rows.at(i).path == next.at(j).path) {
-            ++j;
-            continue;
-        }
-        if (!runs.isEmpty() && runs.last().at + runs.last().length == i)
-            ++runs.last().length;
-        else if (runs.size() == maxRuns)
-            return false;
-        else
-            runs.append({i, 1});
-    }
-    if (j != next.size())
+    const std::optional<QList<Run>> runs = missingRuns(m_rows, next);
+    if (!runs)
         return false;
     if (next.isEmpty()) {
         reset(next);
         return true;
     }
     // From the last run backwards, so that each run's position still holds when it is removed.
-    for (auto it = runs.crbegin(); it != runs.crend(); ++it) {
+    for (auto it = runs->crbegin(); it != runs->crend(); ++it) {
         beginRemoveRows({}, it->at, it->at + it->length - 1);
         m_rows.remove(it->at, it->length);
         m_texts.erase(m_texts.begin() + it->at, m_texts.begin() + it->at + it->length);
         endRemoveRows();
         ++m_counters.removes;
     }
+    refreshKeptRows(next);
+    return true;
+}
+
+void FolderListModel::refreshKeptRows(const QList<FileItem>& next)
+{
+    // After the inserts or removals the rows stand where `next` has them; kept rows whose number or
+    // figures moved take their new values.
     QList<int> renumbered;
     for (int i = 0; i < next.size(); ++i) {
         if (!(m_rows.at(i) == next.at(i))) {
@@ -350,7 +346,6 @@ bool FolderListModel::tryRemove(const QList<FileItem>& next)
     }
     emitRows(renumbered, {});
     Q_EMIT countChanged();
-    return true;
 }
 
 void FolderListModel::reset(const QList<FileItem>& next)

@@ -114,6 +114,7 @@ private:
     bool tryPatch(const QList<FileItem>& next);
     bool tryInsert(const QList<FileItem>& next);
     bool tryRemove(const QList<FileItem>& next);
+    void refreshKeptRows(const QList<FileItem>& next);
     void reset(const QList<FileItem>& next);
     void followSelection();
     const Texts& texts(int row) const;
