@@ -14,36 +14,7 @@
 
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace qm;
-
-namespace {
-
-const char* const kExtensions[] = {".txt", ".jpg", ".mp3", ".mp4", ".pdf", ".zip", ".cpp", ".json", "", ".flac"};
-
-bool generate(const QString& dir, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const QByteArray path = QFile::encodeName(dir) + "/Item " + QByteArray::number(i * 7919 % count)
-            + "-" + QByteArray::number(i) + kExtensions[i % 10];
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        if (i % 3 == 0) {
-            const QByteArray bytes(i % 4096, 'x');
-            if (::write(fd, bytes.constData(), size_t(bytes.size())) < 0) {
-                ::close(fd);
-                return false;
-            }
-        }
-        ::close(fd);
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -59,7 +30,7 @@ int main(int argc, char** argv)
         std::printf("generating %d files in %s\n", count, qPrintable(dir));
         QElapsedTimer made;
         made.start();
-        if (!generate(dir, count))
+        if (!qmbench::generateFlatFolder(dir, count))
             return 1;
         qmbench::report(QStringLiteral("generating the folder"), made.nsecsElapsed() / 1e6, QStringLiteral("ms"));
     }

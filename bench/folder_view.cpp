@@ -36,33 +36,15 @@
 
 #include <ctime>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace qm;
 
 namespace {
 
-const char* const kExtensions[] = {".txt", ".jpg", ".mp3", ".mp4", ".pdf", ".zip", ".cpp", ".json", "", ".flac"};
-
 bool generate(const QString& dir, int count)
 {
     QDir().mkpath(dir);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray path = QFile::encodeName(dir) + "/Item " + QByteArray::number(i * 7919 % count) + "-"
-            + QByteArray::number(i) + kExtensions[i % 10];
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        if (i % 3 == 0) {
-            const QByteArray bytes(i % 4096, 'x');
-            if (::write(fd, bytes.constData(), size_t(bytes.size())) < 0) {
-                ::close(fd);
-                return false;
-            }
-        }
-        ::close(fd);
-    }
+    if (!qmbench::generateFlatFolder(dir, count))
+        return false;
     // A few folders among the files, as in a real download or project folder.
     for (int i = 0; i < std::max(1, count / 500); ++i)
         QDir().mkpath(dir + QStringLiteral("/Folder %1").arg(i));

@@ -10,6 +10,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qmbench {
 
 qint64 peakRssBytes()
@@ -54,6 +57,27 @@ void report(const QString& label, double value, const QString& unit)
 {
     std::printf("%-44s %14.3f %s\n", qPrintable(label + QLatin1Char(':')), value, qPrintable(unit));
     std::fflush(stdout);
+}
+
+bool generateFlatFolder(const QString& dir, int count)
+{
+    static const char* const extensions[] = {".txt", ".jpg", ".mp3", ".mp4", ".pdf", ".zip", ".cpp", ".json", "", ".flac"};
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(dir) + "/Item " + QByteArray::number(i * 7919 % count) + "-"
+            + QByteArray::number(i) + extensions[i % 10];
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        if (i % 3 == 0) {
+            const QByteArray bytes(i % 4096, 'x');
+            if (::write(fd, bytes.constData(), size_t(bytes.size())) < 0) {
+                ::close(fd);
+                return false;
+            }
+        }
+        ::close(fd);
+    }
+    return true;
 }
 
 } // namespace qmbench

@@ -17,6 +17,11 @@ double cpuSeconds();
 // the program is missing or failed.
 std::optional<double> timeCommand(const QString& program, const QStringList& args);
 
+// Fills `dir` (which must exist) with `count` empty or small files of mixed kinds, named
+// "Item <shuffled number>-<i><extension>" so that name order differs from creation order. False when a
+// file cannot be written.
+bool generateFlatFolder(const QString& dir, int count);
+
 // Prints "label: value unit" lines consistently.
 void report(const QString& label, double value, const QString& unit);
 
