@@ -239,6 +239,18 @@ int startAndPublish(const QString& store, const QString& home)
     qmbench::report(QStringLiteral("published to dashboard built"), seconds(t), QStringLiteral("s"));
     qmbench::report(QStringLiteral("peak memory, start to dashboard built"), qmbench::peakRssBytes() / 1048576.0,
                     QStringLiteral("MiB"));
+    {
+        // One measured folder folded into the large index: the main thread's share, then the whole.
+        IncrementalScanner::Measured measured;
+        measured.insert(home + QStringLiteral("/folder1"), index.snapshot().directories.value(home + QStringLiteral("/folder1")));
+        bool applied = false;
+        t.restart();
+        index.fold(std::move(measured), [&](bool) { applied = true; });
+        qmbench::report(QStringLiteral("fold of one folder, main thread blocked"), t.nsecsElapsed() / 1e6,
+                        QStringLiteral("ms"));
+        spinUntil([&] { return applied; }, 600000);
+        qmbench::report(QStringLiteral("fold of one folder, to published"), seconds(t), QStringLiteral("s"));
+    }
     resetPeak();
     const qint64 beforeFlush = qmbench::peakRssBytes();
     t.restart();

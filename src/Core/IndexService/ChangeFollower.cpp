@@ -213,21 +213,28 @@ void ChangeFollower::fold(IncrementalScanner::Measured measured, std::function<v
     const quint64 seq = sequence.value_or(nextRefreshSequence());
     auto run = [this, measured = std::move(measured), done = std::move(done), seq]() mutable {
         const quint64 generation = m_index.m_snapshotGeneration;
-        StorageSnapshot merged = m_index.working();
         QList<QString> applied;
-        for (auto it = measured.cbegin(); it != measured.cend(); ++it) {
+        for (auto it = measured.begin(); it != measured.end();) {
             // A refresh that started earlier never overwrites what a later one already folded in.
-            if (m_foldedBy.value(it.key(), 0) > seq)
+            if (m_foldedBy.value(it.key(), 0) > seq) {
+                it = measured.erase(it);
                 continue;
-            if (it.value())
-                merged.directories.insert(it.key(), *it.value());
-            else
-                merged.directories.remove(it.key());
+            }
             applied.append(it.key());
+            ++it;
         }
+        // The merge copies the working snapshot's table (it shares it until then), which takes long
+        // for a large index: off the main thread, like the totals.
         Mailbox::runThenPost<StorageSnapshot>(
             m_index.m_pool, m_index.m_mailbox,
-            [merged = std::move(merged)]() mutable {
+            [merged = m_index.working(), measured = std::move(measured)]() mutable {
+                for (auto it = measured.cbegin(); it != measured.cend(); ++it) {
+                    if (it.value())
+                        merged.directories.insert(it.key(), *it.value());
+                    else
+                        merged.directories.remove(it.key());
+                }
+                measured.clear();
                 merged.rebuildTotals();
                 return std::move(merged);
             },
