@@ -69,6 +69,13 @@ TEST(FlatMap, SqueezingKeepsEveryFigureExactly)
         {"large value", DayCounts{{20400, big}, {1, 1}}},
         {"large key", DayCounts{{-big, 1}, {big, 2}}},
         {"extremes", DayCounts{{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}}},
+        // One entry kept in the pointer: the edges of its 31-bit key and 32-bit value, and just past.
+        {"one entry", DayCounts{{20400, 3}}},
+        {"one negative entry", DayCounts{{-5, -7}}},
+        {"one entry at the edges", DayCounts{{(1 << 30) - 1, std::numeric_limits<qint32>::min()}}},
+        {"one entry at the other edges", DayCounts{{-(1 << 30), std::numeric_limits<qint32>::max()}}},
+        {"one entry, key too wide", DayCounts{{1 << 30, 1}}},
+        {"one entry, value too wide", DayCounts{{1, qint64(1) << 31}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +83,14 @@ TEST(FlatMap, SqueezingKeepsEveryFigureExactly)
         squeezed.squeeze();
         EXPECT_EQ(squeezed, c.counts);
         EXPECT_EQ(entriesOf(squeezed), entriesOf(c.counts));
+        DayCounts changed = squeezed;
+        changed[0] += 1;   // unpacked again to change
+        EXPECT_EQ(changed.size(), c.counts.size() + (c.counts.contains(0) ? 0 : 1));
+        EXPECT_EQ(squeezed, c.counts);
+        DayCounts emptied = squeezed;
+        emptied.clear();
+        EXPECT_TRUE(emptied.isEmpty());
+        EXPECT_EQ(squeezed.value(c.counts.keys().first()), c.counts.value(c.counts.keys().first()));
     }
 
     DayStats days{{20400, {3, big}}, {-5, {big, 1}}};
@@ -120,7 +135,8 @@ TEST(FlatMap, CopiesShareUntilOneChanges)
     }
 }
 
-// An empty map is one null pointer: it owns nothing, whether never filled, cleared or squeezed empty.
+// An empty map is one null pointer: it owns nothing, whether never filled, cleared or squeezed empty;
+// a squeezed day map of one small entry owns nothing either.
 TEST(FlatMap, AnEmptyMapCostsOnePointer)
 {
     static_assert(sizeof(DayCounts) == sizeof(void*));
@@ -137,6 +153,9 @@ TEST(FlatMap, AnEmptyMapCostsOnePointer)
         EXPECT_EQ(*map, DayCounts{});
         EXPECT_EQ(blockOf(*map), nullptr);
     }
+    DayCounts lone{{20400, 3}};
+    lone.squeeze();
+    EXPECT_EQ(reinterpret_cast<quintptr>(blockOf(lone)) & 1, 1u);   // one entry: kept in the pointer itself
 }
 
 // The reader appends sorted keys; a key out of order still lands in its place.

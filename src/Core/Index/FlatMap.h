@@ -7,8 +7,8 @@
 // the allocator gave it. An empty map is a null pointer and owns nothing. Copies share the block until
 // one of them changes (copy on write). `squeeze` gives back spare room and, where a `FlatMapPacking`
 // says how and every entry fits, keeps the entries packed (narrower numbers, strings by number):
-// reading a packed map gives the same keys and values; changing it unpacks it first. Iteration,
-// `value` and `contains` read either form. Plain values: any thread, one writer at a time.
+// a packed map of one entry may sit in the pointer itself. Reading a packed map gives the same keys
+// and values; changing it unpacks it first. Iteration, `value` and `contains` read every form. Plain values: any thread, one writer at a time.
 
 #include <QList>
 #include <QString>
@@ -38,10 +38,13 @@ struct FlatMapEntry {
 };
 
 // How a squeezed map may keep its entries: `packs`, a `Packed` entry, `pack` (nullopt when an entry
-// does not fit) and `key`/`value` reading one back. By default entries are kept as they are.
+// does not fit) and `key`/`value` reading one back; where `inlines`, a lone entry as one word
+// (`inlineWord`, nullopt when it does not fit; `inlineKey`, `inlineValue`). By default entries are
+// kept as they are.
 template <typename K, typename V>
 struct FlatMapPacking {
     static constexpr bool packs = false;
+    static constexpr bool inlines = false;
     using Packed = FlatMapEntry<K, V>;
 };
 
@@ -88,7 +91,7 @@ public:
     }
     FlatMap(const FlatMap& o) : d(o.d)
     {
-        if (d)
+        if (d && !isInline())
             d->ref.fetch_add(1, std::memory_order_relaxed);
     }
     FlatMap(FlatMap&& o) noexcept : d(std::exchange(o.d, nullptr)) {}
@@ -167,8 +170,16 @@ public:
             return;
         }
         if constexpr (Packing::packs) {
-            if (isPacked(d))
+            if (isInline() || isPacked(d))
                 return;
+            if constexpr (inlines) {
+                if (n == 1)
+                    if (const auto word = Packing::inlineWord(entries()[0].key, entries()[0].value)) {
+                        release(d);
+                        d = reinterpret_cast<Header*>(quintptr(*word));
+                        return;
+                    }
+            }
             if (Header* h = packedCopy(n)) {
                 release(d);
                 d = h;
@@ -228,8 +239,18 @@ private:
     };
     static constexpr quint32 packedBit = 0x80000000u;
 
+    // A map of one entry that fits a word is kept in the pointer itself, its lowest bit set (a
+    // block's address never has it).
+    static constexpr bool inlines = Packing::inlines && sizeof(quintptr) == 8;
+    static bool isInline(const Header* h) { return inlines && (reinterpret_cast<quintptr>(h) & 1); }
+    bool isInline() const { return isInline(d); }
     static bool isPacked(const Header* h) { return h->bits & packedBit; }
-    quint32 size32() const { return d ? d->bits & ~packedBit : 0; }
+    quint32 size32() const
+    {
+        if (!d)
+            return 0;
+        return isInline() ? 1 : d->bits & ~packedBit;
+    }
     static char* payload(Header* h) { return reinterpret_cast<char*>(h) + sizeof(Header); }
     static const char* payload(const Header* h) { return reinterpret_cast<const char*>(h) + sizeof(Header); }
     Entry* entries() { return reinterpret_cast<Entry*>(payload(d)); }
@@ -242,6 +263,9 @@ private:
 
     KeyRef keyAt(quint32 i) const
     {
+        if constexpr (inlines)
+            if (isInline())
+                return Packing::inlineKey(quint64(reinterpret_cast<quintptr>(d)));
         if constexpr (Packing::packs)
             if (isPacked(d))
                 return Packing::key(packed()[i]);
@@ -249,6 +273,9 @@ private:
     }
     ValueRef valueAt(quint32 i) const
     {
+        if constexpr (inlines)
+            if (isInline())
+                return Packing::inlineValue(quint64(reinterpret_cast<quintptr>(d)));
         if constexpr (Packing::packs)
             if (isPacked(d))
                 return Packing::value(packed()[i]);
@@ -281,7 +308,7 @@ private:
     }
     static void release(Header* h)
     {
-        if (!h || h->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        if (!h || isInline(h) || h->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
         if (!isPacked(h)) {
             if constexpr (!std::is_trivially_destructible_v<Entry>) {
@@ -304,7 +331,7 @@ private:
     void makeRoom(quint32 need)
     {
         const quint32 n = size32();
-        if (d && !isPacked(d) && d->ref.load(std::memory_order_acquire) == 1) {
+        if (d && !isInline() && !isPacked(d) && d->ref.load(std::memory_order_acquire) == 1) {
             if (capacityOf(d) < need)
                 resize(std::max({need, n * 2, 2u}));
             return;

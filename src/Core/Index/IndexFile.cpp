@@ -299,6 +299,7 @@ DirectoryAggregate readRecord(const QString& folder, const PlistNode& node)
     r.recordingsByDay = readDayStats(node, L("recordingsByDay"));
     r.screenshotsByDay = readDayStats(node, L("screenshotsByDay"));
     r.empties = readEntries(node, L("empties"), folder);
+    r.squeeze();   // the compact form the walk's records are kept in
     return r;
 }
 

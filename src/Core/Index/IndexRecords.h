@@ -87,11 +87,22 @@ struct FlatMapPacking<qint64, qint64> {
     }
     static qint64 key(const Packed& p) { return p.key; }
     static qint64 value(const Packed& p) { return p.value; }
+    // One entry in a word: the value in the high half, the key (31 bits) above the lowest bit, set.
+    static constexpr bool inlines = true;
+    static std::optional<quint64> inlineWord(qint64 key, qint64 value)
+    {
+        if (key < -(qint64(1) << 30) || key >= (qint64(1) << 30) || !fitsInt32(value))
+            return std::nullopt;
+        return (quint64(quint32(qint32(value))) << 32) | (quint64(quint32(qint32(key)) << 1) & 0xffffffffu) | 1u;
+    }
+    static qint64 inlineKey(quint64 word) { return qint32(quint32(word)) >> 1; }
+    static qint64 inlineValue(quint64 word) { return qint32(quint32(word >> 32)); }
 };
 
 template <>
 struct FlatMapPacking<qint64, CategoryStat> {
     static constexpr bool packs = true;
+    static constexpr bool inlines = false;
     struct Packed {
         qint32 key;
         qint32 count;
@@ -110,6 +121,7 @@ struct FlatMapPacking<qint64, CategoryStat> {
 template <>
 struct FlatMapPacking<QString, CategoryStat> {
     static constexpr bool packs = true;
+    static constexpr bool inlines = false;
     struct Packed {
         quint32 key;
         qint32 count;
