@@ -1,15 +1,16 @@
 #include "Platform/PropertyListFormat.h"
 
-#include <QFileInfo>
-#include <QDir>
-#include <QSaveFile>
 #include <QStringList>
+#include <QtEndian>
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qm {
 
@@ -18,10 +19,17 @@ using namespace plist;
 // ---------------------------------------------------------------------------------------------
 // Writer
 //
-// Scalars go straight into `out` as they arrive. A container's object id is taken when it opens
-// (so the root is object 0); its references are collected on a stack and, when it closes, moved to
-// `refs` with a record in `containers`. finish() appends the container objects once the final
-// object count fixes the reference size, then the offset table and the trailer.
+// Scalars are written straight into the output buffer as they arrive, and the buffer goes to the sink
+// whenever it is full (about a megabyte). A container's object number is taken when it opens (so the
+// root is object 0); its references gather on a stack and, when it closes, are written in their final
+// form to the container section, kept aside in blocks until the last scalar is out: containers follow
+// all scalars in the file, in the order they closed. References are written four bytes wide, right for
+// any document of more than 65,536 objects; a smaller one is re-encoded at the end.
+//
+// Each object leaves one byte behind, its size (0 for a container, 255 for a long value whose size is
+// kept aside), and each container its offset in the section: finish() makes the offset table from them
+// in one pass. Short values met again (keys, short strings, small integers, booleans) are written once
+// and referred to by number.
 
 namespace {
 
@@ -40,11 +48,6 @@ public:
     T& operator[](std::size_t i) { return m_blocks[i >> shift][i & mask]; }
     const T& operator[](std::size_t i) const { return m_blocks[i >> shift][i & mask]; }
     std::size_t size() const { return m_size; }
-    void clear()
-    {
-        m_blocks.clear();
-        m_size = 0;
-    }
 
 private:
     static constexpr int shift = 14;
@@ -53,113 +56,287 @@ private:
     std::size_t m_size = 0;
 };
 
+// Bytes appended in blocks of a megabyte, handed back block by block.
+class ByteBlocks {
+public:
+    std::uint64_t size() const { return m_size; }
+
+    // `n` bytes of room in one piece, or null when the last block has less left.
+    char* room(std::size_t n)
+    {
+        if (m_used + n > blockSize) {
+            if (m_used < blockSize || n > blockSize)
+                return nullptr;
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+            m_used = 0;
+        }
+        return m_blocks.back().get() + m_used;
+    }
+    void commit(std::size_t n)
+    {
+        m_used += n;
+        m_size += n;
+    }
+    void append(const char* p, std::size_t n)
+    {
+        while (n > 0) {
+            if (m_used == blockSize) {
+                m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+                m_used = 0;
+            }
+            const std::size_t take = std::min(n, blockSize - m_used);
+            std::memcpy(m_blocks.back().get() + m_used, p, take);
+            commit(take);
+            p += take;
+            n -= take;
+        }
+    }
+    // Calls `f(data, size)` for each block in order, letting go of each after it.
+    template <typename F>
+    void drain(F f)
+    {
+        for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+            f(m_blocks[i].get(), i + 1 == m_blocks.size() ? m_used : blockSize);
+            m_blocks[i].reset();
+        }
+        m_blocks.clear();
+        m_used = blockSize;
+        m_size = 0;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_used = blockSize;   // in the last block
+    std::uint64_t m_size = 0;
+};
+
+inline void put32(char* p, std::uint32_t v) { qToBigEndian(v, p); }
+
+inline void putBigEndian(char* p, std::uint64_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        p[i] = char(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+// A marker with its count (see appendMarker); returns the bytes written, markerSize(count) of them.
+inline int putMarker(char* p, std::uint8_t kind, std::uint64_t count)
+{
+    if (count < 15) {
+        p[0] = char(kind | std::uint8_t(count));
+        return 1;
+    }
+    p[0] = char(kind | 0x0F);
+    const int bytes = bytesForUnsigned(count);
+    p[1] = char(MarkerInt | log2Size(bytes));
+    putBigEndian(p + 2, count, bytes);
+    return 2 + bytes;
+}
+
+// Copies `n` UTF-16 units as single bytes; false (what was copied is then of no use) when one of them
+// is not ASCII.
+inline bool narrowAscii(const char16_t* u, qsizetype n, char* p)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(qint16(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), zero)) != 0xFFFF)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (u[i] >= 0x80)
+            return false;
+        p[i] = char(u[i]);
+    }
+    return true;
+}
+
+// The encoding of a string: ASCII as bytes, anything else as big-endian UTF-16. Needs room for
+// markerSize(size) + 2 * size bytes; returns the bytes written.
+inline qsizetype putString(char* p, QStringView s)
+{
+    const qsizetype n = s.size();
+    const int m = putMarker(p, MarkerAscii, std::uint64_t(n));
+    if (narrowAscii(s.utf16(), n, p + m))
+        return m + n;
+    putMarker(p, MarkerUtf16, std::uint64_t(n));
+    const char16_t* u = s.utf16();
+    char* q = p + m;
+    for (qsizetype i = 0; i < n; ++i)
+        qToBigEndian(quint16(u[i]), q + 2 * i);
+    return m + 2 * n;
+}
+
+inline qsizetype putLatin1(char* p, QLatin1StringView s)
+{
+    const qsizetype n = s.size();
+    std::uint8_t any = 0;
+    for (char c : s)
+        any |= std::uint8_t(c);
+    if (any < 0x80) {
+        const int m = putMarker(p, MarkerAscii, std::uint64_t(n));
+        std::memcpy(p + m, s.data(), std::size_t(n));
+        return m + n;
+    }
+    const int m = putMarker(p, MarkerUtf16, std::uint64_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        p[m + 2 * i] = '\0';
+        p[m + 2 * i + 1] = s.data()[i];
+    }
+    return m + 2 * n;
+}
+
+// For the table of shared values: short byte strings, eight bytes at a time.
+inline std::uint64_t hashShort(const char* p, std::size_t n)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+        p += 8;
+        n -= 8;
+    }
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        w |= std::uint64_t(std::uint8_t(p[i])) << (8 * i);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
 } // namespace
 
 struct PropertyListWriter::State {
-    // The document's bytes not yet handed to the sink (all of them without a sink); `flushed` bytes
-    // went before them, so an object's offset is `flushed + out.size()` when it is written.
-    QByteArray out;
-    QIODevice* sink = nullptr;
-    std::uint64_t flushed = 0;
-    static constexpr qsizetype flushAt = 1 << 20;
     // Object numbers are 32-bit: a document of four billion objects is far beyond any store, and
     // half-size references keep the writer's side buffers small.
     using ObjectId = std::uint32_t;
     static constexpr std::uint64_t maxObjects = 0xFFFFFFFFull;
+    static constexpr qsizetype sinkBuffer = 1 << 20;
+    static constexpr std::uint8_t containerSize = 0;
+    static constexpr std::uint8_t longSize = 255;
 
-    BlockArray<std::uint64_t> offsets;    // per object; containers' filled in finish()
+    // The document's bytes not yet handed to the sink (all of them without a sink) are the first
+    // `used` bytes of `out`, whose size is the room; `flushed` bytes went before them.
+    QByteArray out;
+    char* buf = nullptr;
+    qsizetype used = 0;
+    QIODevice* sink = nullptr;
+    std::uint64_t flushed = 0;
+
+    std::uint64_t objects = 0;
+    BlockArray<std::uint8_t> sizes;          // per object: its size, containerSize or longSize
+    BlockArray<std::uint64_t> longSizes;     // sizes of the long values, in object order
+    // Per container, by its number in opening order: its offset in the section (the low 32 bits,
+    // and the next 8 once a section grows past 4 GiB).
+    BlockArray<std::uint32_t> containerAt;
+    std::vector<std::uint8_t> containerAtHigh;
+    ByteBlocks section;
+    // While the document may still end with at most 65,536 objects (and so with narrower
+    // references): the containers' numbers in closing order, to re-encode the section.
+    std::vector<std::uint32_t> closeOrder;
 
     struct Frame {
         ObjectId object;
+        std::uint32_t container;          // its number in opening order
         bool dictionary;
         bool keyPending;
         std::size_t start;                // into `stack`
     };
     std::vector<Frame> frames;
-    std::vector<ObjectId> stack;     // open containers' references (dict: key, value pairs)
-
-    // Sixteen bytes per container: a document holds millions of them until finish().
-    struct Closed {
-        ObjectId object;
-        std::uint32_t count;              // entries (pairs for a dictionary); below 2^32 as object numbers are
-        std::uint64_t startAndKind;       // into `refs`, shifted left once; the low bit: a dictionary
-        bool dictionary() const { return startAndKind & 1; }
-        std::uint64_t start() const { return startAndKind >> 1; }
-    };
-    BlockArray<Closed> containers;
-    BlockArray<ObjectId> refs;
+    std::vector<ObjectId> stack;          // open containers' references (dict: key, value pairs)
+    std::vector<char> spill;              // a container that does not fit the section's last block
 
     bool haveRoot = false;
     bool failed = false;
 
-    // Deduplication of keys, short strings and booleans: open addressing over (hash, object),
-    // comparing the candidate's encoding with the bytes already written at the object's offset.
+    // Shared values: open addressing over (hash, object), comparing a candidate with the bytes of
+    // the value already written, kept in `kept` (the sink may have them already).
     struct Slot {
         std::uint64_t hash;
         ObjectId object;                  // + 1; 0 = empty
         std::uint32_t length;
-        std::uint64_t kept;               // with a sink: where its bytes are in `keptBytes`
+        std::uint64_t kept;
     };
     std::vector<Slot> uniques;
-    // With a sink, the bytes written may be gone from `out`: the shared objects' own bytes are kept
-    // here to compare candidates with.
-    std::string keptBytes;
+    std::string kept;
     static constexpr qsizetype maxShared = 4096;   // longer keys are written each time
-    std::size_t used = 0;
-    QByteArray scratch;
+    std::size_t usedSlots = 0;
 
-    State()
+    explicit State(QIODevice* sink = nullptr) : sink(sink)
     {
-        out.reserve(4096);
-        out.append("bplist00", headerSize);
+        out.resize(sink ? sinkBuffer : 4096);
+        buf = out.data();
+        std::memcpy(buf, "bplist00", headerSize);
+        used = headerSize;
         uniques.resize(1024);
     }
 
-    std::uint64_t position() const { return flushed + std::uint64_t(out.size()); }
+    std::uint64_t position() const { return flushed + std::uint64_t(used); }
 
-    // Hands the bytes gathered so far to the sink once there are enough of them (or `always`).
-    void flush(bool always)
+    // Room for `n` more bytes at buf + used.
+    char* room(qsizetype n)
     {
-        if (!sink || failed || out.isEmpty() || (!always && out.size() < flushAt))
-            return;
-        if (sink->write(out) != out.size()) {
-            failed = true;
-            return;
-        }
-        flushed += std::uint64_t(out.size());
-        out.resize(0);   // keeps the buffer
+        if (used + n > out.size()) [[unlikely]]
+            grow(n);
+        return buf + used;
     }
 
-    // Returns the new object's number; marks the writer failed when numbers run out.
-    ObjectId newObject(std::uint64_t offset)
+    void grow(qsizetype n)
     {
-        if (offsets.size() >= maxObjects - 1)
+        if (sink) {
+            flushOut();
+            if (used + n <= out.size())
+                return;
+        }
+        out.resize(std::max(used + n, out.size() * 2));
+        buf = out.data();
+    }
+
+    // Hands the gathered bytes to the sink. After a refused write the rest of the document is
+    // dropped as it comes: the finish fails.
+    void flushOut()
+    {
+        if (!sink || used == 0)
+            return;
+        if (!failed && sink->write(buf, used) != used)
             failed = true;
-        offsets.push_back(std::uint64_t(offset));
-        return ObjectId(offsets.size() - 1);
+        flushed += std::uint64_t(used);
+        used = 0;
+    }
+
+    ObjectId newObject(std::uint64_t size)
+    {
+        if (objects >= maxObjects - 1)
+            failed = true;
+        if (size == containerSize || size < longSize) {
+            sizes.push_back(std::uint8_t(size));
+        } else {
+            sizes.push_back(longSize);
+            longSizes.push_back(size);
+        }
+        return ObjectId(objects++);
     }
 
     // Called before every value: checks the value has a place and records the reference.
-    bool place(ObjectId object)
+    void place(ObjectId object)
     {
         if (frames.empty()) {
-            if (haveRoot) {
-                failed = true;
-                return false;
-            }
             haveRoot = true;
-            return true;
+            return;
         }
         Frame& f = frames.back();
-        if (f.dictionary) {
-            if (!f.keyPending) {
-                failed = true;
-                return false;
-            }
-            f.keyPending = false;
-        }
+        f.keyPending = false;
         stack.push_back(object);
-        return true;
     }
 
     bool canPlace() const
@@ -172,7 +349,7 @@ struct PropertyListWriter::State {
         return !f.dictionary || f.keyPending;
     }
 
-    void grow()
+    void growUniques()
     {
         std::vector<Slot> old(uniques.size() * 2);
         old.swap(uniques);
@@ -187,105 +364,51 @@ struct PropertyListWriter::State {
         }
     }
 
-    // Writes `scratch` as a scalar object, reusing an equal one already written when `dedupe`.
-    ObjectId emitScratch(bool dedupe)
+    // The value just encoded at buf + used, `n` bytes, as an object: a new one, or when `dedupe` an
+    // equal one written before.
+    ObjectId commit(qsizetype n, bool dedupe)
     {
-        flush(false);
-        ensureRoom(out, scratch.size());
-        if (!dedupe || scratch.size() > maxShared) {
-            const ObjectId object = newObject(position());
-            out.append(scratch);
-            return object;
+        const char* p = buf + used;
+        if (!dedupe || n > maxShared) {
+            used += n;
+            return newObject(std::uint64_t(n));
         }
-        const std::uint64_t h = hashBytes(scratch.constData(), scratch.size());
+        const std::uint64_t h = hashShort(p, std::size_t(n));
         const std::size_t mask = uniques.size() - 1;
         std::size_t i = h & mask;
         while (uniques[i].object) {
             const Slot& s = uniques[i];
-            if (s.hash == h && s.length == std::uint32_t(scratch.size())) {
-                const char* written = sink ? keptBytes.data() + s.kept
-                                           : out.constData() + offsets[s.object - 1];
-                if (std::memcmp(written, scratch.constData(), std::size_t(scratch.size())) == 0)
-                    return s.object - 1;
-            }
+            if (s.hash == h && s.length == std::uint32_t(n) && std::memcmp(kept.data() + s.kept, p, std::size_t(n)) == 0)
+                return s.object - 1;
             i = (i + 1) & mask;
         }
-        const ObjectId object = newObject(position());
-        out.append(scratch);
-        std::uint64_t kept = 0;
-        if (sink) {
-            kept = keptBytes.size();
-            keptBytes.append(scratch.constData(), std::size_t(scratch.size()));
-        }
-        uniques[i] = Slot{h, object + 1, std::uint32_t(scratch.size()), kept};
-        if (++used * 2 > uniques.size())
-            grow();
+        const ObjectId object = newObject(std::uint64_t(n));
+        uniques[i] = Slot{h, object + 1, std::uint32_t(n), kept.size()};
+        kept.append(p, std::size_t(n));
+        used += n;
+        if (++usedSlots * 2 > uniques.size())
+            growUniques();
         return object;
     }
 
-    void encodeString(QStringView s)
-    {
-        scratch.resize(0);   // keeps the buffer; clear() would free it
-        if (isAscii(s)) {
-            appendMarker(scratch, MarkerAscii, std::uint64_t(s.size()));
-            const qsizetype at = scratch.size();
-            scratch.resize(at + s.size());
-            char* p = scratch.data() + at;
-            for (qsizetype i = 0; i < s.size(); ++i)
-                p[i] = char(s[i].unicode());
-        } else {
-            appendMarker(scratch, MarkerUtf16, std::uint64_t(s.size()));
-            const qsizetype at = scratch.size();
-            scratch.resize(at + 2 * s.size());
-            char* p = scratch.data() + at;
-            for (qsizetype i = 0; i < s.size(); ++i) {
-                const char16_t u = s[i].unicode();
-                p[2 * i] = char(u >> 8);
-                p[2 * i + 1] = char(u & 0xFF);
-            }
-        }
-    }
-
-    void encodeLatin1(QLatin1StringView s)
-    {
-        scratch.resize(0);   // keeps the buffer; clear() would free it
-        bool ascii = true;
-        for (char c : s)
-            if (std::uint8_t(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (ascii) {
-            appendMarker(scratch, MarkerAscii, std::uint64_t(s.size()));
-            scratch.append(s.data(), s.size());
-        } else {
-            appendMarker(scratch, MarkerUtf16, std::uint64_t(s.size()));
-            for (char c : s) {
-                scratch.append('\0');
-                scratch.append(c);
-            }
-        }
-    }
-
-    void addKey()
-    {
-        // The key's object was just encoded into scratch.
-        if (failed || frames.empty() || !frames.back().dictionary || frames.back().keyPending) {
-            failed = true;
-            return;
-        }
-        const ObjectId object = emitScratch(true);
-        frames.back().keyPending = true;
-        stack.push_back(object);
-    }
-
-    void scalar(bool dedupe)
+    void scalar(qsizetype n, bool dedupe)
     {
         if (!canPlace()) {
             failed = true;
             return;
         }
-        place(emitScratch(dedupe));
+        place(commit(n, dedupe));
+    }
+
+    void addKey(qsizetype n)
+    {
+        if (failed || frames.empty() || !frames.back().dictionary || frames.back().keyPending) {
+            failed = true;
+            return;
+        }
+        const ObjectId object = commit(n, true);
+        frames.back().keyPending = true;
+        stack.push_back(object);
     }
 
     void begin(bool dictionary)
@@ -295,18 +418,78 @@ struct PropertyListWriter::State {
             failed = true;
             return;
         }
-        const ObjectId object = newObject(0);
+        const ObjectId object = newObject(containerSize);
+        const auto container = std::uint32_t(containerAt.size());
+        containerAt.push_back(0);
+        if (!containerAtHigh.empty())
+            containerAtHigh.push_back(0);
         place(object);
-        frames.push_back(Frame{object, dictionary, false, stack.size()});
+        frames.push_back(Frame{object, container, dictionary, false, stack.size()});
     }
+
+    void setContainerAt(std::uint32_t container, std::uint64_t at)
+    {
+        if (at >> 32) {
+            if (at >> 40) {
+                failed = true;
+                return;
+            }
+            if (containerAtHigh.empty())
+                containerAtHigh.resize(containerAt.size());
+            containerAtHigh[container] = std::uint8_t(at >> 32);
+        } else if (!containerAtHigh.empty()) {
+            containerAtHigh[container] = 0;
+        }
+        containerAt[container] = std::uint32_t(at);
+    }
+
+    std::uint64_t sectionOffset(std::uint32_t container) const
+    {
+        const std::uint64_t high = containerAtHigh.empty() ? 0 : containerAtHigh[container];
+        return (high << 32) | containerAt[container];
+    }
+
+    // Writes the container's references, four bytes each, to the section.
+    void close(const Frame& f)
+    {
+        const std::size_t n = stack.size() - f.start;
+        const std::size_t count = f.dictionary ? n / 2 : n;
+        setContainerAt(f.container, section.size());
+        if (objects <= 65536)
+            closeOrder.push_back(f.container);
+        else if (!closeOrder.empty())
+            std::vector<std::uint32_t>().swap(closeOrder);
+        const std::size_t bytes = std::size_t(markerSize(count)) + 4 * n;
+        char* p = section.room(bytes);
+        char* const start = p ? p : (spill.resize(bytes), spill.data());
+        p = start + putMarker(start, f.dictionary ? MarkerDict : MarkerArray, count);
+        const ObjectId* r = stack.data() + f.start;
+        if (f.dictionary) {
+            for (std::size_t i = 0; i < count; ++i, p += 4)
+                put32(p, r[2 * i]);
+            for (std::size_t i = 0; i < count; ++i, p += 4)
+                put32(p, r[2 * i + 1]);
+        } else {
+            for (std::size_t i = 0; i < n; ++i, p += 4)
+                put32(p, r[i]);
+        }
+        if (start == spill.data())
+            section.append(start, bytes);
+        else
+            section.commit(bytes);
+        stack.resize(f.start);
+    }
+
+    bool finishDocument();
+    void writeNarrowSection(int refSize);
+    void writeSection();
+    void writeOffsetTable(std::uint64_t base, int offsetSize);
 };
 
 PropertyListWriter::PropertyListWriter() : d(std::make_unique<State>()) {}
 
-PropertyListWriter::PropertyListWriter(QIODevice* sink) : d(std::make_unique<State>())
-{
-    d->sink = sink;
-}
+PropertyListWriter::PropertyListWriter(QIODevice* sink) : d(std::make_unique<State>(sink)) {}
+
 PropertyListWriter::~PropertyListWriter() = default;
 
 void PropertyListWriter::beginDictionary() { d->begin(true); }
@@ -320,62 +503,57 @@ void PropertyListWriter::end()
     }
     const State::Frame f = d->frames.back();
     d->frames.pop_back();
-    const std::size_t n = d->stack.size() - f.start;
-    d->containers.push_back(State::Closed{f.object, std::uint32_t(f.dictionary ? n / 2 : n),
-                                          (std::uint64_t(d->refs.size()) << 1) | (f.dictionary ? 1u : 0u)});
-    for (std::size_t i = f.start; i < d->stack.size(); ++i)
-        d->refs.push_back(d->stack[i]);
-    d->stack.resize(f.start);
+    d->close(f);
 }
 
 void PropertyListWriter::key(QStringView key)
 {
-    d->encodeString(key);
-    d->addKey();
+    char* p = d->room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
+    d->addKey(putString(p, key));
 }
 
 void PropertyListWriter::key(QLatin1StringView key)
 {
-    d->encodeLatin1(key);
-    d->addKey();
+    char* p = d->room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
+    d->addKey(putLatin1(p, key));
 }
 
 void PropertyListWriter::writeString(QStringView value)
 {
-    d->encodeString(value);
-    d->scalar(value.size() <= 64);
+    char* p = d->room(markerSize(std::uint64_t(value.size())) + 2 * value.size());
+    d->scalar(putString(p, value), value.size() <= 64);
 }
 
 void PropertyListWriter::writeInteger(qint64 value)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
     const int bytes = value < 0 ? 8 : bytesForUnsigned(std::uint64_t(value));
-    d->scratch.append(char(MarkerInt | log2Size(bytes)));
-    appendBigEndian(d->scratch, std::uint64_t(value), bytes);
-    d->scalar(bytes <= 2);
+    char* p = d->room(1 + bytes);
+    p[0] = char(MarkerInt | log2Size(bytes));
+    putBigEndian(p + 1, std::uint64_t(value), bytes);
+    d->scalar(1 + bytes, bytes <= 2);
 }
 
 void PropertyListWriter::writeReal(double value)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
-    d->scratch.append(char(MarkerReal | 3));
-    appendBigEndian(d->scratch, std::bit_cast<std::uint64_t>(value), 8);
-    d->scalar(false);
+    char* p = d->room(9);
+    p[0] = char(MarkerReal | 3);
+    qToBigEndian(std::bit_cast<std::uint64_t>(value), p + 1);
+    d->scalar(9, false);
 }
 
 void PropertyListWriter::writeBool(bool value)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
-    d->scratch.append(char(value ? MarkerTrue : MarkerFalse));
-    d->scalar(true);
+    char* p = d->room(1);
+    p[0] = char(value ? MarkerTrue : MarkerFalse);
+    d->scalar(1, true);
 }
 
 void PropertyListWriter::writeDate(double secondsSince2001)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
-    d->scratch.append(char(MarkerDate));
-    appendBigEndian(d->scratch, std::bit_cast<std::uint64_t>(secondsSince2001), 8);
-    d->scalar(false);
+    char* p = d->room(9);
+    p[0] = char(MarkerDate);
+    qToBigEndian(std::bit_cast<std::uint64_t>(secondsSince2001), p + 1);
+    d->scalar(9, false);
 }
 
 void PropertyListWriter::writeDateTime(const QDateTime& value)
@@ -386,10 +564,11 @@ void PropertyListWriter::writeDateTime(const QDateTime& value)
 
 void PropertyListWriter::writeData(QByteArrayView value)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
-    appendMarker(d->scratch, MarkerData, std::uint64_t(value.size()));
-    d->scratch.append(value.data(), value.size());
-    d->scalar(false);
+    char* p = d->room(markerSize(std::uint64_t(value.size())) + value.size());
+    const int m = putMarker(p, MarkerData, std::uint64_t(value.size()));
+    if (!value.isEmpty())
+        std::memcpy(p + m, value.data(), std::size_t(value.size()));
+    d->scalar(m + value.size(), false);
 }
 
 bool PropertyListWriter::writeVariant(const QVariant& value)
@@ -476,80 +655,146 @@ bool PropertyListWriter::writeVariant(const QVariant& value)
     }
 }
 
+bool PropertyListWriter::finishDocument() { return d->finishDocument(); }
+
 QByteArray PropertyListWriter::finish()
 {
-    if (d->sink)
+    if (d->sink || !finishDocument())
         return {};
-    return finishDocument() ? std::exchange(d, std::make_unique<State>())->out : QByteArray();
+    QByteArray out = std::move(d->out);
+    out.resize(d->used);
+    out.squeeze();
+    d = std::make_unique<State>();
+    return out;
 }
 
 bool PropertyListWriter::finishToSink()
 {
     if (!d->sink)
         return false;
-    QIODevice* sink = d->sink;
     const bool done = finishDocument();
-    d = std::make_unique<State>();
-    d->sink = sink;
+    d = std::make_unique<State>(d->sink);
     return done;
 }
 
-bool PropertyListWriter::finishDocument()
+bool PropertyListWriter::State::finishDocument()
 {
-    State& s = *d;
-    if (s.failed || !s.frames.empty() || !s.haveRoot)
+    if (failed || !frames.empty() || !haveRoot)
         return false;
-    const std::uint64_t count = s.offsets.size();
-    const int refSize = bytesForUnsigned(count - 1);
-    std::uint64_t containerBytes = 0;
-    for (std::size_t k = 0; k < s.containers.size(); ++k)
-        containerBytes += std::uint64_t(markerSize(s.containers[k].count))
-            + (s.containers[k].dictionary() ? 2 : 1) * std::uint64_t(s.containers[k].count) * std::uint64_t(refSize);
-    const std::uint64_t tableBound = s.position() + containerBytes;
-    if (!s.sink)
-        s.out.reserve(qsizetype(tableBound + count * std::uint64_t(bytesForUnsigned(tableBound)) + trailerSize));
-    std::vector<State::Slot>().swap(s.uniques);
-    std::string().swap(s.keptBytes);
-    for (std::size_t k = 0; k < s.containers.size(); ++k) {
-        const State::Closed& c = s.containers[k];
-        s.flush(false);
-        s.offsets[c.object] = s.position();
-        appendMarker(s.out, c.dictionary() ? MarkerDict : MarkerArray, c.count);
-        auto r = [&s, start = c.start()](std::uint64_t i) { return s.refs[start + i]; };
-        if (c.dictionary()) {
-            for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r(2 * i), refSize);
-            for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r(2 * i + 1), refSize);
-        } else {
-            for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r(i), refSize);
-        }
-    }
-    s.refs.clear();
-    s.containers.clear();
+    std::vector<Slot>().swap(uniques);
+    std::string().swap(kept);
+    const int refSize = bytesForUnsigned(objects - 1);
+    const std::uint64_t base = position();   // the containers start here
+    if (!sink)
+        room(qsizetype(section.size() + objects * 8 + trailerSize));
+    if (refSize == 4)
+        writeSection();
+    else
+        writeNarrowSection(refSize);
+    if (failed)
+        return false;
 
-    const std::uint64_t tableOffset = s.position();
-    std::uint64_t maxOffset = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        maxOffset = std::max(maxOffset, s.offsets[i]);
+    // The root closes last, so it is the object furthest in (a lone scalar is at the header's end).
+    const std::uint64_t tableOffset = position();
+    const std::uint64_t maxOffset = sizes[0] == containerSize ? base + sectionOffset(0) : headerSize;
     const int offsetSize = bytesForUnsigned(maxOffset);
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((i & 0xFFFF) == 0)
-            s.flush(false);
-        appendBigEndian(s.out, s.offsets[i], offsetSize);
-    }
+    writeOffsetTable(base, offsetSize);
 
     // Trailer: 5 unused bytes, sort version, offset-int size, reference size, object count,
     // top object, offset-table offset.
-    s.out.append(QByteArray(6, '\0'));
-    s.out.append(char(offsetSize));
-    s.out.append(char(refSize));
-    appendBigEndian(s.out, count, 8);
-    appendBigEndian(s.out, 0, 8);  // the root is always object 0
-    appendBigEndian(s.out, tableOffset, 8);
-    s.flush(true);
-    return !s.failed;
+    char* p = room(trailerSize);
+    std::memset(p, 0, 6);
+    p[6] = char(offsetSize);
+    p[7] = char(refSize);
+    putBigEndian(p + 8, objects, 8);
+    putBigEndian(p + 16, 0, 8);   // the root is always object 0
+    putBigEndian(p + 24, tableOffset, 8);
+    used += trailerSize;
+    flushOut();
+    return !failed;
+}
+
+// The section as it stands: handed to the sink block by block, or copied after the scalars.
+void PropertyListWriter::State::writeSection()
+{
+    if (sink)
+        flushOut();
+    section.drain([this](const char* data, std::size_t n) {
+        if (sink) {
+            if (!failed && sink->write(data, qint64(n)) != qint64(n))
+                failed = true;
+            flushed += n;
+        } else {
+            std::memcpy(room(qsizetype(n)), data, n);
+            used += qsizetype(n);
+        }
+    });
+}
+
+// A document of at most 65,536 objects: its references re-encoded one or two bytes wide, and the
+// containers' offsets moved to match.
+void PropertyListWriter::State::writeNarrowSection(int refSize)
+{
+    std::string all;
+    all.reserve(std::size_t(section.size()));
+    section.drain([&all](const char* data, std::size_t n) { all.append(data, n); });
+    const char* p = all.data();
+    std::uint64_t at = 0;
+    for (const std::uint32_t container : closeOrder) {
+        const std::uint8_t marker = std::uint8_t(*p);
+        std::uint64_t count = marker & 0x0F;
+        int header = 1;
+        if (count == 0x0F) {
+            const int bytes = 1 << (std::uint8_t(p[1]) & 0x0F);
+            count = readBigEndian(reinterpret_cast<const std::uint8_t*>(p + 2), bytes);
+            header = 2 + bytes;
+        }
+        const std::uint64_t n = (marker & 0xF0) == MarkerDict ? 2 * count : count;
+        setContainerAt(container, at);
+        char* q = room(qsizetype(header + n * std::uint64_t(refSize)));
+        std::memcpy(q, p, std::size_t(header));
+        q += header;
+        p += header;
+        for (std::uint64_t i = 0; i < n; ++i, p += 4, q += refSize)
+            putBigEndian(q, qFromBigEndian<std::uint32_t>(p), refSize);
+        const std::uint64_t written = std::uint64_t(header) + n * std::uint64_t(refSize);
+        used += qsizetype(written);
+        at += written;
+    }
+}
+
+// One offset per object in number order: scalars follow each other from the header on, containers
+// are where the section put them.
+void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetSize)
+{
+    std::uint64_t scalarAt = headerSize;
+    std::size_t longs = 0;
+    std::uint32_t containers = 0;
+    constexpr std::uint64_t chunk = 1 << 16;
+    for (std::uint64_t first = 0; first < objects; first += chunk) {
+        const std::uint64_t last = std::min(objects, first + chunk);
+        char* p = room(qsizetype((last - first) * std::uint64_t(offsetSize)));
+        auto fill = [&](auto put) {
+            for (std::uint64_t i = first; i < last; ++i, p += offsetSize) {
+                const std::uint8_t size = sizes[i];
+                std::uint64_t at;
+                if (size == containerSize) {
+                    at = base + sectionOffset(containers++);
+                } else {
+                    at = scalarAt;
+                    scalarAt += size == longSize ? longSizes[longs++] : size;
+                }
+                put(p, at);
+            }
+        };
+        switch (offsetSize) {
+        case 1: fill([](char* q, std::uint64_t v) { *q = char(v); }); break;
+        case 2: fill([](char* q, std::uint64_t v) { qToBigEndian(std::uint16_t(v), q); }); break;
+        case 4: fill([](char* q, std::uint64_t v) { qToBigEndian(std::uint32_t(v), q); }); break;
+        default: fill([](char* q, std::uint64_t v) { qToBigEndian(v, q); }); break;
+        }
+        used += qsizetype((last - first) * std::uint64_t(offsetSize));
+    }
 }
 
 } // namespace qm
