@@ -40,9 +40,12 @@ class BlockArray {
 public:
     void push_back(T value)
     {
-        if ((m_size >> shift) == m_blocks.size())
+        if (m_next == m_end) [[unlikely]] {
             m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
-        m_blocks[m_size >> shift][m_size & mask] = value;
+            m_next = m_blocks.back().get();
+            m_end = m_next + (std::size_t(1) << shift);
+        }
+        *m_next++ = value;
         ++m_size;
     }
     T& operator[](std::size_t i) { return m_blocks[i >> shift][i & mask]; }
@@ -53,6 +56,8 @@ private:
     static constexpr int shift = 14;
     static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
     std::vector<std::unique_ptr<T[]>> m_blocks;
+    T* m_next = nullptr;
+    T* m_end = nullptr;
     std::size_t m_size = 0;
 };
 
@@ -193,25 +198,51 @@ inline qsizetype putLatin1(char* p, QLatin1StringView s)
     return m + 2 * n;
 }
 
-// For the table of shared values: short byte strings, eight bytes at a time.
+inline std::uint64_t load64(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline std::uint32_t load32(const char* p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// For the table of shared values: short byte strings, eight bytes at a time (the last eight, or
+// the last four, read overlapping what came before).
 inline std::uint64_t hashShort(const char* p, std::size_t n)
 {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    while (n >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-        p += 8;
-        n -= 8;
+    std::uint64_t w;
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8) {
+            h = (h ^ load64(p)) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        w = load64(p + n - 8);
+    } else if (n >= 4) {
+        w = load32(p) | (std::uint64_t(load32(p + n - 4)) << 32);
+    } else {
+        w = std::uint8_t(p[0]) | (std::uint64_t(std::uint8_t(p[n / 2])) << 8)
+            | (std::uint64_t(std::uint8_t(p[n - 1])) << 16);
     }
-    std::uint64_t w = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        w |= std::uint64_t(std::uint8_t(p[i])) << (8 * i);
     h = (h ^ w) * 0x94D049BB133111EBull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     return h ^ (h >> 32);
+}
+
+inline bool sameBytes(const char* a, const char* b, std::size_t n)
+{
+    if (n >= 8 && n <= 16)
+        return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+    if (n >= 4 && n < 8)
+        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    return std::memcmp(a, b, n) == 0;
 }
 
 } // namespace
@@ -271,6 +302,48 @@ struct PropertyListWriter::State {
     std::string kept;
     static constexpr qsizetype maxShared = 4096;   // longer keys are written each time
     std::size_t usedSlots = 0;
+    // Integers of one or two bytes and booleans, by value (object + 1; 0 = not written yet): no
+    // other value has their encodings.
+    std::unique_ptr<ObjectId[]> smallIntegers;
+    ObjectId booleans[2] = {0, 0};
+    // Short texts (keys, kinds) by where they are: a text written from a literal or a table is found
+    // again without encoding or hashing it. The text is compared too, so a reused buffer is never
+    // mistaken for what it held before.
+    struct KnownText {
+        const void* at = nullptr;
+        std::uint32_t bytes = 0;
+        bool wide = false;
+        ObjectId object = 0;
+        char text[32];
+    };
+    static constexpr int knownTextBits = 8;
+    std::unique_ptr<KnownText[]> knownTexts = std::make_unique<KnownText[]>(std::size_t(1) << knownTextBits);
+
+    // The slot for a text of `bytes` bytes (UTF-16 units when `wide`) at `at`; null when the text is
+    // too long to be kept. `found` tells whether the slot holds it.
+    KnownText* knownText(const void* at, std::size_t bytes, bool wide, bool& found)
+    {
+        found = false;
+        if (bytes == 0 || bytes > sizeof KnownText::text)
+            return nullptr;
+        const std::uint64_t h = (std::uint64_t(std::uintptr_t(at)) ^ bytes) * 0x9E3779B97F4A7C15ull;
+        KnownText* k = &knownTexts[h >> (64 - knownTextBits)];
+        found = k->at == at && k->bytes == bytes && k->wide == wide
+            && (bytes <= 16 ? sameBytes(k->text, static_cast<const char*>(at), bytes)
+                            : std::memcmp(k->text, at, bytes) == 0);
+        return k;
+    }
+
+    static void remember(KnownText* k, const void* at, std::size_t bytes, bool wide, ObjectId object)
+    {
+        if (!k)
+            return;
+        k->at = at;
+        k->bytes = std::uint32_t(bytes);
+        k->wide = wide;
+        k->object = object;
+        std::memcpy(k->text, at, bytes);
+    }
 
     explicit State(QIODevice* sink = nullptr) : sink(sink)
     {
@@ -378,7 +451,7 @@ struct PropertyListWriter::State {
         std::size_t i = h & mask;
         while (uniques[i].object) {
             const Slot& s = uniques[i];
-            if (s.hash == h && s.length == std::uint32_t(n) && std::memcmp(kept.data() + s.kept, p, std::size_t(n)) == 0)
+            if (s.hash == h && s.length == std::uint32_t(n) && sameBytes(kept.data() + s.kept, p, std::size_t(n)))
                 return s.object - 1;
             i = (i + 1) & mask;
         }
@@ -400,15 +473,39 @@ struct PropertyListWriter::State {
         place(commit(n, dedupe));
     }
 
-    void addKey(qsizetype n)
+    bool canKey()
     {
         if (failed || frames.empty() || !frames.back().dictionary || frames.back().keyPending) {
             failed = true;
-            return;
+            return false;
         }
-        const ObjectId object = commit(n, true);
+        return true;
+    }
+
+    void placeKey(ObjectId object)
+    {
         frames.back().keyPending = true;
         stack.push_back(object);
+    }
+
+    void addKey(qsizetype n)
+    {
+        if (canKey())
+            placeKey(commit(n, true));
+    }
+
+    // A value kept by its own value rather than its bytes: `known` holds its object + 1 once written.
+    void sharedScalar(ObjectId& known, qsizetype n)
+    {
+        if (!canPlace()) {
+            failed = true;
+            return;
+        }
+        if (!known) {
+            known = newObject(std::uint64_t(n)) + 1;
+            used += n;
+        }
+        place(known - 1);
     }
 
     void begin(bool dictionary)
@@ -508,20 +605,56 @@ void PropertyListWriter::end()
 
 void PropertyListWriter::key(QStringView key)
 {
+    bool found;
+    State::KnownText* known = d->knownText(key.utf16(), std::size_t(key.size()) * 2, true, found);
+    if (found) {
+        if (d->canKey())
+            d->placeKey(known->object);
+        return;
+    }
     char* p = d->room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
-    d->addKey(putString(p, key));
+    const qsizetype size = putString(p, key);
+    if (!d->canKey())
+        return;
+    const State::ObjectId object = d->commit(size, true);
+    d->placeKey(object);
+    State::remember(known, key.utf16(), std::size_t(key.size()) * 2, true, object);
 }
 
 void PropertyListWriter::key(QLatin1StringView key)
 {
+    bool found;
+    State::KnownText* known = d->knownText(key.data(), std::size_t(key.size()), false, found);
+    if (found) {
+        if (d->canKey())
+            d->placeKey(known->object);
+        return;
+    }
     char* p = d->room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
-    d->addKey(putLatin1(p, key));
+    const qsizetype size = putLatin1(p, key);
+    if (!d->canKey())
+        return;
+    const State::ObjectId object = d->commit(size, true);
+    d->placeKey(object);
+    State::remember(known, key.data(), std::size_t(key.size()), false, object);
 }
 
 void PropertyListWriter::writeString(QStringView value)
 {
+    bool found;
+    State::KnownText* known = d->knownText(value.utf16(), std::size_t(value.size()) * 2, true, found);
+    if (!d->canPlace()) {
+        d->failed = true;
+        return;
+    }
+    if (found) {
+        d->place(known->object);
+        return;
+    }
     char* p = d->room(markerSize(std::uint64_t(value.size())) + 2 * value.size());
-    d->scalar(putString(p, value), value.size() <= 64);
+    const State::ObjectId object = d->commit(putString(p, value), value.size() <= 64);
+    d->place(object);
+    State::remember(known, value.utf16(), std::size_t(value.size()) * 2, true, object);
 }
 
 void PropertyListWriter::writeInteger(qint64 value)
@@ -530,7 +663,13 @@ void PropertyListWriter::writeInteger(qint64 value)
     char* p = d->room(1 + bytes);
     p[0] = char(MarkerInt | log2Size(bytes));
     putBigEndian(p + 1, std::uint64_t(value), bytes);
-    d->scalar(1 + bytes, bytes <= 2);
+    if (bytes > 2) {
+        d->scalar(1 + bytes, false);
+        return;
+    }
+    if (!d->smallIntegers)
+        d->smallIntegers = std::make_unique<State::ObjectId[]>(0x10000);
+    d->sharedScalar(d->smallIntegers[std::size_t(value)], 1 + bytes);
 }
 
 void PropertyListWriter::writeReal(double value)
@@ -545,7 +684,7 @@ void PropertyListWriter::writeBool(bool value)
 {
     char* p = d->room(1);
     p[0] = char(value ? MarkerTrue : MarkerFalse);
-    d->scalar(1, true);
+    d->sharedScalar(d->booleans[value ? 1 : 0], 1);
 }
 
 void PropertyListWriter::writeDate(double secondsSince2001)
