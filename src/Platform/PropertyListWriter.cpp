@@ -40,11 +40,8 @@ class BlockArray {
 public:
     void push_back(T value)
     {
-        if (m_next == m_end) [[unlikely]] {
-            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
-            m_next = m_blocks.back().get();
-            m_end = m_next + (std::size_t(1) << shift);
-        }
+        if (m_next == m_end) [[unlikely]]
+            addBlock();
         *m_next++ = value;
         ++m_size;
     }
@@ -53,6 +50,12 @@ public:
     std::size_t size() const { return m_size; }
 
 private:
+    [[gnu::noinline]] void addBlock()
+    {
+        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
+        m_next = m_blocks.back().get();
+        m_end = m_next + (std::size_t(1) << shift);
+    }
     static constexpr int shift = 14;
     static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
     std::vector<std::unique_ptr<T[]>> m_blocks;
@@ -165,7 +168,7 @@ inline bool narrowAscii(const char16_t* u, qsizetype n, char* p)
 
 // The encoding of a string: ASCII as bytes, anything else as big-endian UTF-16. Needs room for
 // markerSize(size) + 2 * size bytes; returns the bytes written.
-inline qsizetype putString(char* p, QStringView s)
+inline qsizetype encode(char* p, QStringView s)
 {
     const qsizetype n = s.size();
     const int m = putMarker(p, MarkerAscii, std::uint64_t(n));
@@ -179,7 +182,7 @@ inline qsizetype putString(char* p, QStringView s)
     return m + 2 * n;
 }
 
-inline qsizetype putLatin1(char* p, QLatin1StringView s)
+inline qsizetype encode(char* p, QLatin1StringView s)
 {
     const qsizetype n = s.size();
     std::uint8_t any = 0;
@@ -577,6 +580,26 @@ struct PropertyListWriter::State {
         stack.resize(f.start);
     }
 
+    template <typename Text>
+    [[gnu::noinline]] void newKey(Text key, KnownText* known)
+    {
+        char* p = room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
+        const qsizetype size = encode(p, key);
+        if (!canKey())
+            return;
+        const ObjectId object = commit(size, true);
+        placeKey(object);
+        remember(known, key.data(), std::size_t(key.size()) * sizeof(*key.data()), sizeof(*key.data()) == 2, object);
+    }
+
+    [[gnu::noinline]] void newString(QStringView value, KnownText* known)
+    {
+        char* p = room(markerSize(std::uint64_t(value.size())) + 2 * value.size());
+        const ObjectId object = commit(encode(p, value), value.size() <= 64);
+        place(object);
+        remember(known, value.utf16(), std::size_t(value.size()) * 2, true, object);
+    }
+
     bool finishDocument();
     void writeNarrowSection(int refSize);
     void writeSection();
@@ -603,73 +626,63 @@ void PropertyListWriter::end()
     d->close(f);
 }
 
+// Keys and strings: a text met before is placed at once; anything else is encoded (out of line, so
+// that the common case stays small).
 void PropertyListWriter::key(QStringView key)
 {
     bool found;
     State::KnownText* known = d->knownText(key.utf16(), std::size_t(key.size()) * 2, true, found);
-    if (found) {
-        if (d->canKey())
-            d->placeKey(known->object);
-        return;
-    }
-    char* p = d->room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
-    const qsizetype size = putString(p, key);
-    if (!d->canKey())
-        return;
-    const State::ObjectId object = d->commit(size, true);
-    d->placeKey(object);
-    State::remember(known, key.utf16(), std::size_t(key.size()) * 2, true, object);
+    if (found && d->canKey())
+        d->placeKey(known->object);
+    else if (!found)
+        d->newKey(key, known);
 }
 
 void PropertyListWriter::key(QLatin1StringView key)
 {
     bool found;
     State::KnownText* known = d->knownText(key.data(), std::size_t(key.size()), false, found);
-    if (found) {
-        if (d->canKey())
-            d->placeKey(known->object);
-        return;
-    }
-    char* p = d->room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
-    const qsizetype size = putLatin1(p, key);
-    if (!d->canKey())
-        return;
-    const State::ObjectId object = d->commit(size, true);
-    d->placeKey(object);
-    State::remember(known, key.data(), std::size_t(key.size()), false, object);
+    if (found && d->canKey())
+        d->placeKey(known->object);
+    else if (!found)
+        d->newKey(key, known);
 }
 
 void PropertyListWriter::writeString(QStringView value)
 {
     bool found;
     State::KnownText* known = d->knownText(value.utf16(), std::size_t(value.size()) * 2, true, found);
-    if (!d->canPlace()) {
+    if (!d->canPlace())
         d->failed = true;
-        return;
-    }
-    if (found) {
+    else if (found)
         d->place(known->object);
-        return;
-    }
-    char* p = d->room(markerSize(std::uint64_t(value.size())) + 2 * value.size());
-    const State::ObjectId object = d->commit(putString(p, value), value.size() <= 64);
-    d->place(object);
-    State::remember(known, value.utf16(), std::size_t(value.size()) * 2, true, object);
+    else
+        d->newString(value, known);
 }
 
 void PropertyListWriter::writeInteger(qint64 value)
 {
+    if (value >= 0 && value <= 0xFFFF) {
+        if (!d->smallIntegers)
+            d->smallIntegers = std::make_unique<State::ObjectId[]>(0x10000);
+        State::ObjectId& known = d->smallIntegers[std::size_t(value)];
+        if (!known) {
+            const int bytes = value <= 0xFF ? 1 : 2;
+            char* p = d->room(1 + bytes);
+            p[0] = char(MarkerInt | (bytes - 1));
+            putBigEndian(p + 1, std::uint64_t(value), bytes);
+        }
+        d->sharedScalar(known, value <= 0xFF ? 2 : 3);
+        return;
+    }
     const int bytes = value < 0 ? 8 : bytesForUnsigned(std::uint64_t(value));
     char* p = d->room(1 + bytes);
     p[0] = char(MarkerInt | log2Size(bytes));
-    putBigEndian(p + 1, std::uint64_t(value), bytes);
-    if (bytes > 2) {
-        d->scalar(1 + bytes, false);
-        return;
-    }
-    if (!d->smallIntegers)
-        d->smallIntegers = std::make_unique<State::ObjectId[]>(0x10000);
-    d->sharedScalar(d->smallIntegers[std::size_t(value)], 1 + bytes);
+    if (bytes == 4)
+        qToBigEndian(std::uint32_t(value), p + 1);
+    else
+        qToBigEndian(std::uint64_t(value), p + 1);
+    d->scalar(1 + bytes, false);
 }
 
 void PropertyListWriter::writeReal(double value)
