@@ -173,11 +173,15 @@ int main(int argc, char** argv)
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
         QTemporaryDir temp;
         const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
+        resetPeak();
+        const qint64 held = qmbench::peakRssBytes();
         const double cpu = qmbench::cpuSeconds();
         timer.restart();
         const bool saved = IndexFile::save(out, loaded.snapshot);
         qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: write, CPU", qmbench::cpuSeconds() - cpu, "s");
+        qmbench::report("index file: peak memory while writing, above the index held",
+                        (qmbench::peakRssBytes() - held) / 1048576.0, "MiB");
         if (!saved)
             std::printf("index file written: NO\n");
         qmbench::report("index file: peak memory after writing", qmbench::peakRssBytes() / 1048576.0, "MiB");

@@ -21,10 +21,11 @@ using namespace plist;
 //
 // Scalars are written straight into the output buffer as they arrive, and the buffer goes to the sink
 // whenever it is full (about a megabyte). A container's object number is taken when it opens (so the
-// root is object 0); its references gather on a stack and, when it closes, are written in their final
-// form to the container section, kept aside in blocks until the last scalar is out: containers follow
-// all scalars in the file, in the order they closed. References are written four bytes wide, right for
-// any document of more than 65,536 objects; a smaller one is re-encoded at the end.
+// root is object 0); its references gather on a stack and, when it closes, go to the container
+// section, kept aside until the last scalar is out: containers follow all scalars in the file, in the
+// order they closed. The section keeps each reference as a variable-length difference from the one
+// before it (most are a few numbers apart: half the size of the written form), and finish() writes
+// them out as fixed-width numbers.
 //
 // Each object leaves one byte behind, its size (0 for a container, 255 for a long value whose size is
 // kept aside), and each container its offset in the section: finish() makes the offset table from them
@@ -64,60 +65,68 @@ private:
     std::size_t m_size = 0;
 };
 
-// Bytes appended in blocks of a megabyte, handed back block by block.
-class ByteBlocks {
+// Records kept in blocks of a megabyte, each record whole in one block, handed back block by block.
+class RecordBlocks {
 public:
-    std::uint64_t size() const { return m_size; }
-
-    // `n` bytes of room in one piece, or null when the last block has less left.
+    // Room for a record of at most `n` bytes.
     char* room(std::size_t n)
     {
-        if (m_used + n > blockSize) {
-            if (m_used < blockSize || n > blockSize)
-                return nullptr;
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-            m_used = 0;
-        }
-        return m_blocks.back().get() + m_used;
+        if (m_blocks.empty() || m_blocks.back().used + n > m_blocks.back().size) [[unlikely]]
+            addBlock(n);
+        Block& b = m_blocks.back();
+        return b.data.get() + b.used;
     }
-    void commit(std::size_t n)
-    {
-        m_used += n;
-        m_size += n;
-    }
-    void append(const char* p, std::size_t n)
-    {
-        while (n > 0) {
-            if (m_used == blockSize) {
-                m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-                m_used = 0;
-            }
-            const std::size_t take = std::min(n, blockSize - m_used);
-            std::memcpy(m_blocks.back().get() + m_used, p, take);
-            commit(take);
-            p += take;
-            n -= take;
-        }
-    }
+    void commit(std::size_t n) { m_blocks.back().used += n; }
     // Calls `f(data, size)` for each block in order, letting go of each after it.
     template <typename F>
     void drain(F f)
     {
-        for (std::size_t i = 0; i < m_blocks.size(); ++i) {
-            f(m_blocks[i].get(), i + 1 == m_blocks.size() ? m_used : blockSize);
-            m_blocks[i].reset();
+        for (Block& b : m_blocks) {
+            f(const_cast<const char*>(b.data.get()), b.used);
+            b.data.reset();
         }
         m_blocks.clear();
-        m_used = blockSize;
-        m_size = 0;
     }
 
 private:
     static constexpr std::size_t blockSize = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::size_t m_used = blockSize;   // in the last block
-    std::uint64_t m_size = 0;
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::size_t size;
+        std::size_t used;
+    };
+    [[gnu::noinline]] void addBlock(std::size_t n)
+    {
+        const std::size_t size = std::max(n, blockSize);
+        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size, 0});
+    }
+    std::vector<Block> m_blocks;
 };
+
+inline char* putVarint(char* p, std::uint64_t v)
+{
+    while (v >= 0x80) {
+        *p++ = char(v | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+
+inline std::uint64_t takeVarint(const char*& p)
+{
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t b = std::uint8_t(*p++);
+        v |= std::uint64_t(b & 0x7F) << shift;
+        if (b < 0x80)
+            return v;
+    }
+}
+
+// A difference of two object numbers, small either way, as an unsigned number.
+inline std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
+inline std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }
 
 inline void put32(char* p, std::uint32_t v) { qToBigEndian(v, p); }
 
@@ -274,7 +283,14 @@ struct PropertyListWriter::State {
     // and the next 8 once a section grows past 4 GiB).
     BlockArray<std::uint32_t> containerAt;
     std::vector<std::uint8_t> containerAtHigh;
-    ByteBlocks section;
+    // Per closed container: (count << 1 | dictionary), its object number as a difference from the
+    // one closed before, then its references, each a difference from the one before it: keys from
+    // the previous key (the first from the first key of the dictionary closed before), values and
+    // elements from the previous one (the first from the container itself).
+    RecordBlocks section;
+    std::uint64_t sectionSize = 0;        // as written, with four-byte references
+    ObjectId lastClosed = 0;
+    ObjectId lastFirstKey = 0;
     // While the document may still end with at most 65,536 objects (and so with narrower
     // references): the containers' numbers in closing order, to re-encode the section.
     std::vector<std::uint32_t> closeOrder;
@@ -288,7 +304,6 @@ struct PropertyListWriter::State {
     };
     std::vector<Frame> frames;
     std::vector<ObjectId> stack;          // open containers' references (dict: key, value pairs)
-    std::vector<char> spill;              // a container that does not fit the section's last block
 
     bool haveRoot = false;
     bool failed = false;
@@ -549,34 +564,38 @@ struct PropertyListWriter::State {
         return (high << 32) | containerAt[container];
     }
 
-    // Writes the container's references, four bytes each, to the section.
+    // Records the closed container and its references in the section.
     void close(const Frame& f)
     {
         const std::size_t n = stack.size() - f.start;
         const std::size_t count = f.dictionary ? n / 2 : n;
-        setContainerAt(f.container, section.size());
+        setContainerAt(f.container, sectionSize);
+        sectionSize += std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n);
         if (objects <= 65536)
             closeOrder.push_back(f.container);
         else if (!closeOrder.empty())
             std::vector<std::uint32_t>().swap(closeOrder);
-        const std::size_t bytes = std::size_t(markerSize(count)) + 4 * n;
-        char* p = section.room(bytes);
-        char* const start = p ? p : (spill.resize(bytes), spill.data());
-        p = start + putMarker(start, f.dictionary ? MarkerDict : MarkerArray, count);
+        char* const start = section.room(20 + 5 * n);
+        char* p = putVarint(start, (std::uint64_t(count) << 1) | (f.dictionary ? 1 : 0));
+        p = putVarint(p, zigzag(std::int64_t(f.object) - std::int64_t(lastClosed)));
+        lastClosed = f.object;
         const ObjectId* r = stack.data() + f.start;
+        auto put = [&p](const ObjectId* refs, std::size_t count, std::size_t step, std::int64_t previous) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::int64_t ref = refs[i * step];
+                p = putVarint(p, zigzag(ref - previous));
+                previous = ref;
+            }
+        };
         if (f.dictionary) {
-            for (std::size_t i = 0; i < count; ++i, p += 4)
-                put32(p, r[2 * i]);
-            for (std::size_t i = 0; i < count; ++i, p += 4)
-                put32(p, r[2 * i + 1]);
+            put(r, count, 2, lastFirstKey);
+            put(r + 1, count, 2, f.object);
+            if (count > 0)
+                lastFirstKey = r[0];
         } else {
-            for (std::size_t i = 0; i < n; ++i, p += 4)
-                put32(p, r[i]);
+            put(r, n, 1, f.object);
         }
-        if (start == spill.data())
-            section.append(start, bytes);
-        else
-            section.commit(bytes);
+        section.commit(std::size_t(p - start));
         stack.resize(f.start);
     }
 
@@ -601,8 +620,7 @@ struct PropertyListWriter::State {
     }
 
     bool finishDocument();
-    void writeNarrowSection(int refSize);
-    void writeSection();
+    void writeSection(int refSize);
     void writeOffsetTable(std::uint64_t base, int offsetSize);
 };
 
@@ -838,11 +856,8 @@ bool PropertyListWriter::State::finishDocument()
     const int refSize = bytesForUnsigned(objects - 1);
     const std::uint64_t base = position();   // the containers start here
     if (!sink)
-        room(qsizetype(section.size() + objects * 8 + trailerSize));
-    if (refSize == 4)
-        writeSection();
-    else
-        writeNarrowSection(refSize);
+        room(qsizetype(sectionSize + objects * 8 + trailerSize));
+    writeSection(refSize);
     if (failed)
         return false;
 
@@ -866,53 +881,52 @@ bool PropertyListWriter::State::finishDocument()
     return !failed;
 }
 
-// The section as it stands: handed to the sink block by block, or copied after the scalars.
-void PropertyListWriter::State::writeSection()
+// The containers in the order they closed, their references written `refSize` bytes wide. Narrower
+// than four bytes (a document of at most 65,536 objects), the containers move up: their offsets are
+// set again.
+void PropertyListWriter::State::writeSection(int refSize)
 {
-    if (sink)
-        flushOut();
-    section.drain([this](const char* data, std::size_t n) {
-        if (sink) {
-            if (!failed && sink->write(data, qint64(n)) != qint64(n))
-                failed = true;
-            flushed += n;
-        } else {
-            std::memcpy(room(qsizetype(n)), data, n);
-            used += qsizetype(n);
+    std::uint64_t at = 0;
+    std::size_t closed = 0;
+    std::int64_t container = 0;
+    std::int64_t firstKey = 0;
+    section.drain([&](const char* p, std::size_t size) {
+        const char* const end = p + size;
+        while (p < end) {
+            const std::uint64_t head = takeVarint(p);
+            const bool dictionary = head & 1;
+            const std::uint64_t count = head >> 1;
+            const std::uint64_t n = dictionary ? 2 * count : count;
+            container += unzigzag(takeVarint(p));
+            if (refSize != 4)
+                setContainerAt(closeOrder[closed++], at);
+            const qsizetype bytes = qsizetype(std::uint64_t(markerSize(count)) + n * std::uint64_t(refSize));
+            char* q = room(bytes);
+            q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
+            // Returns the first reference taken.
+            auto take = [&](std::uint64_t count, std::int64_t previous) {
+                std::int64_t first = previous;
+                for (std::uint64_t i = 0; i < count; ++i, q += refSize) {
+                    previous += unzigzag(takeVarint(p));
+                    if (i == 0)
+                        first = previous;
+                    if (refSize == 4)
+                        put32(q, std::uint32_t(previous));
+                    else
+                        putBigEndian(q, std::uint64_t(previous), refSize);
+                }
+                return first;
+            };
+            if (dictionary) {
+                firstKey = take(count, firstKey);
+                take(count, container);
+            } else {
+                take(count, container);
+            }
+            used += bytes;
+            at += std::uint64_t(bytes);
         }
     });
-}
-
-// A document of at most 65,536 objects: its references re-encoded one or two bytes wide, and the
-// containers' offsets moved to match.
-void PropertyListWriter::State::writeNarrowSection(int refSize)
-{
-    std::string all;
-    all.reserve(std::size_t(section.size()));
-    section.drain([&all](const char* data, std::size_t n) { all.append(data, n); });
-    const char* p = all.data();
-    std::uint64_t at = 0;
-    for (const std::uint32_t container : closeOrder) {
-        const std::uint8_t marker = std::uint8_t(*p);
-        std::uint64_t count = marker & 0x0F;
-        int header = 1;
-        if (count == 0x0F) {
-            const int bytes = 1 << (std::uint8_t(p[1]) & 0x0F);
-            count = readBigEndian(reinterpret_cast<const std::uint8_t*>(p + 2), bytes);
-            header = 2 + bytes;
-        }
-        const std::uint64_t n = (marker & 0xF0) == MarkerDict ? 2 * count : count;
-        setContainerAt(container, at);
-        char* q = room(qsizetype(header + n * std::uint64_t(refSize)));
-        std::memcpy(q, p, std::size_t(header));
-        q += header;
-        p += header;
-        for (std::uint64_t i = 0; i < n; ++i, p += 4, q += refSize)
-            putBigEndian(q, qFromBigEndian<std::uint32_t>(p), refSize);
-        const std::uint64_t written = std::uint64_t(header) + n * std::uint64_t(refSize);
-        used += qsizetype(written);
-        at += written;
-    }
 }
 
 // One offset per object in number order: scalars follow each other from the header on, containers
