@@ -97,31 +97,39 @@ private:
     };
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
+        // Eight bytes more than the records' room: a number is read eight bytes at a time.
         const std::size_t size = std::max(n, blockSize);
-        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size, 0});
+        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size + 8), size, 0});
     }
     std::vector<Block> m_blocks;
 };
 
+// Numbers below 2^35 in one to five bytes, the length told by the first byte's leading ones
+// (0xxxxxxx, 10xxxxxx xxxxxxxx, 110xxxxx ...); a longer one is read and written eight bytes at a
+// time, so a record's room has eight bytes to spare past its end.
 inline char* putVarint(char* p, std::uint64_t v)
 {
-    while (v >= 0x80) {
-        *p++ = char(v | 0x80);
-        v >>= 7;
+    if (v < 0x80) [[likely]] {
+        *p = char(v);
+        return p + 1;
     }
-    *p++ = char(v);
-    return p;
+    const int n = (std::bit_width(v) + 6) / 7;
+    const std::uint64_t length = ((std::uint64_t(1) << n) - 2) << (7 * n);
+    qToBigEndian((length | v) << (64 - 8 * n), p);
+    return p + n;
 }
 
 inline std::uint64_t takeVarint(const char*& p)
 {
-    std::uint64_t v = 0;
-    for (int shift = 0;; shift += 7) {
-        const std::uint8_t b = std::uint8_t(*p++);
-        v |= std::uint64_t(b & 0x7F) << shift;
-        if (b < 0x80)
-            return v;
+    const std::uint8_t first = std::uint8_t(*p);
+    if (first < 0x80) [[likely]] {
+        ++p;
+        return first;
     }
+    const int n = std::countl_one(first) + 1;
+    const std::uint64_t v = qFromBigEndian<std::uint64_t>(p) >> (64 - 8 * n);
+    p += n;
+    return v & ((std::uint64_t(1) << (7 * n)) - 1);
 }
 
 // A difference of two object numbers, small either way, as an unsigned number.
@@ -575,7 +583,7 @@ struct PropertyListWriter::State {
             closeOrder.push_back(f.container);
         else if (!closeOrder.empty())
             std::vector<std::uint32_t>().swap(closeOrder);
-        char* const start = section.room(20 + 5 * n);
+        char* const start = section.room(18 + 5 * n);   // two numbers and n, the last stored eight bytes wide
         char* p = putVarint(start, (std::uint64_t(count) << 1) | (f.dictionary ? 1 : 0));
         p = putVarint(p, zigzag(std::int64_t(f.object) - std::int64_t(lastClosed)));
         lastClosed = f.object;
@@ -881,6 +889,39 @@ bool PropertyListWriter::State::finishDocument()
     return !failed;
 }
 
+namespace {
+
+// Writes `count` references, differences from `previous` and then from each other, `refSize` bytes
+// wide at `q`; returns the first.
+template <int refSize>
+std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous)
+{
+    if (count == 0)
+        return previous;
+    const std::int64_t first = previous + unzigzag(takeVarint(p));
+    previous = first;
+    for (std::uint64_t i = 0;; ++i, q += refSize) {
+        if constexpr (refSize == 4)
+            put32(q, std::uint32_t(previous));
+        else
+            putBigEndian(q, std::uint64_t(previous), refSize);
+        if (i + 1 == count)
+            return first;
+        previous += unzigzag(takeVarint(p));
+    }
+}
+
+std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous, int refSize)
+{
+    switch (refSize) {
+    case 4: return takeReferences<4>(p, q, count, previous);
+    case 2: return takeReferences<2>(p, q, count, previous);
+    default: return takeReferences<1>(p, q, count, previous);
+    }
+}
+
+} // namespace
+
 // The containers in the order they closed, their references written `refSize` bytes wide. Narrower
 // than four bytes (a document of at most 65,536 objects), the containers move up: their offsets are
 // set again.
@@ -903,26 +944,11 @@ void PropertyListWriter::State::writeSection(int refSize)
             const qsizetype bytes = qsizetype(std::uint64_t(markerSize(count)) + n * std::uint64_t(refSize));
             char* q = room(bytes);
             q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
-            // Returns the first reference taken.
-            auto take = [&](std::uint64_t count, std::int64_t previous) {
-                std::int64_t first = previous;
-                for (std::uint64_t i = 0; i < count; ++i, q += refSize) {
-                    previous += unzigzag(takeVarint(p));
-                    if (i == 0)
-                        first = previous;
-                    if (refSize == 4)
-                        put32(q, std::uint32_t(previous));
-                    else
-                        putBigEndian(q, std::uint64_t(previous), refSize);
-                }
-                return first;
-            };
             if (dictionary) {
-                firstKey = take(count, firstKey);
-                take(count, container);
-            } else {
-                take(count, container);
+                firstKey = takeReferences(p, q, count, firstKey, refSize);
+                q += count * std::uint64_t(refSize);
             }
+            takeReferences(p, q, count, container, refSize);
             used += bytes;
             at += std::uint64_t(bytes);
         }
