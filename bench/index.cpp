@@ -4,7 +4,8 @@
 //
 //   bench_index <folder> [--keep <index file path>] [--paced]
 //   bench_index <folder> --walk-only        one unpaced walk and nothing else (for profiling)
-//   bench_index --file <index file>         read an index file and write it again (for profiling)
+//   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
+//                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
 //
 // Peak memory of a walk is the process's high-water mark, reset before each walk; the peers' are
@@ -181,11 +182,20 @@ int main(int argc, char** argv)
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
         qmbench::report("index file: resident once read (the loaded index held)", residentBytes() / 1048576.0, "MiB");
         QTemporaryDir temp;
+        const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
+        resetPeak();
+        const qint64 held = qmbench::peakRssBytes();
+        const double cpu = qmbench::cpuSeconds();
         timer.restart();
-        IndexFile::save(temp.path() + "/" + IndexFile::fileName(), loaded.snapshot);
+        const bool saved = IndexFile::save(out, loaded.snapshot);
         qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
+        qmbench::report("index file: write, CPU", qmbench::cpuSeconds() - cpu, "s");
+        qmbench::report("index file: peak memory while writing, above the index held",
+                        (qmbench::peakRssBytes() - held) / 1048576.0, "MiB");
+        if (!saved)
+            std::printf("index file written: NO\n");
         qmbench::report("index file: peak memory after writing", qmbench::peakRssBytes() / 1048576.0, "MiB");
-        return loaded.loaded ? 0 : 1;
+        return loaded.loaded && saved ? 0 : 1;
     }
     const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QString keep;
