@@ -153,6 +153,18 @@ void compare(const QString& title, const Figures& walk, const QString& folder)
     }
 }
 
+// The process's resident memory now (VmRSS).
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +188,7 @@ int main(int argc, char** argv)
         const auto loaded = IndexFile::load(path);
         qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
+        qmbench::report("index file: memory held with the read index", residentBytes() / 1048576.0, "MiB");
         QTemporaryDir temp;
         timer.restart();
         IndexFile::save(temp.path() + "/" + IndexFile::fileName(), loaded.snapshot);

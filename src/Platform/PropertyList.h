@@ -110,6 +110,13 @@ public:
     PlistNode value(QLatin1StringView key) const;
     bool contains(QLatin1StringView key) const { return value(key).isValid(); }
 
+    // The object numbers of a dictionary entry's key and value, without reading those objects (a
+    // decoder that knows what a number means reads nothing more); noObject when out of range.
+    static constexpr std::uint64_t noObject = ~std::uint64_t(0);
+    std::uint64_t keyIdAt(qsizetype index) const;
+    std::uint64_t valueIdAt(qsizetype index) const;
+    std::uint64_t idAt(qsizetype index) const;   // an array element's
+
     // The value's object number in its document. Writers store a key (and often a short string) once
     // and refer to it wherever it is used, so a decoder can remember what a number meant.
     std::uint64_t id() const { return m_object; }
@@ -172,6 +179,9 @@ public:
     // read from several threads at once.
     bool open(QByteArray bytes, QString* error = nullptr, Check check = Check::whole);
     PlistNode root() const;
+    // The node of object number `object` (an invalid one, the reader marked damaged, when there is
+    // no such object).
+    PlistNode node(std::uint64_t object) const;
 
     // Whether a node met damage in a document opened with Check::onAccess, and what it was.
     bool damaged() const;

@@ -313,6 +313,13 @@ PlistNode PropertyListReader::root() const
     return PlistNode(this, d->top);
 }
 
+PlistNode PropertyListReader::node(std::uint64_t object) const
+{
+    if (!d->ok)
+        return {};
+    return PlistNode(this, object);
+}
+
 bool PropertyListReader::damaged() const
 {
     return d->damage.load(std::memory_order_relaxed) != nullptr;
@@ -535,6 +542,27 @@ PlistNode PlistNode::keyNodeAt(qsizetype index) const
 PlistNode PlistNode::valueAt(qsizetype index) const
 {
     return element(Kind::Dictionary, index, true);
+}
+
+std::uint64_t PlistNode::keyIdAt(qsizetype index) const
+{
+    if (kind() != Kind::Dictionary || index < 0 || std::uint64_t(index) >= m_count)
+        return noObject;
+    return m_reader->d->ref(m_body, std::uint64_t(index));
+}
+
+std::uint64_t PlistNode::idAt(qsizetype index) const
+{
+    if (kind() != Kind::Array || index < 0 || std::uint64_t(index) >= m_count)
+        return noObject;
+    return m_reader->d->ref(m_body, std::uint64_t(index));
+}
+
+std::uint64_t PlistNode::valueIdAt(qsizetype index) const
+{
+    if (kind() != Kind::Dictionary || index < 0 || std::uint64_t(index) >= m_count)
+        return noObject;
+    return m_reader->d->ref(m_body, m_count + std::uint64_t(index));
 }
 
 PlistNode::Place PlistNode::place() const

@@ -104,36 +104,46 @@ qint64 integerKey(const QString& key)
     return v;
 }
 
+// A dictionary key's object, which must be a string.
+PlistNode keyNode(const PropertyListReader& reader, std::uint64_t id)
+{
+    const PlistNode key = reader.node(id);
+    if (key.kind() != Kind::String)
+        fail(QStringLiteral("a dictionary key is not a string"));
+    return key;
+}
+
 // The fields of one kind of dictionary, by the object numbers of their keys: a key's text is
-// compared once, the first time its object is met. Keys a writer did not share (or a damaged file's
-// thousands of odd ones) are compared each time once the table is full.
+// compared once, the first time its object is met, and never read again (its page may be long
+// given back). Keys a writer did not share (or a damaged file's thousands of odd ones) are compared
+// each time once the table is full.
 template <std::size_t N>
 class Fields {
 public:
+    using Ids = std::array<std::uint64_t, N>;
     explicit Fields(const std::array<L, N>& names) : m_names(names) {}
 
-    // The value node of each known key of `dict`, the first of equal keys winning; absent ones invalid.
-    void collect(const PlistNode& dict, std::array<PlistNode, N>& out)
+    // The value object of each known key of `dict`, the first of equal keys winning; noObject for
+    // absent ones.
+    void collect(const PropertyListReader& reader, const PlistNode& dict, Ids& out)
     {
-        out.fill(PlistNode());
+        out.fill(PlistNode::noObject);
         const qsizetype n = dict.count();
         for (qsizetype i = 0; i < n; ++i) {
-            const int f = field(dict.keyNodeAt(i));
-            if (f >= 0 && !out[std::size_t(f)].isValid())
-                out[std::size_t(f)] = dict.valueAt(i);
+            const int f = field(reader, dict.keyIdAt(i));
+            if (f >= 0 && out[std::size_t(f)] == PlistNode::noObject)
+                out[std::size_t(f)] = dict.valueIdAt(i);
         }
     }
 
 private:
-    int field(const PlistNode& key)
+    int field(const PropertyListReader& reader, std::uint64_t id)
     {
-        if (!key.isValid())
-            return -1;   // damage, marked in the reader
-        const std::uint64_t id = key.id();
         std::size_t i = std::size_t((id * 0x9E3779B97F4A7C15ull) >> 56) & (m_slots.size() - 1);
         for (; m_slots[i].id; i = (i + 1) & (m_slots.size() - 1))
             if (m_slots[i].id == id + 1)
                 return m_slots[i].field;
+        const PlistNode key = keyNode(reader, id);
         int f = -1;
         for (std::size_t k = 0; k < N && f < 0; ++k)
             if (key.hasText(m_names[k]))
@@ -154,25 +164,67 @@ private:
     std::size_t m_used = 0;
 };
 
-// Values made once per object and shared by every use: map keys, day keys, kinds.
+// Values made once per object and shared by every use: map keys, day keys, kinds. Like keys, an
+// object known here is not read again. What one decoder learns in a round is handed to all of them
+// for the next (shareInto), so that only the decoder of the record that holds a shared value's
+// first use reads it, before the value's page is given back.
 template <typename T>
 class ByObject {
 public:
-    template <typename Make>
-    T get(const PlistNode& node, Make&& make)
+    using Map = std::unordered_map<std::uint64_t, T>;
+    explicit ByObject(const Map& shared) : m_shared(shared) {}
+
+    const T* find(std::uint64_t id) const
     {
-        auto it = m_made.find(node.id());
-        if (it != m_made.end())
-            return it->second;
-        T value = make(node);
-        if (m_made.size() < limit)
-            m_made.emplace(node.id(), value);
+        auto known = m_shared.find(id);
+        if (known != m_shared.end())
+            return &known->second;
+        auto it = m_made.find(id);
+        return it != m_made.end() ? &it->second : nullptr;
+    }
+
+    void put(std::uint64_t id, const T& value)
+    {
+        if (m_made.size() + m_shared.size() < limit)
+            m_made.emplace(id, value);
+    }
+
+    template <typename Make>
+    T get(std::uint64_t id, Make&& make)
+    {
+        if (const T* known = find(id))
+            return *known;
+        T value = make(id);
+        put(id, value);
         return value;
+    }
+
+    // Between rounds, with no decoder at work.
+    void shareInto(Map& shared)
+    {
+        for (auto& [id, value] : m_made)
+            if (shared.size() < limit)
+                shared.emplace(id, std::move(value));
+        m_made.clear();
     }
 
 private:
     static constexpr std::size_t limit = 1 << 16;
-    std::unordered_map<std::uint64_t, T> m_made;
+    const Map& m_shared;
+    Map m_made;
+};
+
+// A boolean or a small integer: the writer stores each such value once and refers to it.
+struct Small {
+    Kind kind = Kind::Invalid;   // Boolean or Integer; Invalid for any other value
+    qint64 value = 0;
+};
+
+struct Shared {
+    ByObject<Small>::Map smalls;
+    ByObject<QString>::Map names;
+    ByObject<qint64>::Map numbers;
+    ByObject<QString>::Map kinds;
 };
 
 enum StatField { statCount, statBytes };
@@ -208,14 +260,36 @@ const std::array<L, rootFieldCount> rootNames{
 // Decodes records; one per thread, as its tables and buffers are its own.
 class RecordDecoder {
 public:
+    RecordDecoder(const PropertyListReader& reader, const Shared& shared)
+        : m_reader(reader), m_smalls(shared.smalls), m_names(shared.names), m_numbers(shared.numbers),
+          m_kinds(shared.kinds)
+    {
+    }
+
+    void shareInto(Shared& shared)
+    {
+        m_smalls.shareInto(shared.smalls);
+        m_names.shareInto(shared.names);
+        m_numbers.shareInto(shared.numbers);
+        m_kinds.shareInto(shared.kinds);
+    }
+
     DirectoryAggregate record(const QString& folder, const PlistNode& node)
     {
         if (!node.isDictionary())
             fail(QStringLiteral("a folder record is not a dictionary"));
         if (!node.claim())
             fail(QStringLiteral("a folder record is shared or cyclic"));
+        Fields<recordFieldCount>::Ids ids;
+        m_recordFields.collect(m_reader, node, ids);
+        // Containers are read through nodes; shared scalars by their numbers, mostly without reading them.
         std::array<PlistNode, recordFieldCount> f;
-        m_recordFields.collect(node, f);
+        for (int k : {fByKind, fByExtension, fNotable, fAgeByDay, fAgeBeyondWindow, fTouchedByDay, fModifiedByDay,
+                      fBytesTouchedByDay, fBytesByDay, fTouchedByHour, fModifiedByHour, fWeekendByHour,
+                      fArrivedTouchByDay, fArrivalsBySlot, fArrivalBytesBySlot, fRecent, fExcluded, fSizable,
+                      fSubfolders, fPackages, fMarkers, fLinkedProject, fDownloads, fDownloadsByDay,
+                      fDownloadsEmptyByDay, fCaptures, fRecordingsByDay, fScreenshotsByDay, fEmpties})
+            f[std::size_t(k)] = nodeOf(ids[std::size_t(k)]);
         DirectoryAggregate r;
         r.folder.path = folder;
         r.byKind = stats(f[fByKind], recordNames[fByKind]);
@@ -237,26 +311,28 @@ public:
         r.arrivalsBySlot = dayCounts(f[fArrivalsBySlot], recordNames[fArrivalsBySlot]);
         r.arrivalBytesBySlot = dayCounts(f[fArrivalBytesBySlot], recordNames[fArrivalBytesBySlot]);
         r.recent = entries(f[fRecent], recordNames[fRecent], folder);
-        r.emptyFiles = readInteger(f[fEmptyFiles], recordNames[fEmptyFiles]);
+        r.emptyFiles = integerAt(ids[fEmptyFiles], recordNames[fEmptyFiles]);
         if (expect(f[fExcluded], recordNames[fExcluded], Kind::Dictionary).isValid())
             r.excluded = stat(f[fExcluded]);
         r.sizable = entries(f[fSizable], recordNames[fSizable], folder);
         r.subfolders = strings(f[fSubfolders], recordNames[fSubfolders]);
         const PlistNode& packages = enter(f[fPackages], recordNames[fPackages], Kind::Dictionary);
         for (qsizetype i = 0, n = packages.count(); i < n; ++i) {
-            const PlistNode v = packages.valueAt(i);
-            if (v.kind() != Kind::Integer || !v.integer())
+            const Small v = small(packages.valueIdAt(i));
+            if (v.kind != Kind::Integer)
                 fail(QStringLiteral("a package size is not an integer"));
-            r.packages.appendOrInsert(name(packages.keyNodeAt(i)), *v.integer());
+            r.packages.appendOrInsert(name(packages.keyIdAt(i)), v.value);
         }
         r.markers = strings(f[fMarkers], recordNames[fMarkers]);
-        r.hasRepository = readBool(f[fHasRepository], recordNames[fHasRepository]);
+        r.hasRepository = boolAt(ids[fHasRepository], recordNames[fHasRepository]);
         // A scope mark never fails the read: anything not understood is user content.
-        const PlistNode& scope = f[fScope];
-        r.scope = scope.kind() == Kind::String ? ScopeMark::fromStoredText(*scope.string()) : ScopeMark::user();
-        r.rebuildable = readBool(f[fRebuildable], recordNames[fRebuildable]);
+        if (ids[fScope] != PlistNode::noObject) {
+            const PlistNode scope = m_reader.node(ids[fScope]);
+            r.scope = scope.kind() == Kind::String ? ScopeMark::fromStoredText(*scope.string()) : ScopeMark::user();
+        }
+        r.rebuildable = boolAt(ids[fRebuildable], recordNames[fRebuildable]);
         r.linkedProject = readString(f[fLinkedProject], recordNames[fLinkedProject]);
-        r.isDownloads = readBool(f[fIsDownloads], recordNames[fIsDownloads]);
+        r.isDownloads = boolAt(ids[fIsDownloads], recordNames[fIsDownloads]);
         r.downloads = entries(f[fDownloads], recordNames[fDownloads], folder);
         r.downloadsByDay = dayStats(f[fDownloadsByDay], recordNames[fDownloadsByDay]);
         r.downloadsEmptyByDay = dayCounts(f[fDownloadsEmptyByDay], recordNames[fDownloadsEmptyByDay]);
@@ -274,25 +350,73 @@ public:
         const qsizetype count = n.count();
         out.reserve(count);
         for (qsizetype i = 0; i < count; ++i) {
-            const PlistNode v = n.at(i);
+            // Short strings (a subfolder named "src" in many folders) are shared like keys.
+            const std::uint64_t id = n.idAt(i);
+            if (const QString* known = m_names.find(id)) {
+                out.append(*known);
+                continue;
+            }
+            const PlistNode v = m_reader.node(id);
             if (v.kind() != Kind::String)
                 fail(QStringLiteral("\"%1\" holds a value that is not a string").arg(key));
             out.append(*v.string());
+            if (out.constLast().size() <= 64)
+                m_names.put(id, out.constLast());
         }
         return out;
     }
 
 private:
-    QString name(const PlistNode& key)
+    PlistNode nodeOf(std::uint64_t id) const { return id == PlistNode::noObject ? PlistNode() : m_reader.node(id); }
+
+    Small small(std::uint64_t id)
     {
-        return m_names.get(key, [](const PlistNode& k) { return k.string().value_or(QString()); });
+        if (const Small* known = m_smalls.find(id))
+            return *known;
+        const PlistNode n = m_reader.node(id);
+        Small v;
+        if (n.kind() == Kind::Boolean) {
+            v = Small{Kind::Boolean, *n.boolean()};
+        } else if (const auto i = n.integer()) {
+            v = Small{Kind::Integer, *i};
+            if (*i < 0 || *i > 0xFFFF)
+                return v;   // written each time: not worth remembering
+        } else {
+            return v;
+        }
+        m_smalls.put(id, v);
+        return v;
     }
 
-    qint64 number(const PlistNode& key)
+    qint64 integerAt(std::uint64_t id, L key, qint64 fallback = 0)
     {
-        return m_numbers.get(key, [this](const PlistNode& k) {
-            m_scratch.clear();
-            k.stringInto(m_scratch);
+        if (id == PlistNode::noObject)
+            return fallback;
+        const Small v = small(id);
+        if (v.kind != Kind::Integer)
+            fail(QStringLiteral("\"%1\" has the wrong type").arg(key));
+        return v.value;
+    }
+
+    bool boolAt(std::uint64_t id, L key, bool fallback = false)
+    {
+        if (id == PlistNode::noObject)
+            return fallback;
+        const Small v = small(id);
+        if (v.kind != Kind::Boolean)
+            fail(QStringLiteral("\"%1\" has the wrong type").arg(key));
+        return v.value != 0;
+    }
+
+    QString name(std::uint64_t key)
+    {
+        return m_names.get(key, [this](std::uint64_t id) { return *keyNode(m_reader, id).string(); });
+    }
+
+    qint64 number(std::uint64_t key)
+    {
+        return m_numbers.get(key, [this](std::uint64_t id) {
+            keyNode(m_reader, id).stringInto(m_scratch);
             return integerKey(m_scratch);
         });
     }
@@ -303,12 +427,13 @@ private:
             fail(QStringLiteral("a count and size is not a dictionary"));
         if (!node.claim())
             fail(QStringLiteral("a count and size is shared or cyclic"));
-        std::array<PlistNode, 2> f;
-        m_statFields.collect(node, f);
-        if (!expect(f[statCount], statNames[statCount], Kind::Integer).isValid()
-            || !expect(f[statBytes], statNames[statBytes], Kind::Integer).isValid())
+        Fields<2>::Ids ids;
+        m_statFields.collect(m_reader, node, ids);
+        const qint64 count = integerAt(ids[statCount], statNames[statCount], -1);
+        const qint64 bytes = integerAt(ids[statBytes], statNames[statBytes], -1);
+        if (ids[statCount] == PlistNode::noObject || ids[statBytes] == PlistNode::noObject)
             fail(QStringLiteral("a count and size lacks \"count\" or \"bytes\""));
-        return CategoryStat{integerOf(f[statCount], statNames[statCount]), integerOf(f[statBytes], statNames[statBytes])};
+        return CategoryStat{count, bytes};
     }
 
     KindStats stats(const PlistNode& n, L key)
@@ -318,7 +443,7 @@ private:
         const qsizetype count = n.count();
         out.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
-            out.appendOrInsert(name(n.keyNodeAt(i)), stat(n.valueAt(i)));
+            out.appendOrInsert(name(n.keyIdAt(i)), stat(n.valueAt(i)));
         return out;
     }
 
@@ -329,7 +454,7 @@ private:
         const qsizetype count = n.count();
         out.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
-            out.appendOrInsert(number(n.keyNodeAt(i)), stat(n.valueAt(i)));
+            out.appendOrInsert(number(n.keyIdAt(i)), stat(n.valueAt(i)));
         return out;
     }
 
@@ -340,10 +465,10 @@ private:
         const qsizetype count = n.count();
         out.reserve(count);
         for (qsizetype i = 0; i < count; ++i) {
-            const PlistNode v = n.valueAt(i);
-            if (v.kind() != Kind::Integer || !v.integer())
+            const Small v = small(n.valueIdAt(i));
+            if (v.kind != Kind::Integer)
                 fail(QStringLiteral("\"%1\" holds a value that is not an integer").arg(key));
-            out.appendOrInsert(number(n.keyNodeAt(i)), *v.integer());
+            out.appendOrInsert(number(n.keyIdAt(i)), v.value);
         }
         return out;
     }
@@ -355,20 +480,26 @@ private:
             fail(QStringLiteral("a file entry is not a dictionary"));
         if (!node.claim())
             fail(QStringLiteral("a file entry is shared or cyclic"));
-        std::array<PlistNode, 6> f;
-        m_entryFields.collect(node, f);
+        Fields<6>::Ids ids;
+        m_entryFields.collect(m_reader, node, ids);
         FileEntry& e = m_entry;
-        if (!expect(f[entryPath], entryNames[entryPath], Kind::String).isValid())
+        const PlistNode path = nodeOf(ids[entryPath]);
+        if (!expect(path, entryNames[entryPath], Kind::String).isValid())
             fail(QStringLiteral("a file entry has no \"path\""));
-        f[entryPath].stringInto(e.path);
-        e.bytes = readInteger(f[entryBytes], entryNames[entryBytes]);
-        e.modified = readDate(f[entryModified], entryNames[entryModified]);
-        e.arrived = readDate(f[entryArrived], entryNames[entryArrived], e.modified);
-        if (expect(f[entryKind], entryNames[entryKind], Kind::String).isValid())
-            e.kind = m_kinds.get(f[entryKind], [](const PlistNode& k) { return *k.string(); });
-        else
+        path.stringInto(e.path);
+        e.bytes = integerAt(ids[entryBytes], entryNames[entryBytes]);
+        e.modified = readDate(nodeOf(ids[entryModified]), entryNames[entryModified]);
+        e.arrived = readDate(nodeOf(ids[entryArrived]), entryNames[entryArrived], e.modified);
+        // Kinds are a few shared strings: known by their number, they are not read again.
+        if (ids[entryKind] == PlistNode::noObject) {
             e.kind = m_other;
-        e.isPackage = readBool(f[entryIsPackage], entryNames[entryIsPackage]);
+        } else {
+            e.kind = m_kinds.get(ids[entryKind], [this](std::uint64_t id) {
+                const PlistNode kind = m_reader.node(id);
+                return *expect(kind, entryNames[entryKind], Kind::String).string();
+            });
+        }
+        e.isPackage = boolAt(ids[entryIsPackage], entryNames[entryIsPackage]);
     }
 
     // The entries of one list of the record of `folder`, named relative to it where they are below it.
@@ -386,6 +517,8 @@ private:
         return out;
     }
 
+    const PropertyListReader& m_reader;
+    ByObject<Small> m_smalls;
     Fields<recordFieldCount> m_recordFields{recordNames};
     Fields<2> m_statFields{statNames};
     Fields<6> m_entryFields{entryNames};
@@ -528,13 +661,20 @@ private:
     std::uint64_t m_tableDone = 0;
 };
 
-void readDirectories(const PlistNode& dirs, StorageSnapshot& s,
+void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, StorageSnapshot& s,
                      const std::function<void(std::uint64_t, std::uint64_t)>& release)
 {
     const qsizetype count = dirs.count();
     s.directories.reserve(count);
     constexpr qsizetype roundSize = 4096;
-    RecordDecoder own;
+    Shared shared;
+    RecordDecoder own(reader, shared);
+    // A decoder per helper, kept from round to round: what it learned of keys and shared strings
+    // spares it reading their pages again.
+    const int helpers = count > Round::slice ? decodePool().maxThreadCount() : 0;
+    auto decoders = std::make_shared<std::vector<std::unique_ptr<RecordDecoder>>>();
+    for (int h = 0; h < helpers; ++h)
+        decoders->push_back(std::make_unique<RecordDecoder>(reader, shared));
     PageRelease pages(dirs, release);
     for (qsizetype first = 0; first < count; first += roundSize) {
         auto round = std::make_shared<Round>();
@@ -543,14 +683,11 @@ void readDirectories(const PlistNode& dirs, StorageSnapshot& s,
         round->end = std::min(first + roundSize, count);
         round->folders.resize(std::size_t(round->end - first));
         round->records.resize(std::size_t(round->end - first));
-        // Helpers decode with their own decoders; one that starts after the round is over finds
-        // nothing left and never touches the records.
-        const int helpers = round->end - first > Round::slice ? decodePool().maxThreadCount() : 0;
-        for (int h = 0; h < helpers; ++h) {
+        // Every helper that starts is waited for, so a decoder is never used by two rounds at once.
+        for (int h = 0; h < helpers && round->end - first > Round::slice; ++h) {
             round->busy.fetch_add(1);
-            const bool started = decodePool().tryStart([round] {
-                RecordDecoder decoder;   // its memory of object numbers holds for this document only
-                round->work(decoder);
+            const bool started = decodePool().tryStart([round, decoders, h] {
+                round->work(*(*decoders)[std::size_t(h)]);
                 std::lock_guard guard(round->lock);
                 if (round->busy.fetch_sub(1) == 1)
                     round->idle.notify_all();
@@ -567,6 +704,9 @@ void readDirectories(const PlistNode& dirs, StorageSnapshot& s,
             fail(round->failure);
         for (std::size_t k = 0; k < round->records.size(); ++k)
             s.directories.emplace(std::move(round->folders[k]), std::move(round->records[k]));
+        own.shareInto(shared);
+        for (const auto& decoder : *decoders)
+            decoder->shareInto(shared);
         pages.before(round->end);
     }
 }
@@ -592,12 +732,16 @@ std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QStrin
         const PlistNode root = reader.root();
         if (!root.isDictionary() || !root.claim())
             fail(QStringLiteral("the index is not a dictionary"));
+        Fields<rootFieldCount>::Ids ids;
+        Fields<rootFieldCount>(rootNames).collect(reader, root, ids);
         std::array<PlistNode, rootFieldCount> f;
-        Fields<rootFieldCount>(rootNames).collect(root, f);
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            f[k] = ids[k] == PlistNode::noObject ? PlistNode() : reader.node(ids[k]);
         StorageSnapshot s;
         const PlistNode& dirs = enter(f[rDirectories], rootNames[rDirectories], Kind::Dictionary);
-        readDirectories(dirs, s, done);
-        RecordDecoder decoder;
+        readDirectories(reader, dirs, s, done);
+        const Shared none;
+        RecordDecoder decoder(reader, none);
         s.inaccessible = decoder.strings(f[rInaccessible], rootNames[rInaccessible]);
         s.downloadsFolders = decoder.strings(f[rDownloadsFolders], rootNames[rDownloadsFolders]);
         const PlistNode& roots = enter(f[rRoots], rootNames[rRoots], Kind::Array);
