@@ -83,7 +83,7 @@ public:
 
     PlistNode() = default;
 
-    Kind kind() const;
+    inline Kind kind() const;
     bool isValid() const { return kind() != Kind::Invalid; }
     bool isDictionary() const { return kind() == Kind::Dictionary; }
     bool isArray() const { return kind() == Kind::Array; }
@@ -147,7 +147,7 @@ private:
     PlistNode lookup(const Unit* key, qsizetype size) const;
     struct VariantCache;
     QVariant toVariant(VariantCache& cache, int depth) const;
-    bool current() const;
+    inline bool current() const;
     const PropertyListReader* m_reader = nullptr;
     std::uint64_t m_object = 0;
     std::uint64_t m_body = 0;      // offset of the value's body
@@ -193,7 +193,34 @@ private:
     friend class PlistNode;
     struct State;
     std::unique_ptr<State> d;
+    // The open document's number (0: none), beside d for the nodes' inline checks.
+    std::uint32_t m_generation = 0;
 };
+
+// A handle outliving a re-open of its reader must not read out of bounds.
+bool PlistNode::current() const
+{
+    return m_reader && m_generation == m_reader->m_generation;
+}
+
+PlistNode::Kind PlistNode::kind() const
+{
+    if (!current())
+        return Kind::Invalid;
+    // The format's markers, by their high nibble (see PropertyListFormat.h).
+    switch (m_marker >> 4) {
+    case 0x0: return Kind::Boolean;
+    case 0x1: return Kind::Integer;
+    case 0x2: return Kind::Real;
+    case 0x3: return Kind::Date;
+    case 0x4: return Kind::Data;
+    case 0x5:
+    case 0x6: return Kind::String;
+    case 0xA: return Kind::Array;
+    case 0xD: return Kind::Dictionary;
+    default: return Kind::Invalid;
+    }
+}
 
 class PropertyList {
 public:

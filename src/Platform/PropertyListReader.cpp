@@ -197,12 +197,14 @@ PropertyListReader::~PropertyListReader() = default;
 bool PropertyListReader::open(QByteArray bytes, QString* errorOut, Check checking)
 {
     d = std::make_unique<State>();
+    m_generation = 0;
     State& s = *d;
     const char* error = nullptr;
     auto fail = [&](const char* message) {
         if (errorOut)
             *errorOut = QString::fromLatin1(message);
         d = std::make_unique<State>();
+        m_generation = 0;
         return false;
     };
 
@@ -241,6 +243,7 @@ bool PropertyListReader::open(QByteArray bytes, QString* errorOut, Check checkin
         const std::size_t words = std::size_t((count + 63) / 64);
         s.claimed = std::make_unique<std::atomic<std::uint64_t>[]>(words);
         s.ok = true;
+        m_generation = s.generation;
         return true;
     }
 
@@ -303,6 +306,7 @@ bool PropertyListReader::open(QByteArray bytes, QString* errorOut, Check checkin
         }
     }
     s.ok = true;
+    m_generation = s.generation;
     return true;
 }
 
@@ -358,30 +362,6 @@ PlistNode::PlistNode(const PropertyListReader* reader, std::uint64_t object)
     m_marker = h.marker;
 }
 
-bool PlistNode::current() const
-{
-    // A handle outliving a re-open of its reader must not read out of bounds.
-    return m_reader && m_generation == m_reader->d->generation;
-}
-
-PlistNode::Kind PlistNode::kind() const
-{
-    if (!current())
-        return Kind::Invalid;
-    switch (m_marker & 0xF0) {
-    case 0x00: return Kind::Boolean;
-    case MarkerInt: return Kind::Integer;
-    case MarkerReal: return Kind::Real;
-    case 0x30: return Kind::Date;
-    case MarkerData: return Kind::Data;
-    case MarkerAscii:
-    case MarkerUtf16: return Kind::String;
-    case MarkerArray: return Kind::Array;
-    case MarkerDict: return Kind::Dictionary;
-    default: return Kind::Invalid;
-    }
-}
-
 namespace {
 
 void decodeStringInto(const std::uint8_t* p, std::uint8_t marker, std::uint64_t count, QString& out)
@@ -389,14 +369,19 @@ void decodeStringInto(const std::uint8_t* p, std::uint8_t marker, std::uint64_t 
     if ((marker & 0xF0) == MarkerAscii) {
         // Plain ASCII (nearly always) widens byte by byte; anything else is read as UTF-8.
         const qsizetype n = qsizetype(count);
-        std::uint8_t high = 0;
-        for (qsizetype i = 0; i < n; ++i)
+        std::uint64_t high = 0;
+        qsizetype i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            high |= word;
+        }
+        for (; i < n; ++i)
             high |= p[i];
-        if (high < 0x80) {
-            out.resize(n);
-            char16_t* o = reinterpret_cast<char16_t*>(out.data());
-            for (qsizetype i = 0; i < n; ++i)
-                o[i] = p[i];
+        if (!(high & 0x8080808080808080ull)) {
+            // Into the room `out` has already (Qt widens Latin-1 with vector instructions).
+            out.resize(0);
+            out.append(QLatin1StringView(reinterpret_cast<const char*>(p), n));
             return;
         }
         out = QString::fromUtf8(reinterpret_cast<const char*>(p), n);

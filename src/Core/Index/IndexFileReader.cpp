@@ -164,29 +164,100 @@ private:
     std::size_t m_used = 0;
 };
 
-// Values made once per object and shared by every use: map keys, day keys, kinds. Like keys, an
-// object known here is not read again. What one decoder learns in a round is handed to all of them
-// for the next (shareInto), so that only the decoder of the record that holds a shared value's
-// first use reads it, before the value's page is given back.
+// A table from object numbers to what they were read as: open addressing, no allocation per entry.
+// It stops growing at `limit` entries (a damaged file's odd values are then read each time).
 template <typename T>
-class ByObject {
+class IdTable {
 public:
-    using Map = std::unordered_map<std::uint64_t, T>;
-    explicit ByObject(const Map& shared) : m_shared(shared) {}
+    static constexpr std::size_t limit = 1 << 16;
 
     const T* find(std::uint64_t id) const
     {
-        auto known = m_shared.find(id);
-        if (known != m_shared.end())
-            return &known->second;
-        auto it = m_made.find(id);
-        return it != m_made.end() ? &it->second : nullptr;
+        if (m_slots.empty())
+            return nullptr;
+        for (std::size_t i = slot(id);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].id == id + 1)
+                return &m_slots[i].value;
+            if (m_slots[i].id == 0)
+                return nullptr;
+        }
     }
 
     void put(std::uint64_t id, const T& value)
     {
-        if (m_made.size() + m_shared.size() < limit)
-            m_made.emplace(id, value);
+        if (m_used >= limit)
+            return;
+        if (2 * (m_used + 1) > m_slots.size())
+            grow();
+        std::size_t i = slot(id);
+        for (; m_slots[i].id; i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i].id == id + 1)
+                return;
+        m_slots[i] = Slot{id + 1, value};
+        ++m_used;
+    }
+
+    std::size_t size() const { return m_used; }
+
+    template <typename Visit>
+    void forEach(Visit&& visit) const
+    {
+        for (const Slot& s : m_slots)
+            if (s.id)
+                visit(s.id - 1, s.value);
+    }
+
+    void clear()
+    {
+        if (m_used) {
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_used = 0;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id = 0;   // + 1; 0 = empty
+        T value{};
+    };
+    std::size_t slot(std::uint64_t id) const
+    {
+        return std::size_t((id * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        m_used = 0;
+        for (const Slot& s : old)
+            if (s.id)
+                put(s.id - 1, s.value);
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
+// Values made once per object and shared by every use: map keys, day keys, kinds, small numbers.
+// An object known here is not read again. What one decoder learns in a round is handed to all of
+// them for the next (shareInto), so that only the decoder of the record that holds a shared value's
+// first use reads it, before the value's page is given back.
+template <typename T>
+class ByObject {
+public:
+    using Map = IdTable<T>;
+    explicit ByObject(const Map& shared) : m_shared(shared) {}
+
+    const T* find(std::uint64_t id) const
+    {
+        if (const T* known = m_shared.find(id))
+            return known;
+        return m_made.find(id);
+    }
+
+    void put(std::uint64_t id, const T& value)
+    {
+        if (m_made.size() + m_shared.size() < Map::limit)
+            m_made.put(id, value);
     }
 
     template <typename Make>
@@ -202,14 +273,11 @@ public:
     // Between rounds, with no decoder at work.
     void shareInto(Map& shared)
     {
-        for (auto& [id, value] : m_made)
-            if (shared.size() < limit)
-                shared.emplace(id, std::move(value));
+        m_made.forEach([&](std::uint64_t id, const T& value) { shared.put(id, value); });
         m_made.clear();
     }
 
 private:
-    static constexpr std::size_t limit = 1 << 16;
     const Map& m_shared;
     Map m_made;
 };
@@ -280,6 +348,7 @@ public:
             fail(QStringLiteral("a folder record is not a dictionary"));
         if (!node.claim())
             fail(QStringLiteral("a folder record is shared or cyclic"));
+        m_record = node.id();
         Fields<recordFieldCount>::Ids ids;
         m_recordFields.collect(m_reader, node, ids);
         // Containers are read through nodes; shared scalars by their numbers, mostly without reading them.
@@ -371,8 +440,10 @@ private:
 
     Small small(std::uint64_t id)
     {
-        if (const Small* known = m_smalls.find(id))
-            return *known;
+        // A number written after the record began is one of its own: no earlier record shared it.
+        if (id < m_record)
+            if (const Small* known = m_smalls.find(id))
+                return *known;
         const PlistNode n = m_reader.node(id);
         Small v;
         if (n.kind() == Kind::Boolean) {
@@ -518,6 +589,7 @@ private:
     }
 
     const PropertyListReader& m_reader;
+    std::uint64_t m_record = PlistNode::noObject;   // the object number of the record being read
     ByObject<Small> m_smalls;
     Fields<recordFieldCount> m_recordFields{recordNames};
     Fields<2> m_statFields{statNames};
