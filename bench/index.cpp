@@ -175,8 +175,12 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    if (argc > 2 && QByteArray(argv[1]) == "--read")
-        return IndexFile::load(QString::fromLocal8Bit(argv[2])).loaded ? 0 : 1;
+    if (argc > 2 && QByteArray(argv[1]) == "--read") {
+        // Ends without taking the read index apart: a program that reads it keeps it.
+        const IndexFile::LoadResult read = IndexFile::load(QString::fromLocal8Bit(argv[2]));
+        std::fflush(stdout);
+        ::_exit(read.loaded ? 0 : 1);
+    }
     if (argc > 3 && QByteArray(argv[1]) == "--rewrite") {
         const auto loaded = IndexFile::load(QString::fromLocal8Bit(argv[2]));
         return loaded.loaded && IndexFile::save(QString::fromLocal8Bit(argv[3]), loaded.snapshot) ? 0 : 1;

@@ -113,9 +113,11 @@ public:
     // The object numbers of a dictionary entry's key and value, without reading those objects (a
     // decoder that knows what a number means reads nothing more); noObject when out of range.
     static constexpr std::uint64_t noObject = ~std::uint64_t(0);
-    std::uint64_t keyIdAt(qsizetype index) const;
-    std::uint64_t valueIdAt(qsizetype index) const;
-    std::uint64_t idAt(qsizetype index) const;   // an array element's
+    std::uint64_t keyIdAt(qsizetype index) const { return refAt(Kind::Dictionary, index, 0); }
+    std::uint64_t valueIdAt(qsizetype index) const { return refAt(Kind::Dictionary, index, m_count); }
+    std::uint64_t idAt(qsizetype index) const { return refAt(Kind::Array, index, 0); }   // an array element's
+    // A dictionary's key and value numbers all at once (`keys` and `values` hold count() each).
+    void entryIds(std::uint64_t* keys, std::uint64_t* values) const;
 
     // The value's object number in its document. Writers store a key (and often a short string) once
     // and refer to it wherever it is used, so a decoder can remember what a number meant.
@@ -148,6 +150,7 @@ private:
     struct VariantCache;
     QVariant toVariant(VariantCache& cache, int depth) const;
     inline bool current() const;
+    std::uint64_t refAt(Kind container, qsizetype index, std::uint64_t skip) const;
     const PropertyListReader* m_reader = nullptr;
     std::uint64_t m_object = 0;
     std::uint64_t m_body = 0;      // offset of the value's body

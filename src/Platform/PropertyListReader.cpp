@@ -529,25 +529,22 @@ PlistNode PlistNode::valueAt(qsizetype index) const
     return element(Kind::Dictionary, index, true);
 }
 
-std::uint64_t PlistNode::keyIdAt(qsizetype index) const
+std::uint64_t PlistNode::refAt(Kind container, qsizetype index, std::uint64_t skip) const
 {
-    if (kind() != Kind::Dictionary || index < 0 || std::uint64_t(index) >= m_count)
+    if (kind() != container || index < 0 || std::uint64_t(index) >= m_count)
         return noObject;
-    return m_reader->d->ref(m_body, std::uint64_t(index));
+    return m_reader->d->ref(m_body, skip + std::uint64_t(index));
 }
 
-std::uint64_t PlistNode::idAt(qsizetype index) const
+void PlistNode::entryIds(std::uint64_t* keys, std::uint64_t* values) const
 {
-    if (kind() != Kind::Array || index < 0 || std::uint64_t(index) >= m_count)
-        return noObject;
-    return m_reader->d->ref(m_body, std::uint64_t(index));
-}
-
-std::uint64_t PlistNode::valueIdAt(qsizetype index) const
-{
-    if (kind() != Kind::Dictionary || index < 0 || std::uint64_t(index) >= m_count)
-        return noObject;
-    return m_reader->d->ref(m_body, m_count + std::uint64_t(index));
+    if (kind() != Kind::Dictionary)
+        return;
+    const auto& s = *m_reader->d;
+    for (std::uint64_t i = 0; i < m_count; ++i) {
+        keys[i] = s.ref(m_body, i);
+        values[i] = s.ref(m_body, m_count + i);
+    }
 }
 
 PlistNode::Place PlistNode::place() const

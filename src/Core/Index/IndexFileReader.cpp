@@ -129,10 +129,15 @@ public:
     {
         out.fill(PlistNode::noObject);
         const qsizetype n = dict.count();
+        if (n > qsizetype(m_keys.size())) {
+            m_keys.resize(std::size_t(n));
+            m_values.resize(std::size_t(n));
+        }
+        dict.entryIds(m_keys.data(), m_values.data());
         for (qsizetype i = 0; i < n; ++i) {
-            const int f = field(reader, dict.keyIdAt(i));
+            const int f = field(reader, m_keys[std::size_t(i)]);
             if (f >= 0 && out[std::size_t(f)] == PlistNode::noObject)
-                out[std::size_t(f)] = dict.valueIdAt(i);
+                out[std::size_t(f)] = m_values[std::size_t(i)];
         }
     }
 
@@ -160,6 +165,8 @@ private:
         int field = -1;
     };
     const std::array<L, N>& m_names;
+    std::vector<std::uint64_t> m_keys;
+    std::vector<std::uint64_t> m_values;
     std::array<Slot, 256> m_slots{};
     std::size_t m_used = 0;
 };
