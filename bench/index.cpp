@@ -7,6 +7,8 @@
 //   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
 //                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
+//   bench_index --rewrite <index> <out>     read an index file and write what was read to <out> (to compare
+//                                           what two builds read from the same file)
 //
 // Peak memory of a walk is the process's high-water mark, reset before each walk; the peers' are
 // their own (wait4). Quote the machine's load beside the figures: it is printed at the start and end.
@@ -161,6 +163,18 @@ void compare(const QString& title, const Figures& walk, const QString& folder)
     }
 }
 
+// The process's resident memory now (VmRSS).
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,8 +185,16 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    if (argc > 2 && QByteArray(argv[1]) == "--read")
-        return IndexFile::load(QString::fromLocal8Bit(argv[2])).loaded ? 0 : 1;
+    if (argc > 2 && QByteArray(argv[1]) == "--read") {
+        // Ends without taking the read index apart: a program that reads it keeps it.
+        const IndexFile::LoadResult read = IndexFile::load(QString::fromLocal8Bit(argv[2]));
+        std::fflush(stdout);
+        ::_exit(read.loaded ? 0 : 1);
+    }
+    if (argc > 3 && QByteArray(argv[1]) == "--rewrite") {
+        const auto loaded = IndexFile::load(QString::fromLocal8Bit(argv[2]));
+        return loaded.loaded && IndexFile::save(QString::fromLocal8Bit(argv[3]), loaded.snapshot) ? 0 : 1;
+    }
     if (argc > 2 && QByteArray(argv[1]) == "--file") {
         const QString path = QString::fromLocal8Bit(argv[2]);
         QElapsedTimer timer;
@@ -180,7 +202,11 @@ int main(int argc, char** argv)
         const auto loaded = IndexFile::load(path);
         qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
+<<<<<<< HEAD
         qmbench::report("index file: resident once read (the loaded index held)", residentBytes() / 1048576.0, "MiB");
+=======
+        qmbench::report("index file: memory held with the read index", residentBytes() / 1048576.0, "MiB");
+>>>>>>> read26
         QTemporaryDir temp;
         const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
         resetPeak();
