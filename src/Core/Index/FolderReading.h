@@ -421,11 +421,14 @@ inline bool shouldSkipChild(const QString& path, const QString& name, const std:
 
 
 
-inline DirectoryAggregate openRecord(const QString& path, const ScanContext& context, bool hasRepository)
+// A folder's empty record. `userByName`: the folder is known to be the user's own already (see
+// IndexScope::isUserChildOfUser), so its whole path is not judged again.
+inline DirectoryAggregate openRecord(const QString& path, const ScanContext& context, bool hasRepository,
+                                     bool userByName = false)
 {
     DirectoryAggregate record;
     record.folder.path = path;
-    const auto v = IndexScope::verdict(path, context.configuration);
+    const auto v = userByName ? IndexScope::DirectoryVerdict::user() : IndexScope::verdict(path, context.configuration);
     using K = IndexScope::DirectoryVerdict::Kind;
     switch (v.kind) {
     case K::excluded: record.scope = ScopeMark::excluded(v.rule); break;

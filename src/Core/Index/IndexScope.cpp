@@ -339,6 +339,29 @@ QString IndexScope::homeTrash(const QString& home)
     return normalise(home) + QStringLiteral("/.local/share/Trash");
 }
 
+bool IndexScope::isUserChildOfUser(const QString& path, QStringView name, const Configuration& configuration)
+{
+    // A name without a dot is not hidden, has no extension (no package or library) and is no Trash.
+    if (name.isEmpty() || name.contains(u'.') || !path.endsWith(name))
+        return false;
+    const QStringView parent = QStringView(path).first(path.size() - name.size());
+    if (parent.size() < 2 || !parent.endsWith(u'/') || path.contains(u"//"))
+        return false;
+    // The parent's own name: the folders in a DerivedData folder are blocks of their own.
+    const QStringView parentName = parent.first(parent.size() - 1).mid(parent.lastIndexOf(u'/', parent.size() - 2) + 1);
+    const auto known = [](const QSet<QString>& set, QStringView n) {
+        return set.contains(QString::fromRawData(n.data(), n.size()));
+    };
+    if (known(derivedDataNames(), parentName) || known(derivedDataNames(), name) || known(buildFolderNames(), name))
+        return false;
+    // The parent passed every whole-path rule; the child is caught by one only where it is that folder.
+    const HomeFolders& h = homeFolders(configuration.home);
+    if (path == h.simulatorCaches || path == h.trash || h.libraryFolders.contains(path)
+        || configuration.userFolders.contains(path))
+        return false;
+    return true;
+}
+
 bool IndexScope::countsAsActivity(const QString& directory, const Configuration& configuration)
 {
     const QString p = normalise(directory);
