@@ -32,6 +32,7 @@ struct WalkPart {
     static constexpr std::size_t batch = 64;
     WalkTable& table;
     std::vector<std::pair<QString, DirectoryAggregate>> finished{};
+    std::vector<CountedFile> files{};   // the folder being listed's, counted once it is listed
     qint64 seen = 0;
 
     void put(QString path, DirectoryAggregate&& record)
@@ -85,6 +86,9 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
 {
     const ScanContext& context = rules.context;
     StorageScanner::Pace& pace = rules.pace;
+    KnownExtensions::here().forgetIfMany();
+    std::vector<CountedFile>& files = out.files;
+    files.clear();
     Listing listing;
     readListing(fd, listing);
     std::optional<DirectoryAggregate> record;
@@ -148,8 +152,7 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
                 const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace, &context.mountPoints) : 0;
                 if (child >= 0)
                     ::close(child);
-                parent.add(factsFor(item.name, s, bytes, true), rules.now, rules.todayIndex, counts(parent, item.name),
-                           &context.clock);
+                files.push_back(countedFor(item.name, s, bytes, true, counts(parent, item.name)));
             } else if (StorageScanner::isBuildRoot(item.name, path, namesNow())) {
                 const int child = openChild(fd, listing.raw(item));
                 QString blockPath(entryPath.constData(), entryPath.size());
@@ -161,9 +164,8 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
                 subfolders.push_back(Subfolder{listing.raw(item), QString(entryPath.constData(), entryPath.size())});
             }
         } else if (s.isRegular) {
-            DirectoryAggregate& parent = recordNow();
-            parent.add(factsFor(item.name, s, onDiskBytes(s), false), rules.now, rules.todayIndex,
-                       counts(parent, item.name), &context.clock);
+            const DirectoryAggregate& parent = recordNow();
+            files.push_back(countedFor(item.name, s, onDiskBytes(s), false, counts(parent, item.name)));
             if (++ticks == ticksPerReport) {
                 pace.tick(path, ticks);
                 ticks = 0;
@@ -174,6 +176,8 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
         pace.tick(path, ticks);
     if (!record)
         return false;
+    if (!files.empty())
+        record->add(files, rules.now, rules.todayIndex, &context.clock);
     const bool user = record->scope.isUser();
     record->squeeze();
     out.put(path, std::move(*record));

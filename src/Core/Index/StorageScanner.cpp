@@ -209,6 +209,7 @@ bool StorageScanner::isBuildRoot(const QString& name, const QString& parent, con
 DirectoryAggregate StorageScanner::collapsedAggregate(const QString& path, const ScanContext& context, Instant now,
                                                       qint64 todayIndex, Pace* pace)
 {
+    KnownExtensions::here().forgetIfMany();
     const int fd = openPath(path, false);
     DirectoryAggregate record = collapsedAt(fd, path, context, now, todayIndex, pace);
     if (fd >= 0)
