@@ -395,9 +395,16 @@ bool DirectoryAggregate::count(const File& entry, QStringView name, const QStrin
     }
     if (entry.isPackage)
         packages.insert(name.toString(), bytes);
-    if (!scope.isBuild() && name.size() <= 16) {
-        static const QStringList projectMarkers(StorageScanner::projectMarkers().begin(),
-                                                StorageScanner::projectMarkers().end());
+    static const QStringList projectMarkers(StorageScanner::projectMarkers().begin(),
+                                            StorageScanner::projectMarkers().end());
+    // A marker matches only a name of its length.
+    static const quint32 markerLengths = [] {
+        quint32 bits = 0;
+        for (const QString& marker : projectMarkers)
+            bits |= marker.size() < 32 ? quint32(1) << marker.size() : 0;
+        return bits;
+    }();
+    if (!scope.isBuild() && name.size() <= 16 && (markerLengths & (quint32(1) << name.size()))) {
         for (const QString& marker : projectMarkers)
             if (IndexScope::equalsIgnoringCase(name, marker)) {
                 if (!markers.contains(marker))
