@@ -3,7 +3,10 @@
 // same cores: wall and CPU seconds and peak memory of each, and the walk's ratio to each.
 //
 //   bench_index <folder> [--keep <index file path>] [--paced]
-//   bench_index <folder> --walk-only        one unpaced walk and nothing else (for profiling)
+//   bench_index <folder> --walk-only [--at <ISO date>] [--keep <index file>]
+//                                           one unpaced walk and nothing else (for profiling); with
+//                                           --at the walk's clock is fixed, so that the files two
+//                                           builds keep can be compared byte for byte
 //   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
 //                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
@@ -70,13 +73,15 @@ void printLoad(const char* when)
         std::printf("load average %s: %s", when, f.readLine().constData());
 }
 
-Run scanOnce(const QString& folder, double breath)
+Run scanOnce(const QString& folder, double breath, const QDateTime& at = {})
 {
     StorageScanner::setStoredBreath(breath);
     const VolumeIdentity volume{"/", "File System", "/", true, true};
     const QList<IndexRoot> roots{IndexRoot{folder, volume, false}};
-    const ScanContext context(IndexScope::Configuration({}, {}, false, QDir::homePath()), {}, roots, {},
-                              QStringList{}, LocalClock::around(QDateTime::currentDateTimeUtc()));
+    ScanContext context(IndexScope::Configuration({}, {}, false, QDir::homePath()), {}, roots, {}, QStringList{},
+                        LocalClock::around(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
+    if (at.isValid())
+        context.wall.read = [at] { return at; };
     Run run;
     resetPeak();
     const double cpu0 = qmbench::cpuSeconds();
@@ -225,18 +230,25 @@ int main(int argc, char** argv)
     }
     const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QString keep;
+    QDateTime at;
     bool paced = false;
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--at" && i + 1 < argc)
+            at = QDateTime::fromString(QString::fromLocal8Bit(argv[++i]), Qt::ISODate);
         else if (QByteArray(argv[i]) == "--paced")
             paced = true;
     }
     if (argc > 2 && QByteArray(argv[2]) == "--walk-only") {
-        const Run run = scanOnce(folder, 0);
+        const Run run = scanOnce(folder, 0, at);
         qmbench::report("unpaced walk: wall", run.figures.wall, "s");
         qmbench::report("unpaced walk: CPU", run.figures.cpu, "s");
         qmbench::report("unpaced walk: peak memory", run.figures.peakMiB, "MiB");
+        if (!keep.isEmpty() && !IndexFile::save(keep, run.snapshot)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(keep));
+            return 1;
+        }
         return 0;
     }
 
