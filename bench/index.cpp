@@ -207,11 +207,7 @@ int main(int argc, char** argv)
         const auto loaded = IndexFile::load(path);
         qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
-<<<<<<< HEAD
         qmbench::report("index file: resident once read (the loaded index held)", residentBytes() / 1048576.0, "MiB");
-=======
-        qmbench::report("index file: memory held with the read index", residentBytes() / 1048576.0, "MiB");
->>>>>>> read26
         QTemporaryDir temp;
         const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
         resetPeak();
