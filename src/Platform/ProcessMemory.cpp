@@ -1,0 +1,14 @@
+#include "Platform/ProcessMemory.h"
+
+#include <malloc.h>
+
+namespace qm::ProcessMemory {
+
+void configure() {}
+
+void returnFreed()
+{
+    ::malloc_trim(0);
+}
+
+} // namespace qm::ProcessMemory
