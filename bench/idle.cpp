@@ -25,6 +25,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace qm;
 
@@ -103,7 +104,7 @@ void dashboardParts(const StorageIndex& index, const QString& home)
 void stages(const QString& store, const QString& home)
 {
     QThreadPool pool;
-    StorageSnapshot records;
+    static StorageSnapshot records;
     pool.start([&] {
         IndexFile::LoadResult loaded = IndexFile::load(store);
         loaded.snapshot.sanitise();
@@ -120,7 +121,7 @@ void stages(const QString& store, const QString& home)
     inputs.now = DayIndex::referenceSeconds(now);
     inputs.today = DayIndex::index(now);
     inputs.home = home;
-    IndexDerived derived;
+    static IndexDerived derived;
     pool.start([&] { derived = DashboardPublication::build(inputs, makeCancelToken()); });
     pool.waitForDone();
     ProcessMemory::returnFreed();
@@ -135,7 +136,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_idle <index file> <home folder>\n");
         return 2;
     }
-    ProcessMemory::configure();
     QCoreApplication app(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString home = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -149,7 +149,9 @@ int main(int argc, char** argv)
     memoryLines(QStringLiteral("at start"));
     if (argc > 3 && qstrcmp(argv[3], "--stages") == 0) {
         stages(store, home);
-        return 0;
+        // Ends holding both, so that a heap profiler (heaptrack) lists what they hold as not freed.
+        std::fflush(stdout);
+        std::_Exit(0);
     }
 
     StorageIndex::Options options;
@@ -162,7 +164,13 @@ int main(int argc, char** argv)
         return DashboardPublication::build(inputs, stop);
     };
     // As the program does once a dashboard is published.
-    options.environment.dashboardPublished = [](const IndexDerived&, bool) { ProcessMemory::returnFreed(); };
+    double handBackMs = 0;
+    options.environment.dashboardPublished = [&handBackMs](const IndexDerived&, bool) {
+        QElapsedTimer handBack;
+        handBack.start();
+        ProcessMemory::returnFreed();
+        handBackMs = handBack.nsecsElapsed() / 1e6;
+    };
     QElapsedTimer t;
     t.start();
     auto index = std::make_unique<StorageIndex>(options);
@@ -173,12 +181,16 @@ int main(int argc, char** argv)
     }
     qmbench::report(QStringLiteral("loaded and dashboard published"), t.elapsed() / 1000.0, QStringLiteral("s"));
     qmbench::report(QStringLiteral("folder records"), double(index->snapshot().directories.size()), QString());
+    qmbench::report(QStringLiteral("handing the build's free heap back took"), handBackMs, QStringLiteral("ms"));
     spinUntil([&] { return index->watcher() && index->watcher()->isReady(); }, 600);
     spinUntil([] { return false; }, 2);
     memoryLines(QStringLiteral("idle"));
     qmbench::report(QStringLiteral("idle: peak resident so far"), mib(qmbench::peakRssBytes()), QStringLiteral("MiB"));
     // What stays resident of the free heap once it is handed back: pages shared with live blocks.
+    QElapsedTimer trim;
+    trim.start();
     ProcessMemory::returnFreed();
+    qmbench::report(QStringLiteral("idle, handing the free heap back took"), trim.nsecsElapsed() / 1e6, QStringLiteral("ms"));
     qmbench::report(QStringLiteral("idle, free heap handed back: resident"), mib(qmbench::rssBytes()),
                     QStringLiteral("MiB"));
 

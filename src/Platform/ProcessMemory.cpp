@@ -4,8 +4,6 @@
 
 namespace qm::ProcessMemory {
 
-void configure() {}
-
 void returnFreed()
 {
     ::malloc_trim(0);
