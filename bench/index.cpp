@@ -168,7 +168,6 @@ void compare(const QString& title, const Figures& walk, const QString& folder)
     }
 }
 
-
 } // namespace
 
 int main(int argc, char** argv)
