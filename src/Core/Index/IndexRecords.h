@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -153,6 +154,13 @@ struct RecordFolder {
     bool operator==(const RecordFolder&) const { return true; }
 };
 
+// A file a walk met directly in a folder, as that folder's record counts it (DirectoryAggregate::add).
+struct CountedFile {
+    FileFacts file;
+    const QString* kindExtension = nullptr;   // its "kind|ext" key, empty when its name has no extension
+    bool userContent = true;
+};
+
 // The measured record of one folder; counts only the folder's direct files.
 struct DirectoryAggregate {
     KindStats byKind;                           //  1 kind raw value -> stat
@@ -203,6 +211,8 @@ struct DirectoryAggregate {
              const LocalClock* clock = nullptr);
     // The same for a file directly in `folder`, met by a walk: its path is never made.
     void add(const FileFacts& file, Instant now, qint64 todayIndex, bool userContent, const LocalClock* clock);
+    // The same for each of a folder's files in the order met, the recent list kept once at the end.
+    void add(const std::vector<CountedFile>& files, Instant now, qint64 todayIndex, const LocalClock* clock);
     // Days here are always the current zone's; a clock of that zone only makes finding them cheaper.
     void addReclaimable(const FileEntry& entry, const LocalClock* zoneCache = nullptr);
     void insertRecent(const FileEntry& entry);
@@ -214,11 +224,13 @@ struct DirectoryAggregate {
     bool operator==(const DirectoryAggregate&) const = default;
 
 private:
-    template <typename File>
-    void count(const File& file, QStringView name, Instant now, qint64 todayIndex, bool userContent,
-               const LocalClock* clock);
-    template <typename File>
-    void countReclaimable(const File& file, QStringView name, const LocalClock* zoneCache);
+    // Counts one file, its figures added to the maps through `sink`; true when it belongs in the
+    // recent list, where it is kept unless `keepLater`.
+    template <typename File, typename Sink>
+    bool count(const File& file, QStringView name, const QString* kindExtension, Instant now, qint64 todayIndex,
+               bool userContent, const LocalClock* clock, Sink& sink, bool keepLater = false);
+    template <typename File, typename Sink>
+    void countReclaimable(const File& file, QStringView name, const LocalClock* zoneCache, Sink& sink);
     template <typename File>
     void keepRecent(const File& file);
 };
