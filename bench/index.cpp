@@ -57,6 +57,15 @@ struct Run {
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// What the process holds now (resident set), in bytes.
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
+}
+
 void printLoad(const char* when)
 {
     QFile f(QStringLiteral("/proc/loadavg"));
