@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace qm;
@@ -168,4 +169,30 @@ TEST(FlatMap, AppendingOutOfOrderStillSorts)
     packages.appendOrInsert(QStringLiteral("d.app"), 5);
     EXPECT_EQ(packages.keys(), (QStringList{"a.app", "b.app", "d.app"}));
     EXPECT_EQ(packages.value(QStringLiteral("d.app")), 5);
+}
+
+// Walking threads squeeze their records at once: keys met first on different threads at the same
+// time get one number each, and every map reads back its own keys.
+TEST(FlatMap, KeysInternedOnSeveralThreadsAtOnceReadBack)
+{
+    constexpr int threads = 4;
+    std::vector<KindStats> maps(threads * 50);
+    std::vector<KindStats> squeezed(maps.size());
+    for (std::size_t i = 0; i < maps.size(); ++i)
+        for (int k = 0; k < 20; ++k)
+            maps[i][QStringLiteral("kind|threaded %1").arg((int(i) * 7 + k) % 300)] = {k, qint64(i)};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (std::size_t i = std::size_t(t); i < maps.size(); i += threads) {
+                squeezed[i] = maps[i];
+                squeezed[i].squeeze();
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entriesOf(squeezed[i]), entriesOf(maps[i]));
+    }
 }
