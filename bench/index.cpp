@@ -7,8 +7,11 @@
 //                                           one unpaced walk and nothing else (for profiling); with
 //                                           --at the walk's clock is fixed, so that the files two
 //                                           builds keep can be compared byte for byte
-//   bench_index --file <index file>         read an index file and write it again (for profiling)
+//   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
+//                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
+//   bench_index --rewrite <index> <out>     read an index file and write what was read to <out> (to compare
+//                                           what two builds read from the same file)
 //
 // Peak memory of a walk is the process's high-water mark, reset before each walk; the peers' are
 // their own (wait4). Quote the machine's load beside the figures: it is printed at the start and end.
@@ -54,6 +57,15 @@ struct Run {
 };
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// What the process holds now (resident set), in bytes.
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
+}
 
 void printLoad(const char* when)
 {
@@ -157,6 +169,18 @@ void compare(const QString& title, const Figures& walk, const QString& folder)
     }
 }
 
+// The process's resident memory now (VmRSS).
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,8 +191,16 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    if (argc > 2 && QByteArray(argv[1]) == "--read")
-        return IndexFile::load(QString::fromLocal8Bit(argv[2])).loaded ? 0 : 1;
+    if (argc > 2 && QByteArray(argv[1]) == "--read") {
+        // Ends without taking the read index apart: a program that reads it keeps it.
+        const IndexFile::LoadResult read = IndexFile::load(QString::fromLocal8Bit(argv[2]));
+        std::fflush(stdout);
+        ::_exit(read.loaded ? 0 : 1);
+    }
+    if (argc > 3 && QByteArray(argv[1]) == "--rewrite") {
+        const auto loaded = IndexFile::load(QString::fromLocal8Bit(argv[2]));
+        return loaded.loaded && IndexFile::save(QString::fromLocal8Bit(argv[3]), loaded.snapshot) ? 0 : 1;
+    }
     if (argc > 2 && QByteArray(argv[1]) == "--file") {
         const QString path = QString::fromLocal8Bit(argv[2]);
         QElapsedTimer timer;
@@ -176,12 +208,22 @@ int main(int argc, char** argv)
         const auto loaded = IndexFile::load(path);
         qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
+        qmbench::report("index file: resident once read (the loaded index held)", residentBytes() / 1048576.0, "MiB");
         QTemporaryDir temp;
+        const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
+        resetPeak();
+        const qint64 held = qmbench::peakRssBytes();
+        const double cpu = qmbench::cpuSeconds();
         timer.restart();
-        IndexFile::save(temp.path() + "/" + IndexFile::fileName(), loaded.snapshot);
+        const bool saved = IndexFile::save(out, loaded.snapshot);
         qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
+        qmbench::report("index file: write, CPU", qmbench::cpuSeconds() - cpu, "s");
+        qmbench::report("index file: peak memory while writing, above the index held",
+                        (qmbench::peakRssBytes() - held) / 1048576.0, "MiB");
+        if (!saved)
+            std::printf("index file written: NO\n");
         qmbench::report("index file: peak memory after writing", qmbench::peakRssBytes() / 1048576.0, "MiB");
-        return loaded.loaded ? 0 : 1;
+        return loaded.loaded && saved ? 0 : 1;
     }
     const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QString keep;

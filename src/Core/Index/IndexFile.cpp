@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 
 namespace qm {
@@ -94,239 +95,6 @@ void writeStrings(PropertyListWriter& w, const QStringList& list)
     for (const QString& s : list)
         w.writeString(s);
     w.end();
-}
-
-// ---- Reading: every present key must hold the right type, or the whole read fails.
-
-struct Failure {
-    QString message;
-};
-
-[[noreturn]] void fail(const QString& message) { throw Failure{message}; }
-
-PlistNode expect(const PlistNode& dict, L key, PlistNode::Kind kind)
-{
-    const PlistNode n = dict.value(key);
-    if (n.isValid() && n.kind() != kind)
-        fail(QStringLiteral("\"%1\" has the wrong type").arg(key));
-    return n;
-}
-
-bool readBool(const PlistNode& dict, L key, bool fallback = false)
-{
-    const PlistNode n = expect(dict, key, PlistNode::Kind::Boolean);
-    return n.isValid() ? *n.boolean() : fallback;
-}
-
-qint64 readInteger(const PlistNode& dict, L key, qint64 fallback = 0)
-{
-    const PlistNode n = expect(dict, key, PlistNode::Kind::Integer);
-    return n.isValid() ? *n.integer() : fallback;
-}
-
-double readDate(const PlistNode& dict, L key, double fallback = distantPast)
-{
-    const PlistNode n = expect(dict, key, PlistNode::Kind::Date);
-    return n.isValid() ? *n.dateSince2001() : fallback;
-}
-
-std::optional<QString> readString(const PlistNode& dict, L key)
-{
-    const PlistNode n = expect(dict, key, PlistNode::Kind::String);
-    if (!n.isValid())
-        return std::nullopt;
-    return *n.string();
-}
-
-qint64 integerKey(const QString& key)
-{
-    // Decimal text with an optional leading minus sign, nothing else.
-    const qsizetype start = key.startsWith(u'-') ? 1 : 0;
-    if (key.size() == start || key.size() - start > 19)
-        fail(QStringLiteral("map key \"%1\" is not an integer").arg(key));
-    for (qsizetype i = start; i < key.size(); ++i)
-        if (key[i] < u'0' || key[i] > u'9')
-            fail(QStringLiteral("map key \"%1\" is not an integer").arg(key));
-    bool ok = false;
-    const qint64 v = key.toLongLong(&ok);
-    if (!ok)
-        fail(QStringLiteral("map key \"%1\" is not an integer").arg(key));
-    return v;
-}
-
-CategoryStat readStat(const PlistNode& node)
-{
-    if (!node.isDictionary())
-        fail(QStringLiteral("a count and size is not a dictionary"));
-    const PlistNode c = expect(node, L("count"), PlistNode::Kind::Integer);
-    const PlistNode b = expect(node, L("bytes"), PlistNode::Kind::Integer);
-    if (!c.isValid() || !b.isValid())
-        fail(QStringLiteral("a count and size lacks \"count\" or \"bytes\""));
-    return CategoryStat{*c.integer(), *b.integer()};
-}
-
-KindStats readStats(const PlistNode& dict, L key)
-{
-    KindStats out;
-    const PlistNode n = expect(dict, key, PlistNode::Kind::Dictionary);
-    out.reserve(n.count());
-    for (qsizetype i = 0; i < n.count(); ++i)
-        out.appendOrInsert(n.keyAt(i), readStat(n.valueAt(i)));
-    return out;
-}
-
-DayStats readDayStats(const PlistNode& dict, L key)
-{
-    DayStats out;
-    const PlistNode n = expect(dict, key, PlistNode::Kind::Dictionary);
-    out.reserve(n.count());
-    for (qsizetype i = 0; i < n.count(); ++i)
-        out.appendOrInsert(integerKey(n.keyAt(i)), readStat(n.valueAt(i)));
-    return out;
-}
-
-std::optional<DayCounts> readDayCounts(const PlistNode& dict, L key)
-{
-    const PlistNode n = expect(dict, key, PlistNode::Kind::Dictionary);
-    if (!n.isValid())
-        return std::nullopt;
-    DayCounts out;
-    for (qsizetype i = 0; i < n.count(); ++i) {
-        const PlistNode v = n.valueAt(i);
-        if (v.kind() != PlistNode::Kind::Integer)
-            fail(QStringLiteral("\"%1\" holds a value that is not an integer").arg(key));
-        out.appendOrInsert(integerKey(n.keyAt(i)), *v.integer());
-    }
-    return out;
-}
-
-// A current key, else its legacy name, else empty.
-DayCounts readDayCounts(const PlistNode& dict, L key, L legacy)
-{
-    if (auto current = readDayCounts(dict, key))
-        return *current;
-    return readDayCounts(dict, legacy).value_or(DayCounts{});
-}
-
-FileEntry readEntry(const PlistNode& node)
-{
-    if (!node.isDictionary())
-        fail(QStringLiteral("a file entry is not a dictionary"));
-    FileEntry e;
-    const auto path = readString(node, L("path"));
-    if (!path)
-        fail(QStringLiteral("a file entry has no \"path\""));
-    e.path = *path;
-    e.bytes = readInteger(node, L("bytes"));
-    e.modified = readDate(node, L("modified"));
-    e.arrived = readDate(node, L("arrived"), e.modified);
-    e.kind = readString(node, L("kind")).value_or(QStringLiteral("other"));
-    e.isPackage = readBool(node, L("isPackage"));
-    return e;
-}
-
-// The entries of one list of the record of `folder`, named relative to it where they are below it.
-FileList readEntries(const PlistNode& dict, L key, const QString& folder)
-{
-    FileList out;
-    const PlistNode n = expect(dict, key, PlistNode::Kind::Array);
-    if (n.count() == 0)
-        return out;
-    out.append(readEntry(n.at(0)), folder);
-    out.reserve(n.count());
-    for (qsizetype i = 1; i < n.count(); ++i)
-        out.append(readEntry(n.at(i)), folder);
-    return out;
-}
-
-QStringList readStrings(const PlistNode& dict, L key)
-{
-    QStringList out;
-    const PlistNode n = expect(dict, key, PlistNode::Kind::Array);
-    for (qsizetype i = 0; i < n.count(); ++i) {
-        const PlistNode v = n.at(i);
-        if (v.kind() != PlistNode::Kind::String)
-            fail(QStringLiteral("\"%1\" holds a value that is not a string").arg(key));
-        out.append(*v.string());
-    }
-    return out;
-}
-
-DirectoryAggregate readRecord(const QString& folder, const PlistNode& node)
-{
-    if (!node.isDictionary())
-        fail(QStringLiteral("a folder record is not a dictionary"));
-    DirectoryAggregate r;
-    r.folder.path = folder;
-    r.byKind = readStats(node, L("byKind"));
-    r.byExtension = readStats(node, L("byExtension"));
-    r.notable = readEntries(node, L("notable"), folder);
-    r.ageByDay = readDayStats(node, L("ageByDay"));
-    r.ageBeyondWindow = readStats(node, L("ageBeyondWindow"));
-    r.touchedByDay = readDayCounts(node, L("touchedByDay"), L("modifiedByDay"));
-    r.bytesTouchedByDay = readDayCounts(node, L("bytesTouchedByDay"), L("bytesByDay"));
-    r.touchedByHour = readDayCounts(node, L("touchedByHour"), L("modifiedByHour"));
-    r.weekendByHour = readDayCounts(node, L("weekendByHour")).value_or(DayCounts{});
-    r.arrivedTouchByDay = readDayCounts(node, L("arrivedTouchByDay")).value_or(DayCounts{});
-    r.arrivalsBySlot = readDayCounts(node, L("arrivalsBySlot")).value_or(DayCounts{});
-    r.arrivalBytesBySlot = readDayCounts(node, L("arrivalBytesBySlot")).value_or(DayCounts{});
-    r.recent = readEntries(node, L("recent"), folder);
-    r.emptyFiles = readInteger(node, L("emptyFiles"));
-    const PlistNode excluded = expect(node, L("excluded"), PlistNode::Kind::Dictionary);
-    if (excluded.isValid())
-        r.excluded = readStat(excluded);
-    r.sizable = readEntries(node, L("sizable"), folder);
-    r.subfolders = readStrings(node, L("subfolders"));
-    const PlistNode packages = expect(node, L("packages"), PlistNode::Kind::Dictionary);
-    for (qsizetype i = 0; i < packages.count(); ++i) {
-        const PlistNode v = packages.valueAt(i);
-        if (v.kind() != PlistNode::Kind::Integer)
-            fail(QStringLiteral("a package size is not an integer"));
-        r.packages.appendOrInsert(packages.keyAt(i), *v.integer());
-    }
-    r.markers = readStrings(node, L("markers"));
-    r.hasRepository = readBool(node, L("hasRepository"));
-    // A scope mark never fails the read: anything not understood is user content.
-    const PlistNode scope = node.value(L("scope"));
-    r.scope = scope.kind() == PlistNode::Kind::String ? ScopeMark::fromStoredText(*scope.string()) : ScopeMark::user();
-    r.rebuildable = readBool(node, L("rebuildable"));
-    r.linkedProject = readString(node, L("linkedProject"));
-    r.isDownloads = readBool(node, L("isDownloads"));
-    r.downloads = readEntries(node, L("downloads"), folder);
-    r.downloadsByDay = readDayStats(node, L("downloadsByDay"));
-    r.downloadsEmptyByDay = readDayCounts(node, L("downloadsEmptyByDay")).value_or(DayCounts{});
-    r.captures = readEntries(node, L("captures"), folder);
-    r.recordingsByDay = readDayStats(node, L("recordingsByDay"));
-    r.screenshotsByDay = readDayStats(node, L("screenshotsByDay"));
-    r.empties = readEntries(node, L("empties"), folder);
-    return r;
-}
-
-VolumeIdentity readVolume(const PlistNode& node)
-{
-    if (!node.isDictionary())
-        fail(QStringLiteral("a volume is not a dictionary"));
-    VolumeIdentity v;
-    const auto id = readString(node, L("id"));
-    if (!id)
-        fail(QStringLiteral("a volume has no \"id\""));
-    v.id = *id;
-    v.name = readString(node, L("name")).value_or(v.id);
-    v.mountPoint = readString(node, L("mountPoint")).value_or(v.id);
-    v.isBoot = readBool(node, L("isBoot"));
-    v.isMounted = false;
-    return v;
-}
-
-IndexRoot readRoot(const PlistNode& node)
-{
-    if (!node.isDictionary())
-        fail(QStringLiteral("a root is not a dictionary"));
-    const auto path = readString(node, L("path"));
-    const PlistNode volume = expect(node, L("volume"), PlistNode::Kind::Dictionary);
-    if (!path || !volume.isValid())
-        fail(QStringLiteral("a root lacks \"path\" or \"volume\""));
-    return IndexRoot{IndexScope::normalise(*path), readVolume(volume), readBool(node, L("collapsed"))};
 }
 
 } // namespace
@@ -478,15 +246,16 @@ void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
 {
     w.beginDictionary();
     w.key(L("directories"));
-    std::vector<QHash<QString, DirectoryAggregate>::const_iterator> records;
+    // Sorted by the folders' texts themselves: a comparison reads the two texts and nothing else.
+    std::vector<std::pair<QStringView, const DirectoryAggregate*>> records;
     records.reserve(std::size_t(s.directories.size()));
     for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
-        records.push_back(it);
-    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+        records.emplace_back(it.key(), &it.value());
+    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     w.beginDictionary();
-    for (const auto& it : records) {
-        w.key(it.key());
-        IndexFile::write(w, it.value());
+    for (const auto& [folder, record] : records) {
+        w.key(folder);
+        IndexFile::write(w, *record);
     }
     w.end();
     w.key(L("inaccessible"));
@@ -515,6 +284,34 @@ void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
     w.end();
 }
 
+// Passes the document on to the new file and starts each few megabytes of it on their way to the
+// disk as they come, so that the commit's sync waits for the last few only. A refused write fails
+// like the file's own.
+class WriteBehind final : public QIODevice {
+public:
+    explicit WriteBehind(QFileDevice& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_file.write(data, size) != size)
+            return -1;
+        m_written += size;
+        if (m_written - m_started >= step && m_file.flush()) {
+            ::sync_file_range(m_file.handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+        return size;
+    }
+
+private:
+    static constexpr qint64 step = 8 << 20;
+    QFileDevice& m_file;
+    qint64 m_written = 0;
+    qint64 m_started = 0;
+};
+
 } // namespace
 
 QByteArray IndexFile::encode(const StorageSnapshot& s)
@@ -522,119 +319,6 @@ QByteArray IndexFile::encode(const StorageSnapshot& s)
     PropertyListWriter w;
     writeSnapshot(w, s);
     return w.finish();
-}
-
-std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QString* error)
-{
-    return decode(bytes, error, [] {});
-}
-
-std::optional<StorageSnapshot> IndexFile::decode(const QByteArray& bytes, QString* error,
-                                                 const std::function<void()>& readSoFar)
-{
-    PropertyListReader reader;
-    QString openError;
-    if (!reader.open(bytes, &openError)) {
-        if (error)
-            *error = openError;
-        return std::nullopt;
-    }
-    readSoFar();
-    const PlistNode root = reader.root();
-    try {
-        if (!root.isDictionary())
-            fail(QStringLiteral("the index is not a dictionary"));
-        StorageSnapshot s;
-        const PlistNode dirs = expect(root, L("directories"), PlistNode::Kind::Dictionary);
-        s.directories.reserve(dirs.count());
-        for (qsizetype i = 0; i < dirs.count(); ++i) {
-            QString folder = dirs.keyAt(i);
-            DirectoryAggregate record = readRecord(folder, dirs.valueAt(i));
-            s.directories.emplace(std::move(folder), std::move(record));
-            if ((i & 4095) == 4095)
-                readSoFar();
-        }
-        s.inaccessible = readStrings(root, L("inaccessible"));
-        s.downloadsFolders = readStrings(root, L("downloadsFolders"));
-        const PlistNode roots = expect(root, L("roots"), PlistNode::Kind::Array);
-        for (qsizetype i = 0; i < roots.count(); ++i)
-            s.roots.append(readRoot(roots.at(i)));
-        s.complete = readBool(root, L("complete"));
-        s.scannedAt = readDate(root, L("scannedAt"));
-        s.fullyScannedAt = readDate(root, L("fullyScannedAt"));
-        s.candidateFloor = readInteger(root, L("candidateFloor"));
-        s.version = readInteger(root, L("version"));
-        s.zoneIdentifier = readString(root, L("zoneIdentifier")).value_or(QString());
-        return s;
-    } catch (const Failure& f) {
-        if (error)
-            *error = f.message;
-        return std::nullopt;
-    }
-}
-
-IndexFile::LoadResult IndexFile::load(const QString& path)
-{
-    LoadResult result;
-    // Opened without blocking and without following a link: a FIFO or a link in the file's place
-    // never holds up the load (or the quit after it).
-    QFile file;
-    QString openError;
-    switch (StoredFile::openRegular(file, path, &openError)) {
-    case StoredFile::Status::Missing:
-        return result;
-    case StoredFile::Status::Unreadable:
-        // Unreadable now (permissions, I/O): leave the file where it is and start empty.
-        result.error = openError;
-        return result;
-    case StoredFile::Status::NotRegular:
-        result.error = QStringLiteral("not a regular file");
-        break;
-    case StoredFile::Status::Opened: {
-        // Decoded in place from a mapping of the file: no copy of it is made. Saves replace the file
-        // by renaming a new one over it, so the mapped one never changes while it is read.
-        const qint64 size = file.size();
-        uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-        QByteArray bytes;
-        if (mapped) {
-            bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
-        } else {
-            bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                result.error = file.errorString();
-                return result;
-            }
-        }
-        QString error;
-        // The mapped pages read so far are let go now and then (the file stays in the page cache and
-        // a page needed again comes back from it): the file and the records decoded from it are never
-        // both held whole.
-        std::optional<StorageSnapshot> s = decode(bytes, &error, [&] {
-            if (mapped)
-                ::madvise(mapped, std::size_t(size), MADV_DONTNEED);
-        });
-        bytes = QByteArray();
-        if (mapped)
-            file.unmap(mapped);
-        file.close();
-        if (s) {
-            result.snapshot = std::move(*s);
-            result.loaded = true;
-            return result;
-        }
-        result.error = error;
-        break;
-    }
-    }
-    // Something that cannot be read as an index is set aside, so that no save overwrites it.
-    const QFileInfo info(path);
-    const QString aside = info.absolutePath() + QStringLiteral("/storage-index.unreadable-%1.plist")
-                                                    .arg(QDateTime::currentSecsSinceEpoch());
-    if (QFile::rename(path, aside)) {
-        result.setAside = true;
-        result.setAsidePath = aside;
-    }
-    return result;
 }
 
 bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QString* error)
@@ -654,7 +338,8 @@ bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QStri
             *error = file.errorString();
         return false;
     }
-    PropertyListWriter w(&file);
+    WriteBehind sink(file);
+    PropertyListWriter w(&sink);
     writeSnapshot(w, snapshot);
     // A full disk shows only when the buffer goes out, and a commit does not notice a failed flush of
     // its own (it would put a truncated file in place of the good one).

@@ -1,5 +1,6 @@
 #include "Core/Index/IndexRecords.h"
 
+#include "Core/Index/KeptFolders.h"
 #include "Core/Index/RootOwnership.h"
 #include "Core/Index/ScreenCapture.h"
 #include "Core/Index/StorageScanner.h"
@@ -7,6 +8,7 @@
 #include "Core/Time/DayIndex.h"
 #include "Core/Time/LocalClock.h"
 #include "Platform/Defaults.h"
+#include "Platform/ParallelChunks.h"
 
 #include <QDir>
 #include <QObject>
@@ -18,6 +20,8 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace qm {
 
@@ -276,6 +280,25 @@ private:
     std::array<Sums<DayStats, qint64, CategoryStat>, tallyCount> m_stats;
     std::array<Sums<DayCounts, qint64, qint64>, tallyCount> m_counts;
 };
+using Records = QHash<QString, DirectoryAggregate>;
+
+// The records in the table's order, for passes split over threads.
+std::vector<Records::const_iterator> recordsOf(const Records& directories)
+{
+    std::vector<Records::const_iterator> out;
+    out.reserve(std::size_t(directories.size()));
+    for (auto it = directories.constBegin(); it != directories.constEnd(); ++it)
+        out.push_back(it);
+    return out;
+}
+
+// A pass over a loaded index is split over a few threads once it is large enough to pay for them.
+int chunksFor(std::size_t records)
+{
+    constexpr std::size_t perChunk = 25000;
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return int(std::clamp<std::size_t>(records / perChunk, 1, std::size_t(std::min(cores, 4))));
+}
 
 } // namespace
 
@@ -621,28 +644,76 @@ qint64 StorageSnapshot::totalBytes() const { return sumBytes(byKind); }
 void StorageSnapshot::rebuildTotals()
 {
     const RootOwnership ownership(roots);
-    byKind.clear();
-    // Into the records, which stay put meanwhile: a list and a place in it.
+    // One pass: each record is added once, to the totals of the root that owns it (or to those of the
+    // folders no root owns); the snapshot's own figures are then the sums of the boot volume's roots
+    // and the unowned folders.
+    const QList<IndexRoot>& owners = ownership.roots();
+    const std::size_t slots = std::size_t(owners.size()) + 1;   // the last: no owner
+    struct Part {
+        std::vector<RootTotals> byOwner;
+        std::vector<bool> owns;
+        QStringList buildRoots;
+        // Into the records, which stay put meanwhile: a list and a place in it.
+        std::vector<std::pair<const FileList*, qsizetype>> notable;
+    };
+    const std::vector<Records::const_iterator> records = recordsOf(directories);
+    const int chunks = chunksFor(records.size());
+    std::vector<Part> parts(std::size_t(std::max(chunks, 1)));
+    forChunks(qsizetype(records.size()), chunks, [&](int chunk, qsizetype begin, qsizetype end) {
+        Part& part = parts[std::size_t(chunk)];
+        part.byOwner.resize(slots);
+        part.owns.resize(slots, false);
+        for (qsizetype i = begin; i < end; ++i) {
+            const auto it = records[std::size_t(i)];
+            const DirectoryAggregate& record = it.value();
+            const IndexRoot* owner = ownership.owner(it.key());
+            const std::size_t slot = owner ? std::size_t(owner - owners.constData()) : slots - 1;
+            part.byOwner[slot].add(record);
+            part.owns[slot] = true;
+            if (record.scope.isBuild())
+                part.buildRoots.append(it.key());
+            if (owner && !owner->volume.isBoot)
+                continue;
+            for (qsizetype n = 0; n < record.notable.size(); ++n)
+                part.notable.emplace_back(&record.notable, n);
+        }
+    });
+    // The parts in record order, so that ties among the notable files fall as in one pass.
+    std::vector<RootTotals> byOwner(slots);
+    std::vector<bool> owns(slots, false);
     std::vector<std::pair<const FileList*, qsizetype>> working;
+    buildRoots.clear();
+    for (Part& part : parts) {
+        for (std::size_t slot = 0; slot < part.byOwner.size(); ++slot) {
+            if (part.owns[slot]) {
+                byOwner[slot].add(part.byOwner[slot]);
+                owns[slot] = true;
+            }
+        }
+        for (const QString& root : std::as_const(part.buildRoots))
+            buildRoots.insert(root);
+        if (working.empty())
+            working = std::move(part.notable);
+        else
+            working.insert(working.end(), part.notable.begin(), part.notable.end());
+    }
+
+    byKind.clear();
     folderCount = 0;
     excluded = {};
-    buildRoots.clear();
     totalsByRoot.clear();
-
-    for (auto it = directories.constBegin(); it != directories.constEnd(); ++it) {
-        const DirectoryAggregate& record = it.value();
-        const IndexRoot* owner = ownership.owner(it.key());
+    for (std::size_t slot = 0; slot < byOwner.size(); ++slot) {
+        if (!owns[slot])
+            continue;
+        const RootTotals& t = byOwner[slot];
+        const IndexRoot* owner = slot < std::size_t(owners.size()) ? &owners[qsizetype(slot)] : nullptr;
         if (owner)
-            totalsByRoot[owner->path].add(record);
-        if (record.scope.isBuild())
-            buildRoots.insert(it.key());
+            totalsByRoot.insert(owner->path, t);
         if (owner && !owner->volume.isBoot)
             continue;
-        addKinds(byKind, record.byKind);
-        folderCount += record.folderCount();
-        excluded.add(record.excluded);
-        for (qsizetype i = 0; i < record.notable.size(); ++i)
-            working.emplace_back(&record.notable, i);
+        addKinds(byKind, t.byKind);
+        folderCount += t.folders;
+        excluded.add(t.excluded);
     }
 
     totalsByVolume.clear();
@@ -689,24 +760,39 @@ void StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& g
         given ? *given : storedConfiguration(Defaults::shared());
     const ScanContext context(configuration, {}, roots, {}, QStringList{},
                               LocalClock::around(wall.now()));
-    // Edited in place: a loaded index of hundreds of thousands of records usually keeps them all, and
-    // copying each into a new table would cost more than the checks. A record re-keyed to a normal
-    // form replaces one already there; of several re-keyed to the same form, the last one met wins.
+    // Edited in place: a loaded index of hundreds of thousands of records usually keeps them all in
+    // the form they were stored in, and copying each into a new table would cost more than the
+    // checks. A record re-keyed to a normal form replaces one already there; of several re-keyed to
+    // the same form, the last one met wins.
+    enum Decision : quint8 { keep, drop, rekey };
+    const std::vector<Records::const_iterator> records = recordsOf(directories);
+    std::vector<Decision> decisions(records.size(), keep);
+    forChunks(qsizetype(records.size()), chunksFor(records.size()), [&](int, qsizetype begin, qsizetype end) {
+        qsizetype parents = 0;
+        for (qsizetype i = begin; i < end; ++i)
+            parents += records[std::size_t(i)].value().subfolders.isEmpty() ? 0 : 1;
+        KeptFolders kept(configuration, context, parents);
+        QStringList normalForms;   // the paths `kept` remembers must live as long as it does
+        for (qsizetype i = begin; i < end; ++i) {
+            const auto it = records[std::size_t(i)];
+            const QString& key = it.key();
+            QString p = IndexScope::normalise(key);
+            const bool normal = p.constData() == key.constData();   // a key in normal form comes back shared
+            if (!normal)
+                normalForms.append(p);
+            if (!kept.keeps(normal ? key : normalForms.constLast(), !normal || !it.value().subfolders.isEmpty()))
+                decisions[std::size_t(i)] = drop;
+            else if (!normal)
+                decisions[std::size_t(i)] = rekey;
+        }
+    });
     QStringList dropped;
     QHash<QString, QString> rekeyed;   // normal form -> stored key
-    for (auto it = directories.constBegin(); it != directories.constEnd(); ++it) {
-        const QString p = IndexScope::normalise(it.key());
-        bool keep = !StorageScanner::shouldSkip(p, std::nullopt, context);
-        if (keep) {
-            const auto v = IndexScope::verdict(p, configuration);
-            using K = IndexScope::DirectoryVerdict::Kind;
-            keep = v.kind != K::hidden
-                   && !(v.kind == K::collapsed && (v.path != p || v.rule != IndexScope::Rule::buildOutput));
-        }
-        if (!keep)
-            dropped.append(it.key());
-        else if (p != it.key())
-            rekeyed.insert(p, it.key());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (decisions[i] == drop)
+            dropped.append(records[i].key());
+        else if (decisions[i] == rekey)
+            rekeyed.insert(IndexScope::normalise(records[i].key()), records[i].key());
     }
     for (const QString& key : std::as_const(dropped))
         directories.remove(key);
