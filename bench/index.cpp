@@ -36,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -229,6 +230,8 @@ int main(int argc, char** argv)
         qmbench::report("unpaced walk: wall", run.figures.wall, "s");
         qmbench::report("unpaced walk: CPU", run.figures.cpu, "s");
         qmbench::report("unpaced walk: peak memory", run.figures.peakMiB, "MiB");
+        qmbench::report("unpaced walk: CPU per file", run.figures.cpu / double(std::max<qint64>(1, run.snapshot.totalFiles())) * 1e6,
+                        "us");
         if (!keep.isEmpty() && !IndexFile::save(keep, run.snapshot)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(keep));
             return 1;
@@ -254,6 +257,8 @@ int main(int argc, char** argv)
         qmbench::report("folders", double(fast.snapshot.folderCount + 1), "");
         qmbench::report("bytes", double(bytes), "B");
         qmbench::report("unpaced walk: files per second", files / fast.figures.wall, "files/s");
+        // Flat across trees of different sizes when the walk's cost grows linearly with the tree.
+        qmbench::report("unpaced walk: CPU per file", fast.figures.cpu / double(std::max<qint64>(1, files)) * 1e6, "us");
         compare(QStringLiteral("all cores"), fast.figures, folder);
 
         // The file, written from the walked snapshot.

@@ -305,11 +305,17 @@ TEST(Walk, NamesInAnyEncodingKeepTheirPlace)
     }
     ASSERT_EQ(::mkdir((base + "/\xc3\xbc" "ber").constData(), 0755), 0);
     put(r + QString::fromUtf8("/\xc3\xbc" "ber/in.txt"), 64);
+    // A name alone in its folder that begins with a byte order mark keeps it.
+    const QString marked = QString::fromUtf8("\xef\xbb\xbfmarked.txt");
+    put(r + "/bom/" + marked, 1);
     const auto result = walkTree(r, contextFor(r));
+    ASSERT_EQ(result.directories.value(r + "/bom").recent.size(), 1);
+    EXPECT_EQ(result.directories.value(r + "/bom").recent.first().name(), marked);
     const DirectoryAggregate root = result.directories.value(r);
     EXPECT_EQ(root.totalFiles(), 6);
     EXPECT_EQ(root.totalBytes(), 63);
-    EXPECT_EQ(root.subfolders, QStringList{QString::fromUtf8("\xc3\xbc" "ber")});
+    EXPECT_EQ(root.subfolders.size(), 2);
+    EXPECT_TRUE(root.subfolders.contains(QString::fromUtf8("\xc3\xbc" "ber")));
     EXPECT_EQ(result.directories.value(r + QString::fromUtf8("/\xc3\xbc" "ber")).totalBytes(), 64);
     QStringList recentNames;
     for (const FileEntry& e : root.recent)

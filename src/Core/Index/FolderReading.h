@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QSet>
 #include <QString>
+#include <QStringDecoder>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -213,8 +214,9 @@ inline bool userContentFile(bool folderCounts, QStringView name, const ScanConte
 
 // One folder's listing, read in one pass with getdents64 on the open descriptor. The names are decoded
 // together into one buffer that each item's name points into, so listing a folder costs a few
-// allocations instead of one per entry. An item's name is only valid while its listing lives: code
-// that keeps a name copies it with `owned`.
+// allocations instead of one per entry, and none once a listing is reused for folder after folder (a
+// walk's thread keeps one). An item's name is only valid while its listing lives and is not read
+// again: code that keeps a name copies it with `owned`.
 struct Listing {
     struct Item {
         QString name;
@@ -224,6 +226,7 @@ struct Listing {
     std::vector<Item> items;
     std::string names;
     QString text;
+    std::vector<unsigned char> types;   // while reading
     const char* raw(const Item& item) const { return names.data() + item.raw; }
 };
 
@@ -231,9 +234,10 @@ inline QString owned(const QString& name) { return QString(name.constData(), nam
 
 inline bool readListing(int fd, Listing& out)
 {
+    out.items.clear();
+    out.names.clear();
+    out.types.clear();
     alignas(8) char buffer[32768];
-    std::vector<unsigned char> types;
-    std::vector<std::size_t> offsets;
     bool ok = true;
     for (;;) {
         const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
@@ -247,33 +251,43 @@ inline bool readListing(int fd, Listing& out)
             const char* name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
-            offsets.push_back(out.names.size());
-            types.push_back(d->d_type);
+            out.types.push_back(d->d_type);
             out.names.append(name, std::strlen(name) + 1);
         }
     }
-    out.items.reserve(offsets.size());
+    const std::size_t count = out.types.size();
+    out.items.reserve(count);
     if (!QByteArrayView(out.names.data(), qsizetype(out.names.size())).isValidUtf8()) {
         // A name that is not UTF-8 keeps its bytes (escaped), so that it stays apart from its
         // look-alikes and its path reaches the file again.
-        for (std::size_t i = 0; i < offsets.size(); ++i)
-            out.items.push_back({NativePath::decode(out.names.data() + offsets[i]), types[i], offsets[i]});
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            out.items.push_back({NativePath::decode(out.names.data() + at), out.types[i], at});
+            at += std::strlen(out.names.data() + at) + 1;
+        }
         return ok;
     }
-    // The names end in NUL, which stays a separator through decoding.
-    out.text = QString::fromUtf8(out.names.data(), qsizetype(out.names.size()));
-    const QChar* chars = out.text.constData();
-    qsizetype start = 0;
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        const qsizetype end = out.text.indexOf(QChar(0), start);
-        if (end < 0) {
+    // The names end in NUL, which stays a separator through decoding; the characters go into the
+    // text the listing held before, where it has room.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    out.text.resize(decoder.requiredSpace(qsizetype(out.names.size())));
+    QChar* chars = out.text.data();
+    const QChar* end = decoder.appendToBuffer(chars, QByteArrayView(out.names.data(), qsizetype(out.names.size())));
+    std::size_t raw = 0;
+    const QChar* start = chars;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QChar* stop = std::find(start, end, QChar(0));
+        if (stop == end) {
             // Never expected; decode the rest one by one rather than misname them.
-            for (; i < offsets.size(); ++i)
-                out.items.push_back({NativePath::decode(out.names.data() + offsets[i]), types[i], offsets[i]});
+            for (; i < count; ++i) {
+                out.items.push_back({NativePath::decode(out.names.data() + raw), out.types[i], raw});
+                raw += std::strlen(out.names.data() + raw) + 1;
+            }
             break;
         }
-        out.items.push_back({QString::fromRawData(chars + start, end - start), types[i], offsets[i]});
-        start = end + 1;
+        out.items.push_back({QString::fromRawData(start, stop - start), out.types[i], raw});
+        raw += std::strlen(out.names.data() + raw) + 1;
+        start = stop + 1;
     }
     return ok;
 }

@@ -33,6 +33,7 @@ struct WalkPart {
     WalkTable& table;
     std::vector<std::pair<QString, DirectoryAggregate>> finished{};
     std::vector<CountedFile> files{};   // the folder being listed's, counted once it is listed
+    Listing listing{};                  // the folder being listed, one buffer reused for every folder
     qint64 seen = 0;
 
     void put(QString path, DirectoryAggregate&& record)
@@ -89,7 +90,7 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
     KnownExtensions::here().forgetIfMany();
     std::vector<CountedFile>& files = out.files;
     files.clear();
-    Listing listing;
+    Listing& listing = out.listing;
     readListing(fd, listing);
     std::optional<DirectoryAggregate> record;
     std::optional<QStringList> names;

@@ -41,7 +41,8 @@ public:
     {
         thread_local QString lastId;
         thread_local ZoneDays* last = nullptr;
-        if (last && lastId == zoneId)
+        // The same characters (kept alive by `lastId`) are the same zone: a walk asks with one clock.
+        if (last && (lastId.constData() == zoneId.constData() || lastId == zoneId))
             return *last;
         static std::mutex lock;
         static std::vector<std::unique_ptr<ZoneDays>> zones;   // a handful per process, kept to the end

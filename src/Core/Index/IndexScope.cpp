@@ -449,16 +449,30 @@ struct Words {
 bool IndexScope::isTransientName(QStringView name)
 {
     // Every listed name, prefix and extension needs a dot or a leading "~".
-    if (!name.startsWith(u'~') && !name.contains(u'.'))
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 && !name.startsWith(u'~'))
         return false;
     static const Words names(listOf(transientNames()));
     static const Words extensions(listOf(transientExtensions()));
     if (names.equalIgnoringCase(name))
         return true;
-    for (const QString& prefix : transientPrefixes())
-        if (startsWithIgnoringCase(name, prefix))
-            return true;
-    const qsizetype dot = name.lastIndexOf(u'.');
+    // A prefix matches only a name whose first character is the prefix's, in either case (a name
+    // that opens with another ASCII character is passed over).
+    static const std::optional<QString> firsts = []() -> std::optional<QString> {
+        QString f;
+        for (const QString& prefix : transientPrefixes()) {
+            if (prefix.isEmpty())
+                return std::nullopt;   // an empty prefix matches every name
+            f += prefix.front();
+        }
+        return f;
+    }();
+    const char16_t first = name.isEmpty() ? 0 : name[0].unicode();
+    const char16_t lowered = first >= u'A' && first <= u'Z' ? char16_t(first + (u'a' - u'A')) : first;
+    if (!firsts || first >= 0x80 || firsts->contains(QChar(lowered)))
+        for (const QString& prefix : transientPrefixes())
+            if (startsWithIgnoringCase(name, prefix))
+                return true;
     if (dot <= 0 || dot == name.size() - 1)
         return false;
     return extensions.equalIgnoringCase(name.mid(dot + 1));
