@@ -574,7 +574,9 @@ private:
         } else {
             e.kind = m_kinds.get(ids[entryKind], [this](std::uint64_t id) {
                 const PlistNode kind = m_reader.node(id);
-                return *expect(kind, entryNames[entryKind], Kind::String).string();
+                if (kind.kind() != Kind::String)
+                    fail(QStringLiteral("\"kind\" has the wrong type"));
+                return *kind.string();
             });
         }
         e.isPackage = boolAt(ids[entryIsPackage], entryNames[entryIsPackage]);
