@@ -28,6 +28,7 @@
 #include <span>
 #include <unordered_map>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -643,14 +644,24 @@ IndexRoot readRoot(const PlistNode& node)
                      readBool(node.value(L("collapsed")), L("collapsed"))};
 }
 
-// Threads that decode records beside the loading thread. Few: past three or four, the records'
+// Threads that decode records beside the loading thread: one fewer than the cores this process may
+// run on (which can be fewer than the machine has), and few: past three or four, the records'
 // allocations and the one table they go into gain little.
+int decodeHelpers()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                              : QThread::idealThreadCount();
+    return std::clamp(cores - 1, 0, 3);
+}
+
 QThreadPool& decodePool()
 {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setObjectName(QStringLiteral("index decode"));
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        p->setMaxThreadCount(3);
         return p;
     }();
     return *pool;
@@ -752,7 +763,7 @@ void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, St
     RecordDecoder own(reader, shared);
     // A decoder per helper, kept from round to round: what it learned of keys and shared strings
     // spares it reading their pages again.
-    const int helpers = count > Round::slice ? decodePool().maxThreadCount() : 0;
+    const int helpers = count > Round::slice ? decodeHelpers() : 0;
     auto decoders = std::make_shared<std::vector<std::unique_ptr<RecordDecoder>>>();
     for (int h = 0; h < helpers; ++h)
         decoders->push_back(std::make_unique<RecordDecoder>(reader, shared));
