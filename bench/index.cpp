@@ -3,8 +3,12 @@
 // same cores: wall and CPU seconds and peak memory of each, and the walk's ratio to each.
 //
 //   bench_index <folder> [--keep <index file path>] [--paced]
-//   bench_index <folder> --walk-only        one unpaced walk and nothing else (for profiling)
-//   bench_index --file <index file>         read an index file and write it again (for profiling)
+//   bench_index <folder> --walk-only [--at <ISO date>] [--keep <index file>]
+//                                           one unpaced walk and nothing else (for profiling); with
+//                                           --at the walk's clock is fixed, so that the files two
+//                                           builds keep can be compared byte for byte
+//   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
+//                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
 //   bench_index --rewrite <index> <out>     read an index file and write what was read to <out> (to compare
 //                                           what two builds read from the same file)
@@ -53,6 +57,15 @@ struct Run {
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// What the process holds now (resident set), in bytes.
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
+}
+
 void printLoad(const char* when)
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -60,13 +73,15 @@ void printLoad(const char* when)
         std::printf("load average %s: %s", when, f.readLine().constData());
 }
 
-Run scanOnce(const QString& folder, double breath)
+Run scanOnce(const QString& folder, double breath, const QDateTime& at = {})
 {
     StorageScanner::setStoredBreath(breath);
     const VolumeIdentity volume{"/", "File System", "/", true, true};
     const QList<IndexRoot> roots{IndexRoot{folder, volume, false}};
-    const ScanContext context(IndexScope::Configuration({}, {}, false, QDir::homePath()), {}, roots, {},
-                              QStringList{}, LocalClock::around(QDateTime::currentDateTimeUtc()));
+    ScanContext context(IndexScope::Configuration({}, {}, false, QDir::homePath()), {}, roots, {}, QStringList{},
+                        LocalClock::around(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
+    if (at.isValid())
+        context.wall.read = [at] { return at; };
     Run run;
     resetPeak();
     const double cpu0 = qmbench::cpuSeconds();
@@ -192,28 +207,44 @@ int main(int argc, char** argv)
         const auto loaded = IndexFile::load(path);
         qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
-        qmbench::report("index file: memory held with the read index", residentBytes() / 1048576.0, "MiB");
+        qmbench::report("index file: resident once read (the loaded index held)", residentBytes() / 1048576.0, "MiB");
         QTemporaryDir temp;
+        const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
+        resetPeak();
+        const qint64 held = qmbench::peakRssBytes();
+        const double cpu = qmbench::cpuSeconds();
         timer.restart();
-        IndexFile::save(temp.path() + "/" + IndexFile::fileName(), loaded.snapshot);
+        const bool saved = IndexFile::save(out, loaded.snapshot);
         qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
+        qmbench::report("index file: write, CPU", qmbench::cpuSeconds() - cpu, "s");
+        qmbench::report("index file: peak memory while writing, above the index held",
+                        (qmbench::peakRssBytes() - held) / 1048576.0, "MiB");
+        if (!saved)
+            std::printf("index file written: NO\n");
         qmbench::report("index file: peak memory after writing", qmbench::peakRssBytes() / 1048576.0, "MiB");
-        return loaded.loaded ? 0 : 1;
+        return loaded.loaded && saved ? 0 : 1;
     }
     const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QString keep;
+    QDateTime at;
     bool paced = false;
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--at" && i + 1 < argc)
+            at = QDateTime::fromString(QString::fromLocal8Bit(argv[++i]), Qt::ISODate);
         else if (QByteArray(argv[i]) == "--paced")
             paced = true;
     }
     if (argc > 2 && QByteArray(argv[2]) == "--walk-only") {
-        const Run run = scanOnce(folder, 0);
+        const Run run = scanOnce(folder, 0, at);
         qmbench::report("unpaced walk: wall", run.figures.wall, "s");
         qmbench::report("unpaced walk: CPU", run.figures.cpu, "s");
         qmbench::report("unpaced walk: peak memory", run.figures.peakMiB, "MiB");
+        if (!keep.isEmpty() && !IndexFile::save(keep, run.snapshot)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(keep));
+            return 1;
+        }
         return 0;
     }
 

@@ -1,15 +1,16 @@
 #include "Platform/PropertyListFormat.h"
 
-#include <QFileInfo>
-#include <QDir>
-#include <QSaveFile>
 #include <QStringList>
+#include <QtEndian>
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qm {
 
@@ -18,10 +19,18 @@ using namespace plist;
 // ---------------------------------------------------------------------------------------------
 // Writer
 //
-// Scalars go straight into `out` as they arrive. A container's object id is taken when it opens
-// (so the root is object 0); its references are collected on a stack and, when it closes, moved to
-// `refs` with a record in `containers`. finish() appends the container objects once the final
-// object count fixes the reference size, then the offset table and the trailer.
+// Scalars are written straight into the output buffer as they arrive, and the buffer goes to the sink
+// whenever it is full (about a megabyte). A container's object number is taken when it opens (so the
+// root is object 0); its references gather on a stack and, when it closes, go to the container
+// section, kept aside until the last scalar is out: containers follow all scalars in the file, in the
+// order they closed. The section keeps each reference as a variable-length difference from the one
+// before it (most are a few numbers apart: half the size of the written form), and finish() writes
+// them out as fixed-width numbers.
+//
+// Each object leaves one byte behind, its size (0 for a container, 255 for a long value whose size is
+// kept aside), and each container its offset in the section: finish() makes the offset table from them
+// in one pass. Short values met again (keys, short strings, small integers, booleans) are written once
+// and referred to by number.
 
 namespace {
 
@@ -32,134 +41,401 @@ class BlockArray {
 public:
     void push_back(T value)
     {
-        if ((m_size >> shift) == m_blocks.size())
-            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
-        m_blocks[m_size >> shift][m_size & mask] = value;
+        if (m_next == m_end) [[unlikely]]
+            addBlock();
+        *m_next++ = value;
         ++m_size;
     }
     T& operator[](std::size_t i) { return m_blocks[i >> shift][i & mask]; }
     const T& operator[](std::size_t i) const { return m_blocks[i >> shift][i & mask]; }
     std::size_t size() const { return m_size; }
-    void clear()
-    {
-        m_blocks.clear();
-        m_size = 0;
-    }
 
 private:
+    [[gnu::noinline]] void addBlock()
+    {
+        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
+        m_next = m_blocks.back().get();
+        m_end = m_next + (std::size_t(1) << shift);
+    }
     static constexpr int shift = 14;
     static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
     std::vector<std::unique_ptr<T[]>> m_blocks;
+    T* m_next = nullptr;
+    T* m_end = nullptr;
     std::size_t m_size = 0;
 };
+
+// Records kept in blocks of a megabyte, each record whole in one block, handed back block by block.
+class RecordBlocks {
+public:
+    // Room for a record of at most `n` bytes.
+    char* room(std::size_t n)
+    {
+        if (m_blocks.empty() || m_blocks.back().used + n > m_blocks.back().size) [[unlikely]]
+            addBlock(n);
+        Block& b = m_blocks.back();
+        return b.data.get() + b.used;
+    }
+    void commit(std::size_t n) { m_blocks.back().used += n; }
+    // Calls `f(data, size)` for each block in order, letting go of each after it.
+    template <typename F>
+    void drain(F f)
+    {
+        for (Block& b : m_blocks) {
+            f(const_cast<const char*>(b.data.get()), b.used);
+            b.data.reset();
+        }
+        m_blocks.clear();
+    }
+
+private:
+    static constexpr std::size_t blockSize = 1 << 20;
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::size_t size;
+        std::size_t used;
+    };
+    [[gnu::noinline]] void addBlock(std::size_t n)
+    {
+        // Eight bytes more than the records' room: a number is read eight bytes at a time.
+        const std::size_t size = std::max(n, blockSize);
+        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size + 8), size, 0});
+    }
+    std::vector<Block> m_blocks;
+};
+
+// Numbers below 2^35 in one to five bytes, the length told by the first byte's leading ones
+// (0xxxxxxx, 10xxxxxx xxxxxxxx, 110xxxxx ...); a longer one is read and written eight bytes at a
+// time, so a record's room has eight bytes to spare past its end.
+inline char* putVarint(char* p, std::uint64_t v)
+{
+    if (v < 0x80) [[likely]] {
+        *p = char(v);
+        return p + 1;
+    }
+    const int n = (std::bit_width(v) + 6) / 7;
+    const std::uint64_t length = ((std::uint64_t(1) << n) - 2) << (7 * n);
+    qToBigEndian((length | v) << (64 - 8 * n), p);
+    return p + n;
+}
+
+inline std::uint64_t takeVarint(const char*& p)
+{
+    const std::uint8_t first = std::uint8_t(*p);
+    if (first < 0x80) [[likely]] {
+        ++p;
+        return first;
+    }
+    const int n = std::countl_one(first) + 1;
+    const std::uint64_t v = qFromBigEndian<std::uint64_t>(p) >> (64 - 8 * n);
+    p += n;
+    return v & ((std::uint64_t(1) << (7 * n)) - 1);
+}
+
+// A difference of two object numbers, small either way, as an unsigned number.
+inline std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
+inline std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }
+
+inline void put32(char* p, std::uint32_t v) { qToBigEndian(v, p); }
+
+inline void putBigEndian(char* p, std::uint64_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        p[i] = char(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+// A marker with its count (see appendMarker); returns the bytes written, markerSize(count) of them.
+inline int putMarker(char* p, std::uint8_t kind, std::uint64_t count)
+{
+    if (count < 15) {
+        p[0] = char(kind | std::uint8_t(count));
+        return 1;
+    }
+    p[0] = char(kind | 0x0F);
+    const int bytes = bytesForUnsigned(count);
+    p[1] = char(MarkerInt | log2Size(bytes));
+    putBigEndian(p + 2, count, bytes);
+    return 2 + bytes;
+}
+
+// Copies `n` UTF-16 units as single bytes; false (what was copied is then of no use) when one of them
+// is not ASCII.
+inline bool narrowAscii(const char16_t* u, qsizetype n, char* p)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(qint16(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), zero)) != 0xFFFF)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (u[i] >= 0x80)
+            return false;
+        p[i] = char(u[i]);
+    }
+    return true;
+}
+
+// The encoding of a string: ASCII as bytes, anything else as big-endian UTF-16. Needs room for
+// markerSize(size) + 2 * size bytes; returns the bytes written.
+inline qsizetype encode(char* p, QStringView s)
+{
+    const qsizetype n = s.size();
+    const int m = putMarker(p, MarkerAscii, std::uint64_t(n));
+    if (narrowAscii(s.utf16(), n, p + m))
+        return m + n;
+    putMarker(p, MarkerUtf16, std::uint64_t(n));
+    const char16_t* u = s.utf16();
+    char* q = p + m;
+    for (qsizetype i = 0; i < n; ++i)
+        qToBigEndian(quint16(u[i]), q + 2 * i);
+    return m + 2 * n;
+}
+
+inline qsizetype encode(char* p, QLatin1StringView s)
+{
+    const qsizetype n = s.size();
+    std::uint8_t any = 0;
+    for (char c : s)
+        any |= std::uint8_t(c);
+    if (any < 0x80) {
+        const int m = putMarker(p, MarkerAscii, std::uint64_t(n));
+        std::memcpy(p + m, s.data(), std::size_t(n));
+        return m + n;
+    }
+    const int m = putMarker(p, MarkerUtf16, std::uint64_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        p[m + 2 * i] = '\0';
+        p[m + 2 * i + 1] = s.data()[i];
+    }
+    return m + 2 * n;
+}
+
+inline std::uint64_t load64(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline std::uint32_t load32(const char* p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// For the table of shared values: short byte strings, eight bytes at a time (the last eight, or
+// the last four, read overlapping what came before).
+inline std::uint64_t hashShort(const char* p, std::size_t n)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    std::uint64_t w;
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8) {
+            h = (h ^ load64(p)) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        w = load64(p + n - 8);
+    } else if (n >= 4) {
+        w = load32(p) | (std::uint64_t(load32(p + n - 4)) << 32);
+    } else {
+        w = std::uint8_t(p[0]) | (std::uint64_t(std::uint8_t(p[n / 2])) << 8)
+            | (std::uint64_t(std::uint8_t(p[n - 1])) << 16);
+    }
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
+inline bool sameBytes(const char* a, const char* b, std::size_t n)
+{
+    if (n >= 8 && n <= 16)
+        return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+    if (n >= 4 && n < 8)
+        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    return std::memcmp(a, b, n) == 0;
+}
 
 } // namespace
 
 struct PropertyListWriter::State {
-    // The document's bytes not yet handed to the sink (all of them without a sink); `flushed` bytes
-    // went before them, so an object's offset is `flushed + out.size()` when it is written.
-    QByteArray out;
-    QIODevice* sink = nullptr;
-    std::uint64_t flushed = 0;
-    static constexpr qsizetype flushAt = 1 << 20;
     // Object numbers are 32-bit: a document of four billion objects is far beyond any store, and
     // half-size references keep the writer's side buffers small.
     using ObjectId = std::uint32_t;
     static constexpr std::uint64_t maxObjects = 0xFFFFFFFFull;
+    static constexpr qsizetype sinkBuffer = 1 << 20;
+    static constexpr std::uint8_t containerSize = 0;
+    static constexpr std::uint8_t longSize = 255;
 
-    BlockArray<std::uint64_t> offsets;    // per object; containers' filled in finish()
+    // The document's bytes not yet handed to the sink (all of them without a sink) are the first
+    // `used` bytes of `out`, whose size is the room; `flushed` bytes went before them.
+    QByteArray out;
+    char* buf = nullptr;
+    qsizetype used = 0;
+    QIODevice* sink = nullptr;
+    std::uint64_t flushed = 0;
+
+    std::uint64_t objects = 0;
+    BlockArray<std::uint8_t> sizes;          // per object: its size, containerSize or longSize
+    BlockArray<std::uint64_t> longSizes;     // sizes of the long values, in object order
+    // Per container, by its number in opening order: its offset in the section (the low 32 bits,
+    // and the next 8 once a section grows past 4 GiB).
+    BlockArray<std::uint32_t> containerAt;
+    std::vector<std::uint8_t> containerAtHigh;
+    // Per closed container: (count << 1 | dictionary), its object number as a difference from the
+    // one closed before, then its references, each a difference from the one before it: keys from
+    // the previous key (the first from the first key of the dictionary closed before), values and
+    // elements from the previous one (the first from the container itself).
+    RecordBlocks section;
+    std::uint64_t sectionSize = 0;        // as written, with four-byte references
+    ObjectId lastClosed = 0;
+    ObjectId lastFirstKey = 0;
+    // While the document may still end with at most 65,536 objects (and so with narrower
+    // references): the containers' numbers in closing order, to re-encode the section.
+    std::vector<std::uint32_t> closeOrder;
 
     struct Frame {
         ObjectId object;
+        std::uint32_t container;          // its number in opening order
         bool dictionary;
         bool keyPending;
         std::size_t start;                // into `stack`
     };
     std::vector<Frame> frames;
-    std::vector<ObjectId> stack;     // open containers' references (dict: key, value pairs)
-
-    // Sixteen bytes per container: a document holds millions of them until finish().
-    struct Closed {
-        ObjectId object;
-        std::uint32_t count;              // entries (pairs for a dictionary); below 2^32 as object numbers are
-        std::uint64_t startAndKind;       // into `refs`, shifted left once; the low bit: a dictionary
-        bool dictionary() const { return startAndKind & 1; }
-        std::uint64_t start() const { return startAndKind >> 1; }
-    };
-    BlockArray<Closed> containers;
-    BlockArray<ObjectId> refs;
+    std::vector<ObjectId> stack;          // open containers' references (dict: key, value pairs)
 
     bool haveRoot = false;
     bool failed = false;
 
-    // Deduplication of keys, short strings and booleans: open addressing over (hash, object),
-    // comparing the candidate's encoding with the bytes already written at the object's offset.
+    // Shared values: open addressing over (hash, object), comparing a candidate with the bytes of
+    // the value already written, kept in `kept` (the sink may have them already).
     struct Slot {
         std::uint64_t hash;
         ObjectId object;                  // + 1; 0 = empty
         std::uint32_t length;
-        std::uint64_t kept;               // with a sink: where its bytes are in `keptBytes`
+        std::uint64_t kept;
     };
     std::vector<Slot> uniques;
-    // With a sink, the bytes written may be gone from `out`: the shared objects' own bytes are kept
-    // here to compare candidates with.
-    std::string keptBytes;
+    std::string kept;
     static constexpr qsizetype maxShared = 4096;   // longer keys are written each time
-    std::size_t used = 0;
-    QByteArray scratch;
+    std::size_t usedSlots = 0;
+    // Integers of one or two bytes and booleans, by value (object + 1; 0 = not written yet): no
+    // other value has their encodings.
+    std::unique_ptr<ObjectId[]> smallIntegers;
+    ObjectId booleans[2] = {0, 0};
+    // Short texts (keys, kinds) by where they are: a text written from a literal or a table is found
+    // again without encoding or hashing it. The text is compared too, so a reused buffer is never
+    // mistaken for what it held before.
+    struct KnownText {
+        const void* at = nullptr;
+        std::uint32_t bytes = 0;
+        bool wide = false;
+        ObjectId object = 0;
+        char text[32];
+    };
+    static constexpr int knownTextBits = 8;
+    std::unique_ptr<KnownText[]> knownTexts = std::make_unique<KnownText[]>(std::size_t(1) << knownTextBits);
 
-    State()
+    // The slot for a text of `bytes` bytes (UTF-16 units when `wide`) at `at`; null when the text is
+    // too long to be kept. `found` tells whether the slot holds it.
+    KnownText* knownText(const void* at, std::size_t bytes, bool wide, bool& found)
     {
-        out.reserve(4096);
-        out.append("bplist00", headerSize);
+        found = false;
+        if (bytes == 0 || bytes > sizeof KnownText::text)
+            return nullptr;
+        const std::uint64_t h = (std::uint64_t(std::uintptr_t(at)) ^ bytes) * 0x9E3779B97F4A7C15ull;
+        KnownText* k = &knownTexts[h >> (64 - knownTextBits)];
+        found = k->at == at && k->bytes == bytes && k->wide == wide
+            && (bytes <= 16 ? sameBytes(k->text, static_cast<const char*>(at), bytes)
+                            : std::memcmp(k->text, at, bytes) == 0);
+        return k;
+    }
+
+    static void remember(KnownText* k, const void* at, std::size_t bytes, bool wide, ObjectId object)
+    {
+        if (!k)
+            return;
+        k->at = at;
+        k->bytes = std::uint32_t(bytes);
+        k->wide = wide;
+        k->object = object;
+        std::memcpy(k->text, at, bytes);
+    }
+
+    explicit State(QIODevice* sink = nullptr) : sink(sink)
+    {
+        out.resize(sink ? sinkBuffer : 4096);
+        buf = out.data();
+        std::memcpy(buf, "bplist00", headerSize);
+        used = headerSize;
         uniques.resize(1024);
     }
 
-    std::uint64_t position() const { return flushed + std::uint64_t(out.size()); }
+    std::uint64_t position() const { return flushed + std::uint64_t(used); }
 
-    // Hands the bytes gathered so far to the sink once there are enough of them (or `always`).
-    void flush(bool always)
+    // Room for `n` more bytes at buf + used.
+    char* room(qsizetype n)
     {
-        if (!sink || failed || out.isEmpty() || (!always && out.size() < flushAt))
-            return;
-        if (sink->write(out) != out.size()) {
-            failed = true;
-            return;
-        }
-        flushed += std::uint64_t(out.size());
-        out.resize(0);   // keeps the buffer
+        if (used + n > out.size()) [[unlikely]]
+            grow(n);
+        return buf + used;
     }
 
-    // Returns the new object's number; marks the writer failed when numbers run out.
-    ObjectId newObject(std::uint64_t offset)
+    void grow(qsizetype n)
     {
-        if (offsets.size() >= maxObjects - 1)
+        if (sink) {
+            flushOut();
+            if (used + n <= out.size())
+                return;
+        }
+        out.resize(std::max(used + n, out.size() * 2));
+        buf = out.data();
+    }
+
+    // Hands the gathered bytes to the sink. After a refused write the rest of the document is
+    // dropped as it comes: the finish fails.
+    void flushOut()
+    {
+        if (!sink || used == 0)
+            return;
+        if (!failed && sink->write(buf, used) != used)
             failed = true;
-        offsets.push_back(std::uint64_t(offset));
-        return ObjectId(offsets.size() - 1);
+        flushed += std::uint64_t(used);
+        used = 0;
+    }
+
+    ObjectId newObject(std::uint64_t size)
+    {
+        if (objects >= maxObjects - 1)
+            failed = true;
+        if (size == containerSize || size < longSize) {
+            sizes.push_back(std::uint8_t(size));
+        } else {
+            sizes.push_back(longSize);
+            longSizes.push_back(size);
+        }
+        return ObjectId(objects++);
     }
 
     // Called before every value: checks the value has a place and records the reference.
-    bool place(ObjectId object)
+    void place(ObjectId object)
     {
         if (frames.empty()) {
-            if (haveRoot) {
-                failed = true;
-                return false;
-            }
             haveRoot = true;
-            return true;
+            return;
         }
         Frame& f = frames.back();
-        if (f.dictionary) {
-            if (!f.keyPending) {
-                failed = true;
-                return false;
-            }
-            f.keyPending = false;
-        }
+        f.keyPending = false;
         stack.push_back(object);
-        return true;
     }
 
     bool canPlace() const
@@ -172,7 +448,7 @@ struct PropertyListWriter::State {
         return !f.dictionary || f.keyPending;
     }
 
-    void grow()
+    void growUniques()
     {
         std::vector<Slot> old(uniques.size() * 2);
         old.swap(uniques);
@@ -187,105 +463,75 @@ struct PropertyListWriter::State {
         }
     }
 
-    // Writes `scratch` as a scalar object, reusing an equal one already written when `dedupe`.
-    ObjectId emitScratch(bool dedupe)
+    // The value just encoded at buf + used, `n` bytes, as an object: a new one, or when `dedupe` an
+    // equal one written before.
+    ObjectId commit(qsizetype n, bool dedupe)
     {
-        flush(false);
-        ensureRoom(out, scratch.size());
-        if (!dedupe || scratch.size() > maxShared) {
-            const ObjectId object = newObject(position());
-            out.append(scratch);
-            return object;
+        const char* p = buf + used;
+        if (!dedupe || n > maxShared) {
+            used += n;
+            return newObject(std::uint64_t(n));
         }
-        const std::uint64_t h = hashBytes(scratch.constData(), scratch.size());
+        const std::uint64_t h = hashShort(p, std::size_t(n));
         const std::size_t mask = uniques.size() - 1;
         std::size_t i = h & mask;
         while (uniques[i].object) {
             const Slot& s = uniques[i];
-            if (s.hash == h && s.length == std::uint32_t(scratch.size())) {
-                const char* written = sink ? keptBytes.data() + s.kept
-                                           : out.constData() + offsets[s.object - 1];
-                if (std::memcmp(written, scratch.constData(), std::size_t(scratch.size())) == 0)
-                    return s.object - 1;
-            }
+            if (s.hash == h && s.length == std::uint32_t(n) && sameBytes(kept.data() + s.kept, p, std::size_t(n)))
+                return s.object - 1;
             i = (i + 1) & mask;
         }
-        const ObjectId object = newObject(position());
-        out.append(scratch);
-        std::uint64_t kept = 0;
-        if (sink) {
-            kept = keptBytes.size();
-            keptBytes.append(scratch.constData(), std::size_t(scratch.size()));
-        }
-        uniques[i] = Slot{h, object + 1, std::uint32_t(scratch.size()), kept};
-        if (++used * 2 > uniques.size())
-            grow();
+        const ObjectId object = newObject(std::uint64_t(n));
+        uniques[i] = Slot{h, object + 1, std::uint32_t(n), kept.size()};
+        kept.append(p, std::size_t(n));
+        used += n;
+        if (++usedSlots * 2 > uniques.size())
+            growUniques();
         return object;
     }
 
-    void encodeString(QStringView s)
-    {
-        scratch.resize(0);   // keeps the buffer; clear() would free it
-        if (isAscii(s)) {
-            appendMarker(scratch, MarkerAscii, std::uint64_t(s.size()));
-            const qsizetype at = scratch.size();
-            scratch.resize(at + s.size());
-            char* p = scratch.data() + at;
-            for (qsizetype i = 0; i < s.size(); ++i)
-                p[i] = char(s[i].unicode());
-        } else {
-            appendMarker(scratch, MarkerUtf16, std::uint64_t(s.size()));
-            const qsizetype at = scratch.size();
-            scratch.resize(at + 2 * s.size());
-            char* p = scratch.data() + at;
-            for (qsizetype i = 0; i < s.size(); ++i) {
-                const char16_t u = s[i].unicode();
-                p[2 * i] = char(u >> 8);
-                p[2 * i + 1] = char(u & 0xFF);
-            }
-        }
-    }
-
-    void encodeLatin1(QLatin1StringView s)
-    {
-        scratch.resize(0);   // keeps the buffer; clear() would free it
-        bool ascii = true;
-        for (char c : s)
-            if (std::uint8_t(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (ascii) {
-            appendMarker(scratch, MarkerAscii, std::uint64_t(s.size()));
-            scratch.append(s.data(), s.size());
-        } else {
-            appendMarker(scratch, MarkerUtf16, std::uint64_t(s.size()));
-            for (char c : s) {
-                scratch.append('\0');
-                scratch.append(c);
-            }
-        }
-    }
-
-    void addKey()
-    {
-        // The key's object was just encoded into scratch.
-        if (failed || frames.empty() || !frames.back().dictionary || frames.back().keyPending) {
-            failed = true;
-            return;
-        }
-        const ObjectId object = emitScratch(true);
-        frames.back().keyPending = true;
-        stack.push_back(object);
-    }
-
-    void scalar(bool dedupe)
+    void scalar(qsizetype n, bool dedupe)
     {
         if (!canPlace()) {
             failed = true;
             return;
         }
-        place(emitScratch(dedupe));
+        place(commit(n, dedupe));
+    }
+
+    bool canKey()
+    {
+        if (failed || frames.empty() || !frames.back().dictionary || frames.back().keyPending) {
+            failed = true;
+            return false;
+        }
+        return true;
+    }
+
+    void placeKey(ObjectId object)
+    {
+        frames.back().keyPending = true;
+        stack.push_back(object);
+    }
+
+    void addKey(qsizetype n)
+    {
+        if (canKey())
+            placeKey(commit(n, true));
+    }
+
+    // A value kept by its own value rather than its bytes: `known` holds its object + 1 once written.
+    void sharedScalar(ObjectId& known, qsizetype n)
+    {
+        if (!canPlace()) {
+            failed = true;
+            return;
+        }
+        if (!known) {
+            known = newObject(std::uint64_t(n)) + 1;
+            used += n;
+        }
+        place(known - 1);
     }
 
     void begin(bool dictionary)
@@ -295,18 +541,101 @@ struct PropertyListWriter::State {
             failed = true;
             return;
         }
-        const ObjectId object = newObject(0);
+        const ObjectId object = newObject(containerSize);
+        const auto container = std::uint32_t(containerAt.size());
+        containerAt.push_back(0);
+        if (!containerAtHigh.empty())
+            containerAtHigh.push_back(0);
         place(object);
-        frames.push_back(Frame{object, dictionary, false, stack.size()});
+        frames.push_back(Frame{object, container, dictionary, false, stack.size()});
     }
+
+    void setContainerAt(std::uint32_t container, std::uint64_t at)
+    {
+        if (at >> 32) {
+            if (at >> 40) {
+                failed = true;
+                return;
+            }
+            if (containerAtHigh.empty())
+                containerAtHigh.resize(containerAt.size());
+            containerAtHigh[container] = std::uint8_t(at >> 32);
+        } else if (!containerAtHigh.empty()) {
+            containerAtHigh[container] = 0;
+        }
+        containerAt[container] = std::uint32_t(at);
+    }
+
+    std::uint64_t sectionOffset(std::uint32_t container) const
+    {
+        const std::uint64_t high = containerAtHigh.empty() ? 0 : containerAtHigh[container];
+        return (high << 32) | containerAt[container];
+    }
+
+    // Records the closed container and its references in the section.
+    void close(const Frame& f)
+    {
+        const std::size_t n = stack.size() - f.start;
+        const std::size_t count = f.dictionary ? n / 2 : n;
+        setContainerAt(f.container, sectionSize);
+        sectionSize += std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n);
+        if (objects <= 65536)
+            closeOrder.push_back(f.container);
+        else if (!closeOrder.empty())
+            std::vector<std::uint32_t>().swap(closeOrder);
+        char* const start = section.room(18 + 5 * n);   // two numbers and n, the last stored eight bytes wide
+        char* p = putVarint(start, (std::uint64_t(count) << 1) | (f.dictionary ? 1 : 0));
+        p = putVarint(p, zigzag(std::int64_t(f.object) - std::int64_t(lastClosed)));
+        lastClosed = f.object;
+        const ObjectId* r = stack.data() + f.start;
+        auto put = [&p](const ObjectId* refs, std::size_t count, std::size_t step, std::int64_t previous) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::int64_t ref = refs[i * step];
+                p = putVarint(p, zigzag(ref - previous));
+                previous = ref;
+            }
+        };
+        if (f.dictionary) {
+            put(r, count, 2, lastFirstKey);
+            put(r + 1, count, 2, f.object);
+            if (count > 0)
+                lastFirstKey = r[0];
+        } else {
+            put(r, n, 1, f.object);
+        }
+        section.commit(std::size_t(p - start));
+        stack.resize(f.start);
+    }
+
+    template <typename Text>
+    [[gnu::noinline]] void newKey(Text key, KnownText* known)
+    {
+        char* p = room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
+        const qsizetype size = encode(p, key);
+        if (!canKey())
+            return;
+        const ObjectId object = commit(size, true);
+        placeKey(object);
+        remember(known, key.data(), std::size_t(key.size()) * sizeof(*key.data()), sizeof(*key.data()) == 2, object);
+    }
+
+    [[gnu::noinline]] void newString(QStringView value, KnownText* known)
+    {
+        char* p = room(markerSize(std::uint64_t(value.size())) + 2 * value.size());
+        const ObjectId object = commit(encode(p, value), value.size() <= 64);
+        place(object);
+        remember(known, value.utf16(), std::size_t(value.size()) * 2, true, object);
+    }
+
+    bool finishDocument();
+    void writeSection(int refSize);
+    void writeOffsetTable(std::uint64_t base, int offsetSize);
 };
 
 PropertyListWriter::PropertyListWriter() : d(std::make_unique<State>()) {}
 
-PropertyListWriter::PropertyListWriter(QIODevice* sink) : d(std::make_unique<State>())
-{
-    d->sink = sink;
-}
+PropertyListWriter::PropertyListWriter(QIODevice* sink) : d(std::make_unique<State>(sink)) {}
+
 PropertyListWriter::~PropertyListWriter() = default;
 
 void PropertyListWriter::beginDictionary() { d->begin(true); }
@@ -320,62 +649,89 @@ void PropertyListWriter::end()
     }
     const State::Frame f = d->frames.back();
     d->frames.pop_back();
-    const std::size_t n = d->stack.size() - f.start;
-    d->containers.push_back(State::Closed{f.object, std::uint32_t(f.dictionary ? n / 2 : n),
-                                          (std::uint64_t(d->refs.size()) << 1) | (f.dictionary ? 1u : 0u)});
-    for (std::size_t i = f.start; i < d->stack.size(); ++i)
-        d->refs.push_back(d->stack[i]);
-    d->stack.resize(f.start);
+    d->close(f);
 }
 
+// Keys and strings: a text met before is placed at once; anything else is encoded (out of line, so
+// that the common case stays small).
 void PropertyListWriter::key(QStringView key)
 {
-    d->encodeString(key);
-    d->addKey();
+    bool found;
+    State::KnownText* known = d->knownText(key.utf16(), std::size_t(key.size()) * 2, true, found);
+    if (found && d->canKey())
+        d->placeKey(known->object);
+    else if (!found)
+        d->newKey(key, known);
 }
 
 void PropertyListWriter::key(QLatin1StringView key)
 {
-    d->encodeLatin1(key);
-    d->addKey();
+    bool found;
+    State::KnownText* known = d->knownText(key.data(), std::size_t(key.size()), false, found);
+    if (found && d->canKey())
+        d->placeKey(known->object);
+    else if (!found)
+        d->newKey(key, known);
 }
 
 void PropertyListWriter::writeString(QStringView value)
 {
-    d->encodeString(value);
-    d->scalar(value.size() <= 64);
+    bool found;
+    State::KnownText* known = d->knownText(value.utf16(), std::size_t(value.size()) * 2, true, found);
+    if (!d->canPlace())
+        d->failed = true;
+    else if (found)
+        d->place(known->object);
+    else
+        d->newString(value, known);
 }
 
 void PropertyListWriter::writeInteger(qint64 value)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
+    if (value >= 0 && value <= 0xFFFF) {
+        if (!d->smallIntegers)
+            d->smallIntegers = std::make_unique<State::ObjectId[]>(0x10000);
+        State::ObjectId& known = d->smallIntegers[std::size_t(value)];
+        if (!known) {
+            const int bytes = value <= 0xFF ? 1 : 2;
+            char* p = d->room(1 + bytes);
+            p[0] = char(MarkerInt | (bytes - 1));
+            putBigEndian(p + 1, std::uint64_t(value), bytes);
+        }
+        d->sharedScalar(known, value <= 0xFF ? 2 : 3);
+        return;
+    }
     const int bytes = value < 0 ? 8 : bytesForUnsigned(std::uint64_t(value));
-    d->scratch.append(char(MarkerInt | log2Size(bytes)));
-    appendBigEndian(d->scratch, std::uint64_t(value), bytes);
-    d->scalar(bytes <= 2);
+    char* p = d->room(1 + bytes);
+    p[0] = char(MarkerInt | log2Size(bytes));
+    if (bytes == 4)
+        qToBigEndian(std::uint32_t(value), p + 1);
+    else
+        qToBigEndian(std::uint64_t(value), p + 1);
+    d->scalar(1 + bytes, false);
 }
 
 void PropertyListWriter::writeReal(double value)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
-    d->scratch.append(char(MarkerReal | 3));
-    appendBigEndian(d->scratch, std::bit_cast<std::uint64_t>(value), 8);
-    d->scalar(false);
+    char* p = d->room(9);
+    p[0] = char(MarkerReal | 3);
+    qToBigEndian(std::bit_cast<std::uint64_t>(value), p + 1);
+    d->scalar(9, false);
 }
 
 void PropertyListWriter::writeBool(bool value)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
-    d->scratch.append(char(value ? MarkerTrue : MarkerFalse));
-    d->scalar(true);
+    char* p = d->room(1);
+    p[0] = char(value ? MarkerTrue : MarkerFalse);
+    d->sharedScalar(d->booleans[value ? 1 : 0], 1);
 }
 
 void PropertyListWriter::writeDate(double secondsSince2001)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
-    d->scratch.append(char(MarkerDate));
-    appendBigEndian(d->scratch, std::bit_cast<std::uint64_t>(secondsSince2001), 8);
-    d->scalar(false);
+    char* p = d->room(9);
+    p[0] = char(MarkerDate);
+    qToBigEndian(std::bit_cast<std::uint64_t>(secondsSince2001), p + 1);
+    d->scalar(9, false);
 }
 
 void PropertyListWriter::writeDateTime(const QDateTime& value)
@@ -386,10 +742,11 @@ void PropertyListWriter::writeDateTime(const QDateTime& value)
 
 void PropertyListWriter::writeData(QByteArrayView value)
 {
-    d->scratch.resize(0);   // keeps the buffer; clear() would free it
-    appendMarker(d->scratch, MarkerData, std::uint64_t(value.size()));
-    d->scratch.append(value.data(), value.size());
-    d->scalar(false);
+    char* p = d->room(markerSize(std::uint64_t(value.size())) + value.size());
+    const int m = putMarker(p, MarkerData, std::uint64_t(value.size()));
+    if (!value.isEmpty())
+        std::memcpy(p + m, value.data(), std::size_t(value.size()));
+    d->scalar(m + value.size(), false);
 }
 
 bool PropertyListWriter::writeVariant(const QVariant& value)
@@ -476,80 +833,160 @@ bool PropertyListWriter::writeVariant(const QVariant& value)
     }
 }
 
+bool PropertyListWriter::finishDocument() { return d->finishDocument(); }
+
 QByteArray PropertyListWriter::finish()
 {
-    if (d->sink)
+    if (d->sink || !finishDocument())
         return {};
-    return finishDocument() ? std::exchange(d, std::make_unique<State>())->out : QByteArray();
+    QByteArray out = std::move(d->out);
+    out.resize(d->used);
+    out.squeeze();
+    d = std::make_unique<State>();
+    return out;
 }
 
 bool PropertyListWriter::finishToSink()
 {
     if (!d->sink)
         return false;
-    QIODevice* sink = d->sink;
     const bool done = finishDocument();
-    d = std::make_unique<State>();
-    d->sink = sink;
+    d = std::make_unique<State>(d->sink);
     return done;
 }
 
-bool PropertyListWriter::finishDocument()
+bool PropertyListWriter::State::finishDocument()
 {
-    State& s = *d;
-    if (s.failed || !s.frames.empty() || !s.haveRoot)
+    if (failed || !frames.empty() || !haveRoot)
         return false;
-    const std::uint64_t count = s.offsets.size();
-    const int refSize = bytesForUnsigned(count - 1);
-    std::uint64_t containerBytes = 0;
-    for (std::size_t k = 0; k < s.containers.size(); ++k)
-        containerBytes += std::uint64_t(markerSize(s.containers[k].count))
-            + (s.containers[k].dictionary() ? 2 : 1) * std::uint64_t(s.containers[k].count) * std::uint64_t(refSize);
-    const std::uint64_t tableBound = s.position() + containerBytes;
-    if (!s.sink)
-        s.out.reserve(qsizetype(tableBound + count * std::uint64_t(bytesForUnsigned(tableBound)) + trailerSize));
-    std::vector<State::Slot>().swap(s.uniques);
-    std::string().swap(s.keptBytes);
-    for (std::size_t k = 0; k < s.containers.size(); ++k) {
-        const State::Closed& c = s.containers[k];
-        s.flush(false);
-        s.offsets[c.object] = s.position();
-        appendMarker(s.out, c.dictionary() ? MarkerDict : MarkerArray, c.count);
-        auto r = [&s, start = c.start()](std::uint64_t i) { return s.refs[start + i]; };
-        if (c.dictionary()) {
-            for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r(2 * i), refSize);
-            for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r(2 * i + 1), refSize);
-        } else {
-            for (std::uint64_t i = 0; i < c.count; ++i)
-                appendBigEndian(s.out, r(i), refSize);
-        }
-    }
-    s.refs.clear();
-    s.containers.clear();
+    std::vector<Slot>().swap(uniques);
+    std::string().swap(kept);
+    const int refSize = bytesForUnsigned(objects - 1);
+    const std::uint64_t base = position();   // the containers start here
+    if (!sink)
+        room(qsizetype(sectionSize + objects * 8 + trailerSize));
+    writeSection(refSize);
+    if (failed)
+        return false;
 
-    const std::uint64_t tableOffset = s.position();
-    std::uint64_t maxOffset = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        maxOffset = std::max(maxOffset, s.offsets[i]);
+    // The root closes last, so it is the object furthest in (a lone scalar is at the header's end).
+    const std::uint64_t tableOffset = position();
+    const std::uint64_t maxOffset = sizes[0] == containerSize ? base + sectionOffset(0) : headerSize;
     const int offsetSize = bytesForUnsigned(maxOffset);
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((i & 0xFFFF) == 0)
-            s.flush(false);
-        appendBigEndian(s.out, s.offsets[i], offsetSize);
-    }
+    writeOffsetTable(base, offsetSize);
 
     // Trailer: 5 unused bytes, sort version, offset-int size, reference size, object count,
     // top object, offset-table offset.
-    s.out.append(QByteArray(6, '\0'));
-    s.out.append(char(offsetSize));
-    s.out.append(char(refSize));
-    appendBigEndian(s.out, count, 8);
-    appendBigEndian(s.out, 0, 8);  // the root is always object 0
-    appendBigEndian(s.out, tableOffset, 8);
-    s.flush(true);
-    return !s.failed;
+    char* p = room(trailerSize);
+    std::memset(p, 0, 6);
+    p[6] = char(offsetSize);
+    p[7] = char(refSize);
+    putBigEndian(p + 8, objects, 8);
+    putBigEndian(p + 16, 0, 8);   // the root is always object 0
+    putBigEndian(p + 24, tableOffset, 8);
+    used += trailerSize;
+    flushOut();
+    return !failed;
+}
+
+namespace {
+
+// Writes `count` references, differences from `previous` and then from each other, `refSize` bytes
+// wide at `q`; returns the first.
+template <int refSize>
+std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous)
+{
+    if (count == 0)
+        return previous;
+    const std::int64_t first = previous + unzigzag(takeVarint(p));
+    previous = first;
+    for (std::uint64_t i = 0;; ++i, q += refSize) {
+        if constexpr (refSize == 4)
+            put32(q, std::uint32_t(previous));
+        else
+            putBigEndian(q, std::uint64_t(previous), refSize);
+        if (i + 1 == count)
+            return first;
+        previous += unzigzag(takeVarint(p));
+    }
+}
+
+std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous, int refSize)
+{
+    switch (refSize) {
+    case 4: return takeReferences<4>(p, q, count, previous);
+    case 2: return takeReferences<2>(p, q, count, previous);
+    default: return takeReferences<1>(p, q, count, previous);
+    }
+}
+
+} // namespace
+
+// The containers in the order they closed, their references written `refSize` bytes wide. Narrower
+// than four bytes (a document of at most 65,536 objects), the containers move up: their offsets are
+// set again.
+void PropertyListWriter::State::writeSection(int refSize)
+{
+    std::uint64_t at = 0;
+    std::size_t closed = 0;
+    std::int64_t container = 0;
+    std::int64_t firstKey = 0;
+    section.drain([&](const char* p, std::size_t size) {
+        const char* const end = p + size;
+        while (p < end) {
+            const std::uint64_t head = takeVarint(p);
+            const bool dictionary = head & 1;
+            const std::uint64_t count = head >> 1;
+            const std::uint64_t n = dictionary ? 2 * count : count;
+            container += unzigzag(takeVarint(p));
+            if (refSize != 4)
+                setContainerAt(closeOrder[closed++], at);
+            const qsizetype bytes = qsizetype(std::uint64_t(markerSize(count)) + n * std::uint64_t(refSize));
+            char* q = room(bytes);
+            q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
+            if (dictionary) {
+                firstKey = takeReferences(p, q, count, firstKey, refSize);
+                q += count * std::uint64_t(refSize);
+            }
+            takeReferences(p, q, count, container, refSize);
+            used += bytes;
+            at += std::uint64_t(bytes);
+        }
+    });
+}
+
+// One offset per object in number order: scalars follow each other from the header on, containers
+// are where the section put them.
+void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetSize)
+{
+    std::uint64_t scalarAt = headerSize;
+    std::size_t longs = 0;
+    std::uint32_t containers = 0;
+    constexpr std::uint64_t chunk = 1 << 16;
+    for (std::uint64_t first = 0; first < objects; first += chunk) {
+        const std::uint64_t last = std::min(objects, first + chunk);
+        char* p = room(qsizetype((last - first) * std::uint64_t(offsetSize)));
+        auto fill = [&](auto put) {
+            for (std::uint64_t i = first; i < last; ++i, p += offsetSize) {
+                const std::uint8_t size = sizes[i];
+                std::uint64_t at;
+                if (size == containerSize) {
+                    at = base + sectionOffset(containers++);
+                } else {
+                    at = scalarAt;
+                    scalarAt += size == longSize ? longSizes[longs++] : size;
+                }
+                put(p, at);
+            }
+        };
+        switch (offsetSize) {
+        case 1: fill([](char* q, std::uint64_t v) { *q = char(v); }); break;
+        case 2: fill([](char* q, std::uint64_t v) { qToBigEndian(std::uint16_t(v), q); }); break;
+        case 4: fill([](char* q, std::uint64_t v) { qToBigEndian(std::uint32_t(v), q); }); break;
+        default: fill([](char* q, std::uint64_t v) { qToBigEndian(v, q); }); break;
+        }
+        used += qsizetype((last - first) * std::uint64_t(offsetSize));
+    }
 }
 
 } // namespace qm

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 
 namespace qm {
@@ -245,15 +246,16 @@ void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
 {
     w.beginDictionary();
     w.key(L("directories"));
-    std::vector<QHash<QString, DirectoryAggregate>::const_iterator> records;
+    // Sorted by the folders' texts themselves: a comparison reads the two texts and nothing else.
+    std::vector<std::pair<QStringView, const DirectoryAggregate*>> records;
     records.reserve(std::size_t(s.directories.size()));
     for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
-        records.push_back(it);
-    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+        records.emplace_back(it.key(), &it.value());
+    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     w.beginDictionary();
-    for (const auto& it : records) {
-        w.key(it.key());
-        IndexFile::write(w, it.value());
+    for (const auto& [folder, record] : records) {
+        w.key(folder);
+        IndexFile::write(w, *record);
     }
     w.end();
     w.key(L("inaccessible"));
@@ -282,6 +284,34 @@ void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
     w.end();
 }
 
+// Passes the document on to the new file and starts each few megabytes of it on their way to the
+// disk as they come, so that the commit's sync waits for the last few only. A refused write fails
+// like the file's own.
+class WriteBehind final : public QIODevice {
+public:
+    explicit WriteBehind(QFileDevice& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_file.write(data, size) != size)
+            return -1;
+        m_written += size;
+        if (m_written - m_started >= step && m_file.flush()) {
+            ::sync_file_range(m_file.handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+        return size;
+    }
+
+private:
+    static constexpr qint64 step = 8 << 20;
+    QFileDevice& m_file;
+    qint64 m_written = 0;
+    qint64 m_started = 0;
+};
+
 } // namespace
 
 QByteArray IndexFile::encode(const StorageSnapshot& s)
@@ -308,7 +338,8 @@ bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QStri
             *error = file.errorString();
         return false;
     }
-    PropertyListWriter w(&file);
+    WriteBehind sink(file);
+    PropertyListWriter w(&sink);
     writeSnapshot(w, snapshot);
     // A full disk shows only when the buffer goes out, and a commit does not notice a failed flush of
     // its own (it would put a truncated file in place of the good one).

@@ -417,6 +417,7 @@ public:
         r.recordingsByDay = dayStats(f[fRecordingsByDay], recordNames[fRecordingsByDay]);
         r.screenshotsByDay = dayStats(f[fScreenshotsByDay], recordNames[fScreenshotsByDay]);
         r.empties = entries(f[fEmpties], recordNames[fEmpties], folder);
+        r.squeeze();   // the compact form the walk's records are kept in
         return r;
     }
 

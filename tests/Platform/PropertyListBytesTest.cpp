@@ -1,0 +1,107 @@
+#include "Platform/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCryptographicHash>
+
+using namespace qm;
+
+namespace {
+
+// A document of `records` folder-like records with every kind of value, the shared ones (keys,
+// short strings, small integers, booleans) met again and again, strings just under and over the
+// lengths that change how they are stored, counts below and above 15, nested and empty containers.
+void build(PropertyListWriter& w, int records)
+{
+    w.beginDictionary();
+    for (int i = 0; i < records; ++i) {
+        w.key(QStringLiteral("/home/u/folder %1").arg(i));
+        w.beginDictionary();
+        w.key(QLatin1StringView("name"));
+        w.writeString(QStringLiteral("file %1 ключ").arg(i % 50));
+        w.key(QLatin1StringView("bytes"));
+        w.writeInteger(i % 7 == 0 ? i % 300 : (i % 5 == 0 ? -i : i * 1000003LL));
+        w.key(QLatin1StringView("modified"));
+        w.writeDate(i * 0.5 - 100.25);
+        w.key(QLatin1StringView("path"));
+        w.writeString(QStringLiteral("/home/u/") + QString(55 + i % 300, QChar(u'a' + i % 26)));
+        w.key(QStringView(u"wide ключ"));
+        w.writeString(QString(i % 200, QChar(u'é')));
+        w.key(QLatin1StringView("caf\xe9"));
+        w.writeReal(i / 3.0);
+        w.key(QLatin1StringView("list"));
+        w.beginArray();
+        for (int k = 0; k < i % 20; ++k) {
+            switch (k % 5) {
+            case 0: w.writeInteger(k * 70000); break;
+            case 1: w.writeBool(k % 2 == 0); break;
+            case 2: w.writeData(QByteArray(k, char(k))); break;
+            case 3: w.beginDictionary(); w.end(); break;
+            default: w.writeString(QString::number(k)); break;
+            }
+        }
+        w.end();
+        w.key(QLatin1StringView("days"));
+        w.beginDictionary();
+        for (int d = 0; d < i % 17; ++d) {
+            w.key(QLatin1StringView(QByteArray::number(9000 + (i + d) % 40)));
+            w.writeInteger(d);
+        }
+        w.end();
+        w.key(QLatin1StringView("flag"));
+        w.writeBool(i % 3 == 0);
+        w.end();
+    }
+    w.end();
+}
+
+std::string digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16).toStdString();
+}
+
+} // namespace
+
+// The writer's bytes are pinned: every stored file written by an earlier version must be written again
+// as the same bytes. Sizes cover one-, two- and four-byte object references and offsets, and a document
+// many times the streaming buffer; each is also streamed into a device and written twice by one writer.
+TEST(PropertyListBytes, DocumentsAreWrittenAsBefore)
+{
+    struct Case {
+        int records;
+        qsizetype size;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {0, 42, "9261ecceda608ef1"},
+        {2, 495, "47d9e938203e3def"},
+        {30, 9821, "5afcab4cdf126989"},
+        {400, 241095, "cf428465a8de0401"},
+        {12000, 8463288, "b67319d01109ed83"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        PropertyListWriter w;
+        build(w, c.records);
+        const QByteArray bytes = w.finish();
+        EXPECT_EQ(bytes.size(), c.size);
+        EXPECT_EQ(digest(bytes), c.digest);
+        build(w, c.records);
+        EXPECT_TRUE(w.finish() == bytes);   // a finished writer starts afresh
+
+        QByteArray streamed;
+        QBuffer device(&streamed);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        PropertyListWriter s(&device);
+        build(s, c.records);
+        ASSERT_TRUE(s.finishToSink());
+        EXPECT_TRUE(streamed == bytes);
+        EXPECT_TRUE(PropertyList::decode(bytes).isValid());
+    }
+    // A lone value is a document too.
+    PropertyListWriter w;
+    w.writeString(QStringLiteral("x"));
+    EXPECT_EQ(w.finish().toHex().toStdString(),
+              "62706c6973743030517808000000000000010100000000000000010000000000000000000000000000000a");
+}
