@@ -10,8 +10,6 @@
 //   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
 //                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
-//   bench_index --rewrite <index> <out>     read an index file and write what was read to <out> (to compare
-//                                           what two builds read from the same file)
 //
 // Peak memory of a walk is the process's high-water mark, reset before each walk; the peers' are
 // their own (wait4). Quote the machine's load beside the figures: it is printed at the start and end.
@@ -184,10 +182,6 @@ int main(int argc, char** argv)
         const IndexFile::LoadResult read = IndexFile::load(QString::fromLocal8Bit(argv[2]));
         std::fflush(stdout);
         ::_exit(read.loaded ? 0 : 1);
-    }
-    if (argc > 3 && QByteArray(argv[1]) == "--rewrite") {
-        const auto loaded = IndexFile::load(QString::fromLocal8Bit(argv[2]));
-        return loaded.loaded && IndexFile::save(QString::fromLocal8Bit(argv[3]), loaded.snapshot) ? 0 : 1;
     }
     if (argc > 2 && QByteArray(argv[1]) == "--file") {
         const QString path = QString::fromLocal8Bit(argv[2]);

@@ -443,10 +443,11 @@ std::optional<double> PlistNode::real() const
     if (k == Kind::Integer) {
         if (const auto i = integer())
             return double(*i);
-        // Too large for 64 bits signed: an unsigned 64-bit value written in 16 bytes.
-        if (readBigEndian(p, 8) == 0)
-            return double(readBigEndian(p + 8, 8));
-        return std::nullopt;
+        // Too large for 64 bits signed: an unsigned 64-bit value written in 16 bytes, or beyond
+        // (read as the nearest real rather than not at all).
+        const std::uint64_t high = readBigEndian(p, 8);
+        const double low = double(readBigEndian(p + 8, 8));
+        return high == 0 ? low : double(qint64(high)) * 18446744073709551616.0 + low;
     }
     if (k != Kind::Real)
         return std::nullopt;
@@ -656,7 +657,9 @@ QVariant PlistNode::toVariant() const
 {
     VariantCache cache;
     QVariant out = toVariant(cache, 0);
-    return cache.failed ? QVariant() : out;
+    if (cache.failed || (current() && m_reader->damaged()))
+        return {};
+    return out;
 }
 
 QVariant PlistNode::toVariant(VariantCache& cache, int depth) const

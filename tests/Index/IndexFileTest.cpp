@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 using namespace qm;
 
@@ -336,4 +337,77 @@ TEST(IndexFile, PathsThatAreNotUtf8SurviveTheFile)
         EXPECT_EQ(back->directories.value(it.key()).recent.value(0).path, it->recent.value(0).path);
         EXPECT_EQ(NativePath::encode(back->directories.value(it.key()).subfolders.value(0)), QByteArray("sub\x80"));
     }
+}
+
+namespace {
+
+// Where a container's references start in `bytes` (containers of fewer than 15 entries).
+qsizetype refsOf(const PlistNode& container)
+{
+    return qsizetype(container.place().object) + 1;
+}
+
+void putRef(QByteArray& bytes, qsizetype at, std::uint64_t value)
+{
+    const int size = bytes[bytes.size() - 32 + 7];
+    for (int i = size - 1; i >= 0; --i, value >>= 8)
+        bytes[at + i] = char(value & 0xFF);
+}
+
+} // namespace
+
+// A damaged or crafted file fails the read with a message: a record shared by two folders, a list
+// holding the index itself, references and lengths out of range, a file cut short. None crashes
+// or reads anything twice.
+TEST(IndexFile, DamagedFilesFailCleanly)
+{
+    const QByteArray good = IndexFile::encode(sample());
+    PropertyListReader reader;
+    ASSERT_TRUE(reader.open(good));
+    const PlistNode dirs = reader.root().value(QLatin1StringView("directories"));
+    ASSERT_EQ(dirs.count(), 2);
+    const PlistNode record = dirs.value(QLatin1StringView("/h"));
+    const PlistNode recent = record.value(QLatin1StringView("recent"));
+    ASSERT_EQ(recent.count(), 1);
+    const PlistNode linked = record.value(QLatin1StringView("linkedProject"));
+    ASSERT_TRUE(linked.isValid());
+    const int refSize = good[good.size() - 32 + 7];
+
+    struct Case {
+        const char* trace;
+        std::function<void(QByteArray&)> spoil;
+    } cases[] = {
+        {"two folders share one record",
+         [&](QByteArray& b) { putRef(b, refsOf(dirs) + 3 * refSize, dirs.valueIdAt(0)); }},
+        {"a list holds the index itself", [&](QByteArray& b) { putRef(b, refsOf(recent), reader.root().id()); }},
+        {"a list holds its own record", [&](QByteArray& b) { putRef(b, refsOf(recent), record.id()); }},
+        {"a reference past the last object", [&](QByteArray& b) { putRef(b, refsOf(recent), ~std::uint64_t(0)); }},
+        {"a string longer than the file",
+         [&](QByteArray& b) {
+             const qsizetype at = qsizetype(linked.place().object);
+             b[at] = char(0x5F);
+             b[at + 1] = char(0x13);
+         }},
+        {"cut before the trailer", [](QByteArray& b) { b.chop(40); }},
+        {"cut in half", [](QByteArray& b) { b.truncate(b.size() / 2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        QByteArray spoilt = good;
+        c.spoil(spoilt);
+        QString error;
+        EXPECT_FALSE(IndexFile::decode(spoilt, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+
+    // Random damage never crashes or hangs the read, whatever it makes of the file.
+    QRandomGenerator rng(20261213);   // fixed: failures reproduce
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = good;
+        for (int k = 0, n = 1 + int(rng.bounded(6)); k < n; ++k)
+            bytes[rng.bounded(int(bytes.size()))] = char(rng.bounded(256));
+        refused += IndexFile::decode(bytes) ? 0 : 1;
+    }
+    EXPECT_GT(refused, 0);
 }

@@ -93,6 +93,58 @@ QByteArray nestedArrays(int depth)
     return l.bytes();
 }
 
+// Damages `bytes` one of five ways, by `round`: flipped bits, truncation, a run of random bytes, an
+// absurd trailer field, a marker claiming a huge length.
+void mutate(QByteArray& bytes, int round, QRandomGenerator& rng)
+{
+    const int n = int(bytes.size());
+    switch (round % 5) {
+    case 0:   // a few flipped bits
+        for (int k = 0, flips = 1 + int(rng.bounded(4)); k < flips; ++k)
+            bytes[rng.bounded(n)] ^= char(1 << rng.bounded(8));
+        break;
+    case 1:   // truncated
+        bytes.truncate(rng.bounded(n));
+        break;
+    case 2:   // a run of random bytes
+        for (int at = int(rng.bounded(n)), k = 0; k < 8 && at + k < n; ++k)
+            bytes[at + k] = char(rng.bounded(256));
+        break;
+    case 3: { // an absurd count or size in the trailer
+        const int field = int(rng.bounded(5));
+        const int offsets[] = {6, 7, 8, 16, 24};
+        const int widths[] = {1, 1, 8, 8, 8};
+        const std::uint64_t values[] = {0, 1, 3, 0xFF, 0x7FFFFFFF, 0xFFFFFFFFFFFFFFFFull, rng.generate64()};
+        const QByteArray v = be(values[rng.bounded(7)], widths[field]);
+        bytes.replace(n - 32 + offsets[field], widths[field], v);
+        break;
+    }
+    case 4: { // a marker made to claim a huge length
+        const int at = 8 + int(rng.bounded(n - 40));
+        bytes[at] = char((bytes[at] & 0xF0) | 0x0F);
+        if (at + 1 < n)
+            bytes[at + 1] = char(0x13);
+        break;
+    }
+    }
+}
+
+QList<QByteArray> mutationSeeds()
+{
+    QVariantList records;
+    for (int i = 0; i < 40; ++i)
+        records.append(QVariantMap{{QStringLiteral("name"), QStringLiteral("folder %1").arg(i)},
+                                   {QStringLiteral("size"), qlonglong(i) * 1000003},
+                                   {QStringLiteral("when"), QDateTime::fromSecsSinceEpoch(1700000000 + i, Qt::UTC)},
+                                   {QStringLiteral("tags"), QVariantList{QStringLiteral("ä"), true, 0.5}},
+                                   {QStringLiteral("blob"), QByteArray(i, 'b')}});
+    return {
+        PropertyList::encode(QVariantMap{{QStringLiteral("records"), records}}),
+        PropertyList::encode(QVariantList{QStringLiteral("x"), qlonglong(-1), QVariantMap{}}),
+        nestedArrays(40),
+    };
+}
+
 } // namespace
 
 TEST(PropertyListHostile, CraftedDocumentsFailCleanly)
@@ -158,6 +210,11 @@ TEST(PropertyListHostile, CraftedDocumentsFailCleanly)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(reader.root().isValid());
         EXPECT_FALSE(PropertyList::decode(c.bytes).isValid());
+        // Checked as it is read: the open fails, or reading the document does.
+        PropertyListReader onAccess;
+        if (onAccess.open(c.bytes, nullptr, PropertyListReader::Check::onAccess)) {
+            EXPECT_FALSE(onAccess.root().toVariant().isValid());
+        }
     }
 }
 
@@ -176,31 +233,25 @@ TEST(PropertyListHostile, OddButValidDocumentsRead)
     EXPECT_TRUE(reader.root().toVariant().isValid());
 
     Layout scalars;
-    scalars.objects = {obj({0xA3, 1, 2, 3}), obj({0x22, 0x3E, 0x80, 0, 0}),
+    scalars.objects = {obj({0xA4, 1, 2, 3, 4}), obj({0x22, 0x3E, 0x80, 0, 0}),
                        obj({0x14, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}),
-                       obj({0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})};
+                       obj({0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+                       obj({0x14, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0})};
     ASSERT_TRUE(reader.open(scalars.bytes(), &error)) << error.toStdString();
     EXPECT_EQ(reader.root().at(0).real(), 0.25);
     EXPECT_EQ(reader.root().at(1).integer(), -2);
     EXPECT_EQ(reader.root().at(2).integer(), std::nullopt);   // 2^64 - 1 does not fit
     EXPECT_EQ(reader.root().at(2).real(), 18446744073709551615.0);
+    // Beyond 64 bits: the nearest real, also as a whole value (never an unset one).
+    EXPECT_EQ(reader.root().at(3).integer(), std::nullopt);
+    EXPECT_EQ(reader.root().at(3).real(), 18446744073709551616.0);
+    EXPECT_EQ(reader.root().toVariant().toList().value(3), QVariant(18446744073709551616.0));
 }
 
 TEST(PropertyListHostile, MutatedDocumentsNeverCrashOrHang)
 {
-    QVariantList records;
-    for (int i = 0; i < 40; ++i)
-        records.append(QVariantMap{{QStringLiteral("name"), QStringLiteral("folder %1").arg(i)},
-                                   {QStringLiteral("size"), qlonglong(i) * 1000003},
-                                   {QStringLiteral("when"), QDateTime::fromSecsSinceEpoch(1700000000 + i, Qt::UTC)},
-                                   {QStringLiteral("tags"), QVariantList{QStringLiteral("ä"), true, 0.5}},
-                                   {QStringLiteral("blob"), QByteArray(i, 'b')}});
-    const QByteArray seeds[] = {
-        PropertyList::encode(QVariantMap{{QStringLiteral("records"), records}}),
-        PropertyList::encode(QVariantList{QStringLiteral("x"), qlonglong(-1), QVariantMap{}}),
-        nestedArrays(40),
-    };
+    const QList<QByteArray> seeds = mutationSeeds();
     QRandomGenerator rng(20231114);   // fixed: failures reproduce
     int accepted = 0;
     int total = 0;
@@ -208,36 +259,7 @@ TEST(PropertyListHostile, MutatedDocumentsNeverCrashOrHang)
         ASSERT_FALSE(seed.isEmpty());
         for (int round = 0; round < 4000; ++round) {
             QByteArray bytes = seed;
-            const int n = int(bytes.size());
-            switch (round % 5) {
-            case 0:   // a few flipped bits
-                for (int k = 0, flips = 1 + int(rng.bounded(4)); k < flips; ++k)
-                    bytes[rng.bounded(n)] ^= char(1 << rng.bounded(8));
-                break;
-            case 1:   // truncated
-                bytes.truncate(rng.bounded(n));
-                break;
-            case 2:   // a run of random bytes
-                for (int at = int(rng.bounded(n)), k = 0; k < 8 && at + k < n; ++k)
-                    bytes[at + k] = char(rng.bounded(256));
-                break;
-            case 3: { // an absurd count or size in the trailer
-                const int field = int(rng.bounded(5));
-                const int offsets[] = {6, 7, 8, 16, 24};
-                const int widths[] = {1, 1, 8, 8, 8};
-                const std::uint64_t values[] = {0, 1, 3, 0xFF, 0x7FFFFFFF, 0xFFFFFFFFFFFFFFFFull, rng.generate64()};
-                const QByteArray v = be(values[rng.bounded(7)], widths[field]);
-                bytes.replace(n - 32 + offsets[field], widths[field], v);
-                break;
-            }
-            case 4: { // a marker made to claim a huge length
-                const int at = 8 + int(rng.bounded(n - 40));
-                bytes[at] = char((bytes[at] & 0xF0) | 0x0F);
-                if (at + 1 < n)
-                    bytes[at + 1] = char(0x13);
-                break;
-            }
-            }
+            mutate(bytes, round, rng);
             PropertyListReader reader;
             QString error;
             ++total;
@@ -252,4 +274,32 @@ TEST(PropertyListHostile, MutatedDocumentsNeverCrashOrHang)
     }
     // Most damage is caught; some (a flipped bit inside a string) leaves a valid document.
     EXPECT_LT(accepted, total);
+}
+
+// A document checked as it is read reads exactly as one checked whole first: the same values, and
+// a failure wherever the whole check refuses the document.
+TEST(PropertyListHostile, CheckedOnAccessReadsAsCheckedWhole)
+{
+    QRandomGenerator rng(20261213);   // fixed: failures reproduce
+    int refused = 0;
+    for (const QByteArray& seed : mutationSeeds()) {
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes = seed;
+            mutate(bytes, round, rng);
+            PropertyListReader whole;
+            PropertyListReader onAccess;
+            const bool wholeOpens = whole.open(bytes);
+            const QVariant lazily = onAccess.open(bytes, nullptr, PropertyListReader::Check::onAccess)
+                ? onAccess.root().toVariant()
+                : QVariant();
+            SCOPED_TRACE(round);
+            ASSERT_EQ(wholeOpens, lazily.isValid());
+            if (wholeOpens) {
+                ASSERT_EQ(whole.root().toVariant(), lazily);
+            }
+            else
+                ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
