@@ -326,6 +326,14 @@ struct PropertyListWriter::State {
     };
     std::vector<Slot> uniques;
     std::string kept;
+    struct Recent {
+        std::uint64_t hash = 0;
+        std::uint32_t length = 0;         // 0 = empty: no value is empty
+        ObjectId object = 0;
+        char bytes[48];
+    };
+    static constexpr std::size_t recentSlots = 1024;
+    std::unique_ptr<Recent[]> recents = std::make_unique<Recent[]>(recentSlots);
     static constexpr qsizetype maxShared = 4096;   // longer keys are written each time
     std::size_t usedSlots = 0;
     // Integers of one or two bytes and booleans, by value (object + 1; 0 = not written yet): no
@@ -377,7 +385,7 @@ struct PropertyListWriter::State {
         buf = out.data();
         std::memcpy(buf, "bplist00", headerSize);
         used = headerSize;
-        uniques.resize(1024);
+        uniques.resize(sink ? 1 << 16 : 1 << 10);
     }
 
     std::uint64_t position() const { return flushed + std::uint64_t(used); }
@@ -473,6 +481,26 @@ struct PropertyListWriter::State {
             return newObject(std::uint64_t(n));
         }
         const std::uint64_t h = hashShort(p, std::size_t(n));
+        // The values met lately first: a small table that stays in the cache, before the whole one.
+        Recent* recent = nullptr;
+        if (n <= qsizetype(sizeof Recent::bytes)) {
+            recent = &recents[h & (recentSlots - 1)];
+            if (recent->hash == h && recent->length == std::uint32_t(n) && sameBytes(recent->bytes, p, std::size_t(n)))
+                return recent->object;
+        }
+        const ObjectId object = shared(p, n, h);
+        if (recent) {
+            recent->hash = h;
+            recent->length = std::uint32_t(n);
+            recent->object = object;
+            std::memcpy(recent->bytes, p, std::size_t(n));
+        }
+        return object;
+    }
+
+    // The value at `p` (not yet taken as written) as an equal one met before, else as a new object.
+    ObjectId shared(const char* p, qsizetype n, std::uint64_t h)
+    {
         const std::size_t mask = uniques.size() - 1;
         std::size_t i = h & mask;
         while (uniques[i].object) {
