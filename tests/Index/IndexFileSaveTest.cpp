@@ -1,9 +1,12 @@
 #include "Core/Index/IndexFile.h"
+#include "Platform/PropertyList.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <algorithm>
 
 using namespace qm;
 
@@ -65,4 +68,31 @@ TEST(IndexFileSave, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(IndexFile::save(path, large));
     EXPECT_EQ(contents(path), IndexFile::encode(large));
     EXPECT_GT(contents(path).size(), 64 * 1024);
+}
+
+// The stored folders come in the order their texts compare as QStrings (UTF-16 units, a text before
+// the longer ones it begins), whatever they share: prefixes, separators that sort below or above
+// '/', characters outside the basic plane, many siblings.
+TEST(IndexFileSave, FoldersAreStoredInTextOrder)
+{
+    QStringList folders = {
+        QStringLiteral("/a"), QStringLiteral("/a/b"), QStringLiteral("/a-b"), QStringLiteral("/a b"),
+        QStringLiteral("/a/b/c"), QStringLiteral("/a0"), QStringLiteral("/A"), QStringLiteral("/\u00e9t\u00e9"),
+        QStringLiteral("/e") + QChar(0x301), QString::fromUtf16(u"/\U0001F600 smile"), QStringLiteral("/\uFFFD"),
+        QStringLiteral("/"),
+    };
+    for (int i = 0; i < 300; ++i)   // siblings and cousins under one long shared start
+        folders.append(QStringLiteral("/home/user/Documents/Projects/%1/part %2").arg(i % 7).arg((i * 7919) % 1000));
+    StorageSnapshot s;
+    s.version = StorageSnapshot::currentVersion;
+    for (const QString& f : folders)
+        s.directories.insert(f, DirectoryAggregate{});
+    PropertyListReader reader;
+    ASSERT_TRUE(reader.open(IndexFile::encode(s)));
+    const PlistNode stored = reader.root().value(QLatin1StringView("directories"));
+    QStringList expected(s.directories.keyBegin(), s.directories.keyEnd());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(stored.count(), expected.size());
+    for (qsizetype i = 0; i < stored.count(); ++i)
+        ASSERT_EQ(stored.keyAt(i), expected[i]) << i;
 }
