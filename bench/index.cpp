@@ -3,10 +3,15 @@
 // same cores: wall and CPU seconds and peak memory of each, and the walk's ratio to each.
 //
 //   bench_index <folder> [--keep <index file path>] [--paced]
-//   bench_index <folder> --walk-only        one unpaced walk and nothing else (for profiling)
+//   bench_index <folder> --walk-only [--at <ISO date>] [--keep <index file>]
+//                                           one unpaced walk and nothing else (for profiling); with
+//                                           --at the walk's clock is fixed, so that the files two
+//                                           builds keep can be compared byte for byte
 //   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
 //                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
+//   bench_index --rewrite <index> <out>     read an index file and write what was read to <out> (to compare
+//                                           what two builds read from the same file)
 //
 // Peak memory of a walk is the process's high-water mark, reset before each walk; the peers' are
 // their own (wait4). Quote the machine's load beside the figures: it is printed at the start and end.
@@ -52,6 +57,15 @@ struct Run {
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// What the process holds now (resident set), in bytes.
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
+}
+
 void printLoad(const char* when)
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -59,13 +73,15 @@ void printLoad(const char* when)
         std::printf("load average %s: %s", when, f.readLine().constData());
 }
 
-Run scanOnce(const QString& folder, double breath)
+Run scanOnce(const QString& folder, double breath, const QDateTime& at = {})
 {
     StorageScanner::setStoredBreath(breath);
     const VolumeIdentity volume{"/", "File System", "/", true, true};
     const QList<IndexRoot> roots{IndexRoot{folder, volume, false}};
-    const ScanContext context(IndexScope::Configuration({}, {}, false, QDir::homePath()), {}, roots, {},
-                              QStringList{}, LocalClock::around(QDateTime::currentDateTimeUtc()));
+    ScanContext context(IndexScope::Configuration({}, {}, false, QDir::homePath()), {}, roots, {}, QStringList{},
+                        LocalClock::around(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
+    if (at.isValid())
+        context.wall.read = [at] { return at; };
     Run run;
     resetPeak();
     const double cpu0 = qmbench::cpuSeconds();
@@ -152,6 +168,18 @@ void compare(const QString& title, const Figures& walk, const QString& folder)
     }
 }
 
+// The process's resident memory now (VmRSS).
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,8 +190,16 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    if (argc > 2 && QByteArray(argv[1]) == "--read")
-        return IndexFile::load(QString::fromLocal8Bit(argv[2])).loaded ? 0 : 1;
+    if (argc > 2 && QByteArray(argv[1]) == "--read") {
+        // Ends without taking the read index apart: a program that reads it keeps it.
+        const IndexFile::LoadResult read = IndexFile::load(QString::fromLocal8Bit(argv[2]));
+        std::fflush(stdout);
+        ::_exit(read.loaded ? 0 : 1);
+    }
+    if (argc > 3 && QByteArray(argv[1]) == "--rewrite") {
+        const auto loaded = IndexFile::load(QString::fromLocal8Bit(argv[2]));
+        return loaded.loaded && IndexFile::save(QString::fromLocal8Bit(argv[3]), loaded.snapshot) ? 0 : 1;
+    }
     if (argc > 2 && QByteArray(argv[1]) == "--file") {
         const QString path = QString::fromLocal8Bit(argv[2]);
         QElapsedTimer timer;
@@ -171,6 +207,7 @@ int main(int argc, char** argv)
         const auto loaded = IndexFile::load(path);
         qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
+        qmbench::report("index file: resident once read (the loaded index held)", residentBytes() / 1048576.0, "MiB");
         QTemporaryDir temp;
         const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
         resetPeak();
@@ -189,18 +226,25 @@ int main(int argc, char** argv)
     }
     const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QString keep;
+    QDateTime at;
     bool paced = false;
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--at" && i + 1 < argc)
+            at = QDateTime::fromString(QString::fromLocal8Bit(argv[++i]), Qt::ISODate);
         else if (QByteArray(argv[i]) == "--paced")
             paced = true;
     }
     if (argc > 2 && QByteArray(argv[2]) == "--walk-only") {
-        const Run run = scanOnce(folder, 0);
+        const Run run = scanOnce(folder, 0, at);
         qmbench::report("unpaced walk: wall", run.figures.wall, "s");
         qmbench::report("unpaced walk: CPU", run.figures.cpu, "s");
         qmbench::report("unpaced walk: peak memory", run.figures.peakMiB, "MiB");
+        if (!keep.isEmpty() && !IndexFile::save(keep, run.snapshot)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(keep));
+            return 1;
+        }
         return 0;
     }
 

@@ -1,7 +1,11 @@
 // The live index: (1) the time from a change in a folder of many entries to its updated record, with
 // the event latency and the settle time set to zero so that only the event path, the re-measurement
 // and the fold are timed; (2) the time and memory to save and to load an index of many folders.
+// (3) From the start of a fresh program to the stored index published, and on to its dashboard built,
+// in a process of its own (`--start <index file> <home>`), so that its time and peak memory are
+// those of a launch and not of this process's earlier work.
 // Arguments: [entries in the changed folder, default 10,000] [folders in the index, default 500,000].
+#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Platform/FileEvents.h"
@@ -13,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -177,49 +182,71 @@ void loadAndSave(const QString& base, int folders)
     qmbench::report(QStringLiteral("index file size"), QFileInfo(store).size() / 1048576.0, QStringLiteral("MiB"));
 
     {
-        // The parts of a load, one by one.
+        // The parts of a load, one by one, in this process (whose heap the save has warmed).
         t.restart();
         IndexFile::LoadResult loaded = IndexFile::load(store);
-        qmbench::report(QStringLiteral("  read and decode"), t.elapsed() / 1000.0, QStringLiteral("s"));
+        qmbench::report(QStringLiteral("  read and decode, in this process"), t.elapsed() / 1000.0, QStringLiteral("s"));
         t.restart();
         loaded.snapshot.sanitise();
-        qmbench::report(QStringLiteral("  sanitise"), t.elapsed() / 1000.0, QStringLiteral("s"));
+        qmbench::report(QStringLiteral("  sanitise, in this process"), t.elapsed() / 1000.0, QStringLiteral("s"));
         t.restart();
         loaded.snapshot.rebuildTotals();
-        qmbench::report(QStringLiteral("  totals"), t.elapsed() / 1000.0, QStringLiteral("s"));
+        qmbench::report(QStringLiteral("  totals, in this process"), t.elapsed() / 1000.0, QStringLiteral("s"));
     }
-    resetPeak();
-    const qint64 before = qmbench::peakRssBytes();
-    t.restart();
-    StorageIndex index(optionsFor(home, store));
+    // A launch: a program of its own loads the index and builds its dashboard.
+    QProcess launch;
+    launch.setProcessChannelMode(QProcess::ForwardedChannels);
+    launch.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), store, home});
+    if (!launch.waitForFinished(1200000) || launch.exitCode() != 0)
+        qWarning("the launch did not finish");
+}
+
+double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+// The launch itself, in a fresh process: start to published, the load's steps, and the dashboard.
+int startAndPublish(const QString& store, const QString& home)
+{
+    StorageIndex::Options options = optionsFor(home, store);
+    options.environment.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
+        return DashboardPublication::build(inputs, stop);
+    };
+    QElapsedTimer t;
+    t.start();
+    StorageIndex index(options);
     const qint64 constructed = t.nsecsElapsed();
-    // The window keeps running while the index loads: count how often the main loop got a turn.
-    int turns = 0;
+    // The window keeps running while the index loads: the longest wait for a turn of the main loop.
     qint64 longestTurnGap = 0;
     QElapsedTimer gap;
     gap.start();
     spinUntil([&] {
-        ++turns;
         longestTurnGap = std::max(longestTurnGap, gap.restart());
         return index.isLoaded();
-    }, 600000);
-    qmbench::report(QStringLiteral("load (read, decode, sanitise, totals) to published"), t.elapsed() / 1000.0,
-                    QStringLiteral("s"));
-    qmbench::report(QStringLiteral("main thread blocked by creating the index"), constructed / 1e6,
-                    QStringLiteral("ms"));
-    qmbench::report(QStringLiteral("longest main-loop gap while loading"), double(longestTurnGap),
-                    QStringLiteral("ms"));
-    qmbench::report(QStringLiteral("load, peak memory"), (qmbench::peakRssBytes() - before) / 1048576.0,
+    }, 1200000);
+    const double published = seconds(t);
+    const qint64 publishedPeak = qmbench::peakRssBytes();
+    const IndexStore::LoadSteps& steps = index.loadSteps();
+    qmbench::report(QStringLiteral("start to published"), published, QStringLiteral("s"));
+    qmbench::report(QStringLiteral("  read and decode"), steps.read, QStringLiteral("s"));
+    qmbench::report(QStringLiteral("  folder rules (sanitise)"), steps.rules, QStringLiteral("s"));
+    qmbench::report(QStringLiteral("  totals"), steps.totals, QStringLiteral("s"));
+    qmbench::report(QStringLiteral("  hand-off to the main thread"), steps.handOff, QStringLiteral("s"));
+    qmbench::report(QStringLiteral("main thread blocked by creating the index"), constructed / 1e6, QStringLiteral("ms"));
+    qmbench::report(QStringLiteral("longest main-loop gap while loading"), double(longestTurnGap), QStringLiteral("ms"));
+    qmbench::report(QStringLiteral("peak memory, start to published"), publishedPeak / 1048576.0, QStringLiteral("MiB"));
+    qmbench::report(QStringLiteral("folders loaded"), double(index.snapshot().directories.size()), QStringLiteral(""));
+    t.restart();
+    spinUntil([&] { return index.derived().isBuilt; }, 1200000);
+    qmbench::report(QStringLiteral("published to dashboard built"), seconds(t), QStringLiteral("s"));
+    qmbench::report(QStringLiteral("peak memory, start to dashboard built"), qmbench::peakRssBytes() / 1048576.0,
                     QStringLiteral("MiB"));
-    qmbench::report(QStringLiteral("folders loaded"), double(index.snapshot().directories.size()),
-                    QStringLiteral(""));
     resetPeak();
     const qint64 beforeFlush = qmbench::peakRssBytes();
     t.restart();
     index.flush();
-    qmbench::report(QStringLiteral("flush at quit"), t.elapsed() / 1000.0, QStringLiteral("s"));
+    qmbench::report(QStringLiteral("flush at quit"), seconds(t), QStringLiteral("s"));
     qmbench::report(QStringLiteral("flush, peak memory above the loaded index"),
                     (qmbench::peakRssBytes() - beforeFlush) / 1048576.0, QStringLiteral("MiB"));
+    return index.derived().isBuilt ? 0 : 1;
 }
 
 } // namespace
@@ -227,6 +254,8 @@ void loadAndSave(const QString& base, int folders)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--start")
+        return startAndPublish(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int entries = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int folders = argc > 2 ? std::atoi(argv[2]) : 500000;
     QTemporaryDir base(QDir::tempPath() + QStringLiteral("/quillmoor-bench-XXXXXX"));

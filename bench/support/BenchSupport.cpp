@@ -15,19 +15,34 @@
 
 namespace qmbench {
 
-qint64 peakRssBytes()
+namespace {
+
+// A "<Field>: <n> kB" line of /proc/self/status, in bytes.
+qint64 statusBytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> lines = status.readAll().split('\n');
     for (const QByteArray& line : lines) {
-        if (line.startsWith("VmHWM:")) {
-            const QByteArray kb = line.mid(6).trimmed().split(' ').value(0);
+        if (line.startsWith(field)) {
+            const QByteArray kb = line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0);
             return kb.toLongLong() * 1024;
         }
     }
     return -1;
+}
+
+} // namespace
+
+qint64 peakRssBytes()
+{
+    return statusBytes("VmHWM:");
+}
+
+qint64 rssBytes()
+{
+    return statusBytes("VmRSS:");
 }
 
 double cpuSeconds()

@@ -10,6 +10,9 @@ namespace qmbench {
 // Peak resident memory of this process so far, in bytes (from /proc/self/status VmHWM).
 qint64 peakRssBytes();
 
+// Resident memory of this process now, in bytes (from /proc/self/status VmRSS).
+qint64 rssBytes();
+
 // CPU seconds (user + system) this process has used so far.
 double cpuSeconds();
 

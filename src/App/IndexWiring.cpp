@@ -5,6 +5,9 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Sources/SourceCoordinator.h"
+#include "Platform/ProcessMemory.h"
+
+#include <QThreadPool>
 
 #include <memory>
 
@@ -72,6 +75,9 @@ IndexEnvironment IndexWiring::environment()
         if (!derived.bulkEvents.isEmpty())
             HistoryStore::shared().recordBulk(derived.bulkEvents, StorageScanner::nowReference());
         sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, derived.lastUsedCandidates, prune);
+        // The build's working memory and the dashboard it replaced are free now: hand them back,
+        // off the main thread, or the program shows the build's peak all day.
+        QThreadPool::globalInstance()->start([] { ProcessMemory::returnFreed(); });
     };
     return env;
 }

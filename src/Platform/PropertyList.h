@@ -75,19 +75,24 @@ class PropertyListReader;
 
 // A handle on one value inside a PropertyListReader's document. Handles are cheap to copy and valid
 // as long as the reader lives. Asking a value for a kind it is not gives the "missing" answer:
-// std::nullopt, an invalid node or a count of 0.
+// std::nullopt, an invalid node or a count of 0. A handle knows its value's kind and extent from the
+// moment it is made, so asking again costs nothing.
 class PlistNode {
 public:
     enum class Kind { Invalid, Dictionary, Array, String, Integer, Real, Boolean, Date, Data };
 
     PlistNode() = default;
 
-    Kind kind() const;
+    inline Kind kind() const;
     bool isValid() const { return kind() != Kind::Invalid; }
     bool isDictionary() const { return kind() == Kind::Dictionary; }
     bool isArray() const { return kind() == Kind::Array; }
 
     std::optional<QString> string() const;
+    // The string into `out`, reusing its room; false (and `out` untouched) when this is not a string.
+    bool stringInto(QString& out) const;
+    // Whether this is a string of exactly `text`, made without a QString for plain ASCII.
+    bool hasText(QLatin1StringView text) const;
     std::optional<qint64> integer() const;
     std::optional<double> real() const;          // integers read as reals too
     std::optional<bool> boolean() const;
@@ -99,12 +104,40 @@ public:
     qsizetype count() const;
     PlistNode at(qsizetype index) const;          // array element
     QString keyAt(qsizetype index) const;         // dictionary entry's key
+    PlistNode keyNodeAt(qsizetype index) const;   // the same as a node (a string)
     PlistNode valueAt(qsizetype index) const;     // dictionary entry's value
     PlistNode value(QStringView key) const;       // dictionary lookup; invalid when absent
     PlistNode value(QLatin1StringView key) const;
     bool contains(QLatin1StringView key) const { return value(key).isValid(); }
 
-    // The whole subtree as a QVariant (invalid QVariant for an invalid node).
+    // The object numbers of a dictionary entry's key and value, without reading those objects (a
+    // decoder that knows what a number means reads nothing more); noObject when out of range.
+    static constexpr std::uint64_t noObject = ~std::uint64_t(0);
+    std::uint64_t keyIdAt(qsizetype index) const { return refAt(Kind::Dictionary, index, 0); }
+    std::uint64_t valueIdAt(qsizetype index) const { return refAt(Kind::Dictionary, index, m_count); }
+    std::uint64_t idAt(qsizetype index) const { return refAt(Kind::Array, index, 0); }   // an array element's
+    // A dictionary's key and value numbers all at once (`keys` and `values` hold count() each).
+    void entryIds(std::uint64_t* keys, std::uint64_t* values) const;
+
+    // The value's object number in its document. Writers store a key (and often a short string) once
+    // and refer to it wherever it is used, so a decoder can remember what a number meant.
+    std::uint64_t id() const { return m_object; }
+    // Where the value lies in the document and where its entry in the offset table is, in bytes from
+    // the start: a decoder of a large mapped file gives back the pages it has passed.
+    struct Place {
+        std::uint64_t object = 0;
+        std::uint64_t tableEntry = 0;
+    };
+    Place place() const;
+
+    // For a decoder of a document opened with Check::onAccess: marks this container as read. False
+    // (and the reader marked damaged) when it was claimed before or is not a container: a decoder
+    // that claims each container it walks reads a shared or cyclic one once and fails, instead of
+    // reading it over and over.
+    bool claim() const;
+
+    // The whole subtree as a QVariant (invalid QVariant for an invalid node, and for a damaged,
+    // cyclic or too deeply nested subtree of a document opened with Check::onAccess).
     QVariant toVariant() const;
 
 private:
@@ -115,9 +148,15 @@ private:
     template <typename Unit>
     PlistNode lookup(const Unit* key, qsizetype size) const;
     struct VariantCache;
-    QVariant toVariant(VariantCache& cache) const;
+    QVariant toVariant(VariantCache& cache, int depth) const;
+    inline bool current() const;
+    std::uint64_t refAt(Kind container, qsizetype index, std::uint64_t skip) const;
     const PropertyListReader* m_reader = nullptr;
     std::uint64_t m_object = 0;
+    std::uint64_t m_body = 0;      // offset of the value's body
+    std::uint64_t m_count = 0;     // bytes, characters or entries, by kind
+    std::uint32_t m_generation = 0;
+    std::uint8_t m_marker = 0;
 };
 
 class PropertyListReader {
@@ -127,12 +166,29 @@ public:
     PropertyListReader(const PropertyListReader&) = delete;
     PropertyListReader& operator=(const PropertyListReader&) = delete;
 
-    // Checks the whole document (header, trailer, offset table, every object's bounds and references,
-    // no reference cycles, nesting depth) in one linear pass. On failure returns false and sets `error`.
-    // Scalars may be shared between containers, but a container reached twice is refused, so walking
-    // an opened document always takes time linear in its size. Re-opening invalidates earlier nodes.
-    bool open(QByteArray bytes, QString* error = nullptr);
+    // How much open() checks.
+    // - whole: the whole document (header, trailer, offset table, every object's bounds and
+    //   references, no reference cycles, nesting depth) in one linear pass before the first node.
+    //   Scalars may be shared between containers, but a container reached twice is refused, so
+    //   walking an opened document always takes time linear in its size.
+    // - onAccess: the header, trailer and offset table only; every object is checked as a node is
+    //   made of it, and a damaged one (or a reference out of range, or a key that is not a string)
+    //   gives an invalid node and marks the reader damaged(). For a decoder that walks a document of
+    //   known shape once, claim()ing each container: it checks and decodes in one pass, and must
+    //   treat a damaged reader as a failed read.
+    enum class Check { whole, onAccess };
+
+    // On failure returns false and sets `error`. Re-opening invalidates earlier nodes. Nodes may be
+    // read from several threads at once.
+    bool open(QByteArray bytes, QString* error = nullptr, Check check = Check::whole);
     PlistNode root() const;
+    // The node of object number `object` (an invalid one, the reader marked damaged, when there is
+    // no such object).
+    PlistNode node(std::uint64_t object) const;
+
+    // Whether a node met damage in a document opened with Check::onAccess, and what it was.
+    bool damaged() const;
+    QString damage() const;
 
     static constexpr int maxDepth = 512;
 
@@ -140,7 +196,34 @@ private:
     friend class PlistNode;
     struct State;
     std::unique_ptr<State> d;
+    // The open document's number (0: none), beside d for the nodes' inline checks.
+    std::uint32_t m_generation = 0;
 };
+
+// A handle outliving a re-open of its reader must not read out of bounds.
+bool PlistNode::current() const
+{
+    return m_reader && m_generation == m_reader->m_generation;
+}
+
+PlistNode::Kind PlistNode::kind() const
+{
+    if (!current())
+        return Kind::Invalid;
+    // The format's markers, by their high nibble (see PropertyListFormat.h).
+    switch (m_marker >> 4) {
+    case 0x0: return Kind::Boolean;
+    case 0x1: return Kind::Integer;
+    case 0x2: return Kind::Real;
+    case 0x3: return Kind::Date;
+    case 0x4: return Kind::Data;
+    case 0x5:
+    case 0x6: return Kind::String;
+    case 0xA: return Kind::Array;
+    case 0xD: return Kind::Dictionary;
+    default: return Kind::Invalid;
+    }
+}
 
 class PropertyList {
 public:

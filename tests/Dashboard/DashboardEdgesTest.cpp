@@ -211,6 +211,19 @@ TEST(DashboardEdges, RecentFiles)
     ASSERT_EQ(capped->recent.size(), 400);
     EXPECT_EQ(capped->recent.first().path, QStringLiteral("/home/me/Documents/r0/f0"));
     EXPECT_EQ(capped->recent.last().path, QStringLiteral("/home/me/Documents/r22/f399"));
+
+    // The cap counts only the files no burst covers: a burst that brought the 18 newest leaves the
+    // 400 newest of the others.
+    FileList& first = many.directories[QStringLiteral("/home/me/Documents/r0")].recent;
+    QList<FileEntry> brought = first.toList();
+    for (FileEntry& e : brought)
+        e.arrived = now - 3500;
+    first = brought;
+    const auto uncovered = buildFor(many, boot(), homeSources(), {burstAt(QStringLiteral("/home/me/Documents/r0"), today, 10, 18)});
+    ASSERT_TRUE(uncovered);
+    ASSERT_EQ(uncovered->recent.size(), 400);
+    EXPECT_EQ(uncovered->recent.first().path, QStringLiteral("/home/me/Documents/r1/f18"));
+    EXPECT_EQ(uncovered->recent.last().path, QStringLiteral("/home/me/Documents/r23/f417"));
 }
 
 // What a folder record keeps as recent has the same edge: exactly 30 days old is out.

@@ -263,3 +263,63 @@ TEST(Aggregation, FolderCountAndConfidence)
     EXPECT_EQ(r.folderCount(), 0);
     EXPECT_EQ(confidenceLabel(Confidence::exact), "Measured");
 }
+
+// A walk counts a folder's files together; the record must be the one counting them one by one
+// gives, to the order of the recent list among files touched at the same instant, in a Downloads
+// folder too and with a recent list already holding files.
+TEST(Aggregation, AFolderCountedTogetherEqualsFileByFile)
+{
+    const Moment m;
+    const QString folder = QStringLiteral("/home/me/f");
+    const QString document = QStringLiteral("document");
+    const QString image = QStringLiteral("image");
+    const QString other = QStringLiteral("other");
+    const QString txt = QStringLiteral("document|txt");
+    const QString png = QStringLiteral("image|png");
+    const QString log = QStringLiteral("other|log");
+    const QString none;
+    struct Made {
+        QString name;
+        CountedFile counted;
+    };
+    std::vector<Made> made;
+    auto put = [&](const QString& name, qint64 bytes, Instant modified, Instant arrived, const QString& kind,
+                   const QString& key, bool user = true) {
+        made.push_back(Made{name, CountedFile{FileFacts{{}, bytes, modified, arrived, &kind, false}, &key, user}});
+    };
+    for (int i = 0; i < 30; ++i)   // thirty touched at one instant, five more at another
+        put(QStringLiteral("same%1.txt").arg(i), i, m.now - 3600, m.now - 7200, document, txt);
+    for (int i = 0; i < 5; ++i)
+        put(QStringLiteral("later%1.txt").arg(i), 100 + i, m.now - 60, m.now - 60, document, txt);
+    put(QStringLiteral("Screenshot 2024-03-01.png"), 5000, m.now - 86400 * 3, m.now - 86400 * 3, image, png);
+    put(QStringLiteral("old.txt"), 7, m.noonDaysAgo(900), m.noonDaysAgo(900), document, txt);
+    put(QStringLiteral("older.txt"), 7, m.noonDaysAgo(3000), m.noonDaysAgo(900), document, txt);
+    put(QStringLiteral("huge.txt"), 80000000, m.noonDaysAgo(40), m.noonDaysAgo(40), document, txt);
+    put(QStringLiteral("app.log"), 9, m.now - 100, m.now - 100, other, log, false);
+    put(QStringLiteral("Makefile"), 0, m.now - 5000, m.now - 5000, other, none);
+    std::vector<CountedFile> files;
+    for (Made& f : made) {
+        f.counted.file.name = f.name;
+        files.push_back(f.counted);
+    }
+
+    for (const bool downloads : {false, true})
+        for (const bool holdingOne : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "downloads " << downloads << ", holding one " << holdingOne);
+            DirectoryAggregate oneByOne;
+            oneByOne.folder.path = folder;
+            oneByOne.isDownloads = downloads;
+            if (holdingOne)
+                oneByOne.insertRecent(file("kept.txt", 1, m.now - 3600, m.now - 7200));
+            DirectoryAggregate together = oneByOne;
+            for (const CountedFile& f : files)
+                oneByOne.add(f.file, m.now, m.today, f.userContent, &m.clock);
+            together.add(files, m.now, m.today, &m.clock);
+            EXPECT_EQ(together, oneByOne);
+            ASSERT_EQ(together.recent.size(), 20);
+            EXPECT_EQ(together.recent.toList(), oneByOne.recent.toList());
+            EXPECT_EQ(together.byExtension, oneByOne.byExtension);
+            EXPECT_EQ(together.touchedByHour, oneByOne.touchedByHour);
+            EXPECT_EQ(together.ageBeyondWindow, oneByOne.ageBeyondWindow);
+        }
+}

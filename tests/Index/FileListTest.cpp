@@ -84,3 +84,36 @@ TEST(FileList, CopiesStayApartAndTrimsKeepTheRightFiles)
     EXPECT_EQ(inserted, FileList(inserted.toList()));   // the same files, however they were named
     EXPECT_FALSE(inserted == FileList({file("/h/a", 1, 1)}));
 }
+
+// Names of every length come back whole, whether the list grew, churned like a recent list (a file in
+// front, the last one out, the dropped names' room taken back) or was squeezed, and a copy made
+// midway keeps what it saw.
+TEST(FileList, NamesOfAnyLengthSurviveGrowthChurnAndSqueezing)
+{
+    const QString folder = QStringLiteral("/home/u");
+    QList<FileEntry> named;
+    int n = 0;
+    for (qsizetype length : {1, 127, 128, 16383, 16384, 70000})
+        for (QChar c : {QChar(u'a'), QChar(u'\u00e9'), QChar(u'\u6587')})
+            named.append(file(folder + u'/' + QString(length, c), length, ++n));
+    named.append(file(QStringLiteral("/elsewhere/") + QString(300, u'x'), 1, ++n));
+
+    FileList list;
+    FileList copy;
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        list.insert(0, named[i], folder);
+        if (list.size() > 5)
+            list.removeLast();
+        if (i == 8)
+            copy = list;
+    }
+    // The five last files in, newest first.
+    const QList<FileEntry> kept{named[18], named[17], named[16], named[15], named[14]};
+    EXPECT_EQ(list.toList(), kept);
+    EXPECT_EQ(copy.toList(), (QList<FileEntry>{named[8], named[7], named[6], named[5], named[4]}));
+    list.squeeze();
+    EXPECT_EQ(list.toList(), kept);
+    list.append(named[0], folder);
+    EXPECT_EQ(list.last(), named[0]);
+    EXPECT_EQ(FileList(named).toList(), named);
+}

@@ -113,6 +113,44 @@ TEST(IndexScope, Verdicts)
     }
 }
 
+// The walk judges a user folder's subfolders by name; wherever it says "user", the whole-path
+// verdict must say so too, and the folders a whole-path rule catches are left to that verdict.
+TEST(IndexScope, ChildrenOfUserFoldersJudgedByName)
+{
+    struct Case {
+        const char* parent;
+        const char* name;
+        IndexScope::Configuration configuration;
+        bool byName;
+    } cases[] = {
+        {"/home/me/Documents", "Taxes", config(), true},
+        {"/home/me", "Documents", config(), true},
+        {"/home/me/Documents", "Taxes", config({}, {"/home/me/Documents/Taxes"}), false},   // a user folder
+        {"/home/me/Documents", "Tax", config({}, {"/home/me/Documents/Taxes"}), true},
+        {"/home/me/Library/Developer/CoreSimulator", "Caches", config(), false},
+        {"/home/me/.local", "share", config({"hiddenFolders"}, {}, true), false},              // the library
+        {"/home/me/.local/share", "Trash", config({"hiddenFolders", "library"}, {}, true), false},
+        {"/home/me/x/DerivedData", "App", config({"buildOutput"}), false},   // a project's block
+        {"/home/me/x", "DerivedData", config({"buildOutput"}), false},
+        {"/home/me/web", "node_modules", config({"buildOutput"}), false},
+        {"/home/me/py", "venv", config({"buildOutput"}), false},
+        {"/home/me/Pics", "Lib.photoslibrary", config(), false},
+        {"/home/me", ".config", config({}, {}, true), false},
+        {"/", "home", config(), false},
+    };
+    for (const auto& c : cases) {
+        const QString parent = QString::fromUtf8(c.parent);
+        const QString path = (parent == u"/" ? parent : parent + u'/') + QString::fromUtf8(c.name);
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_EQ(IndexScope::verdict(parent, c.configuration), V::user());
+        const bool byName = IndexScope::isUserChildOfUser(path, QString::fromUtf8(c.name), c.configuration);
+        EXPECT_EQ(byName, c.byName);
+        if (byName) {
+            EXPECT_EQ(IndexScope::verdict(path, c.configuration), V::user());
+        }
+    }
+}
+
 TEST(IndexScope, SimulatorCachesRuleBasedVerdict)
 {
     const QString p = home + "/Library/Developer/CoreSimulator/Caches/x";

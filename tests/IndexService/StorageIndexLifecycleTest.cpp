@@ -309,3 +309,50 @@ TEST(StorageIndexService, StoredIndexLoadsOffTheMainThreadAndIsRebuiltWhenItsDay
         EXPECT_EQ(index.lastIndexed().has_value(), c.version == StorageSnapshot::currentVersion);
     }
 }
+
+// The stored records are published as they were read (only what the rules no longer keep dropped,
+// old keys put in normal form), with their totals, and the dashboard build reads that very table.
+TEST(StorageIndexService, AStoredIndexIsPublishedAsStoredAndTheDashboardBuildSharesIt)
+{
+    Service s;
+    auto record = [](qint64 files, qint64 bytes, QStringList subfolders = {}) {
+        DirectoryAggregate r;
+        r.byKind["document"] = CategoryStat{files, bytes};
+        r.subfolders = subfolders;
+        return r;
+    };
+    StorageSnapshot stored;
+    stored.roots = {IndexRoot{s.tree, FakeWorld::boot(), false}};
+    stored.directories.insert(s.tree, record(2, 20, {"a", "b", "c"}));
+    stored.directories.insert(s.tree + "/a", record(1, 5));
+    stored.directories.insert(s.tree + "//b/", record(3, 7));   // written before keys were kept in normal form
+    stored.directories.insert(s.tree + "/c/.git", record(9, 9));
+    stored.complete = true;
+    stored.version = StorageSnapshot::currentVersion;
+    stored.scannedAt = stored.fullyScannedAt = StorageScanner::nowReference() - 60;
+    ASSERT_TRUE(IndexFile::save(s.store, stored));
+
+    std::mutex mutex;
+    std::optional<StorageSnapshot> built;
+    StorageIndex& index = s.start([&](StorageIndex::Options& o) {
+        o.selfStarting = false;
+        o.followsFileEvents = false;
+        o.environment.buildDashboard = [&](const DashboardBuildInputs& inputs, const CancelToken&) {
+            std::lock_guard lock(mutex);
+            built = inputs.snapshot;
+            return IndexDerived::empty();
+        };
+    });
+    QStringList keys = index.snapshot().directories.keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{s.tree, s.tree + "/a", s.tree + "/b"}));
+    EXPECT_EQ(index.snapshot().directories.value(s.tree + "/b"), record(3, 7));
+    EXPECT_EQ(index.snapshot().totalsByRoot.value(s.tree).bytes(), 32);
+    EXPECT_EQ(index.snapshot().totalFiles(), 6);
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return built.has_value();
+    }, 20s));
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(built->directories.isSharedWith(index.snapshot().directories));
+}

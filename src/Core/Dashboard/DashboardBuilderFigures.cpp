@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -17,19 +19,22 @@ namespace qm {
 void DashboardBuilder::makeRecentFiles()
 {
     const Instant cutoff = m_now - recentSpan;
-    for (const FileEntry& e : m_t.recent) {
-        if (!(e.touch() > cutoff))
-            continue;
+    // Newest first over the places (equal times keep the pass's order), then the first that no
+    // burst covers: the same as covering, sorting and cutting the whole list of files.
+    std::vector<RecentPlace> places = std::exchange(m_t.recent, {});
+    std::erase_if(places, [&](const RecentPlace& p) { return !(p.touch > cutoff); });
+    std::stable_sort(places.begin(), places.end(),
+                     [](const RecentPlace& a, const RecentPlace& b) { return a.touch > b.touch; });
+    for (const RecentPlace& p : places) {
+        if (m_s.recent.size() >= recentLimit)
+            break;
+        FileEntry e = p.entry();
         const bool covered = std::any_of(m_s.bulkEvents.cbegin(), m_s.bulkEvents.cend(), [&](const BulkEvent& b) {
             return e.arrived >= b.startedAt && e.arrived < b.endedAt && coversPath(b.directory, e.path);
         });
         if (!covered)
-            m_s.recent.append(e);
+            m_s.recent.append(std::move(e));
     }
-    std::stable_sort(m_s.recent.begin(), m_s.recent.end(),
-                     [](const FileEntry& a, const FileEntry& b) { return a.touch() > b.touch(); });
-    if (m_s.recent.size() > recentLimit)
-        m_s.recent.resize(recentLimit);
     for (qint64 w : windows) {
         const qint64 first = m_today - w + 1;
         QList<FileEntry> list;

@@ -53,7 +53,8 @@ void DirectoryTallies::visit(const QString& path, const DirectoryAggregate& d)
     folderCount += d.folderCount();
     emptyFiles += d.emptyFiles;
     if (!d.recent.isEmpty()) {
-        recent.append(d.recent.toList());
+        for (qsizetype i = 0; i < d.recent.size(); ++i)
+            recent.push_back({&d.recent, i, d.recent.touchAt(i)});
         if (d.recent.size() >= 20) {
             Instant oldest = d.recent.touchAt(0);
             for (qsizetype i = 1; i < d.recent.size(); ++i)

@@ -2,7 +2,8 @@
 
 // The running sums of the dashboard build's directory pass: one visit per folder record adds the
 // record's kinds, extensions, ages, day and hour counts, and its recent and sizable files. Plain
-// values, filled by one thread (the build's calling thread); nothing here fails.
+// values, filled by one thread (the build's calling thread); nothing here fails. The recent files
+// are kept as places in the records' lists, so the records visited must outlive the tallies.
 
 #include "Core/Index/IndexRecords.h"
 
@@ -54,6 +55,17 @@ private:
     QHash<qint64, V> m_sparse;
 };
 
+// A recent file of a folder record, named by its place in the record's list: the index may hold a
+// million recent files (every file copied into a home is new), and a build keeps only the newest
+// few hundred, so their paths are only made for those.
+struct RecentPlace {
+    const FileList* list = nullptr;
+    qsizetype at = 0;
+    Instant touch = 0;
+
+    FileEntry entry() const { return list->at(at); }
+};
+
 struct DirectoryTallies {
     explicit DirectoryTallies(qint64 today) : ageByDay(today), touched(today), bytesTouched(today), arrived(today) {}
 
@@ -74,7 +86,7 @@ struct DirectoryTallies {
     CategoryStat rebuildable;
     qint64 folderCount = 0;
     qint64 emptyFiles = 0;
-    QList<FileEntry> recent;
+    std::vector<RecentPlace> recent;   // in visit order, each record's list in its own order
     QList<FileEntry> sizable;
     QSet<QString> nonUser;                 // sizable files outside the user's own folders
     QHash<QString, Instant> oldestKept;    // folder -> oldest of its kept recent files, when it kept all it may

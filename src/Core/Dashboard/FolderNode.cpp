@@ -1,6 +1,6 @@
 #include "Core/Dashboard/FolderNode.h"
 
-#include "Core/Dashboard/ParallelChunks.h"
+#include "Platform/ParallelChunks.h"
 #include "Core/Dashboard/PathIndex.h"
 #include "Core/Index/IndexScope.h"
 

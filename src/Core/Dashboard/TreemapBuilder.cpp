@@ -1,6 +1,6 @@
 #include "Core/Dashboard/TreemapBuilder.h"
 
-#include "Core/Dashboard/ParallelChunks.h"
+#include "Platform/ParallelChunks.h"
 
 #include <QCoreApplication>
 

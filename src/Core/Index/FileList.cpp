@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <mutex>
 
@@ -126,6 +131,56 @@ QStringView relativeTo(QStringView path, const QString& folder)
 
 } // namespace
 
+namespace {
+
+quint32 lengthBytes(quint32 n)
+{
+    quint32 bytes = 1;
+    while (n >= 0x80) {
+        n >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
+} // namespace
+
+FileList::Data* FileList::allocate(const QString& folder, quint32 itemRoom, quint32 nameRoom)
+{
+    void* p = std::malloc(sizeof(Data) + std::size_t(itemRoom) * sizeof(Item) + nameRoom);
+    if (!p)
+        throw std::bad_alloc();
+    Data* data = new (p) Data;
+    data->ref.store(1, std::memory_order_relaxed);
+    data->itemRoom = itemRoom;
+    data->nameRoom = nameRoom;
+    data->folder = folder;
+    return data;
+}
+
+void FileList::release(Data* data)
+{
+    if (!data || data->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    data->~Data();
+    std::free(data);
+}
+
+FileList::FileList(const FileList& other) : d(other.d)
+{
+    if (d)
+        d->ref.fetch_add(1, std::memory_order_relaxed);
+}
+
+FileList& FileList::operator=(const FileList& other)
+{
+    FileList copy(other);
+    std::swap(d, copy.d);
+    return *this;
+}
+
+FileList::~FileList() { release(d); }
+
 FileList::FileList(std::initializer_list<FileEntry> entries)
 {
     reserve(qsizetype(entries.size()));
@@ -140,36 +195,84 @@ FileList::FileList(const QList<FileEntry>& entries)
         append(e);
 }
 
-FileList::Item FileList::make(QStringView text, bool whole, qint64 bytes, Instant modified, Instant arrived,
-                              quint16 kind, bool isPackage)
+void FileList::makeRoom(quint32 items, std::size_t nameBytes)
 {
+    const quint32 count = d->count;
+    const std::size_t namesNeeded = std::size_t(d->namesUsed) + nameBytes;
+    if (namesNeeded > std::numeric_limits<quint32>::max() || std::size_t(count) + items > 0x7fffffffu)
+        throw std::length_error("a file list of more than 4 GB of names");
+    const bool shared = d->ref.load(std::memory_order_acquire) != 1;
+    const bool itemsFit = count + items <= d->itemRoom;
+    const bool namesFit = namesNeeded <= d->nameRoom;
+    if (!shared && itemsFit && namesFit)
+        return;
+    const quint32 itemRoom = itemsFit ? d->itemRoom : std::max({count + items, count * 2, 2u});
+    const quint32 nameRoom =
+        namesFit ? d->nameRoom
+                 : quint32(std::min<std::size_t>(std::max<std::size_t>({namesNeeded, std::size_t(d->namesUsed) * 2, 32}),
+                                                 std::numeric_limits<quint32>::max()));
+    Data* grown = allocate(d->folder, itemRoom, nameRoom);
+    std::memcpy(static_cast<void*>(grown->items()), d->items(), std::size_t(count) * sizeof(Item));
+    std::memcpy(grown->names(), d->names(), d->namesUsed);
+    grown->count = count;
+    grown->namesUsed = d->namesUsed;
+    grown->live = d->live;
+    release(d);
+    d = grown;
+}
+
+void FileList::add(QStringView text, bool whole, qint64 bytes, Instant modified, Instant arrived, quint16 kind,
+                   bool isPackage)
+{
+    const bool latin1 = fitsLatin1(text);
+    const quint32 size = quint32(text.size());
+    const std::size_t stored = lengthBytes(size) + std::size_t(size) * (latin1 ? 1 : 2);
+    makeRoom(1, stored);
     Data& data = *d;
-    Item item{bytes, modified, arrived, quint32(data.names.size()), quint32(text.size()), kind, 0};
+    Item item{bytes, modified, arrived, data.namesUsed, kind, 0};
     if (whole)
         item.flags |= Item::whole;
     if (isPackage)
         item.flags |= Item::package;
-    if (fitsLatin1(text)) {
-        const std::size_t at = data.names.size();
-        data.names.resize(at + std::size_t(text.size()));
-        for (qsizetype i = 0; i < text.size(); ++i)
-            data.names[at + std::size_t(i)] = char(text[i].unicode());
-    } else {
+    if (!latin1)
         item.flags |= Item::wide;
-        data.names.append(reinterpret_cast<const char*>(text.utf16()), std::size_t(text.size()) * 2);
+    char* out = data.names() + data.namesUsed;
+    for (quint32 n = size; ; n >>= 7) {
+        *out++ = char((n & 0x7f) | (n >= 0x80 ? 0x80 : 0));
+        if (n < 0x80)
+            break;
     }
-    data.live += byteSize(item);
-    return item;
+    if (latin1) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = char(text[i].unicode());
+    } else {
+        std::memcpy(out, text.utf16(), std::size_t(size) * 2);
+    }
+    data.namesUsed += quint32(stored);
+    data.live += quint32(stored);
+    data.items()[data.count++] = item;
+}
+
+FileList::Name FileList::nameOf(const Item& item) const
+{
+    const char* at = d->names() + item.nameAt;
+    quint32 size = 0;
+    quint32 shift = 0;
+    quint32 prefix = 0;
+    for (;;) {
+        const auto byte = quint8(at[prefix++]);
+        size |= quint32(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            break;
+        shift += 7;
+    }
+    return Name{at + prefix, size, prefix + size * ((item.flags & Item::wide) ? 2u : 1u)};
 }
 
 FileList::Data& FileList::writable(const QString& folder)
 {
-    if (!d) {
-        d = new Data;
-        d->folder = folder;
-    } else {
-        d.detach();
-    }
+    if (!d)
+        d = allocate(folder, 0, 0);
     return *d;
 }
 
@@ -178,8 +281,8 @@ void FileList::append(const FileEntry& entry, const QString& folder)
     Data& data = writable(folder);
     const QStringView relative = relativeTo(entry.path, data.folder);
     const bool whole = relative.isEmpty();
-    data.items.push_back(make(whole ? QStringView(entry.path) : relative, whole, entry.bytes, entry.modified,
-                              entry.arrived, FileKinds::number(entry.kind), entry.isPackage));
+    add(whole ? QStringView(entry.path) : relative, whole, entry.bytes, entry.modified, entry.arrived,
+        FileKinds::number(entry.kind), entry.isPackage);
 }
 
 void FileList::append(const FileFacts& file, const QString& folder)
@@ -187,7 +290,7 @@ void FileList::append(const FileFacts& file, const QString& folder)
     Data& data = writable(folder);
     const quint16 kind = file.kind ? FileKinds::number(*file.kind) : 0;
     if (data.folder == folder && !folder.isEmpty()) {
-        data.items.push_back(make(file.name, false, file.bytes, file.modified, file.arrived, kind, file.isPackage));
+        add(file.name, false, file.bytes, file.modified, file.arrived, kind, file.isPackage);
         return;
     }
     QString path = folder;
@@ -196,8 +299,7 @@ void FileList::append(const FileFacts& file, const QString& folder)
     path += file.name;
     const QStringView relative = relativeTo(path, data.folder);
     const bool whole = relative.isEmpty();
-    data.items.push_back(make(whole ? QStringView(path) : relative, whole, file.bytes, file.modified, file.arrived,
-                              kind, file.isPackage));
+    add(whole ? QStringView(path) : relative, whole, file.bytes, file.modified, file.arrived, kind, file.isPackage);
 }
 
 void FileList::append(const FileList& other)
@@ -205,7 +307,7 @@ void FileList::append(const FileList& other)
     if (other.isEmpty())
         return;
     if (isEmpty()) {
-        d = other.d;
+        *this = other;
         return;
     }
     reserve(size() + other.size());
@@ -216,41 +318,45 @@ void FileList::append(const FileList& other)
 void FileList::insert(qsizetype at, const FileFacts& file, const QString& folder)
 {
     append(file, folder);
-    std::rotate(d->items.begin() + at, d->items.end() - 1, d->items.end());
+    std::rotate(d->items() + at, d->items() + d->count - 1, d->items() + d->count);
 }
 
 void FileList::insert(qsizetype at, const FileEntry& entry, const QString& folder)
 {
     append(entry, folder);
-    std::rotate(d->items.begin() + at, d->items.end() - 1, d->items.end());
+    std::rotate(d->items() + at, d->items() + d->count - 1, d->items() + d->count);
 }
 
-void FileList::dropName(const Item& item) { d->live -= byteSize(item); }
-
-// Names of dropped files stay in the buffer until they are more than half of it.
-void FileList::compactIfSparse()
+// Names laid out again in item order, those of dropped files left out.
+void FileList::compactNames()
 {
-    Data& data = *d;
-    if (data.names.size() < 256 || data.names.size() <= 2 * data.live)
-        return;
     std::string names;
-    names.reserve(data.live);
-    for (Item& item : data.items) {
-        const std::size_t size = byteSize(item);
+    names.reserve(d->live);
+    for (quint32 i = 0; i < d->count; ++i) {
+        Item& item = d->items()[i];
+        const Name name = nameOf(item);
         const quint32 at = quint32(names.size());
-        names.append(data.names, item.nameAt, size);
+        names.append(d->names() + item.nameAt, name.stored);
         item.nameAt = at;
     }
-    data.names = std::move(names);
+    std::memcpy(d->names(), names.data(), names.size());
+    d->namesUsed = quint32(names.size());
+}
+
+// Names of dropped files stay in the block until they are more than half of its names.
+void FileList::compactIfSparse()
+{
+    if (d->namesUsed >= 256 && d->namesUsed > 2 * d->live)
+        compactNames();
 }
 
 void FileList::removeLast()
 {
     if (isEmpty())
         return;
-    d.detach();
-    dropName(d->items.back());
-    d->items.pop_back();
+    makeRoom(0, 0);
+    dropName(d->items()[d->count - 1]);
+    --d->count;
     compactIfSparse();
 }
 
@@ -262,10 +368,10 @@ void FileList::truncate(qsizetype n)
         clear();
         return;
     }
-    d.detach();
-    for (std::size_t i = std::size_t(n); i < d->items.size(); ++i)
-        dropName(d->items[i]);
-    d->items.resize(std::size_t(n));
+    makeRoom(0, 0);
+    for (quint32 i = quint32(n); i < d->count; ++i)
+        dropName(d->items()[i]);
+    d->count = quint32(n);
     compactIfSparse();
 }
 
@@ -273,48 +379,65 @@ void FileList::reserve(qsizetype n)
 {
     if (n <= 0 || !d)
         return;   // the first file added says which folder the list is of
-    d.detach();
-    d->items.reserve(std::size_t(n));
+    if (n > size())
+        makeRoom(quint32(n - size()), 0);
+}
+
+void FileList::clear()
+{
+    release(d);
+    d = nullptr;
 }
 
 void FileList::squeeze()
 {
-    if (!d || (d->items.capacity() == d->items.size() && d->names.capacity() == d->names.size()))
+    if (!d || (d->itemRoom == d->count && d->nameRoom == d->namesUsed))
         return;
-    d.detach();
-    compactIfSparse();
-    d->items.shrink_to_fit();
-    d->names.shrink_to_fit();
+    if (d->namesUsed > d->live) {
+        makeRoom(0, 0);
+        compactNames();
+    }
+    Data* exact = allocate(d->folder, d->count, d->namesUsed);
+    std::memcpy(static_cast<void*>(exact->items()), d->items(), std::size_t(d->count) * sizeof(Item));
+    std::memcpy(exact->names(), d->names(), d->namesUsed);
+    exact->count = d->count;
+    exact->namesUsed = d->namesUsed;
+    exact->live = d->live;
+    release(d);
+    d = exact;
 }
 
 Instant FileList::touchAt(qsizetype i) const
 {
-    const Item& item = d->items[std::size_t(i)];
+    const Item& item = d->items()[i];
     return item.arrived >= item.modified ? item.arrived : item.modified;
 }
 
 void FileList::pathInto(qsizetype i, QString& out) const
 {
-    const Item& item = d->items[std::size_t(i)];
+    const Item& item = d->items()[i];
     out.resize(0);
     if (!(item.flags & Item::whole)) {
         out += d->folder;
         if (!d->folder.endsWith(u'/'))
             out += u'/';
     }
-    const char* chars = d->names.data() + item.nameAt;
-    if (item.flags & Item::wide)
-        out += QStringView(reinterpret_cast<const char16_t*>(chars), qsizetype(item.nameSize));
-    else
-        out += QLatin1StringView(chars, qsizetype(item.nameSize));
+    const Name name = nameOf(item);
+    if (item.flags & Item::wide) {
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(name.size));
+        std::memcpy(out.data() + at, name.chars, std::size_t(name.size) * 2);
+    } else {
+        out += QLatin1StringView(name.chars, qsizetype(name.size));
+    }
 }
 
 FileEntry FileList::at(qsizetype i) const
 {
-    const Item& item = d->items[std::size_t(i)];
+    const Item& item = d->items()[i];
     FileEntry e;
     const bool whole = item.flags & Item::whole;
-    e.path.reserve((whole ? 0 : d->folder.size() + 1) + qsizetype(item.nameSize));
+    e.path.reserve((whole ? 0 : d->folder.size() + 1) + qsizetype(nameOf(item).size));
     pathInto(i, e.path);
     e.bytes = item.bytes;
     e.modified = item.modified;
@@ -337,16 +460,16 @@ void FileList::sortLargestFirst()
 {
     if (size() < 2)
         return;
-    d.detach();
-    std::stable_sort(d->items.begin(), d->items.end(), [](const Item& a, const Item& b) { return a.bytes > b.bytes; });
+    makeRoom(0, 0);
+    std::stable_sort(d->items(), d->items() + d->count, [](const Item& a, const Item& b) { return a.bytes > b.bytes; });
 }
 
 void FileList::sortNewestFirst()
 {
     if (size() < 2)
         return;
-    d.detach();
-    std::stable_sort(d->items.begin(), d->items.end(),
+    makeRoom(0, 0);
+    std::stable_sort(d->items(), d->items() + d->count,
                      [](const Item& a, const Item& b) { return a.modified > b.modified; });
 }
 
@@ -355,18 +478,20 @@ FileList FileList::picked(std::vector<std::size_t> order, qsizetype n) const
     FileList out;
     if (isEmpty() || n <= 0)
         return out;
-    out.d = new Data;
-    out.d->folder = d->folder;
     order.resize(std::min(order.size(), std::size_t(n)));
-    out.d->items.reserve(order.size());
+    std::size_t nameBytes = 0;
+    for (std::size_t k : order)
+        nameBytes += nameOf(d->items()[k]).stored;
+    out.d = allocate(d->folder, quint32(order.size()), quint32(nameBytes));
     for (std::size_t k : order) {
-        Item item = d->items[k];
-        const std::size_t size = byteSize(item);
-        item.nameAt = quint32(out.d->names.size());
-        out.d->names.append(d->names, d->items[k].nameAt, size);
-        out.d->live += size;
-        out.d->items.push_back(item);
+        Item item = d->items()[k];
+        const Name name = nameOf(item);
+        std::memcpy(out.d->names() + out.d->namesUsed, d->names() + item.nameAt, name.stored);
+        item.nameAt = out.d->namesUsed;
+        out.d->namesUsed += name.stored;
+        out.d->items()[out.d->count++] = item;
     }
+    out.d->live = out.d->namesUsed;
     return out;
 }
 
@@ -376,7 +501,7 @@ FileList FileList::largest(qsizetype n) const
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return d->items[a].bytes > d->items[b].bytes; });
+                     [this](std::size_t a, std::size_t b) { return d->items()[a].bytes > d->items()[b].bytes; });
     return picked(std::move(order), n);
 }
 
@@ -386,7 +511,7 @@ FileList FileList::newest(qsizetype n) const
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return d->items[a].modified > d->items[b].modified; });
+                     [this](std::size_t a, std::size_t b) { return d->items()[a].modified > d->items()[b].modified; });
     return picked(std::move(order), n);
 }
 
@@ -398,8 +523,8 @@ bool operator==(const FileList& a, const FileList& b)
         return true;
     QString pa, pb;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        const FileList::Item& x = a.d->items[std::size_t(i)];
-        const FileList::Item& y = b.d->items[std::size_t(i)];
+        const FileList::Item& x = a.d->items()[i];
+        const FileList::Item& y = b.d->items()[i];
         if (x.bytes != y.bytes || x.modified != y.modified || x.arrived != y.arrived || x.kind != y.kind
             || (x.flags & FileList::Item::package) != (y.flags & FileList::Item::package))
             return false;

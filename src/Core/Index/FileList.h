@@ -3,24 +3,24 @@
 // One file as the index's lists name it (FileEntry), and the compact list a folder record keeps them
 // in (FileList).
 //
-// A FileList holds, per file, a fixed-size item (size, dates, kind number, flags) and the file's name
-// relative to the list's folder in one buffer of characters shared by the list; an empty list is one
-// null pointer. Reading gives whole FileEntry values, the path joined again, so what a list gives back
-// is exactly what was put in: a file outside the folder keeps its whole path. Copies share the data until
-// one of them changes (copy on write). Plain values: any thread, one writer at a time.
+// A FileList holds, in one block, per file a fixed-size item (size, dates, kind number, flags) and the
+// file's name relative to the list's folder among the list's names; an empty list is one null
+// pointer. Reading gives whole FileEntry values, the path joined again, so what a list gives back is
+// exactly what was put in: a file outside the folder keeps its whole path. Copies share the block
+// until one of them changes (copy on write). Plain values: any thread, one writer at a time.
 //
 // Kinds are numbered in one table for the process (FileKinds), safe to read and extend from any thread.
 
-#include <QExplicitlySharedDataPointer>
 #include <QList>
-#include <QSharedData>
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -106,7 +106,17 @@ public:
     FileList(std::initializer_list<FileEntry> entries);
     FileList(const QList<FileEntry>& entries);   // NOLINT: lists made elsewhere are assigned as they are
 
-    qsizetype size() const { return d ? qsizetype(d->items.size()) : 0; }
+    FileList(const FileList& other);
+    FileList(FileList&& other) noexcept : d(std::exchange(other.d, nullptr)) {}
+    FileList& operator=(const FileList& other);
+    FileList& operator=(FileList&& other) noexcept
+    {
+        std::swap(d, other.d);
+        return *this;
+    }
+    ~FileList();
+
+    qsizetype size() const { return d ? qsizetype(d->count) : 0; }
     qsizetype count() const { return size(); }
     bool isEmpty() const { return size() == 0; }
 
@@ -125,12 +135,12 @@ public:
     QList<FileEntry> toList() const;
 
     // Figures of one file without making its path.
-    qint64 bytesAt(qsizetype i) const { return d->items[std::size_t(i)].bytes; }
-    Instant modifiedAt(qsizetype i) const { return d->items[std::size_t(i)].modified; }
-    Instant arrivedAt(qsizetype i) const { return d->items[std::size_t(i)].arrived; }
+    qint64 bytesAt(qsizetype i) const { return d->items()[i].bytes; }
+    Instant modifiedAt(qsizetype i) const { return d->items()[i].modified; }
+    Instant arrivedAt(qsizetype i) const { return d->items()[i].arrived; }
     Instant touchAt(qsizetype i) const;
-    bool isPackageAt(qsizetype i) const { return d->items[std::size_t(i)].flags & Item::package; }
-    const QString& kindAt(qsizetype i) const { return FileKinds::text(d->items[std::size_t(i)].kind); }
+    bool isPackageAt(qsizetype i) const { return d->items()[i].flags & Item::package; }
+    const QString& kindAt(qsizetype i) const { return FileKinds::text(d->items()[i].kind); }
     // The path of one file, made in `out` (reused between calls).
     void pathInto(qsizetype i, QString& out) const;
 
@@ -145,7 +155,7 @@ public:
     // Keeps the first `n` files.
     void truncate(qsizetype n);
     void resize(qsizetype n) { truncate(n); }
-    void clear() { d.reset(); }
+    void clear();
     // Makes room in a list that has a file already.
     void reserve(qsizetype n);
 
@@ -162,31 +172,52 @@ public:
     friend bool operator==(const FileList& a, const FileList& b);
 
 private:
+    // 32 bytes a file; its name sits in the names area at `nameAt`: its length in characters (7 bits
+    // a byte, lowest first, the top bit saying more follow), then Latin-1 bytes, or UTF-16 units for
+    // an item flagged wide.
     struct Item {
         enum Flag : quint8 { wide = 1, whole = 2, package = 4 };
         qint64 bytes;
         Instant modified;
         Instant arrived;
-        quint32 nameAt;     // into the characters, in bytes
-        quint32 nameSize;   // in characters
+        quint32 nameAt;
         quint16 kind;
         quint8 flags;
     };
-    struct Data : QSharedData {
+    // One block: this header, `itemRoom` items, then `nameRoom` bytes of names.
+    struct Data {
+        std::atomic<int> ref;
+        quint32 count = 0;
+        quint32 itemRoom = 0;
+        quint32 nameRoom = 0;
+        quint32 namesUsed = 0;
+        quint32 live = 0;   // bytes of names that items still use
         QString folder;
-        std::vector<Item> items;
-        std::string names;    // Latin-1 bytes, or UTF-16 units for an item flagged wide
-        std::size_t live = 0; // bytes of `names` that items still use
+        Item* items() { return reinterpret_cast<Item*>(this + 1); }
+        const Item* items() const { return reinterpret_cast<const Item*>(this + 1); }
+        char* names() { return reinterpret_cast<char*>(items() + itemRoom); }
+        const char* names() const { return reinterpret_cast<const char*>(items() + itemRoom); }
     };
-    Item make(QStringView text, bool whole, qint64 bytes, Instant modified, Instant arrived, quint16 kind,
-              bool isPackage);
-    Data& writable(const QString& folder);
-    void dropName(const Item& item);
-    void compactIfSparse();
-    FileList picked(std::vector<std::size_t> order, qsizetype n) const;
-    static std::size_t byteSize(const Item& item) { return item.nameSize * ((item.flags & Item::wide) ? 2u : 1u); }
+    struct Name {
+        const char* chars;
+        quint32 size;   // in characters
+        quint32 stored; // in bytes, with the length
+    };
 
-    QExplicitlySharedDataPointer<Data> d;
+    static Data* allocate(const QString& folder, quint32 itemRoom, quint32 nameRoom);
+    static void release(Data* data);
+    // Makes the block this list's own with room for `items` more files and `nameBytes` more bytes.
+    void makeRoom(quint32 items, std::size_t nameBytes);
+    void add(QStringView text, bool whole, qint64 bytes, Instant modified, Instant arrived, quint16 kind,
+             bool isPackage);
+    Data& writable(const QString& folder);
+    Name nameOf(const Item& item) const;
+    void dropName(const Item& item) { d->live -= nameOf(item).stored; }
+    void compactIfSparse();
+    void compactNames();
+    FileList picked(std::vector<std::size_t> order, qsizetype n) const;
+
+    Data* d = nullptr;
 };
 
 } // namespace qm

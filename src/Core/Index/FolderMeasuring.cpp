@@ -19,6 +19,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
     const Instant now = measuring.now;
     const qint64 todayIndex = measuring.today;
     Pace* pace = &measuring.pace;
+    KnownExtensions::here().forgetIfMany();
     const int fd = openPath(path, isRootPath(context, path));
     if (fd < 0)
         return std::nullopt;

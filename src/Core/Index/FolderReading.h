@@ -30,6 +30,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -133,21 +134,48 @@ inline qint64 onDiskBytes(const Status& s) { return s.size > 0 ? s.size : s.size
 // The birth time where the file system records one (no date added exists here), else the modification.
 inline double arrival(const Status& s) { return s.created ? *s.created : s.modified; }
 
-// The kind of a lower-cased extension, remembered per thread: the walk meets the same few hundred
-// extensions over and over.
-inline const QString& kindOfExtension(QStringView ext)
-{
-    thread_local QHash<QString, QString> kinds;
-    // Looked up through a view of the caller's characters; only a new extension is copied.
-    auto it = kinds.constFind(QString::fromRawData(ext.data(), ext.size()));
-    if (it == kinds.constEnd()) {
-        if (kinds.size() > 4096)
-            kinds.clear();
-        const QString key = ext.toString();
-        it = kinds.insert(key, kindName(FileKind::fromExtension(key)));
+// What the walk knows of a lower-cased extension: its kind and its "kind|ext" key (empty for no
+// extension), remembered per thread, since the walk meets the same few hundred extensions over and
+// over. What `of` gives stays put until `forgetIfMany`, which a walk calls between folders.
+struct ExtensionFacts {
+    QString kind;
+    QString kindExtension;
+};
+
+class KnownExtensions {
+public:
+    static KnownExtensions& here()
+    {
+        thread_local KnownExtensions known;
+        return known;
     }
-    return *it;
-}
+
+    const ExtensionFacts& of(QStringView ext)
+    {
+        // Looked up through a view of the caller's characters; only a new extension is copied.
+        auto it = m_facts.find(QString::fromRawData(ext.data(), ext.size()));
+        if (it == m_facts.end()) {
+            const QString key = ext.toString();
+            const QString& kind = kindName(FileKind::fromExtension(key));
+            it = m_facts.emplace(key, ExtensionFacts{kind, key.isEmpty() ? QString() : kind + u'|' + key}).first;
+        }
+        return it->second;
+    }
+
+    void forgetIfMany()
+    {
+        if (m_facts.size() > 4096)
+            m_facts.clear();
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const QString& s) const { return qHash(s); }
+    };
+    std::unordered_map<QString, ExtensionFacts, Hash> m_facts;   // its entries never move
+};
+
+inline const QString& kindOfExtension(QStringView ext) { return KnownExtensions::here().of(ext).kind; }
 
 inline FileEntry entryFor(const QString& path, QStringView name, const Status& s, qint64 bytes, bool isPackage)
 {
@@ -162,12 +190,19 @@ inline FileEntry entryFor(const QString& path, QStringView name, const Status& s
     return e;
 }
 
-// The same, for a file directly in the folder a walk lists: no path is made.
-inline FileFacts factsFor(QStringView name, const Status& s, qint64 bytes, bool isPackage)
+// The same, for a file directly in the folder a walk lists: no path is made. Its kind and key stay
+// valid until the walk's thread next calls KnownExtensions::forgetIfMany.
+inline CountedFile countedFor(QStringView name, const Status& s, qint64 bytes, bool isPackage, bool userContent)
 {
     thread_local QString buffer;
-    return FileFacts{name, bytes, s.modified, arrival(s), &kindOfExtension(IndexScope::lowerExtension(name, buffer)),
-                     isPackage};
+    const ExtensionFacts& facts = KnownExtensions::here().of(IndexScope::lowerExtension(name, buffer));
+    return CountedFile{FileFacts{name, bytes, s.modified, arrival(s), &facts.kind, isPackage}, &facts.kindExtension,
+                       userContent};
+}
+
+inline FileFacts factsFor(QStringView name, const Status& s, qint64 bytes, bool isPackage)
+{
+    return countedFor(name, s, bytes, isPackage, true).file;
 }
 
 inline bool userContentFile(bool folderCounts, QStringView name, const ScanContext& context)
@@ -421,11 +456,14 @@ inline bool shouldSkipChild(const QString& path, const QString& name, const std:
 
 
 
-inline DirectoryAggregate openRecord(const QString& path, const ScanContext& context, bool hasRepository)
+// A folder's empty record. `userByName`: the folder is known to be the user's own already (see
+// IndexScope::isUserChildOfUser), so its whole path is not judged again.
+inline DirectoryAggregate openRecord(const QString& path, const ScanContext& context, bool hasRepository,
+                                     bool userByName = false)
 {
     DirectoryAggregate record;
     record.folder.path = path;
-    const auto v = IndexScope::verdict(path, context.configuration);
+    const auto v = userByName ? IndexScope::DirectoryVerdict::user() : IndexScope::verdict(path, context.configuration);
     using K = IndexScope::DirectoryVerdict::Kind;
     switch (v.kind) {
     case K::excluded: record.scope = ScopeMark::excluded(v.rule); break;

@@ -24,18 +24,32 @@ namespace {
 struct WalkTable {
     QHash<QString, DirectoryAggregate> directories;
     std::mutex lock;
-
-    void put(const QString& path, DirectoryAggregate&& record)
-    {
-        std::lock_guard guard(lock);
-        directories.emplace(path, std::move(record));
-    }
 };
 
-// What one walking thread gathers.
+// What one walking thread gathers. Its finished records wait here and go into the table a batch at
+// a time, so that the threads meet at the table's lock once per batch rather than once per folder.
 struct WalkPart {
+    static constexpr std::size_t batch = 64;
     WalkTable& table;
+    std::vector<std::pair<QString, DirectoryAggregate>> finished{};
+    std::vector<CountedFile> files{};   // the folder being listed's, counted once it is listed
     qint64 seen = 0;
+
+    void put(QString path, DirectoryAggregate&& record)
+    {
+        finished.emplace_back(std::move(path), std::move(record));
+        if (finished.size() >= batch)
+            flush();
+    }
+    void flush()
+    {
+        if (finished.empty())
+            return;
+        std::lock_guard guard(table.lock);
+        for (auto& [path, record] : finished)
+            table.directories.emplace(std::move(path), std::move(record));
+        finished.clear();
+    }
 };
 
 // The rules of one walk, shared read-only by its threads.
@@ -49,13 +63,32 @@ struct WalkRules {
     bool transientCounts;
 };
 
+// A subfolder still to visit: its name as listed and its path.
+struct Subfolder {
+    std::string name;
+    QString path;
+};
+
+// Where a folder stands: the root, judged by its whole path; or below it, where every parent passed
+// the whole-path skip test already, and where a user folder's subfolder is mostly judged by its name.
+struct Place {
+    bool atRoot = false;
+    bool inUserFolder = false;
+};
+
+// Files counted between two reports to the pace.
+constexpr qint64 ticksPerReport = 256;
+
 // Lists one open folder, counts its files and the blocks measured whole below it, and appends the
-// subfolders still to descend into.
-void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const WalkRules& rules, WalkPart& out,
-                 std::vector<std::string>& subfolders)
+// subfolders still to descend into. Returns whether the folder is the user's own (its record's scope).
+bool visitFolder(int fd, const QString& path, dev_t device, Place place, const WalkRules& rules, WalkPart& out,
+                 std::vector<Subfolder>& subfolders)
 {
     const ScanContext& context = rules.context;
     StorageScanner::Pace& pace = rules.pace;
+    KnownExtensions::here().forgetIfMany();
+    std::vector<CountedFile>& files = out.files;
+    files.clear();
     Listing listing;
     readListing(fd, listing);
     std::optional<DirectoryAggregate> record;
@@ -69,18 +102,23 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
         if (!record) {
             const bool repository = std::any_of(listing.items.begin(), listing.items.end(),
                                                 [](const Listing::Item& i) { return i.name == u".git"; });
-            record = openRecord(path, context, repository);
+            const bool userByName =
+                place.inUserFolder
+                && IndexScope::isUserChildOfUser(path, QStringView(path).mid(path.lastIndexOf(u'/') + 1),
+                                                 context.configuration);
+            record = openRecord(path, context, repository, userByName);
         }
         return *record;
     };
     auto counts = [&](const DirectoryAggregate& parent, const QString& name) {
         return parent.scope.isUser() && (rules.transientCounts || !IndexScope::isTransientName(name));
     };
-    // Each entry's path is made in one buffer: only the few kept (a block, a mount) are copied.
+    // Each entry's path is made in one buffer: only the few kept (a subfolder, a block) are copied.
     QString entryPath = path;
     if (!entryPath.endsWith(u'/'))
         entryPath += u'/';
     const qsizetype prefix = entryPath.size();
+    qint64 ticks = 0;
     for (const auto& item : listing.items) {
         if (pace.stopped())
             break;
@@ -88,8 +126,8 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
         entryPath.resize(prefix);
         entryPath += item.name;
         // Below the root every parent passed the whole-path test already.
-        if (atRoot ? StorageScanner::shouldSkip(entryPath, rules.rootPath, context)
-                   : shouldSkipChild(entryPath, item.name, rules.rootPath, context))
+        if (place.atRoot ? StorageScanner::shouldSkip(entryPath, rules.rootPath, context)
+                         : shouldSkipChild(entryPath, item.name, rules.rootPath, context))
             continue;
         const bool hidden = !rules.indexHidden && isHidden(item.name);
         if (hidden && item.type != DT_DIR && item.type != DT_UNKNOWN)
@@ -114,29 +152,36 @@ void visitFolder(int fd, const QString& path, dev_t device, bool atRoot, const W
                 const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace, &context.mountPoints) : 0;
                 if (child >= 0)
                     ::close(child);
-                parent.add(factsFor(item.name, s, bytes, true), rules.now, rules.todayIndex, counts(parent, item.name),
-                           &context.clock);
+                files.push_back(countedFor(item.name, s, bytes, true, counts(parent, item.name)));
             } else if (StorageScanner::isBuildRoot(item.name, path, namesNow())) {
                 const int child = openChild(fd, listing.raw(item));
-                const QString blockPath(entryPath.constData(), entryPath.size());
+                QString blockPath(entryPath.constData(), entryPath.size());
                 DirectoryAggregate block = collapsedAt(child, blockPath, context, rules.now, rules.todayIndex, &pace);
                 if (child >= 0)
                     ::close(child);
-                out.table.put(blockPath, std::move(block));
+                out.put(std::move(blockPath), std::move(block));
             } else {
-                subfolders.emplace_back(listing.raw(item));
+                subfolders.push_back(Subfolder{listing.raw(item), QString(entryPath.constData(), entryPath.size())});
             }
         } else if (s.isRegular) {
-            DirectoryAggregate& parent = recordNow();
-            parent.add(factsFor(item.name, s, onDiskBytes(s), false), rules.now, rules.todayIndex,
-                       counts(parent, item.name), &context.clock);
-            pace.tick(path);
+            const DirectoryAggregate& parent = recordNow();
+            files.push_back(countedFor(item.name, s, onDiskBytes(s), false, counts(parent, item.name)));
+            if (++ticks == ticksPerReport) {
+                pace.tick(path, ticks);
+                ticks = 0;
+            }
         }
     }
-    if (record) {
-        record->squeeze();
-        out.table.put(path, std::move(*record));
-    }
+    if (ticks > 0)
+        pace.tick(path, ticks);
+    if (!record)
+        return false;
+    if (!files.empty())
+        record->add(files, rules.now, rules.todayIndex, &context.clock);
+    const bool user = record->scope.isUser();
+    record->squeeze();
+    out.put(path, std::move(*record));
+    return user;
 }
 
 // An open folder whose subfolders are still waiting: closed when the last of them has been opened.
@@ -153,6 +198,7 @@ struct PendingFolder {
     std::string name;
     QString path;
     dev_t device;
+    bool inUserFolder;
 };
 
 // The walking threads' common stack of folders still to visit. Taken last in, first out, so each
@@ -161,15 +207,13 @@ class PendingFolders {
 public:
     explicit PendingFolders(StorageScanner::Pace& pace) : m_pace(pace) {}
 
-    void push(const std::shared_ptr<OpenFolder>& parent, const QString& parentPath, dev_t device,
-              std::vector<std::string>& names)
+    void push(const std::shared_ptr<OpenFolder>& parent, dev_t device, bool inUserFolder,
+              std::vector<Subfolder>& subfolders)
     {
         {
             std::lock_guard guard(m_lock);
-            for (auto it = names.rbegin(); it != names.rend(); ++it) {
-                QString path = childPath(parentPath, *it);
-                m_pending.push_back(PendingFolder{parent, std::move(*it), std::move(path), device});
-            }
+            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
+                m_pending.push_back(PendingFolder{parent, std::move(it->name), std::move(it->path), device, inUserFolder});
         }
         m_ready.notify_all();
     }
@@ -217,20 +261,22 @@ private:
 
 void walkThread(PendingFolders& pending, const WalkRules& rules, WalkPart& out)
 {
-    std::vector<std::string> subfolders;
+    std::vector<Subfolder> subfolders;
     while (std::optional<PendingFolder> folder = pending.take()) {
         const int fd = openChild(folder->parent->fd, folder->name.c_str());
         folder->parent.reset();
         if (fd >= 0) {
             subfolders.clear();
-            visitFolder(fd, folder->path, folder->device, false, rules, out, subfolders);
+            const bool user =
+                visitFolder(fd, folder->path, folder->device, Place{false, folder->inUserFolder}, rules, out, subfolders);
             if (subfolders.empty())
                 ::close(fd);
             else
-                pending.push(std::make_shared<OpenFolder>(fd), folder->path, folder->device, subfolders);
+                pending.push(std::make_shared<OpenFolder>(fd), folder->device, user, subfolders);
         }
         pending.done();
     }
+    out.flush();
 }
 
 // How many threads an unpaced walk uses: directory reads and file status calls scale well across
@@ -269,22 +315,13 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
     // One part per walking thread; the root is listed into the first.
     WalkTable table;
     std::vector<WalkPart> parts(static_cast<std::size_t>(threads), WalkPart{table});
-    std::vector<std::string> subfolders;
-    visitFolder(rootFd, root.path, device, true, rules, parts.front(), subfolders);
-
+    std::vector<Subfolder> subfolders;
+    const bool user = visitFolder(rootFd, root.path, device, Place{true, false}, rules, parts.front(), subfolders);
+    PendingFolders pending(pace);
+    pending.push(std::make_shared<OpenFolder>(rootFd), device, user, subfolders);
     if (threads <= 1) {
-        std::vector<FolderFrame> stack;
-        stack.push_back(FolderFrame{rootFd, root.path, device, std::move(subfolders), 0});
-        descend(stack,
-                [&](int fd, const QString& path, dev_t dev) {
-                    FolderFrame frame{fd, path, dev, {}, 0};
-                    visitFolder(fd, path, dev, false, rules, parts.front(), frame.subfolders);
-                    stack.push_back(std::move(frame));
-                },
-                [&] { return !pace.stopped(); });
+        walkThread(pending, rules, parts.front());
     } else {
-        PendingFolders pending(pace);
-        pending.push(std::make_shared<OpenFolder>(rootFd), root.path, device, subfolders);
         std::vector<std::jthread> workers;
         workers.reserve(parts.size());
         for (auto& part : parts)

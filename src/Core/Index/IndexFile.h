@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -25,10 +26,11 @@ public:
 
     static QByteArray encode(const StorageSnapshot& snapshot);
     static std::optional<StorageSnapshot> decode(const QByteArray& bytes, QString* error = nullptr);
-    // The same, calling `readSoFar` once the document is checked and then every few thousand records
-    // (the loader lets go of the pages read so far).
+    // The same, calling `done(from, to)` with ranges of bytes the read is done with as it moves on
+    // (the loader lets go of their pages). Runs on the calling thread and, for large files, on a few
+    // decoding threads beside it.
     static std::optional<StorageSnapshot> decode(const QByteArray& bytes, QString* error,
-                                                 const std::function<void()>& readSoFar);
+                                                 const std::function<void(std::uint64_t, std::uint64_t)>& done);
 
     // Record forms, also used by other stores that keep roots or volumes.
     static void write(PropertyListWriter& writer, const DirectoryAggregate& record);

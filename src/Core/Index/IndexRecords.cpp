@@ -1,5 +1,6 @@
 #include "Core/Index/IndexRecords.h"
 
+#include "Core/Index/KeptFolders.h"
 #include "Core/Index/RootOwnership.h"
 #include "Core/Index/ScreenCapture.h"
 #include "Core/Index/StorageScanner.h"
@@ -7,13 +8,20 @@
 #include "Core/Time/DayIndex.h"
 #include "Core/Time/LocalClock.h"
 #include "Platform/Defaults.h"
+#include "Platform/ParallelChunks.h"
 
 #include <QDir>
 #include <QObject>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace qm {
 
@@ -23,13 +31,74 @@ constexpr double secondsPerDay = 86400.0;
 
 qint64 dayOf(double local) { return qint64(std::floor(local / secondsPerDay)); }
 
-// Offsets of the current zone for instants outside a clock's transitions, cached per UTC day: a day
-// whose start and end share an offset has no change inside it; only a changeover day asks the zone
-// for each instant.
-struct ZoneCache {
-    QString zoneId;
-    QTimeZone zone;
-    QHash<qint64, std::optional<int>> days;   // nullopt: the offset changes during that day
+// The offsets of one zone by UTC day, for instants outside a clock's transitions, shared by every
+// thread of the process: a day whose start and end share an offset has no change inside it; only a
+// changeover day asks the zone for each instant. A slot holds a day and its answer in one word,
+// written and read whole, so that threads meeting on a slot at worst ask the zone twice.
+class ZoneDays {
+public:
+    static ZoneDays& of(const QString& zoneId)
+    {
+        thread_local QString lastId;
+        thread_local ZoneDays* last = nullptr;
+        if (last && lastId == zoneId)
+            return *last;
+        static std::mutex lock;
+        static std::vector<std::unique_ptr<ZoneDays>> zones;   // a handful per process, kept to the end
+        std::lock_guard guard(lock);
+        auto it = std::find_if(zones.begin(), zones.end(), [&](const auto& z) { return z->m_id == zoneId; });
+        if (it == zones.end())
+            it = zones.insert(zones.end(), std::make_unique<ZoneDays>(zoneId));
+        lastId = zoneId;
+        last = it->get();
+        return *last;
+    }
+
+    explicit ZoneDays(const QString& zoneId)
+        : m_id(zoneId), m_zone(zoneId.isEmpty() ? QTimeZone::systemTimeZone() : QTimeZone(zoneId.toUtf8()))
+    {
+        if (!m_zone.isValid())
+            m_zone = QTimeZone::systemTimeZone();
+        for (auto& slot : m_slots)
+            slot.store(0, std::memory_order_relaxed);
+    }
+
+    int offset(double t)
+    {
+        const double day = std::floor(t / secondsPerDay);
+        if (!(day >= -2147483648.0 && day <= 2147483647.0))
+            return answer(t, ask(day));
+        const auto number = quint32(qint32(day));
+        std::atomic<quint64>& slot = m_slots[number % slotCount];
+        quint64 entry = slot.load(std::memory_order_relaxed);
+        if (quint32(entry >> 32) != number || quint32(entry) == empty) {
+            entry = quint64(number) << 32 | ask(day);
+            slot.store(entry, std::memory_order_relaxed);
+        }
+        return answer(t, quint32(entry));
+    }
+
+private:
+    // A day's answer as a slot's low word.
+    quint32 ask(double day) const
+    {
+        const int start = DayIndex::offsetAt(day * secondsPerDay, m_zone);
+        const int end = DayIndex::offsetAt(day * secondsPerDay + secondsPerDay - 1, m_zone);
+        return start == end ? quint32(start + bias) : changing;
+    }
+    int answer(double t, quint32 word) const
+    {
+        return word == changing ? DayIndex::offsetAt(t, m_zone) : int(qint64(word) - bias);
+    }
+
+    static constexpr std::size_t slotCount = 8192;   // 22 years of days without two sharing a slot
+    // The low word: an offset plus the bias (never 0 or 1: offsets stay within a day), or one of these.
+    static constexpr qint64 bias = 1 << 30;
+    static constexpr quint32 empty = 0;
+    static constexpr quint32 changing = 1;
+    QString m_id;
+    QTimeZone m_zone;
+    std::array<std::atomic<quint64>, slotCount> m_slots;
 };
 
 int currentZoneOffset(double t, const LocalClock* clock)
@@ -39,22 +108,19 @@ int currentZoneOffset(double t, const LocalClock* clock)
     const auto& transitions = clock->transitions();
     if (!transitions.empty() && t >= transitions.front().at && t < transitions.back().at)
         return int(clock->offset(t));
-    thread_local ZoneCache cache;
-    if (cache.zoneId != clock->zoneIdentifier() || cache.days.size() > 100000) {
-        cache.zoneId = clock->zoneIdentifier();
-        cache.zone = cache.zoneId.isEmpty() ? QTimeZone::systemTimeZone() : QTimeZone(cache.zoneId.toUtf8());
-        if (!cache.zone.isValid())
-            cache.zone = QTimeZone::systemTimeZone();
-        cache.days.clear();
-    }
-    const qint64 day = qint64(std::floor(t / secondsPerDay));
-    auto it = cache.days.constFind(day);
-    if (it == cache.days.constEnd()) {
-        const int start = DayIndex::offsetAt(double(day) * secondsPerDay, cache.zone);
-        const int end = DayIndex::offsetAt(double(day) * secondsPerDay + secondsPerDay - 1, cache.zone);
-        it = cache.days.insert(day, start == end ? std::optional<int>(start) : std::nullopt);
-    }
-    return it->has_value() ? **it : DayIndex::offsetAt(t, cache.zone);
+    return ZoneDays::of(clock->zoneIdentifier()).offset(t);
+}
+
+// The stored texts of the coarse age buckets, per thread like the kinds' (records keep copies).
+const QString& coarseBucketText(qint64 age)
+{
+    thread_local const std::array<QString, 9> texts = [] {
+        std::array<QString, 9> t;
+        for (AgeBucket b : AgeBuckets::all)
+            t[std::size_t(b)] = AgeBuckets::rawValue(b);
+        return t;
+    }();
+    return texts[std::size_t(AgeEdges::coarseBucket(age))];
 }
 
 QStringView nameOf(const QString& path)
@@ -108,6 +174,131 @@ void addKinds(KindStats& into, const KindStats& from)
         into[it.key()].add(it.value());
 }
 
+// The record's maps count() adds to, named so that a sink may keep a tally per map.
+enum class Tally {
+    byKind,
+    byExtension,
+    ageBeyondWindow,
+    ageByDay,
+    downloadsByDay,
+    screenshotsByDay,
+    recordingsByDay,
+    touchedByDay,
+    bytesTouchedByDay,
+    touchedByHour,
+    weekendByHour,
+    arrivedTouchByDay,
+    arrivalsBySlot,
+    arrivalBytesBySlot,
+    downloadsEmptyByDay,
+};
+constexpr std::size_t tallyCount = std::size_t(Tally::downloadsEmptyByDay) + 1;
+
+// Where count() adds a file's figures: straight into the record's maps, one map operation per file.
+struct Straight {
+    void add(Tally, KindStats& map, const QString& key, qint64 count, qint64 bytes) { map[key].add(count, bytes); }
+    void add(Tally, DayStats& map, qint64 key, qint64 count, qint64 bytes) { map[key].add(count, bytes); }
+    void add(Tally, DayCounts& map, qint64 key, qint64 value) { map[key] += value; }
+};
+
+// Or summed per map and key over a folder's files first, so that a map grows once per key, keys in
+// order, instead of once per file (`apply` adds the sums; a map's tally that reaches `most` keys is
+// added early). Sums are the same whatever the order they are made in. Text keys are held by
+// address: they must live until `apply` (a walk's kinds and keys do).
+class Tallies {
+public:
+    void add(Tally t, KindStats& map, const QString& key, qint64 count, qint64 bytes)
+    {
+        sumInto(m_texts[std::size_t(t)], map, &key, CategoryStat{count, bytes});
+    }
+    void add(Tally t, DayStats& map, qint64 key, qint64 count, qint64 bytes)
+    {
+        sumInto(m_stats[std::size_t(t)], map, key, CategoryStat{count, bytes});
+    }
+    void add(Tally t, DayCounts& map, qint64 key, qint64 value) { sumInto(m_counts[std::size_t(t)], map, key, value); }
+
+    void apply()
+    {
+        for (auto& t : m_texts)
+            flush(t);
+        for (auto& t : m_stats)
+            flush(t);
+        for (auto& t : m_counts)
+            flush(t);
+    }
+
+private:
+    static constexpr std::size_t most = 64;
+
+    template <typename Map, typename Key, typename Value>
+    struct Sums {
+        Map* map = nullptr;
+        std::vector<std::pair<Key, Value>> keys;
+    };
+
+    template <typename Map, typename Key, typename Value>
+    static void sumInto(Sums<Map, Key, Value>& sums, Map& map, Key key, const Value& value)
+    {
+        if (sums.map != &map)
+            flush(sums);
+        sums.map = &map;
+        for (auto& [k, v] : sums.keys)
+            if (k == key) {
+                add(v, value);
+                return;
+            }
+        if (sums.keys.size() >= most)
+            flush(sums);
+        sums.map = &map;
+        sums.keys.emplace_back(key, value);
+    }
+
+    template <typename Map, typename Key, typename Value>
+    static void flush(Sums<Map, Key, Value>& sums)
+    {
+        if (sums.keys.empty())
+            return;
+        Map& map = *sums.map;
+        if constexpr (std::is_same_v<Key, qint64>)
+            std::sort(sums.keys.begin(), sums.keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        map.reserve(map.size() + qsizetype(sums.keys.size()));
+        for (const auto& [k, v] : sums.keys) {
+            if constexpr (std::is_same_v<Key, qint64>)
+                add(map[k], v);
+            else
+                add(map[*k], v);
+        }
+        sums.keys.clear();
+        sums.map = nullptr;
+    }
+
+    static void add(qint64& into, qint64 value) { into += value; }
+    static void add(CategoryStat& into, const CategoryStat& value) { into.add(value); }
+
+    std::array<Sums<KindStats, const QString*, CategoryStat>, tallyCount> m_texts;
+    std::array<Sums<DayStats, qint64, CategoryStat>, tallyCount> m_stats;
+    std::array<Sums<DayCounts, qint64, qint64>, tallyCount> m_counts;
+};
+using Records = QHash<QString, DirectoryAggregate>;
+
+// The records in the table's order, for passes split over threads.
+std::vector<Records::const_iterator> recordsOf(const Records& directories)
+{
+    std::vector<Records::const_iterator> out;
+    out.reserve(std::size_t(directories.size()));
+    for (auto it = directories.constBegin(); it != directories.constEnd(); ++it)
+        out.push_back(it);
+    return out;
+}
+
+// A pass over a loaded index is split over a few threads once it is large enough to pay for them.
+int chunksFor(std::size_t records)
+{
+    constexpr std::size_t perChunk = 25000;
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return int(std::clamp<std::size_t>(records / perChunk, 1, std::size_t(std::min(cores, 4))));
+}
+
 } // namespace
 
 size_t qHash(const VolumeIdentity& v, size_t seed)
@@ -154,38 +345,89 @@ qint64 DirectoryAggregate::folderCount() const { return std::max<qint64>(0, subf
 void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIndex, bool userContent,
                              const LocalClock* clock)
 {
-    count(entry, nameOf(entry.path), now, todayIndex, userContent, clock);
+    Straight straight;
+    count(entry, nameOf(entry.path), nullptr, now, todayIndex, userContent, clock, straight);
 }
 
 void DirectoryAggregate::add(const FileFacts& file, Instant now, qint64 todayIndex, bool userContent,
                              const LocalClock* clock)
 {
-    count(file, file.name, now, todayIndex, userContent, clock);
+    Straight straight;
+    count(file, file.name, nullptr, now, todayIndex, userContent, clock, straight);
 }
 
-template <typename File>
-void DirectoryAggregate::count(const File& entry, QStringView name, Instant now, qint64 todayIndex, bool userContent,
-                               const LocalClock* clock)
+void DirectoryAggregate::add(const std::vector<CountedFile>& files, Instant now, qint64 todayIndex,
+                             const LocalClock* clock)
+{
+    // The recent list is kept as inserting the files one by one keeps it, on their places in `files`:
+    // the latest touched first, a tie after the files met before it, the twenty first kept.
+    thread_local Tallies tallies;
+    const bool keepLater = recent.isEmpty();
+    constexpr std::size_t cap = recentCap;
+    std::array<std::size_t, cap + 1> latest;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const CountedFile& f = files[i];
+        if (!count(f.file, f.file.name, f.kindExtension, now, todayIndex, f.userContent, clock, tallies, keepLater)
+            || !keepLater)
+            continue;
+        const double t = f.file.touch();
+        if (kept >= cap && !(t > files[latest[kept - 1]].file.touch()))
+            continue;
+        std::size_t at = kept;
+        for (std::size_t j = 0; j < kept; ++j)
+            if (files[latest[j]].file.touch() < t) {
+                at = j;
+                break;
+            }
+        std::copy_backward(latest.begin() + std::ptrdiff_t(at), latest.begin() + std::ptrdiff_t(kept),
+                           latest.begin() + std::ptrdiff_t(kept + 1));
+        latest[at] = i;
+        kept = std::min(kept + 1, cap);
+    }
+    tallies.apply();
+    for (std::size_t j = 0; j < kept; ++j) {
+        recent.append(files[latest[j]].file, folder.path);
+        if (j == 0)
+            recent.reserve(qsizetype(kept));
+    }
+}
+
+template <typename File, typename Sink>
+bool DirectoryAggregate::count(const File& entry, QStringView name, const QString* kindExtension, Instant now,
+                               qint64 todayIndex, bool userContent, const LocalClock* clock, Sink& sink, bool keepLater)
 {
     const qint64 bytes = entry.bytes;
     const QString& kind = kindOf(entry);
-    byKind[kind].add(1, bytes);   // the key shares the kind's characters
-    thread_local QString extBuffer;
-    const QStringView ext = IndexScope::lowerExtension(name, extBuffer);
-    if (!ext.isEmpty()) {
-        // The "kind|ext" key is built in a reused buffer; only a new key is copied into the map.
-        thread_local QString key;
-        key.resize(0);
-        key += kind;
-        key += u'|';
-        key += ext;
-        byExtension.slot(QStringView(key), internedKey).add(1, bytes);
+    sink.add(Tally::byKind, byKind, kind, 1, bytes);   // the key shares the kind's characters
+    if (kindExtension) {
+        if (!kindExtension->isEmpty())
+            sink.add(Tally::byExtension, byExtension, *kindExtension, 1, bytes);
+    } else {
+        thread_local QString extBuffer;
+        const QStringView ext = IndexScope::lowerExtension(name, extBuffer);
+        if (!ext.isEmpty()) {
+            // The "kind|ext" key is built in a reused buffer; only a new key is copied into the map.
+            thread_local QString key;
+            key.resize(0);
+            key += kind;
+            key += u'|';
+            key += ext;
+            byExtension.slot(QStringView(key), internedKey).add(1, bytes);
+        }
     }
     if (entry.isPackage)
         packages.insert(name.toString(), bytes);
-    if (!scope.isBuild() && name.size() <= 16) {
-        static const QStringList projectMarkers(StorageScanner::projectMarkers().begin(),
-                                                StorageScanner::projectMarkers().end());
+    static const QStringList projectMarkers(StorageScanner::projectMarkers().begin(),
+                                            StorageScanner::projectMarkers().end());
+    // A marker matches only a name of its length.
+    static const quint32 markerLengths = [] {
+        quint32 bits = 0;
+        for (const QString& marker : projectMarkers)
+            bits |= marker.size() < 32 ? quint32(1) << marker.size() : 0;
+        return bits;
+    }();
+    if (!scope.isBuild() && name.size() <= 16 && (markerLengths & (quint32(1) << name.size()))) {
         for (const QString& marker : projectMarkers)
             if (IndexScope::equalsIgnoringCase(name, marker)) {
                 if (!markers.contains(marker))
@@ -203,17 +445,17 @@ void DirectoryAggregate::count(const File& entry, QStringView name, Instant now,
             if (notable.size() >= 600)
                 notable = trimmedNotable(notable);
         }
-        return;
+        return false;
     }
 
-    countReclaimable(entry, name, clock);
+    countReclaimable(entry, name, clock, sink);
 
     const qint64 modifiedDay = currentZoneDay(entry.modified, clock);
     const qint64 age = todayIndex - modifiedDay;
     if (age > dayWindow - 1)
-        ageBeyondWindow[AgeBuckets::rawValue(AgeEdges::coarseBucket(age))].add(1, bytes);
+        sink.add(Tally::ageBeyondWindow, ageBeyondWindow, coarseBucketText(age), 1, bytes);
     else
-        ageByDay[modifiedDay].add(1, bytes);
+        sink.add(Tally::ageByDay, ageByDay, modifiedDay, 1, bytes);
 
     const double t = entry.touch();
     qint64 touchDay;
@@ -233,23 +475,24 @@ void DirectoryAggregate::count(const File& entry, QStringView name, Instant now,
     }
     const qint64 touchAge = todayIndex - touchDay;
     if (touchAge >= 0 && touchAge <= dayWindow - 1) {
-        touchedByDay[touchDay] += 1;
-        bytesTouchedByDay[touchDay] += bytes;
-        touchedByHour[hour] += 1;
+        sink.add(Tally::touchedByDay, touchedByDay, touchDay, 1);
+        sink.add(Tally::bytesTouchedByDay, bytesTouchedByDay, touchDay, bytes);
+        sink.add(Tally::touchedByHour, touchedByHour, hour, 1);
         if (DayIndex::isWeekend(touchDay))
-            weekendByHour[hour] += 1;
+            sink.add(Tally::weekendByHour, weekendByHour, hour, 1);
         if (arrivedDay == touchDay)
-            arrivedTouchByDay[touchDay] += 1;
+            sink.add(Tally::arrivedTouchByDay, arrivedTouchByDay, touchDay, 1);
     }
 
     const double sinceArrival = now - entry.arrived;
     if (sinceArrival > -600 && sinceArrival < recentWindow) {
         const qint64 slot = qint64(std::floor(entry.arrived / 600.0));
-        arrivalsBySlot[slot] += 1;
-        arrivalBytesBySlot[slot] += bytes;
+        sink.add(Tally::arrivalsBySlot, arrivalsBySlot, slot, 1);
+        sink.add(Tally::arrivalBytesBySlot, arrivalBytesBySlot, slot, bytes);
     }
 
-    if (todayIndex >= touchDay && now - t < recentWindow)
+    const bool isRecent = todayIndex >= touchDay && now - t < recentWindow;
+    if (isRecent && !keepLater)
         keepRecent(entry);
 
     if (bytes >= notableBytes || entry.modified > now - notableRecency) {
@@ -257,15 +500,17 @@ void DirectoryAggregate::count(const File& entry, QStringView name, Instant now,
         if (notable.size() >= 600)
             notable = trimmedNotable(notable);
     }
+    return isRecent;
 }
 
 void DirectoryAggregate::addReclaimable(const FileEntry& entry, const LocalClock* zoneCache)
 {
-    countReclaimable(entry, nameOf(entry.path), zoneCache);
+    Straight straight;
+    countReclaimable(entry, nameOf(entry.path), zoneCache, straight);
 }
 
-template <typename File>
-void DirectoryAggregate::countReclaimable(const File& entry, QStringView name, const LocalClock* zoneCache)
+template <typename File, typename Sink>
+void DirectoryAggregate::countReclaimable(const File& entry, QStringView name, const LocalClock* zoneCache, Sink& sink)
 {
     const qint64 bytes = entry.bytes;
     qint64 day = 0;
@@ -285,9 +530,9 @@ void DirectoryAggregate::countReclaimable(const File& entry, QStringView name, c
             empties = empties.newest(100);
     }
     if (isDownloads) {
-        downloadsByDay[touchDay()].add(1, bytes);
+        sink.add(Tally::downloadsByDay, downloadsByDay, touchDay(), 1, bytes);
         if (bytes == 0)
-            downloadsEmptyByDay[touchDay()] += 1;
+            sink.add(Tally::downloadsEmptyByDay, downloadsEmptyByDay, touchDay(), 1);
         appendTo(downloads, entry, folder.path);
         if (downloads.size() >= 4000)
             downloads = downloads.largest(2000);
@@ -296,9 +541,9 @@ void DirectoryAggregate::countReclaimable(const File& entry, QStringView name, c
     if (!capture)
         return;
     if (*capture == ScreenCapture::Kind::screenshot)
-        screenshotsByDay[touchDay()].add(1, bytes);
+        sink.add(Tally::screenshotsByDay, screenshotsByDay, touchDay(), 1, bytes);
     else
-        recordingsByDay[touchDay()].add(1, bytes);
+        sink.add(Tally::recordingsByDay, recordingsByDay, touchDay(), 1, bytes);
     appendTo(captures, entry, folder.path);
     if (captures.size() >= 2000)
         captures = captures.largest(1000);
@@ -398,28 +643,76 @@ qint64 StorageSnapshot::totalBytes() const { return sumBytes(byKind); }
 void StorageSnapshot::rebuildTotals()
 {
     const RootOwnership ownership(roots);
-    byKind.clear();
-    // Into the records, which stay put meanwhile: a list and a place in it.
+    // One pass: each record is added once, to the totals of the root that owns it (or to those of the
+    // folders no root owns); the snapshot's own figures are then the sums of the boot volume's roots
+    // and the unowned folders.
+    const QList<IndexRoot>& owners = ownership.roots();
+    const std::size_t slots = std::size_t(owners.size()) + 1;   // the last: no owner
+    struct Part {
+        std::vector<RootTotals> byOwner;
+        std::vector<bool> owns;
+        QStringList buildRoots;
+        // Into the records, which stay put meanwhile: a list and a place in it.
+        std::vector<std::pair<const FileList*, qsizetype>> notable;
+    };
+    const std::vector<Records::const_iterator> records = recordsOf(directories);
+    const int chunks = chunksFor(records.size());
+    std::vector<Part> parts(std::size_t(std::max(chunks, 1)));
+    forChunks(qsizetype(records.size()), chunks, [&](int chunk, qsizetype begin, qsizetype end) {
+        Part& part = parts[std::size_t(chunk)];
+        part.byOwner.resize(slots);
+        part.owns.resize(slots, false);
+        for (qsizetype i = begin; i < end; ++i) {
+            const auto it = records[std::size_t(i)];
+            const DirectoryAggregate& record = it.value();
+            const IndexRoot* owner = ownership.owner(it.key());
+            const std::size_t slot = owner ? std::size_t(owner - owners.constData()) : slots - 1;
+            part.byOwner[slot].add(record);
+            part.owns[slot] = true;
+            if (record.scope.isBuild())
+                part.buildRoots.append(it.key());
+            if (owner && !owner->volume.isBoot)
+                continue;
+            for (qsizetype n = 0; n < record.notable.size(); ++n)
+                part.notable.emplace_back(&record.notable, n);
+        }
+    });
+    // The parts in record order, so that ties among the notable files fall as in one pass.
+    std::vector<RootTotals> byOwner(slots);
+    std::vector<bool> owns(slots, false);
     std::vector<std::pair<const FileList*, qsizetype>> working;
+    buildRoots.clear();
+    for (Part& part : parts) {
+        for (std::size_t slot = 0; slot < part.byOwner.size(); ++slot) {
+            if (part.owns[slot]) {
+                byOwner[slot].add(part.byOwner[slot]);
+                owns[slot] = true;
+            }
+        }
+        for (const QString& root : std::as_const(part.buildRoots))
+            buildRoots.insert(root);
+        if (working.empty())
+            working = std::move(part.notable);
+        else
+            working.insert(working.end(), part.notable.begin(), part.notable.end());
+    }
+
+    byKind.clear();
     folderCount = 0;
     excluded = {};
-    buildRoots.clear();
     totalsByRoot.clear();
-
-    for (auto it = directories.constBegin(); it != directories.constEnd(); ++it) {
-        const DirectoryAggregate& record = it.value();
-        const IndexRoot* owner = ownership.owner(it.key());
+    for (std::size_t slot = 0; slot < byOwner.size(); ++slot) {
+        if (!owns[slot])
+            continue;
+        const RootTotals& t = byOwner[slot];
+        const IndexRoot* owner = slot < std::size_t(owners.size()) ? &owners[qsizetype(slot)] : nullptr;
         if (owner)
-            totalsByRoot[owner->path].add(record);
-        if (record.scope.isBuild())
-            buildRoots.insert(it.key());
+            totalsByRoot.insert(owner->path, t);
         if (owner && !owner->volume.isBoot)
             continue;
-        addKinds(byKind, record.byKind);
-        folderCount += record.folderCount();
-        excluded.add(record.excluded);
-        for (qsizetype i = 0; i < record.notable.size(); ++i)
-            working.emplace_back(&record.notable, i);
+        addKinds(byKind, t.byKind);
+        folderCount += t.folders;
+        excluded.add(t.excluded);
     }
 
     totalsByVolume.clear();
@@ -466,24 +759,39 @@ void StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& g
         given ? *given : storedConfiguration(Defaults::shared());
     const ScanContext context(configuration, {}, roots, {}, QStringList{},
                               LocalClock::around(wall.now()));
-    // Edited in place: a loaded index of hundreds of thousands of records usually keeps them all, and
-    // copying each into a new table would cost more than the checks. A record re-keyed to a normal
-    // form replaces one already there; of several re-keyed to the same form, the last one met wins.
+    // Edited in place: a loaded index of hundreds of thousands of records usually keeps them all in
+    // the form they were stored in, and copying each into a new table would cost more than the
+    // checks. A record re-keyed to a normal form replaces one already there; of several re-keyed to
+    // the same form, the last one met wins.
+    enum Decision : quint8 { keep, drop, rekey };
+    const std::vector<Records::const_iterator> records = recordsOf(directories);
+    std::vector<Decision> decisions(records.size(), keep);
+    forChunks(qsizetype(records.size()), chunksFor(records.size()), [&](int, qsizetype begin, qsizetype end) {
+        qsizetype parents = 0;
+        for (qsizetype i = begin; i < end; ++i)
+            parents += records[std::size_t(i)].value().subfolders.isEmpty() ? 0 : 1;
+        KeptFolders kept(configuration, context, parents);
+        QStringList normalForms;   // the paths `kept` remembers must live as long as it does
+        for (qsizetype i = begin; i < end; ++i) {
+            const auto it = records[std::size_t(i)];
+            const QString& key = it.key();
+            QString p = IndexScope::normalise(key);
+            const bool normal = p.constData() == key.constData();   // a key in normal form comes back shared
+            if (!normal)
+                normalForms.append(p);
+            if (!kept.keeps(normal ? key : normalForms.constLast(), !normal || !it.value().subfolders.isEmpty()))
+                decisions[std::size_t(i)] = drop;
+            else if (!normal)
+                decisions[std::size_t(i)] = rekey;
+        }
+    });
     QStringList dropped;
     QHash<QString, QString> rekeyed;   // normal form -> stored key
-    for (auto it = directories.constBegin(); it != directories.constEnd(); ++it) {
-        const QString p = IndexScope::normalise(it.key());
-        bool keep = !StorageScanner::shouldSkip(p, std::nullopt, context);
-        if (keep) {
-            const auto v = IndexScope::verdict(p, configuration);
-            using K = IndexScope::DirectoryVerdict::Kind;
-            keep = v.kind != K::hidden
-                   && !(v.kind == K::collapsed && (v.path != p || v.rule != IndexScope::Rule::buildOutput));
-        }
-        if (!keep)
-            dropped.append(it.key());
-        else if (p != it.key())
-            rekeyed.insert(p, it.key());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (decisions[i] == drop)
+            dropped.append(records[i].key());
+        else if (decisions[i] == rekey)
+            rekeyed.insert(IndexScope::normalise(records[i].key()), records[i].key());
     }
     for (const QString& key : std::as_const(dropped))
         directories.remove(key);

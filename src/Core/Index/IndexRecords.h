@@ -4,6 +4,8 @@
 // Dates are seconds since 2001-01-01 00:00:00 UTC (the reference date) as a double.
 
 #include "Core/Index/FileList.h"
+#include "Core/Index/FlatMap.h"
+#include "Core/Index/InternedStrings.h"
 #include "Core/Index/IndexScope.h"
 #include "Core/Time/WallClock.h"
 
@@ -18,6 +20,7 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -32,6 +35,12 @@ struct CategoryStat {
     bool isZero() const { return count == 0 && bytes == 0; }
     bool operator==(const CategoryStat&) const = default;
 };
+
+} // namespace qm
+
+Q_DECLARE_TYPEINFO(qm::CategoryStat, Q_PRIMITIVE_TYPE);
+
+namespace qm {
 
 struct ScopeMark {
     enum class Kind { excluded, userFolder, build, user };
@@ -62,130 +71,74 @@ struct ScopeMark {
     }
 };
 
-// A small map kept as one sorted, implicitly shared array: a folder record holds a dozen maps of a few
-// entries each, and a hash or tree per map would cost far more memory than the entries themselves.
-template <typename K, typename V>
-struct FlatMapEntry {
-    K key;
-    V value;
-    bool operator==(const FlatMapEntry&) const = default;
+// How the records' maps pack once squeezed: day numbers, hours, slots and counts in 32 bits where they
+// fit (bytes stay 64-bit), kind and extension keys by their number among the interned strings.
+template <>
+struct FlatMapPacking<qint64, qint64> {
+    static constexpr bool packs = true;
+    struct Packed {
+        qint32 key;
+        qint32 value;
+    };
+    static std::optional<Packed> pack(qint64 key, qint64 value)
+    {
+        if (!fitsInt32(key) || !fitsInt32(value))
+            return std::nullopt;
+        return Packed{qint32(key), qint32(value)};
+    }
+    static qint64 key(const Packed& p) { return p.key; }
+    static qint64 value(const Packed& p) { return p.value; }
+    // One entry in a word: the value in the high half, the key (31 bits) above the lowest bit, set.
+    static constexpr bool inlines = true;
+    static std::optional<quint64> inlineWord(qint64 key, qint64 value)
+    {
+        if (key < -(qint64(1) << 30) || key >= (qint64(1) << 30) || !fitsInt32(value))
+            return std::nullopt;
+        return (quint64(quint32(qint32(value))) << 32) | (quint64(quint32(qint32(key)) << 1) & 0xffffffffu) | 1u;
+    }
+    static qint64 inlineKey(quint64 word) { return qint32(quint32(word)) >> 1; }
+    static qint64 inlineValue(quint64 word) { return qint32(quint32(word >> 32)); }
 };
 
-} // namespace qm
-
-// Qt containers and strings move by plain copying of their bytes; saying so lets lists and hash
-// tables of these records grow with memcpy/realloc instead of element-wise moves.
-template <typename K, typename V>
-class QTypeInfo<qm::FlatMapEntry<K, V>> : public QTypeInfoMerger<qm::FlatMapEntry<K, V>, K, V> {};
-
-namespace qm {
-
-template <typename K, typename V>
-class FlatMap {
-public:
-    using Entry = FlatMapEntry<K, V>;
-    using List = QList<Entry>;
-
-    class const_iterator {
-    public:
-        explicit const_iterator(typename List::const_iterator it) : m_it(it) {}
-        const K& key() const { return m_it->key; }
-        const V& value() const { return m_it->value; }
-        const V& operator*() const { return m_it->value; }
-        const_iterator& operator++()
-        {
-            ++m_it;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
-        bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
-
-    private:
-        typename List::const_iterator m_it;
+template <>
+struct FlatMapPacking<qint64, CategoryStat> {
+    static constexpr bool packs = true;
+    static constexpr bool inlines = false;
+    struct Packed {
+        qint32 key;
+        qint32 count;
+        qint64 bytes;
     };
+    static std::optional<Packed> pack(qint64 key, const CategoryStat& value)
+    {
+        if (!fitsInt32(key) || !fitsInt32(value.count))
+            return std::nullopt;
+        return Packed{qint32(key), qint32(value.count), value.bytes};
+    }
+    static qint64 key(const Packed& p) { return p.key; }
+    static CategoryStat value(const Packed& p) { return {p.count, p.bytes}; }
+};
 
-    FlatMap() = default;
-    FlatMap(std::initializer_list<std::pair<K, V>> init)
+template <>
+struct FlatMapPacking<QString, CategoryStat> {
+    static constexpr bool packs = true;
+    static constexpr bool inlines = false;
+    struct Packed {
+        quint32 key;
+        qint32 count;
+        qint64 bytes;
+    };
+    static std::optional<Packed> pack(const QString& key, const CategoryStat& value)
     {
-        for (const auto& p : init)
-            (*this)[p.first] = p.second;
+        if (!fitsInt32(value.count))
+            return std::nullopt;
+        const std::optional<quint32> number = InternedStrings::number(key);
+        if (!number)
+            return std::nullopt;
+        return Packed{*number, qint32(value.count), value.bytes};
     }
-
-    V& operator[](const K& key)
-    {
-        auto it = lowerBound(key);
-        const qsizetype at = it - m_list.cbegin();
-        if (it == m_list.cend() || it->key != key)
-            m_list.insert(at, Entry{key, V{}});
-        return m_list[at].value;
-    }
-    // operator[] looked up by a view of the key (a QStringView for QString keys): the key is copied
-    // only when it is new.
-    template <typename View>
-    V& slot(const View& key)
-    {
-        return slot(key, [](const View& k) { return K(k.toString()); });
-    }
-    // The same, with the key made by `makeKey(view)` when it is new.
-    template <typename View, typename MakeKey>
-    V& slot(const View& key, MakeKey&& makeKey)
-    {
-        auto it = std::lower_bound(m_list.cbegin(), m_list.cend(), key,
-                                   [](const Entry& e, const View& k) { return e.key < k; });
-        const qsizetype at = it - m_list.cbegin();
-        if (it == m_list.cend() || it->key != key)
-            m_list.insert(at, Entry{makeKey(key), V{}});
-        return m_list[at].value;
-    }
-    V value(const K& key, const V& fallback = V()) const
-    {
-        auto it = lowerBound(key);
-        return it != m_list.cend() && it->key == key ? it->value : fallback;
-    }
-    bool contains(const K& key) const
-    {
-        auto it = lowerBound(key);
-        return it != m_list.cend() && it->key == key;
-    }
-    void insert(const K& key, const V& value) { (*this)[key] = value; }
-    qsizetype size() const { return m_list.size(); }
-    bool isEmpty() const { return m_list.isEmpty(); }
-    void clear() { m_list.clear(); }
-    void reserve(qsizetype n) { m_list.reserve(n); }
-    void squeeze()
-    {
-        if (m_list.capacity() > m_list.size())
-            m_list.squeeze();
-    }
-    QList<K> keys() const
-    {
-        QList<K> out;
-        out.reserve(m_list.size());
-        for (const Entry& e : m_list)
-            out.append(e.key);
-        return out;
-    }
-    // Appends an entry whose key is larger than every key present (the reader's files are sorted).
-    void appendOrInsert(const K& key, const V& value)
-    {
-        if (m_list.isEmpty() || m_list.constLast().key < key)
-            m_list.append(Entry{key, value});
-        else
-            (*this)[key] = value;
-    }
-    const_iterator begin() const { return const_iterator(m_list.cbegin()); }
-    const_iterator end() const { return const_iterator(m_list.cend()); }
-    const_iterator constBegin() const { return begin(); }
-    const_iterator constEnd() const { return end(); }
-    bool operator==(const FlatMap&) const = default;
-
-private:
-    typename List::const_iterator lowerBound(const K& key) const
-    {
-        return std::lower_bound(m_list.cbegin(), m_list.cend(), key,
-                                [](const Entry& e, const K& k) { return e.key < k; });
-    }
-    List m_list;
+    static const QString& key(const Packed& p) { return InternedStrings::text(p.key); }
+    static CategoryStat value(const Packed& p) { return {p.count, p.bytes}; }
 };
 
 using KindStats = FlatMap<QString, CategoryStat>;
@@ -199,6 +152,13 @@ using DayCounts = FlatMap<qint64, qint64>;
 struct RecordFolder {
     QString path;
     bool operator==(const RecordFolder&) const { return true; }
+};
+
+// A file a walk met directly in a folder, as that folder's record counts it (DirectoryAggregate::add).
+struct CountedFile {
+    FileFacts file;
+    const QString* kindExtension = nullptr;   // its "kind|ext" key, empty when its name has no extension
+    bool userContent = true;
 };
 
 // The measured record of one folder; counts only the folder's direct files.
@@ -251,6 +211,8 @@ struct DirectoryAggregate {
              const LocalClock* clock = nullptr);
     // The same for a file directly in `folder`, met by a walk: its path is never made.
     void add(const FileFacts& file, Instant now, qint64 todayIndex, bool userContent, const LocalClock* clock);
+    // The same for each of a folder's files in the order met, the recent list kept once at the end.
+    void add(const std::vector<CountedFile>& files, Instant now, qint64 todayIndex, const LocalClock* clock);
     // Days here are always the current zone's; a clock of that zone only makes finding them cheaper.
     void addReclaimable(const FileEntry& entry, const LocalClock* zoneCache = nullptr);
     void insertRecent(const FileEntry& entry);
@@ -262,11 +224,13 @@ struct DirectoryAggregate {
     bool operator==(const DirectoryAggregate&) const = default;
 
 private:
-    template <typename File>
-    void count(const File& file, QStringView name, Instant now, qint64 todayIndex, bool userContent,
-               const LocalClock* clock);
-    template <typename File>
-    void countReclaimable(const File& file, QStringView name, const LocalClock* zoneCache);
+    // Counts one file, its figures added to the maps through `sink`; true when it belongs in the
+    // recent list, where it is kept unless `keepLater`.
+    template <typename File, typename Sink>
+    bool count(const File& file, QStringView name, const QString* kindExtension, Instant now, qint64 todayIndex,
+               bool userContent, const LocalClock* clock, Sink& sink, bool keepLater = false);
+    template <typename File, typename Sink>
+    void countReclaimable(const File& file, QStringView name, const LocalClock* zoneCache, Sink& sink);
     template <typename File>
     void keepRecent(const File& file);
 };
@@ -348,7 +312,6 @@ struct StorageSnapshot {
 
 } // namespace qm
 
-Q_DECLARE_TYPEINFO(qm::CategoryStat, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(qm::ScopeMark, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(qm::VolumeIdentity, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(qm::IndexRoot, Q_RELOCATABLE_TYPE);

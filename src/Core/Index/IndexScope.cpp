@@ -339,6 +339,32 @@ QString IndexScope::homeTrash(const QString& home)
     return normalise(home) + QStringLiteral("/.local/share/Trash");
 }
 
+bool IndexScope::isUserChildOfUser(const QString& path, QStringView name, const Configuration& configuration)
+{
+    // A name without a dot is not hidden, has no extension (no package or library) and is no Trash.
+    if (name.isEmpty() || name.contains(u'.') || !path.endsWith(name))
+        return false;
+    const QStringView parent = QStringView(path).first(path.size() - name.size());
+    if (parent.size() < 2 || !parent.endsWith(u'/'))
+        return false;
+    for (qsizetype i = 1; i < parent.size(); ++i)   // a path in normal form only
+        if (parent[i] == u'/' && parent[i - 1] == u'/')
+            return false;
+    // The parent's own name: the folders in a DerivedData folder are blocks of their own.
+    const QStringView parentName = parent.first(parent.size() - 1).mid(parent.lastIndexOf(u'/', parent.size() - 2) + 1);
+    const auto known = [](const QSet<QString>& set, QStringView n) {
+        return set.contains(QString::fromRawData(n.data(), n.size()));
+    };
+    if (known(derivedDataNames(), parentName) || known(derivedDataNames(), name) || known(buildFolderNames(), name))
+        return false;
+    // The parent passed every whole-path rule; the child is caught by one only where it is that folder.
+    const HomeFolders& h = homeFolders(configuration.home);
+    if (path == h.simulatorCaches || path == h.trash || h.libraryFolders.contains(path)
+        || configuration.userFolders.contains(path))
+        return false;
+    return true;
+}
+
 bool IndexScope::countsAsActivity(const QString& directory, const Configuration& configuration)
 {
     const QString p = normalise(directory);
@@ -391,27 +417,51 @@ bool IndexScope::startsWithIgnoringCase(QStringView name, QStringView lower)
     return name.startsWith(lower, Qt::CaseInsensitive);
 }
 
+namespace {
+
+// A table of lower-case words with the lengths they come in, so that a name of another length is
+// passed over without comparing it to each.
+struct Words {
+    QStringList words;
+    quint64 lengths = 0;   // bit n: a word of n characters (63: 63 or more)
+
+    explicit Words(const QStringList& list) : words(list)
+    {
+        for (const QString& w : words)
+            lengths |= bit(w.size());
+    }
+    static quint64 bit(qsizetype length) { return quint64(1) << std::min<qsizetype>(length, 63); }
+    // What equalsIgnoringCase says of `name` and any of the words: a word matches only a name of its
+    // length.
+    bool equalIgnoringCase(QStringView name) const
+    {
+        if (!(lengths & bit(name.size())))
+            return false;
+        for (const QString& w : words)
+            if (IndexScope::equalsIgnoringCase(name, w))
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
 bool IndexScope::isTransientName(QStringView name)
 {
     // Every listed name, prefix and extension needs a dot or a leading "~".
     if (!name.startsWith(u'~') && !name.contains(u'.'))
         return false;
-    static const QStringList names = listOf(transientNames());
-    static const QStringList extensions = listOf(transientExtensions());
-    for (const QString& n : names)
-        if (equalsIgnoringCase(name, n))
-            return true;
+    static const Words names(listOf(transientNames()));
+    static const Words extensions(listOf(transientExtensions()));
+    if (names.equalIgnoringCase(name))
+        return true;
     for (const QString& prefix : transientPrefixes())
         if (startsWithIgnoringCase(name, prefix))
             return true;
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot <= 0 || dot == name.size() - 1)
         return false;
-    const QStringView ext = name.mid(dot + 1);
-    for (const QString& e : extensions)
-        if (equalsIgnoringCase(ext, e))
-            return true;
-    return false;
+    return extensions.equalIgnoringCase(name.mid(dot + 1));
 }
 
 bool IndexScope::isVolumeMetadata(QStringView path)

@@ -80,6 +80,10 @@ public:
     static DirectoryVerdict activity(const QString& path, const QStringList& components,
                                      const Configuration& configuration);
     static bool countsAsActivity(const QString& directory, const Configuration& configuration);
+    // Whether `path`, a folder named `name` inside a folder whose verdict is user, is a user folder
+    // too, as its name and a few whole-path comparisons show: a walk judges most folders this way
+    // instead of path component by component. False only means verdict() must judge the whole path.
+    static bool isUserChildOfUser(const QString& path, QStringView name, const Configuration& configuration);
     static bool isTransientName(QStringView name);
     // Case-insensitive tests against a lower-case word, answering as Qt::CaseInsensitive does but
     // cheaply for the plain ASCII names a walk mostly meets.

@@ -11,9 +11,9 @@ ScanPace::ScanPace(Emit emit, CancelToken stop)
 {
 }
 
-void ScanPace::tick(const QString& path)
+void ScanPace::tick(const QString& path, qint64 files)
 {
-    const qint64 discovered = m_discovered.fetch_add(1, std::memory_order_relaxed) + 1;
+    const qint64 discovered = m_discovered.fetch_add(files, std::memory_order_relaxed) + files;
     auto now = Clock::now();
     if (now.time_since_epoch().count() < m_nextCheck.load(std::memory_order_relaxed))
         return;

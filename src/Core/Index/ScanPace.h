@@ -34,7 +34,8 @@ public:
     explicit ScanPace(Emit emit = {}, CancelToken stop = {});
     ScanPace(const ScanPace&) = delete;
     ScanPace& operator=(const ScanPace&) = delete;
-    void tick(const QString& path);
+    // Counts `files` more files (a walk counts a folder's files at once), reports, or rests.
+    void tick(const QString& path, qint64 files = 1);
     bool stopped() const { return isCancelled(m_stop); }
     qint64 discovered() const { return m_discovered.load(std::memory_order_relaxed); }
 

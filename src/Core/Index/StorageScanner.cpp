@@ -185,10 +185,20 @@ bool buildRootWith(const QString& name, const QString& parent, Names&& names)
     if (IndexScope::derivedDataNames().contains(name))
         return false;
     const qsizetype slash = parent.lastIndexOf(u'/');
-    if (IndexScope::derivedDataNames().contains(parent.mid(slash + 1)))
+    const QStringView parentName = QStringView(parent).mid(slash + 1);
+    if (IndexScope::derivedDataNames().contains(QString::fromRawData(parentName.data(), parentName.size())))
         return true;
     if (IndexScope::buildFolderNames().contains(name))
         return true;
+    // Only a name of a conditional name's length lowers to it (lowering never shortens a name).
+    static const QSet<qsizetype> lengths = [] {
+        QSet<qsizetype> l;
+        for (const QString& n : IndexScope::conditionalBuildFolderNames())
+            l.insert(n.size());
+        return l;
+    }();
+    if (!lengths.contains(name.size()))
+        return false;
     const QString lower = name.toLower();
     if (IndexScope::conditionalBuildFolderNames().contains(lower))
         return StorageScanner::hasProjectMarker(names(), lower);
@@ -209,6 +219,7 @@ bool StorageScanner::isBuildRoot(const QString& name, const QString& parent, con
 DirectoryAggregate StorageScanner::collapsedAggregate(const QString& path, const ScanContext& context, Instant now,
                                                       qint64 todayIndex, Pace* pace)
 {
+    KnownExtensions::here().forgetIfMany();
     const int fd = openPath(path, false);
     DirectoryAggregate record = collapsedAt(fd, path, context, now, todayIndex, pace);
     if (fd >= 0)

@@ -32,6 +32,19 @@ bool saveLogged(const QString& file, const StorageSnapshot& snapshot, std::atomi
     return false;
 }
 
+// Seconds since the last lap (or the start).
+class Stopwatch {
+public:
+    double lap()
+    {
+        const auto now = IndexStore::Clock::now();
+        return std::chrono::duration<double>(now - std::exchange(m_last, now)).count();
+    }
+
+private:
+    IndexStore::Clock::time_point m_last = IndexStore::Clock::now();
+};
+
 // Hands the memory freed by a save or a load back to the system. The allocator keeps what a walk, a
 // load or a save freed for later use, so without this the program would go on showing the peak of its
 // largest moment as its resident memory while it sits idle.
@@ -41,7 +54,9 @@ IndexStore::Loaded readFile(const QString& file, const QList<IndexRoot>& bootRoo
                             const WallClock& wall)
 {
     IndexStore::Loaded loaded;
+    Stopwatch watch;
     IndexFile::LoadResult result = IndexFile::load(file);
+    loaded.steps.read = watch.lap();
     if (!result.loaded) {
         // An undecodable file is set aside by the load; one that could not be moved stays
         // where it is and must never be overwritten.
@@ -58,7 +73,9 @@ IndexStore::Loaded readFile(const QString& file, const QList<IndexRoot>& bootRoo
     }
     snapshot.roots = roots;
     snapshot.sanitise(std::nullopt, wall);
+    loaded.steps.rules = watch.lap();
     snapshot.rebuildTotals();
+    loaded.steps.totals = watch.lap();
     loaded.snapshot = std::move(snapshot);
     return loaded;
 }
@@ -100,14 +117,15 @@ void IndexStore::load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString boo
                       std::function<void(Loaded)> done)
 {
     // Reading, decoding and re-totalling a large index takes seconds: never on the main thread.
-    Mailbox::runThenPost<Loaded>(
-        pool, m_mailbox,
-        [file = m_file, bootRoots = std::move(bootRoots), bootId = std::move(bootId), wall = std::move(wall)] {
-            Loaded loaded = readFile(file, bootRoots, bootId, wall);
-            returnFreedMemory();
-            return loaded;
-        },
-        std::move(done));
+    pool.start([file = m_file, bootRoots = std::move(bootRoots), bootId = std::move(bootId), wall = std::move(wall),
+                mailbox = m_mailbox, done = std::move(done)]() mutable {
+        auto loaded = std::make_shared<Loaded>(readFile(file, bootRoots, bootId, wall));
+        loaded->posted = Clock::now();
+        if (auto box = mailbox.lock())
+            box->post([done = std::move(done), loaded]() mutable { done(std::move(*loaded)); });
+        // Only once the index is on its way: publication never waits for this.
+        returnFreedMemory();
+    });
 }
 
 void IndexStore::loaded(quint64 revision, bool read, bool blocked)

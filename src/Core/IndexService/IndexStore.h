@@ -33,9 +33,20 @@ public:
     using Clock = IndexTiming::Clock;
     using Millis = IndexTiming::Millis;
 
+    // How long each step of a load took, in seconds: reading and decoding the file, applying the
+    // folder rules, the totals, and the wait for the owner's thread.
+    struct LoadSteps {
+        double read = 0;
+        double rules = 0;
+        double totals = 0;
+        double handOff = 0;
+    };
+
     struct Loaded {
         std::optional<StorageSnapshot> snapshot;   // none: no file, or one that could not be read
         bool blocked = false;                      // an undecodable file that could not be set aside
+        LoadSteps steps;
+        Clock::time_point posted;                  // when the result left the loading thread
     };
 
     // `owner` holds the debounce timer and receives the deliveries.
@@ -47,7 +58,8 @@ public:
     qint64 sizeOnDisk() const;
 
     // Reads and decodes the file on `pool`: the stored roots of other volumes follow `bootRoots`,
-    // marked unmounted; the totals are rebuilt. `done` gets the result on the owner's thread.
+    // marked unmounted; the totals are rebuilt. `done` gets the result on the owner's thread; the
+    // memory the load freed is handed back to the system meanwhile.
     void load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString bootId, WallClock wall,
               std::function<void(Loaded)> done);
     // The load's outcome: when a snapshot was read the file holds `revision` (a later flush of an

@@ -226,6 +226,8 @@ void StorageIndex::startLoad()
 
 void StorageIndex::finishLoad(IndexStore::Loaded loaded)
 {
+    m_loadSteps = loaded.steps;
+    m_loadSteps.handOff = std::chrono::duration<double>(Clock::now() - loaded.posted).count();
     m_store->loaded(m_revision, loaded.snapshot.has_value(), loaded.blocked);
     if (loaded.snapshot)
         adoptLoaded(std::move(*loaded.snapshot));

@@ -103,6 +103,8 @@ public:
     bool dashboardOnScreen() const { return m_dashboardOnScreen; }
     void setDashboardOnScreen(bool onScreen);
     quint64 snapshotGeneration() const { return m_snapshotGeneration; }
+    // How long the steps of the stored index's load took (zeros before it is loaded).
+    const IndexStore::LoadSteps& loadSteps() const { return m_loadSteps; }
     const QString& storeFile() const { return m_store->file(); }
 
     // ---- Figures for the interface.
@@ -246,6 +248,7 @@ private:
     StorageSnapshot m_snapshot;
     std::optional<StorageSnapshot> m_held;
     bool m_loaded = false;
+    IndexStore::LoadSteps m_loadSteps;
     // Every change of the working snapshot moves the revision (the store knows which one it holds).
     quint64 m_revision = 0;
     std::vector<std::function<void()>> m_afterLoad;

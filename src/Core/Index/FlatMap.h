@@ -1,0 +1,368 @@
+#pragma once
+
+// A small sorted map kept as one pointer to one block: a folder record holds sixteen of them, most
+// empty or of a few entries, and a hash, tree or list object per map would cost more than the entries.
+//
+// The block holds a reference count, the size and the entries (sorted by key); its capacity is what
+// the allocator gave it. An empty map is a null pointer and owns nothing. Copies share the block until
+// one of them changes (copy on write). `squeeze` gives back spare room and, where a `FlatMapPacking`
+// says how and every entry fits, keeps the entries packed (narrower numbers, strings by number):
+// a packed map of one entry may sit in the pointer itself. Reading a packed map gives the same keys
+// and values; changing it unpacks it first. Iteration, `value` and `contains` read every form. Plain values: any thread, one writer at a time.
+
+#include <QList>
+#include <QString>
+#include <QTypeInfo>
+#include <QtGlobal>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <new>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace qm {
+
+template <typename K, typename V>
+struct FlatMapEntry {
+    K key;
+    V value;
+    bool operator==(const FlatMapEntry&) const = default;
+};
+
+// How a squeezed map may keep its entries: `packs`, a `Packed` entry, `pack` (nullopt when an entry
+// does not fit) and `key`/`value` reading one back; where `inlines`, a lone entry as one word
+// (`inlineWord`, nullopt when it does not fit; `inlineKey`, `inlineValue`). By default entries are
+// kept as they are.
+template <typename K, typename V>
+struct FlatMapPacking {
+    static constexpr bool packs = false;
+    static constexpr bool inlines = false;
+    using Packed = FlatMapEntry<K, V>;
+};
+
+inline bool fitsInt32(qint64 v)
+{
+    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+}
+
+template <typename K, typename V>
+class FlatMap {
+    using Packing = FlatMapPacking<K, V>;
+    using Packed = typename Packing::Packed;
+
+public:
+    using Entry = FlatMapEntry<K, V>;
+    // Numbers and packed values are handed out by value, strings by reference.
+    using KeyRef = std::conditional_t<std::is_arithmetic_v<K>, K, const K&>;
+    using ValueRef = std::conditional_t<Packing::packs || std::is_arithmetic_v<V>, V, const V&>;
+
+    class const_iterator {
+    public:
+        const_iterator(const FlatMap* map, quint32 at) : m_map(map), m_at(at) {}
+        KeyRef key() const { return m_map->keyAt(m_at); }
+        ValueRef value() const { return m_map->valueAt(m_at); }
+        ValueRef operator*() const { return value(); }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
+        bool operator!=(const const_iterator& o) const { return m_at != o.m_at; }
+
+    private:
+        const FlatMap* m_map;
+        quint32 m_at;
+    };
+
+    FlatMap() = default;
+    FlatMap(std::initializer_list<std::pair<K, V>> init)
+    {
+        for (const auto& p : init)
+            (*this)[p.first] = p.second;
+    }
+    FlatMap(const FlatMap& o) : d(o.d)
+    {
+        if (d && !isInline())
+            d->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    FlatMap(FlatMap&& o) noexcept : d(std::exchange(o.d, nullptr)) {}
+    FlatMap& operator=(const FlatMap& o)
+    {
+        FlatMap copy(o);
+        std::swap(d, copy.d);
+        return *this;
+    }
+    FlatMap& operator=(FlatMap&& o) noexcept
+    {
+        std::swap(d, o.d);
+        return *this;
+    }
+    ~FlatMap() { release(d); }
+
+    V& operator[](const K& key)
+    {
+        return slot(key, [](const K& k) { return k; });
+    }
+    // operator[] looked up by a view of the key (a QStringView for QString keys): the key is copied
+    // only when it is new.
+    template <typename View>
+    V& slot(const View& key)
+    {
+        return slot(key, [](const View& k) { return K(k.toString()); });
+    }
+    // The same, with the key made by `makeKey(view)` when it is new.
+    template <typename View, typename MakeKey>
+    V& slot(const View& key, MakeKey&& makeKey)
+    {
+        const quint32 n = size32();
+        const quint32 at = lowerBound(key);
+        if (at < n && keyAt(at) == key) {
+            makeRoom(n);
+            return entries()[at].value;
+        }
+        makeRoom(n + 1);
+        Entry* e = entries();
+        std::memmove(static_cast<void*>(e + at + 1), static_cast<const void*>(e + at), (n - at) * sizeof(Entry));
+        new (e + at) Entry{K(makeKey(key)), V{}};
+        d->bits = n + 1;
+        return e[at].value;
+    }
+    V value(const K& key, const V& fallback = V()) const
+    {
+        const quint32 at = lowerBound(key);
+        return at < size32() && keyAt(at) == key ? V(valueAt(at)) : fallback;
+    }
+    bool contains(const K& key) const
+    {
+        const quint32 at = lowerBound(key);
+        return at < size32() && keyAt(at) == key;
+    }
+    void insert(const K& key, const V& value) { (*this)[key] = value; }
+    qsizetype size() const { return size32(); }
+    bool isEmpty() const { return size32() == 0; }
+    void clear()
+    {
+        release(d);
+        d = nullptr;
+    }
+    void reserve(qsizetype n)
+    {
+        if (n > size())
+            makeRoom(quint32(n));
+    }
+    // Gives back the room the map grew into, packing its entries where they fit.
+    void squeeze()
+    {
+        if (!d)
+            return;
+        const quint32 n = size32();
+        if (n == 0) {
+            clear();
+            return;
+        }
+        if constexpr (Packing::packs) {
+            if (isInline() || isPacked(d))
+                return;
+            if constexpr (inlines) {
+                if (n == 1)
+                    if (const auto word = Packing::inlineWord(entries()[0].key, entries()[0].value)) {
+                        release(d);
+                        d = reinterpret_cast<Header*>(quintptr(*word));
+                        return;
+                    }
+            }
+            if (Header* h = packedCopy(n)) {
+                release(d);
+                d = h;
+                return;
+            }
+        }
+        if (d->ref.load(std::memory_order_acquire) == 1 && capacityOf(d) > n)
+            resize(n);
+    }
+    QList<K> keys() const
+    {
+        QList<K> out;
+        out.reserve(size());
+        for (quint32 i = 0; i < size32(); ++i)
+            out.append(K(keyAt(i)));
+        return out;
+    }
+    // Appends an entry whose key is larger than every key present (the reader's files are sorted).
+    void appendOrInsert(const K& key, const V& value)
+    {
+        const quint32 n = size32();
+        if (n != 0 && !(keyAt(n - 1) < key)) {
+            (*this)[key] = value;
+            return;
+        }
+        makeRoom(n + 1);
+        new (entries() + n) Entry{key, value};
+        d->bits = n + 1;
+    }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size32()); }
+    const_iterator constBegin() const { return begin(); }
+    const_iterator constEnd() const { return end(); }
+
+    friend bool operator==(const FlatMap& a, const FlatMap& b)
+    {
+        const quint32 n = a.size32();
+        if (n != b.size32())
+            return false;
+        if (a.d == b.d)
+            return true;
+        for (quint32 i = 0; i < n; ++i)
+            if (!(a.keyAt(i) == b.keyAt(i)) || !(a.valueAt(i) == b.valueAt(i)))
+                return false;
+        return true;
+    }
+
+private:
+    static_assert(QTypeInfo<K>::isRelocatable && QTypeInfo<V>::isRelocatable,
+                  "entries are moved as bytes when the block grows");
+    static_assert(std::is_trivially_copyable_v<Packed> || !Packing::packs);
+    static_assert(alignof(Entry) <= 8 && alignof(Packed) <= 8);
+
+    struct Header {
+        std::atomic<int> ref;
+        quint32 bits;   // the size; the top bit says the entries are packed
+    };
+    static constexpr quint32 packedBit = 0x80000000u;
+
+    // A map of one entry that fits a word is kept in the pointer itself, its lowest bit set (a
+    // block's address never has it).
+    static constexpr bool inlines = Packing::inlines && sizeof(quintptr) == 8;
+    static bool isInline(const Header* h) { return inlines && (reinterpret_cast<quintptr>(h) & 1); }
+    bool isInline() const { return isInline(d); }
+    static bool isPacked(const Header* h) { return h->bits & packedBit; }
+    quint32 size32() const
+    {
+        if (!d)
+            return 0;
+        return isInline() ? 1 : d->bits & ~packedBit;
+    }
+    static char* payload(Header* h) { return reinterpret_cast<char*>(h) + sizeof(Header); }
+    static const char* payload(const Header* h) { return reinterpret_cast<const char*>(h) + sizeof(Header); }
+    Entry* entries() { return reinterpret_cast<Entry*>(payload(d)); }
+    const Entry* entries() const { return reinterpret_cast<const Entry*>(payload(d)); }
+    const Packed* packed() const { return reinterpret_cast<const Packed*>(payload(d)); }
+    static quint32 capacityOf(const Header* h)
+    {
+        return quint32((malloc_usable_size(const_cast<Header*>(h)) - sizeof(Header)) / sizeof(Entry));
+    }
+
+    KeyRef keyAt(quint32 i) const
+    {
+        if constexpr (inlines)
+            if (isInline())
+                return Packing::inlineKey(quint64(reinterpret_cast<quintptr>(d)));
+        if constexpr (Packing::packs)
+            if (isPacked(d))
+                return Packing::key(packed()[i]);
+        return entries()[i].key;
+    }
+    ValueRef valueAt(quint32 i) const
+    {
+        if constexpr (inlines)
+            if (isInline())
+                return Packing::inlineValue(quint64(reinterpret_cast<quintptr>(d)));
+        if constexpr (Packing::packs)
+            if (isPacked(d))
+                return Packing::value(packed()[i]);
+        return entries()[i].value;
+    }
+    template <typename Key>
+    quint32 lowerBound(const Key& key) const
+    {
+        quint32 lo = 0;
+        quint32 hi = size32();
+        while (lo < hi) {
+            const quint32 mid = lo + (hi - lo) / 2;
+            if (keyAt(mid) < key)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+    static Header* allocate(std::size_t bytes)
+    {
+        void* p = std::malloc(sizeof(Header) + bytes);
+        if (!p)
+            throw std::bad_alloc();
+        Header* h = new (p) Header;
+        h->ref.store(1, std::memory_order_relaxed);
+        h->bits = 0;
+        return h;
+    }
+    static void release(Header* h)
+    {
+        if (!h || isInline(h) || h->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        if (!isPacked(h)) {
+            if constexpr (!std::is_trivially_destructible_v<Entry>) {
+                Entry* e = reinterpret_cast<Entry*>(payload(h));
+                std::destroy(e, e + (h->bits & ~packedBit));
+            }
+        }
+        h->~Header();
+        std::free(h);
+    }
+    // Reallocates an unshared, unpacked block for `capacity` entries.
+    void resize(quint32 capacity)
+    {
+        void* p = std::realloc(static_cast<void*>(d), sizeof(Header) + std::size_t(capacity) * sizeof(Entry));
+        if (!p)
+            throw std::bad_alloc();
+        d = static_cast<Header*>(p);
+    }
+    // Makes the block this map's own, unpacked, with room for `need` entries.
+    void makeRoom(quint32 need)
+    {
+        const quint32 n = size32();
+        if (d && !isInline() && !isPacked(d) && d->ref.load(std::memory_order_acquire) == 1) {
+            if (capacityOf(d) < need)
+                resize(std::max({need, n * 2, 2u}));
+            return;
+        }
+        Header* h = allocate(std::size_t(std::max({need, n, 1u})) * sizeof(Entry));
+        Entry* e = reinterpret_cast<Entry*>(payload(h));
+        for (quint32 i = 0; i < n; ++i)
+            new (e + i) Entry{K(keyAt(i)), V(valueAt(i))};
+        h->bits = n;
+        release(d);
+        d = h;
+    }
+    // A packed copy of the `n` entries, or null when one of them does not fit.
+    Header* packedCopy(quint32 n) const
+    {
+        Header* h = allocate(std::size_t(n) * sizeof(Packed));
+        Packed* p = reinterpret_cast<Packed*>(payload(h));
+        for (quint32 i = 0; i < n; ++i) {
+            const auto one = Packing::pack(entries()[i].key, entries()[i].value);
+            if (!one) {
+                h->~Header();
+                std::free(h);
+                return nullptr;
+            }
+            p[i] = *one;
+        }
+        h->bits = n | packedBit;
+        return h;
+    }
+
+    Header* d = nullptr;
+};
+
+} // namespace qm

@@ -1,0 +1,171 @@
+#include "Core/Index/IndexRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+template <typename K, typename V>
+std::vector<std::pair<K, V>> entriesOf(const FlatMap<K, V>& map)
+{
+    std::vector<std::pair<K, V>> out;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        out.emplace_back(it.key(), it.value());
+    return out;
+}
+
+// The one pointer a map is.
+template <typename Map>
+const void* blockOf(const Map& map)
+{
+    static_assert(sizeof(Map) == sizeof(void*));
+    const void* block;
+    std::memcpy(&block, static_cast<const void*>(&map), sizeof block);
+    return block;
+}
+
+} // namespace
+
+// Keys come back sorted whatever the order they went in, before and after squeezing; lookups agree.
+TEST(FlatMap, KeepsKeysSortedAndFindsThemInEitherForm)
+{
+    DayCounts counts;
+    for (qint64 key : {40, -3, 7, 40, 12, -3})
+        counts[key] += 1;
+    const std::vector<std::pair<qint64, qint64>> expected{{-3, 2}, {7, 1}, {12, 1}, {40, 2}};
+    for (const bool squeezed : {false, true}) {
+        SCOPED_TRACE(squeezed ? "squeezed" : "as grown");
+        if (squeezed)
+            counts.squeeze();
+        EXPECT_EQ(entriesOf(counts), expected);
+        EXPECT_EQ(counts.keys(), (QList<qint64>{-3, 7, 12, 40}));
+        EXPECT_EQ(counts.value(40), 2);
+        EXPECT_EQ(counts.value(41, -1), -1);
+        EXPECT_TRUE(counts.contains(-3));
+        EXPECT_FALSE(counts.contains(8));
+    }
+    counts[8] = 5;   // a change after squeezing: the entries stay, the new one takes its place
+    EXPECT_EQ(counts.keys(), (QList<qint64>{-3, 7, 8, 12, 40}));
+    EXPECT_EQ(counts.value(8), 5);
+    EXPECT_EQ(counts.value(12), 1);
+}
+
+// Squeezing never changes a figure: values beyond 32 bits, string keys and counts past two billion
+// read back exactly, and a squeezed map equals the one it came from.
+TEST(FlatMap, SqueezingKeepsEveryFigureExactly)
+{
+    const qint64 big = 5'000'000'000;
+    struct Case {
+        const char* name;
+        DayCounts counts;
+    };
+    const std::vector<Case> cases{
+        {"small", DayCounts{{1, 2}, {20400, 7}}},
+        {"large value", DayCounts{{20400, big}, {1, 1}}},
+        {"large key", DayCounts{{-big, 1}, {big, 2}}},
+        {"extremes", DayCounts{{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}}},
+        // One entry kept in the pointer: the edges of its 31-bit key and 32-bit value, and just past.
+        {"one entry", DayCounts{{20400, 3}}},
+        {"one negative entry", DayCounts{{-5, -7}}},
+        {"one entry at the edges", DayCounts{{(1 << 30) - 1, std::numeric_limits<qint32>::min()}}},
+        {"one entry at the other edges", DayCounts{{-(1 << 30), std::numeric_limits<qint32>::max()}}},
+        {"one entry, key too wide", DayCounts{{1 << 30, 1}}},
+        {"one entry, value too wide", DayCounts{{1, qint64(1) << 31}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DayCounts squeezed = c.counts;
+        squeezed.squeeze();
+        EXPECT_EQ(squeezed, c.counts);
+        EXPECT_EQ(entriesOf(squeezed), entriesOf(c.counts));
+        DayCounts changed = squeezed;
+        changed[0] += 1;   // unpacked again to change
+        EXPECT_EQ(changed.size(), c.counts.size() + (c.counts.contains(0) ? 0 : 1));
+        EXPECT_EQ(squeezed, c.counts);
+        DayCounts emptied = squeezed;
+        emptied.clear();
+        EXPECT_TRUE(emptied.isEmpty());
+        EXPECT_EQ(squeezed.value(c.counts.keys().first()), c.counts.value(c.counts.keys().first()));
+    }
+
+    DayStats days{{20400, {3, big}}, {-5, {big, 1}}};
+    DayStats daysSqueezed = days;
+    daysSqueezed.squeeze();
+    EXPECT_EQ(daysSqueezed, days);
+    EXPECT_EQ(daysSqueezed.value(-5), (CategoryStat{big, 1}));
+
+    KindStats kinds{{QStringLiteral("image|jpg"), {2, big}}, {QStringLiteral("document|txt"), {1, 3}},
+                    {QStringLiteral("\u00e9t\u00e9|\u6587"), {4, 4}}};
+    KindStats kindsSqueezed = kinds;
+    kindsSqueezed.squeeze();
+    EXPECT_EQ(kindsSqueezed, kinds);
+    EXPECT_EQ(entriesOf(kindsSqueezed), entriesOf(kinds));
+    EXPECT_EQ(kindsSqueezed.keys().first(), QStringLiteral("document|txt"));
+    EXPECT_EQ(kindsSqueezed.value(QStringLiteral("image|jpg")), (CategoryStat{2, big}));
+    kindsSqueezed[QStringLiteral("image|jpg")].add(1, 1);
+    EXPECT_EQ(kindsSqueezed.value(QStringLiteral("image|jpg")), (CategoryStat{3, big + 1}));
+    EXPECT_NE(kindsSqueezed, kinds);
+}
+
+// Copies share one block until one changes; changing a copy never shows in the other, in either form.
+TEST(FlatMap, CopiesShareUntilOneChanges)
+{
+    for (const bool squeezed : {false, true}) {
+        SCOPED_TRACE(squeezed ? "squeezed" : "as grown");
+        KindStats original{{QStringLiteral("audio"), {1, 10}}, {QStringLiteral("video"), {2, 20}}};
+        if (squeezed)
+            original.squeeze();
+        KindStats copy = original;
+        EXPECT_EQ(blockOf(copy), blockOf(original));
+        copy[QStringLiteral("audio")].add(1, 1);
+        copy[QStringLiteral("code")] = {5, 5};
+        EXPECT_EQ(original.value(QStringLiteral("audio")), (CategoryStat{1, 10}));
+        EXPECT_FALSE(original.contains(QStringLiteral("code")));
+        EXPECT_EQ(copy.value(QStringLiteral("audio")), (CategoryStat{2, 11}));
+        EXPECT_EQ(copy.size(), 3);
+        EXPECT_EQ(original.size(), 2);
+        KindStats moved = std::move(copy);
+        EXPECT_EQ(moved.size(), 3);
+        EXPECT_NE(blockOf(moved), blockOf(original));
+    }
+}
+
+// An empty map is one null pointer: it owns nothing, whether never filled, cleared or squeezed empty;
+// a squeezed day map of one small entry owns nothing either.
+TEST(FlatMap, AnEmptyMapCostsOnePointer)
+{
+    static_assert(sizeof(DayCounts) == sizeof(void*));
+    static_assert(sizeof(KindStats) == sizeof(void*));
+    DayCounts never;
+    DayCounts cleared{{1, 1}};
+    cleared.clear();
+    DayCounts reserved;
+    reserved.reserve(8);
+    reserved.squeeze();
+    for (const DayCounts* map : {&never, &cleared, &reserved}) {
+        EXPECT_TRUE(map->isEmpty());
+        EXPECT_EQ(map->constBegin(), map->constEnd());
+        EXPECT_EQ(*map, DayCounts{});
+        EXPECT_EQ(blockOf(*map), nullptr);
+    }
+    DayCounts lone{{20400, 3}};
+    lone.squeeze();
+    EXPECT_EQ(reinterpret_cast<quintptr>(blockOf(lone)) & 1, 1u);   // one entry: kept in the pointer itself
+}
+
+// The reader appends sorted keys; a key out of order still lands in its place.
+TEST(FlatMap, AppendingOutOfOrderStillSorts)
+{
+    FlatMap<QString, qint64> packages;
+    packages.appendOrInsert(QStringLiteral("b.app"), 2);
+    packages.appendOrInsert(QStringLiteral("d.app"), 4);
+    packages.appendOrInsert(QStringLiteral("a.app"), 1);
+    packages.appendOrInsert(QStringLiteral("d.app"), 5);
+    EXPECT_EQ(packages.keys(), (QStringList{"a.app", "b.app", "d.app"}));
+    EXPECT_EQ(packages.value(QStringLiteral("d.app")), 5);
+}
