@@ -168,18 +168,6 @@ void compare(const QString& title, const Figures& walk, const QString& folder)
     }
 }
 
-// The process's resident memory now (VmRSS).
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
