@@ -3,7 +3,7 @@
 // the dashboard built off the main thread and published, the folders watched), waits until it is
 // idle and prints the resident memory, the heap in use and the heap the allocator keeps free. Then it
 // makes each part once more on its own and prints the heap it holds: the folder records, the whole
-// dashboard, and inside the dashboard the folder tree and the treemap.
+// dashboard, inside the dashboard the folder tree and the treemap, and the folder watcher.
 // Arguments: <index file> <home folder the index was made of> [--stages] (the 1M-file tree of
 // bench_treegen and the index file the program wrote for it; the file is read, never written). With
 // --stages it only loads and builds, one after the other, and prints what each leaves resident.
@@ -208,5 +208,18 @@ int main(int argc, char** argv)
     index.reset();
     ProcessMemory::returnFreed();
     memoryLines(QStringLiteral("after the index is gone"));
+    // The index's folder watcher, made again once the index's own watches are gone (the system
+    // limits the watches of a user).
+    {
+        FileEvents::Options watch;
+        watch.roots = {home};
+        watch.handler = [](const QStringList&) {};
+        const auto watcher = heldBy(QStringLiteral("  the folder watcher over the home"), [&] {
+            auto made = FileEvents::create(watch);
+            spinUntil([&] { return !made || made->isReady(); }, 600);
+            return made;
+        });
+        qmbench::report(QStringLiteral("  folders watched"), watcher ? watcher->watchCount() : 0, QString());
+    }
     return 0;
 }

@@ -38,12 +38,13 @@ QString childPath(const QString& folder, const QString& name)
     return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
 }
 
-bool covers(const QString& folder, const QString& path)
+template <typename Text>
+bool covers(const Text& folder, const Text& path)
 {
-    if (folder == QLatin1String("/"))
+    if (folder.size() == 1 && folder.front() == '/')
         return true;
     return path.size() >= folder.size() && path.startsWith(folder)
-        && (path.size() == folder.size() || path.at(folder.size()) == QLatin1Char('/'));
+        && (path.size() == folder.size() || path.at(folder.size()) == '/');
 }
 
 // A list that keeps the first-seen order and drops repeats.
@@ -78,9 +79,10 @@ struct FileEvents::Private {
     std::atomic<bool> ready{false};
     std::atomic<int> count{0};
 
-    // Owned by the stream's thread.
-    QHash<int, QString> pathOf;
-    QHash<QString, int> watchOf;
+    // Owned by the stream's thread. A watched folder's path is kept as the bytes it was watched by,
+    // half the size of its text: a home has hundreds of thousands of folders.
+    QHash<int, QByteArray> pathOf;
+    QHash<QByteArray, int> watchOf;
     OrderedSet pending;
     OrderedSet lostRoots;
     Clock::time_point lastFlush{};
@@ -115,13 +117,14 @@ struct FileEvents::Private {
     // Adds one watch. Gives false when the folder must not be descended into.
     bool addWatch(const QString& path)
     {
-        if (watchOf.contains(path))
+        QByteArray bytes = NativePath::encode(path);
+        if (watchOf.contains(bytes))
             return false;
         if (options.watchLimit > 0 && count.load() >= options.watchLimit) {
             noteLost(path);
             return false;
         }
-        const int wd = inotify_add_watch(fd, NativePath::encode(path).constData(), kFolderMask);
+        const int wd = inotify_add_watch(fd, bytes.constData(), kFolderMask);
         if (wd < 0) {
             // A folder that vanished or that we may not read holds nothing the index can measure
             // either; running out of watches or kernel memory means changes below it go unseen.
@@ -134,8 +137,9 @@ struct FileEvents::Private {
             // The same folder reached twice (a nested root, a bind mount): keep the first path.
             return false;
         }
-        pathOf.insert(wd, path);
-        watchOf.insert(path, wd);
+        bytes.squeeze();   // the encoding leaves room for three bytes per character
+        pathOf.insert(wd, bytes);
+        watchOf.insert(bytes, wd);
         count.store(int(pathOf.size()));
         return true;
     }
@@ -155,7 +159,7 @@ struct FileEvents::Private {
             Item item = std::move(stack.back());
             stack.pop_back();
             const bool fresh = addWatch(item.path);
-            if (!fresh && !(revisit && watchOf.contains(item.path)))
+            if (!fresh && !(revisit && watchOf.contains(NativePath::encode(item.path))))
                 continue;
             if (fresh && added)
                 added->append(item.path);
@@ -196,9 +200,10 @@ struct FileEvents::Private {
 
     void dropTree(const QString& top)
     {
+        const QByteArray topBytes = NativePath::encode(top);
         std::vector<int> gone;
         for (auto it = pathOf.cbegin(); it != pathOf.cend(); ++it) {
-            if (covers(top, it.value()))
+            if (covers(topBytes, it.value()))
                 gone.push_back(it.key());
         }
         for (int wd : gone) {
@@ -222,9 +227,9 @@ struct FileEvents::Private {
         const auto found = pathOf.constFind(event.wd);
         if (found == pathOf.cend())
             return;
-        const QString folder = found.value();
+        const QString folder = NativePath::decode(found.value());
         if (event.mask & IN_IGNORED) {
-            watchOf.remove(folder);
+            watchOf.remove(found.value());
             pathOf.remove(event.wd);
             count.store(int(pathOf.size()));
             return;

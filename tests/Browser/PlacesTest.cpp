@@ -200,7 +200,9 @@ TEST(Places, FavouritesArePrunedButUnreadableAndUnmountedStay)
     ASSERT_TRUE(qmtest::waitUntil([&] { return !browser.isLoading() && browser.items().isEmpty(); }));
     browser.toggleFavorite(kept);
     EXPECT_EQ(browser.favorites().last(), kept);
-    for (const QString& path : browser.favorites())
+    // A copy: each toggle replaces the list the browser hands out.
+    const QStringList stored = browser.favorites();
+    for (const QString& path : stored)
         browser.toggleFavorite(path);
 }
 
@@ -233,7 +235,9 @@ TEST(Places, RelocationRewritesFavouritesAndPinnedFolders)
     qm::NotificationCenter::shared().post(qm::OperationBroadcasts::pathsRelocated());
     EXPECT_EQ(favourites, 0);
     browser.removePinned(browser.library().last());
-    for (const QString& path : browser.favorites())
+    // A copy: each toggle replaces the list the browser hands out.
+    const QStringList stored = browser.favorites();
+    for (const QString& path : stored)
         browser.toggleFavorite(path);
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/FileEvents.h"
+#include "Platform/NativePath.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <functional>
 #include <mutex>
 #include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -257,4 +261,27 @@ TEST(FileEvents, RootThatGoesIsReported)
         ASSERT_TRUE(c.remove(root));
         EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root); }, 10s));
     }
+}
+
+// A folder whose name is not UTF-8 is watched by its own bytes: a change in it is reported under the
+// path that reaches it again, and moving it out drops its watch and the one below it.
+TEST(FileEvents, FolderNamedInOtherBytes)
+{
+    Recorder rec;
+    const QString root = qmtest::makeTempDir();
+    const QByteArray folder = QFile::encodeName(root) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "/inner").constData(), 0755), 0);
+    const QString path = NativePath::decode(folder);
+    auto events = startReady(rec.options({root}));
+    EXPECT_EQ(events->watchCount(), 3);
+
+    const int fd = ::open((folder + "/file").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(path); }, 10s));
+
+    const QByteArray away = QFile::encodeName(qmtest::makeTempDir()) + "/away";
+    ASSERT_EQ(::rename(folder.constData(), away.constData()), 0);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return events->watchCount() == 1; }, 10s));
 }
