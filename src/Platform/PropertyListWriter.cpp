@@ -1,4 +1,4 @@
-#include "Platform/PropertyListFormat.h"
+#include "Platform/PropertyListWriterParts.h"
 
 #include <QStringList>
 #include <QtEndian>
@@ -7,10 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace qm {
 
@@ -32,240 +28,7 @@ using namespace plist;
 // in one pass. Short values met again (keys, short strings, small integers, booleans) are written once
 // and referred to by number.
 
-namespace {
-
-// A growing array kept in fixed blocks: appending never moves what is already stored, so a large
-// document costs no copies (and no fresh pages) for regrowth.
-template <typename T>
-class BlockArray {
-public:
-    void push_back(T value)
-    {
-        if (m_next == m_end) [[unlikely]]
-            addBlock();
-        *m_next++ = value;
-        ++m_size;
-    }
-    T& operator[](std::size_t i) { return m_blocks[i >> shift][i & mask]; }
-    const T& operator[](std::size_t i) const { return m_blocks[i >> shift][i & mask]; }
-    std::size_t size() const { return m_size; }
-
-private:
-    [[gnu::noinline]] void addBlock()
-    {
-        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
-        m_next = m_blocks.back().get();
-        m_end = m_next + (std::size_t(1) << shift);
-    }
-    static constexpr int shift = 14;
-    static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
-    std::vector<std::unique_ptr<T[]>> m_blocks;
-    T* m_next = nullptr;
-    T* m_end = nullptr;
-    std::size_t m_size = 0;
-};
-
-// Records kept in blocks of a megabyte, each record whole in one block, handed back block by block.
-class RecordBlocks {
-public:
-    // Room for a record of at most `n` bytes.
-    char* room(std::size_t n)
-    {
-        if (m_blocks.empty() || m_blocks.back().used + n > m_blocks.back().size) [[unlikely]]
-            addBlock(n);
-        Block& b = m_blocks.back();
-        return b.data.get() + b.used;
-    }
-    void commit(std::size_t n) { m_blocks.back().used += n; }
-    // Calls `f(data, size)` for each block in order, letting go of each after it.
-    template <typename F>
-    void drain(F f)
-    {
-        for (Block& b : m_blocks) {
-            f(const_cast<const char*>(b.data.get()), b.used);
-            b.data.reset();
-        }
-        m_blocks.clear();
-    }
-
-private:
-    static constexpr std::size_t blockSize = 1 << 20;
-    struct Block {
-        std::unique_ptr<char[]> data;
-        std::size_t size;
-        std::size_t used;
-    };
-    [[gnu::noinline]] void addBlock(std::size_t n)
-    {
-        // Eight bytes more than the records' room: a number is read eight bytes at a time.
-        const std::size_t size = std::max(n, blockSize);
-        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size + 8), size, 0});
-    }
-    std::vector<Block> m_blocks;
-};
-
-// Numbers below 2^35 in one to five bytes, the length told by the first byte's leading ones
-// (0xxxxxxx, 10xxxxxx xxxxxxxx, 110xxxxx ...); a longer one is read and written eight bytes at a
-// time, so a record's room has eight bytes to spare past its end.
-inline char* putVarint(char* p, std::uint64_t v)
-{
-    if (v < 0x80) [[likely]] {
-        *p = char(v);
-        return p + 1;
-    }
-    const int n = (std::bit_width(v) + 6) / 7;
-    const std::uint64_t length = ((std::uint64_t(1) << n) - 2) << (7 * n);
-    qToBigEndian((length | v) << (64 - 8 * n), p);
-    return p + n;
-}
-
-inline std::uint64_t takeVarint(const char*& p)
-{
-    const std::uint8_t first = std::uint8_t(*p);
-    if (first < 0x80) [[likely]] {
-        ++p;
-        return first;
-    }
-    const int n = std::countl_one(first) + 1;
-    const std::uint64_t v = qFromBigEndian<std::uint64_t>(p) >> (64 - 8 * n);
-    p += n;
-    return v & ((std::uint64_t(1) << (7 * n)) - 1);
-}
-
-// A difference of two object numbers, small either way, as an unsigned number.
-inline std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
-inline std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }
-
-inline void put32(char* p, std::uint32_t v) { qToBigEndian(v, p); }
-
-inline void putBigEndian(char* p, std::uint64_t value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i) {
-        p[i] = char(value & 0xFF);
-        value >>= 8;
-    }
-}
-
-// A marker with its count (see appendMarker); returns the bytes written, markerSize(count) of them.
-inline int putMarker(char* p, std::uint8_t kind, std::uint64_t count)
-{
-    if (count < 15) {
-        p[0] = char(kind | std::uint8_t(count));
-        return 1;
-    }
-    p[0] = char(kind | 0x0F);
-    const int bytes = bytesForUnsigned(count);
-    p[1] = char(MarkerInt | log2Size(bytes));
-    putBigEndian(p + 2, count, bytes);
-    return 2 + bytes;
-}
-
-// Copies `n` UTF-16 units as single bytes; false (what was copied is then of no use) when one of them
-// is not ASCII.
-inline bool narrowAscii(const char16_t* u, qsizetype n, char* p)
-{
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(qint16(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), zero)) != 0xFFFF)
-            return false;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(v, v));
-    }
-#endif
-    for (; i < n; ++i) {
-        if (u[i] >= 0x80)
-            return false;
-        p[i] = char(u[i]);
-    }
-    return true;
-}
-
-// The encoding of a string: ASCII as bytes, anything else as big-endian UTF-16. Needs room for
-// markerSize(size) + 2 * size bytes; returns the bytes written.
-inline qsizetype encode(char* p, QStringView s)
-{
-    const qsizetype n = s.size();
-    const int m = putMarker(p, MarkerAscii, std::uint64_t(n));
-    if (narrowAscii(s.utf16(), n, p + m))
-        return m + n;
-    putMarker(p, MarkerUtf16, std::uint64_t(n));
-    const char16_t* u = s.utf16();
-    char* q = p + m;
-    for (qsizetype i = 0; i < n; ++i)
-        qToBigEndian(quint16(u[i]), q + 2 * i);
-    return m + 2 * n;
-}
-
-inline qsizetype encode(char* p, QLatin1StringView s)
-{
-    const qsizetype n = s.size();
-    std::uint8_t any = 0;
-    for (char c : s)
-        any |= std::uint8_t(c);
-    if (any < 0x80) {
-        const int m = putMarker(p, MarkerAscii, std::uint64_t(n));
-        std::memcpy(p + m, s.data(), std::size_t(n));
-        return m + n;
-    }
-    const int m = putMarker(p, MarkerUtf16, std::uint64_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        p[m + 2 * i] = '\0';
-        p[m + 2 * i + 1] = s.data()[i];
-    }
-    return m + 2 * n;
-}
-
-inline std::uint64_t load64(const char* p)
-{
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-inline std::uint32_t load32(const char* p)
-{
-    std::uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-// For the table of shared values: short byte strings, eight bytes at a time (the last eight, or
-// the last four, read overlapping what came before).
-inline std::uint64_t hashShort(const char* p, std::size_t n)
-{
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    std::uint64_t w;
-    if (n >= 8) {
-        for (; n > 8; p += 8, n -= 8) {
-            h = (h ^ load64(p)) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        }
-        w = load64(p + n - 8);
-    } else if (n >= 4) {
-        w = load32(p) | (std::uint64_t(load32(p + n - 4)) << 32);
-    } else {
-        w = std::uint8_t(p[0]) | (std::uint64_t(std::uint8_t(p[n / 2])) << 8)
-            | (std::uint64_t(std::uint8_t(p[n - 1])) << 16);
-    }
-    h = (h ^ w) * 0x94D049BB133111EBull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 32);
-}
-
-inline bool sameBytes(const char* a, const char* b, std::size_t n)
-{
-    if (n >= 8 && n <= 16)
-        return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
-    if (n >= 4 && n < 8)
-        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
-    return std::memcmp(a, b, n) == 0;
-}
-
-} // namespace
+using namespace plist::writer;
 
 struct PropertyListWriter::State {
     // Object numbers are 32-bit: a document of four billion objects is far beyond any store, and
@@ -326,6 +89,14 @@ struct PropertyListWriter::State {
     };
     std::vector<Slot> uniques;
     std::string kept;
+    struct Recent {
+        std::uint64_t hash = 0;
+        std::uint32_t length = 0;         // 0 = empty: no value is empty
+        ObjectId object = 0;
+        char bytes[48];
+    };
+    static constexpr std::size_t recentSlots = 1024;
+    std::unique_ptr<Recent[]> recents = std::make_unique<Recent[]>(recentSlots);
     static constexpr qsizetype maxShared = 4096;   // longer keys are written each time
     std::size_t usedSlots = 0;
     // Integers of one or two bytes and booleans, by value (object + 1; 0 = not written yet): no
@@ -377,7 +148,7 @@ struct PropertyListWriter::State {
         buf = out.data();
         std::memcpy(buf, "bplist00", headerSize);
         used = headerSize;
-        uniques.resize(1024);
+        uniques.resize(sink ? 1 << 16 : 1 << 10);
     }
 
     std::uint64_t position() const { return flushed + std::uint64_t(used); }
@@ -473,6 +244,26 @@ struct PropertyListWriter::State {
             return newObject(std::uint64_t(n));
         }
         const std::uint64_t h = hashShort(p, std::size_t(n));
+        // The values met lately first: a small table that stays in the cache, before the whole one.
+        Recent* recent = nullptr;
+        if (n <= qsizetype(sizeof Recent::bytes)) {
+            recent = &recents[h & (recentSlots - 1)];
+            if (recent->hash == h && recent->length == std::uint32_t(n) && sameBytes(recent->bytes, p, std::size_t(n)))
+                return recent->object;
+        }
+        const ObjectId object = shared(p, n, h);
+        if (recent) {
+            recent->hash = h;
+            recent->length = std::uint32_t(n);
+            recent->object = object;
+            std::memcpy(recent->bytes, p, std::size_t(n));
+        }
+        return object;
+    }
+
+    // The value at `p` (not yet taken as written) as an equal one met before, else as a new object.
+    ObjectId shared(const char* p, qsizetype n, std::uint64_t h)
+    {
         const std::size_t mask = uniques.size() - 1;
         std::size_t i = h & mask;
         while (uniques[i].object) {

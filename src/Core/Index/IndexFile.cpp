@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 #include <fcntl.h>
@@ -241,17 +242,57 @@ void IndexFile::write(PropertyListWriter& w, const IndexRoot& r)
 
 namespace {
 
+using Record = std::pair<QStringView, const DirectoryAggregate*>;
+
+// Sorts records by their folders' texts in the order QString compares them (UTF-16 units, a text
+// before the longer ones it begins), all sharing their first `depth` units: one unit at a time, in
+// three parts (radix quicksort). The long start folders share is read once per folder, not once per
+// comparison. Past `budget` levels of splitting off the smaller and larger parts, and for a few
+// records, a plain sort takes over.
+void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget)
+{
+    auto unit = [&depth](const Record& r) { return depth < r.first.size() ? int(r.first[depth].unicode()) : -1; };
+    while (n > 1) {
+        if (n < 16 || budget <= 0) {
+            std::sort(a, a + n, [depth](const Record& x, const Record& y) { return x.first.mid(depth) < y.first.mid(depth); });
+            return;
+        }
+        const int u0 = unit(a[0]);
+        const int u1 = unit(a[n / 2]);
+        const int u2 = unit(a[n - 1]);
+        const int pivot = std::max(std::min(u0, u1), std::min(std::max(u0, u1), u2));
+        std::ptrdiff_t less = 0;
+        std::ptrdiff_t i = 0;
+        std::ptrdiff_t greater = n;
+        while (i < greater) {
+            const int u = unit(a[i]);
+            if (u < pivot)
+                std::swap(a[less++], a[i++]);
+            else if (u > pivot)
+                std::swap(a[i], a[--greater]);
+            else
+                ++i;
+        }
+        sortByFolder(a, less, depth, budget - 1);
+        sortByFolder(a + greater, n - greater, depth, budget - 1);
+        if (pivot < 0)
+            return;   // the texts of the middle part end here: they are equal
+        a += less;
+        n = greater - less;
+        ++depth;
+    }
+}
+
 // The whole document, records in key order, each written straight from the table.
 void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
 {
     w.beginDictionary();
     w.key(L("directories"));
-    // Sorted by the folders' texts themselves: a comparison reads the two texts and nothing else.
-    std::vector<std::pair<QStringView, const DirectoryAggregate*>> records;
+    std::vector<Record> records;
     records.reserve(std::size_t(s.directories.size()));
     for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
         records.emplace_back(it.key(), &it.value());
-    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sortByFolder(records.data(), std::ptrdiff_t(records.size()), 0, 2 * std::bit_width(records.size()));
     w.beginDictionary();
     for (const auto& [folder, record] : records) {
         w.key(folder);
