@@ -182,11 +182,12 @@ struct DirectoryAggregate {
     QStringList subfolders;                     // 17
     FlatMap<QString, qint64> packages;          // 18 name -> bytes
     QStringList markers;                        // 19
+    // The three flags side by side: one word of the record rather than three.
     bool hasRepository = false;                 // 20
-    ScopeMark scope;                            // 21
     bool rebuildable = false;                   // 22
-    std::optional<QString> linkedProject;       // 23
     bool isDownloads = false;                   // 24
+    ScopeMark scope;                            // 21
+    std::optional<QString> linkedProject;       // 23
     FileList downloads;                         // 25
     DayStats downloadsByDay;                    // 26
     DayCounts downloadsEmptyByDay;              // 27
