@@ -500,41 +500,39 @@ private:
         return CategoryStat{count, bytes};
     }
 
-    KindStats stats(const PlistNode& n, L key)
+    // A stored dictionary as one of the record's maps: each key and value read by the given readers.
+    template <typename Map, typename KeyOf, typename ValueOf>
+    Map mapOf(const PlistNode& n, L key, KeyOf&& keyOf, ValueOf&& valueOf)
     {
-        KindStats out;
+        Map out;
         enter(n, key, Kind::Dictionary);
         const qsizetype count = n.count();
         out.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
-            out.appendOrInsert(name(n.keyIdAt(i)), stat(n.valueAt(i)));
+            out.appendOrInsert(keyOf(n.keyIdAt(i)), valueOf(i));
         return out;
+    }
+
+    KindStats stats(const PlistNode& n, L key)
+    {
+        return mapOf<KindStats>(n, key, [&](auto id) { return name(id); },
+                                [&](qsizetype i) { return stat(n.valueAt(i)); });
     }
 
     DayStats dayStats(const PlistNode& n, L key)
     {
-        DayStats out;
-        enter(n, key, Kind::Dictionary);
-        const qsizetype count = n.count();
-        out.reserve(count);
-        for (qsizetype i = 0; i < count; ++i)
-            out.appendOrInsert(number(n.keyIdAt(i)), stat(n.valueAt(i)));
-        return out;
+        return mapOf<DayStats>(n, key, [&](auto id) { return number(id); },
+                               [&](qsizetype i) { return stat(n.valueAt(i)); });
     }
 
     DayCounts dayCounts(const PlistNode& n, L key)
     {
-        DayCounts out;
-        enter(n, key, Kind::Dictionary);
-        const qsizetype count = n.count();
-        out.reserve(count);
-        for (qsizetype i = 0; i < count; ++i) {
+        return mapOf<DayCounts>(n, key, [&](auto id) { return number(id); }, [&](qsizetype i) {
             const Small v = small(n.valueIdAt(i));
             if (v.kind != Kind::Integer)
                 fail(QStringLiteral("\"%1\" holds a value that is not an integer").arg(key));
-            out.appendOrInsert(number(n.keyIdAt(i)), v.value);
-        }
-        return out;
+            return v.value;
+        });
     }
 
     // One entry into the reused m_entry.
