@@ -142,6 +142,9 @@ struct FlatMapPacking<QString, CategoryStat> {
 };
 
 using KindStats = FlatMap<QString, CategoryStat>;
+// The files and the bytes summed over a map's kinds.
+qint64 sumCount(const KindStats& map);
+qint64 sumBytes(const KindStats& map);
 // Maps keyed by day numbers, hours or ten-minute slots.
 using DayStats = FlatMap<qint64, CategoryStat>;
 using DayCounts = FlatMap<qint64, qint64>;
