@@ -56,15 +56,6 @@ struct Run {
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// What the process holds now (resident set), in bytes.
-double residentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return double(resident) * double(::sysconf(_SC_PAGESIZE));
-}
-
 void printLoad(const char* when)
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -190,7 +181,7 @@ int main(int argc, char** argv)
         const auto loaded = IndexFile::load(path);
         qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
-        qmbench::report("index file: resident once read (the loaded index held)", residentBytes() / 1048576.0, "MiB");
+        qmbench::report("index file: resident once read (the loaded index held)", qmbench::rssBytes() / 1048576.0, "MiB");
         QTemporaryDir temp;
         const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
         resetPeak();

@@ -2,13 +2,12 @@
 
 #include "Core/Index/IndexFile.h"
 #include "Core/Settings/SerialWriter.h"
+#include "Platform/ProcessMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
-
-#include <malloc.h>
 
 namespace qm {
 
@@ -44,11 +43,6 @@ public:
 private:
     IndexStore::Clock::time_point m_last = IndexStore::Clock::now();
 };
-
-// Hands the memory freed by a save or a load back to the system. The allocator keeps what a walk, a
-// load or a save freed for later use, so without this the program would go on showing the peak of its
-// largest moment as its resident memory while it sits idle.
-void returnFreedMemory() { ::malloc_trim(0); }
 
 IndexStore::Loaded readFile(const QString& file, const QList<IndexRoot>& bootRoots, const QString& bootId,
                             const WallClock& wall)
@@ -124,7 +118,7 @@ void IndexStore::load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString boo
         if (auto box = mailbox.lock())
             box->post([done = std::move(done), loaded]() mutable { done(std::move(*loaded)); });
         // Only once the index is on its way: publication never waits for this.
-        returnFreedMemory();
+        ProcessMemory::returnFreed();
     });
 }
 
@@ -164,7 +158,7 @@ void IndexStore::write(const StorageSnapshot& snapshot, quint64 revision)
         if (epoch->current() != value)
             return;   // cleared meanwhile
         const bool done = saveLogged(file, snapshot, *failing);
-        returnFreedMemory();
+        ProcessMemory::returnFreed();
         if (!done)
             return;   // the next save tries again
         saved->store(revision);
