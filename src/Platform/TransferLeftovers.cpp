@@ -23,25 +23,30 @@ namespace qm {
 
 namespace {
 
-// A small file of /proc, read whole (they are a few hundred bytes); empty when unreadable.
-QByteArray readProc(const QByteArray& path)
+// A record larger than this is not read (recordLimit folders of ordinary length fit well within).
+constexpr qsizetype kRecordBytes = qsizetype(16) << 20;
+
+// What is left to read of an open file, up to about `limit` bytes.
+QByteArray readRest(int fd, qsizetype limit)
 {
-    OwnedFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (fd.fd < 0)
-        return {};
-    char buffer[4096];
+    char buffer[65536];
     QByteArray out;
-    for (;;) {
-        const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
+    while (out.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         out.append(buffer, n);
-        if (out.size() > 65536)
-            break;
     }
     return out;
+}
+
+// A small file of /proc, read whole (they are a few hundred bytes); empty when unreadable.
+QByteArray readProc(const QByteArray& path)
+{
+    const OwnedFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    return fd.fd < 0 ? QByteArray() : readRest(fd.fd, 65536);
 }
 
 QByteArray bootId()
@@ -77,11 +82,12 @@ std::optional<ProcessState> processState(qint64 pid)
     return ok ? std::optional<ProcessState>(state) : std::nullopt;
 }
 
-// The writer a temporary name records; none for a name without one.
-std::optional<TransferLeftovers::Writer> recordedWriter(const QByteArray& name)
+// The writer of a tag "<boot>-<pid>-<start>", which may be followed by "-<more>"; none when the
+// text is no such tag.
+std::optional<TransferLeftovers::Writer> writerOfTag(const QByteArray& tag)
 {
-    const QList<QByteArray> parts = name.mid(TransferLeftovers::prefix().size()).split('-');
-    if (parts.size() < 4)
+    const QList<QByteArray> parts = tag.split('-');
+    if (parts.size() < 3)
         return std::nullopt;
     TransferLeftovers::Writer writer;
     writer.boot = parts[0];
@@ -92,6 +98,13 @@ std::optional<TransferLeftovers::Writer> recordedWriter(const QByteArray& name)
     if (!pidOk || !startOk || writer.pid <= 0 || writer.boot.isEmpty())
         return std::nullopt;
     return writer;
+}
+
+// The writer a temporary name records; none for a name without one (the older, random-only form).
+std::optional<TransferLeftovers::Writer> recordedWriter(const QByteArray& name)
+{
+    const QByteArray rest = name.mid(TransferLeftovers::prefix().size());
+    return rest.count('-') == 3 ? writerOfTag(rest) : std::nullopt;
 }
 
 bool regularOrFolder(const struct stat& st)
@@ -142,7 +155,7 @@ int openRecord(int recordsFd, const QByteArray& name, int flags)
     OwnedFd fd(::openat(recordsFd, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat st;
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-        || st.st_size > 64 * 1024 * 1024)
+        || st.st_size > kRecordBytes)
         return -1;
     return std::exchange(fd.fd, -1);
 }
@@ -269,21 +282,12 @@ int TransferLeftovers::sweepRecorded(const QString& records)
     const TrashFolder listing = TrashFolder::open(records);
     int removed = 0;
     for (const QByteArray& name : listing.names()) {
-        const std::optional<Writer> writer = recordedWriter(prefix() + name + "-0");
+        const std::optional<Writer> writer = writerOfTag(name);
         if (!writer || isAlive(*writer))
             continue;
         QByteArray folders;
-        if (const OwnedFd file(openRecord(dir.fd, name, O_RDONLY)); file.fd >= 0) {
-            char buffer[65536];
-            for (;;) {
-                const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                folders.append(buffer, n);
-            }
-        }
+        if (const OwnedFd file(openRecord(dir.fd, name, O_RDONLY)); file.fd >= 0)
+            folders = readRest(file.fd, kRecordBytes);
         QSet<QByteArray> seen;
         for (const QByteArray& folder : folders.split('\0')) {
             if (folder.startsWith('/') && !seen.contains(folder)) {
