@@ -181,6 +181,11 @@ TEST(ThumbnailStore, LoadTouchesOncePerDayAndNeverFollowsLinks)
     ASSERT_TRUE(writeFile(broken, QByteArray("\xff\xd8\xff\xe0 not a picture", 20)));
     EXPECT_TRUE(loadNow(store, token('e', 'e', 4), ct, 32).isNull());
     EXPECT_TRUE(QFileInfo::exists(broken));
+
+    // A FIFO in a thumbnail's place gives nothing, at once.
+    const QString fifo = root + "/" + ThumbnailStore::relativePath(token('e', 'e', 5), ct, 32, false);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_TRUE(loadNow(store, token('e', 'e', 5), ct, 32).isNull());
 }
 
 TEST(ThumbnailStore, ForgetRemovesEveryVersionOfOnePath)
