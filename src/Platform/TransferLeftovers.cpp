@@ -1,6 +1,7 @@
 #include "Platform/TransferLeftovers.h"
 
 #include "Platform/NativePath.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/OwnedFd.h"
 #include "Platform/Paths.h"
 #include "Platform/Trash.h"
@@ -134,19 +135,15 @@ QByteArray writerTag(const TransferLeftovers::Writer& writer)
     return writer.boot + '-' + QByteArray::number(writer.pid) + '-' + QByteArray::number(writer.started);
 }
 
-// The records folder, opened without following a link; -1 unless it is a folder of this user.
-int openRecords(const QString& records, bool create)
+// The records folder, opened without following a link, and only when it is a folder of this
+// user; made (with its parent, the cache folder) when asked.
+OwnFolder openRecords(const QString& records, bool create)
 {
-    const QByteArray path = NativePath::encode(records);
-    if (create) {
-        ::mkdir(NativePath::encode(records.section(QLatin1Char('/'), 0, -2)).constData(), 0700);
-        ::mkdir(path.constData(), 0700);
-    }
-    OwnedFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return -1;
-    return std::exchange(fd.fd, -1);
+    if (!create)
+        return OwnFolder::open(records);
+    const qsizetype slash = records.lastIndexOf(QLatin1Char('/'));
+    return OwnFolder::open(records.left(slash), OwnFolder::Make::Private)
+        .child(NativePath::encode(records.mid(slash + 1)), OwnFolder::Make::Private);
 }
 
 // A record file opened without following a link or blocking; -1 unless a regular file of this user.
@@ -257,10 +254,10 @@ void TransferLeftovers::recordFolder(const QString& folder, const QString& recor
     if (recorded.contains(key) || recorded.size() >= recordLimit)
         return;
     recorded.insert(key);
-    const OwnedFd dir(openRecords(records, true));
-    if (dir.fd < 0)
+    const OwnFolder dir = openRecords(records, true);
+    if (!dir.isOpen())
         return;
-    const OwnedFd file(openRecord(dir.fd, writerTag(self()), O_WRONLY | O_CREAT | O_APPEND));
+    const OwnedFd file(openRecord(dir.fd(), writerTag(self()), O_WRONLY | O_CREAT | O_APPEND));
     if (file.fd < 0)
         return;
     const QByteArray line = NativePath::encode(folder) + '\0';
@@ -276,17 +273,16 @@ void TransferLeftovers::recordFolder(const QString& folder, const QString& recor
 
 int TransferLeftovers::sweepRecorded(const QString& records)
 {
-    const OwnedFd dir(openRecords(records, false));
-    if (dir.fd < 0)
+    const OwnFolder dir = openRecords(records, false);
+    if (!dir.isOpen())
         return 0;
-    const TrashFolder listing = TrashFolder::open(records);
     int removed = 0;
-    for (const QByteArray& name : listing.names()) {
+    for (const QByteArray& name : dir.names()) {
         const std::optional<Writer> writer = writerOfTag(name);
         if (!writer || isAlive(*writer))
             continue;
         QByteArray folders;
-        if (const OwnedFd file(openRecord(dir.fd, name, O_RDONLY)); file.fd >= 0)
+        if (const OwnedFd file(openRecord(dir.fd(), name, O_RDONLY)); file.fd >= 0)
             folders = readRest(file.fd, kRecordBytes);
         QSet<QByteArray> seen;
         for (const QByteArray& folder : folders.split('\0')) {
@@ -295,7 +291,7 @@ int TransferLeftovers::sweepRecorded(const QString& records)
                 removed += sweep(NativePath::decode(folder));
             }
         }
-        ::unlinkat(dir.fd, name.constData(), 0);
+        ::unlinkat(dir.fd(), name.constData(), 0);
     }
     return removed;
 }
