@@ -33,8 +33,8 @@
 namespace qm {
 
 class Browser;
+class FileActions;
 class ModalGate;
-class PermanentDeletion;
 
 // One left-button press on a row or cell, in window coordinates.
 struct ClickPress {
@@ -76,11 +76,12 @@ public:
         int typeAheadResetMs = 1000;
     };
 
-    // `gate` and `services` must outlive the router.
-    FileClickDispatcher(Environment environment, ModalGate& gate, FolderViewServices& services);
+    // `gate` and `actions` must outlive the router. Delete, Shift+Delete, F2 and activation run
+    // `actions`; the window facts (sheets, tour, player) come from its services.
+    FileClickDispatcher(Environment environment, ModalGate& gate, FileActions& actions);
     ~FileClickDispatcher();
 
-    // The application's router (settings, clock, desktop interval, the shared gate and services).
+    // The application's router (settings, clock, desktop interval, the shared gate and actions).
     static FileClickDispatcher& shared();
 
     enum class PressResult { passOn, taken };
@@ -128,11 +129,10 @@ private:
 
     bool modalUp() const;
     bool typeAhead(Browser& browser, const QString& text);
-    // Shift+Delete without a deletion service of another area: ask, then delete for good.
-    bool deletePermanently(Browser& browser, const QStringList& paths);
 
     Environment m_environment;
     ModalGate& m_gate;
+    FileActions& m_actions;
     FolderViewServices& m_services;
     std::optional<Pending> m_pendingRelease;
     qint64 m_swallowSecondClickUntil = std::numeric_limits<qint64>::min();
@@ -142,7 +142,6 @@ private:
     };
     std::optional<Claim> m_claim;
     QString m_typed;
-    std::unique_ptr<PermanentDeletion> m_deletion;
     qint64 m_typedAt = 0;
 };
 
