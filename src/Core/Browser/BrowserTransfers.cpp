@@ -76,22 +76,19 @@ void Browser::requestTrash(const QStringList& paths)
         }
         if (quick.needsWalk) {
             QPointer<Browser> self(this);
-            std::weak_ptr<Mailbox> mailbox = m_mailbox;
-            QThreadPool::globalInstance()->start([self, mailbox, paths, threshold, request] {
-                const qint64 bytes = TrashPolicy::size(paths, threshold);
-                if (const auto box = mailbox.lock())
-                    box->post([self, paths, threshold, request, bytes] {
-                        if (!self || self->m_trashRequests != request)
-                            return;
-                        if (bytes >= threshold) {
-                            self->setPendingTrashBytes(bytes);
-                            storeObserved(self.data(), self->m_pendingTrash, std::optional<QStringList>(paths),
-                                          &Browser::pendingTrashChanged);
-                        } else {
-                            self->trashBelowThreshold(paths);
-                        }
-                    });
-            });
+            Mailbox::runThenPost<qint64>(
+                *QThreadPool::globalInstance(), m_mailbox, [paths, threshold] { return TrashPolicy::size(paths, threshold); },
+                [self, paths, threshold, request](qint64 bytes) {
+                    if (!self || self->m_trashRequests != request)
+                        return;
+                    if (bytes >= threshold) {
+                        self->setPendingTrashBytes(bytes);
+                        storeObserved(self.data(), self->m_pendingTrash, std::optional<QStringList>(paths),
+                                      &Browser::pendingTrashChanged);
+                    } else {
+                        self->trashBelowThreshold(paths);
+                    }
+                });
             return;
         }
     }
