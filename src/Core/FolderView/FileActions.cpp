@@ -29,7 +29,12 @@ QString tr(const char* text)
 } // namespace
 
 FileActions::FileActions(Browser& browser, FolderViewServices& services, FileOperationQueue& queue)
-    : m_browser(browser), m_services(services), m_queue(queue)
+    : m_browser(&browser), m_services(services), m_queue(queue)
+{
+}
+
+FileActions::FileActions(FolderViewServices& services, FileOperationQueue& queue)
+    : m_services(services), m_queue(queue)
 {
 }
 
@@ -37,8 +42,18 @@ FileActions::~FileActions() = default;
 
 FileActions& FileActions::shared()
 {
-    static FileActions actions(Browser::shared(), FolderViewServices::shared(), FileOperationQueue::shared());
+    static FileActions actions(FolderViewServices::shared(), FileOperationQueue::shared());
     return actions;
+}
+
+Browser& FileActions::browser() const
+{
+    return m_browser ? *m_browser : Browser::shared();
+}
+
+bool FileActions::serves(const Browser& browser) const
+{
+    return m_browser ? m_browser == &browser : Browser::existing() == &browser;
 }
 
 Workspace& FileActions::workspace() const
@@ -53,7 +68,7 @@ TerminalLauncher& FileActions::terminal() const
 
 bool FileActions::canReceiveHere() const
 {
-    return m_browser.canReceiveFiles() && !m_browser.showDuplicates() && !m_browser.location().isEmpty();
+    return browser().canReceiveFiles() && !browser().showDuplicates() && !browser().location().isEmpty();
 }
 
 ActionState FileActions::state(FileAction action, const QStringList& paths, const std::optional<QString>& into) const
@@ -89,7 +104,7 @@ ActionState FileActions::state(FileAction action, const QStringList& paths, cons
             return nothingChosen;
         if (!into && !canReceiveHere())
             return ActionState::no(tr("Files can only be moved into a folder."));
-        if (DropPlan::notAlreadyIn(paths, into.value_or(m_browser.location())).isEmpty())
+        if (DropPlan::notAlreadyIn(paths, into.value_or(browser().location())).isEmpty())
             return ActionState::no(tr("The items are in this folder already."));
         return ActionState::yes();
     case FileAction::addToCollection:
@@ -103,7 +118,7 @@ ActionState FileActions::state(FileAction action, const QStringList& paths, cons
         return m_services.createCollection && m_services.addToCollection && m_services.askName
             ? ActionState::yes() : ActionState::no(tr("Collections are not available."));
     case FileAction::removeFromCollection:
-        if (!m_browser.activeCollection())
+        if (!browser().activeCollection())
             return ActionState::no(tr("No collection is shown."));
         if (none)
             return nothingChosen;
@@ -132,7 +147,7 @@ ActionState FileActions::state(FileAction action, const QStringList& paths, cons
 void FileActions::open(const FileItem& item)
 {
     if (item.isDirectory || item.kind == FileKind::folder) {
-        m_browser.navigate(item.path, true);
+        browser().navigate(item.path, true);
         return;
     }
     if (!Workspace::isProgram(item.path)) {
@@ -154,12 +169,12 @@ void FileActions::open(const FileItem& item)
 
 void FileActions::preview(const FileItem& item)
 {
-    m_browser.setPreviewItem(item);
+    browser().setPreviewItem(item);
 }
 
 void FileActions::toggleFavorite(const FileItem& item)
 {
-    m_browser.toggleFavorite(item.path);
+    browser().toggleFavorite(item.path);
 }
 
 void FileActions::showInFiles(const QString& path)
@@ -188,7 +203,7 @@ void FileActions::copyText(const QString& text)
 void FileActions::trash(const QStringList& paths)
 {
     if (state(FileAction::trash, paths).enabled)
-        m_browser.requestTrash(paths);
+        browser().requestTrash(paths);
 }
 
 void FileActions::deleteForGood(const QStringList& paths)
@@ -197,9 +212,12 @@ void FileActions::deleteForGood(const QStringList& paths)
         return;
     if (!m_deletion)
         m_deletion = std::make_unique<PermanentDeletion>();
-    QPointer<Browser> target(&m_browser);
-    PermanentDeletion* deletion = m_deletion.get();
+    QPointer<Browser> target(&browser());
+    // The question may outlive these actions (a router drops the actions of a browser it left).
+    QPointer<PermanentDeletion> deletion(m_deletion.get());
     m_services.confirm(PermanentDeletion::question(paths), [target, deletion, paths] {
+        if (!deletion)
+            return;
         deletion->run(paths, [target, paths](const QStringList& failed) {
             if (!target)
                 return;
@@ -228,7 +246,7 @@ void FileActions::cut(const QStringList& paths)
 void FileActions::paste(const std::optional<QString>& into, bool moving)
 {
     if (state(FileAction::paste, {}, into).enabled)
-        m_browser.paste(moving, into);
+        browser().paste(moving, into);
 }
 
 void FileActions::duplicate(const QStringList& paths)
@@ -246,7 +264,7 @@ void FileActions::duplicate(const QStringList& paths)
 void FileActions::rename(const QStringList& paths)
 {
     if (state(FileAction::rename, paths).enabled)
-        m_browser.setRenameTargets(paths);
+        browser().setRenameTargets(paths);
 }
 
 void FileActions::move(const QStringList& paths, const QString& folder)

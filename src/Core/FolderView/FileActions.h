@@ -79,11 +79,13 @@ public:
     FileActions(Browser& browser, FolderViewServices& services, FileOperationQueue& queue);
     ~FileActions();
 
-    // The application's actions: Browser::shared(), FolderViewServices::shared() and
-    // FileOperationQueue::shared().
+    // The application's actions: Browser::shared() (reached on first use), FolderViewServices::shared()
+    // and FileOperationQueue::shared().
     static FileActions& shared();
 
-    Browser& browser() const { return m_browser; }
+    Browser& browser() const;
+    // Whether these are the actions of `browser` (for the application's, without making it).
+    bool serves(const Browser& browser) const;
     FolderViewServices& services() const { return m_services; }
 
     // Whether `action` runs now on `paths` (the targets; ignored where the action takes none).
@@ -139,7 +141,10 @@ private:
     TerminalLauncher& terminal() const;
     bool canReceiveHere() const;
 
-    Browser& m_browser;
+    // The application's browser when null.
+    FileActions(FolderViewServices& services, FileOperationQueue& queue);
+
+    Browser* m_browser = nullptr;
     FolderViewServices& m_services;
     FileOperationQueue& m_queue;
     std::unique_ptr<PermanentDeletion> m_deletion;

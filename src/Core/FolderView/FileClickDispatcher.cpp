@@ -3,6 +3,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/ModalGate.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,15 @@ FileClickDispatcher& FileClickDispatcher::shared()
         },
         ModalGate::shared(), FileActions::shared());
     return router;
+}
+
+FileActions& FileClickDispatcher::actionsFor(Browser& browser)
+{
+    if (m_actions.serves(browser))
+        return m_actions;
+    if (!m_otherActions || !m_otherActions->serves(browser))
+        m_otherActions = std::make_unique<FileActions>(browser, m_services, FileOperationQueue::shared());
+    return *m_otherActions;
 }
 
 bool FileClickDispatcher::modalUp() const
@@ -157,12 +167,13 @@ bool FileClickDispatcher::clickWasClaimed(std::optional<QPointF> at) const
 
 void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool explicitPlay)
 {
+    FileActions& actions = actionsFor(browser);
     browser.select(item, false, false);
     if (item.kind != FileKind::folder && !item.isDirectory && !explicitPlay) {
         const DoubleClickAction action = m_environment.doubleClickAction
             ? m_environment.doubleClickAction() : DoubleClickAction::open;
         if (action == DoubleClickAction::quickLook) {
-            m_actions.preview(item);
+            actions.preview(item);
             return;
         }
         if (action == DoubleClickAction::inspect) {
@@ -172,7 +183,7 @@ void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool 
         }
     }
     if (item.isDirectory || item.kind == FileKind::folder) {
-        m_actions.open(item);
+        actions.open(item);
         return;
     }
     if (item.kind == FileKind::audio && m_services.play) {
@@ -183,7 +194,7 @@ void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool 
         m_services.play(item, {item});
         return;
     }
-    m_actions.preview(item);
+    actions.preview(item);
 }
 
 bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
@@ -236,7 +247,7 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
         switch (event.key) {
         case Qt::Key_A: browser.selectAllVisible(); return true;
         case Qt::Key_H: browser.setShowHidden(!browser.showHidden()); return true;
-        case Qt::Key_Z: m_actions.undo(); return true;
+        case Qt::Key_Z: actionsFor(browser).undo(); return true;
         case Qt::Key_L:
             if (!m_services.editPath)
                 return false;
@@ -282,18 +293,19 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
         const QStringList paths = browser.selectedURLs();
         if (shift || paths.isEmpty())
             return false;
-        m_actions.rename(paths);
+        actionsFor(browser).rename(paths);
         return true;
     }
     case Qt::Key_Delete: {
         const QStringList paths = browser.selectedURLs();
+        FileActions& actions = actionsFor(browser);
         const FileAction action = shift ? FileAction::deleteForGood : FileAction::trash;
-        if (!m_actions.state(action, paths).enabled)
+        if (!actions.state(action, paths).enabled)
             return false;
         if (shift)
-            m_actions.deleteForGood(paths);
+            actions.deleteForGood(paths);
         else
-            m_actions.trash(paths);
+            actions.trash(paths);
         return true;
     }
     default: break;

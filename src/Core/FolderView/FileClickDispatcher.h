@@ -76,8 +76,9 @@ public:
         int typeAheadResetMs = 1000;
     };
 
-    // `gate` and `actions` must outlive the router. Delete, Shift+Delete, F2 and activation run
-    // `actions`; the window facts (sheets, tour, player) come from its services.
+    // `gate` and `actions` must outlive the router. Delete, Shift+Delete, F2, Ctrl+Z and activation
+    // run `actions` (for another browser than theirs, the same actions made over that browser); the
+    // window facts (sheets, tour, player) come from its services.
     FileClickDispatcher(Environment environment, ModalGate& gate, FileActions& actions);
     ~FileClickDispatcher();
 
@@ -129,11 +130,14 @@ private:
 
     bool modalUp() const;
     bool typeAhead(Browser& browser, const QString& text);
+    FileActions& actionsFor(Browser& browser);
 
     Environment m_environment;
     ModalGate& m_gate;
     FileActions& m_actions;
     FolderViewServices& m_services;
+    // The actions over a browser that is not the one of m_actions (a test's, the gallery's).
+    std::unique_ptr<FileActions> m_otherActions;
     std::optional<Pending> m_pendingRelease;
     qint64 m_swallowSecondClickUntil = std::numeric_limits<qint64>::min();
     struct Claim {
