@@ -77,6 +77,7 @@ bool canReceiveFiles(const Browser& b)
 ShellServices wireApplication()
 {
     wireFolderViewServices(FolderViewServices::shared());
+    FileActions::shared().setBrowser(Browser::shared());
     return makeShellServices();
 }
 

@@ -98,8 +98,6 @@ public:
 
     // The application's one browser, on the shared settings.
     static Browser& shared();
-    // The same when it has been made already; null before (nothing is made).
-    static Browser* existing();
 
     BrowserServices& services() { return m_services; }
 

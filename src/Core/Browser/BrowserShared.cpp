@@ -55,18 +55,9 @@ void addThumbnailServices(BrowserServices& s)
 
 } // namespace
 
-namespace {
-Browser* g_shared = nullptr;
-} // namespace
-
-Browser* Browser::existing()
-{
-    return g_shared;
-}
-
 Browser& Browser::shared()
 {
-    static Browser* instance = g_shared = [] {
+    static Browser* instance = [] {
         BrowserServices services;
         addThumbnailServices(services);
         // Media facts of the rows on screen (durations, codecs, tempo tags).

@@ -51,10 +51,6 @@ Browser& FileActions::browser() const
     return m_browser ? *m_browser : Browser::shared();
 }
 
-bool FileActions::serves(const Browser& browser) const
-{
-    return m_browser ? m_browser == &browser : Browser::existing() == &browser;
-}
 
 Workspace& FileActions::workspace() const
 {

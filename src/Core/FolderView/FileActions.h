@@ -79,13 +79,14 @@ public:
     FileActions(Browser& browser, FolderViewServices& services, FileOperationQueue& queue);
     ~FileActions();
 
-    // The application's actions: Browser::shared() (reached on first use), FolderViewServices::shared()
-    // and FileOperationQueue::shared().
+    // The application's actions: FolderViewServices::shared(), FileOperationQueue::shared() and the
+    // browser the application's wiring hands over at start (setBrowser); Browser::shared() before.
     static FileActions& shared();
+    void setBrowser(Browser& browser) { m_browser = &browser; }
 
     Browser& browser() const;
-    // Whether these are the actions of `browser` (for the application's, without making it).
-    bool serves(const Browser& browser) const;
+    // Whether these are the actions of `browser` (false for any before setBrowser()).
+    bool serves(const Browser& browser) const { return m_browser == &browser; }
     FolderViewServices& services() const { return m_services; }
 
     // Whether `action` runs now on `paths` (the targets; ignored where the action takes none).
@@ -141,7 +142,7 @@ private:
     TerminalLauncher& terminal() const;
     bool canReceiveHere() const;
 
-    // The application's browser when null.
+    // Until setBrowser(), the application's browser.
     FileActions(FolderViewServices& services, FileOperationQueue& queue);
 
     Browser* m_browser = nullptr;
