@@ -34,7 +34,10 @@ Item {
     // --- the slots' views (placeholders until each view is built)
     property Component transportBarView: Component { TopBar {} }
     property Component sidebarView: Component {
-        SidebarView { model: SidebarModel {}; onSettingsRequested: root.settingsRequested() }
+        SidebarView {
+            model: SidebarModel {}
+            onSettingsRequested: root.settingsRequested()
+        }
     }
     // The sidebar's settings button: the window opens the settings.
     signal settingsRequested()
