@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QMap>
 #include <QStringList>
 
@@ -168,10 +169,15 @@ const std::vector<Slot<MenuCommands::AppActions>>& appActionSlots()
 // The features not built yet, whose slots the program leaves empty on purpose.
 TEST(ProgramWiring, EverySlotIsFilledButThoseOfFeaturesNotBuilt)
 {
-    // As main: the card migration before the settings load, then the wiring, then the delegate.
+    // As main: the card migration before the settings load, then the wiring, then the delegate and
+    // its launch (the first window makes the storage index, which registers its settings hooks).
     DashboardCardMigration::install();
     ShellServices shell = wireApplication();
     AppDelegate delegate(shell);
+    delegate.exitEventLoop = [] {};
+    ASSERT_TRUE(delegate.launch({QStringLiteral("quillmoor")}, QDir::homePath()));
+    // The path bar fills its slot (editPath) when the window's toolbar is made; make sure one is.
+    PaneToolbarModel toolbar(&Browser::shared(), nullptr);
 
     expectOnlyWaiting("FolderViewServices", emptySlots(FolderViewServices::shared(), folderViewSlots()), {
         {"tourActive", "the product tour is not built yet"},
@@ -184,7 +190,6 @@ TEST(ProgramWiring, EverySlotIsFilledButThoseOfFeaturesNotBuilt)
         {"isExtractable", "ZIP extraction is not built yet"},
         {"extract", "ZIP extraction is not built yet"},
         {"presentExtraction", "ZIP extraction is not built yet"},
-        {"editPath", "filled by the path bar when the window makes it (checked below)"},
     });
     expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
         {"play", "the audio and video player is not built yet"},
@@ -202,6 +207,8 @@ TEST(ProgramWiring, EverySlotIsFilledButThoseOfFeaturesNotBuilt)
     expectOnlyWaiting("SettingsHooks", emptySlots(SettingsHooks::shared(), settingsSlots()), {
         {"folderWatchReconfigure", "the folder watch alerts are not built yet"},
         {"lowSpaceCheck", "the low-space alert is not built yet"},
+        {"scannerValuesChanged", "no owner keeps its own copy of the scanner values yet (they read the snapshot)"},
+        {"indexScopePublished", "no owner keeps its own copy of the index scope yet (they read the stored one)"},
     });
     expectOnlyWaiting("DragSession::Hooks", emptySlots(DragSession::shared().hooks(), dragSlots()), {
         {"showBadge", "the drag picture is not built yet"},
@@ -210,8 +217,4 @@ TEST(ProgramWiring, EverySlotIsFilledButThoseOfFeaturesNotBuilt)
     });
     expectOnlyWaiting("MenuBarController::Hooks", emptySlots(MenuBarController::shared().hooks(), menuBarSlots()), {});
     expectOnlyWaiting("MenuCommands::AppActions", emptySlots(delegate.commands().appActions(), appActionSlots()), {});
-
-    // The path bar fills its slot when the window makes it.
-    PaneToolbarModel toolbar(&Browser::shared(), nullptr);
-    EXPECT_TRUE(FolderViewServices::shared().editPath) << "FolderViewServices::editPath";
 }
