@@ -16,26 +16,37 @@ MenuItem {
     Accessible.name: text
     Accessible.description: enabled ? "" : reason
 
-    contentItem: Column {
-        spacing: 1
-        Text {
-            text: entry.text
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            width: entry.availableWidth - (entry.subMenu ? 14 : 0)
-            font.pixelSize: 13
-            color: !entry.enabled ? Theme.textDisabled
-                 : entry.destructive ? Theme.destructiveTint
-                 : Theme.textPrimary
-        }
-        Text {
-            visible: !entry.enabled && entry.reason.length > 0
-            text: entry.reason
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            width: entry.availableWidth
-            font.pixelSize: 11
-            color: Theme.textTertiary
+    contentItem: Item {
+        id: face
+        readonly property real arrowRoom: entry.subMenu ? 18 : 0
+        implicitWidth: Math.max(label.implicitWidth + arrowRoom, why.visible ? why.implicitWidth : 0)
+        implicitHeight: lines.implicitHeight
+        Column {
+            id: lines
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+            Text {
+                id: label
+                width: lines.width - face.arrowRoom
+                text: entry.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                color: !entry.enabled ? Theme.textDisabled
+                     : entry.destructive ? Theme.destructiveTint
+                     : Theme.textPrimary
+            }
+            Text {
+                id: why
+                width: lines.width
+                visible: !entry.enabled && entry.reason.length > 0
+                text: entry.reason
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 11
+                color: Theme.textTertiary
+            }
         }
     }
     arrow: Symbol {
