@@ -6,15 +6,19 @@
 // a slot added to a struct without being added here fails to compile.
 
 #include "App/AppDelegate.h"
+#include "App/KeyWindowTracker.h"
+#include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
 #include "App/MenuCommands.h"
 #include "App/ShellWiring.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/DragSession.h"
 #include "Core/FolderView/FolderViewServices.h"
+#include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/SettingsHooks.h"
 #include "Core/Sources/DashboardCardMigration.h"
 #include "Views/Chrome/PaneToolbarModel.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,7 @@
 #include <vector>
 
 using namespace qm;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -166,19 +171,36 @@ const std::vector<Slot<MenuCommands::AppActions>>& appActionSlots()
 
 } // namespace
 
+void expectWiring(const ShellServices& shell, AppDelegate& delegate);
+
 // The features not built yet, whose slots the program leaves empty on purpose.
 TEST(ProgramWiring, EverySlotIsFilledButThoseOfFeaturesNotBuilt)
 {
     // As main: the card migration before the settings load, then the wiring, then the delegate and
     // its launch (the first window makes the storage index, which registers its settings hooks).
     DashboardCardMigration::install();
-    ShellServices shell = wireApplication();
-    AppDelegate delegate(shell);
-    delegate.exitEventLoop = [] {};
-    ASSERT_TRUE(delegate.launch({QStringLiteral("quillmoor")}, QDir::homePath()));
-    // The path bar fills its slot (editPath) when the window's toolbar is made; make sure one is.
-    PaneToolbarModel toolbar(&Browser::shared(), nullptr);
+    {
+        ShellServices shell = wireApplication();
+        AppDelegate delegate(shell);
+        delegate.exitEventLoop = [] {};
+        ASSERT_TRUE(delegate.launch({QStringLiteral("quillmoor")}, QDir::homePath()));
+        // The path bar fills its slot (editPath) when the window's toolbar is made; make sure one is.
+        PaneToolbarModel toolbar(&Browser::shared(), nullptr);
+        expectWiring(shell, delegate);
+        // The index's first volume read ends before the index goes, as after any launch.
+        ASSERT_NE(StorageIndex::existing(), nullptr);
+        EXPECT_TRUE(qmtest::waitUntil([] { return StorageIndex::existing()->volume().total > 0; }, 20s));
+        delegate.willTerminate();
+    }
+    // What the launch made is the process's: the next test starts without it.
+    StorageIndex::dropShared();
+    MenuBarController::resetShared();
+    KeyWindowTracker::resetShared();
+    LaunchIntent::resetShared();
+}
 
+void expectWiring(const ShellServices& shell, AppDelegate& delegate)
+{
     expectOnlyWaiting("FolderViewServices", emptySlots(FolderViewServices::shared(), folderViewSlots()), {
         {"tourActive", "the product tour is not built yet"},
         {"videoShown", "the video player is not built yet"},

@@ -300,8 +300,10 @@ TEST_F(Menu, PasteRule)
         const qsizetype before = jobs.size();
         choose(c.clicked, FileContextMenu::paste);
         ASSERT_EQ(jobs.size(), before + (c.offered ? 1 : 0));
-        if (c.offered)
-            EXPECT_EQ(jobs.last().destinationFolder.value_or(QString()), root + (*c.into ? "/" + QString::fromLatin1(c.into) : QString()));
+        if (c.offered) {
+            EXPECT_EQ(jobs.last().destinationFolder.value_or(QString()),
+                      root + (*c.into ? "/" + QString::fromLatin1(c.into) : QString()));
+        }
     }
 }
 
