@@ -1,12 +1,10 @@
 #include "App/AppDelegate.h"
 #include "App/AppInfo.h"
-#include "App/FolderViewWiring.h"
 #include "App/AppLanguage.h"
 #include "App/LaunchIntent.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
 #include "App/TerminationSignals.h"
-#include "Core/FolderView/FolderViewServices.h"
 #include "Core/Settings/LegacyMigration.h"
 #include "Core/Sources/DashboardCardMigration.h"
 #include "Platform/NativePath.h"
@@ -111,8 +109,7 @@ int main(int argc, char* argv[])
 
     qm::AppLanguage::applyAtStart(app);
 
-    qm::wireFolderViewServices(qm::FolderViewServices::shared());
-    qm::AppDelegate delegate(qm::makeShellServices());
+    qm::AppDelegate delegate(qm::wireApplication());
     QObject::connect(&single, &qm::SingleInstance::received, &delegate, &qm::AppDelegate::handleOpenRequest);
     qm::TerminationSignals terminationSignals([&delegate] { delegate.terminateNow(); });
     if (!delegate.launch(arguments, workingFolder))

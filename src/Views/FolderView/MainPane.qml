@@ -118,8 +118,19 @@ Item {
     onShowsRowsChanged: Qt.callLater(paneRoot.reportBand)
 
     function routeKey(event) {
-        if (event.key === Qt.Key_Z && event.modifiers === Qt.ControlModifier) {
-            event.accepted = paneRoot.paneModel.undo()
+        // The Menu key (and Shift+F10) opens the row menu of the selected item, under its row.
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+            const target = paneRoot.paneModel.menuTarget()
+            if (target.length > 0) {
+                const view = paneRoot.activeView
+                const row = paneRoot.paneModel.rows.rowOf(target)
+                const item = view && row >= 0 && view.itemAtIndex ? view.itemAtIndex(row) : null
+                if (item)
+                    fileMenu.openAt(target, item, 40, item.height)
+                else
+                    fileMenu.openAt(target, paneRoot, paneRoot.width / 3, paneRoot.height / 3)
+            }
+            event.accepted = true
             return
         }
         event.accepted = paneRoot.paneModel.key(event.key, event.modifiers, event.text)
