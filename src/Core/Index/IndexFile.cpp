@@ -283,18 +283,33 @@ void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget)
     }
 }
 
-// The whole document, records in key order, each written straight from the table.
-void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
+// The whole document (or, given `only`, the records of those folders the snapshot has), records in
+// key order, each written straight from the table. False when `stop` was set on the way: the
+// document is then left unfinished.
+bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStringList* only = nullptr,
+                   const std::atomic<bool>* stop = nullptr)
 {
     w.beginDictionary();
     w.key(L("directories"));
     std::vector<Record> records;
-    records.reserve(std::size_t(s.directories.size()));
-    for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
-        records.emplace_back(it.key(), &it.value());
+    if (only) {
+        records.reserve(std::size_t(only->size()));
+        for (const QString& folder : *only) {
+            const auto it = s.directories.constFind(folder);
+            if (it != s.directories.cend())
+                records.emplace_back(it.key(), &it.value());
+        }
+    } else {
+        records.reserve(std::size_t(s.directories.size()));
+        for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
+            records.emplace_back(it.key(), &it.value());
+    }
     sortByFolder(records.data(), std::ptrdiff_t(records.size()), 0, 2 * std::bit_width(records.size()));
     w.beginDictionary();
+    std::size_t written = 0;
     for (const auto& [folder, record] : records) {
+        if (stop && ++written % 4096 == 0 && stop->load(std::memory_order_relaxed))
+            return false;
         w.key(folder);
         IndexFile::write(w, *record);
     }
@@ -323,6 +338,7 @@ void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
         w.writeString(s.zoneIdentifier);
     }
     w.end();
+    return true;
 }
 
 // Passes the document on to the new file and starts each few megabytes of it on their way to the
@@ -362,7 +378,15 @@ QByteArray IndexFile::encode(const StorageSnapshot& s)
     return w.finish();
 }
 
-bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QString* error)
+QByteArray IndexFile::encodePart(const StorageSnapshot& s, const QStringList& folders)
+{
+    PropertyListWriter w;
+    writeSnapshot(w, s, &folders);
+    return w.finish();
+}
+
+bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QString* error,
+                     const std::atomic<bool>* stop)
 {
     // Streamed into the new file as it is encoded: the whole document is never in memory. The old
     // file stays whole until the new one is complete.
@@ -381,7 +405,12 @@ bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QStri
     }
     WriteBehind sink(file);
     PropertyListWriter w(&sink);
-    writeSnapshot(w, snapshot);
+    if (!writeSnapshot(w, snapshot, nullptr, stop)) {
+        if (error)
+            *error = QStringLiteral("stopped");
+        file.cancelWriting();
+        return false;
+    }
     // A full disk shows only when the buffer goes out, and a commit does not notice a failed flush of
     // its own (it would put a truncated file in place of the good one).
     if (!w.finishToSink() || !file.flush()) {

@@ -127,6 +127,8 @@ public:
     // Quit: writes the working snapshot at once when it is worth keeping (see flush()).
     void flush();
     static void flushIfCreated();
+    // Before the quit drains the writers: a fold of the journal into the file under way stops.
+    static void stopFoldsIfCreated();
     bool fullScanIsDue() const;
     QList<IndexRoot> scanRoots() const;
     void runScan(const QList<IndexRoot>& roots, bool partial, std::function<void()> done = {});
@@ -224,11 +226,15 @@ private:
     void zoneChanged();
 
     // Publication and holding.
-    void adopt(StorageSnapshot snapshot);
-    void publish(StorageSnapshot snapshot);
-    void hold(StorageSnapshot snapshot);
+    // `touched`: the folders whose records changed (none: unknown, as for a scan's result).
+    void adopt(StorageSnapshot snapshot, std::optional<QStringList> touched = std::nullopt);
+    void publish(StorageSnapshot snapshot, std::optional<QStringList> touched = std::nullopt);
+    void hold(StorageSnapshot snapshot, std::optional<QStringList> touched = std::nullopt);
     void releaseHeld();
-    void scheduleSave() { m_store->schedule(working(), m_revision); }
+    void scheduleSave(std::optional<QStringList> touched = std::nullopt)
+    {
+        m_store->schedule(working(), m_revision, std::move(touched));
+    }
     ScanContext eventContext() const;
     QTimer* singleShot(std::function<void()> fire);
 
