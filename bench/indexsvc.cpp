@@ -257,6 +257,7 @@ int startAndPublish(const QString& store, const QString& home)
         qmbench::report(QStringLiteral("fold of one folder, to published"), seconds(t), QStringLiteral("s"));
     }
     const QString journal = IndexJournal::pathFor(store);
+    index.writerDrain();
     qmbench::report(QStringLiteral("journal after one change"), IndexJournal::size(journal) / 1024.0,
                     QStringLiteral("KiB"));
     // Quit after a change, while the quiet moment's fold of the journal into the file runs: the quit

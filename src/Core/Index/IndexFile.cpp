@@ -304,11 +304,14 @@ bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStrin
         for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
             records.emplace_back(it.key(), &it.value());
     }
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    if (stopped())
+        return false;
     sortByFolder(records.data(), std::ptrdiff_t(records.size()), 0, 2 * std::bit_width(records.size()));
     w.beginDictionary();
     std::size_t written = 0;
     for (const auto& [folder, record] : records) {
-        if (stop && ++written % 4096 == 0 && stop->load(std::memory_order_relaxed))
+        if (++written % 256 == 0 && stopped())
             return false;
         w.key(folder);
         IndexFile::write(w, *record);

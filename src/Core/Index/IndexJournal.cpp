@@ -177,7 +177,8 @@ bool truncateTo(const QString& path, qint64 length)
 
 QString IndexJournal::pathFor(const QString& indexFile)
 {
-    return QFileInfo(indexFile).absolutePath() + u'/' + fileName();
+    const QFileInfo info(indexFile);
+    return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".journal");
 }
 
 std::optional<IndexJournal::FileIdentity> IndexJournal::FileIdentity::of(const QString& path)

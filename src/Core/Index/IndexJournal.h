@@ -28,8 +28,7 @@ namespace qm {
 
 class IndexJournal {
 public:
-    static QString fileName() { return QStringLiteral("storage-index.journal"); }
-    // The journal beside an index file.
+    // The journal beside an index file: its name with ".journal" for ".plist" ("storage-index.journal").
     static QString pathFor(const QString& indexFile);
 
     // Which index file a journal belongs to.

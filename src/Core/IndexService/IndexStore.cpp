@@ -105,14 +105,14 @@ namespace {
 
 // Writes the whole index and starts an empty journal naming it.
 bool foldNow(const QString& file, const StorageSnapshot& snapshot, const std::shared_ptr<IndexStore::Disk>& disk,
-             const IndexJournal::Hook& hook, const std::atomic<bool>* stop, std::atomic<bool>& failing)
+             const std::atomic<bool>* stop, std::atomic<bool>& failing)
 {
     QString error;
     bool ok = false;
     {
         std::lock_guard guard(disk->lock);
         if (disk->journalUsable) {
-            ok = IndexJournal::fold(file, snapshot, nullptr, hook, stop, &error);
+            ok = IndexJournal::fold(file, snapshot, nullptr, {}, stop, &error);
         } else {
             // Something in the journal's place that could not be moved: the file alone, the journal
             // left as it is (it names another file, so it is never applied).
@@ -124,18 +124,16 @@ bool foldNow(const QString& file, const StorageSnapshot& snapshot, const std::sh
 }
 
 // Appends one change; false when the journal cannot take it (none usable, or it names another file).
-bool appendNow(const QString& file, const QString& journal, const QByteArray& entry,
-               const std::shared_ptr<IndexStore::Disk>& disk, const IndexJournal::Hook& hook)
+bool appendNow(const QString& journal, const QByteArray& entry, const std::shared_ptr<IndexStore::Disk>& disk)
 {
     const std::optional<IndexJournal::FileIdentity> base = disk->currentBase();
     if (!base)
         return false;
     QString error;
-    if (IndexJournal::append(journal, *base, entry, hook, 1 << 20, &error))
+    if (IndexJournal::append(journal, *base, entry, {}, 1 << 20, &error))
         return true;
     qCInfo(lcIndex, "The storage index's journal could not take a change (%s); the whole index is written",
            qUtf8Printable(error));
-    Q_UNUSED(file);
     return false;
 }
 
@@ -263,10 +261,12 @@ void IndexStore::queueFold(const StorageSnapshot& snapshot, quint64 revision, bo
     // the journal lacks runs to its end.
     std::shared_ptr<std::atomic<bool>> stop = carriesChanges ? nullptr : m_stopFolds;
     m_writer->run([snapshot, value, revision, saved = m_savedRevision, epoch = m_epoch, file = m_file,
-                   disk = m_disk, failing = m_failing, mailbox = m_mailbox, notify = m_saved, hook = m_hook, stop] {
+                   disk = m_disk, failing = m_failing, mailbox = m_mailbox, notify = m_saved, stop] {
         if (epoch->current() != value)
             return;   // cleared meanwhile
-        const bool done = foldNow(file, snapshot, disk, hook, stop.get(), *failing);
+        const bool done = foldNow(file, snapshot, disk, stop.get(), *failing);
+        if (stop && stop->load())
+            return;   // the quit stopped it: nothing to hand back that the exit does not
         ProcessMemory::returnFreed();
         if (!done)
             return;   // the next write tries again
@@ -297,11 +297,10 @@ void IndexStore::write()
     m_appendedSinceFold += entry.size();
     const qint64 value = m_epoch->current();
     m_writer->run([snapshot, entry, value, revision, saved = m_savedRevision, epoch = m_epoch, file = m_file,
-                   journal = m_journal, disk = m_disk, failing = m_failing, mailbox = m_mailbox, notify = m_saved,
-                   hook = m_hook] {
+                   journal = m_journal, disk = m_disk, failing = m_failing, mailbox = m_mailbox, notify = m_saved] {
         if (epoch->current() != value)
             return;   // cleared meanwhile
-        if (!appendNow(file, journal, entry, disk, hook) && !foldNow(file, snapshot, disk, hook, nullptr, *failing))
+        if (!appendNow(journal, entry, disk) && !foldNow(file, snapshot, disk, nullptr, *failing))
             return;
         saved->store(revision);
         if (auto box = mailbox.lock())
@@ -336,10 +335,10 @@ void IndexStore::flush(const StorageSnapshot& snapshot, quint64 revision, bool i
     bool done = false;
     if (snapshot.complete && !m_whole && m_changed) {
         const QByteArray entry = IndexJournal::encodeEntry(snapshot, QStringList(m_touched.begin(), m_touched.end()));
-        done = appendNow(m_file, m_journal, entry, m_disk, m_hook);
+        done = appendNow(m_journal, entry, m_disk);
     }
     if (!done)
-        done = foldNow(m_file, snapshot, m_disk, m_hook, nullptr, *m_failing);
+        done = foldNow(m_file, snapshot, m_disk, nullptr, *m_failing);
     forgetPending();
     if (done)
         m_savedRevision->store(revision);

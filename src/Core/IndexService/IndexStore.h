@@ -94,8 +94,6 @@ public:
     void stopFolds() { m_stopFolds->store(true); }
     // How many bytes the journal holds (0 when there is none).
     qint64 journalSize() const;
-    // Steps of the writes, for a hook that stops the process at a chosen point.
-    void setHook(IndexJournal::Hook hook) { m_hook = std::move(hook); }
     // Drops every pending save and removes the file once the earlier writes have run.
     void clear(quint64 revision);
     void drain();
@@ -128,7 +126,6 @@ private:
     qint64 m_appendedSinceFold = 0;   // bytes queued for the journal since the last fold
     std::shared_ptr<Disk> m_disk;
     std::shared_ptr<std::atomic<bool>> m_stopFolds = std::make_shared<std::atomic<bool>>(false);
-    IndexJournal::Hook m_hook;
     std::optional<Clock::time_point> m_lastSaved;
     std::unique_ptr<SerialWriter> m_writer;
     std::shared_ptr<WriteEpoch> m_epoch;
