@@ -244,6 +244,9 @@ int startAndPublish(const QString& store, const QString& home)
     qmbench::report(QStringLiteral("published to dashboard built"), seconds(t), QStringLiteral("s"));
     qmbench::report(QStringLiteral("peak memory, start to dashboard built"), qmbench::peakRssBytes() / 1048576.0,
                     QStringLiteral("MiB"));
+    // The dashboard hidden from here on: the changes below are held, not published, so that no
+    // dashboard build runs beside the quit measured at the end.
+    index.setDashboardOnScreen(false);
     {
         // One measured folder folded into the large index: the main thread's share, then the whole.
         IncrementalScanner::Measured measured;
@@ -254,7 +257,7 @@ int startAndPublish(const QString& store, const QString& home)
         qmbench::report(QStringLiteral("fold of one folder, main thread blocked"), t.nsecsElapsed() / 1e6,
                         QStringLiteral("ms"));
         spinUntil([&] { return applied; }, 600000);
-        qmbench::report(QStringLiteral("fold of one folder, to published"), seconds(t), QStringLiteral("s"));
+        qmbench::report(QStringLiteral("fold of one folder, to held (dashboard hidden)"), seconds(t), QStringLiteral("s"));
     }
     const QString journal = IndexJournal::pathFor(store);
     index.writerDrain();

@@ -248,11 +248,13 @@ using Record = std::pair<QStringView, const DirectoryAggregate*>;
 // before the longer ones it begins), all sharing their first `depth` units: one unit at a time, in
 // three parts (radix quicksort). The long start folders share is read once per folder, not once per
 // comparison. Past `budget` levels of splitting off the smaller and larger parts, and for a few
-// records, a plain sort takes over.
-void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget)
+// records, a plain sort takes over. Gives up half done once `stop` is set.
+void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget, const std::atomic<bool>* stop)
 {
     auto unit = [&depth](const Record& r) { return depth < r.first.size() ? int(r.first[depth].unicode()) : -1; };
     while (n > 1) {
+        if (stop && n > 4096 && stop->load(std::memory_order_relaxed))
+            return;   // the caller sees the flag and gives up
         if (n < 16 || budget <= 0) {
             std::sort(a, a + n, [depth](const Record& x, const Record& y) { return x.first.mid(depth) < y.first.mid(depth); });
             return;
@@ -273,8 +275,8 @@ void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget)
             else
                 ++i;
         }
-        sortByFolder(a, less, depth, budget - 1);
-        sortByFolder(a + greater, n - greater, depth, budget - 1);
+        sortByFolder(a, less, depth, budget - 1, stop);
+        sortByFolder(a + greater, n - greater, depth, budget - 1, stop);
         if (pivot < 0)
             return;   // the texts of the middle part end here: they are equal
         a += less;
@@ -307,7 +309,9 @@ bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStrin
     auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     if (stopped())
         return false;
-    sortByFolder(records.data(), std::ptrdiff_t(records.size()), 0, 2 * std::bit_width(records.size()));
+    sortByFolder(records.data(), std::ptrdiff_t(records.size()), 0, 2 * std::bit_width(records.size()), stop);
+    if (stopped())
+        return false;
     w.beginDictionary();
     std::size_t written = 0;
     for (const auto& [folder, record] : records) {

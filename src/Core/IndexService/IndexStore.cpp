@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <mutex>
@@ -264,7 +265,9 @@ void IndexStore::queueFold(const StorageSnapshot& snapshot, quint64 revision, bo
                    disk = m_disk, failing = m_failing, mailbox = m_mailbox, notify = m_saved, stop] {
         if (epoch->current() != value)
             return;   // cleared meanwhile
+        Stopwatch watch;
         const bool done = foldNow(file, snapshot, disk, stop.get(), *failing);
+        qCDebug(lcIndex, "fold %s after %.3f s", done ? "done" : "given up", watch.lap());
         if (stop && stop->load())
             return;   // the quit stopped it: nothing to hand back that the exit does not
         ProcessMemory::returnFreed();
@@ -319,8 +322,11 @@ void IndexStore::flush(const StorageSnapshot& snapshot, quint64 revision, bool i
     // A fold under way only writes again what the file and journal hold: it stops, and the quit
     // never waits for a whole save of the index.
     m_stopFolds->store(true);
+    Stopwatch watch;
     m_writer->drain();
     m_stopFolds = std::make_shared<std::atomic<bool>>(false);
+    qCDebug(lcIndex, "quit: the writer was idle after %.3f s", watch.lap());
+    const auto timed = qScopeGuard([&] { qCDebug(lcIndex, "quit: the changes kept in %.3f s", watch.lap()); });
     // A quit never costs a good index: nothing is written before the stored file has been read, and
     // then only a finished index or one that changed since (an untouched partial index is already on
     // disk as it is, and an empty one is worth nothing).
