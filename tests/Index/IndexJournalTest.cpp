@@ -63,12 +63,6 @@ struct States {
 
 QByteArray bytesOf(const StorageSnapshot& s) { return IndexFile::encode(s); }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList asideIn(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("storage-index.unreadable-*.journal")}, QDir::Files | QDir::System);
@@ -97,21 +91,21 @@ struct Stored {
 TEST(IndexJournal, AppendedChangesReadBackOntoTheFile)
 {
     Stored stored;
-    const QByteArray fileBefore = readAll(stored.file);
+    const QByteArray fileBefore = readFileBytes(stored.file);
     IndexJournal::Loaded loaded = IndexJournal::load(stored.file);
     ASSERT_TRUE(loaded.file.loaded);
     EXPECT_EQ(loaded.journal.outcome, IndexJournal::Outcome::Read);
     EXPECT_EQ(loaded.journal.entries, 2);
     EXPECT_EQ(bytesOf(loaded.file.snapshot), bytesOf(stored.states.s2));
     // The file is the same bytes; a change cost its own size only.
-    EXPECT_EQ(readAll(stored.file), fileBefore);
+    EXPECT_EQ(readFileBytes(stored.file), fileBefore);
     EXPECT_LT(QFileInfo(stored.journal).size(), 48 + stored.entry1.size() + stored.entry2.size() + 1);
     EXPECT_LT(stored.entry1.size(), 1024);
 
     // A fold writes the whole index into the file and starts an empty journal naming it.
     IndexJournal::FileIdentity base;
     ASSERT_TRUE(IndexJournal::fold(stored.file, loaded.file.snapshot, &base));
-    EXPECT_EQ(readAll(stored.file), bytesOf(stored.states.s2));
+    EXPECT_EQ(readFileBytes(stored.file), bytesOf(stored.states.s2));
     EXPECT_EQ(QFileInfo(stored.journal).size(), 48);
     loaded = IndexJournal::load(stored.file);
     EXPECT_EQ(loaded.journal.entries, 0);
@@ -197,7 +191,7 @@ TEST(IndexJournal, EveryStateReadsBackOrIsSetAside)
         SCOPED_TRACE(c.name);
         Stored stored;
         c.spoil(stored);
-        const QByteArray file = readAll(stored.file);
+        const QByteArray file = readFileBytes(stored.file);
         const bool hadJournal = QFileInfo(stored.journal).exists() || QFileInfo(stored.journal).isSymLink();
         IndexJournal::Loaded loaded = IndexJournal::load(stored.file);
         ASSERT_TRUE(loaded.file.loaded);
@@ -207,13 +201,13 @@ TEST(IndexJournal, EveryStateReadsBackOrIsSetAside)
         if (c.rescan)
             expected.fullyScannedAt = distantPast;
         EXPECT_EQ(bytesOf(loaded.file.snapshot), bytesOf(expected));
-        EXPECT_EQ(readAll(stored.file), file);   // the file itself is never touched by a load
+        EXPECT_EQ(readFileBytes(stored.file), file);   // the file itself is never touched by a load
         if (c.outcome == IndexJournal::Outcome::SetAside) {
             // Moved aside whole, never deleted; a link is moved, not what it names.
             EXPECT_EQ(asideIn(stored.folder).size(), 1);
             EXPECT_FALSE(QFileInfo(stored.journal).exists());
             if (QFileInfo::exists(stored.folder + QStringLiteral("/elsewhere"))) {
-                EXPECT_EQ(readAll(stored.folder + QStringLiteral("/elsewhere")).size(), 48 + stored.entry1.size() + stored.entry2.size());
+                EXPECT_EQ(readFileBytes(stored.folder + QStringLiteral("/elsewhere")).size(), 48 + stored.entry1.size() + stored.entry2.size());
             }
         } else {
             EXPECT_TRUE(asideIn(stored.folder).isEmpty());
@@ -300,12 +294,12 @@ TEST(IndexJournal, AStoppedFoldTouchesNeither)
     StorageSnapshot big = stored.states.s2;
     for (int i = 0; i < 10000; ++i)
         big.directories.insert(QStringLiteral("/home/me/many/%1").arg(i), record(1, i));
-    const QByteArray file = readAll(stored.file);
-    const QByteArray journal = readAll(stored.journal);
+    const QByteArray file = readFileBytes(stored.file);
+    const QByteArray journal = readFileBytes(stored.journal);
     std::atomic<bool> stop{true};
     QString error;
     EXPECT_FALSE(IndexJournal::fold(stored.file, big, nullptr, {}, &stop, &error));
-    EXPECT_EQ(readAll(stored.file), file);
-    EXPECT_EQ(readAll(stored.journal), journal);
+    EXPECT_EQ(readFileBytes(stored.file), file);
+    EXPECT_EQ(readFileBytes(stored.journal), journal);
     EXPECT_EQ(QDir(stored.folder).entryList(QDir::Files | QDir::Hidden).size(), 2);   // nothing half-written left
 }

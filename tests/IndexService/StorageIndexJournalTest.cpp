@@ -17,12 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 StorageIndex::Options quietOptions(FakeWorld& world, const QString& tree, const QString& store)
 {
     auto options = world.options(tree, store);
@@ -39,6 +33,18 @@ DirectoryAggregate measured(qint64 files, qint64 bytes)
     r.byKind[QStringLiteral("document")].add(files, bytes);
     r.byExtension[QStringLiteral("document|txt")].add(files, bytes);
     return r;
+}
+
+// A full scan of the tree, and its result written.
+void scanWhole(StorageIndex& index)
+{
+    ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
+    int finished = 0;
+    auto connection = QObject::connect(&index, &StorageIndex::scanFinished, [&] { ++finished; });
+    index.rescanEverything(true);
+    ASSERT_TRUE(waitUntil([&] { return finished == 1 && !index.isScanning(); }, 30s));
+    QObject::disconnect(connection);
+    index.writerDrain();
 }
 
 void foldOne(StorageIndex& index, const QString& folder, std::optional<DirectoryAggregate> record)
@@ -59,14 +65,9 @@ TEST(StorageIndexJournal, ChangesGoToTheJournalAndTheQuitWritesOnlyTheTail)
     QByteArray fileAfterScan;
     {
         StorageIndex index(quietOptions(world, tree, store));
-        ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
-        int finished = 0;
-        QObject::connect(&index, &StorageIndex::scanFinished, [&] { ++finished; });
-        index.rescanEverything(true);
-        ASSERT_TRUE(waitUntil([&] { return finished == 1 && !index.isScanning(); }, 30s));
-        index.writerDrain();
+        scanWhole(index);
         // A scan's result is written whole, with an empty journal naming the file.
-        fileAfterScan = readAll(store);
+        fileAfterScan = readFileBytes(store);
         ASSERT_FALSE(fileAfterScan.isEmpty());
         EXPECT_EQ(QFileInfo(journal).size(), 48);
 
@@ -76,14 +77,14 @@ TEST(StorageIndexJournal, ChangesGoToTheJournalAndTheQuitWritesOnlyTheTail)
         index.writerDrain();
         const qint64 afterOne = QFileInfo(journal).size();
         EXPECT_LT(afterOne, 48 + 2048);
-        EXPECT_EQ(readAll(store), fileAfterScan);
+        EXPECT_EQ(readFileBytes(store), fileAfterScan);
 
         // A change and a folder gone, then the quit at once: only they are written.
         foldOne(index, tree + "/music", measured(3, 33));
         foldOne(index, tree + "/work/a/b/deep", std::nullopt);
         index.flush();
         EXPECT_GT(QFileInfo(journal).size(), afterOne);
-        EXPECT_EQ(readAll(store), fileAfterScan);
+        EXPECT_EQ(readFileBytes(store), fileAfterScan);
     }
     {
         // The next start reads the file and the journal's three changes on top.
@@ -94,7 +95,7 @@ TEST(StorageIndexJournal, ChangesGoToTheJournalAndTheQuitWritesOnlyTheTail)
         EXPECT_EQ(folderBytes(index.snapshot(), tree + "/work/a/b/deep"), -1);
         EXPECT_TRUE(index.snapshot().isFinished());
         index.flush();   // nothing changed: nothing written
-        EXPECT_EQ(readAll(store), fileAfterScan);
+        EXPECT_EQ(readFileBytes(store), fileAfterScan);
     }
     {
         // A quiet moment folds the journal into the file.
@@ -122,16 +123,11 @@ TEST(StorageIndexJournal, ARuleChangeIsKeptAsASmallEntry)
     const QString journal = IndexJournal::pathFor(store);
     {
         StorageIndex index(quietOptions(world, tree, store));
-        ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, 20s));
-        int finished = 0;
-        QObject::connect(&index, &StorageIndex::scanFinished, [&] { ++finished; });
-        index.rescanEverything(true);
-        ASSERT_TRUE(waitUntil([&] { return finished == 1 && !index.isScanning(); }, 30s));
-        index.writerDrain();
-        const QByteArray file = readAll(store);
+        scanWhole(index);
+        const QByteArray file = readFileBytes(store);
         index.ruleConfigurationChanged();
         index.flush();
-        EXPECT_EQ(readAll(store), file);
+        EXPECT_EQ(readFileBytes(store), file);
         EXPECT_GT(QFileInfo(journal).size(), 48);
     }
     const IndexJournal::Loaded loaded = IndexJournal::load(store);
