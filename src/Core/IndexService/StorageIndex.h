@@ -124,7 +124,8 @@ public:
     void rescanEverything(bool force, std::function<void()> done = {});
     void ruleConfigurationChanged();
     void clearIndex();
-    // Quit: writes the working snapshot at once when it is worth keeping (see flush()).
+    // Quit: keeps the working snapshot at once when it is worth keeping: the changes not yet kept are
+    // appended to the journal (the whole file only for a change whose folders are unknown).
     void flush();
     static void flushIfCreated();
     // Before the quit drains the writers: a fold of the journal into the file under way stops.
