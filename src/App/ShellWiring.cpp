@@ -119,6 +119,9 @@ ShellServices makeShellServices()
         // Cover pictures are written on the collections' own queue, before their list is saved.
         if (CollectionStore* collections = CollectionStore::existing())
             collections->drain();
+        // The index's writer may be folding its journal into the file: that stops, the quit
+        // appends to the journal instead.
+        StorageIndex::stopFoldsIfCreated();
         SerialWriter::drainAll();
     };
     s.flushIndex = [] { StorageIndex::flushIfCreated(); };

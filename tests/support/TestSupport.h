@@ -24,6 +24,8 @@ QString makeTempDir(const QString& hint = QStringLiteral("t"));
 
 // Writes `bytes` to `path`, creating parent folders; returns success.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// The whole file's bytes (empty when it cannot be read).
+QByteArray readFileBytes(const QString& path);
 
 // While it lives, files this process writes hold at most `bytes` (root too): a longer write is cut
 // short or fails with EFBIG, as on a full disk, instead of raising SIGXFSZ. Skip when !isSet().
