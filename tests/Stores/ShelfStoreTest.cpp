@@ -4,10 +4,12 @@
 #include "Core/Stores/StoreFormat.h"
 #include "Platform/NativePath.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 
 #include <atomic>
 #include <thread>
@@ -175,6 +177,23 @@ TEST_F(ShelfTest, StoredShelvesRoundTripInTheirFormat)
     EXPECT_EQ(storedShelves().value(0).name, "  Renamed ");
 }
 
+TEST_F(ShelfTest, TheActiveShelfOfSeveralStaysActiveAfterARestart)
+{
+    QUuid chosen;
+    {
+        auto store = make();
+        const Shelf second = store->create("Second");
+        store->create("Third");
+        store->activate(second.id);
+        store->drainWrites();
+        chosen = second.id;
+    }
+    auto store = make();
+    ASSERT_EQ(store->shelves().size(), 3);
+    EXPECT_EQ(store->activeId(), std::optional<QUuid>(chosen));
+    EXPECT_EQ(store->active()->name, "Second");
+}
+
 TEST_F(ShelfTest, AddPutsNewPathsInFrontOnceAndAlwaysShowsTheShelf)
 {
     auto store = make();
@@ -236,7 +255,9 @@ TEST_F(ShelfTest, ANewerRefreshDropsTheOlderResult)
     store->add({quick});                  // a newer derivation starts while the first is measuring
     settle(*store, 12);
     release = true;
-    qmtest::spin(std::chrono::milliseconds(50));
+    // Once the stale derivation has ended, its result waits in the main thread's queue: deliver it.
+    ASSERT_TRUE(qmtest::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(store->totalBytes(), 12);
 }
 
@@ -363,14 +384,12 @@ TEST_F(ShelfTest, RelocationRewritesEveryShelfAndStoresOnce)
         return changed ? std::optional<QStringList>(out) : std::nullopt;
     };
     store->relocate(relocation);
-    store->drainWrites();
-    qmtest::spin(std::chrono::milliseconds(10));
+    store->drainWrites();   // the store signals its change on the writer, before the drain returns
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(store->shelves()[0].paths, (QStringList{"/new/a", "/keep"}));
     EXPECT_EQ(store->shelves()[1].paths, (QStringList{"/new", "/new/b/c"}));
     store->relocate([](const QStringList&) { return std::optional<QStringList>(); });
     store->drainWrites();
-    qmtest::spin(std::chrono::milliseconds(10));
     EXPECT_EQ(writes, 1);
 }
 
