@@ -4,12 +4,10 @@
 #include "Core/Stores/StoreFormat.h"
 #include "Platform/NativePath.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThreadPool>
 
 #include <atomic>
 #include <thread>
@@ -255,9 +253,7 @@ TEST_F(ShelfTest, ANewerRefreshDropsTheOlderResult)
     store->add({quick});                  // a newer derivation starts while the first is measuring
     settle(*store, 12);
     release = true;
-    // Once the stale derivation has ended, its result waits in the main thread's queue: deliver it.
-    ASSERT_TRUE(qmtest::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // the stale derivation ends and its result lands
     EXPECT_EQ(store->totalBytes(), 12);
 }
 
