@@ -178,7 +178,7 @@ TEST(Listing, NavigatingAwayNeverMixesFolders)
         armed = true;
         browser.navigate(small);
         settle(browser);
-        qmtest::spin(std::chrono::milliseconds(300));
+        ASSERT_TRUE(qmtest::drainGlobalPool());   // the overtaken listing has ended and landed
         EXPECT_FALSE(mixed);
         EXPECT_EQ(browser.items().size(), 5);
         EXPECT_EQ(browser.visibleCount(), 5);
@@ -221,7 +221,7 @@ TEST(Listing, ReloadAfterOperations)
     // An operation elsewhere changes nothing; a rename here re-lists without touching the selection.
     const quint64 before = browser->adoptions();
     browser->reload({Kind::move, other, {{other + QStringLiteral("/x"), other + QStringLiteral("/y")}}});
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(browser->adoptions(), before);
     ASSERT_TRUE(QFile::rename(dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")));
     browser->reload({Kind::rename, std::nullopt, {{dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")}}});
@@ -263,7 +263,7 @@ TEST(Counts, SubfolderCountsPackageSizesAndLimits)
     settings.values.folderCountLimit = 0;
     browser->navigate(dir);
     settle(*browser);
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // any count that was asked for has landed
     for (const qm::FileItem& row : browser->visibleItems())
         EXPECT_FALSE(row.childCount) << row.name.toStdString();
 

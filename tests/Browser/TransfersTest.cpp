@@ -134,7 +134,7 @@ TEST(TrashRequest, ConfirmationBySize)
         if (c.pending)
             ASSERT_TRUE(qmtest::waitUntil([&] { return browser->hasPendingTrash(); }));
         else
-            qmtest::spin(std::chrono::milliseconds(50));
+            ASSERT_TRUE(qmtest::drainGlobalPool());   // the walk has ended and its answer landed
         EXPECT_EQ(browser->hasPendingTrash(), c.pending);
         EXPECT_EQ(browser->pendingTrashBytes(), c.bytes);
         EXPECT_EQ(jobsSince(before).size(), c.submitted ? 1 : 0);
@@ -181,7 +181,7 @@ TEST(TrashRequest, TextsAndASecondRequest)
     browser->requestTrash({dir + QStringLiteral("/huge")});
     browser->requestTrash({small});
     EXPECT_EQ(*browser->pendingTrash(), QStringList{small});
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // both walks have ended and their answers landed
     EXPECT_EQ(*browser->pendingTrash(), QStringList{small});
     EXPECT_FALSE(browser->pendingTrashBytes().has_value());
 

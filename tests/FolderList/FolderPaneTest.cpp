@@ -158,9 +158,12 @@ protected:
         qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 5s);
         QQuickItem* item = row(rowOf(name));
         ASSERT_NE(item, nullptr) << name.toStdString();
-        QTest::mouseClick(&window, Qt::LeftButton, mods, centre(item));
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20); // never a double click
+        // Never a double click with the click before, whatever the time between them: each lands
+        // farther from the last than the desktop's double-click distance.
+        const int away = 2 * QGuiApplication::styleHints()->mouseDoubleClickDistance() + 2;
+        QTest::mouseClick(&window, Qt::LeftButton, mods, centre(item) + QPoint(clicks++ % 2 ? away : -away, 0));
     }
+    int clicks = 0;
 
     void doubleClick(const QString& name)
     {
@@ -249,7 +252,7 @@ TEST_F(FolderPane, DropsMoveIntoAFolderAndUndoPutsThemBack)
     const int before = int(queue.history().size());
     EXPECT_TRUE(model()->drop({QUrl("http://x/y"), QUrl("file://otherhost/z")}, inbox, false));
     EXPECT_TRUE(model()->drop({QUrl::fromLocalFile(root + "/Inbox")}, inbox, false));
-    QTest::qWait(200);
+    // A drop submits its job before it returns: none now, and only the one below once that is done.
     EXPECT_EQ(queue.history().size(), before);
     EXPECT_FALSE(queue.hasActive());
     EXPECT_FALSE(model()->drop({QUrl::fromLocalFile(root + "/a.txt")}, rowOf("b.txt"), false)); // not a folder
@@ -258,6 +261,7 @@ TEST_F(FolderPane, DropsMoveIntoAFolderAndUndoPutsThemBack)
     ASSERT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/Inbox/a.txt") && QFile::exists(root + "/Inbox/b.txt"); }, 10s));
     EXPECT_FALSE(QFile::exists(root + "/a.txt"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !queue.hasActive(); }, 10s));
+    EXPECT_EQ(queue.history().size(), before + 1);
     ASSERT_TRUE(waitRows(3));
 
     click("c.txt"); // the list takes the keys

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 
@@ -33,6 +35,18 @@ void spin(std::chrono::milliseconds duration)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+bool drainGlobalPool(std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    do {
+        if (!pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
+            return false;
+        QCoreApplication::sendPostedEvents();
+    } while (pool->activeThreadCount() > 0 && !deadline.hasExpired());
+    return pool->activeThreadCount() == 0;
 }
 
 QString sandboxRoot()
