@@ -127,7 +127,7 @@ int runCase(const QString& folder, const QString& layout)
         QQuickItem* v = view();
         if (!v || !v->isVisible())
             return false;
-        if (layout == QLatin1String("grid")) {
+        if (v->metaObject()->indexOfMethod("cellAt(QVariant)") >= 0) {   // a grid of rows of cells
             QVariant cell;
             QMetaObject::invokeMethod(v, "cellAt", Q_RETURN_ARG(QVariant, cell), Q_ARG(QVariant, 0));
             return cell.value<QQuickItem*>() != nullptr;
@@ -191,7 +191,7 @@ int runCase(const QString& folder, const QString& layout)
     // may grow more later.
     int delegatesMade = 0;
     auto* content = flick->property("contentItem").value<QQuickItem*>();
-    const bool grid = layout == QLatin1String("grid");
+    const bool grid = flick->metaObject()->indexOfMethod("cellAt(QVariant)") >= 0;   // rows of cells
     const QList<QQuickItem*> initial = content->childItems();
     QSet<QQuickItem*> seen(initial.begin(), initial.end());
     const auto follow = [&](QQuickItem* row) {
