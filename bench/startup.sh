@@ -5,9 +5,9 @@
 #   window mapped     start to its first window being viewable (xdotool, the same probe for both)
 #   first row         start to the first frame holding a folder row (Quillmoor's own stamp,
 #                     QUILLMOOR_PRINT_STARTUP_TIMES=1; pcmanfm-qt gives no such stamp)
-#   idle CPU          CPU time of the process and its children from 10 s to 30 s after the start,
-#                     as a share of one core (user + system, /proc/<pid>/stat)
-#   memory at 10 s    resident memory of the process and its children 10 s after the start
+#   idle CPU          CPU time of the process and its children over 20 s from 10 s after the window
+#                     was mapped, as a share of one core (user + system, /proc/<pid>/stat)
+#   memory            resident memory of the process and its children 10 s after the window
 # Usage: bench/startup.sh [build folder (build)] [files (2000)] [runs (3)]
 # Needs xvfb-run, dbus-run-session, xdotool and pcmanfm-qt (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -35,15 +35,17 @@ if [ "${1:-}" = "--inner" ]; then
     fi
     sleep 0.02
   done
-  until [ $(( ($(date +%s%N) - start) / 1000000 )) -ge 10000 ]; do sleep 0.1; done
+  # Idle from 10 s after the window came (a loaded machine stretches the start itself).
+  settled=$(( (mapped < 0 ? 0 : mapped) + 10000 ))
+  until [ $(( ($(date +%s%N) - start) / 1000000 )) -ge $settled ]; do sleep 0.1; done
   rss=$(rsskb "$pid"); before=$(cputicks "$pid")
-  until [ $(( ($(date +%s%N) - start) / 1000000 )) -ge 30000 ]; do sleep 0.1; done
+  until [ $(( ($(date +%s%N) - start) / 1000000 )) -ge $((settled + 20000)) ]; do sleep 0.1; done
   after=$(cputicks "$pid")
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   row=$(sed -n 's/^quillmoor-startup: first-row \([0-9]*\).*/\1/p' "$log" | head -1)
   awk -v n="$name" -v m="$mapped" -v r="${row:--}" -v c=$((after - before)) -v t="$ticks" -v k="$rss" 'BEGIN {
-    printf "%-12s window mapped %6d ms   first row %6s ms   idle CPU %5.2f %% of a core   memory at 10 s %6.1f MiB\n",
+    printf "%-12s window mapped %6d ms   first row %6s ms   idle CPU %5.2f %% of a core   memory %6.1f MiB\n",
            n, m, r, 100 * c / t / 20, k / 1024 }'
   exit 0
 fi
@@ -54,7 +56,7 @@ files=${2:-2000}
 runs=${3:-3}
 quillmoor="$build/src/App/quillmoor"
 [ -x "$quillmoor" ] || { echo "no $quillmoor: build the quillmoor target first" >&2; exit 1; }
-for tool in xvfb-run dbus-run-session xdotool pcmanfm-qt; do
+for tool in xvfb-run dbus-run-session xdotool pcmanfm-qt plistutil; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
@@ -67,7 +69,20 @@ for run in $(seq 1 "$runs"); do
     mkdir -p "$home/folder" "$home/.config" "$home/.cache" "$home/.local/share" "$home/run"
     chmod 700 "$home/run"
     (cd "$home/folder" && seq -f "file %05g.txt" 1 "$files" | xargs -d '\n' touch)
-    if [ "$program" = quillmoor ]; then cmd=("$quillmoor"); else cmd=(pcmanfm-qt); fi
+    if [ "$program" = quillmoor ]; then
+      cmd=("$quillmoor")
+      # A user who has been through the first-run welcome (which would cover the folder) and opens
+      # folders, not the dashboard, at start. The storage index's first scan of the whole disk runs
+      # for minutes and shows its progress, so it is off unless BENCH_INDEXING=1: idle means idle.
+      mkdir -p "$home/.config/Quillmoor"
+      indexing=false; [ "${BENCH_INDEXING:-0}" = 1 ] && indexing=true
+      printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<plist version="1.0"><dict>' \
+        '<key>QVR.settings.firstLaunchCompleted</key><true/>' '<key>QVR.settings.openDashboard</key><false/>' \
+        "<key>QVR.settings.indexing</key><$indexing/>" '</dict></plist>' > "$home/defaults.xml"
+      plistutil -i "$home/defaults.xml" -o "$home/.config/Quillmoor/defaults.plist" -f bin
+    else
+      cmd=(pcmanfm-qt)
+    fi
     # A session bus of its own each (pcmanfm-qt will not start without one).
     env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
         XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 \

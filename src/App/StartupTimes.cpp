@@ -50,13 +50,30 @@ StartupTimes::StartupTimes(QQuickWindow* window) : QObject(window), m_window(win
     connect(window, &QQuickWindow::frameSwapped, this, &StartupTimes::frameShown, Qt::QueuedConnection);
 }
 
+namespace {
+// The visible item of that name under `under`, by the visual tree (items made by loaders need not be
+// QObject children of the window's content).
+QQuickItem* visibleItem(QQuickItem* under, const QString& name)
+{
+    for (QQuickItem* child : under->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = visibleItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 bool StartupTimes::rowShown() const
 {
     if (!m_window)
         return false;
     for (const char* name : {"fileList", "fileGrid"}) {
-        auto* view = m_window->contentItem()->findChild<QQuickItem*>(QString::fromLatin1(name));
-        if (!view || !view->isVisible())
+        QQuickItem* view = visibleItem(m_window->contentItem(), QString::fromLatin1(name));
+        if (!view)
             continue;
         QVariant cell;
         if (QByteArray(name) == "fileGrid")
