@@ -190,6 +190,7 @@ int runCase(const QString& folder, const QString& layout)
     // row or grid row is seen when it joins the view's content; a grid row brings its cells along and
     // may grow more later.
     int delegatesMade = 0;
+    std::vector<QMetaObject::Connection> watches;   // let go before the pane goes
     auto* content = flick->property("contentItem").value<QQuickItem*>();
     const bool grid = flick->metaObject()->indexOfMethod("cellAt(QVariant)") >= 0;   // rows of cells
     const QList<QQuickItem*> initial = content->childItems();
@@ -198,25 +199,25 @@ int runCase(const QString& folder, const QString& layout)
         auto cells = std::make_shared<QSet<QQuickItem*>>();
         for (QQuickItem* c : row->childItems())
             cells->insert(c);
-        QObject::connect(row, &QQuickItem::childrenChanged, row, [&delegatesMade, row, cells] {
+        watches.push_back(QObject::connect(row, &QQuickItem::childrenChanged, row, [&delegatesMade, row, cells] {
             for (QQuickItem* c : row->childItems())
                 if (!cells->contains(c)) {
                     cells->insert(c);
                     ++delegatesMade;
                 }
-        });
+        }));
         return int(cells->size()) - 1;   // its cells, less the Repeater
     };
     if (grid)
         for (QQuickItem* row : initial)
             follow(row);
-    QObject::connect(content, &QQuickItem::childrenChanged, content, [&] {
+    watches.push_back(QObject::connect(content, &QQuickItem::childrenChanged, content, [&] {
         for (QQuickItem* child : content->childItems())
             if (!seen.contains(child)) {
                 seen.insert(child);
                 delegatesMade += grid ? follow(child) : 1;
             }
-    });
+    }));
     int arrangedDuringScroll = 0;
     const QMetaObject::Connection arranged =
         QObject::connect(&browser, &Browser::visibleItemsChanged, [&] { ++arrangedDuringScroll; });
@@ -248,7 +249,8 @@ int runCase(const QString& folder, const QString& layout)
 
     QObject::disconnect(arranged);
     qmbench::report(QStringLiteral("arrangements while scrolling"), arrangedDuringScroll, QString());
-    QObject::disconnect(content, &QQuickItem::childrenChanged, nullptr, nullptr);
+    for (const QMetaObject::Connection& c : watches)
+        QObject::disconnect(c);
     qmbench::report(QStringLiteral("delegates made while scrolling"), delegatesMade, QString());
     qmbench::report(QStringLiteral("memory after scrolling"), currentRss() / 1e6, QStringLiteral("MB"));
     {

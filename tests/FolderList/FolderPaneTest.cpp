@@ -346,6 +346,7 @@ TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
 
     // Every cell made from here on: a row brings its cells when it is made, and a row may grow one.
     int made = 0;
+    std::vector<QMetaObject::Connection> watches;   // let go before the pane goes
     auto* content = grid->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(content, nullptr);
     const QList<QQuickItem*> initialRows = content->childItems();
@@ -354,24 +355,24 @@ TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
         auto cells = std::make_shared<QSet<QQuickItem*>>();
         for (QQuickItem* c : rowItem->childItems())
             cells->insert(c);
-        QObject::connect(rowItem, &QQuickItem::childrenChanged, rowItem, [&made, rowItem, cells] {
+        watches.push_back(QObject::connect(rowItem, &QQuickItem::childrenChanged, rowItem, [&made, rowItem, cells] {
             for (QQuickItem* c : rowItem->childItems())
                 if (!cells->contains(c)) {
                     cells->insert(c);
                     ++made;
                 }
-        });
+        }));
         return int(cells->size());
     };
     for (QQuickItem* r : rowsSeen)
         watchRow(r);
-    QObject::connect(content, &QQuickItem::childrenChanged, content, [&] {
+    watches.push_back(QObject::connect(content, &QQuickItem::childrenChanged, content, [&] {
         for (QQuickItem* r : content->childItems())
             if (!rowsSeen.contains(r)) {
                 rowsSeen.insert(r);
                 made += watchRow(r) - 1; // the Repeater is a child too
             }
-    });
+    }));
 
     const int columns = grid->property("columnCount").toInt();
     ASSERT_GT(columns, 1);
@@ -381,6 +382,8 @@ TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
         QCoreApplication::processEvents();
         ++steps;
     }
+    for (const QMetaObject::Connection& c : watches)
+        QObject::disconnect(c);
     ASSERT_TRUE(grid->property("atYEnd").toBool());
     const int rowsOfItems = (3000 + columns - 1) / columns;
     EXPECT_GT(steps, 20);
