@@ -82,6 +82,19 @@ protected:
         window->show();
         ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 5s));
     }
+    // The top bar over an index with a dashboard (so the ticker has facts), the light at full strength.
+    void openTopBar(std::unique_ptr<StorageIndex>& index)
+    {
+        index = makeIndex();
+        index->refreshVolumes(ReadingKind::daily);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return index->hasVolumeReading(); }, 5s));
+        index->rebuildDerived();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return index->derived().dashboard != nullptr; }, 20s));
+        ChromeSources::setIndex(index.get());
+        AppSettings::shared().setTopBarWashEnabled(true);
+        AppSettings::shared().setTopBarWashBrightness(100);
+        open("TopBar { anchors.fill: parent }", {900, 44});
+    }
     template<typename T>
     T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QImage shot(const QString& name)
@@ -102,16 +115,10 @@ protected:
 
 TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
 {
-    auto index = makeIndex();
-    index->refreshVolumes(ReadingKind::daily);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return index->hasVolumeReading(); }, 5s));
-    index->rebuildDerived();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return index->derived().dashboard != nullptr; }, 20s));
-    ChromeSources::setIndex(index.get());
-    AppSettings::shared().setTopBarWashEnabled(true);
-    AppSettings::shared().setTopBarWashBrightness(100);
-
-    open("TopBar { anchors.fill: parent }", {900, 44});
+    std::unique_ptr<StorageIndex> index;
+    openTopBar(index);
+    if (HasFatalFailure())
+        return;
     auto* ticker = find<QQuickItem>("topBarTicker");
     auto* light = find<QQuickItem>("ambienceLayer");
     ASSERT_TRUE(ticker && light);
@@ -156,16 +163,10 @@ TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
 // wander), the facts drift by once and come to rest, and nothing moves while the window is hidden.
 TEST_F(FrameViews, TopBarAtRestDrawsNothing)
 {
-    auto index = makeIndex();
-    index->refreshVolumes(ReadingKind::daily);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return index->hasVolumeReading(); }, 5s));
-    index->rebuildDerived();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return index->derived().dashboard != nullptr; }, 20s));
-    ChromeSources::setIndex(index.get());
-    AppSettings::shared().setTopBarWashEnabled(true);
-    AppSettings::shared().setTopBarWashBrightness(100);
-
-    open("TopBar { anchors.fill: parent }", {900, 44});
+    std::unique_ptr<StorageIndex> index;
+    openTopBar(index);
+    if (HasFatalFailure())
+        return;
     auto* ticker = find<QQuickItem>("topBarTicker");
     auto* light = find<QQuickItem>("ambienceLayer");
     ASSERT_TRUE(ticker && light);
