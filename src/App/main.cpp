@@ -4,6 +4,7 @@
 #include "App/LaunchIntent.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
+#include "App/StartupTimes.h"
 #include "App/TerminationSignals.h"
 #include "Core/Settings/LegacyMigration.h"
 #include "Core/Sources/DashboardCardMigration.h"
@@ -114,6 +115,7 @@ int main(int argc, char* argv[])
     qm::TerminationSignals terminationSignals([&delegate] { delegate.terminateNow(); });
     if (!delegate.launch(arguments, workingFolder))
         return 1;
+    qm::StartupTimes::watchIfRequested(delegate.mainWindow());
     const int status = app.exec();
 
     single.stop();
