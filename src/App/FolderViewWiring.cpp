@@ -29,6 +29,7 @@ void wireFolderViewServices(FolderViewServices& s)
         request.message = question.title;
         request.information = question.message;
         request.buttons = {question.acceptLabel, QCoreApplication::translate("FolderView", "Cancel")};
+        request.destructive = question.destructive;
         PromptQueue::shared().ask(request, [accepted](const PromptAnswer& answer) {
             if (answer.button == 0 && accepted)
                 accepted();
@@ -67,14 +68,8 @@ void wireFolderViewServices(FolderViewServices& s)
     s.createCollection = [](const QString& name) -> std::optional<QString> {
         return idText(CollectionStore::shared().create(name).id);
     };
-    s.removeFromCollection = [](const QStringList& paths) {
-        const auto shown = Browser::shared().activeCollection();
-        if (!shown)
-            return;
-        const QUuid id = QUuid::fromString(*shown);
-        for (const QString& path : paths)
-            CollectionStore::shared().remove(path, id);
-    };
+    // Out of the shown collection, and off the screen: the browser lists the collection again.
+    s.removeFromCollection = [](const QStringList& paths) { Browser::shared().removeFromCollection(paths); };
 }
 
 } // namespace qm

@@ -107,7 +107,7 @@ QList<MenuEntry> FileContextMenu::entries(const FileItem& item) const
     if (item.kind.isPlayable() && m_services.play)
         out.append(entry(play, tr("Play")));
     out.append(entry(open, directory ? tr("Open Folder") : tr("Open in Default App")));
-    out.append(entry(quickLook, tr("Quick Look")));
+    out.append(entry(quickLook, tr("Preview")));
     if (m_services.isFavorite && m_services.toggleFavorite)
         out.append(entry(favorite, m_services.isFavorite(item.path) ? tr("Remove from Favorites")
                                                                      : tr("Add to Favorites")));

@@ -39,6 +39,12 @@ Item {
         context: Qt.WindowShortcut
         onActivated: toolbar.beginEdit()
     }
+    // Ctrl+F puts the keyboard in the search field.
+    Shortcut {
+        sequence: StandardKey.Find
+        context: Qt.WindowShortcut
+        onActivated: search.focusField()
+    }
 
     Row {
         id: leading

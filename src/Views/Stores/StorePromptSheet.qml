@@ -10,6 +10,7 @@ Item {
     property var prompts: StorePrompts
     readonly property bool pending: prompts ? prompts.pending : false
     property bool suppressed: false
+    readonly property bool keyboardLayer: true   // the folder's rows never take the keys from it
 
     anchors.fill: parent
     visible: pending
@@ -164,6 +165,7 @@ Item {
                             id: primary
                             PrimaryButton {
                                 objectName: "promptButton0"
+                                destructive: overlay.prompts.destructive
                                 text: modelData
                                 horizontalPadding: 18
                                 onClicked: overlay.answer(index)
