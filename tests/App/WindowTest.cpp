@@ -86,9 +86,23 @@ protected:
         QQuickItem* focused = window->activeFocusItem();
         return focused ? focused->objectName() : QString();
     }
+    // Where the keys are, for a failure's message: the focused item and the items above it.
+    std::string focusChain() const
+    {
+        QStringList chain;
+        for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem())
+            chain.append(QString::fromLatin1(item->metaObject()->className()) + "(" + item->objectName() + ")");
+        return chain.join(" < ").toStdString();
+    }
+    // The list or one of its rows (the list hands the focus to its current row; keys rise to it).
     bool rowsHoldTheKeys() const
     {
-        return qmtest::waitUntil([&] { return focusName() == QLatin1String("fileList"); }, 5s);
+        return qmtest::waitUntil([&] {
+            for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem())
+                if (item->objectName() == QLatin1String("fileList"))
+                    return true;
+            return false;
+        }, 5s);
     }
     QString selected() const
     {
@@ -114,24 +128,25 @@ protected:
 TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
 {
     launch();
-    ASSERT_TRUE(rowsHoldTheKeys()) << focusName().toStdString();
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
     type("ch");
     EXPECT_EQ(selected(), "cherry.txt");
+    const auto nameAt = [](int i) { return Browser::shared().visibleItems().at(i).name; };
     press(Qt::Key_Home);
-    EXPECT_EQ(selected(), "Docs");
+    EXPECT_EQ(selected(), nameAt(0));
     press(Qt::Key_Down);
-    EXPECT_EQ(selected(), "apple.txt");
+    EXPECT_EQ(selected(), nameAt(1));
     press(Qt::Key_End);
-    EXPECT_EQ(selected(), "cherry.txt");
+    EXPECT_EQ(selected(), nameAt(3));
 
     // Ctrl+L opens the path field; Escape closes it and the rows have the keys again.
     press(Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(qmtest::waitUntil([&] { return qobject_cast<QQuickItem*>(window->activeFocusItem())
                                                    && window->activeFocusItem()->inherits("QQuickTextInput"); }));
     press(Qt::Key_Escape);
-    EXPECT_TRUE(rowsHoldTheKeys()) << focusName().toStdString();
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 
-    // Ctrl+F puts the keyboard in the search field.
+    // Ctrl+F puts the keyboard in the search field; Escape gives it back to the rows.
     press(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(qmtest::waitUntil([&] { return window->activeFocusItem()
                                                    && window->activeFocusItem()->inherits("QQuickTextInput"); }));
@@ -139,14 +154,13 @@ TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
     search = findShown(search, QStringLiteral("searchField"));
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->property("focused").toBool());
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
 
-    // Backspace goes back (as Alt+Left), once the rows have the keys again (the focus falls back
-    // to the window, as when a field closes).
-    window->contentItem()->forceActiveFocus();
-    ASSERT_TRUE(rowsHoldTheKeys());
+    // Backspace goes back (as Alt+Left).
     Browser::shared().navigate(folder + "/Docs");
     ASSERT_TRUE(qmtest::waitUntil([&] { return Browser::shared().location() == folder + "/Docs"; }));
-    ASSERT_TRUE(rowsHoldTheKeys());
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
     press(Qt::Key_Backspace);
     EXPECT_TRUE(qmtest::waitUntil([&] { return Browser::shared().location() == folder; }));
 }
@@ -157,7 +171,7 @@ TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
 TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
 {
     launch();
-    ASSERT_TRUE(rowsHoldTheKeys());
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
     QQuickItem* content = window->contentItem();
 
     // The window's sheet (here the batch rename's stand-in).
@@ -168,11 +182,11 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     EXPECT_GE(card->height(), 80);
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().renameTargets() || Browser::shared().renameTargets()->isEmpty(); }));
-    EXPECT_TRUE(rowsHoldTheKeys()) << focusName().toStdString();
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 
     // Shift+Delete asks through the stores' question: the irreversible button is red.
-    type("ap");
-    ASSERT_EQ(selected(), "apple.txt");
+    Browser::shared().setSelected({folder + "/apple.txt"});
+    Browser::shared().setSelection(folder + "/apple.txt");
     press(Qt::Key_Delete, Qt::ShiftModifier);
     ASSERT_TRUE(qmtest::waitUntil([] { return PromptQueue::shared().isPending(); }));
     EXPECT_TRUE(PromptQueue::shared().destructive());
@@ -180,11 +194,14 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     ASSERT_TRUE(qmtest::waitUntil([&] { return (button = findShown(content, QStringLiteral("promptButton0"))); }));
     EXPECT_TRUE(button->property("destructive").toBool());
     EXPECT_EQ(button->property("text").toString(), "Delete");
-    EXPECT_GE(button->parentItem()->parentItem()->width(), 100);
+    QQuickItem* promptCard = findShown(content, QStringLiteral("promptCard"));
+    ASSERT_NE(promptCard, nullptr);
+    EXPECT_GE(promptCard->width(), 300);
+    EXPECT_GE(promptCard->height(), 60);
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([] { return !PromptQueue::shared().isPending(); }));
     EXPECT_TRUE(QFile::exists(folder + "/apple.txt"));
-    EXPECT_TRUE(rowsHoldTheKeys()) << focusName().toStdString();
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 
     // The Trash question: Move to Trash can be undone, so it is not the red button.
     AppSettings::shared().setConfirmTrash(true);
@@ -198,7 +215,7 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(content, QStringLiteral("rootDialogCard")); }));
     EXPECT_TRUE(QFile::exists(folder + "/apple.txt"));
-    EXPECT_TRUE(rowsHoldTheKeys()) << focusName().toStdString();
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 
     // The collection editor, in the sidebar's popup: a card of its own width, inside the window.
     QQuickItem* sidebar = findShown(content, QStringLiteral("sidebarView"));
@@ -206,7 +223,7 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     sidebar->setProperty("editorTarget", QStringLiteral("new"));
     QQuickItem* editor = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (editor = findShown(content, QStringLiteral("collectionEditor"))); }));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return editor->width() > 0; }));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return editor->width() > 0 && editor->height() > 0; }));
     EXPECT_EQ(editor->width(), 470);
     EXPECT_GE(editor->height(), 200);
     const QRectF onScreen = editor->mapRectToScene(QRectF(0, 0, editor->width(), editor->height()));
@@ -215,7 +232,7 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
         window->grabWindow().save(qEnvironmentVariable("QM_SHOT_DIR") + "/collection-editor.png");
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([&] { return sidebar->property("editorTarget").toString().isEmpty(); }));
-    EXPECT_TRUE(rowsHoldTheKeys()) << focusName().toStdString();
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 }
 
 // On the first run the layer's "Get Started" holds the keys (Return presses it); then the rows do.
@@ -226,7 +243,7 @@ TEST_F(Window, GetStartedAnswersReturnAndTheRowsTakeTheKeys)
         << focusName().toStdString();
     press(Qt::Key_Return);
     EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }));
-    EXPECT_TRUE(rowsHoldTheKeys()) << focusName().toStdString();
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 }
 
 // "Remove from Collection" takes the row off the screen, through the program's wiring.

@@ -232,7 +232,7 @@ Item {
                         text: row.pane.renameError
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11.5
+                        font.pixelSize: 11
                         color: Theme.textPrimary
                     }
                 }

@@ -29,7 +29,7 @@ Item {
     FileContextMenu { id: fileMenu }
     // Drags out of the rows and cells carry the drag badge as their picture.
     DragStarter {
-        id: dragStarter
+        id: paneDragStarter
         floatingColor: Theme.floating
         textColor: Theme.textPrimary
         edgeColor: Theme.firmEdgeStrong
@@ -141,8 +141,14 @@ Item {
         target: paneRoot.paneModel
         function onLocationChanged() { Qt.callLater(paneRoot.claimForPlace) }
     }
-    onActiveViewChanged: Qt.callLater(paneRoot.claimForPlace)
-    onShowsRowsChanged: Qt.callLater(paneRoot.claimForPlace)
+    onActiveViewChanged: {
+        Qt.callLater(paneRoot.claimForPlace)
+        Qt.callLater(paneRoot.reportBand)
+    }
+    onShowsRowsChanged: {
+        Qt.callLater(paneRoot.claimForPlace)
+        Qt.callLater(paneRoot.reportBand)
+    }
     onEnabledChanged: Qt.callLater(paneRoot.claimBack)
     onVisibleChanged: Qt.callLater(paneRoot.claimBack)
     Component.onCompleted: Qt.callLater(paneRoot.claimForPlace)
@@ -192,8 +198,6 @@ Item {
             last = view.count - 1 // below the last row
         ListViewport.update(first, last, view.count)
     }
-    onActiveViewChanged: Qt.callLater(paneRoot.reportBand)
-    onShowsRowsChanged: Qt.callLater(paneRoot.reportBand)
 
     function routeKey(event) {
         if (event.key === Qt.Key_Z && event.modifiers === Qt.ControlModifier) {
@@ -263,7 +267,7 @@ Item {
                 pane: paneRoot.paneModel
                 columns: rowColumns
                 contextMenu: fileMenu
-                dragStarter: dragStarter
+                dragStarter: paneDragStarter
             }
             MouseArea {
                 anchors.fill: parent
@@ -307,7 +311,7 @@ Item {
                 height: grid.cellHeight
                 pane: paneRoot.paneModel
                 contextMenu: fileMenu
-                dragStarter: dragStarter
+                dragStarter: paneDragStarter
             }
             MouseArea {
                 anchors.fill: parent

@@ -18,8 +18,12 @@ Item {
     // Every new request on screen starts with the box cleared and the field filled.
     function present() {
         suppressed = false
-        if (!pending)
+        if (!pending) {
+            // The answered question gives the keys up (the folder's rows take them back).
+            field.focus = false
+            card.focus = false
             return
+        }
         field.text = prompts.initialText
         if (prompts.hasTextField)
             field.forceActiveFocus()
@@ -46,6 +50,7 @@ Item {
 
     FocusScope {
         id: card
+        objectName: "promptCard"
         anchors.centerIn: parent
         width: 380
         height: content.implicitHeight + 40
