@@ -21,8 +21,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
-  # benchmarks compare against these
-  ncdu gdu imagemagick
+  # benchmarks compare against these; bench/startup.sh runs both windows under Xvfb
+  ncdu gdu imagemagick pcmanfm-qt xvfb xauth xdotool dbus-daemon
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "App/ShellActions.h"
 #include "App/Updater.h"
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/FileActions.h"
 #include "Views/Shell/Support.h"
 
 #include <QApplication>
@@ -129,8 +130,8 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     actions.openSettings = [this] { showSettingsWindow(); };
     actions.quit = [this] { requestQuit(); };
     actions.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    actions.copyFiles = [](const QStringList& paths) { Browser::copyToPasteboard(paths, false); };
-    actions.cutFiles = [](const QStringList& paths) { Browser::copyToPasteboard(paths, true); };
+    actions.copyFiles = [](const QStringList& paths) { FileActions::shared().copy(paths); };
+    actions.cutFiles = [](const QStringList& paths) { FileActions::shared().cut(paths); };
     m_commands = std::make_unique<MenuCommands>(m_services, std::move(actions));
     connect(&m_model, &MainWindowModel::changed, m_commands.get(), &MenuCommands::refresh);
 
@@ -276,6 +277,7 @@ bool AppDelegate::launch(const QStringList& arguments, const QString& workingFol
     call(m_services.startSettingsSync);
     Updater::shared();
     call(m_services.startTrashAutoEmptying);
+    call(m_services.sweepTransferLeftovers);
 
     // 4: the launch arguments.
     const LaunchArguments args = LaunchArguments::parse(arguments, workingFolder, QDir::homePath());

@@ -1,12 +1,11 @@
 #include "App/AppDelegate.h"
 #include "App/AppInfo.h"
-#include "App/FolderViewWiring.h"
 #include "App/AppLanguage.h"
 #include "App/LaunchIntent.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
+#include "App/StartupTimes.h"
 #include "App/TerminationSignals.h"
-#include "Core/FolderView/FolderViewServices.h"
 #include "Core/Settings/LegacyMigration.h"
 #include "Core/Sources/DashboardCardMigration.h"
 #include "Platform/NativePath.h"
@@ -102,6 +101,10 @@ int main(int argc, char* argv[])
         if (!qm::SingleInstance::someoneListens(single.path()))
             break;
     }
+    if (single.pathInTheWay()) {
+        explain(single.error());
+        return 1;
+    }
     if (!single.isListening() && qm::SingleInstance::someoneListens(single.path())) {
         explain(QStringLiteral("Quillmoor is already running and did not take the request"));
         return 1;
@@ -114,12 +117,12 @@ int main(int argc, char* argv[])
 
     qm::AppLanguage::applyAtStart(app);
 
-    qm::wireFolderViewServices(qm::FolderViewServices::shared());
-    qm::AppDelegate delegate(qm::makeShellServices());
+    qm::AppDelegate delegate(qm::wireApplication());
     QObject::connect(&single, &qm::SingleInstance::received, &delegate, &qm::AppDelegate::handleOpenRequest);
     qm::TerminationSignals terminationSignals([&delegate] { delegate.terminateNow(); });
     if (!delegate.launch(arguments, workingFolder))
         return 1;
+    qm::StartupTimes::watchIfRequested(delegate.mainWindow());
     const int status = app.exec();
 
     single.stop();

@@ -32,6 +32,7 @@ ApplicationWindow {
     RootView {
         id: rootView
         anchors.fill: parent
+        onSettingsRequested: shellCommands.trigger("settings")
         browser: windowBrowser
         showStorage: mainModel.showStorage
         showDuplicates: mainModel.showDuplicates

@@ -2,6 +2,7 @@
 #include "Core/Browser/FolderMeasure.h"
 #include "Core/Browser/FolderReader.h"
 #include "Platform/NativePath.h"
+#include "Platform/TransferLeftovers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -177,7 +178,7 @@ TEST(Listing, NavigatingAwayNeverMixesFolders)
         armed = true;
         browser.navigate(small);
         settle(browser);
-        qmtest::spin(std::chrono::milliseconds(300));
+        ASSERT_TRUE(qmtest::drainGlobalPool());   // the overtaken listing has ended and landed
         EXPECT_FALSE(mixed);
         EXPECT_EQ(browser.items().size(), 5);
         EXPECT_EQ(browser.visibleCount(), 5);
@@ -220,7 +221,7 @@ TEST(Listing, ReloadAfterOperations)
     // An operation elsewhere changes nothing; a rename here re-lists and selects the new name.
     const quint64 before = browser->adoptions();
     browser->reload({Kind::move, other, {{other + QStringLiteral("/x"), other + QStringLiteral("/y")}}});
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(browser->adoptions(), before);
     ASSERT_TRUE(QFile::rename(dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")));
     browser->reload({Kind::rename, std::nullopt, {{dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")}}});
@@ -301,7 +302,7 @@ TEST(Counts, SubfolderCountsPackageSizesAndLimits)
     settings.values.folderCountLimit = 0;
     browser->navigate(dir);
     settle(*browser);
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // any count that was asked for has landed
     for (const qm::FileItem& row : browser->visibleItems())
         EXPECT_FALSE(row.childCount) << row.name.toStdString();
 
@@ -375,4 +376,26 @@ TEST(Listing, NamesThatAreNotUtf8KeepTheirBytes)
         std::sort(paths.begin(), paths.end());
         EXPECT_EQ(paths, c.expected);
     }
+}
+
+TEST(Listing, ADeadCopysTemporaryIsLeftOutAndSweptALiveOneStays)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("sweep"));
+    const qm::TransferLeftovers::Writer self = qm::TransferLeftovers::self();
+    const QByteArray dead = qm::TransferLeftovers::temporaryName({self.boot, self.pid, self.started + 1});
+    const QByteArray live = qm::TransferLeftovers::temporaryName(self);
+    const QByteArray native = qm::NativePath::encode(dir);
+    ASSERT_TRUE(qmtest::writeFile(qm::NativePath::decode(native + '/' + dead + "/part/of/a/tree.bin"), "dead"));
+    ASSERT_TRUE(qmtest::writeFile(qm::NativePath::decode(native + '/' + live), "live"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/.hidden"), "h"));
+
+    TestSettings settings;
+    settings.values.showHiddenFiles = true;
+    Browser browser(dir, settings.source());
+    ASSERT_TRUE(settle(browser));
+    EXPECT_EQ(names(browser.items()), (QStringList{QStringLiteral(".hidden"), QString::fromLatin1(live)}));
+    struct stat st;
+    EXPECT_TRUE(qmtest::waitUntil([&] { return ::lstat((native + '/' + dead).constData(), &st) != 0; }))
+        << "the dead run's tree is removed after the listing";
+    EXPECT_EQ(::lstat((native + '/' + live).constData(), &st), 0);
 }

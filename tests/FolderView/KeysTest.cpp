@@ -70,10 +70,12 @@ TEST_F(Keys, ArrowsMoveAndModifiersPassOn)
 
 TEST_F(Keys, FileManagerHabits)
 {
-    QStringList trashed, deleted;
+    QStringList asked;
     int pathEdits = 0;
-    services.requestTrash = [&](const QStringList& paths) { trashed = paths; };
-    services.requestDelete = [&](const QStringList& paths) { deleted = paths; };
+    // The Trash question waits in the browser; deleting for good asks through the services.
+    settings.values.confirmTrash = true;
+    settings.values.trashWarnMB = 0;
+    services.confirm = [&](const qm::Confirmation& question, std::function<void()>) { asked << question.title; };
     services.editPath = [&] { ++pathEdits; };
 
     press("B");
@@ -82,10 +84,12 @@ TEST_F(Keys, FileManagerHabits)
     EXPECT_TRUE(key(Qt::Key_F2));
     EXPECT_EQ(browser->renameTargets().value_or(QStringList()), (QStringList{id("B"), id("C")}));
     EXPECT_TRUE(key(Qt::Key_Delete));
-    EXPECT_EQ(trashed, (QStringList{id("B"), id("C")}));
-    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_EQ(browser->pendingTrash().value_or(QStringList()), (QStringList{id("B"), id("C")}));
+    EXPECT_TRUE(asked.isEmpty());
+    browser->cancelPendingTrash();
     EXPECT_TRUE(key(Qt::Key_Delete, Qt::ShiftModifier));
-    EXPECT_EQ(deleted, (QStringList{id("B"), id("C")}));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Delete 2 items permanently?")});
+    EXPECT_FALSE(browser->hasPendingTrash());
     EXPECT_TRUE(key(Qt::Key_L, Qt::ControlModifier));
     EXPECT_EQ(pathEdits, 1);
     EXPECT_TRUE(key(Qt::Key_A, Qt::ControlModifier));

@@ -16,6 +16,11 @@ bool waitUntil(const std::function<bool()>& condition,
 // Spins the event loop for `duration`, letting timers and queued calls run.
 void spin(std::chrono::milliseconds duration);
 
+// Waits until the global thread pool has no task running and every result its tasks posted to the
+// main thread has been delivered (a delivered result may start more work: that is waited for too).
+// The sync point for "a stale result, when it lands, changes nothing". Timers are not waited for.
+bool drainGlobalPool(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // The per-process sandbox that HOME and the XDG folders point into.
 QString sandboxRoot();
 
@@ -24,6 +29,8 @@ QString makeTempDir(const QString& hint = QStringLiteral("t"));
 
 // Writes `bytes` to `path`, creating parent folders; returns success.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// The whole file's bytes (empty when it cannot be read).
+QByteArray readFileBytes(const QString& path);
 
 // While it lives, files this process writes hold at most `bytes` (root too): a longer write is cut
 // short or fails with EFBIG, as on a full disk, instead of raising SIGXFSZ. Skip when !isSet().

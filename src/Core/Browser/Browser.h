@@ -54,9 +54,6 @@ class Browser : public QObject {
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY historyChanged)
     Q_PROPERTY(QStringList breadcrumbs READ breadcrumbs NOTIFY locationChanged)
     Q_PROPERTY(bool canReceiveFiles READ canReceiveFiles NOTIFY canReceiveFilesChanged)
-    Q_PROPERTY(bool hasPendingTrash READ hasPendingTrash NOTIFY pendingTrashChanged)
-    Q_PROPERTY(QString trashTitle READ trashTitle NOTIFY pendingTrashChanged)
-    Q_PROPERTY(QString trashMessage READ trashMessage NOTIFY pendingTrashChanged)
     Q_PROPERTY(QStringList favorites READ favorites NOTIFY favoritesChanged)
 
 public:
@@ -267,14 +264,14 @@ public:
     // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
     Q_INVOKABLE void confirmPendingTrash();
     Q_INVOKABLE void cancelPendingTrash() { setPendingTrash(std::nullopt); }
-    QString trashTitle() const;
-    QString trashMessage() const;
     // Whether the window can take files into its shown folder (not favourites, dashboard, collection).
     bool canReceiveFiles() const;
     // Puts files on the clipboard for copying or cutting.
     static void copyToPasteboard(const QStringList& paths, bool cut);
     // Copies the clipboard's files into `into` (none: the shown folder, when it can receive files);
-    // moves them when `moving` or when another program (or this one) cut them.
+    // moves them when `moving` or when another program (or this one) cut them. The clipboard is
+    // parsed off the main thread; the jobs are submitted, or the notice raised for a clipboard too
+    // large to read, when it ends (pasteEnded).
     void paste(bool moving, const std::optional<QString>& into = std::nullopt);
     // Dropped files into `folder`: copies and moves for the operation queue. `copyModifier` none:
     // the drop collector's captured state, else the keyboard's now.
@@ -360,6 +357,8 @@ Q_SIGNALS:
     void deviceSpaceChanged(const QString& placeId);
     // An eject failed: `message` is the alert's title ("Could not eject “name”"), `detail` the reason.
     void ejectFailed(const QString& message, const QString& detail);
+    // A paste request was handled: its jobs are in the queue, or it had nothing to paste.
+    void pasteEnded();
 
 private:
     struct ListingRun;

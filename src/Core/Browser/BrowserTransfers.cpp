@@ -76,22 +76,19 @@ void Browser::requestTrash(const QStringList& paths)
         }
         if (quick.needsWalk) {
             QPointer<Browser> self(this);
-            std::weak_ptr<Mailbox> mailbox = m_mailbox;
-            QThreadPool::globalInstance()->start([self, mailbox, paths, threshold, request] {
-                const qint64 bytes = TrashPolicy::size(paths, threshold);
-                if (const auto box = mailbox.lock())
-                    box->post([self, paths, threshold, request, bytes] {
-                        if (!self || self->m_trashRequests != request)
-                            return;
-                        if (bytes >= threshold) {
-                            self->setPendingTrashBytes(bytes);
-                            storeObserved(self.data(), self->m_pendingTrash, std::optional<QStringList>(paths),
-                                          &Browser::pendingTrashChanged);
-                        } else {
-                            self->trashBelowThreshold(paths);
-                        }
-                    });
-            });
+            Mailbox::runThenPost<qint64>(
+                *QThreadPool::globalInstance(), m_mailbox, [paths, threshold] { return TrashPolicy::size(paths, threshold); },
+                [self, paths, threshold, request](qint64 bytes) {
+                    if (!self || self->m_trashRequests != request)
+                        return;
+                    if (bytes >= threshold) {
+                        self->setPendingTrashBytes(bytes);
+                        storeObserved(self.data(), self->m_pendingTrash, std::optional<QStringList>(paths),
+                                      &Browser::pendingTrashChanged);
+                    } else {
+                        self->trashBelowThreshold(paths);
+                    }
+                });
             return;
         }
     }
@@ -106,39 +103,39 @@ void Browser::confirmPendingTrash()
     setPendingTrash(std::nullopt);
 }
 
-QString Browser::trashTitle() const
-{
-    if (!m_pendingTrash)
-        return {};
-    if (m_pendingTrash->size() == 1)
-        return tr("Move \u201C%1\u201D to the Trash?").arg(QFileInfo(m_pendingTrash->first()).fileName());
-    return tr("Move %1 items to the Trash?").arg(m_pendingTrash->size());
-}
-
-QString Browser::trashMessage() const
-{
-    if (!m_pendingTrash)
-        return {};
-    QString message;
-    if (m_pendingTrashBytes)
-        message = tr("These add up to %1. ").arg(ByteFormat::string(*m_pendingTrashBytes));
-    if (m_activeCollection)
-        message += tr("They go to the Trash, where you can restore them. This takes them off this computer, not out of "
-                      "the collection \u2014 \u201CRemove from Collection\u201D does that.");
-    else if (m_isFavoritesView)
-        message += tr("They go to the Trash, where you can restore them. This takes them off this computer, not out of "
-                      "Favorites \u2014 the heart on the row does that.");
-    else
-        message += tr("They go to the Trash, where you can restore them. Nothing is deleted outright.");
-    return message;
-}
-
 bool Browser::canReceiveFiles() const { return !m_isFavoritesView && !m_showStorage && !m_activeCollection; }
 
 void Browser::copyToPasteboard(const QStringList& paths, bool cut)
 {
     FilePasteboard::write(paths, cut ? FilePasteboard::Mode::cut : FilePasteboard::Mode::copy);
 }
+
+namespace {
+
+// What a paste becomes once the clipboard's bytes are parsed and its items looked for on disk.
+struct PastePlan {
+    QStringList paths;
+    bool move = false;
+    bool tooLarge = false;
+};
+
+PastePlan planPaste(const FilePasteboard::Snapshot& clip, bool moving, const QString& destination)
+{
+    PastePlan plan;
+    const FilePasteboard::Contents contents = FilePasteboard::parse(clip);
+    plan.tooLarge = contents.tooLarge;
+    // Existence is asked of the name's own bytes: a name that is not UTF-8 is an item like any other.
+    for (const QString& path : contents.paths)
+        if (FileOperationQueue::itemExists(path))
+            plan.paths.append(path);
+    // Files another program (or this one) cut are moved, as every Linux file manager does.
+    plan.move = moving || contents.mode == FilePasteboard::Mode::cut;
+    if (plan.move)
+        plan.paths = DropPlan::notAlreadyIn(plan.paths, destination);
+    return plan;
+}
+
+} // namespace
 
 void Browser::paste(bool moving, const std::optional<QString>& into)
 {
@@ -147,23 +144,28 @@ void Browser::paste(bool moving, const std::optional<QString>& into)
         destination = *into;
     else if (canReceiveFiles())
         destination = m_location;
-    else
+    if (destination.isEmpty()) {
+        Q_EMIT pasteEnded();
         return;
+    }
 
-    const FilePasteboard::Contents contents = FilePasteboard::contents();
-    QStringList paths;
-    for (const QString& path : contents.paths)
-        if (QFileInfo::exists(path))
-            paths.append(path);
-    // Files another program (or this one) cut are moved, as every Linux file manager does.
-    const bool move = moving || contents.mode == FilePasteboard::Mode::cut;
-    if (move)
-        paths = DropPlan::notAlreadyIn(paths, destination);
-    if (paths.isEmpty())
-        return;
-    FileOperationQueue::shared().submit(move ? FileOperationKind::move : FileOperationKind::copy, paths, destination);
-    if (move)
-        FilePasteboard::clear();
+    // Only the bytes are taken here; parsing a long list and looking at the disk happen on a
+    // worker, and the jobs are submitted when the plan comes back.
+    const FilePasteboard::Snapshot clip = FilePasteboard::snapshot();
+    Mailbox::runThenPost<PastePlan>(
+        *QThreadPool::globalInstance(), m_mailbox, [clip, moving, destination] { return planPaste(clip, moving, destination); },
+        [this, destination, generation = clip.generation](PastePlan plan) {
+            if (plan.tooLarge) {
+                FileOperationQueue::shared().setNotice(
+                    OperationNotice::make(tr("Nothing was pasted"), {FilePasteboard::tooLargeText()}));
+            } else if (!plan.paths.isEmpty()) {
+                FileOperationQueue::shared().submit(plan.move ? FileOperationKind::move : FileOperationKind::copy,
+                                                    plan.paths, destination);
+                if (plan.move)
+                    FilePasteboard::clearIfUnchanged(generation);
+            }
+            Q_EMIT pasteEnded();
+        });
 }
 
 void Browser::receiveDrop(const QStringList& paths, const QString& folder, std::optional<bool> copyModifier)

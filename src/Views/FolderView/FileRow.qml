@@ -311,13 +311,16 @@ Item {
     }
 
     AbstractButton {
+        id: moreButton
+        objectName: "rowMoreButton"
         x: row.columns.menu.x + (row.columns.menu.width - width) / 2
         anchors.verticalCenter: parent.verticalCenter
         width: 22; height: 22
-        visible: row.hovered
+        // The button takes the hover from the row's area as the pointer reaches it: it stays shown.
+        visible: row.hovered || hovered || pressed
         Accessible.name: qsTr("More")
         contentItem: Symbol { name: "ellipsis"; size: 11.5; weight: Font.DemiBold; color: Theme.textSecond }
         background: Item {}
-        onClicked: if (row.contextMenu) row.contextMenu.openFor(row.model.path)
+        onClicked: if (row.contextMenu) row.contextMenu.openAt(row.model.path, moreButton, 0, moreButton.height)
     }
 }

@@ -170,8 +170,12 @@ Item {
     Connections {
         target: paneRoot.paneModel
         function onScrollRequested(row) {
-            if (paneRoot.activeView)
-                paneRoot.activeView.positionViewAtIndex(row, paneRoot.listMode ? ListView.Contain : GridView.Contain)
+            if (!paneRoot.activeView)
+                return
+            if (paneRoot.listMode)
+                paneRoot.activeView.positionViewAtIndex(row, ListView.Contain)
+            else
+                paneRoot.activeView.showItem(row)
         }
     }
 
@@ -185,23 +189,35 @@ Item {
             ListViewport.reset()
             return
         }
-        const firstX = paneRoot.listMode ? view.width / 2 : view.leftMargin + view.cellWidth / 2
-        const lastX = paneRoot.listMode ? view.width / 2
-                                        : view.leftMargin + (view.columnCount - 1) * view.cellWidth + view.cellWidth / 2
-        let first = view.indexAt(firstX, view.contentY + 1)
-        let last = view.indexAt(lastX, view.contentY + view.height - 1)
+        // The grid's rows hold `columnCount` items each: its band is counted in items.
+        const perRow = paneRoot.listMode ? 1 : view.columnCount
+        const items = paneRoot.listMode ? view.count : view.itemCount
+        const x = view.width / 2
+        let first = view.indexAt(x, view.contentY + 1)
+        let last = view.indexAt(x, view.contentY + view.height - 1)
         if (first < 0)
-            first = view.indexAt(firstX, view.contentY + 40) // under the column header or the grid's margin
+            first = view.indexAt(x, view.contentY + 40) // under the column header or the grid's margin
         if (first < 0)
             first = 0
         if (last < 0)
             last = view.count - 1 // below the last row
-        ListViewport.update(first, last, view.count)
+        ListViewport.update(first * perRow, Math.min(items - 1, last * perRow + perRow - 1), items)
     }
 
     function routeKey(event) {
-        if (event.key === Qt.Key_Z && event.modifiers === Qt.ControlModifier) {
-            event.accepted = paneRoot.paneModel.undo()
+        // The Menu key (and Shift+F10) opens the row menu of the selected item, under its row.
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+            const target = paneRoot.paneModel.menuTarget()
+            if (target.length > 0) {
+                const view = paneRoot.activeView
+                const row = paneRoot.paneModel.rows.rowOf(target)
+                const item = view && row >= 0 && view.itemAtIndex ? view.itemAtIndex(row) : null
+                if (item)
+                    fileMenu.openAt(target, item, 40, item.height)
+                else
+                    fileMenu.openAt(target, paneRoot, paneRoot.width / 3, paneRoot.height / 3)
+            }
+            event.accepted = true
             return
         }
         event.accepted = paneRoot.paneModel.key(event.key, event.modifiers, event.text)
@@ -279,21 +295,31 @@ Item {
 
     Component {
         id: gridComponent
-        GridView {
+        // The icon grid: a list of rows of cells, so that rows scrolled out are reused for the rows
+        // scrolled in (a GridView makes every cell afresh). `cellAt`, `showItem` and `itemCount` speak
+        // in items; `count` and `indexAt` in rows.
+        ListView {
             id: grid
             objectName: "fileGrid"
             focus: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: paneRoot.paneModel.rows
+            model: GridRows {
+                id: gridRows
+                source: paneRoot.paneModel.rows
+                columns: grid.columnCount
+            }
             reuseItems: true
+            cacheBuffer: 400
             leftMargin: 22; rightMargin: 22; topMargin: 4; bottomMargin: 28
             // Adaptive columns: cells 156 to 210 points wide with 14 between them, 16 between rows.
             readonly property real usable: width - 44
             readonly property int columnCount: Math.max(1, Math.floor((usable + 14) / (156 + 14)))
-            cellWidth: Math.floor(usable / columnCount)
-            cellHeight: 150 + 18 + 9 + 34 + 16
+            readonly property real cellWidth: Math.floor(usable / columnCount)
+            readonly property real cellHeight: 150 + 18 + 9 + 34 + 16
+            readonly property int itemCount: gridRows.itemCount
             keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
             onContentYChanged: Qt.callLater(paneRoot.reportBand)
             onCountChanged: Qt.callLater(paneRoot.reportBand)
             onHeightChanged: Qt.callLater(paneRoot.reportBand)
@@ -306,12 +332,41 @@ Item {
                 height: gridHeader.implicitHeight + 6
                 PaneHeader { id: gridHeader; x: -grid.leftMargin; width: grid.width; actions: paneActions }
             }
-            delegate: GridCell {
-                width: grid.cellWidth
+
+            // The cell showing item `index`, or null when its row is not made.
+            function cellAt(index) {
+                if (index < 0 || index >= itemCount)
+                    return null
+                const row = itemAtIndex(Math.floor(index / columnCount))
+                return row ? row.cellAt(index % columnCount) : null
+            }
+            function showItem(index) {
+                positionViewAtIndex(Math.floor(index / columnCount), ListView.Contain)
+            }
+
+            delegate: Row {
+                id: gridRow
+                required property int index
+                required property int first
+                width: grid.columnCount * grid.cellWidth
                 height: grid.cellHeight
-                pane: paneRoot.paneModel
-                contextMenu: fileMenu
-                dragStarter: paneDragStarter
+                function cellAt(column) { return cells.itemAt(column) }
+                Repeater {
+                    id: cells
+                    model: GridRowSlice {
+                        source: paneRoot.paneModel.rows
+                        first: gridRow.first
+                        columns: grid.columnCount
+                    }
+                    delegate: GridCell {
+                        row: gridRow.first + index
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        pane: paneRoot.paneModel
+                        contextMenu: fileMenu
+                        dragStarter: paneDragStarter
+                    }
+                }
             }
             MouseArea {
                 anchors.fill: parent

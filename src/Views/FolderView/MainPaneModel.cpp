@@ -315,16 +315,17 @@ bool MainPaneModel::key(int key, int modifiers, const QString& text)
     event.modifiers = Qt::KeyboardModifiers(modifiers);
     event.text = text;
     event.pageRows = m_pageRows;
-    if (FileClickDispatcher::shared().key(*m_browser, event))
-        return true;
-    // Until the window wires its Trash confirmation into the router's services, Delete asks the
-    // browser directly (which confirms or submits as the settings say).
-    if (key == Qt::Key_Delete && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        && m_browser->hasSelection()) {
-        m_browser->requestTrash(m_browser->selectedURLs());
-        return true;
-    }
-    return false;
+    return FileClickDispatcher::shared().key(*m_browser, event);
+}
+
+QString MainPaneModel::menuTarget() const
+{
+    if (!m_browser)
+        return {};
+    if (m_browser->selection() && m_browser->selected().contains(*m_browser->selection()))
+        return *m_browser->selection();
+    const QStringList selected = m_browser->selectedURLs();
+    return selected.isEmpty() ? QString() : selected.first();
 }
 
 void MainPaneModel::activate(int row)
@@ -456,22 +457,6 @@ void MainPaneModel::toggleFavorite(const QString& path)
 {
     if (m_browser)
         m_browser->toggleFavorite(path);
-}
-
-void MainPaneModel::trashSelection()
-{
-    if (m_browser && m_browser->hasSelection())
-        m_browser->requestTrash(m_browser->selectedURLs());
-}
-
-bool MainPaneModel::undo()
-{
-    FileOperationQueue& queue = FileOperationQueue::shared();
-    const auto record = queue.undoable();
-    if (!record)
-        return false;
-    queue.undo(record->id);
-    return true;
 }
 
 } // namespace qm

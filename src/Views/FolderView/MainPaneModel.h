@@ -17,8 +17,7 @@ class Browser;
 
 // The folder pane's view model: the rows (a FolderListModel), the state shown in place of rows,
 // the width class, the column slots and their sort titles, the density metrics, and the actions
-// the pane's delegates hand over (presses and keys to the click router, drags, drops, inline rename,
-// the Trash). Everything lasting lives in the browser; this keeps only the width class.
+// the pane's delegates hand over (presses and keys to the click router, drags, drops, inline rename). Everything lasting lives in the browser; this keeps only the width class.
 //
 // Main thread only. It follows the browser given by setDefaultBrowser() at creation (tests and the
 // gallery), else the application's browser. Actions on rows that are gone do nothing.
@@ -100,6 +99,9 @@ public:
     Q_INVOKABLE void pressElsewhere();
     Q_INVOKABLE bool key(int key, int modifiers, const QString& text);
     Q_INVOKABLE void activate(int row);
+    // The item the Menu key opens the row menu for: the focused selected item, else the first
+    // selected one; empty when nothing is selected.
+    Q_INVOKABLE QString menuTarget() const;
 
     // A drag starts on `row`: it becomes the selection unless it is part of it; the dragged paths'
     // mime map (file URLs) comes back for Drag.mimeData.
@@ -120,8 +122,6 @@ public:
     // Why `name` (trimmed) cannot replace `current` in `folder`; empty when it can. Reads the folder
     // for a clash, by the names' bytes.
     static QString renameProblem(const QString& folder, const QString& current, const QString& name);
-    Q_INVOKABLE void trashSelection();
-    Q_INVOKABLE bool undo();
 
     // Sort click rule as a pure function, for tests.
     struct Sort {

@@ -36,7 +36,14 @@ Item {
 
     // --- the slots' views (placeholders until each view is built)
     property Component transportBarView: Component { TopBar {} }
-    property Component sidebarView: Component { SidebarView { model: SidebarModel {} } }
+    property Component sidebarView: Component {
+        SidebarView {
+            model: SidebarModel {}
+            onSettingsRequested: root.settingsRequested()
+        }
+    }
+    // The sidebar's settings button: the window opens the settings.
+    signal settingsRequested()
     property Component folderView: Component {
         Item {
             MainPane { anchors.fill: parent }
