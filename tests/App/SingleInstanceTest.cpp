@@ -213,6 +213,7 @@ TEST(SingleInstanceHostile, AnUnknownOptionIsSaidAndEndsWithStatusTwo)
     }
     qmtest::spin(50ms);
     EXPECT_EQ(handedOver, 0);
+}
 
 // Something that is not a socket at the socket's path (a folder, a file, a FIFO, a link) must not let
 // every start run as another copy on the same stores: the start says why and ends, the thing stays.
