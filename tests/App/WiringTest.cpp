@@ -115,7 +115,7 @@ const std::vector<Slot<ShellServices>>& shellSlots()
         QM_SLOT(S, toggleControlPanel), QM_SLOT(S, toggleShelf), QM_SLOT(S, toggleOperations), QM_SLOT(S, addToShelf),
         QM_SLOT(S, addToCopyQueue), QM_SLOT(S, pickFromCopyQueue), QM_SLOT(S, startDuplicateScan),
         QM_SLOT(S, markAllDuplicates), QM_SLOT(S, focusedDuplicateCopy), QM_SLOT(S, preview),
-        QM_SLOT(S, togglePlayback), QM_SLOT(S, startTour), QM_SLOT(S, sweepTransferLeftovers),
+        QM_SLOT(S, togglePlayback), QM_SLOT(S, startTour),
     };
     // The base (LaunchTarget) counts as one field.
     static_assert(fieldCount<S>() == 1 + 40, "a ShellServices slot was added or removed: list it here");
