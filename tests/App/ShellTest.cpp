@@ -120,6 +120,9 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
 
 TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
 {
+    // An index left by an earlier test was made without the program's environment (it reads no
+    // volume): the launch must make its own, as the program's first window does.
+    StorageIndex::dropShared();
     {
         AppDelegate delegate(makeShellServices());
         delegate.exitEventLoop = [] {};

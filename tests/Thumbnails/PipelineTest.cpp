@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "Core/Settings/AppSettings.h"
-#include "Core/Settings/SettingsHooks.h"
+#include "Core/Settings/SettingsChanges.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/WarmUp.h"
 #include "Platform/NativePath.h"
@@ -281,13 +281,16 @@ TEST(ThumbnailPipeline, RenderedThumbnailsGoToDiskAndComeBack)
     });
     ASSERT_TRUE(waitUntil([&] { return answered; }));
     EXPECT_FALSE(fromDisk);
-    // Switching the setting off empties the disk tier (the shell registers this hook).
-    SettingsHooks::shared().thumbnailEmptyDisk = [&rig] { rig.cache->emptyDisk(); };
-    AppSettings::shared().setPersistThumbnails(true);
-    AppSettings::shared().setPersistThumbnails(false);
-    rig.store->drain();
-    EXPECT_FALSE(QFileInfo::exists(root));
-    SettingsHooks::resetShared();
+    // Switching the setting off empties the disk tier (the shell subscribes the cache like this).
+    {
+        QObject subscription;
+        QObject::connect(&SettingsChanges::shared(), &SettingsChanges::thumbnailDiskUnwanted, &subscription,
+                         [&rig] { rig.cache->emptyDisk(); });
+        AppSettings::shared().setPersistThumbnails(true);
+        AppSettings::shared().setPersistThumbnails(false);
+        rig.store->drain();
+        EXPECT_FALSE(QFileInfo::exists(root));
+    }
     AppSettings::shared().setPersistThumbnails(true);
 }
 
