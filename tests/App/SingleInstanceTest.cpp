@@ -185,8 +185,11 @@ TEST(SingleInstanceHostile, HelpAndVersionAnswerOnTheTerminal)
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(c.expected));
     }
-    qmtest::spin(50ms);
-    EXPECT_EQ(handedOver, 0);
+    // A request of our own goes through the channel after theirs: had one of them handed its
+    // arguments over, that would have arrived first.
+    QLocalSocket probe;
+    EXPECT_EQ(exchange(probe, running.path(), request({"quillmoor", "/probe"})), "ok");
+    EXPECT_EQ(handedOver, 1);   // the probe's alone
 }
 
 // Something that is not a socket at the socket's path (a folder, a file, a FIFO, a link) must not let

@@ -185,6 +185,11 @@ public:
     const QList<FileItem>& coverCandidates() const { return m_coverCandidates; }
     // How many arrangements have been adopted; lets callers see that a rebuild landed.
     quint64 adoptions() const { return m_adoptions; }
+    // A large listing's arrangement is waiting out its delay or computing: the shown order is not
+    // yet the listing's.
+    bool isArranging() const { return m_arrangeTask.isActive() || m_arrangeInFlight; }
+    // That arrangement is computing off the main thread (its result has not landed).
+    bool isComputingArrangement() const { return m_arrangeInFlight; }
 
     // --- selection and scroll targets
     const QSet<QString>& selected() const { return m_selected; }
