@@ -148,6 +148,8 @@ public:
     // The folder whose entries are watched for outside changes (empty: none), and how many
     // re-listings such changes have caused.
     QString watchedFolder() const;
+    // The shown folder's watch is in place (added on its own thread): a change from now on is seen.
+    bool watchIsReady() const;
     quint64 followedChanges() const { return m_followedChanges; }
     const std::optional<QSet<QString>>& pendingSelection() const { return m_pendingSelection; }
     // Replaces the listed records (gathered views list their own records through this).
