@@ -34,6 +34,7 @@ void wireFolderViewServices(FolderViewServices& s)
         request.message = question.title;
         request.information = question.message;
         request.buttons = {question.acceptLabel, QCoreApplication::translate("FolderView", "Cancel")};
+        request.destructive = question.destructive;
         PromptQueue::shared().ask(request, [accepted](const PromptAnswer& answer) {
             if (answer.button == 0 && accepted)
                 accepted();
@@ -80,14 +81,8 @@ void wireFolderViewServices(FolderViewServices& s)
     s.workspace = &Workspace::system();
     s.terminal = &TerminalLauncher::shared();
 
-    s.removeFromCollection = [](const QStringList& paths) {
-        const auto shown = Browser::shared().activeCollection();
-        if (!shown)
-            return;
-        const QUuid id = QUuid::fromString(*shown);
-        for (const QString& path : paths)
-            CollectionStore::shared().remove(path, id);
-    };
+    // Out of the shown collection, and off the screen: the browser lists the collection again.
+    s.removeFromCollection = [](const QStringList& paths) { Browser::shared().removeFromCollection(paths); };
 }
 
 } // namespace qm

@@ -183,7 +183,7 @@ ShellServices makeShellServices()
         else
             panel.reveal(section);
     };
-    s.toggleControlPanel = [] { ControlPanelStore::shared().setOpen(!ControlPanelStore::shared().isOpen()); };
+    s.toggleControlPanel = [] { ControlPanelStore::shared().toggleOpen(); };
     s.toggleShelf = [toggleSection] { toggleSection(ControlPanelStore::Section::shelf); };
     s.toggleOperations = [toggleSection] { toggleSection(ControlPanelStore::Section::operations); };
     s.addToShelf = [](const QStringList& paths) { FileActions::shared().toggleShelf(paths); };

@@ -70,6 +70,13 @@ int main(int argc, char* argv[])
     // What Qt left of the arguments (it takes its own, such as -platform, out of argv).
     const QStringList arguments = argumentsOf(argc, argv);
     const QString workingFolder = QDir::currentPath();
+    // An option the program does not know is a mistake worth saying, not a request to ignore.
+    if (const QString unknown = qm::LaunchArguments::parse(arguments, workingFolder, QDir::homePath()).unknownOption;
+        !unknown.isEmpty()) {
+        explain(QStringLiteral("unrecognised option “%1”").arg(unknown));
+        std::fputs(qm::LaunchArguments::usage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
 
     // A second start hands its request to the running copy and ends. It never becomes a second
     // copy while one is alive: a refused or unanswered request ends this start with a message.

@@ -108,7 +108,7 @@ const std::vector<Slot<ShellServices>>& shellSlots()
         // the shell's own
         QM_SLOT(S, readInputs), QM_SLOT(S, bindWindowModel), QM_SLOT(S, mainWindowShown), QM_SLOT(S, windowBrowser),
         QM_SLOT(S, menuBarEnabled), QM_SLOT(S, rowIconSide), QM_SLOT(S, flushSettings), QM_SLOT(S, startSettingsSync),
-        QM_SLOT(S, startTrashAutoEmptying), QM_SLOT(S, prefetchIcon), QM_SLOT(S, sweepThumbnails),
+        QM_SLOT(S, startTrashAutoEmptying), QM_SLOT(S, sweepTransferLeftovers), QM_SLOT(S, prefetchIcon), QM_SLOT(S, sweepThumbnails),
         QM_SLOT(S, reconfigureFolderWatch), QM_SLOT(S, activeJobCount), QM_SLOT(S, drainWriters),
         QM_SLOT(S, flushIndex), QM_SLOT(S, selectedPaths), QM_SLOT(S, showDashboard), QM_SLOT(S, requestTrash),
         QM_SLOT(S, paste), QM_SLOT(S, selectAllVisible), QM_SLOT(S, toggleCommandCenter), QM_SLOT(S, goBack),
@@ -119,7 +119,7 @@ const std::vector<Slot<ShellServices>>& shellSlots()
         QM_SLOT(S, togglePlayback), QM_SLOT(S, startTour),
     };
     // The base (LaunchTarget) counts as one field.
-    static_assert(fieldCount<S>() == 1 + 39, "a ShellServices slot was added or removed: list it here");
+    static_assert(fieldCount<S>() == 1 + 40, "a ShellServices slot was added or removed: list it here");
     return slots;
 }
 

@@ -3,6 +3,7 @@
 // Shift, drop files on a folder (and undo), rename in place, Delete to the Trash (and undo).
 
 #include "FolderView/MainPaneModel.h"
+#include "Components/DragStarter.h"
 
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -12,6 +13,8 @@
 #include "Views/Shell/Support.h"
 
 #include <QDir>
+#include <QDrag>
+#include <QMimeData>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -291,6 +294,90 @@ TEST_F(FolderPane, RenamesInPlace)
     ASSERT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/renamed.txt"); }, 10s));
     EXPECT_FALSE(QFile::exists(root + "/c.txt"));
     EXPECT_TRUE(model()->renamingPath().isEmpty());
+    // The renamed item stays selected under its new name.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return browser->selected() == set({root + "/renamed.txt"}); }, 10s));
+    EXPECT_EQ(browser->selection(), root + "/renamed.txt");
+}
+
+// A name that cannot be taken is said under the field, which stays open with the typed text; the
+// file keeps its name (no silent "b 2.txt", no silent refusal).
+TEST_F(FolderPane, RenameSaysWhyANameCannotBeTaken)
+{
+    struct Case {
+        const char* typed;
+        QString error;
+    };
+    const Case cases[] = {
+        {"b.txt", QStringLiteral("A file named “b.txt” already exists.")},
+        {"Photos", QStringLiteral("A folder named “Photos” already exists.")},
+        {"x/y.txt", QStringLiteral("Names cannot contain “/”.")},
+        {"..", QStringLiteral("A name cannot be “.” or “..”.")},
+        {"   ", QStringLiteral("A name cannot be empty.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        click("c.txt");
+        key(Qt::Key_F2);
+        QQuickItem* field = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            field = findItem(pane.get(), QStringLiteral("renameField"), true);
+            return field && field->hasActiveFocus();
+        }));
+        field->setProperty("text", QString::fromUtf8(c.typed));
+        key(Qt::Key_Return);
+        EXPECT_EQ(model()->renameError(), c.error);
+        QQuickItem* message = findItem(pane.get(), QStringLiteral("renameError"), true);
+        ASSERT_NE(message, nullptr);
+        EXPECT_GT(message->width(), 0);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasActiveFocus());
+        EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(model()->renamingPath(), root + "/c.txt");
+        // Typing on clears the message; Escape ends the editing.
+        QTest::keyClick(&window, Qt::Key_A);
+        EXPECT_TRUE(model()->renameError().isEmpty());
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(model()->renamingPath().isEmpty());
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(QFile::exists(root + "/c.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/b 2.txt"));
+    EXPECT_EQ(QDir(root).entryList(QDir::Files).size(), 3);
+}
+
+// A drag out of a row or a cell shows the drag badge (the first name, the count) as its picture and
+// carries every selected file.
+TEST_F(FolderPane, ADragShowsTheBadgeAndCarriesTheSelection)
+{
+    for (const char* mode : {"list", "grid"}) {
+        SCOPED_TRACE(mode);
+        model()->setViewMode(QString::fromLatin1(mode));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return row(rowOf("a.txt")) != nullptr; }));
+        QImage picture;
+        QList<QUrl> urls;
+        int drags = 0;
+        DragStarter::setRunner([&](QDrag& drag) {
+            ++drags;
+            picture = drag.pixmap().toImage();
+            urls = drag.mimeData()->urls();
+            return Qt::IgnoreAction;
+        });
+        click("a.txt");
+        click("b.txt", Qt::ControlModifier);
+        const QPoint from = centre(row(rowOf("a.txt")));
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&window, from + QPoint(6, 0));
+        QTest::mouseMove(&window, from + QPoint(30, 6));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(30, 6));
+        DragStarter::setRunner({});
+        EXPECT_EQ(drags, 1);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GE(picture.width(), 80);   // the thumbnail, the name and the count capsule
+        EXPECT_EQ(urls.size(), 2);
+        EXPECT_TRUE(urls.contains(QUrl::fromLocalFile(root + "/a.txt")));
+        EXPECT_TRUE(urls.contains(QUrl::fromLocalFile(root + "/b.txt")));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
+    }
 }
 
 TEST_F(FolderPane, DeleteMovesToTheTrashAndUndoRestores)
@@ -300,6 +387,8 @@ TEST_F(FolderPane, DeleteMovesToTheTrashAndUndoRestores)
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFile::exists(root + "/b.txt"); }, 10s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !FileOperationQueue::shared().hasActive(); }, 10s));
     ASSERT_TRUE(waitRows(4));
+    // The row after the trashed one takes the selection.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return browser->selected() == set({root + "/c.txt"}); }, 10s));
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/b.txt"); }, 10s));
 }

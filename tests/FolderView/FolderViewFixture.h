@@ -70,12 +70,13 @@ protected:
     {
         return router->press(*browser, row(name), qm::ClickPress{at, count, mods, true});
     }
-    bool key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    bool key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}, int pageRows = 1)
     {
         qm::KeyPress event;
         event.key = k;
         event.modifiers = mods;
         event.text = text;
+        event.pageRows = pageRows;
         return router->key(*browser, event);
     }
 

@@ -19,6 +19,8 @@ namespace {
 constexpr double dragSlop = 7;
 // A claim covers a second click closer than this.
 constexpr double claimRadius = 8;
+// A move past every row (Home, End): the selection stops at the first or the last.
+constexpr int kToTheEnd = 1 << 28;
 
 } // namespace
 
@@ -281,10 +283,22 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
             return true;
         }
         return false;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Bounded by the first and last rows.
+        browser.moveSelection(event.key == Qt::Key_Home ? -kToTheEnd : kToTheEnd, shift);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int page = std::max(1, event.pageRows);
+        browser.moveSelection(event.key == Qt::Key_PageUp ? -page : page, shift);
+        return true;
+    }
     case Qt::Key_Backspace:
+        // As Alt+Left, as Linux file managers do.
         if (shift)
             return false;
-        browser.goUp();
+        browser.goBack();
         return true;
     case Qt::Key_F5:
         browser.load();

@@ -51,6 +51,7 @@ struct KeyPress {
     QString text;                    // the typed text, for type-ahead
     bool editingText = false;        // a text field holds the focus
     bool focusInOtherList = false;   // the focus lies in another list (the sidebar)
+    int pageRows = 1;                // rows (or cells) one Page Up / Page Down moves over
 };
 
 // Counts clicks: a press within the double-click interval and distance of the previous one counts

@@ -42,6 +42,7 @@ struct Confirmation {
     QString title;
     QString message;
     QString acceptLabel;
+    bool destructive = false;   // accepting cannot be undone (the button is red)
 };
 
 struct FolderViewServices {

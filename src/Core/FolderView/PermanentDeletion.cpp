@@ -29,6 +29,7 @@ Confirmation PermanentDeletion::question(const QStringList& paths)
         : tr("Delete %lld items permanently?").replace(QStringLiteral("%lld"), QString::number(paths.size()));
     c.message = tr("You can’t undo this action.");
     c.acceptLabel = tr("Delete");
+    c.destructive = true;
     return c;
 }
 

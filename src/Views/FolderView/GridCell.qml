@@ -15,6 +15,7 @@ Item {
     property int row: index
     required property var pane
     property var contextMenu: null
+    property var dragStarter: null   // DragStarter: the drag with its badge (count and first name)
 
     readonly property bool hovered: area.containsMouse && !WindowContext.interactionLocked
     readonly property bool selected: model.selected || model.focused
@@ -24,10 +25,6 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: model.title
     Accessible.selected: model.selected
-
-    Drag.dragType: Drag.Automatic
-    Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
-    Drag.onDragFinished: cell.pane.endDrag()
 
     readonly property string shownPath: model.path
     onShownPathChanged: {
@@ -93,14 +90,15 @@ Item {
                 if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8)
                     return
                 dragging = true
-                cell.Drag.mimeData = cell.pane.beginDrag(cell.row)
-                cell.Drag.active = true
+                // The platform runs the drag until the drop; the picture is the drag badge.
+                cell.pane.beginDrag(cell.row)
+                if (cell.dragStarter)
+                    cell.dragStarter.start(cell, cell.pane.dragPaths(), cell.model.path)
+                cell.pane.endDrag()
+                cell.pane.release()
             }
             onReleased: {
-                if (dragging) {
-                    cell.Drag.active = false
-                    dragging = false
-                }
+                dragging = false
                 cell.pane.release()
             }
             onCanceled: cell.pane.pressElsewhere()
