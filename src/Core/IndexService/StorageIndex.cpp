@@ -12,7 +12,9 @@
 #include "Platform/Paths.h"
 #include "Platform/TimeZoneWatch.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -58,6 +60,17 @@ QStringList stringList(const QVariant& value)
 }
 
 } // namespace
+
+bool StorageIndex::settleWork(std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    do {
+        if (!m_pool.waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
+            return false;
+        QCoreApplication::sendPostedEvents();
+    } while (m_pool.activeThreadCount() > 0 && !deadline.hasExpired());
+    return m_pool.activeThreadCount() == 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creation
