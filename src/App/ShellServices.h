@@ -24,8 +24,8 @@ struct ShellServices : LaunchTarget {
     std::function<void(MainWindowModel&)> bindWindowModel;
     // The main window's content was shown for the first time.
     std::function<void()> mainWindowShown;
-    // The browser the main window presents (its sheet, Trash question and re-listing); none leaves
-    // the window without one.
+    // The browser the main window presents (its re-listing, and through its WindowPresenter the
+    // sheets, the palette and the Trash question); none leaves the window without one.
     std::function<QObject*()> windowBrowser;
 
     // -- settings

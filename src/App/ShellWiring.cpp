@@ -244,7 +244,7 @@ ShellServices makeShellServices()
         const auto item = FileItem::make(path);
         if (!item)
             return false;
-        WindowPresenter::of(browser()).setPreviewItem(item);
+        FileActions::shared().preview(*item);   // the row menu's Preview
         return true;
     };
     return s;
