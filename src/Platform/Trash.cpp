@@ -1,5 +1,6 @@
 #include "Platform/Trash.h"
 #include "Platform/NativePath.h"
+#include "Platform/OwnedFd.h"
 
 #include "Platform/Paths.h"
 
@@ -19,7 +20,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 QString cleanAbsolute(const QString& path)
 {

@@ -2,6 +2,14 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace browsertest {
 
 std::unique_ptr<qm::Browser> openBrowser(const QString& start, TestSettings& settings)
@@ -27,6 +35,17 @@ QStringList names(const QList<qm::FileItem>& items)
     for (const qm::FileItem& item : items)
         out.append(item.name);
     return out;
+}
+
+void makeFiles(const QString& dir, int count, const char* prefix)
+{
+    QDir().mkpath(dir);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(dir) + '/' + prefix + QByteArray::number(i);
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
 }
 
 } // namespace browsertest

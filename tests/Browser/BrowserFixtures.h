@@ -56,4 +56,7 @@ bool settle(qm::Browser& browser);
 
 QStringList names(const QList<qm::FileItem>& items);
 
+// Creates `count` empty files named <prefix><n> in `dir` quickly (a failed test on error).
+void makeFiles(const QString& dir, int count, const char* prefix = "file");
+
 } // namespace browsertest

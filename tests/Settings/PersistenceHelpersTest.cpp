@@ -26,12 +26,6 @@ using namespace qm;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool inside(const QString& path, const QString& folder)
 {
     return QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
@@ -149,7 +143,7 @@ TEST(SerialWriter, WriteEpochDropsWritesQueuedBeforeAClear)
 
     EXPECT_EQ(epoch.current(), 5);
     EXPECT_EQ(written.load(), 1);
-    EXPECT_EQ(readAll(file), "second");
+    EXPECT_EQ(qmtest::readFile(file), "second");
 }
 
 TEST(UnreadableStore, SetAsideNamesTheFileAfterTheMoment)
@@ -176,10 +170,10 @@ TEST(UnreadableStore, SetAsideNamesTheFileAfterTheMoment)
         ASSERT_TRUE(moved.has_value());
         EXPECT_EQ(*moved, folder + "/" + c.expected);
         EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(readAll(*moved), "damaged");
+        EXPECT_EQ(qmtest::readFile(*moved), "damaged");
         EXPECT_TRUE(UnreadableStore::mayOverwrite(path));
         if (c.occupyFirst) {
-            EXPECT_EQ(readAll(folder + "/collections.unreadable-1700000000.json"), "earlier");
+            EXPECT_EQ(qmtest::readFile(folder + "/collections.unreadable-1700000000.json"), "earlier");
         }
     }
 }
@@ -194,7 +188,7 @@ TEST(UnreadableStore, AFileThatCannotBeSetAsideIsProtected)
                                       "taken"));
 
     EXPECT_FALSE(UnreadableStore::setAside(path, kNow).has_value());
-    EXPECT_EQ(readAll(path), "damaged");
+    EXPECT_EQ(qmtest::readFile(path), "damaged");
     EXPECT_FALSE(UnreadableStore::mayOverwrite(path));
     EXPECT_FALSE(UnreadableStore::mayOverwrite(folder + "/./shelf.plist"));
 
@@ -296,9 +290,9 @@ TEST_F(LegacyMigrationTest, SupportFolderMovesOnlyIntoAnEmptyPlace)
         LegacyMigration::migrateApplicationSupport(home);
         EXPECT_EQ(QFileInfo::exists(formerFolder), c.formerExists && !c.expectMoved);
         if (c.expectMoved) {
-            EXPECT_EQ(readAll(current + "/storage-index.plist"), "old");
+            EXPECT_EQ(qmtest::readFile(current + "/storage-index.plist"), "old");
         } else if (c.currentExists) {
-            EXPECT_EQ(readAll(current + "/storage-index.plist"), "new");
+            EXPECT_EQ(qmtest::readFile(current + "/storage-index.plist"), "new");
         }
     }
 }
@@ -335,7 +329,7 @@ TEST_F(LegacyMigrationTest, AbsentOrUnreadableDomainsOnlySetTheirMarkers)
     keys.sort();
     EXPECT_EQ(keys, QStringList({"QVR.migratedFromPelloranthix", "QVR.migratedFromPelloranthix." + earlier()}));
     // The former file is only read, never moved or rewritten.
-    EXPECT_EQ(readAll(damaged), "not a property list");
+    EXPECT_EQ(qmtest::readFile(damaged), "not a property list");
 }
 
 TEST_F(LegacyMigrationTest, RunStaysInsideTheSandbox)
@@ -345,6 +339,6 @@ TEST_F(LegacyMigrationTest, RunStaysInsideTheSandbox)
     ASSERT_TRUE(qmtest::writeFile(Paths::dataHome() + "/Pelloranthix/marker", "old"));
     QDir(Paths::supportFolder()).removeRecursively();
     LegacyMigration::run();
-    EXPECT_EQ(readAll(Paths::supportFolder() + "/marker"), "old");
+    EXPECT_EQ(qmtest::readFile(Paths::supportFolder() + "/marker"), "old");
     EXPECT_EQ(Defaults::shared().boolValue("QVR.migratedFromPelloranthix"), true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/resource.h>
@@ -24,6 +25,9 @@ QString makeTempDir(const QString& hint = QStringLiteral("t"));
 
 // Writes `bytes` to `path`, creating parent folders; returns success.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// The whole content of `path`; empty when it cannot be read.
+QByteArray readFile(const QString& path);
 
 // While it lives, files this process writes hold at most `bytes` (root too): a longer write is cut
 // short or fails with EFBIG, as on a full disk, instead of raising SIGXFSZ. Skip when !isSet().
