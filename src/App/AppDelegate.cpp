@@ -255,6 +255,7 @@ bool AppDelegate::launch(const QStringList& arguments, const QString& workingFol
     call(m_services.startSettingsSync);
     Updater::shared();
     call(m_services.startTrashAutoEmptying);
+    call(m_services.sweepTransferLeftovers);
 
     // 4: the launch arguments.
     const LaunchArguments args = LaunchArguments::parse(arguments, workingFolder, QDir::homePath());

@@ -18,6 +18,7 @@
 #include "Core/Trash/TrashPolicy.h"
 #include "Models/FileItem.h"
 #include "Platform/Defaults.h"
+#include "Platform/TransferLeftovers.h"
 #include "Views/Components/CollectionCoverModel.h"
 #include "Core/Browser/DragSession.h"
 #include "Views/RootView/RootPrompts.h"
@@ -28,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThreadPool>
 
 namespace qm {
 
@@ -97,6 +99,7 @@ ShellServices makeShellServices()
         Defaults::shared().flush();   // the browser's own keys (the last folder) as well
     };
     s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
+    s.sweepTransferLeftovers = [] { QThreadPool::globalInstance()->start([] { TransferLeftovers::sweepRecorded(); }); };
     s.drainWriters = [] {
         // The history belongs to the index; a program that never made the index has none to write.
         if (StorageIndex::existing())

@@ -1,5 +1,6 @@
 #include "App/SingleInstance.h"
 
+#include "Platform/NativePath.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -100,6 +102,16 @@ bool SingleInstance::listen()
 {
     if (m_server)
         return true;
+    // Without its socket a start cannot tell whether a copy runs: something else at the path (a
+    // folder, a file, a FIFO, a link) stops the start rather than let two copies share the stores.
+    m_inTheWay = false;
+    struct stat st {};
+    if (::lstat(NativePath::encode(m_path).constData(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+        m_inTheWay = true;
+        m_error = tr("%1 is not a socket, so Quillmoor cannot tell whether it is already running. "
+                     "Remove it and start again.").arg(m_path);
+        return false;
+    }
     // Listening with access options puts a new socket in place by renaming it over whatever is at
     // the path, so a live copy is looked for first: it keeps its socket, whatever became of this
     // start's hand-over. Only a socket nobody answers on (a copy that ended without cleaning up) goes.

@@ -18,7 +18,8 @@ namespace qm {
 // The running copy answers every request, "ok" or "error: <why>" (a request over the size limit, one
 // that does not decode, too many at once); a connection that sends nothing whole within the idle
 // time is closed. A start never removes the socket of a copy that still accepts connections, so a
-// refused or unanswered hand-over never leads to a second copy.
+// refused or unanswered hand-over never leads to a second copy, and a folder or file in the socket's
+// place stops a start instead of letting it run as a second copy on the same stores.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -45,8 +46,10 @@ public:
     QString error() const { return m_error; }
 
     // Becomes the running copy; false when the socket cannot be made or another copy answers on it
-    // (its socket is then left alone).
+    // (its socket is then left alone), or when something that is not a socket holds the path
+    // (pathInTheWay(); error() says so). Such a thing is never removed: it may be anything.
     bool listen();
+    bool pathInTheWay() const { return m_inTheWay; }
     bool isListening() const;
     void stop();
     // Whether a process accepts connections at `path` now.
@@ -73,6 +76,7 @@ private:
 
     QString m_path;
     QString m_error;
+    bool m_inTheWay = false;
     QLocalServer* m_server = nullptr;
     QHash<QLocalSocket*, Connection> m_connections;
     std::chrono::milliseconds m_idleTimeout = kDefaultIdleTimeout;

@@ -95,6 +95,10 @@ int main(int argc, char* argv[])
         if (!qm::SingleInstance::someoneListens(single.path()))
             break;
     }
+    if (single.pathInTheWay()) {
+        explain(single.error());
+        return 1;
+    }
     if (!single.isListening() && qm::SingleInstance::someoneListens(single.path())) {
         explain(QStringLiteral("Quillmoor is already running and did not take the request"));
         return 1;

@@ -3,6 +3,7 @@
 #include "Platform/NativePath.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -15,9 +16,12 @@ namespace {
 
 // The clipboard's contents change without a change count here: the cached answer of hasFiles()
 // is dropped whenever the clipboard says it changed.
+// The generation counts those changes, so that a paste finished later can tell whether the
+// clipboard it read is still the one there.
 struct HasFilesCache {
     bool connected = false;
     std::optional<bool> answer;
+    quint64 generation = 0;
 };
 
 HasFilesCache& cache()
@@ -26,9 +30,26 @@ HasFilesCache& cache()
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!instance.connected && clipboard) {
         instance.connected = true;
-        QObject::connect(clipboard, &QClipboard::dataChanged, [] { cache().answer.reset(); });
+        QObject::connect(clipboard, &QClipboard::dataChanged, [] {
+            cache().answer.reset();
+            ++cache().generation;
+        });
     }
     return instance;
+}
+
+// The bytes of one format, when offered and not over the limit.
+std::optional<QByteArray> formatBytes(const QMimeData* data, const char* type, bool& tooLarge)
+{
+    const QString name = QString::fromLatin1(type);
+    if (!data->hasFormat(name))
+        return std::nullopt;
+    QByteArray bytes = data->data(name);
+    if (bytes.size() > FilePasteboard::maximumBytes) {
+        tooLarge = true;
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 QList<QUrl> parseUriList(const QByteArray& text)
@@ -76,26 +97,59 @@ QMimeData* FilePasteboard::mimeData(const QStringList& paths, Mode mode)
     return data;
 }
 
-FilePasteboard::Contents FilePasteboard::parse(const QMimeData* data)
+QString FilePasteboard::tooLargeText()
+{
+    return QCoreApplication::translate("FilePasteboard",
+                                       "The clipboard holds more than %1 MB of file locations, more than can be pasted.")
+        .arg(maximumBytes >> 20);
+}
+
+FilePasteboard::Snapshot FilePasteboard::snapshot(const QMimeData* data)
+{
+    Snapshot snapshot;
+    if (!data)
+        return snapshot;
+    snapshot.gnomeCopied = formatBytes(data, gnomeCopiedType, snapshot.tooLarge);
+    snapshot.uriList = formatBytes(data, uriListType, snapshot.tooLarge);
+    if (snapshot.tooLarge) {
+        snapshot.gnomeCopied.reset();
+        snapshot.uriList.reset();
+    }
+    return snapshot;
+}
+
+FilePasteboard::Snapshot FilePasteboard::snapshot()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    Snapshot taken = clipboard ? snapshot(clipboard->mimeData()) : Snapshot{};
+    taken.generation = cache().generation;
+    return taken;
+}
+
+FilePasteboard::Contents FilePasteboard::parse(const Snapshot& snapshot)
 {
     Contents contents;
-    if (!data)
-        return contents;
-    const QString gnomeType = QString::fromLatin1(gnomeCopiedType);
-    if (data->hasFormat(gnomeType)) {
-        QList<QByteArray> lines = data->data(gnomeType).split('\n');
-        const QByteArray verb = lines.isEmpty() ? QByteArray() : lines.takeFirst().trimmed();
+    contents.tooLarge = snapshot.tooLarge;
+    if (snapshot.gnomeCopied) {
+        const QByteArray& bytes = *snapshot.gnomeCopied;
+        const qsizetype end = bytes.indexOf('\n');
+        const QByteArray verb = (end < 0 ? bytes : bytes.left(end)).trimmed();
         if (verb == "cut" || verb == "copy") {
             contents.mode = verb == "cut" ? Mode::cut : Mode::copy;
-            contents.paths = localPaths(parseUriList(lines.join('\n')));
+            contents.paths = localPaths(parseUriList(end < 0 ? QByteArray() : bytes.mid(end + 1)));
             if (!contents.paths.isEmpty())
                 return contents;
         }
         contents.mode = Mode::copy;
     }
-    if (data->hasFormat(QString::fromLatin1(uriListType)))
-        contents.paths = localPaths(parseUriList(data->data(QString::fromLatin1(uriListType))));
+    if (snapshot.uriList)
+        contents.paths = localPaths(parseUriList(*snapshot.uriList));
     return contents;
+}
+
+FilePasteboard::Contents FilePasteboard::parse(const QMimeData* data)
+{
+    return parse(snapshot(data));
 }
 
 void FilePasteboard::write(const QStringList& paths, Mode mode)
@@ -109,8 +163,7 @@ void FilePasteboard::write(const QStringList& paths, Mode mode)
 
 FilePasteboard::Contents FilePasteboard::contents()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? parse(clipboard->mimeData()) : Contents{};
+    return parse(snapshot());
 }
 
 QStringList FilePasteboard::read()
@@ -136,6 +189,12 @@ void FilePasteboard::clear()
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->clear();
     cache().answer.reset();
+}
+
+void FilePasteboard::clearIfUnchanged(quint64 generation)
+{
+    if (cache().generation == generation)
+        clear();
 }
 
 } // namespace qm

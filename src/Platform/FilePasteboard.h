@@ -4,9 +4,13 @@
 // `text/uri-list` for every program, plus `x-special/gnome-copied-files` ("copy" or "cut" on the
 // first line, then one URI a line), which tells a paste whether the files were cut. Only local
 // file URLs count (no host, or "localhost"); web links and remote URLs never become paths.
-// Main thread only (QClipboard). Nothing here fails loudly: an empty or foreign clipboard reads
-// as no files, and writing an empty list leaves the clipboard as it was.
+// The clipboard itself is read on the main thread only (QClipboard), as raw bytes (`snapshot`);
+// turning them into paths (`parse`) is pure and may run on any thread, so a long list never holds
+// up the window. A format larger than `maximumBytes` is not kept: the snapshot says it was too
+// large and parses as no files. Nothing else fails loudly: an empty or foreign clipboard reads as
+// no files, and writing an empty list leaves the clipboard as it was.
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -24,10 +28,23 @@ public:
     struct Contents {
         QStringList paths;     // local files, in clipboard order (not checked for existence)
         Mode mode = Mode::copy;
+        bool tooLarge = false; // the clipboard offered more than maximumBytes: no paths read
+    };
+
+    // The file formats of a clipboard or drop payload as bytes, before any parsing.
+    struct Snapshot {
+        std::optional<QByteArray> gnomeCopied;  // x-special/gnome-copied-files, when offered
+        std::optional<QByteArray> uriList;      // text/uri-list, when offered
+        bool tooLarge = false;                  // a format held more than maximumBytes
+        quint64 generation = 0;                 // the clipboard's change count when taken
     };
 
     static constexpr const char* uriListType = "text/uri-list";
     static constexpr const char* gnomeCopiedType = "x-special/gnome-copied-files";
+    // The most bytes one format may hold: about 100,000 file locations.
+    static constexpr qsizetype maximumBytes = qsizetype(16) << 20;
+    // The sentence for a clipboard over the limit.
+    static QString tooLargeText();
 
     // Puts `paths` on the clipboard for copying or cutting; an empty list does nothing.
     static void write(const QStringList& paths, Mode mode = Mode::copy);
@@ -39,6 +56,14 @@ public:
     static bool hasFiles();
     // Empties the clipboard (after a cut has been pasted).
     static void clear();
+    // Empties the clipboard unless it changed since the snapshot of `generation` was taken.
+    static void clearIfUnchanged(quint64 generation);
+
+    // The clipboard's formats now (main thread).
+    static Snapshot snapshot();
+    static Snapshot snapshot(const QMimeData* data);
+    // The files a snapshot carries; pure, any thread.
+    static Contents parse(const Snapshot& snapshot);
 
     // The mime data another program reads (both formats); exposed for drags.
     static QMimeData* mimeData(const QStringList& paths, Mode mode = Mode::copy);

@@ -2,11 +2,11 @@
 #include "Platform/NativePath.h"
 #include "Platform/OwnedFd.h"
 
+#include "Platform/TransferLeftovers.h"
 #include "Platform/Trash.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,6 +53,17 @@ struct CopyRun {
     int error = 0;
     QByteArray errorPath;
     bool cancelled = false;
+    // The writing lock on the temporary item, held until the copy is in place or gone, so that
+    // no sweep of leftovers takes it for a dead run's.
+    OwnedFd topLock;
+
+    void holdTop(int fd)
+    {
+        topLock.close();
+        topLock.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (topLock.fd >= 0)
+            TransferLeftovers::lockForWriting(topLock.fd);
+    }
 
     bool stop()
     {
@@ -147,7 +158,7 @@ bool copyData(int in, int out, const QByteArray& path, CopyRun& run)
 }
 
 bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, const struct stat& st,
-              const QByteArray& path, CopyRun& run)
+              const QByteArray& path, CopyRun& run, int depth)
 {
     OwnedFd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.fd < 0)
@@ -157,6 +168,8 @@ bool copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName, 
     OwnedFd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.fd < 0)
         return run.fail(errno, path);
+    if (depth == 0)
+        run.holdTop(out.fd);
     if (!copyData(in.fd, out.fd, path, run))
         return false;
     if (::fchmod(out.fd, keptMode(st.st_mode)) != 0)
@@ -186,6 +199,8 @@ bool copyFolder(int srcDir, const QByteArray& srcName, int dstDir, const QByteAr
     OwnedFd dst(::openat(dstDir, dstName.constData(), kOpenDir | O_NOFOLLOW));
     if (dst.fd < 0)
         return run.fail(errno, path);
+    if (depth == 0)
+        run.holdTop(dst.fd);
 
     const int listing = ::fcntl(src.fd, F_DUPFD_CLOEXEC, 0);
     DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
@@ -230,7 +245,7 @@ bool copyEntry(int srcDir, const QByteArray& srcName, int dstDir, const QByteArr
                const QByteArray& path, CopyRun& run, int depth)
 {
     if (S_ISREG(st.st_mode))
-        return copyFile(srcDir, srcName.constData(), dstDir, dstName.constData(), st, path, run);
+        return copyFile(srcDir, srcName.constData(), dstDir, dstName.constData(), st, path, run, depth);
     if (S_ISDIR(st.st_mode))
         return copyFolder(srcDir, srcName, dstDir, dstName, st, path, run, depth);
     if (S_ISLNK(st.st_mode)) {
@@ -350,8 +365,9 @@ FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser
     if (dstDir.fd < 0)
         return failed(errno, folder);
 
-    const QByteArray temporary =
-        native(temporaryPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    // Should this process die midway, the next launch knows to look here.
+    TransferLeftovers::recordFolder(folder);
+    const QByteArray temporary = TransferLeftovers::temporaryName();
     const QString temporaryPath = folder + QLatin1Char('/') + NativePath::decode(temporary);
     CopyRun run{cancel, progress};
     // The source entry is read through its parent, so the copy starts from the item itself (a link

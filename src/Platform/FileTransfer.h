@@ -6,7 +6,9 @@
 // RENAME_NOREPLACE (or, on file systems without it, link/unlink for files and an exclusive mkdir
 // for folders), O_EXCL for created files. A copy is written under a hidden temporary name in the
 // destination folder and renamed into place only when complete, so a cancelled or failed copy never
-// leaves a partial item under its final name. The final name comes from a chooser that the caller
+// leaves a partial item under its final name; the temporary name records its writer and the item
+// is locked while written, so that a run killed midway leaves something TransferLeftovers can tell
+// from a live copy and sweep. The final name comes from a chooser that the caller
 // gives; when the name is taken by the time of the rename (another program made it meanwhile), the
 // chooser is asked again, so a race is settled by the rename itself, never by a check before it.
 //
@@ -57,9 +59,6 @@ public:
     // copy durable (syncfs) before it is renamed into place.
     static Result copy(const QString& from, const TargetChooser& target, const CancelToken& cancel,
                        const Progress& progress = {}, bool flush = false);
-
-    // The prefix of the hidden temporary names copies are written under.
-    static QString temporaryPrefix() { return QStringLiteral(".quillmoor-copy-"); }
 
     // The user-facing text of an errno value.
     static QString errorText(int error);

@@ -1,5 +1,6 @@
 #include "Platform/Trash.h"
 #include "Platform/NativePath.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/OwnedFd.h"
 
 #include "Platform/Paths.h"
@@ -86,119 +87,6 @@ bool mkdirAt(int dirfd, const char* name)
     return false;
 }
 
-QList<QByteArray> listFd(int fd, bool* ok)
-{
-    QList<QByteArray> out;
-    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-    if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
-        if (ok)
-            *ok = false;
-        return out;
-    }
-    ::rewinddir(dir);
-    errno = 0;
-    bool good = true;
-    while (dirent* entry = ::readdir(dir)) {
-        const char* n = entry->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        out.append(QByteArray(n));
-    }
-    if (errno != 0)
-        good = false;
-    ::closedir(dir);
-    if (ok)
-        *ok = good;
-    return out;
-}
-
-bool removeAt(int parentFd, const QByteArray& name, int* error, int depth)
-{
-    // Most entries are files: unlink first, and only a folder costs more.
-    if (::unlinkat(parentFd, name.constData(), 0) == 0)
-        return true;
-    const int unlinkError = errno;
-    if (unlinkError != EISDIR && unlinkError != EPERM) {
-        *error = unlinkError;
-        return false;
-    }
-    if (depth > 4096) {
-        *error = ELOOP;
-        return false;
-    }
-    const int fd = ::openat(parentFd, name.constData(), kOpenDir | O_NOFOLLOW);
-    if (fd < 0) {
-        *error = (errno == ENOTDIR || errno == ELOOP) ? unlinkError : errno;
-        return false;
-    }
-    // A read-only folder of ours (build caches make them) must still go when the Trash is emptied.
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::getuid())
-        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
-    bool ok = true;
-    const QList<QByteArray> children = listFd(fd, &ok);
-    int firstError = ok ? 0 : EIO;
-    for (const QByteArray& child : children) {
-        int childError = 0;
-        if (!removeAt(fd, child, &childError, depth + 1) && firstError == 0)
-            firstError = childError;
-    }
-    ::close(fd);
-    if (firstError != 0) {
-        *error = firstError;
-        return false;
-    }
-    if (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) != 0) {
-        *error = errno;
-        return false;
-    }
-    return true;
-}
-
-bool walkFrom(int parentFd, const QByteArray& name, int depth, const std::function<bool(const Trash::Entry&)>& visit,
-              const std::function<void()>& onError)
-{
-    struct stat st;
-    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (onError)
-            onError();
-        return true;
-    }
-    Trash::Entry entry;
-    entry.depth = depth;
-    entry.isLink = S_ISLNK(st.st_mode);
-    entry.isRegular = S_ISREG(st.st_mode);
-    entry.isDir = S_ISDIR(st.st_mode);
-    entry.size = entry.isRegular ? qint64(st.st_size) : 0;
-    entry.name = name;
-    if (!visit(entry))
-        return false;
-    if (!entry.isDir)
-        return true;
-    const int fd = ::openat(parentFd, name.constData(), kOpenDir | O_NOFOLLOW);
-    if (fd < 0) {
-        if (onError)
-            onError();
-        return true;
-    }
-    bool ok = true;
-    const QList<QByteArray> children = listFd(fd, &ok);
-    if (!ok && onError)
-        onError();
-    bool go = true;
-    for (const QByteArray& child : children) {
-        if (!walkFrom(fd, child, depth + 1, visit, onError)) {
-            go = false;
-            break;
-        }
-    }
-    ::close(fd);
-    return go;
-}
-
 // "name" -> "name.2", "report.pdf" -> "report.2.pdf"; a leading dot is part of the stem.
 QString numberedName(const QString& base, int n)
 {
@@ -264,7 +152,7 @@ QList<QByteArray> TrashFolder::names(bool* ok) const
             *ok = false;
         return {};
     }
-    return listFd(m_fd, ok);
+    return OwnFolder::namesAt(m_fd, ok);
 }
 
 // ---- Trash ----
@@ -594,7 +482,7 @@ bool Trash::removeTreeAt(const TrashFolder& folder, const QByteArray& name, int*
             *error = EBADF;
         return false;
     }
-    const bool ok = removeAt(folder.fd(), name, &e, 0);
+    const bool ok = OwnFolder::removeTreeAt(folder.fd(), name, &e);
     if (!ok && error)
         *error = e;
     return ok;
@@ -608,7 +496,9 @@ bool Trash::walkAt(const TrashFolder& folder, const QByteArray& name, const std:
             onError();
         return true;
     }
-    return walkFrom(folder.fd(), name, 1, visit, onError);
+    return OwnFolder::walkAt(folder.fd(), name, [&visit](const OwnFolder::Entry& e) {
+        return visit(Entry{e.depth, e.isRegular, e.isLink, e.isDir, e.size, e.name});
+    }, onError);
 }
 
 qint64 Trash::sizeAt(const TrashFolder& folder, const QByteArray& name)

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -181,4 +187,51 @@ TEST(SingleInstanceHostile, HelpAndVersionAnswerOnTheTerminal)
     }
     qmtest::spin(50ms);
     EXPECT_EQ(handedOver, 0);
+}
+
+// Something that is not a socket at the socket's path (a folder, a file, a FIFO, a link) must not let
+// every start run as another copy on the same stores: the start says why and ends, the thing stays.
+TEST(SingleInstanceHostile, SomethingThatIsNotASocketAtThePathStopsTheStart)
+{
+    const QString socket = SingleInstance::socketPath(QStringLiteral("quillmoor.sock"));
+    ASSERT_FALSE(SingleInstance::someoneListens(socket));
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a folder", [&] { return QDir().mkdir(socket); }},
+        {"a file", [&] { return qmtest::writeFile(socket, "mine"); }},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(socket).constData(), 0600) == 0; }},
+        {"a link to a folder", [&] { return QFile::link(qmtest::makeTempDir(), socket); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.plant());
+        const QFileInfo before(socket);
+
+        SingleInstance second;
+        EXPECT_FALSE(second.listen());
+        EXPECT_TRUE(second.pathInTheWay());
+        EXPECT_TRUE(second.error().contains(socket));
+
+        QObject owner;
+        QProcess* start = startProgram(&owner, {});
+        ASSERT_TRUE(finishes(*start));
+        EXPECT_EQ(start->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(start->exitCode(), 1);
+        EXPECT_TRUE(QString::fromLocal8Bit(start->readAllStandardError()).contains("is not a socket"));
+        const QFileInfo after(socket);
+        EXPECT_TRUE(after.exists() || after.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+
+        if (after.isDir() && !after.isSymLink())
+            ASSERT_TRUE(QDir().rmdir(socket));
+        else
+            ASSERT_TRUE(QFile::remove(socket));
+    }
+    // With the path clear again a start becomes the running copy.
+    SingleInstance first;
+    EXPECT_TRUE(first.listen());
+    EXPECT_FALSE(first.pathInTheWay());
 }

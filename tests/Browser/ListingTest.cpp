@@ -2,6 +2,7 @@
 #include "Core/Browser/FolderMeasure.h"
 #include "Core/Browser/FolderReader.h"
 #include "Platform/NativePath.h"
+#include "Platform/TransferLeftovers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -324,4 +325,26 @@ TEST(Listing, NamesThatAreNotUtf8KeepTheirBytes)
         std::sort(paths.begin(), paths.end());
         EXPECT_EQ(paths, c.expected);
     }
+}
+
+TEST(Listing, ADeadCopysTemporaryIsLeftOutAndSweptALiveOneStays)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("sweep"));
+    const qm::TransferLeftovers::Writer self = qm::TransferLeftovers::self();
+    const QByteArray dead = qm::TransferLeftovers::temporaryName({self.boot, self.pid, self.started + 1});
+    const QByteArray live = qm::TransferLeftovers::temporaryName(self);
+    const QByteArray native = qm::NativePath::encode(dir);
+    ASSERT_TRUE(qmtest::writeFile(qm::NativePath::decode(native + '/' + dead + "/part/of/a/tree.bin"), "dead"));
+    ASSERT_TRUE(qmtest::writeFile(qm::NativePath::decode(native + '/' + live), "live"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/.hidden"), "h"));
+
+    TestSettings settings;
+    settings.values.showHiddenFiles = true;
+    Browser browser(dir, settings.source());
+    ASSERT_TRUE(settle(browser));
+    EXPECT_EQ(names(browser.items()), (QStringList{QStringLiteral(".hidden"), QString::fromLatin1(live)}));
+    struct stat st;
+    EXPECT_TRUE(qmtest::waitUntil([&] { return ::lstat((native + '/' + dead).constData(), &st) != 0; }))
+        << "the dead run's tree is removed after the listing";
+    EXPECT_EQ(::lstat((native + '/' + live).constData(), &st), 0);
 }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,16 @@ QList<Submitted> jobsSince(qsizetype before)
         list.append({jobs[i].kind, sources});
     }
     return list;
+}
+
+// Pastes and waits until the browser has handled the request (parsed off the main thread).
+bool pasteAndWait(Browser& browser, bool moving, const std::optional<QString>& into = std::nullopt)
+{
+    int ended = 0;
+    QObject context;
+    QObject::connect(&browser, &Browser::pasteEnded, &context, [&] { ++ended; });
+    browser.paste(moving, into);
+    return qmtest::waitUntil([&] { return ended > 0; }, std::chrono::seconds(20));
 }
 
 bool queueSettled()
@@ -290,7 +301,7 @@ TEST(Pasteboard, CopyThenPasteCopiesAndUndoRemovesTheCopies)
     EXPECT_TRUE(data->data(QStringLiteral("x-special/gnome-copied-files")).startsWith("copy\nfile://"));
 
     const qsizetype before = FileOperationQueue::shared().jobs().size();
-    browser->paste(false);
+    ASSERT_TRUE(pasteAndWait(*browser, false));
     ASSERT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {a, b}}}));
     ASSERT_TRUE(queueSettled());
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.txt")));
@@ -318,7 +329,7 @@ TEST(Pasteboard, CutThenPasteMovesAndAnotherFileManagersDataPastes)
 
     Browser::copyToPasteboard({a}, true);
     qsizetype before = FileOperationQueue::shared().jobs().size();
-    browser->paste(false);
+    ASSERT_TRUE(pasteAndWait(*browser, false));
     EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::move, {a}}}));
     EXPECT_FALSE(qm::FilePasteboard::hasFiles()) << "a pasted cut empties the clipboard";
     ASSERT_TRUE(queueSettled());
@@ -331,7 +342,7 @@ TEST(Pasteboard, CutThenPasteMovesAndAnotherFileManagersDataPastes)
                   "cut\nfile://localhost" + QUrl::toPercentEncoding(c, "/"));
     QGuiApplication::clipboard()->setMimeData(data);
     before = FileOperationQueue::shared().jobs().size();
-    browser->paste(false);
+    ASSERT_TRUE(pasteAndWait(*browser, false));
     EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::move, {c}}}));
     ASSERT_TRUE(queueSettled());
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/c.txt")));
@@ -342,7 +353,7 @@ TEST(Pasteboard, CutThenPasteMovesAndAnotherFileManagersDataPastes)
     data->setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(d).toEncoded() + "\r\n");
     QGuiApplication::clipboard()->setMimeData(data);
     before = FileOperationQueue::shared().jobs().size();
-    browser->paste(false);
+    ASSERT_TRUE(pasteAndWait(*browser, false));
     EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {d}}}));
     ASSERT_TRUE(queueSettled());
 }
@@ -358,11 +369,11 @@ TEST(Pasteboard, WebLinksAndTextPasteNoFiles)
     links->setUrls({QUrl(QStringLiteral("https://example.com/file.txt")), QUrl(QStringLiteral("file://server/share/x"))});
     QGuiApplication::clipboard()->setMimeData(links);
     EXPECT_FALSE(qm::FilePasteboard::hasFiles());
-    browser->paste(false);
+    ASSERT_TRUE(pasteAndWait(*browser, false));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("/etc/hostname"));
     EXPECT_FALSE(qm::FilePasteboard::hasFiles());
-    browser->paste(false);
+    ASSERT_TRUE(pasteAndWait(*browser, false));
 
     // Writing an empty list keeps the text.
     Browser::copyToPasteboard({}, false);
@@ -387,16 +398,16 @@ TEST(Pasteboard, WhereAPasteMayGo)
     qsizetype before = FileOperationQueue::shared().jobs().size();
     browser->showCollection(QStringLiteral("none"));
     EXPECT_FALSE(browser->canReceiveFiles());
-    browser->paste(false);
+    ASSERT_TRUE(pasteAndWait(*browser, false));
     EXPECT_TRUE(jobsSince(before).isEmpty()) << "no destination in a collection";
-    browser->paste(false, target);
+    ASSERT_TRUE(pasteAndWait(*browser, false, target));
     EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {a}}})) << "a folder row works anywhere";
     ASSERT_TRUE(queueSettled());
 
     // Moving what is already in the destination submits nothing and keeps the clipboard.
     Browser::copyToPasteboard({a}, false);
     before = FileOperationQueue::shared().jobs().size();
-    browser->paste(true, root);
+    ASSERT_TRUE(pasteAndWait(*browser, true, root));
     EXPECT_TRUE(jobsSince(before).isEmpty());
     EXPECT_TRUE(qm::FilePasteboard::hasFiles());
     browser->showFavorites();
@@ -500,4 +511,111 @@ TEST(Drops, ANameThatIsNotUTF8SurvivesClipboardDragAndDrop)
     EXPECT_EQ(qm::FilePasteboard::read(), QStringList{odd}) << "it is found on disk";
     qm::FilePasteboard::clear();
     ::unlink(bytes.constData());
+}
+
+TEST(Drops, AFolderThatLinksToAnotherFileSystemReceivesCopies)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("linkdrop"));
+    QTemporaryDir shm(QStringLiteral("/dev/shm/quillmoor-test-XXXXXX"));
+    if (!shm.isValid())
+        GTEST_SKIP() << "no /dev/shm to hold a folder on another file system";
+    const auto here = qm::DropPlan::deviceOf(root);
+    const auto there = qm::DropPlan::deviceOf(shm.path());
+    if (!here || !there || *here == *there)
+        GTEST_SKIP() << "/dev/shm is not another file system here";
+    const QString link = root + QStringLiteral("/elsewhere");
+    ASSERT_EQ(::symlink(QFile::encodeName(shm.path()).constData(), QFile::encodeName(link).constData()), 0);
+    const QString a = makeFile(root + QStringLiteral("/a.txt"), 5);
+    const QString b = makeFile(root + QStringLiteral("/sub/b.txt"), 5);
+
+    EXPECT_EQ(qm::DropPlan::make({a, b}, link, false), (qm::DropPlan{{a, b}, {}}));
+
+    // Through the browser: the originals stay, the copies land in the link's target.
+    TestSettings settings;
+    auto browser = browserAt(root, settings);
+    const qsizetype before = FileOperationQueue::shared().jobs().size();
+    browser->receiveDrop({a, b}, link, false);
+    EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {a, b}}}));
+    ASSERT_TRUE(queueSettled());
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(b));
+    EXPECT_TRUE(QFileInfo::exists(shm.path() + QStringLiteral("/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(shm.path() + QStringLiteral("/b.txt")));
+}
+
+TEST(Pasteboard, ANameThatIsNotUTF8IsPasted)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("oddpaste"));
+    const QString dest = root + QStringLiteral("/dest");
+    QDir().mkpath(dest);
+    const QByteArray bytes = qm::NativePath::encode(root) + "/caf\xe9 \xff.txt";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "odd", 3), 3);
+    ::close(fd);
+    const QString odd = qm::NativePath::decode(bytes);
+    TestSettings settings;
+    auto browser = browserAt(dest, settings);
+
+    Browser::copyToPasteboard({odd}, false);
+    const qsizetype before = FileOperationQueue::shared().jobs().size();
+    ASSERT_TRUE(pasteAndWait(*browser, false));
+    EXPECT_EQ(jobsSince(before), (QList<Submitted>{{FileOperationKind::copy, {odd}}}));
+    ASSERT_TRUE(queueSettled());
+    QFile copy(qm::NativePath::decode(qm::NativePath::encode(dest) + "/caf\xe9 \xff.txt"));
+    EXPECT_TRUE(FileOperationQueue::itemExists(copy.fileName())) << "the copy keeps the name's bytes";
+    qm::FilePasteboard::clear();
+}
+
+TEST(Pasteboard, AClipboardIsParsedOffTheMainThreadAndAnOversizedOneIsRefused)
+{
+    const QString root = qmtest::makeTempDir(QStringLiteral("bigclip"));
+    const QString a = makeFile(root + QStringLiteral("/src/a.txt"), 3);
+    const QString dest = root + QStringLiteral("/dest");
+    QDir().mkpath(dest);
+    TestSettings settings;
+    auto browser = browserAt(dest, settings);
+    auto& queue = FileOperationQueue::shared();
+    int ended = 0;
+    QObject::connect(browser.get(), &Browser::pasteEnded, browser.get(), [&] { ++ended; });
+
+    struct Case {
+        const char* what;
+        QByteArray uriList;
+        bool refused;
+        bool pastes;
+    };
+    const QByteArray url = QUrl::fromLocalFile(a).toEncoded();
+    const QList<Case> cases = {
+        {"one 64 MiB line", "file:///" + QByteArray(64 << 20, 'x'), true, false},
+        {"just over the limit", QByteArray(qm::FilePasteboard::maximumBytes, '#') + "\n" + url, true, false},
+        {"a long line within the limit", "file:///" + QByteArray(8 << 20, 'x') + "\n" + url + "\r\n", false, true},
+        {"a normal clipboard", url + "\r\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/uri-list"), c.uriList);
+        QGuiApplication::clipboard()->setMimeData(data);
+        queue.clearNotice();
+        QDir(dest).removeRecursively();
+        QDir().mkpath(dest);
+        const qsizetype before = queue.jobs().size();
+        ended = 0;
+
+        browser->paste(false);
+        EXPECT_EQ(ended, 0) << "the parse answers later, through the event loop";
+        EXPECT_TRUE(jobsSince(before).isEmpty());
+        ASSERT_TRUE(qmtest::waitUntil([&] { return ended == 1; }, std::chrono::seconds(30)));
+        EXPECT_EQ(queue.hasNotice(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(queue.noticeTitle(), QStringLiteral("Nothing was pasted"));
+            EXPECT_EQ(queue.notice()->reasons, QStringList{qm::FilePasteboard::tooLargeText()});
+        }
+        EXPECT_EQ(jobsSince(before), c.pastes ? (QList<Submitted>{{FileOperationKind::copy, {a}}}) : QList<Submitted>{});
+        ASSERT_TRUE(queueSettled());
+        EXPECT_EQ(QFileInfo::exists(dest + QStringLiteral("/a.txt")), c.pastes);
+    }
+    queue.clearNotice();
+    qm::FilePasteboard::clear();
 }

@@ -1,9 +1,12 @@
 #include "QueueFixture.h"
 
+#include "Core/Operations/StepActions.h"
+
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
@@ -143,4 +146,46 @@ TEST(QueueCrossDevice, CopyingIntoTheItemsOwnFolderNumbersTheCopies)
     ASSERT_TRUE(f.finish(f.queue->submit(FileOperationKind::copy, {f.path("Photos")}, f.root)));
     EXPECT_EQ(QueueFixture::names(f.root), (QStringList{"Photos", "Photos 2", "Report 2.pdf", "Report 3.pdf", "Report.pdf"}));
     EXPECT_TRUE(QueueFixture::exists(f.path("Photos 2/inner")));
+}
+
+TEST(QueueCrossDevice, AMoveCancelledMidCopyKeepsEverySourceByteAndLeavesTheTargetEmpty)
+{
+    // The token is cancelled from inside the copy, by the first report of copied bytes.
+    auto env = QueueFixture::standardEnv();
+    env.perform = [](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                     const std::function<void(std::int64_t)>& progress) {
+        return StepActions::perform(kind, step, cancel, [&](std::int64_t bytes) {
+            cancel->cancel();
+            progress(bytes);
+        });
+    };
+    QueueFixture f(env);
+    OtherFileSystem other(f.root);
+    if (other.folder.isEmpty())
+        GTEST_SKIP() << other.reason.toStdString();
+    ASSERT_NE(deviceOf(other.folder), deviceOf(f.root));
+
+    struct Case {
+        const char* what;
+        QString source;
+    };
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/one.bin"), QByteArray(3 << 20, 'o')));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(qmtest::writeFile(f.path(QStringLiteral("src/tree/f%1.bin").arg(i)), QByteArray(1 << 20, char('a' + i))));
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/small.txt"), "small"));
+    const QList<Case> cases = {
+        {"a file", f.path("src/one.bin")},
+        {"a folder", f.path("src/tree")},
+        {"a file smaller than one chunk", f.path("src/small.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = QFileInfo(c.source).isDir() ? digestOfTree(c.source) : QueueFixture::read(c.source);
+        const auto id = f.queue->submit(FileOperationKind::move, {c.source}, other.folder);
+        ASSERT_TRUE(f.finish(id));
+        EXPECT_EQ(f.job(id)->state, OperationState::cancelled) << f.job(id)->failures.join('\n').toStdString();
+        EXPECT_EQ(QFileInfo(c.source).isDir() ? digestOfTree(c.source) : QueueFixture::read(c.source), before);
+        EXPECT_EQ(QueueFixture::names(other.folder), QStringList{}) << "nothing lands, no temporary stays";
+        EXPECT_FALSE(f.queue->undoable().has_value()) << "a cancelled move has nothing to undo";
+    }
 }

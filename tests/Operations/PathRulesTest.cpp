@@ -3,6 +3,7 @@
 #include "Core/Operations/PathLiveness.h"
 #include "Core/Operations/PathRelocation.h"
 #include "Core/Operations/StepActions.h"
+#include "Platform/NativePath.h"
 #include "Platform/Trash.h"
 #include "Platform/NotificationCenter.h"
 #include "support/TestSupport.h"
@@ -11,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -194,4 +198,45 @@ TEST(StepRules, SameLocationResolvesLinkedFolders)
     EXPECT_TRUE(StepActions::sameLocation(dir + QStringLiteral("/real/a"), dir + QStringLiteral("/via/a")));
     EXPECT_FALSE(StepActions::sameLocation(dir + QStringLiteral("/real/a"), dir + QStringLiteral("/via/A")));
     EXPECT_FALSE(StepActions::sameLocation(dir + QStringLiteral("/real/a"), dir + QStringLiteral("/a")));
+}
+
+TEST(QueuePaths, UniqueURLShortensTheStemToTheLongestNameInBytes)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("longest"));
+    const QString e = QString::fromUtf8("\xc3\xa9");           // 2 bytes
+    const QString euro = QString::fromUtf8("\xe2\x82\xac");    // 3 bytes
+    const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80"); // 4 bytes, two UTF-16 units
+    const auto repeated = [](const QString& s, int n) { return s.repeated(n); };
+    struct Case {
+        const char* what;
+        QString name;      // taken already; 255 bytes or close
+        QString expected;  // the first free name
+    };
+    const QList<Case> cases = {
+        {"255 bytes of ASCII, no extension", QString(255, QLatin1Char('a')), QString(253, QLatin1Char('a')) + " 2"},
+        {"255 bytes of ASCII with an extension", QString(251, QLatin1Char('a')) + ".txt",
+         QString(249, QLatin1Char('a')) + " 2.txt"},
+        {"a two-byte character at the cut", repeated(e, 127) + "a", repeated(e, 126) + " 2"},
+        {"a three-byte character at the cut, with an extension", "a" + repeated(euro, 83) + ".txt",
+         "a" + repeated(euro, 82) + " 2.txt"},
+        {"a four-byte character at the cut", "abc" + repeated(smile, 63), "abc" + repeated(smile, 62) + " 2"},
+        {"a short name is not cut", QStringLiteral("short.txt"), QStringLiteral("short 2.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.name.toUtf8().size(), 255);
+        ASSERT_TRUE(qmtest::writeFile(dir + QLatin1Char('/') + c.name, "x"));
+        const QString free = FileOperationQueue::uniqueURL(dir + QLatin1Char('/') + c.name);
+        EXPECT_EQ(free, dir + QLatin1Char('/') + c.expected);
+        EXPECT_LE(QFileInfo(free).fileName().toUtf8().size(), 255);
+        ASSERT_TRUE(qmtest::writeFile(free, "y")) << "the name can be made";
+    }
+
+    // A name of undecodable bytes: every escaped byte counts as the one byte it stands for.
+    const QString odd = NativePath::decode(NativePath::encode(dir) + '/' + QByteArray(254, 'b') + "\xff");
+    const int fd = ::open(NativePath::encode(odd).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(NativePath::encode(FileOperationQueue::uniqueURL(odd)),
+              NativePath::encode(dir) + '/' + QByteArray(253, 'b') + " 2");
 }

@@ -411,3 +411,48 @@ TEST(QueueJobs, FilesWhoseNamesAreNotUTF8AreCopiedMovedAndRenamedUnderTheirOwnBy
     EXPECT_EQ(OddNames::read(moved), "file bytes");
     EXPECT_FALSE(OddNames::exists(f.path("dst/plain.txt")));
 }
+
+TEST(QueueJobs, ARenameLandsTrimmedAndABlankNameIsRefused)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("notes.txt"), "notes"));
+    struct Case {
+        const char* what;
+        QString newName;
+        std::optional<QString> landsAs;   // none: refused, nothing submitted
+    };
+    const QList<Case> cases = {
+        {"only spaces", QStringLiteral("   "), std::nullopt},
+        {"a tab and a line break", QStringLiteral("\t\n"), std::nullopt},
+        {"surrounding spaces go", QStringLiteral(" renamed.txt "), QStringLiteral("renamed.txt")},
+        {"inner spaces stay", QStringLiteral("\tmy notes.txt  "), QStringLiteral("my notes.txt")},
+        {"the same name once trimmed", QStringLiteral(" my notes.txt "), std::nullopt},
+    };
+    QString current = f.path("notes.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto id = f.queue->submitRename({{current, c.newName}});
+        ASSERT_EQ(id.has_value(), c.landsAs.has_value());
+        if (!id)
+            continue;
+        ASSERT_TRUE(f.finish(id));
+        EXPECT_EQ(f.job(id)->state, OperationState::finished) << f.job(id)->failures.join('\n').toStdString();
+        current = f.path(*c.landsAs);
+        EXPECT_EQ(QueueFixture::read(current), "notes");
+        EXPECT_EQ(QueueFixture::names(f.root), QStringList{*c.landsAs});
+    }
+}
+
+TEST(QueueJobs, CopyingALongestNameBesideItselfShortensTheCopysStem)
+{
+    QueueFixture f;
+    const QString name = QString(255, QLatin1Char('n'));
+    ASSERT_TRUE(qmtest::writeFile(f.path("src/" + name), "longest"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("dst/" + name), "already there"));
+    const auto id = f.queue->submit(FileOperationKind::copy, {f.path("src/" + name)}, f.path("dst"));
+    ASSERT_TRUE(f.finish(id));
+    EXPECT_EQ(f.job(id)->state, OperationState::finished) << f.job(id)->failures.join('\n').toStdString();
+    const QString copy = QString(253, QLatin1Char('n')) + QStringLiteral(" 2");
+    EXPECT_EQ(QueueFixture::read(f.path("dst/" + copy)), "longest");
+    EXPECT_EQ(QueueFixture::read(f.path("dst/" + name)), "already there");
+}

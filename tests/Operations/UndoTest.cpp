@@ -185,3 +185,48 @@ TEST(QueueUndo, AnUndoneRecordIsNoLongerRedoableOnceNewWorkLands)
     ASSERT_TRUE(f.finish(f.queue->submit(FileOperationKind::trash, {f.path("b")})));
     EXPECT_FALSE(f.queue->redoable().has_value());
 }
+
+TEST(QueueUndo, AJobThatRenamedAParentAfterItsItemsUndoesWhatIsLeft)
+{
+    // One rename job: the files in "a" first, then "a" itself to "b". Then something disappears.
+    struct Case {
+        const char* what;
+        const char* removed;          // relative to the root, after the job
+        QStringList back;             // what is back in place afterwards
+        QString title;                // the notice
+        QStringList gone;             // paths that stay away
+    };
+    const QList<Case> cases = {
+        {"a renamed sibling is gone", "b/i.txt", {"a/f.txt", "a/k.txt"}, "Some files were not changed", {"b", "a/h.txt"}},
+        {"the renamed parent is gone", "b", {}, "Nothing to undo", {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QueueFixture f;
+        for (const char* name : {"a/f.txt", "a/h.txt", "a/k.txt"})
+            ASSERT_TRUE(qmtest::writeFile(f.path(name), name));
+        const auto id = f.queue->submitRename(
+            {{f.path("a/f.txt"), "g.txt"}, {f.path("a/h.txt"), "i.txt"}, {f.path("a"), "b"}});
+        ASSERT_TRUE(f.finish(id));
+        ASSERT_EQ(f.job(id)->state, OperationState::finished);
+        ASSERT_TRUE(QueueFixture::exists(f.path("b/g.txt")));
+        const QString removed = f.path(c.removed);
+        ASSERT_TRUE(QFileInfo(removed).isDir() ? QDir(removed).removeRecursively() : QFile::remove(removed));
+
+        f.queue->undo(*id);
+        ASSERT_TRUE(f.settle());
+        ASSERT_TRUE(f.queue->notice().has_value());
+        EXPECT_EQ(f.queue->notice()->title, c.title);
+        EXPECT_EQ(f.queue->notice()->reasons, QStringList{OperationNotice::movedOrDeletedSince()})
+            << "no step reached for a path that is not there";
+        for (const QString& path : c.back)
+            EXPECT_EQ(QueueFixture::read(f.path(path)), path.toUtf8()) << path.toStdString();
+        for (const QString& path : c.gone)
+            EXPECT_FALSE(QueueFixture::exists(f.path(path))) << path.toStdString();
+        if (!c.back.isEmpty()) {
+            const OperationRecord undo = f.queue->history().first();
+            EXPECT_EQ(undo.reverses, *id);
+            EXPECT_EQ(undo.failed, 0);
+        }
+    }
+}

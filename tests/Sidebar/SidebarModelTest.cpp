@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QUuid>
@@ -19,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,3 +240,51 @@ TEST_F(SidebarFixture, FailingEjectShowsTheAlertText)
 }
 
 } // namespace
+
+// The sidebar shows the picture the store decoded and never hands the view a file address into the
+// program's own folders (a FIFO there would hang the view's loader and the quit); a cover that
+// cannot be decoded is asked for once, not in a loop.
+TEST_F(SidebarFixture, CollectionCoversArePicturesNeverFileAddresses)
+{
+    make();
+    const qm::FileCollection pictured = store->create("Pictured");
+    const qm::FileCollection piped = store->create("Piped");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString source = m_dir + "/cover.png";
+    ASSERT_TRUE(image.save(source, "PNG"));
+    for (const qm::FileCollection& c : {pictured, piped}) {
+        std::optional<bool> stored;
+        store->setCover(c.id, source, [&](bool ok) { stored = ok; });
+        ASSERT_TRUE(qmtest::waitUntil([&] { return stored.has_value(); }));
+        ASSERT_TRUE(*stored);
+    }
+    store->drain();
+    const QString fifo = store->coverPath(piped.id);
+    ASSERT_TRUE(QFile::remove(fifo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    // A fresh store and sidebar, as at a start.
+    model.reset();
+    browser.reset();
+    make();
+    int ready = 0;
+    QObject::connect(store.get(), &qm::CollectionStore::coverReady, [&] { ++ready; });
+    const auto row = [&](const qm::FileCollection& c) {
+        for (const QVariant& v : model->collections())
+            if (v.toMap().value("id").toString() == id(c))
+                return v.toMap();
+        return QVariantMap();
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return row(pictured).value("hasPicture").toBool(); }));
+    EXPECT_EQ(row(pictured).value("cover").value<QImage>().size(), QSize(40, 30));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ready == 2; }));
+    qmtest::spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(ready, 2);   // the failed decode is not started again
+    EXPECT_TRUE(row(piped).value("hasCover").toBool());
+    EXPECT_FALSE(row(piped).value("hasPicture").toBool());
+    for (const QVariant& v : model->collections())
+        for (const QVariant& value : v.toMap())
+            EXPECT_NE(value.typeId(), QMetaType::QUrl);
+    QFile::remove(fifo);
+}

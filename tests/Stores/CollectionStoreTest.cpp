@@ -11,6 +11,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
 using qm::CollectionStore;
 using qm::FileCollection;
 
@@ -360,4 +368,87 @@ TEST_F(CollectionTest, AShortWriteLeavesTheSavedListWhole)
     const std::optional<FileCollection> reread = make()->collection(c.id);
     ASSERT_TRUE(reread.has_value());
     EXPECT_EQ(reread->name, "Kept");
+}
+
+// A FIFO in place of a stored file or a picture must never freeze the start or the quit: each load
+// returns at once, says why, and loses nothing (the FIFO is moved aside or left where it is, never
+// read). A watchdog feeds the FIFO an end of file after 20 s, so that a load that blocks fails the
+// test instead of hanging it.
+TEST_F(CollectionTest, AFifoInPlaceOfAStoredFileOrPictureNeverBlocks)
+{
+    QUuid coverId;
+    QString coverFile;
+    {
+        auto store = make();
+        coverId = store->create("With cover").id;
+        ASSERT_TRUE(setCoverNow(*store, coverId, picture("c.png", 20, 20)));
+        coverFile = store->coverPath(coverId);
+    }
+    const QByteArray savedList = stored();
+    ASSERT_FALSE(savedList.isEmpty());
+
+    struct Case {
+        const char* name;
+        QString fifo;
+        std::function<void()> load;   // returns once the load has given its answer
+    };
+    const Case cases[] = {
+        {"collections.json", jsonPath(),
+         [&] {
+             auto store = make();
+             EXPECT_EQ(store->count(), 0);
+             // The FIFO moved aside, not read.
+             ASSERT_EQ(QDir(dir()).entryList({"collections.unreadable-*"}, QDir::System).size(), 1);
+             store->create("After");
+             store->drain();
+             EXPECT_TRUE(QFileInfo(jsonPath()).isFile());
+         }},
+        {"a collection's cover", coverFile,
+         [&] {
+             auto store = make();
+             int ready = 0;
+             QObject::connect(store.get(), &CollectionStore::coverReady, [&] { ++ready; });
+             EXPECT_EQ(store->cover(coverId), std::nullopt);
+             ASSERT_TRUE(qmtest::waitUntil([&] { return ready == 1; }, std::chrono::seconds(30)));
+             EXPECT_EQ(store->cover(coverId), std::nullopt);
+             EXPECT_TRUE(store->collection(coverId)->hasCover);
+             store->drain();   // the quit waits for the cover queue
+         }},
+        {"a picture chosen as a cover", dir() + "/chosen.png",
+         [&] {
+             auto store = make();
+             EXPECT_FALSE(setCoverNow(*store, coverId, dir() + "/chosen.png"));
+         }},
+        {"defaults.plist", dir() + "/other-defaults.plist",
+         [&] {
+             qm::Defaults other(dir() + "/other-defaults.plist");
+             EXPECT_FALSE(other.contains("anything"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& old : QDir(dir()).entryList({"*.unreadable-*"}, QDir::Files | QDir::System))
+            QFile::remove(dir() + "/" + old);
+        ASSERT_TRUE(qmtest::writeFile(jsonPath(), savedList));
+        QFile::remove(c.fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(c.fifo).constData(), 0600), 0);
+
+        std::atomic<bool> done = false, fed = false;
+        std::thread watchdog([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done)
+                return;
+            fed = true;   // a blocked reader gets an end of file
+            const int fd = ::open(QFile::encodeName(c.fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        c.load();
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(fed) << "the load waited on the FIFO";
+        QFile::remove(c.fifo);
+    }
 }

@@ -10,6 +10,9 @@
 
 #include <QFile>
 
+#include <QFileInfo>
+
+#include <csignal>
 #include <unistd.h>
 
 using namespace qm;
@@ -117,4 +120,43 @@ TEST(ThumbnailHelper, AMissingHelperRendersInProcess)
     auto result = renderWith(renderer, png, 64);
     ASSERT_TRUE(waitUntil([&] { return result->done; }));
     EXPECT_EQ(result->image.size(), QSize(64, 21));
+}
+
+// Helpers hold tens of megabytes each: one left without work ends after the idle time, and the next
+// request starts a fresh one and still gets its picture.
+TEST(ThumbnailHelper, AnIdleHelperEndsAndTheNextRequestStartsAnother)
+{
+    const QString png = makeTempDir() + "/p.png";
+    ASSERT_TRUE(solidImage(300, 100, Qt::green).save(png));
+    ProcessThumbnailRenderer renderer(QStringLiteral(QM_THUMBNAILER), 2, ProcessThumbnailRenderer::kBudget, 0.2);
+    const auto alive = [](qint64 pid) { return QFileInfo::exists(QString("/proc/%1").arg(pid)) && ::kill(pid_t(pid), 0) == 0; };
+    const auto zombieOrGone = [](qint64 pid) {
+        QFile status(QString("/proc/%1/stat").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = status.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close > 0 && line.mid(close + 2, 1) == "Z";
+    };
+
+    auto first = renderWith(renderer, png, 64);
+    ASSERT_TRUE(waitUntil([&] { return first->done; }, std::chrono::seconds(20)));
+    EXPECT_EQ(first->image.size(), QSize(64, 21));
+    ASSERT_EQ(renderer.helperProcessIds().size(), 1u);
+    const qint64 pid = renderer.helperProcessIds().front();
+    EXPECT_TRUE(alive(pid));
+
+    ASSERT_TRUE(waitUntil([&] { return renderer.helperCount() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return zombieOrGone(pid); }, std::chrono::seconds(10)));
+
+    auto second = renderWith(renderer, png, 64);
+    ASSERT_TRUE(waitUntil([&] { return second->done; }, std::chrono::seconds(20)));
+    EXPECT_EQ(second->image.size(), QSize(64, 21));
+    EXPECT_EQ(renderer.helpersStarted(), 2);
+
+    // With the default idle time a helper stays for the next request.
+    ProcessThumbnailRenderer patient(QStringLiteral(QM_THUMBNAILER), 2);
+    auto third = renderWith(patient, png, 64);
+    ASSERT_TRUE(waitUntil([&] { return third->done; }, std::chrono::seconds(20)));
+    EXPECT_EQ(patient.helperCount(), 1);
 }

@@ -6,15 +6,19 @@
 #include "Core/Settings/SettingsHooks.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/WarmUp.h"
+#include "Platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+
+#include <map>
 
 using namespace qm;
 using namespace qmtest;
@@ -310,4 +314,46 @@ TEST(ThumbnailPipeline, WarmUpSkipsRecentFailuresAndRetriesOldOnes)
     warmOnce();
     EXPECT_EQ(rig.renderer->count(), 2u); // failed 301 s ago: rendered again
     EXPECT_FALSE(rig.cache->isFailed(Key::make(item, 64)));
+}
+
+// Two names that differ only in bytes that are not UTF-8 are two files: two disk entries, each
+// holding its own picture. A valid name keeps the key it always had (its UTF-8 bytes hashed).
+TEST(ThumbnailPipeline, NamesDifferingOnlyInInvalidBytesGetTheirOwnDiskEntries)
+{
+    EXPECT_EQ(ThumbnailStore::digest("abc"), "ba7816bf8f01cfea");
+    EXPECT_EQ(ThumbnailStore::digest(QString::fromUtf8("/photos/caf\xc3\xa9.jpg")),
+              QString::fromLatin1(QCryptographicHash::hash("/photos/caf\xc3\xa9.jpg", QCryptographicHash::Sha256)
+                                      .left(8).toHex()));
+
+    const QString root = makeTempDir("disk") + "/Thumbnails";
+    const QByteArray dir = NativePath::encode(makeTempDir());
+    const QString red = NativePath::decode(dir + "/pic-\xfe.png"), blue = NativePath::decode(dir + "/pic-\xff.png");
+    ASSERT_NE(red, blue);
+    const std::map<QString, QColor> colours = {{red, QColor(220, 20, 20)}, {blue, QColor(20, 20, 220)}};
+    {
+        CacheRig rig(true, root);
+        auto a = ask(*rig.cache, red, keyFor(red), 64);
+        auto b = ask(*rig.cache, blue, keyFor(blue), 64);
+        ASSERT_TRUE(waitUntil([&] { return rig.renderer->count() == 2; }));
+        for (size_t i = 0; i < 2; ++i)
+            rig.renderer->answer(i, solidImage(128, 128, colours.at(rig.renderer->requests[i].path)));
+        ASSERT_TRUE(waitUntil([&] { return a->answered && b->answered; }));
+        rig.store->drain();
+    }
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files.append(it.next());
+    EXPECT_EQ(files.size(), 2);
+
+    CacheRig rig(true, root);
+    for (const auto& [path, colour] : colours) {
+        SCOPED_TRACE(NativePath::encode(path).toStdString());
+        auto got = ask(*rig.cache, path, keyFor(path), 64);
+        ASSERT_TRUE(waitUntil([&] { return got->answered; }));
+        ASSERT_TRUE(got->artwork);
+        const QColor sampled = got->artwork->image.pixelColor(64, 64);
+        EXPECT_NEAR(sampled.red(), colour.red(), 12);
+        EXPECT_NEAR(sampled.blue(), colour.blue(), 12);
+    }
+    EXPECT_EQ(rig.renderer->count(), 0u);
 }

@@ -3,6 +3,7 @@
 
 #include "support/TestSupport.h"
 
+#include "Core/Thumbnails/ProcessThumbnailRenderer.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 #include "Platform/MediaFrames.h"
@@ -14,11 +15,19 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
 
 using namespace qm;
 using namespace qmtest;
@@ -232,4 +241,141 @@ TEST(ThumbnailContent, BrightnessSpreadBoundary)
     }
     EXPECT_LT(*ThumbnailCache::brightnessSpread(withBlack(256, 256, 145)), ThumbnailCache::kBlankSpread);
     EXPECT_GE(*ThumbnailCache::brightnessSpread(withBlack(256, 256, 146)), ThumbnailCache::kBlankSpread);
+}
+
+namespace {
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray out;
+    const quint32 length = qToBigEndian(quint32(data.size()));
+    out.append(reinterpret_cast<const char*>(&length), 4);
+    const QByteArray body = QByteArray(type, 4) + data;
+    out += body;
+    const quint32 crc = qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    out.append(reinterpret_cast<const char*>(&crc), 4);
+    return out;
+}
+
+// A PNG of the given bit depth and colour type (0 grey, 3 palette, 4 grey and alpha), written byte by
+// byte since Qt writes none of these kinds; `row` gives each row's packed samples.
+QByteArray pngBytes(int w, int h, int depth, int type, const QByteArray& palette, const std::function<QByteArray(int)>& row)
+{
+    QByteArray header;
+    for (const quint32 v : {quint32(w), quint32(h)}) {
+        const quint32 big = qToBigEndian(v);
+        header.append(reinterpret_cast<const char*>(&big), 4);
+    }
+    header.append(char(depth)).append(char(type)).append(3, '\0');
+    QByteArray raw;
+    for (int y = 0; y < h; ++y)
+        raw.append('\0').append(row(y));
+    uLongf length = compressBound(uLong(raw.size()));
+    QByteArray packed(qsizetype(length), '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()));
+    packed.resize(qsizetype(length));
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    out += pngChunk("IHDR", header);
+    if (!palette.isEmpty())
+        out += pngChunk("PLTE", palette);
+    return out + pngChunk("IDAT", packed) + pngChunk("IEND", {});
+}
+
+// The mean difference per channel (0..255) between a thumbnail and the whole picture averaged down
+// to the thumbnail's size.
+double meanDifference(const QImage& thumbnail, const QImage& whole)
+{
+    const QImage a = thumbnail.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = whole.convertToFormat(QImage::Format_ARGB32).scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            total += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue())
+                     + std::abs(p.alpha() - q.alpha());
+        }
+    return total / (double(a.width()) * a.height() * 4);
+}
+
+} // namespace
+
+// Fine detail (dither, line art, text) must come out as the picture looks when decoded whole and
+// averaged down, never as noise or a blank page, in this process and in the helper alike.
+TEST(ThumbnailRenderers, SmallThumbnailsLookLikeThePictureDecodedWhole)
+{
+    const QString dir = makeTempDir("fidelity");
+    constexpr int w = 320, h = 240;
+    struct Case {
+        const char* name;
+        QString path;
+        QImage whole;
+    };
+    std::vector<Case> cases;
+    const auto addPng = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir + "/" + name + ".png";
+        ASSERT_TRUE(writeFile(path, bytes));
+        cases.push_back({name, path, QImage::fromData(bytes, "PNG")});
+        ASSERT_FALSE(cases.back().whole.isNull());
+    };
+    // 1-bit: a one-pixel checker (grey when averaged).
+    addPng("1-bit", pngBytes(w, h, 1, 0, {}, [](int y) { return QByteArray(w / 8, y % 2 ? '\xaa' : '\x55'); }));
+    // 4-bit palette: two far-apart colours in a checker, and a band of a third.
+    QByteArray palette;
+    for (int i = 0; i < 16; ++i)
+        palette.append(char(i * 16)).append(char(255 - i * 16)).append(char((i * 53) % 256));
+    addPng("4-bit palette", pngBytes(w, h, 4, 3, palette, [](int y) {
+               QByteArray row;
+               for (int x = 0; x < w; x += 2)
+                   row.append(char(y < 40 ? 0x77 : (y % 2 ? 0x0f : 0xf0)));
+               return row;
+           }));
+    // Grey and alpha: a checker fading in from left to right.
+    addPng("grey-alpha", pngBytes(w, h, 8, 4, {}, [](int y) {
+               QByteArray row;
+               for (int x = 0; x < w; ++x)
+                   row.append(char(((x + y) % 2) * 255)).append(char(40 + x * 200 / w));
+               return row;
+           }));
+    // A page of writing, and the page drawn whole (large) for comparison.
+    {
+        const QString pdf = dir + "/letter.pdf";
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            QFont font;
+            font.setPointSize(11);
+            painter.setFont(font);
+            painter.drawText(QRect(50, 50, writer.width() - 100, writer.height() - 100), Qt::TextWordWrap,
+                             QString("The quick brown fox jumps over the lazy dog. ").repeated(120));
+        }
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QPdfDocument document;
+        document.load(&file);
+        ASSERT_EQ(document.status(), QPdfDocument::Status::Ready);
+        const QImage page = document.render(0, document.pagePointSize(0).scaled(2048, 2048, Qt::KeepAspectRatio).toSize());
+        QImage paper(page.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter(&paper).drawImage(0, 0, page);
+        cases.push_back({"text PDF", pdf, paper});
+    }
+
+    ProcessThumbnailRenderer helper(QStringLiteral(QM_THUMBNAILER), 2);
+    const CancelToken none = makeCancelToken();
+    for (const Case& c : cases)
+        for (const int side : {48, 72, 128}) {   // list and grid sizes
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(side));
+            const QImage here = SystemThumbnailRenderer::renderNow(c.path, side, none);
+            ASSERT_FALSE(here.isNull());
+            EXPECT_EQ(std::max(here.width(), here.height()), side);
+            EXPECT_LE(meanDifference(here, c.whole), 6.0);
+
+            std::optional<QImage> there;
+            helper.render(c.path, side, makeCancelToken(), [&](QImage image) { there = std::move(image); });
+            ASSERT_TRUE(waitUntil([&] { return there.has_value(); }, std::chrono::seconds(20)));
+            ASSERT_FALSE(there->isNull());
+            EXPECT_LE(meanDifference(*there, c.whole), 6.0);
+        }
 }

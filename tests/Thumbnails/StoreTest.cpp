@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <future>
 
 using namespace qm;
@@ -180,6 +181,11 @@ TEST(ThumbnailStore, LoadTouchesOncePerDayAndNeverFollowsLinks)
     ASSERT_TRUE(writeFile(broken, QByteArrayLiteral("\xff\xd8\xff\xe0 not a picture")));
     EXPECT_TRUE(loadNow(store, token('e', 'e', 4), ct, 32).isNull());
     EXPECT_TRUE(QFileInfo::exists(broken));
+
+    // A FIFO in a thumbnail's place gives nothing, at once.
+    const QString fifo = root + "/" + ThumbnailStore::relativePath(token('e', 'e', 5), ct, 32, false);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_TRUE(loadNow(store, token('e', 'e', 5), ct, 32).isNull());
 }
 
 TEST(ThumbnailStore, ForgetRemovesEveryVersionOfOnePath)
@@ -229,4 +235,93 @@ TEST(ThumbnailStore, OnlyLocalFixedVolumesKeepThumbnails)
     }
     EXPECT_TRUE(ThumbnailStore::mayPersist(makeTempDir() + "/picture.jpg"));
     EXPECT_FALSE(ThumbnailStore::mayPersist("/proc/self/status"));
+}
+
+// A link (or anything but a folder of ours) at the root, or at the folder holding it, must never let
+// a sweep, an emptying, a forget or a save reach what it points to. The canary tree holds old files
+// (a launch sweep would delete them), enough bytes to be trimmed, and a subfolder.
+TEST(ThumbnailStore, ARootThatIsNoFolderOfOursIsNeverSweptTrimmedOrEmptied)
+{
+    struct Operation {
+        const char* name;
+        std::function<void(ThumbnailStore&)> run;
+    } operations[] = {
+        {"launch sweep", [](ThumbnailStore& s) { sweepNow(s, false); }},
+        {"forced trim", [](ThumbnailStore& s) { sweepNow(s, true); }},
+        {"previews off: empty", [](ThumbnailStore& s) { s.empty(); s.drain(); }},
+        {"forget", [](ThumbnailStore& s) { s.forget({token('a', 'b', 1)}); s.drain(); }},
+        {"size", [](ThumbnailStore& s) {
+             std::promise<qint64> got;
+             s.size([&](qint64 bytes) { got.set_value(bytes); });
+             EXPECT_EQ(got.get_future().get(), 0);
+         }},
+        {"save", [](ThumbnailStore& s) { s.save(opaque(), token('c', 'd', 2), token('e', 'f', 2), 32); s.drain(); }},
+    };
+    enum class Planted { RootLink, ParentLink, RootFile, RootFifo };
+    const std::pair<Planted, const char*> plants[] = {{Planted::RootLink, "root is a link"},
+                                                      {Planted::ParentLink, "the folder above is a link"},
+                                                      {Planted::RootFile, "root is a file"},
+                                                      {Planted::RootFifo, "root is a FIFO"}};
+    for (const auto& [planted, plantName] : plants) {
+        for (const Operation& op : operations) {
+            SCOPED_TRACE(std::string(plantName) + ", " + op.name);
+            const QString canary = makeTempDir("canary");
+            plant(canary, "old.jpg", 100, 40 * 24 * 3600);
+            plant(canary, "ab/" + token('a', 'b', 1) + "_" + token('c', 'c', 1) + "_32.jpg", 600, 40 * 24 * 3600);
+            plant(canary, "keep/big.jpg", 2000, 3600);
+            plant(canary, "Thumbnails/old.jpg", 100, 40 * 24 * 3600);
+            const QStringList before = filesUnder(canary);
+
+            const QString home = makeTempDir("cache");
+            QString root = home + "/Quillmoor/Thumbnails";
+            switch (planted) {
+            case Planted::RootLink:
+                ASSERT_TRUE(QDir().mkpath(home + "/Quillmoor"));
+                ASSERT_TRUE(QFile::link(canary, root));
+                break;
+            case Planted::ParentLink:
+                ASSERT_TRUE(QFile::link(canary, home + "/Quillmoor"));
+                break;
+            case Planted::RootFile:
+                ASSERT_TRUE(writeFile(root, "not a folder"));
+                break;
+            case Planted::RootFifo:
+                ASSERT_TRUE(QDir().mkpath(home + "/Quillmoor"));
+                ASSERT_EQ(::mkfifo(QFile::encodeName(root).constData(), 0600), 0);
+                break;
+            }
+            ThumbnailStore store(root, 1000, [] { return kNow; });
+            op.run(store);
+            EXPECT_EQ(filesUnder(canary), before);
+            EXPECT_TRUE(loadNow(store, token('a', 'b', 1), token('c', 'c', 1), 32).isNull());
+        }
+    }
+}
+
+// Inside a root of ours, a linked subfolder or file is removed as a link: its target stays whole.
+TEST(ThumbnailStore, LinksInsideTheCacheAreRemovedNotFollowed)
+{
+    const QString canary = makeTempDir("canary");
+    plant(canary, "old.jpg", 100, 40 * 24 * 3600);
+    plant(canary, "sub/old.jpg", 100, 40 * 24 * 3600);
+    const QStringList before = filesUnder(canary);
+    struct Case {
+        const char* name;
+        std::function<void(ThumbnailStore&)> run;
+    } cases[] = {{"launch sweep", [](ThumbnailStore& s) { sweepNow(s, false); }},
+                 {"previews off: empty", [](ThumbnailStore& s) { s.empty(); s.drain(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = makeTempDir() + "/Thumbnails";
+        ThumbnailStore store(root, 1000, [] { return kNow; });
+        plant(root, "ab/stale.jpg", 10, 40 * 24 * 3600);
+        ASSERT_TRUE(QFile::link(canary, root + "/cd"));
+        ASSERT_TRUE(QFile::link(canary + "/old.jpg", root + "/ab/linked.jpg"));
+        const struct timespec old[2] = {{kNow.toSecsSinceEpoch() - 40 * 86400, 0}, {kNow.toSecsSinceEpoch() - 40 * 86400, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(root + "/ab/linked.jpg").constData(), old, AT_SYMLINK_NOFOLLOW), 0);
+        c.run(store);
+        EXPECT_EQ(filesUnder(canary), before);
+        EXPECT_FALSE(QFileInfo::exists(root + "/ab/stale.jpg"));
+        EXPECT_FALSE(QFileInfo(root + "/ab/linked.jpg").isSymLink());
+    }
 }

@@ -274,7 +274,9 @@ public:
     // Puts files on the clipboard for copying or cutting.
     static void copyToPasteboard(const QStringList& paths, bool cut);
     // Copies the clipboard's files into `into` (none: the shown folder, when it can receive files);
-    // moves them when `moving` or when another program (or this one) cut them.
+    // moves them when `moving` or when another program (or this one) cut them. The clipboard is
+    // parsed off the main thread; the jobs are submitted, or the notice raised for a clipboard too
+    // large to read, when it ends (pasteEnded).
     void paste(bool moving, const std::optional<QString>& into = std::nullopt);
     // Dropped files into `folder`: copies and moves for the operation queue. `copyModifier` none:
     // the drop collector's captured state, else the keyboard's now.
@@ -360,6 +362,8 @@ Q_SIGNALS:
     void deviceSpaceChanged(const QString& placeId);
     // An eject failed: `message` is the alert's title ("Could not eject “name”"), `detail` the reason.
     void ejectFailed(const QString& message, const QString& detail);
+    // A paste request was handled: its jobs are in the queue, or it had nothing to paste.
+    void pasteEnded();
 
 private:
     struct ListingRun;

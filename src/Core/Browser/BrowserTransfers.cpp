@@ -140,6 +140,33 @@ void Browser::copyToPasteboard(const QStringList& paths, bool cut)
     FilePasteboard::write(paths, cut ? FilePasteboard::Mode::cut : FilePasteboard::Mode::copy);
 }
 
+namespace {
+
+// What a paste becomes once the clipboard's bytes are parsed and its items looked for on disk.
+struct PastePlan {
+    QStringList paths;
+    bool move = false;
+    bool tooLarge = false;
+};
+
+PastePlan planPaste(const FilePasteboard::Snapshot& clip, bool moving, const QString& destination)
+{
+    PastePlan plan;
+    const FilePasteboard::Contents contents = FilePasteboard::parse(clip);
+    plan.tooLarge = contents.tooLarge;
+    // Existence is asked of the name's own bytes: a name that is not UTF-8 is an item like any other.
+    for (const QString& path : contents.paths)
+        if (FileOperationQueue::itemExists(path))
+            plan.paths.append(path);
+    // Files another program (or this one) cut are moved, as every Linux file manager does.
+    plan.move = moving || contents.mode == FilePasteboard::Mode::cut;
+    if (plan.move)
+        plan.paths = DropPlan::notAlreadyIn(plan.paths, destination);
+    return plan;
+}
+
+} // namespace
+
 void Browser::paste(bool moving, const std::optional<QString>& into)
 {
     QString destination;
@@ -147,23 +174,28 @@ void Browser::paste(bool moving, const std::optional<QString>& into)
         destination = *into;
     else if (canReceiveFiles())
         destination = m_location;
-    else
+    if (destination.isEmpty()) {
+        Q_EMIT pasteEnded();
         return;
+    }
 
-    const FilePasteboard::Contents contents = FilePasteboard::contents();
-    QStringList paths;
-    for (const QString& path : contents.paths)
-        if (QFileInfo::exists(path))
-            paths.append(path);
-    // Files another program (or this one) cut are moved, as every Linux file manager does.
-    const bool move = moving || contents.mode == FilePasteboard::Mode::cut;
-    if (move)
-        paths = DropPlan::notAlreadyIn(paths, destination);
-    if (paths.isEmpty())
-        return;
-    FileOperationQueue::shared().submit(move ? FileOperationKind::move : FileOperationKind::copy, paths, destination);
-    if (move)
-        FilePasteboard::clear();
+    // Only the bytes are taken here; parsing a long list and looking at the disk happen on a
+    // worker, and the jobs are submitted when the plan comes back.
+    const FilePasteboard::Snapshot clip = FilePasteboard::snapshot();
+    Mailbox::runThenPost<PastePlan>(
+        *QThreadPool::globalInstance(), m_mailbox, [clip, moving, destination] { return planPaste(clip, moving, destination); },
+        [this, destination, generation = clip.generation](PastePlan plan) {
+            if (plan.tooLarge) {
+                FileOperationQueue::shared().setNotice(
+                    OperationNotice::make(tr("Nothing was pasted"), {FilePasteboard::tooLargeText()}));
+            } else if (!plan.paths.isEmpty()) {
+                FileOperationQueue::shared().submit(plan.move ? FileOperationKind::move : FileOperationKind::copy,
+                                                    plan.paths, destination);
+                if (plan.move)
+                    FilePasteboard::clearIfUnchanged(generation);
+            }
+            Q_EMIT pasteEnded();
+        });
 }
 
 void Browser::receiveDrop(const QStringList& paths, const QString& folder, std::optional<bool> copyModifier)

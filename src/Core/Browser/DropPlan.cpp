@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
+
 namespace qm {
 
 std::optional<quint64> DropPlan::deviceOf(const QString& path)
@@ -21,8 +24,11 @@ std::optional<quint64> DropPlan::deviceOf(const QString& path)
 QString DropPlan::resolvedPath(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
-    const QString canonical = QFileInfo(clean).canonicalFilePath();
-    return canonical.isEmpty() ? clean : canonical;
+    // realpath on the name's bytes: Qt's own resolution loses names that are not UTF-8.
+    char buffer[PATH_MAX];
+    if (::realpath(NativePath::encode(clean).constData(), buffer))
+        return NativePath::decode(QByteArrayView(buffer));
+    return clean;
 }
 
 QString DropPlan::resolvedParent(const QString& path)
@@ -36,7 +42,9 @@ DropPlan DropPlan::make(const QStringList& paths, const QString& folder, bool co
 {
     DropPlan plan;
     const QString destination = resolvedPath(folder);
-    const std::optional<quint64> folderDevice = device(folder);
+    // The folder's device is its target's: a link to a folder on another file system receives
+    // copies. The resolved path has no link left, so the entry's own device is the target's.
+    const std::optional<quint64> folderDevice = device(destination);
     for (const QString& path : paths) {
         if (FileOperationQueue::wouldRecurse(path, folder))
             continue;

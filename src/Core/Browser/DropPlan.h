@@ -10,8 +10,8 @@ namespace qm {
 
 // What a drop of files onto a folder becomes: a copy job and a move job for the file-operation
 // queue. A folder dropped onto itself or into its own subfolder is left out; with the copy
-// modifier held every other item is copied; an item on another file system (or whose file system
-// cannot be read) is copied; an item already in the folder is left out; the rest is moved.
+// modifier held every other item is copied; an item on another file system than the folder (the
+// folder's target when it is a link), or whose file system cannot be read, is copied; an item already in the folder is left out; the rest is moved.
 // Pure apart from the file-system reads it is given; any thread.
 struct DropPlan {
     QStringList copy;

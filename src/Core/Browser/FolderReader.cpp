@@ -2,6 +2,7 @@
 #include "Platform/NativePath.h"
 
 #include "Core/Browser/TextFolding.h"
+#include "Platform/TransferLeftovers.h"
 
 #include <QFile>
 
@@ -43,6 +44,8 @@ void read(const QString& folder, const CancelToken& cancel, const std::function<
     bool firstPending = true;
     bool nothingSent = true;
     auto lastSend = Clock::now();
+    // Temporary items of copies killed midway: left out of the listing, removed once it is sent.
+    QList<QByteArray> leftovers;
 
     const auto flush = [&] {
         if (batch.isEmpty())
@@ -67,6 +70,10 @@ void read(const QString& folder, const CancelToken& cancel, const std::function<
         if (isSelfOrParent(raw))
             continue;
         const QByteArray name(raw);
+        if (TransferLeftovers::isTemporaryName(name) && TransferLeftovers::isLeftover(fd, name)) {
+            leftovers.append(name);
+            continue;
+        }
         std::optional<FileItem> item = FileItem::make(fd, name, join(folder, NativePath::decode(name)));
         if (!item)
             continue; // unreadable entries neither count nor trigger a send
@@ -85,6 +92,7 @@ void read(const QString& folder, const CancelToken& cancel, const std::function<
 
     if (nothingSent && !(cancel && cancel->isCancelled()))
         send(ListingEvent{ListingEvent::Type::batch, {}, {}});
+    TransferLeftovers::sweep(folder, leftovers);
 }
 
 } // namespace qm::FolderReader

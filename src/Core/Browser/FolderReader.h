@@ -20,7 +20,9 @@ struct ListingEvent {
 };
 
 // Reads the direct entries of a folder in batches: the first once 128 readable entries have been
-// read or 150 ms have passed, later ones every 150 ms. Hidden entries are included.
+// read or 150 ms have passed, later ones every 150 ms. Hidden entries are included, except the
+// temporary items of copies that a dead run left (TransferLeftovers): those are removed once the
+// listing is sent.
 namespace FolderReader {
 
 inline constexpr int firstBatchSize = 128;

@@ -226,15 +226,16 @@ std::optional<QUuid> FileOperationQueue::submitRename(const QList<RenameRequest>
 {
     QList<OperationStep> steps;
     for (const RenameRequest& request : renames) {
-        if (!itemExists(request.path) || request.newName.isEmpty() || request.newName == nameOf(request.path))
+        // White space around a typed name is never meant: it goes, and a blank name is no rename.
+        const QString newName = request.newName.trimmed();
+        if (!itemExists(request.path) || newName.isEmpty() || newName == nameOf(request.path))
             continue;
         // A new name is one component; a "/" in it would move the item elsewhere.
-        if (request.newName.contains(QLatin1Char('/')) || request.newName == QLatin1String(".")
-            || request.newName == QLatin1String(".."))
+        if (newName.contains(QLatin1Char('/')) || newName == QLatin1String(".") || newName == QLatin1String(".."))
             continue;
         OperationStep step;
         step.source = request.path;
-        step.destination = joined(QFileInfo(request.path).path(), request.newName);
+        step.destination = joined(QFileInfo(request.path).path(), newName);
         steps.append(step);
     }
     if (steps.isEmpty())

@@ -117,6 +117,8 @@ public:
         QString path;
         QString newName;
     };
+    // Each new name is trimmed of white space first; a blank name, the same name, ".", ".." or a
+    // name holding "/" is left out.
     std::optional<QUuid> submitRename(const QList<RenameRequest>& renames);
     // An extraction job carrying `work` (the archive area's plan); none when the archive is gone.
     std::optional<QUuid> submitExtraction(std::shared_ptr<const ExtractionWork> work);
@@ -140,7 +142,8 @@ public:
     static QList<OperationStep> undoSteps(const QList<LandedPair>& landed, bool removing);
 
     // --- path helpers (read the disk, never change it)
-    // The path itself when nothing is there, else the first free "name 2" ... "name 999" beside it.
+    // The path itself when nothing is there, else the first free "name 2" ... "name 999" beside it;
+    // the stem gives way by whole characters so that the name stays within 255 bytes.
     static QString uniqueURL(const QString& path);
     // Bytes the item occupies (allocated size first); folders are walked for at most 20,000 entries.
     static std::int64_t size(const QString& path);

@@ -153,11 +153,13 @@ void FileOperationQueue::undo(const QUuid& recordId)
 
     QList<LandedPair> items = record.landed;
     if (record.landedState() == LandedState::changed) {
+        // An item is looked for where the job's later steps put it (a folder renamed after its
+        // files), but its undo step keeps the path it landed at: the steps run in reverse, so the
+        // later renames are undone first and that path is where the item is by then.
         QList<LandedPair> kept;
         for (int i = 0; i < record.landed.size(); ++i) {
-            const QString now = record.currentPlace(i);
-            if (OperationRecord::standardProbe(now) != ItemProbe::missing)
-                kept.append(LandedPair{record.landed[i].from, now});
+            if (OperationRecord::standardProbe(record.currentPlace(i)) != ItemProbe::missing)
+                kept.append(record.landed[i]);
         }
         if (kept.isEmpty()) {
             m_history[index].stale = true;

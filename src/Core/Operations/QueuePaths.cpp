@@ -78,6 +78,22 @@ QString resolved(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The longest name a Linux file system takes, in bytes.
+constexpr qsizetype kNameMax = NAME_MAX;
+
+// `stem` cut by whole characters (a surrogate pair, an escaped byte or a character never split)
+// until its bytes and those of `suffix` fit in one name.
+QString fittedStem(QString stem, const QString& suffix)
+{
+    const qsizetype room = kNameMax - NativePath::encode(suffix).size();
+    while (!stem.isEmpty() && NativePath::encode(stem).size() > room) {
+        const qsizetype last = stem.size() - 1;
+        const bool pair = last > 0 && stem.at(last).isLowSurrogate() && stem.at(last - 1).isHighSurrogate();
+        stem.chop(pair ? 2 : 1);
+    }
+    return stem;
+}
+
 } // namespace
 
 bool FileOperationQueue::itemExists(const QString& path)
@@ -97,11 +113,15 @@ QString FileOperationQueue::uniqueURL(const QString& path)
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const bool hasExtension = dot > 0 && dot < name.size() - 1;
     const QString base = hasExtension ? name.left(dot) : name;
-    const QString extension = hasExtension ? name.mid(dot + 1) : QString();
+    const QString extension = hasExtension ? name.mid(dot) : QString();
     for (int n = 2; n <= 999; ++n) {
-        QString candidate = base + QLatin1Char(' ') + QString::number(n);
-        if (hasExtension)
-            candidate += QLatin1Char('.') + extension;
+        // A name near the longest one is shortened in its stem so that the number fits; an
+        // extension too long to leave any stem is cut with the rest.
+        const QString number = QStringLiteral(" ") + QString::number(n);
+        const QString stem = fittedStem(base, number + extension);
+        QString candidate = stem + number + extension;
+        if (stem.isEmpty())
+            candidate = fittedStem(name, number) + number;
         const QString full = folder == QLatin1String("/") ? folder + candidate : folder + QLatin1Char('/') + candidate;
         if (!itemExists(full))
             return full;

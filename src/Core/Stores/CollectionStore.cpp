@@ -9,11 +9,13 @@
 #include "Core/Stores/StorePrompter.h"
 #include "Core/Stores/StoreFormat.h"
 #include "Platform/PropertyList.h"
+#include "Platform/NativePath.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/SerialQueue.h"
+#include "Platform/StoredFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
@@ -37,13 +39,35 @@ QString collectionText(const char* text)
     return QCoreApplication::translate("CollectionStore", text);
 }
 
-// Reads a picture and scales it so that its longer side is at most `side` (never up). Nothing when
-// the file is no loadable picture or reports no size.
+constexpr qint64 kLargestList = 256ll << 20;    // a collections file larger than this is not ours
+constexpr qint64 kLargestPicture = 256ll << 20;  // nor a cover picture
+
+// A picture read whole from a regular file (never a FIFO or device, which would block the queue
+// and with it the quit); `links` says whether a link is read through. Null when it is no picture.
+QImage readPicture(const QString& path, StoredFile::Links links)
+{
+    const StoredFile::Contents file = StoredFile::read(path, kLargestPicture, links);
+    if (file.status != StoredFile::Status::Opened || file.tooLarge)
+        return {};
+    QBuffer buffer;
+    buffer.setData(file.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// Removes a collection's cover from a "Covers" folder of our own, never through a link.
+void removeCoverFile(const QString& folder, const QUuid& id)
+{
+    OwnFolder::open(folder).removeFile(NativePath::encode(FileCollection::coverFileName(id)));
+}
+
+// Reads a picture the user chose and scales it so that its longer side is at most `side` (never
+// up). Nothing when the file is no loadable picture or reports no size.
 std::optional<QImage> scaledPicture(const QString& path, int side)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = readPicture(path, StoredFile::Links::Follow);
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
     const double w = image.width();
@@ -129,16 +153,17 @@ void CollectionStore::drain()
 void CollectionStore::load()
 {
     const QString path = filePath();
-    QFile file(path);
-    if (!file.exists())
+    // Never blocks: a FIFO, device or link in the file's place is set aside like a garbled file.
+    const StoredFile::Contents file = StoredFile::read(path, kLargestList);
+    if (file.status == StoredFile::Status::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (file.status != StoredFile::Status::Opened || file.tooLarge) {
+        qWarning("Cannot read the collections at %s: %s", qPrintable(path),
+                 qPrintable(file.tooLarge ? QStringLiteral("too large") : file.error));
         UnreadableStore::setAside(path);
         return;
     }
-    const QByteArray data = file.readAll();
-    file.close();
-    const auto decoded = FileCollection::decodeList(data);
+    const auto decoded = FileCollection::decodeList(file.bytes);
     if (!decoded) {
         UnreadableStore::setAside(path);
         return;
@@ -315,7 +340,7 @@ void CollectionStore::deleteCollection(const QUuid& id)
     removeCover(id);
     // Whatever the stored data said, the one file this collection may own goes with it.
     nextCoverGeneration(id);
-    m_covers->async([file = coverPath(id)] { QFile::remove(file); });
+    m_covers->async([folder = coversDirectory(), id] { removeCoverFile(folder, id); });
     QList<FileCollection> list = m_collections;
     list.removeIf([&id](const FileCollection& c) { return c.id == id; });
     setCollections(std::move(list));
@@ -362,6 +387,13 @@ quint64 CollectionStore::nextCoverGeneration(const QUuid& id)
     return generation;
 }
 
+std::optional<QImage> CollectionStore::cachedCover(const QUuid& id) const
+{
+    if (const auto it = m_coverCache.constFind(id); it != m_coverCache.cend())
+        return *it;
+    return std::nullopt;
+}
+
 std::optional<QImage> CollectionStore::cover(const QUuid& id)
 {
     if (const auto it = m_coverCache.constFind(id); it != m_coverCache.cend())
@@ -374,8 +406,7 @@ std::optional<QImage> CollectionStore::cover(const QUuid& id)
     std::weak_ptr<Mailbox> weakBox = m_mailbox;
     CollectionStore* self = this;
     m_covers->async([file = coverPath(id), id, generation, weakBox, self] {
-        QImageReader reader(file);
-        const QImage image = reader.read();
+        const QImage image = readPicture(file, StoredFile::Links::Refuse);
         if (const auto box = weakBox.lock()) {
             box->post([self, id, generation, image] {
                 self->m_decoding.remove(id);
@@ -439,7 +470,7 @@ void CollectionStore::removeCover(const QUuid& id)
     if (i < 0 || !m_collections[i].hasCover)
         return;
     nextCoverGeneration(id);
-    m_covers->async([file = coverPath(id)] { QFile::remove(file); });
+    m_covers->async([folder = coversDirectory(), id] { removeCoverFile(folder, id); });
     m_coverCache.remove(id);
     edit(id, [](FileCollection& c) { c.hasCover = false; });
     Q_EMIT coverChanged(id);

@@ -6,7 +6,9 @@
 // file, and nothing outside "Covers" is read or deleted. Main thread only; cover decoding, scaling
 // and writing run in order on one worker queue and report back by queued call, so the main thread
 // never waits on a picture; a newer cover request for a collection makes an older pending one moot.
-// An unreadable "collections.json" is set aside ("collections.unreadable-<seconds>[-n].json") and
+// Files are read through StoredFile only (regular files, never blocking): a FIFO, device or link in
+// the place of "collections.json" is set aside like a garbled file; one in a cover's place gives no
+// picture. An unreadable "collections.json" is set aside ("collections.unreadable-<seconds>[-n].json") and
 // the store starts empty; save errors are dropped and the next change writes everything again.
 
 #include "Platform/CancelToken.h"
@@ -78,6 +80,8 @@ public:
     // The decoded cover when it is at hand; otherwise nothing, and a decode is started when the
     // collection has a cover (coverReady() follows; a failed decode is not remembered).
     std::optional<QImage> cover(const QUuid& id);
+    // The decoded cover when it is at hand; never starts a decode.
+    std::optional<QImage> cachedCover(const QUuid& id) const;
     // Makes the picture at `path` the cover (scaled so the longer side is at most 1024, never up,
     // PNG); `done` gets whether it worked. A file that is no loadable picture changes nothing.
     void setCover(const QUuid& id, const QString& path, std::function<void(bool)> done = {});

@@ -36,14 +36,26 @@ bool writeAll(std::FILE* out, const void* data, size_t size)
 struct ProcessThumbnailRenderer::Helper {
     QProcess* process = nullptr;
     QTimer* timer = nullptr;
+    QTimer* idle = nullptr;   // runs while the helper has no job
     std::optional<Job> job;
     QByteArray buffer;
     std::chrono::steady_clock::time_point deadline;
 };
 
-ProcessThumbnailRenderer::ProcessThumbnailRenderer(QString helperPath, int maxHelpers, double budgetSeconds)
-    : m_helperPath(std::move(helperPath)), m_maxHelpers(std::max(1, maxHelpers)), m_budget(budgetSeconds)
+ProcessThumbnailRenderer::ProcessThumbnailRenderer(QString helperPath, int maxHelpers, double budgetSeconds,
+                                                   double idleSeconds)
+    : m_helperPath(std::move(helperPath)), m_maxHelpers(std::max(1, maxHelpers)), m_budget(budgetSeconds),
+      m_idle(idleSeconds)
 {
+}
+
+std::vector<qint64> ProcessThumbnailRenderer::helperProcessIds() const
+{
+    std::vector<qint64> ids;
+    for (const auto& helper : m_helpers)
+        if (helper->process->processId() > 0)
+            ids.push_back(helper->process->processId());
+    return ids;
 }
 
 ProcessThumbnailRenderer::~ProcessThumbnailRenderer()
@@ -109,7 +121,11 @@ void ProcessThumbnailRenderer::dispatch()
             helper->process = new QProcess(this);
             helper->timer = new QTimer(helper->process);
             helper->timer->setInterval(kPollMs);
+            helper->idle = new QTimer(helper->process);
+            helper->idle->setSingleShot(true);
+            helper->idle->setInterval(std::chrono::milliseconds(qint64(m_idle * 1000)));
             Helper* raw = helper.get();
+            connect(helper->idle, &QTimer::timeout, this, [this, raw] { retire(raw); });
             helper->process->setStandardErrorFile(QProcess::nullDevice());
             connect(helper->process, &QProcess::readyReadStandardOutput, this, [this, raw] { readAnswer(raw); });
             connect(helper->process, &QProcess::finished, this, [this, raw] { finish(raw, QImage(), false); });
@@ -153,6 +169,7 @@ void ProcessThumbnailRenderer::start(Helper& helper, Job job)
     std::memcpy(request.data(), header, sizeof header);
     request.append(path);
     helper.job = std::move(job);
+    helper.idle->stop();
     helper.buffer.clear();
     helper.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(m_budget * 1000));
     helper.timer->start();
@@ -202,6 +219,8 @@ void ProcessThumbnailRenderer::finish(Helper* helper, QImage image, bool keep)
         gone->process->kill();
         gone->process->waitForFinished(1000);
         gone->process->deleteLater();
+    } else {
+        helper->idle->start();   // a helper left idle ends after a while
     }
     if (job && m_helperBroken) {
         renderInProcess(std::move(*job)); // the helper could not be started at all
@@ -210,6 +229,26 @@ void ProcessThumbnailRenderer::finish(Helper* helper, QImage image, bool keep)
     if (job)
         job->done(std::move(image));
     dispatch();
+}
+
+void ProcessThumbnailRenderer::retire(Helper* helper)
+{
+    const auto it = std::find_if(m_helpers.begin(), m_helpers.end(), [helper](const auto& h) { return h.get() == helper; });
+    if (it == m_helpers.end() || helper->job)
+        return;
+    std::unique_ptr<Helper> gone = std::move(*it);
+    m_helpers.erase(it);
+    QProcess* process = gone->process;
+    process->disconnect(this);
+    gone->timer->stop();
+    // The helper ends at the end of its input; one that does not within a second is stopped.
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QTimer::singleShot(1000, process, [process] {
+        process->kill();
+        process->waitForFinished(1000);
+        process->deleteLater();
+    });
+    process->closeWriteChannel();
 }
 
 int ProcessThumbnailRenderer::serve(std::FILE* in, std::FILE* out)

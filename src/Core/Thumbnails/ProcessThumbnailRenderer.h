@@ -4,7 +4,9 @@
 // or hangs on a hostile file takes down only its helper: the cache gets "none", the helper is
 // replaced, and the window goes on. Helpers are started on demand (at most `maxHelpers`), reused for
 // many files, niced, and given an address-space limit; a helper that does not answer within
-// `budgetSeconds`, or whose request was cancelled (the cache's time limit passed), is killed.
+// `budgetSeconds`, or whose request was cancelled (the cache's time limit passed), is killed. A
+// helper left without work for `idleSeconds` is told to end (its input is closed), so that no helper
+// stays resident while nothing is shown; the next request starts one again.
 //
 // Thread: render() and everything else on the main thread (the helpers are QProcess objects there);
 // `done` is called on the main thread. When the helper program cannot be found or started, the
@@ -36,8 +38,10 @@ class ProcessThumbnailRenderer : public QObject, public ThumbnailRenderer {
 public:
     static constexpr int kMaxHelpers = 16;
     static constexpr double kBudget = 10.0;
+    static constexpr double kIdle = 30.0;
 
-    explicit ProcessThumbnailRenderer(QString helperPath, int maxHelpers = kMaxHelpers, double budgetSeconds = kBudget);
+    explicit ProcessThumbnailRenderer(QString helperPath, int maxHelpers = kMaxHelpers, double budgetSeconds = kBudget,
+                                      double idleSeconds = kIdle);
     ~ProcessThumbnailRenderer() override;
 
     void render(const QString& path, int pixelSide, CancelToken cancel, Done done) override;
@@ -49,6 +53,8 @@ public:
 
     int helperCount() const { return int(m_helpers.size()); }
     int helpersStarted() const { return m_started; }
+    // The process ids of the helpers running for this renderer, idle ones included.
+    std::vector<qint64> helperProcessIds() const;
 
 private:
     struct Job {
@@ -64,10 +70,12 @@ private:
     void readAnswer(Helper* helper);
     void finish(Helper* helper, QImage image, bool keep);
     void renderInProcess(Job job);
+    void retire(Helper* helper);
 
     QString m_helperPath;
     int m_maxHelpers;
     double m_budget;
+    double m_idle;
     bool m_helperBroken = false;
     int m_started = 0;
     std::vector<std::unique_ptr<Helper>> m_helpers;

@@ -10,6 +10,8 @@
 #include <QPdfDocument>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -17,6 +19,8 @@ namespace {
 // be finishing while its slot has gone to the next one.
 constexpr int kRenderThreads = 24;
 constexpr double kDecodeBudget = 10.0; // FFmpeg stops on its own a little after the cache's limit
+constexpr int kPdfOversample = 4;      // a page is drawn this many times larger, then averaged down
+constexpr int kPdfLargestSide = 2048;
 } // namespace
 
 SystemThumbnailRenderer::SystemThumbnailRenderer() : m_pool(std::make_unique<QThreadPool>())
@@ -66,13 +70,24 @@ QImage SystemThumbnailRenderer::renderPicture(QIODevice& file, int pixelSide)
     QImageReader reader(&file);
     reader.setAutoTransform(true); // EXIF orientation
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > pixelSide || size.height() > pixelSide))
+    // A reader scaling a 1-bit or palette picture while decoding picks single pixels, which turns
+    // dither, line art and text into noise; such pictures are decoded whole (still under the
+    // reader's allocation limit) and averaged down below. The others scale well while decoding.
+    const QImage::Format format = reader.imageFormat();
+    const bool pickedPixels = format == QImage::Format_Mono || format == QImage::Format_MonoLSB
+                              || format == QImage::Format_Indexed8;
+    if (!pickedPixels && size.isValid() && (size.width() > pixelSide || size.height() > pixelSide))
         reader.setScaledSize(size.scaled(pixelSide, pixelSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    if (image.width() > pixelSide || image.height() > pixelSide)
+    if (image.width() > pixelSide || image.height() > pixelSide) {
+        // Smooth scaling needs whole colours, not indices.
+        if (image.depth() < 32)
+            image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                  : QImage::Format_RGB32);
         image = image.scaled(pixelSide, pixelSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     return image;
 }
 
@@ -86,7 +101,11 @@ QImage SystemThumbnailRenderer::renderPdf(QIODevice& file, int pixelSide)
     if (points.isEmpty())
         return {};
     const QSize size = points.scaled(pixelSide, pixelSide, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
-    QImage page = document.render(0, size);
+    // Drawn straight at a few dozen pixels, text and hairlines fall between the pixels and a page
+    // of writing comes out nearly white: the page is drawn larger and averaged down.
+    const int larger = std::min(kPdfOversample * pixelSide, kPdfLargestSide);
+    const QSize drawn = points.scaled(larger, larger, Qt::KeepAspectRatio).toSize().expandedTo(size);
+    const QImage page = document.render(0, drawn);
     if (page.isNull())
         return {};
     // A page is paper: whatever the document leaves transparent is white.
@@ -96,7 +115,7 @@ QImage SystemThumbnailRenderer::renderPdf(QIODevice& file, int pixelSide)
         QPainter painter(&paper);
         painter.drawImage(0, 0, page);
     }
-    return paper;
+    return paper.size() == size ? paper : paper.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 
 #include "Platform/NativePath.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/OwnedFd.h"
 #include "Platform/Paths.h"
 #include "Platform/SerialQueue.h"
@@ -9,7 +10,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSet>
@@ -33,55 +34,48 @@ constexpr qint64 kLargestFile = 16 << 20; // a thumbnail file larger than this i
 
 QByteArray encoded(const QString& path) { return NativePath::encode(path); }
 
-// Creates one folder with mode 0700, or narrows one that exists; refuses a link or a non-folder.
-bool makePrivateFolder(const QString& path)
+// The cache root, used only when it and the folder holding it are real folders of this user:
+// a link planted at either never lets a sweep, an emptying or a save reach another folder.
+// `make` creates them (mode 0700) when missing.
+OwnFolder openRoot(const QString& root, OwnFolder::Make make)
 {
-    const QByteArray p = encoded(path);
-    if (::mkdir(p.constData(), 0700) == 0)
-        return true;
-    if (errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    if ((st.st_mode & 077) != 0 && st.st_uid == ::getuid())
-        ::chmod(p.constData(), 0700);
-    return true;
+    const QFileInfo info(root);
+    if (make == OwnFolder::Make::Private)
+        Paths::ensureFolder(QFileInfo(info.path()).path());
+    const OwnFolder parent = OwnFolder::open(info.path(), make);
+    return parent.child(encoded(info.fileName()), make);
 }
 
 struct WalkEntry {
-    QString path;
+    QByteArray path;   // relative to the root
     qint64 size = 0;
-    qint64 seen = 0; // Unix seconds; the distant past when unknown
+    qint64 seen = 0;   // Unix seconds
 };
 
-// Every regular file below `root`, leaving out hidden ones, in path order; links are not followed.
-std::vector<WalkEntry> walk(const QString& root)
+// Every file below the root but hidden ones (temporaries being written), in path order; links are
+// listed as themselves, never followed.
+std::vector<WalkEntry> walk(const OwnFolder& root)
 {
     std::vector<WalkEntry> files;
-    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        WalkEntry entry{path, 0, std::numeric_limits<qint64>::min()};
-        if (::lstat(encoded(path).constData(), &st) == 0) {
-            entry.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
-            entry.seen = qint64(st.st_mtim.tv_sec);
-        }
-        files.push_back(std::move(entry));
-    }
+    root.walk([&files](const OwnFolder::Entry& entry) {
+        if (entry.name.startsWith('.'))
+            return true;
+        if (!entry.isDir)
+            files.push_back(WalkEntry{entry.path, entry.size, entry.modified});
+        return true;
+    });
     std::sort(files.begin(), files.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.path < b.path; });
     return files;
 }
 
-qint64 trim(const QString& root, qint64 byteLimit, qint64 now)
+qint64 trim(const OwnFolder& root, qint64 byteLimit, qint64 now)
 {
     const qint64 cutoff = now - ThumbnailStore::kMaxAge;
     std::vector<WalkEntry> kept;
     qint64 total = 0;
     for (WalkEntry& entry : walk(root)) {
         if (entry.seen < cutoff) {
-            ::unlink(encoded(entry.path).constData());
+            root.removeFile(entry.path);
             continue;
         }
         total += entry.size;
@@ -94,7 +88,7 @@ qint64 trim(const QString& root, qint64 byteLimit, qint64 now)
     for (const WalkEntry& entry : kept) {
         if (total <= target)
             break;
-        ::unlink(encoded(entry.path).constData());
+        root.removeFile(entry.path);
         total -= entry.size;
     }
     return total;
@@ -115,7 +109,6 @@ struct ThumbnailStore::State {
     std::condition_variable idle;
     int sweepsRunning = 0;
     std::optional<qint64> knownBytes;
-    bool rootReady = false;
     bool sweptThisLaunch = false;
     bool sweeping = false;
 };
@@ -146,7 +139,9 @@ ThumbnailStore& ThumbnailStore::shared()
 
 QString ThumbnailStore::digest(const QString& text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).left(8).toHex());
+    // The name's own bytes: names that differ only in bytes that are not UTF-8 are different files.
+    // A valid name's bytes are its UTF-8, so the entries already on disk keep their keys.
+    return QString::fromLatin1(QCryptographicHash::hash(encoded(text), QCryptographicHash::Sha256).left(8).toHex());
 }
 
 QString ThumbnailStore::relativePath(const QString& pathToken, const QString& contentToken, int side, bool alpha)
@@ -223,15 +218,12 @@ void ThumbnailStore::load(const QString& pathToken, const QString& contentToken,
 
 QImage ThumbnailStore::loadNow(const QString& pathToken, const QString& contentToken, int side)
 {
-    const OwnedFd root(::open(encoded(m_root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!root)
-        return {};
-    const OwnedFd sub(::openat(root.fd, encoded(pathToken.left(2)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!sub)
+    const OwnFolder sub = openRoot(m_root, OwnFolder::Make::No).child(encoded(pathToken.left(2)));
+    if (!sub.isOpen())
         return {};
     for (const bool alpha : {false, true}) {
         const QString name = relativePath(pathToken, contentToken, side, alpha).mid(3);
-        const OwnedFd file(::openat(sub.fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const OwnedFd file(::openat(sub.fd(), encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!file)
             continue;
         struct stat st {};
@@ -266,18 +258,6 @@ void ThumbnailStore::save(const QImage& image, const QString& pathToken, const Q
     m_queue->async([this, image, pathToken, contentToken, side] { saveNow(image, pathToken, contentToken, side); });
 }
 
-bool ThumbnailStore::prepare(const QString& subfolder)
-{
-    if (!m_state->rootReady) {
-        const QString cache = QFileInfo(m_root).path();
-        QDir().mkpath(QFileInfo(cache).path());
-        makePrivateFolder(cache);
-        makePrivateFolder(m_root);
-        m_state->rootReady = true;
-    }
-    return makePrivateFolder(m_root + QLatin1Char('/') + subfolder);
-}
-
 void ThumbnailStore::saveNow(const QImage& image, const QString& pathToken, const QString& contentToken, int side)
 {
     if (image.isNull())
@@ -293,16 +273,12 @@ void ThumbnailStore::saveNow(const QImage& image, const QString& pathToken, cons
             return;
     }
     const QString relative = relativePath(pathToken, contentToken, side, alpha);
-    const QString subfolder = relative.left(2);
-    if (!prepare(subfolder))
-        return;
-    const OwnedFd sub(::open(encoded(m_root + QLatin1Char('/') + subfolder).constData(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!sub)
+    const OwnFolder sub = openRoot(m_root, OwnFolder::Make::Private).child(encoded(relative.left(2)), OwnFolder::Make::Private);
+    if (!sub.isOpen())
         return;
     // Written under a hidden temporary name and renamed, so a reader never sees half a file.
     const QByteArray temporary = ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    const OwnedFd out(::openat(sub.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const OwnedFd out(::openat(sub.fd(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out)
         return;
     qsizetype written = 0;
@@ -312,8 +288,8 @@ void ThumbnailStore::saveNow(const QImage& image, const QString& pathToken, cons
             break;
         written += n;
     }
-    if (written != bytes.size() || ::renameat(sub.fd, temporary.constData(), sub.fd, encoded(relative.mid(3)).constData()) != 0) {
-        ::unlinkat(sub.fd, temporary.constData(), 0);
+    if (written != bytes.size() || ::renameat(sub.fd(), temporary.constData(), sub.fd(), encoded(relative.mid(3)).constData()) != 0) {
+        ::unlinkat(sub.fd(), temporary.constData(), 0);
         return;
     }
     bool over = false;
@@ -331,26 +307,13 @@ void ThumbnailStore::saveNow(const QImage& image, const QString& pathToken, cons
 void ThumbnailStore::forget(const QStringList& pathTokens)
 {
     m_queue->async([this, pathTokens] {
+        const OwnFolder root = openRoot(m_root, OwnFolder::Make::No);
         for (const QString& token : pathTokens) {
-            const QString folder = m_root + QLatin1Char('/') + token.left(2);
-            const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            DIR* dir = ::fdopendir(fd);
-            if (!dir) {
-                ::close(fd);
-                continue;
-            }
+            const OwnFolder folder = root.child(encoded(token.left(2)));
             const QByteArray prefix = token.toLatin1() + '_';
-            QList<QByteArray> doomed;
-            while (const dirent* entry = ::readdir(dir)) {
-                const QByteArray name(entry->d_name);
+            for (const QByteArray& name : folder.names())
                 if (!name.startsWith('.') && name.startsWith(prefix))
-                    doomed.append(name);
-            }
-            for (const QByteArray& name : doomed)
-                ::unlinkat(::dirfd(dir), name.constData(), 0);
-            ::closedir(dir);
+                    ::unlinkat(folder.fd(), name.constData(), 0);
         }
     });
 }
@@ -358,8 +321,16 @@ void ThumbnailStore::forget(const QStringList& pathTokens)
 void ThumbnailStore::empty()
 {
     m_queue->async([this] {
-        QDir(m_root).removeRecursively();
-        m_state->rootReady = false;
+        // Only a root of our own is emptied, through its descriptor, and then removed from the
+        // folder holding it (opened the same way).
+        const QFileInfo info(m_root);
+        const OwnFolder parent = OwnFolder::open(info.path());
+        const QByteArray name = encoded(info.fileName());
+        const OwnFolder root = parent.child(name);
+        if (!root.isOpen())
+            return;
+        if (root.removeContents())
+            ::unlinkat(parent.fd(), name.constData(), AT_REMOVEDIR);
         std::lock_guard guard(m_state->mutex);
         if (m_state->knownBytes)
             m_state->knownBytes = 0;
@@ -375,7 +346,7 @@ void ThumbnailStore::size(std::function<void(qint64)> done)
     }
     std::thread([this, root, done = std::move(done)] {
         qint64 total = 0;
-        for (const WalkEntry& entry : walk(root))
+        for (const WalkEntry& entry : walk(openRoot(root, OwnFolder::Make::No)))
             total += entry.size;
         m_queue->async([this, total, done] {
             if (done)
@@ -409,7 +380,7 @@ void ThumbnailStore::startSweep(bool force, std::function<void()> done)
     const qint64 limit = m_byteLimit;
     const qint64 now = m_now().toSecsSinceEpoch();
     std::thread([this, root, limit, now, done = std::move(done)] {
-        const qint64 left = trim(root, limit, now);
+        const qint64 left = trim(openRoot(root, OwnFolder::Make::No), limit, now);
         m_queue->async([this, left, done] {
             m_state->sweeping = false;
             {

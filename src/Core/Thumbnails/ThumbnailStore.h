@@ -10,8 +10,11 @@
 // leaves the thumbnail to be rendered again.
 //
 // Safety: folders are created with mode 0700 (an existing one of ours is narrowed to it), files with
-// 0600, written to a temporary name and renamed; files and folders are opened without following
-// symbolic links, so a link planted in the cache is never read through.
+// 0600, written to a temporary name and renamed. The root and the folder holding it are used only
+// when they are real folders of this user (OwnFolder): a root that is a link, a file or another
+// user's folder is never read, written, swept or emptied. Below it every walk and deletion works
+// relative to folders opened without following links, so a link planted in the cache is removed as
+// a link and never read or deleted through.
 
 #include <QDateTime>
 #include <QImage>
@@ -41,6 +44,7 @@ public:
     static ThumbnailStore& shared();
     static QString defaultRoot();
 
+    // The first 8 bytes of SHA-256 of the text's file-system bytes (NativePath), in hexadecimal.
     static QString digest(const QString& text);
     // Whether thumbnails of a file may go to disk: its volume is local, internal, not removable and
     // not a disk image. Unknown volumes: false.
@@ -72,7 +76,6 @@ private:
     QImage loadNow(const QString& pathToken, const QString& contentToken, int side);
     void saveNow(const QImage& image, const QString& pathToken, const QString& contentToken, int side);
     void startSweep(bool force, std::function<void()> done);
-    bool prepare(const QString& subfolder);
 
     QString m_root;
     qint64 m_byteLimit;

@@ -22,17 +22,15 @@ SidebarRow {
 
     leading: Item {
         anchors.fill: parent
-        Image {
+        // The picture the collection store decoded; never loaded here by file address.
+        PictureItem {
             id: cover
             anchors.centerIn: parent
             width: 22
             height: 22
-            visible: row.collection.hasCover && status === Image.Ready
-            source: row.collection.hasCover ? row.collection.cover : ""
-            sourceSize: Qt.size(44, 44)
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            cache: false
+            visible: row.collection.hasCover && row.collection.hasPicture
+            image: row.collection.cover
+            fill: true
         }
         Symbol {
             anchors.centerIn: parent

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QUuid>
 
 #include <algorithm>
@@ -69,7 +70,11 @@ void SidebarModel::connectSources()
                         &Browser::activeCollectionChanged})
         connect(b, signal, this, &SidebarModel::updateActive);
     connect(m_store, &CollectionStore::collectionsChanged, this, &SidebarModel::rebuildCollections);
-    connect(m_store, &CollectionStore::coverChanged, this, &SidebarModel::rebuildCollections);
+    connect(m_store, &CollectionStore::coverChanged, this, [this](const QUuid& id) {
+        m_coversAsked.remove(id);
+        rebuildCollections();
+    });
+    connect(m_store, &CollectionStore::coverReady, this, &SidebarModel::rebuildCollections);
     connect(&AppSettings::shared(), &AppSettings::showSidebarCountsChanged, this, &SidebarModel::showCountsChanged);
     if (m_index)
         connect(m_index, &StorageIndex::isScanningChanged, this, [this] { setScanning(m_index->isScanning()); });
@@ -144,13 +149,20 @@ void SidebarModel::rebuildCollections()
     QVariantList list;
     for (const FileCollection& c : m_store->collections()) {
         const QString sentence = filesSentence(c.paths.size());
-        const QString cover = c.hasCover ? m_store->coverPath(c.id) : QString();
+        // The picture the store decoded (from a regular file only), never a file address into
+        // our own folders for the view to open: a FIFO there would hang the view's loader.
+        std::optional<QImage> cover = c.hasCover ? m_store->cachedCover(c.id) : std::nullopt;
+        if (c.hasCover && !cover && !m_coversAsked.contains(c.id)) {
+            m_coversAsked.insert(c.id);   // once until the cover changes: a failed decode is not retried
+            m_store->cover(c.id);
+        }
         list.append(QVariantMap{{QStringLiteral("id"), StoreFormat::uuidText(c.id)},
                                 {QStringLiteral("name"), c.name},
                                 {QStringLiteral("symbol"), c.symbol},
                                 {QStringLiteral("count"), int(c.paths.size())},
                                 {QStringLiteral("hasCover"), c.hasCover},
-                                {QStringLiteral("cover"), cover.isEmpty() ? QUrl() : QUrl::fromLocalFile(cover)},
+                                {QStringLiteral("cover"), cover.value_or(QImage())},
+                                {QStringLiteral("hasPicture"), cover && !cover->isNull()},
                                 {QStringLiteral("tooltip"),
                                  c.note ? *c.note + QLatin1Char('\n') + sentence : sentence}});
     }

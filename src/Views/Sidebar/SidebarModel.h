@@ -16,6 +16,7 @@
 #include <QString>
 #include <QUrl>
 #include <QSet>
+#include <QUuid>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -118,6 +119,7 @@ private:
     QString m_activeDevice;
     bool m_scanning = false;
     QSet<QString> m_spaceAsked;
+    QSet<QUuid> m_coversAsked;   // covers whose decode was started since they last changed
 };
 
 } // namespace qm
