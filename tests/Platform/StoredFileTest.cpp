@@ -19,11 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 bool makeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 } // namespace
 
 // A FIFO that blocked open() would hang the test here: the open must return at once.
@@ -111,7 +106,7 @@ TEST(Defaults, AFifoOrLinkInPlaceOfTheFileIsSetAsideNeverRead)
         store.flush();
         EXPECT_TRUE(QFileInfo(path).isFile());
         EXPECT_FALSE(QFileInfo(path).isSymLink());
-        EXPECT_EQ(entries(dir).size(), 2);
+        EXPECT_EQ(qmtest::entryNames(dir).size(), 2);
         if (!c.fifo) {
             EXPECT_EQ(qmtest::readFile(target), theirs);   // the file the link pointed at is untouched
         }
@@ -175,7 +170,7 @@ TEST(AtomicWrite, AFullDiskLeavesTheOldFileWhole)
     EXPECT_FALSE(PropertyList::writeFile(path, larger, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(qmtest::readFile(path), old);
-    EXPECT_EQ(entries(mount), QStringList{"defaults.plist"});   // no temporary file left behind
+    EXPECT_EQ(qmtest::entryNames(mount), QStringList{"defaults.plist"});   // no temporary file left behind
 
     // The store on top of it keeps its file whole as well, and its values in memory.
     Defaults store(path);

@@ -48,6 +48,11 @@ QString makeTempDir(const QString& hint)
     return path;
 }
 
+QStringList entryNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/resource.h>
 
@@ -28,6 +29,9 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 
 // The whole content of `path`; empty when it cannot be read.
 QByteArray readFile(const QString& path);
+
+// Every entry of `folder` by name (hidden and special files too), sorted.
+QStringList entryNames(const QString& folder);
 
 // While it lives, files this process writes hold at most `bytes` (root too): a longer write is cut
 // short or fails with EFBIG, as on a full disk, instead of raising SIGXFSZ. Skip when !isSet().
