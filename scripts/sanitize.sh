@@ -6,8 +6,9 @@
 #   scripts/sanitize.sh                 # everything
 #   QM_JOBS=3 scripts/sanitize.sh -L views
 #
-# Leak checking is on; leaks inside the system's libraries (fontconfig, Mesa, Qt's plugin loading) are
-# suppressed by scripts/sanitize/lsan.supp, never our own.
+# Leak checking is on. scripts/sanitize/lsan.supp and ubsan.supp take entries for faults inside the
+# system's libraries only (fontconfig, Mesa, Qt's plugin loading), never our own; none were needed
+# for the non-view areas.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
