@@ -1,5 +1,6 @@
 // Lists a generated folder of 100,000 files through the browser's own listing and arrangement code
-// and compares the listing with `ls -l` on the same folder.
+// and compares the listing with `ls -l` on the same folder, each as often as the other, in turns,
+// with the load of each round.
 //   bench_browser [file count] [existing folder to list instead of a generated one]
 #include "Core/Browser/Arrangement.h"
 #include "Core/Browser/Browser.h"
@@ -39,8 +40,7 @@ int main(int argc, char** argv)
     qmbench::timeCommand(QStringLiteral("ls"), {QStringLiteral("-l"), dir});
 
     // The folder reader alone.
-    double readerSeconds = 0;
-    {
+    auto reader = [&](bool print) {
         QElapsedTimer timer;
         timer.start();
         double first = -1;
@@ -52,17 +52,18 @@ int main(int argc, char** argv)
             total += event.records.size();
             ++batches;
         });
-        qmbench::report(QStringLiteral("reader: first batch"), first, QStringLiteral("ms"));
-        readerSeconds = timer.nsecsElapsed() / 1e9;
-        qmbench::report(QStringLiteral("reader: whole folder"), readerSeconds * 1000, QStringLiteral("ms"));
-        qmbench::report(QStringLiteral("reader: batches"), batches, QString());
-        qmbench::report(QStringLiteral("reader: records"), double(total), QString());
-    }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (print) {
+            qmbench::report(QStringLiteral("reader: first batch"), first, QStringLiteral("ms"));
+            qmbench::report(QStringLiteral("reader: batches"), batches, QString());
+            qmbench::report(QStringLiteral("reader: records"), double(total), QString());
+        }
+        return seconds;
+    };
 
     // The browser: first rows on the main thread, the whole listing, and the last arrangement.
-    double listingSeconds = 0;
     QList<FileItem> records;
-    {
+    auto browserListing = [&](bool print) {
         BrowserSettings settings;
         settings.openDashboardOnLaunch = false;
         QElapsedTimer timer;
@@ -75,21 +76,38 @@ int main(int argc, char** argv)
         });
         while (browser.isListing())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        listingSeconds = timer.nsecsElapsed() / 1e9;
+        const double listing = timer.nsecsElapsed() / 1e9;
         while (browser.visibleCount() != browser.items().size())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double arranged = timer.nsecsElapsed() / 1e6;
-        qmbench::report(QStringLiteral("browser: first rows in items"), firstRows, QStringLiteral("ms"));
-        qmbench::report(QStringLiteral("browser: listing ended"), listingSeconds * 1000, QStringLiteral("ms"));
-        qmbench::report(QStringLiteral("browser: all rows arranged"), arranged, QStringLiteral("ms"));
+        if (print) {
+            qmbench::report(QStringLiteral("browser: first rows in items"), firstRows, QStringLiteral("ms"));
+            qmbench::report(QStringLiteral("browser: all rows arranged"), timer.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+        }
         records = browser.items();
-    }
+        return listing;
+    };
 
-    const auto ls = qmbench::timeCommand(QStringLiteral("ls"), {QStringLiteral("-l"), dir});
-    if (ls) {
-        qmbench::report(QStringLiteral("ls -l: whole folder"), *ls * 1000, QStringLiteral("ms"));
-        qmbench::report(QStringLiteral("ratio reader alone / ls -l"), readerSeconds / *ls, QStringLiteral("x"));
-        qmbench::report(QStringLiteral("ratio browser listing / ls -l"), listingSeconds / *ls, QStringLiteral("x"));
+    // Ours and `ls -l` as often as each other, in turns (the order turned each round).
+    const int rounds = 5;
+    const QStringList labels{QStringLiteral("ls -l"), QStringLiteral("reader alone"), QStringLiteral("browser listing")};
+    int runs = 0;
+    const auto byRound = qmbench::inTurns(QStringLiteral("listing"), labels, rounds, [&](int i) -> std::optional<double> {
+        const bool first = runs++ < int(labels.size());
+        switch (i) {
+        case 0:
+            return qmbench::timeCommand(QStringLiteral("ls"), {QStringLiteral("-l"), dir});
+        case 1:
+            return reader(first);
+        default:
+            return browserListing(first);
+        }
+    });
+    // Each of ours against ls -l within a round: ours first, then ls.
+    for (int ours : {1, 2}) {
+        std::vector<std::vector<std::optional<double>>> pair;
+        for (const auto& round : byRound)
+            pair.push_back({round[std::size_t(ours)], round[0]});
+        qmbench::reportTurns(QStringLiteral("whole folder"), {labels[ours], labels[0]}, pair, QStringLiteral("s"));
     }
 
     // Arrangement of 50,000 rows per sort field, off the main thread as in the browser.

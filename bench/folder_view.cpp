@@ -127,6 +127,11 @@ int runCase(const QString& folder, const QString& layout)
         QQuickItem* v = view();
         if (!v || !v->isVisible())
             return false;
+        if (v->metaObject()->indexOfMethod("cellAt(QVariant)") >= 0) {   // a grid of rows of cells
+            QVariant cell;
+            QMetaObject::invokeMethod(v, "cellAt", Q_RETURN_ARG(QVariant, cell), Q_ARG(QVariant, 0));
+            return cell.value<QQuickItem*>() != nullptr;
+        }
         QQuickItem* item = nullptr;
         QMetaObject::invokeMethod(v, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
         return item != nullptr;
@@ -181,7 +186,38 @@ int runCase(const QString& folder, const QString& layout)
     std::vector<double> times;
     double longestCpu = 0;
     double totalCpu = 0;
-    QSet<QQuickItem*> delegatesSeen; // how many delegates scrolling made (few when they are reused)
+    // How many delegates (list rows, grid cells) scrolling made: few when they are reused. A list
+    // row or grid row is seen when it joins the view's content; a grid row brings its cells along and
+    // may grow more later.
+    int delegatesMade = 0;
+    std::vector<QMetaObject::Connection> watches;   // let go before the pane goes
+    auto* content = flick->property("contentItem").value<QQuickItem*>();
+    const bool grid = flick->metaObject()->indexOfMethod("cellAt(QVariant)") >= 0;   // rows of cells
+    const QList<QQuickItem*> initial = content->childItems();
+    QSet<QQuickItem*> seen(initial.begin(), initial.end());
+    const auto follow = [&](QQuickItem* row) {
+        auto cells = std::make_shared<QSet<QQuickItem*>>();
+        for (QQuickItem* c : row->childItems())
+            cells->insert(c);
+        watches.push_back(QObject::connect(row, &QQuickItem::childrenChanged, row, [&delegatesMade, row, cells] {
+            for (QQuickItem* c : row->childItems())
+                if (!cells->contains(c)) {
+                    cells->insert(c);
+                    ++delegatesMade;
+                }
+        }));
+        return int(cells->size()) - 1;   // its cells, less the Repeater
+    };
+    if (grid)
+        for (QQuickItem* row : initial)
+            follow(row);
+    watches.push_back(QObject::connect(content, &QQuickItem::childrenChanged, content, [&] {
+        for (QQuickItem* child : content->childItems())
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                delegatesMade += grid ? follow(child) : 1;
+            }
+    }));
     int arrangedDuringScroll = 0;
     const QMetaObject::Connection arranged =
         QObject::connect(&browser, &Browser::visibleItemsChanged, [&] { ++arrangedDuringScroll; });
@@ -201,8 +237,6 @@ int runCase(const QString& folder, const QString& layout)
         const double ms = frame.nsecsElapsed() / 1e6;
         longestCpu = std::max(longestCpu, threadCpuMs() - cpuBefore);
         totalCpu += threadCpuMs() - cpuBefore;
-        for (QQuickItem* child : flick->property("contentItem").value<QQuickItem*>()->childItems())
-            delegatesSeen.insert(child);
         if (ms > 150 && qEnvironmentVariableIsSet("QM_BENCH_VERBOSE"))
             std::printf("  long frame at step %d: %.0f ms (arrangements so far %d, resets %d, patched rows %d)\n", steps,
                         ms, arrangedDuringScroll, model->rows()->counters().resets - atStart.resets,
@@ -215,10 +249,11 @@ int runCase(const QString& folder, const QString& layout)
 
     QObject::disconnect(arranged);
     qmbench::report(QStringLiteral("arrangements while scrolling"), arrangedDuringScroll, QString());
-    qmbench::report(QStringLiteral("delegates made while scrolling"), delegatesSeen.size(), QString());
+    for (const QMetaObject::Connection& c : watches)
+        QObject::disconnect(c);
+    qmbench::report(QStringLiteral("delegates made while scrolling"), delegatesMade, QString());
     qmbench::report(QStringLiteral("memory after scrolling"), currentRss() / 1e6, QStringLiteral("MB"));
     {
-        auto* content = flick->property("contentItem").value<QQuickItem*>();
         int shown = 0;
         for (QQuickItem* child : content->childItems())
             shown += child->isVisible() ? 1 : 0;

@@ -1,8 +1,12 @@
 // Runs the index's real walk over a folder, unpaced, with all cores and again with two, writes the
 // index file and reads it back, and runs du, ncdu and gdu over the same folder in the same run, on the
-// same cores: wall and CPU seconds and peak memory of each, and the walk's ratio to each.
+// same cores, in alternating turns: the median wall and CPU seconds and peak memory of each, and the
+// median of the walk's paired ratios to each, with the load of each round.
 //
-//   bench_index <folder> [--keep <index file path>] [--paced]
+//   bench_index <folder> [--keep <index file path>] [--paced] [--rounds N] [--cores a,b]
+//                                           the walk and the peers in N rounds (default 3), each
+//                                           round in another order; the pinned pass on the cores
+//                                           given (default the last two)
 //   bench_index <folder> --walk-only [--at <ISO date>] [--keep <index file>]
 //                                           one unpaced walk and nothing else (for profiling); with
 //                                           --at the walk's clock is fixed, so that the files two
@@ -35,6 +39,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -129,33 +135,59 @@ QString runText(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The walk's figures, each peer's in the same conditions, and the walk's ratio to each.
-void compare(const QString& title, const Figures& walk, const QString& folder)
+// The walk (a fresh process of this program) and each peer in turns (qmbench::inTurns): medians of
+// each, and the median of the walk's ratios to each peer within a round.
+void contest(const QString& title, const QString& folder, int rounds)
 {
-    const QString w = QStringLiteral("%1 walk").arg(title);
-    qmbench::report(w + ": wall", walk.wall, "s");
-    qmbench::report(w + ": CPU", walk.cpu, "s");
-    qmbench::report(w + ": peak memory", walk.peakMiB, "MiB");
-    struct Tool {
-        const char* label;
-        const char* program;
+    struct Contestant {
+        QString program;
         QStringList args;
-    } tools[] = {{"du -s", "du", {"-s", folder}},
-                 {"ncdu -0 -o /dev/null", "ncdu", {"-0", "-o", "/dev/null", folder}},
-                 {"gdu -n -p", "gdu", {"-n", "-p", folder}}};
-    for (const Tool& t : tools) {
-        const auto peer = runPeer(t.program, t.args);
-        if (!peer) {
-            std::printf("%s (%s): not available\n", t.label, qPrintable(title));
-            continue;
+    };
+    const QStringList labels{QStringLiteral("walk"), QStringLiteral("du -s"), QStringLiteral("ncdu -0 -o /dev/null"),
+                             QStringLiteral("gdu -n -p")};
+    const std::vector<Contestant> all{
+        {QCoreApplication::applicationFilePath(), {folder, QStringLiteral("--walk-only")}},
+        {QStringLiteral("du"), {"-s", folder}},
+        {QStringLiteral("ncdu"), {"-0", "-o", "/dev/null", folder}},
+        {QStringLiteral("gdu"), {"-n", "-p", folder}},
+    };
+    std::vector<std::vector<std::optional<Figures>>> figures(static_cast<std::size_t>(rounds),
+                                                            std::vector<std::optional<Figures>>(all.size()));
+    std::size_t calls = 0;
+    const auto cpu = qmbench::inTurns(title, labels, rounds, [&](int i) -> std::optional<double> {
+        const auto run = runPeer(all[std::size_t(i)].program, all[std::size_t(i)].args);
+        figures[calls++ / all.size()][std::size_t(i)] = run;
+        return run ? std::optional<double>(run->cpu) : std::nullopt;
+    });
+    auto pick = [&](double Figures::*field) {
+        std::vector<std::vector<std::optional<double>>> out;
+        for (const auto& round : figures) {
+            out.emplace_back();
+            for (const auto& f : round)
+                out.back().push_back(f ? std::optional<double>((*f).*field) : std::nullopt);
         }
-        const QString p = QStringLiteral("%1 (%2)").arg(t.label, title);
-        qmbench::report(p + ": wall", peer->wall, "s");
-        qmbench::report(p + ": CPU", peer->cpu, "s");
-        qmbench::report(p + ": peak memory", peer->peakMiB, "MiB");
-        qmbench::report(QStringLiteral("  walk / %1: wall").arg(t.label), walk.wall / peer->wall, "x");
-        qmbench::report(QStringLiteral("  walk / %1: CPU").arg(t.label), walk.cpu / peer->cpu, "x");
-    }
+        return out;
+    };
+    qmbench::reportTurns(title + QStringLiteral(", CPU"), labels, cpu, QStringLiteral("s"));
+    qmbench::reportTurns(title + QStringLiteral(", wall"), labels, pick(&Figures::wall), QStringLiteral("s"));
+    qmbench::reportTurns(title + QStringLiteral(", peak memory"), labels, pick(&Figures::peakMiB), QStringLiteral("MiB"));
+}
+
+// The last two cores the machine has online (the first ones take most of the system's own work).
+std::vector<int> lastTwoCores()
+{
+    const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (count < 2)
+        return {0};
+    return {int(count - 2), int(count - 1)};
+}
+
+std::vector<int> parseCores(const QString& text)
+{
+    std::vector<int> cores;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts))
+        cores.push_back(part.toInt());
+    return cores;
 }
 
 } // namespace
@@ -202,6 +234,8 @@ int main(int argc, char** argv)
     QString keep;
     QDateTime at;
     bool paced = false;
+    int rounds = 3;
+    std::vector<int> cores = lastTwoCores();
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
@@ -209,6 +243,10 @@ int main(int argc, char** argv)
             at = QDateTime::fromString(QString::fromLocal8Bit(argv[++i]), Qt::ISODate);
         else if (QByteArray(argv[i]) == "--paced")
             paced = true;
+        else if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (QByteArray(argv[i]) == "--cores" && i + 1 < argc)
+            cores = parseCores(QString::fromLocal8Bit(argv[++i]));
     }
     if (argc > 2 && QByteArray(argv[2]) == "--walk-only") {
         const Run run = scanOnce(folder, 0, at);
@@ -244,7 +282,6 @@ int main(int argc, char** argv)
         qmbench::report("unpaced walk: files per second", files / fast.figures.wall, "files/s");
         // Flat across trees of different sizes when the walk's cost grows linearly with the tree.
         qmbench::report("unpaced walk: CPU per file", fast.figures.cpu / double(std::max<qint64>(1, files)) * 1e6, "us");
-        compare(QStringLiteral("all cores"), fast.figures, folder);
 
         // The file, written from the walked snapshot.
         resetPeak();
@@ -269,11 +306,15 @@ int main(int argc, char** argv)
         std::printf("index file reads back: NO\n");
     }
 
-    // Two cores, the walk (a fresh process of this program) and the peers alike.
-    if (pinTo({0, 1})) {
-        if (const auto two = runPeer(QCoreApplication::applicationFilePath(), {folder, QStringLiteral("--walk-only")}))
-            compare(QStringLiteral("2 cores"), *two, folder);
-    }
+    // The walk in a fresh process and the peers in turns, on all cores, then pinned to two.
+    contest(QStringLiteral("all cores"), folder, rounds);
+    QStringList pinned;
+    for (int c : cores)
+        pinned.append(QString::number(c));
+    if (pinTo(cores))
+        contest(QStringLiteral("cores %1").arg(pinned.join(u',')), folder, rounds);
+    else
+        std::printf("could not pin to cores %s\n", qPrintable(pinned.join(u',')));
 
     if (paced) {
         const Run run = scanOnce(folder, 0.025);

@@ -7,6 +7,7 @@
 // Arguments: [entries in the changed folder, default 10,000] [folders in the index, default 500,000].
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/IndexFile.h"
+#include "Core/Index/IndexJournal.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Platform/FileEvents.h"
 #include "support/BenchSupport.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -207,6 +209,9 @@ double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 int startAndPublish(const QString& store, const QString& home)
 {
     StorageIndex::Options options = optionsFor(home, store);
+    // The journal is folded into the file a second after the last change: the quit below meets a fold
+    // under way.
+    options.timing.journalQuiet = 1000ms;
     options.environment.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
         return DashboardPublication::build(inputs, stop);
     };
@@ -239,6 +244,9 @@ int startAndPublish(const QString& store, const QString& home)
     qmbench::report(QStringLiteral("published to dashboard built"), seconds(t), QStringLiteral("s"));
     qmbench::report(QStringLiteral("peak memory, start to dashboard built"), qmbench::peakRssBytes() / 1048576.0,
                     QStringLiteral("MiB"));
+    // The dashboard hidden from here on: the changes below are held, not published, so that no
+    // dashboard build runs beside the quit measured at the end.
+    index.setDashboardOnScreen(false);
     {
         // One measured folder folded into the large index: the main thread's share, then the whole.
         IncrementalScanner::Measured measured;
@@ -249,15 +257,35 @@ int startAndPublish(const QString& store, const QString& home)
         qmbench::report(QStringLiteral("fold of one folder, main thread blocked"), t.nsecsElapsed() / 1e6,
                         QStringLiteral("ms"));
         spinUntil([&] { return applied; }, 600000);
-        qmbench::report(QStringLiteral("fold of one folder, to published"), seconds(t), QStringLiteral("s"));
+        qmbench::report(QStringLiteral("fold of one folder, to held (dashboard hidden)"), seconds(t), QStringLiteral("s"));
     }
+    const QString journal = IndexJournal::pathFor(store);
+    index.writerDrain();
+    qmbench::report(QStringLiteral("journal after one change"), IndexJournal::size(journal) / 1024.0,
+                    QStringLiteral("KiB"));
+    // Quit after a change, while the quiet moment's fold of the journal into the file runs: the quit
+    // stops the fold and appends the change.
+    spinUntil([] { return false; }, 1500);
+    {
+        IncrementalScanner::Measured measured;
+        measured.insert(home + QStringLiteral("/folder2"), index.snapshot().directories.value(home + QStringLiteral("/folder1")));
+        bool applied = false;
+        index.fold(std::move(measured), [&](bool) { applied = true; });
+        spinUntil([&] { return applied; }, 600000);
+    }
+    const QByteArray fileBefore = QFileInfo(store).lastModified().toString(Qt::ISODateWithMs).toUtf8();
     resetPeak();
-    const qint64 beforeFlush = qmbench::peakRssBytes();
+    const qint64 beforeFlush = qmbench::rssBytes();
     t.restart();
     index.flush();
-    qmbench::report(QStringLiteral("flush at quit"), seconds(t), QStringLiteral("s"));
-    qmbench::report(QStringLiteral("flush, peak memory above the loaded index"),
+    qmbench::report(QStringLiteral("quit after a change (flush), %1 folders").arg(index.snapshot().directories.size()),
+                    seconds(t), QStringLiteral("s"));
+    qmbench::report(QStringLiteral("quit after a change, peak memory above the loaded index"),
                     (qmbench::peakRssBytes() - beforeFlush) / 1048576.0, QStringLiteral("MiB"));
+    qmbench::report(QStringLiteral("journal at quit"), IndexJournal::size(journal) / 1024.0, QStringLiteral("KiB"));
+    std::printf("index file %s by the quit\n",
+                QFileInfo(store).lastModified().toString(Qt::ISODateWithMs).toUtf8() == fileBefore ? "untouched"
+                                                                                                    : "rewritten");
     return index.derived().isBuilt ? 0 : 1;
 }
 

@@ -4,7 +4,8 @@
 // argument) and removed at the end. Each copy goes to a fresh folder beside the source; the order
 // alternates from round to round, and the source is read from the disk each time. Every timing ends
 // with sync(), so that both sides pay for writing their data to the disk rather than leaving it in
-// the page cache for the next run to wait on.
+// the page cache for the next run to wait on. Then the small files are moved from the disk to another
+// file system (a tmpfs mounted for the run, else /dev/shm) by the queue and by mv, in turns.
 #include "Core/Operations/FileOperationQueue.h"
 #include "support/BenchSupport.h"
 
@@ -19,8 +20,10 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace qm;
@@ -64,8 +67,8 @@ bool buildSource(const QString& source)
     return writeRandom(source + QStringLiteral("/big.bin"), kBigBytes, random);
 }
 
-// Copies `items` into `target` through a fresh queue; seconds, or -1 on failure.
-double queueCopy(const QStringList& items, const QString& target)
+// Copies (or moves) `items` into `target` through a fresh queue; seconds, or -1 on failure.
+double queueCopy(const QStringList& items, const QString& target, FileOperationKind kind = FileOperationKind::copy)
 {
     auto env = FileOperationQueue::Environment::standard();
     env.historyLimit = [] { return 200; };
@@ -73,7 +76,7 @@ double queueCopy(const QStringList& items, const QString& target)
     QDir().mkpath(target);
     QElapsedTimer timer;
     timer.start();
-    const auto id = queue.submit(FileOperationKind::copy, items, target);
+    const auto id = queue.submit(kind, items, target);
     if (!id)
         return -1;
     int reports = 0;
@@ -114,6 +117,78 @@ void removeTree(const QString& path)
     QDir(path).removeRecursively();
 }
 
+// Another file system to move into: a tmpfs mounted for the run where it may mount, else a folder in
+// /dev/shm. Unmounted when it goes.
+class OtherFileSystem {
+public:
+    explicit OtherFileSystem(const QString& mountPoint)
+    {
+        QDir().mkpath(mountPoint);
+        if (::mount("quillmoor-bench", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512m") == 0) {
+            m_path = mountPoint;
+            m_mounted = true;
+        } else if (m_shm.isValid()) {
+            m_path = m_shm.path();
+        }
+    }
+    ~OtherFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    const QString& path() const { return m_path; }
+    QString describe() const { return m_mounted ? QStringLiteral("a tmpfs mounted for the run") : QStringLiteral("/dev/shm"); }
+
+private:
+    QTemporaryDir m_shm{QStringLiteral("/dev/shm/quillmoor-bench-XXXXXX")};
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// The 10,000 small files moved from the disk to another file system (each move copies, then removes
+// the source), by the queue and by mv, in turns; each round starts from a fresh copy of the files.
+void moveAcross(const QString& root, const QString& source)
+{
+    OtherFileSystem other(root + QStringLiteral("/other-fs"));
+    if (other.path().isEmpty()) {
+        std::printf("move across file systems: no tmpfs and no /dev/shm\n");
+        return;
+    }
+    std::printf("move across file systems: disk to %s\n", qPrintable(other.describe()));
+    const QString staged = root + QStringLiteral("/to-move");
+    const QStringList labels{QStringLiteral("queue move"), QStringLiteral("mv")};
+    const auto byRound = qmbench::inTurns(QStringLiteral("move 10,000 files across file systems"), labels, 4,
+                                          [&](int i) -> std::optional<double> {
+        removeTree(staged);
+        QDir().mkpath(staged);
+        if (!qmbench::timeCommand(QStringLiteral("cp"), {QStringLiteral("-a"), source + QStringLiteral("/small"), staged}))
+            return std::nullopt;
+        ::sync();
+        evict(staged);
+        const QString target = other.path() + QStringLiteral("/moved");
+        removeTree(target);
+        QDir().mkpath(target);
+        std::optional<double> seconds;
+        const QStringList items{staged + QStringLiteral("/small")};
+        if (i == 0) {
+            const double s = queueCopy(items, target, FileOperationKind::move);
+            if (s > 0)
+                seconds = s;
+        } else {
+            QElapsedTimer t;
+            t.start();
+            if (qmbench::timeCommand(QStringLiteral("mv"), QStringList(items) << target)) {
+                ::sync();
+                seconds = t.nsecsElapsed() / 1e9;
+            }
+        }
+        removeTree(target);
+        return seconds;
+    });
+    qmbench::reportTurns(QStringLiteral("move across file systems, with sync"), labels, byRound, QStringLiteral("s"));
+    removeTree(staged);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,6 +213,8 @@ int main(int argc, char** argv)
     const QStringList smallOnly{source + QStringLiteral("/small")};
     // Four rounds of the whole set, then three of the small files alone (where per-file work, not
     // the disk's bandwidth, decides). Before every copy the source is dropped from the page cache.
+    std::vector<double> ratiosAll;
+    std::vector<double> ratiosSmall;
     for (int round = 1; round <= 7; ++round) {
         const QStringList& items = round <= 4 ? everything : smallOnly;
         const QString viaQueue = root.path() + QStringLiteral("/queue-copy");
@@ -158,6 +235,7 @@ int main(int argc, char** argv)
         };
         qmbench::report(round <= 4 ? QStringLiteral("round, 10,000 files + 2 GiB") : QStringLiteral("round, 10,000 files only"),
                         round, QStringLiteral(""));
+        std::printf("  load %s, %s first\n", qPrintable(qmbench::loadAverage()), round % 2 == 1 ? "queue" : "cp -a");
         const auto runQueue = [&] {
             evict(source);
             queued = queueCopy(items, viaQueue);
@@ -172,13 +250,20 @@ int main(int argc, char** argv)
         qmbench::report(QStringLiteral("  queue copy (with sync)"), queued, QStringLiteral("s"));
         if (cp) {
             qmbench::report(QStringLiteral("  cp -a (with sync)"), *cp, QStringLiteral("s"));
-            if (queued > 0)
+            if (queued > 0) {
                 qmbench::report(QStringLiteral("  queue / cp -a"), queued / *cp, QStringLiteral("x"));
+                (round <= 4 ? ratiosAll : ratiosSmall).push_back(queued / *cp);
+            }
         }
         removeTree(viaQueue);
         removeTree(viaCp);
         ::sync();
     }
+    qmbench::report(QStringLiteral("queue / cp -a, 10,000 files + 2 GiB, median of paired ratios"),
+                    qmbench::median(ratiosAll), QStringLiteral("x"));
+    qmbench::report(QStringLiteral("queue / cp -a, 10,000 files only, median of paired ratios"),
+                    qmbench::median(ratiosSmall), QStringLiteral("x"));
+    moveAcross(root.path(), source);
     qmbench::report(QStringLiteral("peak memory"), qmbench::peakRssBytes() / 1048576.0, QStringLiteral("MiB"));
     return 0;
 }

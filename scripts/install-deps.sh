@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
-  qml6-module-qtquick-dialogs
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   libgl-dev libvulkan-dev libxkbcommon-dev fonts-dejavu-core
   # symbols (Material Icons) and file-type icons (Adwaita)
   fonts-material-design-icons-iconfont adwaita-icon-theme
@@ -23,8 +23,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
-  # benchmarks compare against these
-  ncdu gdu imagemagick
+  # benchmarks compare against these; bench/startup.sh runs both windows under Xvfb
+  ncdu gdu imagemagick pcmanfm-qt xvfb xauth xdotool dbus-daemon
 )
 
 missing=()

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace qmbench {
 
@@ -27,5 +29,23 @@ bool generateFlatFolder(const QString& dir, int count);
 
 // Prints "label: value unit" lines consistently.
 void report(const QString& label, double value, const QString& unit);
+
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
+QString loadAverage();
+
+// The median of `values` (-1 when there are none).
+double median(std::vector<double> values);
+
+// Runs each of `count` contestants once per round for `rounds` rounds, the order turned by one place
+// each round (so that none always runs first or last); `run(i)` runs contestant i and gives its
+// figure, or nothing when it failed. Prints each round's order and load under `title`. Returns the
+// figures by round, then contestant.
+std::vector<std::vector<std::optional<double>>> inTurns(const QString& title, const QStringList& labels, int rounds,
+                                                        const std::function<std::optional<double>(int)>& run);
+
+// Prints the median of each contestant's figures and, for each other contestant, the median of the
+// first one's ratios to it within a round.
+void reportTurns(const QString& title, const QStringList& labels,
+                 const std::vector<std::vector<std::optional<double>>>& byRound, const QString& unit);
 
 } // namespace qmbench

@@ -6,6 +6,7 @@
 #include "App/ShellActions.h"
 #include "App/Updater.h"
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/FileActions.h"
 #include "Views/Shell/Support.h"
 
 #include <QApplication>
@@ -21,7 +22,9 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,6 +48,21 @@ bool askBeforeQuitting()
     box.setDefaultButton(keep);
     box.exec();
     return box.clickedButton() == quit;
+}
+
+// The window's least size and first size, bounded by the available area of its screen, so that the
+// control panel and the status bar are never cut off at the screen's edge and no window is larger
+// than a small screen (or one at a large scale).
+void fitToScreen(QQuickWindow& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size();
+    if (room.isEmpty())
+        return;
+    window.setMinimumSize(window.minimumSize().boundedTo(room));
+    window.resize(window.size().boundedTo(room));
 }
 
 void tellUpdateOutcome(const Updater::Outcome& outcome)
@@ -99,6 +117,9 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     confirmQuit = askBeforeQuitting;
     // exit() rather than quit(): the windows are not asked again whether they may close.
     exitEventLoop = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+    trayAvailable = [] {
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) && QSystemTrayIcon::isSystemTrayAvailable();
+    };
     showUpdateOutcome = tellUpdateOutcome;
     fillStandInHooks();
     if (m_services.bindWindowModel)
@@ -109,8 +130,8 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     actions.openSettings = [this] { showSettingsWindow(); };
     actions.quit = [this] { requestQuit(); };
     actions.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    actions.copyFiles = [](const QStringList& paths) { Browser::copyToPasteboard(paths, false); };
-    actions.cutFiles = [](const QStringList& paths) { Browser::copyToPasteboard(paths, true); };
+    actions.copyFiles = [](const QStringList& paths) { FileActions::shared().copy(paths); };
+    actions.cutFiles = [](const QStringList& paths) { FileActions::shared().cut(paths); };
     m_commands = std::make_unique<MenuCommands>(m_services, std::move(actions));
     connect(&m_model, &MainWindowModel::changed, m_commands.get(), &MenuCommands::refresh);
 
@@ -232,6 +253,7 @@ bool AppDelegate::createMainWindow()
     m_mainWindow = createWindow(QStringLiteral("qrc:/Quillmoor/Main.qml"));
     if (!m_mainWindow)
         return false;
+    fitToScreen(*m_mainWindow);
     m_mainWindow->installEventFilter(this);
     KeyWindowTracker::shared().registerWindow(m_mainWindow);
     m_commands->bindShortcuts(m_mainWindow);
@@ -371,7 +393,10 @@ bool AppDelegate::shouldTerminate()
     return confirmQuit && confirmQuit();
 }
 
-bool AppDelegate::shouldTerminateAfterLastWindowClosed() const { return !menuBarEnabled(); }
+bool AppDelegate::shouldTerminateAfterLastWindowClosed() const
+{
+    return !menuBarEnabled() || !trayAvailable || !trayAvailable();
+}
 
 void AppDelegate::requestQuit()
 {
@@ -440,7 +465,8 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     }
     if (othersVisible || !shouldTerminateAfterLastWindowClosed())
         return QObject::eventFilter(watched, event);   // the window goes; the process stays
-    // The last window closes with the menu-bar item off: that is a quit, and it asks first.
+    // The last window closes with the menu-bar item off or no tray to hold it: that is a quit, and
+    // it asks first.
     if (!shouldTerminate()) {
         event->ignore();
         return true;

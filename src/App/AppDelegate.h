@@ -64,6 +64,9 @@ public:
     std::function<bool()> confirmQuit;
     // Ends the event loop once the quit was accepted. Replaceable in tests.
     std::function<void()> exitEventLoop;
+    // Whether the desktop shows tray items. Without a tray nothing would reopen a closed window, so
+    // closing the last one quits whatever the menu-bar setting says. Replaceable in tests.
+    std::function<bool()> trayAvailable;
 
     // How a finished update check reaches the user: every outcome of a check the user started,
     // only a newer version otherwise. Replaceable in tests.

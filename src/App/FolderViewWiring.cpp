@@ -2,12 +2,17 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FolderViewServices.h"
+#include "Core/FolderView/PathCopier.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
 #include "Core/Stores/StorePrompter.h"
+#include "Platform/TerminalLauncher.h"
+#include "Platform/Workspace.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QUuid>
 
 namespace qm {
@@ -29,6 +34,7 @@ void wireFolderViewServices(FolderViewServices& s)
         request.message = question.title;
         request.information = question.message;
         request.buttons = {question.acceptLabel, QCoreApplication::translate("FolderView", "Cancel")};
+        request.destructive = question.destructive;
         PromptQueue::shared().ask(request, [accepted](const PromptAnswer& answer) {
             if (answer.button == 0 && accepted)
                 accepted();
@@ -67,14 +73,16 @@ void wireFolderViewServices(FolderViewServices& s)
     s.createCollection = [](const QString& name) -> std::optional<QString> {
         return idText(CollectionStore::shared().create(name).id);
     };
-    s.removeFromCollection = [](const QStringList& paths) {
-        const auto shown = Browser::shared().activeCollection();
-        if (!shown)
-            return;
-        const QUuid id = QUuid::fromString(*shown);
-        for (const QString& path : paths)
-            CollectionStore::shared().remove(path, id);
+    s.gitRoot = [](const QString& folder) { return PathCopier::gitRoot(folder); };
+    s.copyText = [](const QString& text) {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::clipboard()->setText(text);
     };
+    s.workspace = &Workspace::system();
+    s.terminal = &TerminalLauncher::shared();
+
+    // Out of the shown collection, and off the screen: the browser lists the collection again.
+    s.removeFromCollection = [](const QStringList& paths) { Browser::shared().removeFromCollection(paths); };
 }
 
 } // namespace qm

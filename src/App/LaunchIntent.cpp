@@ -18,6 +18,14 @@ const QString kStorage = QStringLiteral("--storage");
 const QString kSettings = QStringLiteral("--settings");
 const QString kPlay = QStringLiteral("--play");
 const QString kMenubar = QStringLiteral("--menubar");
+
+// Every option the program takes (the ones with a value included).
+const QStringList& knownFlags()
+{
+    static const QStringList flags{kCollection, kPlaylist, kStorage, kSettings, kPlay, kMenubar,
+                                   QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--version")};
+    return flags;
+}
 } // namespace
 
 QString LaunchArguments::resolvePath(const QString& argument, const QString& cwd, const QString& home)
@@ -42,10 +50,18 @@ LaunchArguments LaunchArguments::parse(const QStringList& arguments, const QStri
     LaunchArguments result;
     bool collectionSeen = false;
     bool playSeen = false;
+    bool optionsEnded = false;
+    qsizetype optionsEnd = arguments.size();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments.at(i);
         const bool hasNext = i + 1 < arguments.size();
-        if (arg == kCollection || arg == kPlaylist) {
+        if (i > 0 && optionsEnded) {
+            if (!arg.isEmpty())
+                result.openPaths.append(resolvePath(arg, cwd, home));
+        } else if (i > 0 && arg == QLatin1String("--")) {
+            optionsEnded = true;
+            optionsEnd = i;
+        } else if (arg == kCollection || arg == kPlaylist) {
             // Only the first of the two flags counts, with or without a value.
             if (!collectionSeen && hasNext)
                 result.collection = arguments.at(i + 1);
@@ -64,17 +80,21 @@ LaunchArguments LaunchArguments::parse(const QStringList& arguments, const QStri
             result.menubar = true;
         } else if (i > 0 && !arg.startsWith(QLatin1Char('-')) && !arg.isEmpty()) {
             result.openPaths.append(resolvePath(arg, cwd, home));
+        } else if (i > 0 && arg.size() > 1 && result.unknownOption.isEmpty()
+                   && !knownFlags().contains(arg)) {
+            result.unknownOption = arg;
         }
     }
     // A flag's value is taken verbatim even when it looks like a flag, and the flag-only entries
     // still act wherever they occur: "--collection --storage" names a collection and opens storage.
-    if (!result.storage && arguments.contains(kStorage))
+    const QStringList options = arguments.mid(0, optionsEnd);
+    if (!result.storage && options.contains(kStorage))
         result.storage = true;
-    if (!result.settings && arguments.contains(kSettings))
+    if (!result.settings && options.contains(kSettings))
         result.settings = true;
-    if (!result.menubar && arguments.contains(kMenubar))
+    if (!result.menubar && options.contains(kMenubar))
         result.menubar = true;
-    const QStringList given = arguments.mid(1);
+    const QStringList given = options.mid(1);
     result.help = given.contains(QStringLiteral("--help")) || given.contains(QStringLiteral("-h"));
     result.version = given.contains(QStringLiteral("--version"));
     return result;

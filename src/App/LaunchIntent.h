@@ -22,6 +22,8 @@ struct LaunchArguments {
     QStringList openPaths;               // files and folders named without a flag (absolute paths)
     bool help = false;                   // "--help" or "-h" anywhere: print usage() and end
     bool version = false;                // "--version" anywhere: print the version and end
+    QString unknownOption;               // the first argument that looks like an option and is none
+                                         // of the above (empty: none); "--" ends the options
 
     // `cwd` resolves relative paths; `home` expands a leading "~".
     static LaunchArguments parse(const QStringList& arguments, const QString& cwd, const QString& home);

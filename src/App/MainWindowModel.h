@@ -33,6 +33,8 @@ public:
     QString pane() const;
     QString missingPath() const { return m_missing; }
     void setMissingPath(const QString& path);
+    // The person has read the notice of the missing path.
+    Q_INVOKABLE void dismissMissingPath() { setMissingPath({}); }
 
 Q_SIGNALS:
     void changed();

@@ -44,6 +44,7 @@ public:
         std::function<void()> quit;                        // goes through the quit confirmation
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    const Hooks& hooks() const { return m_hooks; }
 
     void setEnabled(bool enabled);
     bool isInstalled() const { return m_installed; }

@@ -34,6 +34,7 @@ public:
     MenuCommands(const ShellServices& services, AppActions actions, QObject* parent = nullptr);
 
     int revision() const { return m_revision; }
+    const AppActions& appActions() const { return m_actions; }
     QVariantList menus() const;
 
     CommandInputs inputs() const;

@@ -1,8 +1,11 @@
 #include "App/ShellWiring.h"
 
+#include "App/FolderViewWiring.h"
 #include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/FileActions.h"
+#include "Core/FolderView/FolderViewServices.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -73,6 +76,13 @@ bool canReceiveFiles(const Browser& b)
 }
 } // namespace
 
+ShellServices wireApplication()
+{
+    wireFolderViewServices(FolderViewServices::shared());
+    FileActions::shared().setBrowser(Browser::shared());
+    return makeShellServices();
+}
+
 ShellServices makeShellServices()
 {
     ShellServices s;
@@ -109,6 +119,9 @@ ShellServices makeShellServices()
         // Cover pictures are written on the collections' own queue, before their list is saved.
         if (CollectionStore* collections = CollectionStore::existing())
             collections->drain();
+        // The index's writer may be folding its journal into the file: that stops, the quit
+        // appends to the journal instead.
+        StorageIndex::stopFoldsIfCreated();
         SerialWriter::drainAll();
     };
     s.flushIndex = [] { StorageIndex::flushIfCreated(); };
@@ -131,14 +144,9 @@ ShellServices makeShellServices()
     };
     // Undo, redo and the quit question's count of running jobs come from the file-operation queue.
     s.activeJobCount = [] { return int(operations().active().size()); };
-    s.undo = [] {
-        if (const auto record = operations().undoable())
-            operations().undo(record->id);
-    };
-    s.redo = [] {
-        if (const auto record = operations().redoable())
-            operations().undo(record->id);
-    };
+    // The menu bar's and the shortcuts' file commands are the file actions, as the row menu's are.
+    s.undo = [] { FileActions::shared().undo(); };
+    s.redo = [] { FileActions::shared().redo(); };
     s.bindWindowModel = [](MainWindowModel& model) {
         Browser& b = browser();
         const auto update = [&model, &b] {
@@ -175,19 +183,19 @@ ShellServices makeShellServices()
         else
             panel.reveal(section);
     };
-    s.toggleControlPanel = [] { ControlPanelStore::shared().setOpen(!ControlPanelStore::shared().isOpen()); };
+    s.toggleControlPanel = [] { ControlPanelStore::shared().toggleOpen(); };
     s.toggleShelf = [toggleSection] { toggleSection(ControlPanelStore::Section::shelf); };
     s.toggleOperations = [toggleSection] { toggleSection(ControlPanelStore::Section::operations); };
-    s.addToShelf = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
+    s.addToShelf = [](const QStringList& paths) { FileActions::shared().toggleShelf(paths); };
 
     s.windowBrowser = [] { return static_cast<QObject*>(&browser()); };
     // The browser sizes the request (a walk off the main thread for folders); the main window asks.
-    s.requestTrash = [](const QStringList& paths) { browser().requestTrash(paths); };
+    s.requestTrash = [](const QStringList& paths) { FileActions::shared().trash(paths); };
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
     s.showCollection = [](const QString& id) { browser().showCollection(id); };
-    s.paste = [](bool moving) { browser().paste(moving); };
+    s.paste = [](bool moving) { FileActions::shared().paste(std::nullopt, moving); };
     // The drag session ends the shelf's wait for a drag when a drag is over, and clears the one
     // hovered sidebar row.
     DragSession::Hooks drag;
@@ -217,7 +225,7 @@ ShellServices makeShellServices()
     s.goBack = [] { browser().goBack(); };
     s.goForward = [] { browser().goForward(); };
     s.goUp = [] { browser().goUp(); };
-    s.rename = [](const QStringList& paths) { browser().setRenameTargets(paths); };
+    s.rename = [](const QStringList& paths) { FileActions::shared().rename(paths); };
     s.preview = [](const QString& path) {
         const auto item = FileItem::make(path);
         if (!item)

@@ -1,12 +1,11 @@
 #include "App/AppDelegate.h"
 #include "App/AppInfo.h"
-#include "App/FolderViewWiring.h"
 #include "App/AppLanguage.h"
 #include "App/LaunchIntent.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
+#include "App/StartupTimes.h"
 #include "App/TerminationSignals.h"
-#include "Core/FolderView/FolderViewServices.h"
 #include "Core/Settings/LegacyMigration.h"
 #include "Core/Sources/DashboardCardMigration.h"
 #include "Platform/NativePath.h"
@@ -71,6 +70,13 @@ int main(int argc, char* argv[])
     // What Qt left of the arguments (it takes its own, such as -platform, out of argv).
     const QStringList arguments = argumentsOf(argc, argv);
     const QString workingFolder = QDir::currentPath();
+    // An option the program does not know is a mistake worth saying, not a request to ignore.
+    if (const QString unknown = qm::LaunchArguments::parse(arguments, workingFolder, QDir::homePath()).unknownOption;
+        !unknown.isEmpty()) {
+        explain(QStringLiteral("unrecognised option “%1”").arg(unknown));
+        std::fputs(qm::LaunchArguments::usage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
 
     // A second start hands its request to the running copy and ends. It never becomes a second
     // copy while one is alive: a refused or unanswered request ends this start with a message.
@@ -111,12 +117,12 @@ int main(int argc, char* argv[])
 
     qm::AppLanguage::applyAtStart(app);
 
-    qm::wireFolderViewServices(qm::FolderViewServices::shared());
-    qm::AppDelegate delegate(qm::makeShellServices());
+    qm::AppDelegate delegate(qm::wireApplication());
     QObject::connect(&single, &qm::SingleInstance::received, &delegate, &qm::AppDelegate::handleOpenRequest);
     qm::TerminationSignals terminationSignals([&delegate] { delegate.terminateNow(); });
     if (!delegate.launch(arguments, workingFolder))
         return 1;
+    qm::StartupTimes::watchIfRequested(delegate.mainWindow());
     const int status = app.exec();
 
     single.stop();

@@ -1,6 +1,8 @@
 #include "Platform/FileEvents.h"
 #include "Platform/NativePath.h"
 
+#include <optional>
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -85,7 +87,8 @@ struct FileEvents::Private {
     QHash<QByteArray, int> watchOf;
     OrderedSet pending;
     OrderedSet lostRoots;
-    Clock::time_point lastFlush{};
+    // Nothing until the first batch went out: the first change is never held.
+    std::optional<Clock::time_point> lastFlush;
     bool rewalk = false;
 
     ~Private()
@@ -95,6 +98,8 @@ struct FileEvents::Private {
         if (wakeFd >= 0)
             ::close(wakeFd);
     }
+
+    Clock::time_point now() const { return options.clock ? options.clock() : Clock::now(); }
 
     bool isRoot(const QString& path) const { return options.roots.contains(path); }
 
@@ -284,7 +289,7 @@ struct FileEvents::Private {
 
     void flush()
     {
-        lastFlush = Clock::now();
+        lastFlush = now();
         const QStringList lost = lostRoots.take();
         const QStringList paths = pending.take();
         if (!lost.isEmpty() && options.lost)
@@ -308,13 +313,13 @@ struct FileEvents::Private {
             const bool waiting = !pending.isEmpty() || !lostRoots.isEmpty();
             int timeout = -1;
             if (waiting) {
-                const auto due = lastFlush + latency;
-                const auto now = Clock::now();
-                if (due <= now) {
+                const auto current = now();
+                const auto due = lastFlush ? *lastFlush + latency : current;
+                if (due <= current) {
                     flush();
                     continue;
                 }
-                timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+                timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - current).count()) + 1;
             }
             pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
             const int n = ::poll(fds, 2, timeout);

@@ -19,8 +19,9 @@ namespace qm {
 // watch and neither do their descendants.
 //
 // Changes are reported as batches of folder paths (the folder whose entries changed, plus every folder
-// of a tree that appeared, plus a root that was removed or moved away). The first change after a quiet period is delivered at once; later ones are
-// coalesced over the latency window. When the kernel queue overflows, or a watch cannot be added for
+// of a tree that appeared, plus a root that was removed or moved away). The first change of the
+// stream and the first after a quiet period are delivered at once; later ones are coalesced over the
+// latency window. When the kernel queue overflows, or a watch cannot be added for
 // lack of resources or because the watch limit was reached, the events below a root are lost: the
 // `lost` handler receives that root (for an overflow, every root), before the batch's `handler` call.
 //
@@ -38,6 +39,8 @@ public:
         Batch lost;                    // optional
         // At most this many watches (0: the kernel's limit, fs.inotify.max_user_watches, is the bound).
         int watchLimit = 0;
+        // The time the latency window is measured by; empty: the steady clock.
+        std::function<std::chrono::steady_clock::time_point()> clock;
     };
 
     // Starts the stream; the initial walk that adds the watches runs on the stream's thread.

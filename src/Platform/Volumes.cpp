@@ -163,4 +163,19 @@ bool Volumes::isLoop(int major, int /*minor*/)
     return major == 7;
 }
 
+QString Volumes::loopBackingFile(int major, int minor)
+{
+    if (!isLoop(major, minor))
+        return {};
+    QFile file(QStringLiteral("/sys/dev/block/%1:%2/loop/backing_file").arg(major).arg(minor));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return NativePath::decode(file.read(4096).trimmed());
+}
+
+bool Volumes::isDiscFileSystem(const QString& fsType)
+{
+    return fsType == QLatin1StringView("iso9660") || fsType == QLatin1StringView("udf");
+}
+
 } // namespace qm

@@ -47,6 +47,11 @@ public:
     static QString label(int major, int minor);
     static bool isRemovable(int major, int minor);   // removable media or a USB/FireWire disk
     static bool isLoop(int major, int minor);        // a disk image attached through a loop device
+    // The file a loop device shows (/sys/dev/block/M:m/loop/backing_file); empty when none.
+    static QString loopBackingFile(int major, int minor);
+    // The file systems of discs and their images (ISO 9660, UDF): pseudo for the index, but a
+    // mounted disc or image is a device a person opens and ejects.
+    static bool isDiscFileSystem(const QString& fsType);
 };
 
 } // namespace qm

@@ -113,6 +113,7 @@ const SymbolTable::Entry kEntries[] = {
     {"music.note.list", "queue_music", 0xe03d},
     {"network", "lan", 0xeb2f},
     {"number", "tag", 0xe9ef},
+    {"opticaldisc", "album", 0xe019},
     {"paintbrush", "brush", 0xe3ae},
     {"paintbrush.pointed", "format_paint", 0xe243},
     {"paperplane.fill", "send", 0xe163},

@@ -18,15 +18,8 @@ ApplicationWindow {
 
     menuBar: ShellMenuBar { id: shellMenuBar; commands: shellCommands }
 
-    // A screen smaller than the window's usual size gets a window that fits it (down to the least
-    // the layout needs), so that the control panel and the status bar are never cut off at its edge.
-    Component.onCompleted: {
-        const room = Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
-        if (room.width > 0 && width > room.width)
-            width = Math.max(minimumWidth, room.width)
-        if (room.height > 0 && height > room.height)
-            height = Math.max(minimumHeight, room.height)
-    }
+    // A screen smaller than these sizes (a small laptop, a scale of 2) bounds both the least and the
+    // first size to its available area: the program fits the window to its screen when it makes it.
 
     // Opens one of the menus under its title (keyboard users and tests).
     function openMenu(index) {
@@ -39,10 +32,13 @@ ApplicationWindow {
     RootView {
         id: rootView
         anchors.fill: parent
+        onSettingsRequested: shellCommands.trigger("settings")
         browser: windowBrowser
         showStorage: mainModel.showStorage
         showDuplicates: mainModel.showDuplicates
         showCommandCenter: root.browserFlag("showCommandCenter")
+        paneNotice: mainModel.missingPath.length > 0
+        onPaneNoticeDismissed: mainModel.dismissMissingPath()
         paneLabelText: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)
             : mainModel.pane === "storage" ? qsTr("Storage dashboard")
             : mainModel.pane === "duplicates" ? qsTr("Duplicates")

@@ -177,7 +177,14 @@ TEST(CommandTable, ShortcutsAreUniqueAndUseCtrl)
     }
     EXPECT_EQ(CommandTable::spec(Command::CommandCenter).shortcuts.first(), QKeySequence(Qt::CTRL | Qt::Key_K));
     EXPECT_EQ(CommandTable::spec(Command::PlayPause).shortcuts.first(), QKeySequence(Qt::Key_Space));
-    EXPECT_TRUE(CommandTable::spec(Command::MoveToTrash).shortcuts.contains(QKeySequence(Qt::Key_Delete)));
-    EXPECT_TRUE(CommandTable::spec(Command::Back).shortcuts.contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
-    EXPECT_TRUE(CommandTable::spec(Command::EnclosingFolder).shortcuts.contains(QKeySequence(Qt::ALT | Qt::Key_Up)));
+    // The menus show the first key of each: the keys of Linux file managers.
+    EXPECT_EQ(CommandTable::spec(Command::MoveToTrash).shortcuts.first(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(CommandTable::spec(Command::Back).shortcuts.first(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(CommandTable::spec(Command::Forward).shortcuts.first(), QKeySequence(Qt::ALT | Qt::Key_Right));
+    EXPECT_EQ(CommandTable::spec(Command::EnclosingFolder).shortcuts.first(), QKeySequence(Qt::ALT | Qt::Key_Up));
+    for (const QKeySequence& key : seen) {
+        const Qt::Key k = key[0].key();
+        EXPECT_NE(k, Qt::Key_BracketLeft) << key.toString().toStdString();
+        EXPECT_NE(k, Qt::Key_BracketRight) << key.toString().toStdString();
+    }
 }

@@ -29,6 +29,7 @@ TEST(LaunchArguments, TableOfArgumentVectors)
         QStringList open;
         bool settings = false;
         bool menubar = false;
+        QString unknown = {};
     };
     const QString q = QStringLiteral("quillmoor");
     const std::vector<Case> cases = {
@@ -45,7 +46,10 @@ TEST(LaunchArguments, TableOfArgumentVectors)
         {"paths without a flag", {q, "/some/folder", "rel", "~/x"}, {}, false, {}, {"/some/folder", "/work/here/rel", "/home/ann/x"}},
         {"file URL", {q, "file:///tmp/a%20b"}, {}, false, {}, {"/tmp/a b"}},
         {"timed flags anywhere", {q, "/a", "--settings", "--menubar", "--storage"}, {}, true, {}, {"/a"}, true, true},
-        {"flags compared exactly", {q, "--Storage", "--storage=1", "-storage"}, {}, false, {}, {}},
+        {"flags compared exactly", {q, "--Storage", "--storage=1", "-storage"}, {}, false, {}, {}, false, false, "--Storage"},
+        {"unknown option after a path", {q, "/a", "--bogus", "-x"}, {}, false, {}, {"/a"}, false, false, "--bogus"},
+        {"a flag's value is no option", {q, "--collection", "-odd"}, "-odd", false, {}, {}},
+        {"double dash ends the options", {q, "--", "-name", "--storage"}, {}, false, {}, {"/work/here/-name", "/work/here/--storage"}},
         {"program path is not a request", {q}, {}, false, {}, {}},
     };
     for (const Case& c : cases) {
@@ -57,6 +61,7 @@ TEST(LaunchArguments, TableOfArgumentVectors)
         EXPECT_EQ(a.openPaths, c.open);
         EXPECT_EQ(a.settings, c.settings);
         EXPECT_EQ(a.menubar, c.menubar);
+        EXPECT_EQ(a.unknownOption, c.unknown);
     }
 }
 

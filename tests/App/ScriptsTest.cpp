@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -87,4 +88,28 @@ TEST(Scripts, ReadmeNamesEveryArgumentOfTheHelp)
         ++flags;
     }
     EXPECT_GE(flags, 8);
+}
+
+// The texts of the window (QML and C++ strings) use the words and keys of a Linux desktop: no
+// Command or Option key signs, no Finder or Quick Look, no Ctrl+[ for Back.
+TEST(Scripts, TextsUseLinuxWordsAndKeys)
+{
+    static const QRegularExpression foreign(
+        QStringLiteral("\"[^\"\\n]*(⌘|⌥|Quick Look|\\bFinder\\b|\\bCmd\\b|Ctrl\\+\\[|Ctrl\\+\\])[^\"\\n]*\""));
+    QDirIterator it(QStringLiteral(QM_PROJECT_SOURCE_DIR "/src"), {"*.qml", "*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ++files;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString code = lines[i].section(QStringLiteral("//"), 0, 0);   // comments may name them
+            const auto match = foreign.match(code);
+            EXPECT_FALSE(match.hasMatch()) << file.fileName().toStdString() << ":" << i + 1 << ": "
+                                           << match.captured().toStdString();
+        }
+    }
+    EXPECT_GT(files, 100);
 }

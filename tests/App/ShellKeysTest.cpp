@@ -179,6 +179,9 @@ TEST_F(ShellKeys, AMissingPathIsSaidWhereThePathWouldShow)
     delegate->handleOpenRequest({QStringLiteral("quillmoor"), missing}, QStringLiteral("/"));
     EXPECT_EQ(delegate->windowModel().missingPath(), missing);
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("“%1” does not exist.").arg(missing));
+    auto* shown = qobject_cast<QQuickItem*>(label);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());   // said on screen, not only held
     // For a look: QM_SHOT_DIR names a folder for the picture.
     if (qEnvironmentVariableIsSet("QM_SHOT_DIR")) {
         QQuickWindow* window = delegate->mainWindow();
@@ -191,4 +194,14 @@ TEST_F(ShellKeys, AMissingPathIsSaidWhereThePathWouldShow)
     delegate->handleOpenRequest({QStringLiteral("quillmoor"), folder}, QStringLiteral("/"));
     EXPECT_TRUE(delegate->windowModel().missingPath().isEmpty());
     EXPECT_EQ(label->property("text").toString(), folder);
+    EXPECT_FALSE(shown->isVisible());
+
+    // The notice's button puts it away where nothing else changes the place.
+    delegate->handleOpenRequest({QStringLiteral("quillmoor"), missing}, QStringLiteral("/"));
+    ASSERT_TRUE(shown->isVisible());
+    auto* dismiss = delegate->mainWindow()->findChild<QQuickItem*>(QStringLiteral("paneNoticeDismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    QMetaObject::invokeMethod(dismiss, "clicked");
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_TRUE(delegate->windowModel().missingPath().isEmpty());
 }

@@ -62,6 +62,7 @@ protected:
             return answerQuitAnyway;
         };
         delegate->exitEventLoop = [this] { ++exits; };
+        delegate->trayAvailable = [this] { return tray; };
     }
     void TearDown() override
     {
@@ -80,6 +81,7 @@ protected:
     ShellServices services;
     std::unique_ptr<AppDelegate> delegate;
     bool menuBar = false;
+    bool tray = true;
     int jobs = 0;
     bool answerQuitAnyway = false;
     int questions = 0;
@@ -95,11 +97,14 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(delegate->windowModel().pane(), "storage");
     EXPECT_FALSE(LaunchIntent::shared().opensStorage());   // consumed
-    // 1440 by 900, or the screen's room where it is smaller (never below the least size).
+    // 1440 by 900, or the screen's room where it is smaller; the least size (1100 by 680) too is
+    // bounded by the room (the offscreen screen is 800 by 600: both bounds are taken).
     const QSize room = window->screen()->availableGeometry().size();
-    EXPECT_EQ(window->width(), std::max(1100, std::min(1440, room.width())));
-    EXPECT_EQ(window->height(), std::max(680, std::min(900, room.height())));
-    EXPECT_EQ(window->minimumSize(), QSize(1100, 680));
+    EXPECT_EQ(window->width(), std::min(1440, room.width()));
+    EXPECT_EQ(window->height(), std::min(900, room.height()));
+    EXPECT_EQ(window->minimumSize(), QSize(std::min(1100, room.width()), std::min(680, room.height())));
+    EXPECT_LE(window->width(), room.width());
+    EXPECT_LE(window->height(), room.height());
     EXPECT_EQ(window->title(), "Quillmoor");
     auto* label = window->findChild<QObject*>("paneLabel");
     ASSERT_NE(label, nullptr);
@@ -273,6 +278,19 @@ TEST_F(Shell, ClosingTheLastWindowWithTheItemOffIsAQuit)
     delegate->mainWindow()->close();
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(exits, 1);
+}
+
+// Stock GNOME or openbox show no tray: with the item on, a closed window would leave a process
+// nobody can reach.
+TEST_F(Shell, ClosingTheLastWindowWithoutATrayIsAQuitEvenWithTheItemOn)
+{
+    menuBar = true;
+    tray = false;
+    launch({});
+    EXPECT_TRUE(delegate->shouldTerminateAfterLastWindowClosed());
+    delegate->mainWindow()->close();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(questions, 0);   // no job runs: nothing to ask
 }
 
 TEST_F(Shell, FinalFlushRunsOnceInOrder)

@@ -189,6 +189,32 @@ TEST(SingleInstanceHostile, HelpAndVersionAnswerOnTheTerminal)
     EXPECT_EQ(handedOver, 0);
 }
 
+// An option the program does not know ends the start with the error and the usage, status 2, and
+// never reaches the running copy.
+TEST(SingleInstanceHostile, AnUnknownOptionIsSaidAndEndsWithStatusTwo)
+{
+    SingleInstance running;
+    ASSERT_TRUE(running.listen());
+    int handedOver = 0;
+    QObject::connect(&running, &SingleInstance::received, [&] { ++handedOver; });
+    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"/some/folder", "-x"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QM_APP_BINARY), arguments);
+        ASSERT_TRUE(finishes(process));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_TRUE(error.contains(QStringLiteral("unrecognised option “%1”").arg(arguments.last()))) << error.toStdString();
+        EXPECT_TRUE(error.contains("Usage: quillmoor")) << error.toStdString();
+    }
+    qmtest::spin(50ms);
+    EXPECT_EQ(handedOver, 0);
+}
+
 // Something that is not a socket at the socket's path (a folder, a file, a FIFO, a link) must not let
 // every start run as another copy on the same stores: the start says why and ends, the thing stays.
 TEST(SingleInstanceHostile, SomethingThatIsNotASocketAtThePathStopsTheStart)

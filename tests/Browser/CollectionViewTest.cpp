@@ -33,10 +33,10 @@ TEST(CollectionViewTest, ListsTheMembersAndPrunesOnlyVanishedOnes)
     browser->loadCollection();
     browser->setActiveCollection(std::nullopt);
     browser->setItems({});
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // the listing has landed
     EXPECT_TRUE(browser->items().isEmpty());
     browser->loadCollection();
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_TRUE(browser->items().isEmpty());
     store.drain();
 }

@@ -72,7 +72,6 @@ TEST(Follow, OutsideChangesReachTheListing)
     }
     // A file written inside a subfolder is not the shown folder's change.
     ASSERT_TRUE(settle(*browser));
-    qmtest::spin(200ms);
     const quint64 before = browser->followedChanges();
     ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/sub/deep"), "d"));
     ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/marker"), "m"));
@@ -101,8 +100,8 @@ TEST(Follow, BurstsAreGathered)
         ASSERT_TRUE(qmtest::waitUntil([&] { return browser->followedChanges() >= 1; }, 20s));
         if (c.spacing == 1h) {
             ASSERT_TRUE(settle(*browser));
-            qmtest::spin(300ms);
-            // One at once, and at most one more for changes seen while that listing ran.
+            // One at once, and at most one more for changes seen while that listing ran; with an
+            // hour's spacing nothing else can come, however long the test waited.
             EXPECT_LE(browser->followedChanges(), 2u);
             EXPECT_FALSE(browser->items().isEmpty());
         } else {

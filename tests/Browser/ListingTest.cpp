@@ -166,7 +166,7 @@ TEST(Listing, NavigatingAwayNeverMixesFolders)
         armed = true;
         browser.navigate(small);
         settle(browser);
-        qmtest::spin(std::chrono::milliseconds(300));
+        ASSERT_TRUE(qmtest::drainGlobalPool());   // the overtaken listing has ended and landed
         EXPECT_FALSE(mixed);
         EXPECT_EQ(browser.items().size(), 5);
         EXPECT_EQ(browser.visibleCount(), 5);
@@ -206,16 +206,18 @@ TEST(Listing, ReloadAfterOperations)
     EXPECT_EQ(browser->items().size(), 3);
     EXPECT_EQ(browser->selected(), QSet<QString>{dir + QStringLiteral("/copy.txt")});
 
-    // An operation elsewhere changes nothing; a rename here re-lists without touching the selection.
+    // An operation elsewhere changes nothing; a rename here re-lists and selects the new name.
     const quint64 before = browser->adoptions();
     browser->reload({Kind::move, other, {{other + QStringLiteral("/x"), other + QStringLiteral("/y")}}});
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(browser->adoptions(), before);
     ASSERT_TRUE(QFile::rename(dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")));
     browser->reload({Kind::rename, std::nullopt, {{dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")}}});
     ASSERT_TRUE(settle(*browser));
     EXPECT_TRUE(names(browser->items()).contains(QStringLiteral("renamed")));
-    EXPECT_EQ(browser->selected(), QSet<QString>{dir + QStringLiteral("/copy.txt")});
+    EXPECT_EQ(browser->selected(), QSet<QString>{dir + QStringLiteral("/renamed")});
+    EXPECT_EQ(browser->selection(), dir + QStringLiteral("/renamed"));
+    EXPECT_EQ(browser->scrollTarget(), dir + QStringLiteral("/renamed"));
 
     // Moves out of the shown folder drop the moved records from deep results.
     browser->setDeepResults(QList<qm::FileItem>{file(QStringLiteral("renamed"), 0, qm::FileKind::other, dir),
@@ -223,6 +225,43 @@ TEST(Listing, ReloadAfterOperations)
     browser->reload({Kind::trash, std::nullopt, {{dir + QStringLiteral("/renamed"), QStringLiteral("/trash/renamed")}}});
     ASSERT_TRUE(browser->deepResults());
     EXPECT_EQ(names(*browser->deepResults()), QStringList{"a1"});
+}
+
+// After a Trash the keyboard carries on where the rows went: the row after the last trashed one is
+// selected, or the one before when the last rows went.
+TEST(Listing, TrashSelectsTheRowThatFollows)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("trash-next"));
+    makeFiles(dir, 5, "a");   // a0 .. a4
+    TestSettings settings;
+    auto browser = openBrowser(dir, settings);
+    using Kind = qm::FinishedOperation::Kind;
+    struct Case {
+        QStringList trashed;
+        QString next;
+    };
+    const Case cases[] = {
+        {{"a1", "a2"}, "a3"},
+        {{"a4"}, "a3"},   // the last row: the one before
+        {{"a0"}, "a3"},   // a0 and a3 are all that is left by then
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trashed.join(',').toStdString());
+        QSet<QString> selected;
+        qm::FinishedOperation done;
+        done.kind = Kind::trash;
+        for (const QString& name : c.trashed) {
+            selected.insert(dir + "/" + name);
+            done.landed.append({dir + "/" + name, "/trash/" + name});
+        }
+        browser->setSelected(selected);
+        for (const QString& name : c.trashed)
+            ASSERT_TRUE(QFile::remove(dir + "/" + name));
+        browser->reload(done);
+        ASSERT_TRUE(settle(*browser));
+        EXPECT_EQ(browser->selected(), QSet<QString>{dir + "/" + c.next});
+        EXPECT_EQ(browser->selection(), dir + "/" + c.next);
+    }
 }
 
 TEST(Counts, SubfolderCountsPackageSizesAndLimits)
@@ -251,7 +290,7 @@ TEST(Counts, SubfolderCountsPackageSizesAndLimits)
     settings.values.folderCountLimit = 0;
     browser->navigate(dir);
     settle(*browser);
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // any count that was asked for has landed
     for (const qm::FileItem& row : browser->visibleItems())
         EXPECT_FALSE(row.childCount) << row.name.toStdString();
 

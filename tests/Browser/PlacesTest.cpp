@@ -241,6 +241,42 @@ TEST(Places, RelocationRewritesFavouritesAndPinnedFolders)
         browser.toggleFavorite(path);
 }
 
+// Mounted disc images (ISO 9660 or UDF on a loop device) and discs are devices with an eject button;
+// other loop mounts (a snap's squashfs) and plain ISO-less pseudo file systems are not.
+TEST(Places, MountedDiscImagesAreDevices)
+{
+    const auto loop = [](const QString& point, const QString& fs, int minor) {
+        qm::Volumes::Mount m = mount(point, fs, minor);
+        m.major = 7;
+        m.source = QStringLiteral("/dev/loop%1").arg(minor);
+        return m;
+    };
+    PlaceCatalog::Sources sources;
+    sources.mounts = [&] {
+        return QList<qm::Volumes::Mount>{mount("/"), loop("/media/ann/UBUNTU", "iso9660", 3),
+                                         loop("/media/ann/unnamed", "udf", 4), loop("/snap/core/17", "squashfs", 5),
+                                         mount("/media/ann/DVD", "iso9660", 9)};
+    };
+    sources.isRemovable = [](const qm::Volumes::Mount& m) { return m.major == 7 || m.mountPoint.endsWith("DVD"); };
+    sources.label = [](const qm::Volumes::Mount& m) {
+        return m.minor == 4 ? QString() : QFileInfo(m.mountPoint).fileName();
+    };
+    sources.backingFile = [](const qm::Volumes::Mount& m) {
+        return m.minor == 4 ? QStringLiteral("/home/ann/Downloads/backup disc.img") : QString();
+    };
+    const QList<Place> devices = PlaceCatalog::externalVolumes(sources);
+    EXPECT_EQ(ids(devices), (QStringList{"/media/ann/UBUNTU", "/media/ann/unnamed", "/media/ann/DVD"}));
+    ASSERT_EQ(devices.size(), 3);
+    EXPECT_EQ(devices[0].name, "UBUNTU");
+    EXPECT_EQ(devices[1].name, "backup disc.img");   // no label: the image file's name
+    for (const Place& device : devices) {
+        SCOPED_TRACE(device.id.toStdString());
+        EXPECT_TRUE(device.isVolume);
+        EXPECT_EQ(device.symbol, "opticaldisc");
+    }
+    EXPECT_TRUE(PlaceCatalog::systemVolumes(sources).size() == 1);   // the root only
+}
+
 TEST(Places, ADeviceAppearsAndLeaves)
 {
     if (::geteuid() != 0)

@@ -160,8 +160,7 @@ TEST(Probes, PrewarmWaitsForItsPatienceAndListsAFolderOnce)
     const int before = f.warms;
 
     f.browser->prewarm({next}, 16, std::chrono::milliseconds(120));
-    qmtest::spin(std::chrono::milliseconds(30));
-    f.browser->cancelPrewarm();   // the pointer left early
+    f.browser->cancelPrewarm();   // the pointer left early: before the event loop ran again
     qmtest::spin(std::chrono::milliseconds(200));
     EXPECT_EQ(f.warms, before);
 
@@ -230,7 +229,7 @@ TEST(Collections, ListsMembersInOrderAndPrunesTheGone)
     browser.showCollection(QStringLiteral("A"));
     browser.showCollection(QStringLiteral("B"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !browser.isLoading(); }));
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // the first listing, too, has ended and landed
     EXPECT_EQ(names(browser.items()), (QStringList{"e.txt", "extra.txt"}));
     browser.showCollection(QStringLiteral("unknown"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !browser.isLoading(); }));

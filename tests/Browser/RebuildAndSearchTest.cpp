@@ -44,7 +44,7 @@ TEST(Rebuild, SmallSourcesAtOnceLargeOnesCoalesced)
     qmtest::spin(std::chrono::milliseconds(10));
     browser->setSort(qm::SortField::name);
     ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 5000; }));
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // every arrangement asked for has ended and landed
     EXPECT_EQ(browser->adoptions(), before + 1); // the superseded requests were never applied
     EXPECT_EQ(browser->visibleItems().first().name, QStringLiteral("n0"));
     EXPECT_EQ(browser->visibleItems()[1].name, QStringLiteral("n1"));
@@ -74,7 +74,7 @@ TEST(Rebuild, ArrangementSupersededWhileComputingIsNeverApplied)
     qmtest::spin(std::chrono::milliseconds(Browser::arrangeDelayMs + 20)); // the name order is computing
     browser->setSort(qm::SortField::size);
     ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 40'000; }));
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(browser->adoptions(), before + 1);
     EXPECT_EQ(browser->visibleItems().first().name, QStringLiteral("n39999")); // smallest size first
     EXPECT_EQ(browser->visibleItems().last().name, QStringLiteral("n0"));
@@ -222,7 +222,7 @@ TEST_F(DeepSearch, ThroughTheBrowser)
     browser->runDeepSearch();
     browser->navigate(root + QStringLiteral("/sub"));
     EXPECT_FALSE(browser->isSearchingDeep());
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // the overtaken walk has ended and its answer landed
     EXPECT_FALSE(browser->deepResults());
 
     // Clearing the field stops everything and shows the folder again.
@@ -230,7 +230,7 @@ TEST_F(DeepSearch, ThroughTheBrowser)
     browser->runDeepSearch();
     browser->clearSearch();
     EXPECT_FALSE(browser->isSearchingDeep());
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_FALSE(browser->deepResults());
     EXPECT_EQ(browser->query(), QString());
 }

@@ -1,4 +1,7 @@
 #include "BrowserFixtures.h"
+#include "Core/Covers/CoverPicker.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Thumbnails/ThumbnailCache.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -11,6 +14,7 @@
 
 using namespace browsertest;
 using qm::Browser;
+using namespace std::chrono_literals;
 
 TEST(Services, NavigationAndListingCallTheirHooks)
 {
@@ -123,4 +127,32 @@ TEST(Services, PatchesFoldIntoABackgroundArrangement)
     EXPECT_EQ(stale.rows[stale.index.value(QStringLiteral("/f/a"))].size, 100 + 4096);
     EXPECT_EQ(stale.rows[stale.index.value(QStringLiteral("/f/d"))].childCount, 3);
     EXPECT_EQ(stale.rows[stale.index.value(QStringLiteral("/f/gone"))].size, 7); // no longer listed: left alone
+}
+
+// The program's own browser (the wiring main uses) lists a folder of songs and pictures while no
+// view shows covers: no cover warm-up waits or runs, and the thumbnail cache has judged nothing, so
+// nothing was decoded. A view that shows covers starts the warm-up over the same listing.
+TEST(Services, AListingThatNoViewShowsCoversOfDecodesNothing)
+{
+    qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
+    Browser& browser = Browser::shared();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !browser.isLoading() && !browser.isListing(); }, 20s));
+    browser.setShowStorage(false);
+    const QString dir = qmtest::makeTempDir(QStringLiteral("songs"));
+    for (const char* name : {"a.mp3", "b.flac", "c.ogg", "cover.jpg"})
+        qmtest::writeFile(dir + "/" + QLatin1String(name), QByteArray(4096, 'x'));
+
+    browser.navigate(dir);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return browser.location() == dir && !browser.isLoading() && !browser.isListing() && browser.visibleCount() == 4;
+    }, 20s));
+    EXPECT_FALSE(qm::CoverPicker::shared().isWarming());
+    EXPECT_EQ(qm::ThumbnailCache::shared().memoCount(), 0);
+
+    int warmed = 0;
+    QObject::connect(&qm::CoverPicker::shared(), &qm::CoverPicker::warmed, [&] { ++warmed; });
+    const qm::CoverPicker::Viewer viewer = qm::CoverPicker::shared().showCovers();
+    EXPECT_TRUE(qm::CoverPicker::shared().isWarming());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return warmed > 0; }, 30s));
+    EXPECT_GT(qm::ThumbnailCache::shared().memoCount(), 0);
 }

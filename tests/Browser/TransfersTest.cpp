@@ -134,7 +134,7 @@ TEST(TrashRequest, ConfirmationBySize)
         if (c.pending)
             ASSERT_TRUE(qmtest::waitUntil([&] { return browser->hasPendingTrash(); }));
         else
-            qmtest::spin(std::chrono::milliseconds(50));
+            ASSERT_TRUE(qmtest::drainGlobalPool());   // the walk has ended and its answer landed
         EXPECT_EQ(browser->hasPendingTrash(), c.pending);
         EXPECT_EQ(browser->pendingTrashBytes(), c.bytes);
         EXPECT_EQ(jobsSince(before).size(), c.submitted ? 1 : 0);
@@ -166,30 +166,25 @@ TEST(TrashRequest, TextsAndASecondRequest)
     browser->requestTrash({});
     EXPECT_FALSE(browser->hasPendingTrash()) << "an empty request does nothing";
 
+    // The question's texts are the window's (RootPrompts); the browser holds the items and their size.
     browser->requestTrash({big});
-    EXPECT_EQ(browser->trashTitle(), QStringLiteral("Move \u201CBig File.bin\u201D to the Trash?"));
-    EXPECT_EQ(browser->trashMessage(), QStringLiteral("These add up to %1. They go to the Trash, where you can restore "
-                                                      "them. Nothing is deleted outright.")
-                                           .arg(qm::ByteFormat::string(2 * 1048576)));
+    EXPECT_EQ(*browser->pendingTrash(), QStringList{big});
+    EXPECT_EQ(browser->pendingTrashBytes().value_or(0), 2 * 1048576);
 
     // A newer request below the threshold owns the confirmation: the size of the big file goes.
     browser->requestTrash({small, other});
     EXPECT_EQ(*browser->pendingTrash(), (QStringList{small, other}));
     EXPECT_FALSE(browser->pendingTrashBytes().has_value());
-    EXPECT_EQ(browser->trashTitle(), QStringLiteral("Move 2 items to the Trash?"));
 
     // A walk that was superseded is dropped when it ends.
     browser->cancelPendingTrash();
     browser->requestTrash({dir + QStringLiteral("/huge")});
     browser->requestTrash({small});
     EXPECT_EQ(*browser->pendingTrash(), QStringList{small});
-    qmtest::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // both walks have ended and their answers landed
     EXPECT_EQ(*browser->pendingTrash(), QStringList{small});
     EXPECT_FALSE(browser->pendingTrashBytes().has_value());
 
-    browser->showFavorites();
-    EXPECT_TRUE(browser->trashMessage().endsWith(
-        QStringLiteral("not out of Favorites \u2014 the heart on the row does that.")));
     browser->cancelPendingTrash();
     EXPECT_FALSE(browser->hasPendingTrash());
 }

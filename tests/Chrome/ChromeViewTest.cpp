@@ -7,6 +7,7 @@
 #include "StatusBarModel.h"
 #include "StorageIndicatorModel.h"
 #include "TickerModel.h"
+#include "WindowExposure.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -81,6 +82,19 @@ protected:
         window->show();
         ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 5s));
     }
+    // The top bar over an index with a dashboard (so the ticker has facts), the light at full strength.
+    void openTopBar(std::unique_ptr<StorageIndex>& index)
+    {
+        index = makeIndex();
+        index->refreshVolumes(ReadingKind::daily);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return index->hasVolumeReading(); }, 5s));
+        index->rebuildDerived();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return index->derived().dashboard != nullptr; }, 20s));
+        ChromeSources::setIndex(index.get());
+        AppSettings::shared().setTopBarWashEnabled(true);
+        AppSettings::shared().setTopBarWashBrightness(100);
+        open("TopBar { anchors.fill: parent }", {900, 44});
+    }
     template<typename T>
     T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QImage shot(const QString& name)
@@ -101,16 +115,10 @@ protected:
 
 TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
 {
-    auto index = makeIndex();
-    index->refreshVolumes(ReadingKind::daily);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return index->hasVolumeReading(); }, 5s));
-    index->rebuildDerived();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return index->derived().dashboard != nullptr; }, 20s));
-    ChromeSources::setIndex(index.get());
-    AppSettings::shared().setTopBarWashEnabled(true);
-    AppSettings::shared().setTopBarWashBrightness(100);
-
-    open("TopBar { anchors.fill: parent }", {900, 44});
+    std::unique_ptr<StorageIndex> index;
+    openTopBar(index);
+    if (HasFatalFailure())
+        return;
     auto* ticker = find<QQuickItem>("topBarTicker");
     auto* light = find<QQuickItem>("ambienceLayer");
     ASSERT_TRUE(ticker && light);
@@ -149,6 +157,73 @@ TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
     light->setProperty("ramp", QVariantList{QColor(Qt::red)});
     EXPECT_TRUE(ambience->shown());
     EXPECT_TRUE(find<QQuickItem>("ambienceShown")->isVisible());
+}
+
+// At rest the top bar asks for no frames: the light is revealed and then stands (its glows do not
+// wander), the facts drift by once and come to rest, and nothing moves while the window is hidden.
+TEST_F(FrameViews, TopBarAtRestDrawsNothing)
+{
+    std::unique_ptr<StorageIndex> index;
+    openTopBar(index);
+    if (HasFatalFailure())
+        return;
+    auto* ticker = find<QQuickItem>("topBarTicker");
+    auto* light = find<QQuickItem>("ambienceLayer");
+    ASSERT_TRUE(ticker && light);
+    ticker->setProperty("animates", true);
+    light->setProperty("animates", true);
+    auto* ambience = light->property("model").value<AmbienceModel*>();
+    ASSERT_TRUE(ambience && ambience->shown());
+    EXPECT_TRUE(ambience->windowVisible());
+    EXPECT_FALSE(ambience->running());   // motion allowed, yet no wandering timer
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 5s));
+
+    // Hidden: nothing moves; shown again: the pass goes on.
+    window->hide();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !ticker->property("drifting").toBool(); }));
+    EXPECT_FALSE(ambience->windowVisible());
+    window->show();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed() && ticker->property("drifting").toBool(); }, 5s));
+    EXPECT_TRUE(ambience->windowVisible());
+
+    // The pass ends after one segment (stepped here as the bar's clock would), and the light settles.
+    int steps = 0;
+    while (ticker->property("drifting").toBool() && steps < 100000) {
+        QMetaObject::invokeMethod(ticker, "step");
+        ++steps;
+    }
+    EXPECT_FALSE(ticker->property("drifting").toBool());
+    EXPECT_NEAR(steps, ticker->property("segmentWidth").toDouble() / 2, 2);
+    EXPECT_DOUBLE_EQ(find<QQuickItem>("tickerStrip")->property("offset").toDouble(), 0);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !light->property("moving").toBool(); }, 10s));
+
+    // Nothing moves, so no frame is asked for: every frame from here on would be waste.
+    int frames = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] { ++frames; });
+    const int before = frames;
+    window->requestUpdate();   // one frame to be sure the window draws at all
+    ASSERT_TRUE(qmtest::waitUntil([&] { return frames > before; }));
+    const int after = frames;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ticker->property("drifting").toBool());
+    EXPECT_FALSE(light->property("moving").toBool());
+    EXPECT_FALSE(ambience->running());
+    EXPECT_EQ(frames, after);
+}
+
+TEST(WindowExposureRule, SeenOnlyWhenExposedShownAndNotMinimised)
+{
+    struct Case { bool exposed; QWindow::Visibility visibility; bool seen; };
+    const Case cases[] = {
+        {true, QWindow::Windowed, true},     {true, QWindow::Maximized, true},
+        {true, QWindow::FullScreen, true},   {true, QWindow::AutomaticVisibility, true},
+        {false, QWindow::Windowed, false},   {true, QWindow::Minimized, false},
+        {true, QWindow::Hidden, false},      {false, QWindow::Minimized, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "exposed " << c.exposed << ", visibility " << int(c.visibility));
+        EXPECT_EQ(WindowExposure::seen(c.exposed, c.visibility), c.seen);
+    }
 }
 
 TEST_F(FrameViews, NoFalseZeroBeforeTheVolumeIsRead)

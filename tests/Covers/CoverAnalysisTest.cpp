@@ -5,7 +5,10 @@
 #include "Core/Covers/CoverAnalysis.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <QPainter>
 
@@ -211,15 +214,22 @@ TEST(BannerBlendTest, RetargetsKeepItMovingUntilTheLastOneSettles)
     EXPECT_FALSE(idle.isMoving());
     EXPECT_EQ(idle.started(), -std::numeric_limits<double>::infinity());
 
-    BannerBlend blend(120);
+    BannerBlend blend(200);
     int changes = 0;
     QObject::connect(&blend, &BannerBlend::isMovingChanged, [&] { ++changes; });
+    QElapsedTimer since;
+    since.start();
     blend.retarget(uniformField(0xFF0000), 0xFF0000u, 1);
-    qmtest::spin(std::chrono::milliseconds(60));
+    // Half the settling time passes with the event loop standing, so the first settle cannot land
+    // before the second retarget however busy the machine is.
+    while (since.elapsed() < 100)
+        std::this_thread::yield();
+    const qint64 second = since.elapsed();
     blend.retarget(uniformField(0x00FF00), 0x00FF00u, 1.3);
-    qmtest::spin(std::chrono::milliseconds(80));
-    EXPECT_TRUE(blend.isMoving());   // 140 ms after the first, 80 after the second
+    EXPECT_TRUE(blend.isMoving());
     ASSERT_TRUE(qmtest::waitUntil([&] { return !blend.isMoving(); }));
+    // Settled from the second retarget (a timer may fire 5 % early), not from the first.
+    EXPECT_GE(since.elapsed(), second + 190);
     EXPECT_EQ(changes, 2);
 }
 

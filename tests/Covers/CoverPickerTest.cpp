@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSet>
 
 using qm::CoverPicker;
@@ -149,6 +150,7 @@ TEST(CoverPickerTest, ANewerWarmUpReplacesTheWaitingOne)
 {
     FakeVerdicts verdicts;
     CoverPicker picker(verdicts, 60);
+    const CoverPicker::Viewer shown = picker.showCovers();
     const QList<FileItem> first = many("first", FileKind::document, 2);
     const QList<FileItem> second{item("a.jpg", FileKind::image), item("s.pdf", FileKind::document)};
     int warmed = 0;
@@ -164,4 +166,37 @@ TEST(CoverPickerTest, ANewerWarmUpReplacesTheWaitingOne)
         EXPECT_FALSE(path.contains("first"));
     qmtest::spin(std::chrono::milliseconds(100));
     EXPECT_EQ(warmed, 1);
+}
+
+// Covers are chosen only while a view shows them: a listing with nobody looking asks no verdict
+// (decodes nothing), the first viewer warms the latest listing, and the last one leaving stops it.
+TEST(CoverPickerTest, WarmsOnlyWhileAViewShowsCovers)
+{
+    FakeVerdicts verdicts;
+    CoverPicker picker(verdicts, 0);
+    QList<FileItem> listing = many("song", FileKind::audio, 8);
+    listing.append(item("a.jpg", FileKind::image));
+    int warmed = 0;
+    QObject::connect(&picker, &CoverPicker::warmed, [&] { ++warmed; });
+
+    picker.warm(listing);
+    EXPECT_FALSE(picker.isWarming()); // no timer waits
+    QCoreApplication::processEvents();
+    EXPECT_EQ(verdicts.artworkAsked, 0);
+    EXPECT_TRUE(verdicts.inspected.isEmpty());
+
+    CoverPicker::Viewer viewer = picker.showCovers();
+    EXPECT_TRUE(picker.isWarming());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return warmed == 1; }));
+    EXPECT_GT(verdicts.artworkAsked, 0);
+    EXPECT_TRUE(picker.remembered(listing));
+
+    // The viewer goes while a new listing waits: it is dropped, and nothing more is asked.
+    viewer.reset();
+    const int asked = verdicts.artworkAsked;
+    picker.warm(many("other", FileKind::audio, 4));
+    EXPECT_FALSE(picker.isWarming());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(verdicts.artworkAsked, asked);
+    EXPECT_EQ(picker.viewerCount(), 0);
 }

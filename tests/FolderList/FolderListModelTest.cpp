@@ -126,7 +126,12 @@ TEST_F(ModelFixture, RemovedItemsRemoveTheirRowsAndPatchesUpdateInPlace)
 
     browser->setItems(records({"a", "c", "e"})); // two went to the Trash
     EXPECT_EQ(resets->size(), 0);
-    EXPECT_EQ(removes->size(), 2);
+    ASSERT_EQ(removes->size(), 2);
+    // Each signal names the rows as they stand when it is sent: d (row 3) first, then b (row 1).
+    EXPECT_EQ(removes->at(0).at(1).toInt(), 3);
+    EXPECT_EQ(removes->at(0).at(2).toInt(), 3);
+    EXPECT_EQ(removes->at(1).at(1).toInt(), 1);
+    EXPECT_EQ(removes->at(1).at(2).toInt(), 1);
     expectInStep();
 
     clearSpies();
@@ -140,6 +145,32 @@ TEST_F(ModelFixture, RemovedItemsRemoveTheirRowsAndPatchesUpdateInPlace)
     EXPECT_NE(model.data(model.index(1), FolderListModel::SizeTextRole).toString(),
               model.data(model.index(0), FolderListModel::SizeTextRole).toString());
     expectInStep();
+}
+
+TEST_F(ModelFixture, RemovalSignalsNameTheRowsTheyTake)
+{
+    struct Case {
+        const char* name;
+        QStringList before, after;
+        QList<std::pair<int, int>> removed; // first and last row of each signal, in order
+    };
+    const QList<Case> cases = {
+        {"two single rows", {"a", "b", "c", "d", "e"}, {"a", "c", "e"}, {{3, 3}, {1, 1}}},
+        {"a run at the end", {"a", "b", "c", "d", "e"}, {"a", "b"}, {{2, 4}}},
+        {"a run at the start and one in the middle", {"a", "b", "c", "d", "e", "f"}, {"c", "e", "f"}, {{3, 3}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser->setItems(records(c.before));
+        clearSpies();
+        browser->setItems(records(c.after));
+        EXPECT_EQ(resets->size(), 0);
+        QList<std::pair<int, int>> removed;
+        for (const QList<QVariant>& signal : std::as_const(*removes))
+            removed.append({signal.at(1).toInt(), signal.at(2).toInt()});
+        EXPECT_EQ(removed, c.removed);
+        expectInStep();
+    }
 }
 
 TEST_F(ModelFixture, SelectionUpdatesOnlyTheRowsItTouches)

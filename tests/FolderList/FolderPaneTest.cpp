@@ -3,6 +3,7 @@
 // Shift, drop files on a folder (and undo), rename in place, Delete to the Trash (and undo).
 
 #include "FolderView/MainPaneModel.h"
+#include "Components/DragStarter.h"
 
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -12,6 +13,8 @@
 #include "Views/Shell/Support.h"
 
 #include <QDir>
+#include <QDrag>
+#include <QMimeData>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -140,6 +143,11 @@ protected:
         QQuickItem* list = view();
         if (!list)
             return nullptr;
+        if (model()->viewMode() == QLatin1String("grid")) {
+            QVariant cell;
+            QMetaObject::invokeMethod(list, "cellAt", Q_RETURN_ARG(QVariant, cell), Q_ARG(QVariant, index));
+            return cell.value<QQuickItem*>();
+        }
         QQuickItem* item = nullptr;
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
         return item;
@@ -158,9 +166,12 @@ protected:
         qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 5s);
         QQuickItem* item = row(rowOf(name));
         ASSERT_NE(item, nullptr) << name.toStdString();
-        QTest::mouseClick(&window, Qt::LeftButton, mods, centre(item));
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20); // never a double click
+        // Never a double click with the click before, whatever the time between them: each lands
+        // farther from the last than the desktop's double-click distance.
+        const int away = 2 * QGuiApplication::styleHints()->mouseDoubleClickDistance() + 2;
+        QTest::mouseClick(&window, Qt::LeftButton, mods, centre(item) + QPoint(clicks++ % 2 ? away : -away, 0));
     }
+    int clicks = 0;
 
     void doubleClick(const QString& name)
     {
@@ -249,7 +260,7 @@ TEST_F(FolderPane, DropsMoveIntoAFolderAndUndoPutsThemBack)
     const int before = int(queue.history().size());
     EXPECT_TRUE(model()->drop({QUrl("http://x/y"), QUrl("file://otherhost/z")}, inbox, false));
     EXPECT_TRUE(model()->drop({QUrl::fromLocalFile(root + "/Inbox")}, inbox, false));
-    QTest::qWait(200);
+    // A drop submits its job before it returns: none now, and only the one below once that is done.
     EXPECT_EQ(queue.history().size(), before);
     EXPECT_FALSE(queue.hasActive());
     EXPECT_FALSE(model()->drop({QUrl::fromLocalFile(root + "/a.txt")}, rowOf("b.txt"), false)); // not a folder
@@ -258,6 +269,7 @@ TEST_F(FolderPane, DropsMoveIntoAFolderAndUndoPutsThemBack)
     ASSERT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/Inbox/a.txt") && QFile::exists(root + "/Inbox/b.txt"); }, 10s));
     EXPECT_FALSE(QFile::exists(root + "/a.txt"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !queue.hasActive(); }, 10s));
+    EXPECT_EQ(queue.history().size(), before + 1);
     ASSERT_TRUE(waitRows(3));
 
     click("c.txt"); // the list takes the keys
@@ -282,6 +294,90 @@ TEST_F(FolderPane, RenamesInPlace)
     ASSERT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/renamed.txt"); }, 10s));
     EXPECT_FALSE(QFile::exists(root + "/c.txt"));
     EXPECT_TRUE(model()->renamingPath().isEmpty());
+    // The renamed item stays selected under its new name.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return browser->selected() == set({root + "/renamed.txt"}); }, 10s));
+    EXPECT_EQ(browser->selection(), root + "/renamed.txt");
+}
+
+// A name that cannot be taken is said under the field, which stays open with the typed text; the
+// file keeps its name (no silent "b 2.txt", no silent refusal).
+TEST_F(FolderPane, RenameSaysWhyANameCannotBeTaken)
+{
+    struct Case {
+        const char* typed;
+        QString error;
+    };
+    const Case cases[] = {
+        {"b.txt", QStringLiteral("A file named “b.txt” already exists.")},
+        {"Photos", QStringLiteral("A folder named “Photos” already exists.")},
+        {"x/y.txt", QStringLiteral("Names cannot contain “/”.")},
+        {"..", QStringLiteral("A name cannot be “.” or “..”.")},
+        {"   ", QStringLiteral("A name cannot be empty.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        click("c.txt");
+        key(Qt::Key_F2);
+        QQuickItem* field = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            field = findItem(pane.get(), QStringLiteral("renameField"), true);
+            return field && field->hasActiveFocus();
+        }));
+        field->setProperty("text", QString::fromUtf8(c.typed));
+        key(Qt::Key_Return);
+        EXPECT_EQ(model()->renameError(), c.error);
+        QQuickItem* message = findItem(pane.get(), QStringLiteral("renameError"), true);
+        ASSERT_NE(message, nullptr);
+        EXPECT_GT(message->width(), 0);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasActiveFocus());
+        EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(model()->renamingPath(), root + "/c.txt");
+        // Typing on clears the message; Escape ends the editing.
+        QTest::keyClick(&window, Qt::Key_A);
+        EXPECT_TRUE(model()->renameError().isEmpty());
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(model()->renamingPath().isEmpty());
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(QFile::exists(root + "/c.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/b 2.txt"));
+    EXPECT_EQ(QDir(root).entryList(QDir::Files).size(), 3);
+}
+
+// A drag out of a row or a cell shows the drag badge (the first name, the count) as its picture and
+// carries every selected file.
+TEST_F(FolderPane, ADragShowsTheBadgeAndCarriesTheSelection)
+{
+    for (const char* mode : {"list", "grid"}) {
+        SCOPED_TRACE(mode);
+        model()->setViewMode(QString::fromLatin1(mode));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return row(rowOf("a.txt")) != nullptr; }));
+        QImage picture;
+        QList<QUrl> urls;
+        int drags = 0;
+        DragStarter::setRunner([&](QDrag& drag) {
+            ++drags;
+            picture = drag.pixmap().toImage();
+            urls = drag.mimeData()->urls();
+            return Qt::IgnoreAction;
+        });
+        click("a.txt");
+        click("b.txt", Qt::ControlModifier);
+        const QPoint from = centre(row(rowOf("a.txt")));
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&window, from + QPoint(6, 0));
+        QTest::mouseMove(&window, from + QPoint(30, 6));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(30, 6));
+        DragStarter::setRunner({});
+        EXPECT_EQ(drags, 1);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GE(picture.width(), 80);   // the thumbnail, the name and the count capsule
+        EXPECT_EQ(urls.size(), 2);
+        EXPECT_TRUE(urls.contains(QUrl::fromLocalFile(root + "/a.txt")));
+        EXPECT_TRUE(urls.contains(QUrl::fromLocalFile(root + "/b.txt")));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
+    }
 }
 
 TEST_F(FolderPane, DeleteMovesToTheTrashAndUndoRestores)
@@ -291,6 +387,8 @@ TEST_F(FolderPane, DeleteMovesToTheTrashAndUndoRestores)
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFile::exists(root + "/b.txt"); }, 10s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !FileOperationQueue::shared().hasActive(); }, 10s));
     ASSERT_TRUE(waitRows(4));
+    // The row after the trashed one takes the selection.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return browser->selected() == set({root + "/c.txt"}); }, 10s));
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFile::exists(root + "/b.txt"); }, 10s));
 }
@@ -320,4 +418,76 @@ TEST_F(FolderPane, TellsWhichRowsAreOnScreen)
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre(gridChip));
     ASSERT_TRUE(qmtest::waitUntil([&] { return band().visibleFirst == 0 && band().visibleLast > 0; }));
     EXPECT_LT(band().visibleLast, 40); // a few rows of cells
+}
+
+// Scrolling the grid from top to bottom over 3,000 items reuses its rows and their cells: the cells
+// made stay a few screens' worth (a grid that made every cell afresh made one per item), and every
+// reused cell shows the item now in its place.
+TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
+{
+    const QString many = root + "/many";
+    QDir().mkpath(many);
+    for (int i = 0; i < 3000; ++i)
+        touch(many + QStringLiteral("/file %1.txt").arg(i, 4, 10, QLatin1Char('0')));
+    browser->setViewMode(ViewMode::grid);
+    browser->navigate(many);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == many && browser->visibleCount() == 3000; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return row(0) != nullptr && model()->rows()->rowCount() == 3000; }, 10s));
+    QQuickItem* grid = view();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->objectName(), QStringLiteral("fileGrid"));
+
+    // Every cell made from here on: a row brings its cells when it is made, and a row may grow one.
+    int made = 0;
+    std::vector<QMetaObject::Connection> watches;   // let go before the pane goes
+    auto* content = grid->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    const QList<QQuickItem*> initialRows = content->childItems();
+    QSet<QQuickItem*> rowsSeen(initialRows.begin(), initialRows.end());
+    const auto watchRow = [&](QQuickItem* rowItem) {
+        auto cells = std::make_shared<QSet<QQuickItem*>>();
+        for (QQuickItem* c : rowItem->childItems())
+            cells->insert(c);
+        watches.push_back(QObject::connect(rowItem, &QQuickItem::childrenChanged, rowItem, [&made, rowItem, cells] {
+            for (QQuickItem* c : rowItem->childItems())
+                if (!cells->contains(c)) {
+                    cells->insert(c);
+                    ++made;
+                }
+        }));
+        return int(cells->size());
+    };
+    for (QQuickItem* r : rowsSeen)
+        watchRow(r);
+    watches.push_back(QObject::connect(content, &QQuickItem::childrenChanged, content, [&] {
+        for (QQuickItem* r : content->childItems())
+            if (!rowsSeen.contains(r)) {
+                rowsSeen.insert(r);
+                made += watchRow(r) - 1; // the Repeater is a child too
+            }
+    }));
+
+    const int columns = grid->property("columnCount").toInt();
+    ASSERT_GT(columns, 1);
+    int steps = 0;
+    while (!grid->property("atYEnd").toBool() && steps < 2000) {
+        grid->setProperty("contentY", grid->property("contentY").toReal() + grid->height() / 2);
+        QCoreApplication::processEvents();
+        ++steps;
+    }
+    for (const QMetaObject::Connection& c : watches)
+        QObject::disconnect(c);
+    ASSERT_TRUE(grid->property("atYEnd").toBool());
+    const int rowsOfItems = (3000 + columns - 1) / columns;
+    EXPECT_GT(steps, 20);
+    // A screen holds about three rows: cells for a few screens, never one per item.
+    EXPECT_LT(made, 12 * columns) << "rows " << rowsOfItems << ", steps " << steps;
+
+    ASSERT_TRUE(qmtest::waitUntil([&] { return row(2999) != nullptr; }));
+    const QString lastPath = model()->rows()->data(model()->rows()->index(2999, 0),
+                                                   model()->rows()->roleNames().key("path")).toString();
+    EXPECT_EQ(row(2999)->property("shownPath").toString(), lastPath);
+    EXPECT_TRUE(lastPath.endsWith("file 2999.txt"));
+    click("many/file 2998.txt");
+    EXPECT_EQ(browser->selected(), set({many + "/file 2998.txt"}));
 }

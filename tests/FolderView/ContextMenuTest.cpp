@@ -2,8 +2,11 @@
 #include "FolderViewFixture.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FileContextMenu.h"
 #include "Core/FolderView/PathCopier.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Platform/FilePasteboard.h"
 #include "Platform/TerminalLauncher.h"
 
 #include <QDir>
@@ -17,7 +20,8 @@ using qm::MenuEntry;
 namespace {
 
 // A real folder: a.txt, b.zip, c.zip, run.sh (executable), app.desktop, song.mp3, the folder sub
-// and a folder named x.zip. Every service is wired to a recorder.
+// and a folder named x.zip. The browser's own actions (favourites, clipboard, Trash question, paste)
+// run for real; every service of another area is wired to a recorder.
 class Menu : public ::testing::Test {
 protected:
     void SetUp() override
@@ -28,8 +32,11 @@ protected:
         QFile::setPermissions(root + QStringLiteral("/run.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir().mkpath(root + QStringLiteral("/sub"));
         QDir().mkpath(root + QStringLiteral("/x.zip"));
+        settings.values.trashWarnMB = 0; // the Trash question waits at once, without a size walk
         browser = browsertest::openBrowser(root, settings);
         ASSERT_EQ(browser->visibleItems().size(), 8);
+        actions = std::make_unique<qm::FileActions>(*browser, services, qm::FileOperationQueue::shared());
+        qm::FilePasteboard::clear();
 
         terminal = std::make_unique<qm::TerminalLauncher>(qm::TerminalLauncher::Environment{
             .preferred = [] { return std::optional<QString>(); },
@@ -39,14 +46,6 @@ protected:
         services.workspace = &workspace;
         services.terminal = terminal.get();
         services.play = [this](const qm::FileItem& item, const QList<qm::FileItem>&) { log << "play " + item.name; };
-        services.isFavorite = [this](const QString& path) { return favorites.contains(path); };
-        services.toggleFavorite = [this](const qm::FileItem& item) { log << "favorite " + item.name; };
-        services.pasteboardHasFiles = [this] { return pasteboardHasFiles; };
-        services.writeFiles = [this](const QStringList& paths) { log << "copy " + names(paths); };
-        services.paste = [this](bool moving, std::optional<QString> into) {
-            log << QStringLiteral("paste %1 into %2").arg(moving).arg(into ? QFileInfo(*into).fileName() : QStringLiteral("shown"));
-        };
-        services.requestTrash = [this](const QStringList& paths) { log << "trash " + names(paths); };
         services.shelfActivePaths = [this] { return shelf; };
         services.shelfRemove = [this](const QString& path) { log << "unshelve " + names({path}); };
         services.shelfReveal = [this](const QStringList& paths) { log << "shelve " + names(paths); };
@@ -79,6 +78,21 @@ protected:
             if (acceptConfirmation)
                 accepted();
         };
+    }
+
+    void TearDown() override
+    {
+        qm::FilePasteboard::clear();
+        // Pasted copies land in the temporary folder; wait for them before it goes.
+        qmtest::waitUntil([] { return !qm::FileOperationQueue::shared().hasActive(); });
+    }
+    // Files on the clipboard (a.txt) or none.
+    void setPasteboardHasFiles(bool has)
+    {
+        if (has)
+            qm::FilePasteboard::write({root + QStringLiteral("/a.txt")});
+        else
+            qm::FilePasteboard::clear();
     }
 
     static QString names(const QStringList& paths)
@@ -115,20 +129,20 @@ protected:
     }
     QString label(const QString& name, const char* key)
     {
-        const QList<MenuEntry> entries = FileContextMenu(*browser, services).entries(row(name));
+        const QList<MenuEntry> entries = FileContextMenu(*actions).entries(row(name));
         const MenuEntry* e = find(entries, QString::fromLatin1(key));
         return e ? e->label : QStringLiteral("<absent>");
     }
     QStringList keys(const qm::FileItem& item)
     {
         QStringList out;
-        for (const MenuEntry& e : FileContextMenu(*browser, services).entries(item))
+        for (const MenuEntry& e : FileContextMenu(*actions).entries(item))
             out.append(e.isDivider() ? QStringLiteral("-") : e.key);
         return out;
     }
     void choose(const QString& name, const char* key)
     {
-        FileContextMenu(*browser, services).choose(row(name), QString::fromLatin1(key));
+        FileContextMenu(*actions).choose(row(name), QString::fromLatin1(key));
     }
 
     struct Collection {
@@ -140,14 +154,13 @@ protected:
     browsertest::TestSettings settings;
     std::unique_ptr<qm::Browser> browser;
     qm::FolderViewServices services;
+    std::unique_ptr<qm::FileActions> actions;
     FakeWorkspace workspace;
     FakeStarter starter;
     std::unique_ptr<qm::TerminalLauncher> terminal;
     QStringList log;
-    QSet<QString> favorites;
     QStringList shelf, queue;
     QList<Collection> collections;
-    bool pasteboardHasFiles = false;
     bool acceptConfirmation = false;
     std::optional<QString> nameAnswer;
 };
@@ -156,7 +169,7 @@ protected:
 
 TEST_F(Menu, EntriesInOrder)
 {
-    pasteboardHasFiles = true;
+    setPasteboardHasFiles(true);
     EXPECT_EQ(keys(row(QStringLiteral("song.mp3"))),
               (QStringList{"play", "open", "quickLook", "favorite", "addToCollection", "-", "shelf", "copyQueue",
                            "rename", "-", "copy", "paste", "-", "showInFiles", "terminal", "copyPath",
@@ -165,16 +178,26 @@ TEST_F(Menu, EntriesInOrder)
               (QStringList{"open", "quickLook", "favorite", "addToCollection", "-", "shelf", "copyQueue", "rename",
                            "-", "extract", "extractHere", "extractTo", "-", "copy", "paste", "-", "showInFiles",
                            "terminal", "copyPath", "-", "trash"}));
-    // Nothing wired: only what the browser and the desktop do themselves.
+    // Nothing of another area wired: the features not built (player, copy queue, archives) stay out,
+    // the built ones show disabled and say why; nothing else goes.
     qm::FolderViewServices bare;
     bare.workspace = &workspace;
     bare.terminal = terminal.get();
-    const QList<MenuEntry> entries = FileContextMenu(*browser, bare).entries(row(QStringLiteral("b.zip")));
-    QStringList bareKeys;
-    for (const MenuEntry& e : entries)
+    qm::FileActions bareActions(*browser, bare, qm::FileOperationQueue::shared());
+    setPasteboardHasFiles(false);
+    const QList<MenuEntry> entries = FileContextMenu(bareActions).entries(row(QStringLiteral("b.zip")));
+    QStringList bareKeys, disabled;
+    for (const MenuEntry& e : entries) {
         bareKeys.append(e.isDivider() ? QStringLiteral("-") : e.key);
-    EXPECT_EQ(bareKeys, (QStringList{"open", "quickLook", "-", "rename", "-", "showInFiles", "terminal", "copyPath"}));
-    const MenuEntry* trash = find(FileContextMenu(*browser, services).entries(row(QStringLiteral("a.txt"))),
+        if (!e.isDivider() && !e.enabled)
+            disabled.append(e.key + ": " + e.reason);
+    }
+    EXPECT_EQ(bareKeys, (QStringList{"open", "quickLook", "favorite", "addToCollection", "-", "shelf", "rename", "-",
+                                     "copy", "paste", "-", "showInFiles", "terminal", "copyPath", "-", "trash"}));
+    EXPECT_EQ(disabled, (QStringList{"addToCollection: Collections are not available.",
+                                     "shelf: The shelf is not available.",
+                                     "paste: The clipboard holds no files."}));
+    const MenuEntry* trash = find(FileContextMenu(*actions).entries(row(QStringLiteral("a.txt"))),
                                   QStringLiteral("trash"));
     ASSERT_TRUE(trash);
     EXPECT_TRUE(trash->destructive);
@@ -208,13 +231,18 @@ TEST_F(Menu, LabelsForOneAndThreeTargets)
         choose(c.clicked, FileContextMenu::rename);
         const QString targets = c.selected.size() > 1 && c.selected.contains(c.clicked)
             ? names(browser->selectedURLs()) : c.clicked;
-        EXPECT_EQ(log, (QStringList{"trash " + targets, "copy " + targets}));
+        EXPECT_EQ(names(browser->pendingTrash().value_or(QStringList())), targets); // the window's one question
+        EXPECT_EQ(names(qm::FilePasteboard::read()), targets);
         EXPECT_EQ(names(browser->renameTargets().value_or(QStringList())), targets);
+        browser->cancelPendingTrash();
         // The clicked item alone: favourite, terminal, copy path.
-        log.clear();
+        const bool wasFavorite = browser->isFavorite(row(c.clicked).path);
+        EXPECT_EQ(label(c.clicked, FileContextMenu::favorite),
+                  wasFavorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"));
         choose(c.clicked, FileContextMenu::favorite);
+        EXPECT_EQ(browser->isFavorite(row(c.clicked).path), !wasFavorite);
         choose(c.clicked, FileContextMenu::copyFilename);
-        EXPECT_EQ(log, (QStringList{"favorite " + c.clicked, "text " + c.clicked}));
+        EXPECT_EQ(log, (QStringList{"text " + c.clicked}));
         // While a collection is shown, its remove entry counts too.
         browser->setActiveCollection(QStringLiteral("c1"));
         selectRows(c.selected);
@@ -254,21 +282,27 @@ TEST_F(Menu, PasteRule)
         const char* into;
     } cases[] = {
         {"empty pasteboard", false, false, "sub", false, ""},
-        {"on a folder", true, false, "sub", true, "paste 0 into sub"},
-        {"on a file in a plain folder: the shown folder", true, false, "a.txt", true, "paste 0 into shown"},
-        {"on a folder in the favourites", true, true, "sub", true, "paste 0 into sub"},
+        {"on a folder", true, false, "sub", true, "sub"},
+        {"on a file in a plain folder: the shown folder", true, false, "a.txt", true, ""},
+        {"on a folder in the favourites", true, true, "sub", true, "sub"},
         {"on a file in the favourites", true, true, "a.txt", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        pasteboardHasFiles = c.hasFiles;
+        setPasteboardHasFiles(c.hasFiles);
         browser->setFavoritesView(c.favoritesView);
         browser->setItems(browser->items()); // the favourites view keeps the listed rows here
-        EXPECT_EQ(label(c.clicked, FileContextMenu::paste) == QLatin1String("Paste"), c.offered);
-        log.clear();
+        const MenuEntry* paste = find(FileContextMenu(*actions).entries(row(c.clicked)), QStringLiteral("paste"));
+        ASSERT_TRUE(paste) << "Paste is always listed";
+        EXPECT_EQ(paste->enabled, c.offered);
+        EXPECT_EQ(paste->reason.isEmpty(), c.offered);
+        const auto& jobs = qm::FileOperationQueue::shared().jobs();
+        const qsizetype before = jobs.size();
+        choose(c.clicked, FileContextMenu::paste);
+        ASSERT_EQ(jobs.size(), before + (c.offered ? 1 : 0));
         if (c.offered) {
-            choose(c.clicked, FileContextMenu::paste);
-            EXPECT_EQ(log, QStringList{QString::fromLatin1(c.into)});
+            EXPECT_EQ(jobs.last().destinationFolder.value_or(QString()),
+                      root + (*c.into ? "/" + QString::fromLatin1(c.into) : QString()));
         }
     }
 }
@@ -302,7 +336,7 @@ TEST_F(Menu, ShelfAndCopyQueueFollowEveryTarget)
 TEST_F(Menu, CollectionsSubmenu)
 {
     const auto submenu = [&](const char* name) {
-        const QList<MenuEntry> entries = FileContextMenu(*browser, services).entries(row(QString::fromLatin1(name)));
+        const QList<MenuEntry> entries = FileContextMenu(*actions).entries(row(QString::fromLatin1(name)));
         return *find(entries, QStringLiteral("addToCollection"));
     };
     MenuEntry sub = submenu("a.txt");
@@ -331,12 +365,12 @@ TEST_F(Menu, CollectionsSubmenu)
 TEST_F(Menu, RelativePathsWithAndWithoutGitRoot)
 {
     const QString a = row("a.txt").path;
-    EXPECT_EQ(FileContextMenu(*browser, services).relativePath(row("a.txt")), QStringLiteral("a.txt"));
+    EXPECT_EQ(FileContextMenu(*actions).relativePath(row("a.txt")), QStringLiteral("a.txt"));
     qm::FileItem deep = browsertest::file(QStringLiteral("n.txt"), 1, qm::FileKind::document, root + QStringLiteral("/sub"));
     ASSERT_TRUE(qmtest::writeFile(deep.path, "x"));
-    EXPECT_EQ(FileContextMenu(*browser, services).relativePath(deep), QStringLiteral("sub/n.txt"));
+    EXPECT_EQ(FileContextMenu(*actions).relativePath(deep), QStringLiteral("sub/n.txt"));
     qm::FileItem outside = browsertest::file(QStringLiteral("o.txt"), 1, qm::FileKind::document, QStringLiteral("/elsewhere"));
-    EXPECT_EQ(FileContextMenu(*browser, services).relativePath(outside), QStringLiteral("o.txt"));
+    EXPECT_EQ(FileContextMenu(*actions).relativePath(outside), QStringLiteral("o.txt"));
 
     // A working copy above the shown folder: paths are measured from its root.
     const QString repo = QFileInfo(qmtest::makeTempDir(QStringLiteral("repo"))).canonicalFilePath();
@@ -347,7 +381,7 @@ TEST_F(Menu, RelativePathsWithAndWithoutGitRoot)
     browser->navigate(shown);
     ASSERT_TRUE(browsertest::settle(*browser));
     EXPECT_EQ(qm::PathCopier::gitRoot(shown).value_or(QString()), repo);
-    EXPECT_EQ(FileContextMenu(*browser, services).relativePath(row(QStringLiteral("view.qml"))),
+    EXPECT_EQ(FileContextMenu(*actions).relativePath(row(QStringLiteral("view.qml"))),
               QStringLiteral("src/ui/view.qml"));
     log.clear();
     choose(QStringLiteral("view.qml"), FileContextMenu::copyRelativePath);

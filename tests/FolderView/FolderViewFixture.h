@@ -1,12 +1,14 @@
 #pragma once
 
-// A browser listing plain records, a router on a hand-turned clock, a modal gate and services of
-// its own, for the router and menu tables.
+// A browser listing plain records, a router on a hand-turned clock, a modal gate and file actions
+// over services of its own, for the router and menu tables.
 
 #include "BrowserFixtures.h"
+#include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FileClickDispatcher.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/FolderView/ModalGate.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ protected:
     void SetUp() override
     {
         browser = browsertest::openBrowser(qmtest::makeTempDir(QStringLiteral("fv")), settings);
+        actions = std::make_unique<qm::FileActions>(*browser, services, qm::FileOperationQueue::shared());
         router = std::make_unique<qm::FileClickDispatcher>(
             qm::FileClickDispatcher::Environment{
                 .nowMs = [this] { return now; },
@@ -31,7 +34,7 @@ protected:
                 .doubleClickAction = [this] { return action; },
                 .modalWindowOpen = [this] { return modalWindow; },
             },
-            gate, services);
+            gate, *actions);
         services.play = [this](const qm::FileItem& item, const QList<qm::FileItem>& queue) {
             played = item.name;
             playQueue = browsertest::names(queue);
@@ -67,12 +70,13 @@ protected:
     {
         return router->press(*browser, row(name), qm::ClickPress{at, count, mods, true});
     }
-    bool key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    bool key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}, int pageRows = 1)
     {
         qm::KeyPress event;
         event.key = k;
         event.modifiers = mods;
         event.text = text;
+        event.pageRows = pageRows;
         return router->key(*browser, event);
     }
 
@@ -80,6 +84,7 @@ protected:
     std::unique_ptr<qm::Browser> browser;
     qm::ModalGate gate;
     qm::FolderViewServices services;
+    std::unique_ptr<qm::FileActions> actions;
     std::unique_ptr<qm::FileClickDispatcher> router;
     qint64 now = 100'000;
     bool firstLaunchDone = true;

@@ -24,6 +24,7 @@ TEST_F(Keys, ArrowsMoveAndModifiersPassOn)
         Qt::KeyboardModifiers mods;
         bool used;
         std::initializer_list<const char*> selected;
+        int pageRows = 1;
     } cases[] = {
         {"Down moves", Qt::Key_Down, Qt::NoModifier, true, {"C"}},
         {"Up moves", Qt::Key_Up, Qt::NoModifier, true, {"A"}},
@@ -32,15 +33,24 @@ TEST_F(Keys, ArrowsMoveAndModifiersPassOn)
         {"Ctrl+Down goes on", Qt::Key_Down, Qt::ControlModifier, false, {"B"}},
         {"Meta+Up goes on", Qt::Key_Up, Qt::MetaModifier, false, {"B"}},
         {"Left goes on in a list", Qt::Key_Left, Qt::NoModifier, false, {"B"}},
+        {"Home goes to the first", Qt::Key_Home, Qt::NoModifier, true, {"Music"}},
+        {"End goes to the last", Qt::Key_End, Qt::NoModifier, true, {"E"}},
+        {"Shift+End extends to the last", Qt::Key_End, shift, true, {"B", "C", "D", "E"}},
+        {"Page Down moves a page", Qt::Key_PageDown, Qt::NoModifier, true, {"D"}, 2},
+        {"Page Down stops at the last", Qt::Key_PageDown, Qt::NoModifier, true, {"E"}, 40},
+        {"Page Up stops at the first", Qt::Key_PageUp, Qt::NoModifier, true, {"Music"}, 4},
+        {"Shift+Page Up extends", Qt::Key_PageUp, shift, true, {"Music", "A", "B"}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         press("B");
         router->release();
-        EXPECT_EQ(key(c.key, c.mods), c.used);
+        EXPECT_EQ(key(c.key, c.mods, {}, c.pageRows), c.used);
         EXPECT_EQ(browser->selected(), ids(c.selected));
     }
     // In the grid Left and Right step through the items in list order.
+    press("A");   // one item selected again
+    router->release();
     browser->setViewMode(qm::ViewMode::grid);
     press("B");
     EXPECT_TRUE(key(Qt::Key_Right));
@@ -48,14 +58,24 @@ TEST_F(Keys, ArrowsMoveAndModifiersPassOn)
     EXPECT_TRUE(key(Qt::Key_Down));
     EXPECT_EQ(browser->selected(), ids({"D"}));
     EXPECT_EQ(browser->scrollTarget().value_or(QString()), id("D"));
+    // Home, End and the page keys in the grid as well (a page there is a screenful of cells; the
+    // rows are Music, A, B, C, D, E).
+    EXPECT_TRUE(key(Qt::Key_End));
+    EXPECT_EQ(browser->selected(), ids({"E"}));
+    EXPECT_TRUE(key(Qt::Key_PageUp, Qt::NoModifier, {}, 3));
+    EXPECT_EQ(browser->selected(), ids({"B"}));
+    EXPECT_TRUE(key(Qt::Key_Home));
+    EXPECT_EQ(browser->selected(), ids({"Music"}));
 }
 
 TEST_F(Keys, FileManagerHabits)
 {
-    QStringList trashed, deleted;
+    QStringList asked;
     int pathEdits = 0;
-    services.requestTrash = [&](const QStringList& paths) { trashed = paths; };
-    services.requestDelete = [&](const QStringList& paths) { deleted = paths; };
+    // The Trash question waits in the browser; deleting for good asks through the services.
+    settings.values.confirmTrash = true;
+    settings.values.trashWarnMB = 0;
+    services.confirm = [&](const qm::Confirmation& question, std::function<void()>) { asked << question.title; };
     services.editPath = [&] { ++pathEdits; };
 
     press("B");
@@ -64,10 +84,12 @@ TEST_F(Keys, FileManagerHabits)
     EXPECT_TRUE(key(Qt::Key_F2));
     EXPECT_EQ(browser->renameTargets().value_or(QStringList()), (QStringList{id("B"), id("C")}));
     EXPECT_TRUE(key(Qt::Key_Delete));
-    EXPECT_EQ(trashed, (QStringList{id("B"), id("C")}));
-    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_EQ(browser->pendingTrash().value_or(QStringList()), (QStringList{id("B"), id("C")}));
+    EXPECT_TRUE(asked.isEmpty());
+    browser->cancelPendingTrash();
     EXPECT_TRUE(key(Qt::Key_Delete, Qt::ShiftModifier));
-    EXPECT_EQ(deleted, (QStringList{id("B"), id("C")}));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Delete 2 items permanently?")});
+    EXPECT_FALSE(browser->hasPendingTrash());
     EXPECT_TRUE(key(Qt::Key_L, Qt::ControlModifier));
     EXPECT_EQ(pathEdits, 1);
     EXPECT_TRUE(key(Qt::Key_A, Qt::ControlModifier));
@@ -102,12 +124,18 @@ TEST_F(Keys, NavigationKeys)
     EXPECT_EQ(browser->location(), root);
     EXPECT_TRUE(key(Qt::Key_Right, Qt::AltModifier));
     EXPECT_EQ(browser->location(), child);
+    // Backspace goes back as Alt+Left does (from a sibling back to child, where up would be root).
+    const QString sibling = root + QStringLiteral("/sibling");
+    ASSERT_TRUE(QDir().mkpath(sibling));
+    browser->navigate(sibling);
     EXPECT_TRUE(key(Qt::Key_Backspace));
+    EXPECT_EQ(browser->location(), child);
+    EXPECT_TRUE(key(Qt::Key_Up, Qt::AltModifier));
     EXPECT_EQ(browser->location(), root);
     browsertest::settle(*browser);
     EXPECT_TRUE(key(Qt::Key_F5));
     EXPECT_TRUE(browsertest::settle(*browser));
-    EXPECT_EQ(browsertest::names(browser->visibleItems()), QStringList{QStringLiteral("child")});
+    EXPECT_EQ(browsertest::names(browser->visibleItems()), (QStringList{QStringLiteral("child"), QStringLiteral("sibling")}));
     // Enter opens the focused folder.
     router->press(*browser, browser->visibleItems().first(), {{1, 1}, 1, Qt::NoModifier, true});
     EXPECT_TRUE(key(Qt::Key_Return));

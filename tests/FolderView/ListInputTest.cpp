@@ -80,15 +80,14 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
         return out.join(QString());
     };
 
+    // Clicks on different rows are never a double click (they lie farther apart than the desktop's
+    // double-click distance), however little time passes between them.
     QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(1));
     EXPECT_EQ(selected(), QStringLiteral("B"));
-    QTest::qWait(500); // no double click with the next press
     QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, rowAt(3));
     EXPECT_EQ(selected(), QStringLiteral("BD"));
-    QTest::qWait(500);
     QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, rowAt(4));
     EXPECT_EQ(selected(), QStringLiteral("DE"));
-    QTest::qWait(500);
     // A press inside the selection waits for the release.
     QTest::mousePress(window, Qt::LeftButton, {}, rowAt(3));
     EXPECT_EQ(selected(), QStringLiteral("DE"));
@@ -101,7 +100,6 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
     EXPECT_EQ(selected(), QStringLiteral("CD"));
 
     // A second press within the interval opens the item (a document: its preview).
-    QTest::qWait(500);
     browser.setPreviewItem(std::nullopt);
     QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(0));
     QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(0), 50);
@@ -109,7 +107,6 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
     EXPECT_EQ(browser.previewItem()->name, QStringLiteral("A"));
 
     // Behind a sheet announced in the gate, clicks and keys change nothing.
-    QTest::qWait(500);
     qm::ModalGate::shared().announce(QStringLiteral("shelf"), true);
     QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(2));
     QTest::keyClick(window, Qt::Key_Down);

@@ -8,12 +8,16 @@
 
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace qm;
@@ -54,6 +58,13 @@ void gitIn(const QString& folder, const QStringList& args)
     ASSERT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << p.readAllStandardError().toStdString();
 }
 
+// Dates a file back, so that git must read it again (and run its filters) to know it unchanged.
+void setModified(const QString& path, const QDateTime& when)
+{
+    const timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+}
+
 using States = QHash<QString, GitState>;
 
 } // namespace
@@ -92,50 +103,144 @@ TEST(GitParse, RecordsGiveStatesAndMarkTheFoldersAbove)
     }
 }
 
-TEST(GitSafetyCheck, RefusesRepositoriesThatNameProgramsAndPassesTheRest)
+TEST(GitSafetyCheck, ConfigKeysThatCanStartProgramsAreRefused)
+{
+    struct Case {
+        const char* name;
+        QByteArray listing; // as `git config --list -z` gives it
+        bool refused;
+    };
+    const auto entry = [](const char* key, const char* value) { return QByteArray(key) + '\n' + value + '\0'; };
+    const QByteArray plain = entry("core.repositoryformatversion", "0") + entry("core.bare", "false") +
+                             QByteArray("core.logallrefupdates\0", 22) + entry("remote.origin.url", "https://x/y") +
+                             entry("branch.main.merge", "refs/heads/main") + entry("commit.cleanup", "scissors") +
+                             entry("include.path", "harmless.inc") + entry("user.name", "A. N. Other");
+    const QList<Case> cases = {
+        {"plain keys, an include and a key without value", plain, false},
+        {"filter", plain + entry("filter.Evil.clean", "x"), true},
+        {"any filter key", entry("filter.lfs.required", "true"), true},
+        {"fsmonitor", entry("core.fsmonitor", "/tmp/x"), true},
+        {"hooks path", entry("core.hookspath", "hooks"), true},
+        {"ssh command", entry("core.sshcommand", "x"), true},
+        {"pager", entry("core.pager", "less"), true},
+        {"per-command pager", entry("pager.status", "x"), true},
+        {"editor", entry("core.editor", "vi"), true},
+        {"sequence editor", entry("sequence.editor", "vi"), true},
+        {"ask pass", entry("core.askpass", "x"), true},
+        {"git proxy", entry("core.gitproxy", "x"), true},
+        {"credential helper", entry("credential.helper", "store"), true},
+        {"credential helper per site", entry("credential.https://x.helper", "store"), true},
+        {"gpg program", entry("gpg.ssh.program", "x"), true},
+        {"textconv", entry("diff.evil.textconv", "cat"), true},
+        {"diff command", entry("diff.evil.command", "x"), true},
+        {"external diff", entry("diff.external", "x"), true},
+        {"merge driver", entry("merge.evil.driver", "x"), true},
+        {"upload pack", entry("remote.origin.uploadpack", "x"), true},
+        {"receive pack", entry("remote.origin.receivepack", "x"), true},
+        {"remote helper", entry("remote.origin.vcs", "x"), true},
+        {"promisor remote", entry("remote.origin.promisor", "true"), true},
+        {"pack-objects hook", entry("uploadpack.packobjectshook", "x"), true},
+        {"alternate refs command", entry("core.alternaterefscommand", "x"), true},
+        {"shell alias", entry("alias.st", "!sh -c x"), true},
+        {"submodule update command", entry("submodule.m.update", " !x"), true},
+        {"an unknown key naming a program", entry("future.somethingprogram", "x"), true},
+        {"an unknown helper key", entry("future.thing.helper", "x"), true},
+        {"an unknown cmd key", entry("tool.x.cmd", "x"), true},
+        {"a key with no name", QByteArray("core\0", 5), true},
+        {"a key ending in a dot", entry("core.", "x"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GitSafety::configProblem(c.listing).has_value(), c.refused) << GitSafety::configProblem(c.listing)->toStdString();
+    }
+}
+
+TEST(GitSafetyCheck, FindsTheRepositoryGitWouldUseAndRefusesAnEmptyOne)
 {
     struct Case {
         const char* name;
         QList<std::pair<QString, QByteArray>> files; // relative to the top folder
-        std::optional<QString> problem;
+        QString gitDir;                              // relative to the top folder; empty: refused
     };
-    const QByteArray big(int(GitSafety::maxFileBytes) + 1, '#');
     const QList<Case> cases = {
-        {"plain repository", {{".git/config", "[core]\n\tbare = false\n"}}, std::nullopt},
-        {"no .git", {{"README", "x"}}, QStringLiteral("no .git")},
-        {"filter section", {{".git/config", "[filter \"lfs\"]\n\tclean = x\n"}}, QStringLiteral("config: filter section")},
-        {"older filter form", {{".git/config", "[Filter.evil]\n\tclean = x\n"}}, QStringLiteral("config: filter section")},
-        {"include", {{".git/config", "[include]\n\tpath = other\n"}}, QStringLiteral("config: include section")},
-        {"includeIf", {{".git/config", "[includeIf \"gitdir:~/\"]\n\tpath = o\n"}}, QStringLiteral("config: include section")},
-        {"textconv key", {{".git/config", "[diff \"x\"]\n\ttextconv = cat\n"}}, QStringLiteral("config: key names a program")},
-        {"askpass after a bracket", {{".git/config", "[core]askPass=x\n"}}, QStringLiteral("config: key names a program")},
-        {"overridden keys pass",
-         {{".git/config", "[core]\n\tsshCommand = x\n\tfsmonitor = y\n\thooksPath = z\n\tpager = less\n[credential]\n\thelper = s\n"}},
-         std::nullopt},
-        {"worktree config", {{".git/config", ""}, {".git/config.worktree", "[filter \"x\"]\n"}},
-         QStringLiteral("config.worktree: filter section")},
-        {"oversized config", {{".git/config", big}}, QStringLiteral("unreadable config")},
-        {"top attributes, even in a comment", {{".git/config", ""}, {".gitattributes", "# * filter=x\n"}},
-         QStringLiteral(".gitattributes: filter attribute")},
-        {"info attributes", {{".git/info/attributes", "* FILTER=x\n"}}, QStringLiteral("info/attributes: filter attribute")},
-        {"subfolder attributes are not read", {{".git/config", ""}, {"sub/.gitattributes", "* filter=x\n"}}, std::nullopt},
-        {".git file to a clean folder", {{".git", "gitdir: ../elsewhere/g\n"}, {"../elsewhere/g/config", ""}}, std::nullopt},
-        {".git file whose common folder filters",
-         {{".git", "\ngitdir:  ../elsewhere2/g\t\n"}, {"../elsewhere2/g/commondir", "../common\n"},
-          {"../elsewhere2/common/config", "[filter \"x\"]\n"}},
-         QStringLiteral("config: filter section")},
-        {".git file without gitdir", {{".git", "nothing\n"}}, QStringLiteral("unreadable .git file")},
-        {"empty gitdir", {{".git", "gitdir:   \n"}}, QStringLiteral("empty gitdir")},
+        {"a .git folder", {{".git/HEAD", "ref: refs/heads/main\n"}}, ".git"},
+        {"no .git", {{"README", "x"}}, {}},
+        {"an empty .git folder (git would walk on to the folder above)", {{".git/.keep", ""}}, {}},
+        {".git file", {{".git", "gitdir: ../elsewhere/g\n"}, {"../elsewhere/g/HEAD", "x"}}, "../elsewhere/g"},
+        {".git file, spaces and CR", {{".git", "gitdir:  ../elsewhere2/g \r\n"}, {"../elsewhere2/g/HEAD", "x"}},
+         "../elsewhere2/g"},
+        {".git file to an empty folder", {{".git", "gitdir: ../elsewhere3/g\n"}, {"../elsewhere3/g/.keep", ""}}, {}},
+        {".git file without gitdir", {{".git", "nothing\n"}}, {}},
+        {"empty gitdir", {{".git", "gitdir:   \n"}}, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString root = freshFolder(QStringLiteral("safety/%1/top").arg(n++));
-        QDir().mkpath(root);
+        const QString root = freshFolder(QStringLiteral("locate/%1/top").arg(n++));
         for (const auto& [path, bytes] : c.files)
             write(root + QLatin1Char('/') + path, bytes);
-        EXPECT_EQ(GitSafety::problem(root), c.problem);
+        const GitSafety::Location where = GitSafety::locate(root);
+        EXPECT_EQ(where.problem.has_value(), c.gitDir.isEmpty());
+        if (!c.gitDir.isEmpty()) {
+            EXPECT_EQ(where.gitDir, QDir::cleanPath(root + QLatin1Char('/') + c.gitDir));
+        }
     }
+}
+
+TEST(GitSafetyCheck, EveryAttributesFileGitWouldConsultIsChecked)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, QByteArray>> files; // relative to the top folder
+        std::optional<QByteArray> tracked;           // `ls-files -z` output; nothing: the command fails
+        bool refused;
+    };
+    const QByteArray big(int(GitSafety::maxFileBytes) + 1, '#');
+    const QByteArray files("a.txt\0sub/deep/b.txt\0", 21);
+    const QList<Case> cases = {
+        {"plain attributes", {{".gitattributes", "*.png binary\n*.c diff=cpp -filter !filter\n"}}, files, false},
+        {"top attributes, even in a comment", {{".gitattributes", "# * filter=x\n"}}, files, true},
+        {"top attributes with nothing tracked", {{".gitattributes", "* FILTER=x\n"}}, QByteArray(), true},
+        {"a bare filter sets it", {{".gitattributes", "*.bin\tfilter\n"}}, files, true},
+        {"in a macro", {{".gitattributes", "[attr]evil filter=x\n"}}, files, true},
+        {"a subfolder holding tracked paths", {{"sub/.gitattributes", "* filter=x\n"}}, files, true},
+        {"a deeper subfolder", {{"sub/deep/.gitattributes", "x filter=y\n"}}, files, true},
+        {"a folder holding only untracked files", {{"other/.gitattributes", "* filter=x\n"}}, files, false},
+        {"tracked but missing from the working tree", {}, QByteArray("sub/.gitattributes\0", 19), true},
+        {"oversized", {{"sub/.gitattributes", big}}, files, true},
+        {"info attributes", {{".git/info/attributes", "* filter=x\n"}}, files, true},
+        {"the common folder's info attributes",
+         {{".git/commondir", "../common\n"}, {"common/info/attributes", "* filter=x\n"}}, files, true},
+        {"unreadable index: the top folder still checked", {{".gitattributes", "* filter=x\n"}}, std::nullopt, true},
+        {"unreadable index, clean top", {{"sub/.gitattributes", "* filter=x\n"}}, std::nullopt, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = freshFolder(QStringLiteral("attributes/%1").arg(n++));
+        write(root + "/.git/HEAD", "ref: refs/heads/main\n");
+        for (const auto& [path, bytes] : c.files)
+            write(root + QLatin1Char('/') + path, bytes);
+        const GitSafety::Runner git = [&](const QStringList& args) -> std::optional<QByteArray> {
+            if (args.contains("config"))
+                return QByteArray("core.bare\nfalse\0", 16);
+            return c.tracked;
+        };
+        const std::optional<QString> problem = GitSafety::problem(root, root + "/.git", git);
+        EXPECT_EQ(problem.has_value(), c.refused) << problem.value_or("").toStdString();
+    }
+    // A link in place of an attributes file is refused, not followed.
+    const QString root = freshFolder(QStringLiteral("attributes/link"));
+    write(root + "/.git/HEAD", "x");
+    write(root + "/target", "");
+    QDir().mkpath(root + "/sub");
+    ASSERT_TRUE(QFile::link(root + "/target", root + "/sub/.gitattributes"));
+    const GitSafety::Runner git = [&](const QStringList& args) -> std::optional<QByteArray> {
+        return args.contains("config") ? QByteArray() : files;
+    };
+    EXPECT_TRUE(GitSafety::problem(root, root + "/.git", git).has_value());
+    // A configuration git cannot list refuses.
+    EXPECT_TRUE(GitSafety::problem(root, root + "/.git", [](const QStringList&) { return std::nullopt; }).has_value());
 }
 
 TEST(GitSafetyCheck, ChildEnvironmentHoldsOnlyTheAllowListAndTheForcedValues)
@@ -146,14 +251,167 @@ TEST(GitSafetyCheck, ChildEnvironmentHoldsOnlyTheAllowListAndTheForcedValues)
     from.insert("GIT_DIR", "/elsewhere");
     from.insert("GIT_CONFIG_PARAMETERS", "'core.fsmonitor=evil'");
     from.insert("LD_PRELOAD", "/x.so");
-    const QProcessEnvironment env = GitSafety::environment(from);
+    const QProcessEnvironment env = GitSafety::environment(from, "/home/u/work/repo", "/home/u/work/repo/.git");
     QStringList keys = env.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"GIT_ATTR_NOSYSTEM", "GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM", "GIT_CONFIG_SYSTEM",
-                                 "GIT_OPTIONAL_LOCKS", "GIT_PAGER", "GIT_TERMINAL_PROMPT", "HOME", "LANG", "PATH"}));
+    EXPECT_EQ(keys, (QStringList{"GIT_ATTR_NOSYSTEM", "GIT_CEILING_DIRECTORIES", "GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM",
+                                 "GIT_CONFIG_SYSTEM", "GIT_DIR", "GIT_NO_LAZY_FETCH", "GIT_OPTIONAL_LOCKS", "GIT_PAGER",
+                                 "GIT_TERMINAL_PROMPT", "GIT_WORK_TREE", "HOME", "LANG", "PATH"}));
     EXPECT_EQ(env.value("PATH"), "/usr/bin:/bin:/usr/sbin:/sbin");
     EXPECT_EQ(env.value("GIT_CONFIG_GLOBAL"), "/dev/null");
+    EXPECT_EQ(env.value("GIT_DIR"), "/home/u/work/repo/.git");
+    EXPECT_EQ(env.value("GIT_WORK_TREE"), "/home/u/work/repo");
+    EXPECT_EQ(env.value("GIT_CEILING_DIRECTORIES"), "/home/u/work");
     EXPECT_EQ(GitSafety::leadingOptions().size(), 32);
+}
+
+// Hostile repositories, each armed (plain git does run its program: the marker appears), then read
+// as the folder list reads them: nothing runs and no badges show.
+TEST(GitHostileRepositories, NothingTheyNameRuns)
+{
+    if (!git)
+        GTEST_SKIP() << "git is not installed";
+    const QString markers = qmtest::makeTempDir(QStringLiteral("markers"));
+    struct Case {
+        const char* name;
+        // Makes the hostile repository under `top` (already a committed repository holding a.txt);
+        // returns the folder to browse.
+        std::function<QString(const QString& top, const QByteArray& marker)> make;
+        QStringList arm;    // plain git arguments, run in the browsed folder, that start the program
+        const char* reason; // the start of the refusal
+    };
+    const auto filterConfig = [](const QByteArray& marker) {
+        return "[filter \"evil\"]\n\tclean = touch " + marker + "\n";
+    };
+    const auto append = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(bytes);
+    };
+    const QList<Case> cases = {
+        {"two section headers on one line",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", "[user] [include] path = evil.inc\n");
+             write(top + "/.git/evil.inc", filterConfig(marker));
+             write(top + "/.gitattributes", "* filter=evil\n");
+             return top;
+         },
+         {"status"}, "config:"},
+        {"headers split by a lone CR",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", "[user]\r[filter \"evil\"]\r\tclean = touch " + marker + "\n");
+             write(top + "/.gitattributes", "* filter=evil\n");
+             return top;
+         },
+         {"status"}, "config:"},
+        {"includeIf to an evil file",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", "[includeIf \"gitdir:**\"]\n\tpath = evil.inc\n");
+             write(top + "/.git/evil.inc", filterConfig(marker));
+             write(top + "/.git/info/attributes", "* filter=evil\n");
+             return top;
+         },
+         {"status"}, "config:"},
+        {"includeIf hasconfig, by absolute path",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", "[remote \"o\"]\n\turl = https://example.invalid/r\n"
+                                          "[includeIf \"hasconfig:remote.*.url:https://**\"]\n\tpath = " +
+                                              QFile::encodeName(top) + "/../evil.inc\n");
+             write(top + "/../evil.inc", filterConfig(marker));
+             write(top + "/.gitattributes", "* filter=evil\n");
+             return top;
+         },
+         {"status"}, "config:"},
+        {"fsmonitor",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", "[core]\n\tfsmonitor = touch " + marker + "; false\n");
+             return top;
+         },
+         {"status"}, "config:"},
+        {"textconv",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", "[diff \"evil\"]\n\ttextconv = touch " + marker + "; cat\n");
+             write(top + "/.gitattributes", "* diff=evil\n");
+             write(top + "/a.txt", "changed\n");
+             return top;
+         },
+         {"diff"}, "config:"},
+        {"filter in a subfolder's attributes",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", filterConfig(marker));
+             write(top + "/sub/.gitattributes", "* filter=evil\n");
+             write(top + "/sub/b.txt", "b\n");
+             gitIn(top, {"add", "sub/b.txt"});
+             gitIn(top, {"commit", "-q", "-m", "b"});
+             setModified(top + "/sub/b.txt", QDateTime::fromSecsSinceEpoch(1'000'000'000));
+             return top + "/sub";
+         },
+         {"status"}, "config:"},
+        {"an empty .git folder inside a hostile repository",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", filterConfig(marker));
+             write(top + "/.gitattributes", "* filter=evil\n");
+             write(top + "/inner/c.txt", "c\n");
+             gitIn(top, {"add", "inner/c.txt"});
+             gitIn(top, {"commit", "-q", "-m", "c"});
+             setModified(top + "/inner/c.txt", QDateTime::fromSecsSinceEpoch(1'000'000'000));
+             QDir().mkpath(top + "/inner/.git");
+             return top + "/inner";
+         },
+         {"status"}, "no repository"},
+        {"a .git file naming a hostile repository elsewhere",
+         [&](const QString& top, const QByteArray& marker) {
+             append(top + "/.git/config", filterConfig(marker));
+             write(top + "/.git/info/attributes", "* filter=evil\n");
+             const QString front = top + "-front";
+             QDir(front).removeRecursively();
+             write(front + "/.git", "gitdir: " + QFile::encodeName(top) + "/.git\n");
+             write(front + "/a.txt", "hi\n");
+             setModified(front + "/a.txt", QDateTime::fromSecsSinceEpoch(1'000'000'000));
+             return front;
+         },
+         {"status"}, "config:"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString top = freshFolder(QStringLiteral("hostile/%1/top").arg(n));
+        const QByteArray marker = QFile::encodeName(markers + QStringLiteral("/marker-%1").arg(n++));
+        gitIn(top, {"init", "-q"});
+        write(top + "/a.txt", "hi\n");
+        gitIn(top, {"add", "a.txt"});
+        gitIn(top, {"commit", "-q", "-m", "a"});
+        setModified(top + "/a.txt", QDateTime::fromSecsSinceEpoch(1'000'000'000)); // git must read it again
+        const QString folder = c.make(top, marker);
+
+        QProcess plain;
+        plain.setWorkingDirectory(folder);
+        plain.start(*git, c.arm);
+        ASSERT_TRUE(plain.waitForFinished(30000));
+        ASSERT_TRUE(QFile::exists(marker)) << "the fixture does not start its program";
+        QFile::remove(marker);
+
+        const std::optional<QString> root = GitReader::repositoryRoot(folder);
+        ASSERT_TRUE(root.has_value());
+        const GitSafety::Location where = GitSafety::locate(*root);
+        std::optional<QString> reason = where.problem;
+        if (!reason) {
+            const QProcessEnvironment env = GitSafety::environment(QProcessEnvironment::systemEnvironment(), *root, where.gitDir);
+            reason = GitSafety::problem(*root, where.gitDir, [&](const QStringList& args) {
+                return GitReader::run(*git, QStringList{"-C", *root} + args, env, makeCancelToken(), QDeadlineTimer(30000),
+                                      GitReader::Output::bytes);
+            });
+        }
+        ASSERT_TRUE(reason.has_value());
+        EXPECT_TRUE(reason->startsWith(QLatin1String(c.reason))) << reason->toStdString();
+
+        GitSnapshotCache cache;
+        GitStatus status(GitStatus::Setup{git, GitReader::allowedRoots(), &cache});
+        status.refresh(folder, true);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !status.isReading(); }, 20s));
+        EXPECT_FALSE(status.isRepository());
+        EXPECT_FALSE(QFile::exists(marker));
+    }
 }
 
 TEST(GitRepositoryRoot, FoundOnlyInsideTheAllowedFolders)
@@ -209,12 +467,16 @@ TEST(GitRunner, DeadlineAndCancellationEndTheWholeProcessGroup)
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     EXPECT_EQ(GitReader::run("/bin/sh", hang, env, makeCancelToken(), QDeadlineTimer(300)), std::nullopt);
 
+    // Cancelled once the command is under way (it has left its mark), not before it starts.
+    const QString mark = qmtest::makeTempDir(QStringLiteral("runner")) + QStringLiteral("/started");
     const CancelToken cancel = makeCancelToken();
-    std::thread canceller([cancel] {
-        std::this_thread::sleep_for(200ms);
+    std::thread canceller([cancel, mark] {
+        while (!QFile::exists(mark))
+            std::this_thread::yield();
         cancel->cancel();
     });
-    EXPECT_EQ(GitReader::run("/bin/sh", hang, env, cancel, QDeadlineTimer(60000)), std::nullopt);
+    const QStringList started{"-c", "touch \"$0\"; sleep 60 & sleep 60", mark};
+    EXPECT_EQ(GitReader::run("/bin/sh", started, env, cancel, QDeadlineTimer(60000)), std::nullopt);
     canceller.join();
 
     struct Case {

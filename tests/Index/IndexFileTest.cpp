@@ -411,3 +411,53 @@ TEST(IndexFile, DamagedFilesFailCleanly)
     }
     EXPECT_GT(refused, 0);
 }
+
+// Large enough for the reader's parallel rounds (slices of 64 records, rounds of 4096) to run,
+// each record told apart by its own contents.
+TEST(IndexFile, ALargeIndexComesBackWhole)
+{
+    StorageSnapshot s;
+    for (int i = 0; i < 5000; ++i) {
+        DirectoryAggregate r;
+        r.byKind["image"] = {i, 100 * qint64(i)};
+        r.subfolders = {QStringLiteral("s%1").arg(i)};
+        if (i % 7 == 0)
+            r.notable = {entry(QStringLiteral("/h/f%1/n.png").arg(i), i, 10 + i, 5 + i)};
+        s.directories[QStringLiteral("/h/f%1").arg(i, 4, 10, QLatin1Char('0'))] = r;
+    }
+    QString error;
+    const auto back = IndexFile::decode(IndexFile::encode(s), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    QStringList written = s.directories.keys();
+    QStringList read = back->directories.keys();
+    written.sort();
+    read.sort();
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(*back, s);
+}
+
+// A file that arrived before its last edit (copied in, then changed) keeps both dates, in a
+// record's lists and alone.
+TEST(IndexFile, AnArrivalBeforeTheLastEditIsKept)
+{
+    StorageSnapshot s;
+    DirectoryAggregate r;
+    r.notable = {entry("/h/edited.txt", 10, 2000, 1000), entry("/h/later.txt", 10, 2000, 3000),
+                 entry("/h/same.txt", 10, 2000, 2000)};
+    r.downloads = {entry("/h/d.zip", 5, 900, 100)};
+    r.isDownloads = true;
+    s.directories["/h"] = r;
+    const auto back = IndexFile::decode(IndexFile::encode(s));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, s);
+    const FileList notable = back->directories.value("/h").notable;
+    ASSERT_EQ(notable.size(), 3);
+    EXPECT_EQ(notable.arrivedAt(0), 1000);
+    EXPECT_EQ(notable.modifiedAt(0), 2000);
+
+    PropertyListWriter w;
+    IndexFile::write(w, FileEntry{"/h/edited.txt", 10, 2000, 1000, QStringLiteral("text"), false});
+    const QVariantMap stored = PropertyList::decode(w.finish()).toMap();
+    ASSERT_TRUE(stored.contains("arrived"));
+    EXPECT_LT(stored.value("arrived").toDateTime(), stored.value("modified").toDateTime());
+}

@@ -1,6 +1,7 @@
 #include "IndexServiceFixture.h"
 
 #include "Core/Index/IndexFile.h"
+#include "Core/Index/IndexJournal.h"
 #include "Platform/FileEvents.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,10 @@ struct Service {
     {
         return waitUntil([&] { return finished >= count && !index->isScanning(); }, 30s);
     }
-    // The support folder's index as it is on disk right now.
+    // The support folder's index as it is on disk right now: the file and the journal beside it.
     std::optional<StorageSnapshot> onDisk() const
     {
-        auto loaded = IndexFile::load(store);
+        auto loaded = IndexJournal::load(store).file;
         if (!loaded.loaded)
             return std::nullopt;
         return loaded.snapshot;
@@ -211,8 +212,10 @@ TEST(StorageIndexService, QuitFlushKeepsAGoodFile)
         index.flush();
     }
     EXPECT_FALSE(QFileInfo::exists(s.store));
-    const QStringList aside = QDir(QFileInfo(s.store).path()).entryList({"storage-index.unreadable-*"});
+    const QStringList aside = QDir(QFileInfo(s.store).path()).entryList({"storage-index.unreadable-*.plist"});
     ASSERT_EQ(aside.size(), 1);
+    // The journal of the file set aside goes aside with it: it has nothing left to apply to.
+    EXPECT_EQ(QDir(QFileInfo(s.store).path()).entryList({"storage-index.unreadable-*.journal"}).size(), 1);
 
     // The quit handler never creates the index just to flush it.
     StorageIndex::dropShared();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -139,8 +140,9 @@ TEST(FileEvents, RefusedSubtreesGetNoWatch)
     touch(root + "/node_modules/pkg/lib/f");
     ASSERT_TRUE(QDir().mkpath(root + "/keep/.cache/z"));   // appears later: refused as well
     touch(root + "/keep/x/f");
+    // Events are read in the order they happened: once the last change is reported, any report of
+    // the refused folders, changed before it, would have come too.
     EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/keep/x"); }, 10s));
-    qmtest::spin(200ms);
     EXPECT_FALSE(rec.saw(root + "/.hidden/y"));
     EXPECT_FALSE(rec.saw(root + "/node_modules/pkg/lib"));
     EXPECT_FALSE(rec.saw(root + "/keep/.cache"));
@@ -210,24 +212,54 @@ TEST(FileEvents, QueueOverflowReportsEveryRootLost)
     EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/during/inner"); }, 10s));
 }
 
-TEST(FileEvents, ChangesWithinTheLatencyArriveAsOneBatch)
+// Time runs only when the test moves it, from 100 ms after the clock's zero: a machine just started,
+// less than one latency window since boot.
+TEST(FileEvents, FirstChangeGoesAtOnceAndLaterOnesArriveAsOneBatch)
 {
     const QString root = qmtest::makeTempDir();
     QDir().mkpath(root + "/a");
     QDir().mkpath(root + "/b");
+    const auto latency = 200ms;
+    std::atomic<std::chrono::steady_clock::rep> ticks{std::chrono::steady_clock::duration(100ms).count()};
+    const auto advance = [&](std::chrono::milliseconds by) { ticks += std::chrono::steady_clock::duration(by).count(); };
     Recorder rec;
-    auto events = startReady(rec.options({root}, 2s));
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool open = false;
+    auto options = rec.options({root}, latency);
+    options.clock = [&] { return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks.load())); };
+    auto record = options.handler;
+    options.handler = [&](const QStringList& paths) {
+        record(paths);
+        // The first batch holds the stream's thread until the next changes are all queued, so that
+        // they are read together whatever the machine's load.
+        std::unique_lock lock(gateMutex);
+        gateOpened.wait(lock, [&] { return open; });
+    };
+    auto events = startReady(std::move(options));
 
-    // The first change after a quiet time goes out at once (a new folder: one event, nothing after).
+    // The first change of the stream goes out at once (a new folder: one event, nothing after).
     ASSERT_TRUE(QDir().mkdir(root + "/first"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return rec.batchCount() == 1; }, 10s));
     touch(root + "/a/f");
     touch(root + "/b/f");
     touch(root + "/a/g");
+    {
+        std::lock_guard lock(gateMutex);
+        open = true;
+    }
+    gateOpened.notify_all();
+    // Held while the clock stands; one batch once the window has passed.
+    advance(latency);
     ASSERT_TRUE(qmtest::waitUntil([&] { return rec.batchCount() == 2; }, 10s));
+    // After a quiet window the first change goes out at once again.
+    advance(2 * latency);
+    touch(root + "/b/h");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return rec.batchCount() == 3; }, 10s));
     std::lock_guard lock(rec.mutex);
     EXPECT_EQ(rec.batches[0], (QStringList{root, root + "/first"}));
     EXPECT_EQ(rec.batches[1], (QStringList{root + "/a", root + "/b"}));
+    EXPECT_EQ(rec.batches[2], (QStringList{root + "/b"}));
 }
 
 TEST(FileEvents, MissingRootsAndNoHandler)

@@ -145,7 +145,7 @@ TEST(Defaults, ChangesAreCoalescedOffTheCallingThreadAndFlushed)
     EXPECT_TRUE(qmtest::waitUntil([&] { return Defaults(path).integerValue(QStringLiteral("QVR.n")) == 102; }, 10s));
     // The writer counts a write once the file is in place: the count may trail the file by a moment.
     EXPECT_TRUE(qmtest::waitUntil([&] { return store.writeCount() == 1; }, 10s));
-    qmtest::spin(100ms);
+    store.flush();   // waits for anything pending or under way: there is nothing, so no second write
     EXPECT_EQ(store.writeCount(), 1);
 }
 

@@ -112,7 +112,8 @@ TEST_F(SettingsFixture, DialsSettleIntoOneWriteOfTheLastValue)
     EXPECT_TRUE(s.hasPendingWrite("QVR.settings.glassIntensity"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return store().contains("QVR.settings.glassIntensity"); }, 10s));
     EXPECT_EQ(store().integerValue("QVR.settings.glassIntensity"), 55);
-    qmtest::spin(600ms);
+    // A write posts as it lands, and with nothing left settling nothing more can come.
+    EXPECT_FALSE(s.hasPendingWrite("QVR.settings.glassIntensity"));
     EXPECT_EQ(posted, QStringList({"QVR.settings.glassIntensity"}));
 
     // Widths are not synced: written, never announced.
@@ -134,7 +135,8 @@ TEST_F(SettingsFixture, RemoteValuesAreWrittenAtOnceAndSilently)
     EXPECT_FALSE(s.hasPendingWrite("QVR.settings.colorIntensity"));
     EXPECT_EQ(store().integerValue("QVR.settings.colorIntensity"), 70);
     EXPECT_EQ(store().boolValue("QVR.settings.confirmTrash"), false);
-    qmtest::spin(600ms);
+    // Nothing is left settling, so the earlier 20 can never land over the 70.
+    EXPECT_FALSE(s.hasPendingWrite("QVR.settings.confirmTrash"));
     EXPECT_EQ(store().integerValue("QVR.settings.colorIntensity"), 70);
     EXPECT_TRUE(posted.isEmpty());
 }
@@ -149,8 +151,8 @@ TEST_F(SettingsFixture, PendingWritesFlushAtQuit)
     EXPECT_EQ(store().realValue("QVR.settings.inspectorWidth"), 512.0);
     EXPECT_FALSE(s.hasPendingWrite("QVR.settings.ambientLight"));
     EXPECT_EQ(posted, QStringList({"QVR.settings.ambientLight"}));
-    // The cancelled timers write nothing more.
-    qmtest::spin(600ms);
+    // The cancelled timers write nothing more: nothing is settling.
+    EXPECT_FALSE(s.hasPendingWrite("QVR.settings.inspectorWidth"));
     EXPECT_EQ(posted.size(), 1);
 
     // A reloaded object reads what was flushed.
@@ -254,8 +256,8 @@ TEST_F(SettingsFixture, ResetRestoresDefaultsKeepsTheKeptKeysAndAnnouncesAll)
     // Nothing the index depends on changed: no index call; the menu-bar item comes back on.
     EXPECT_EQ(calls, (QMap<QString, int>{{"folderWatch", 1}, {"menuBarOn", 1}, {"lowSpace", 2}}));
 
-    // The deferred write of the old dial value is gone with the reset.
-    qmtest::spin(600ms);
+    // The deferred write of the old dial value is gone with the reset: it no longer settles.
+    EXPECT_FALSE(s.hasPendingWrite("QVR.settings.glassIntensity"));
     EXPECT_FALSE(store().contains("QVR.settings.glassIntensity"));
 }
 

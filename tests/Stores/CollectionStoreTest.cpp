@@ -52,7 +52,8 @@ protected:
     {
         std::optional<bool> result;
         store.setCover(id, path, [&](bool ok) { result = ok; });
-        EXPECT_TRUE(qmtest::waitUntil([&] { return result.has_value(); }));
+        // Scaling a 4000x3000 picture down takes seconds on a machine kept busy.
+        EXPECT_TRUE(qmtest::waitUntil([&] { return result.has_value(); }, std::chrono::seconds(60)));
         store.drain();
         return result.value_or(false);
     }

@@ -175,6 +175,23 @@ TEST_F(ShelfTest, StoredShelvesRoundTripInTheirFormat)
     EXPECT_EQ(storedShelves().value(0).name, "  Renamed ");
 }
 
+TEST_F(ShelfTest, TheActiveShelfOfSeveralStaysActiveAfterARestart)
+{
+    QUuid chosen;
+    {
+        auto store = make();
+        const Shelf second = store->create("Second");
+        store->create("Third");
+        store->activate(second.id);
+        store->drainWrites();
+        chosen = second.id;
+    }
+    auto store = make();
+    ASSERT_EQ(store->shelves().size(), 3);
+    EXPECT_EQ(store->activeId(), std::optional<QUuid>(chosen));
+    EXPECT_EQ(store->active()->name, "Second");
+}
+
 TEST_F(ShelfTest, AddPutsNewPathsInFrontOnceAndAlwaysShowsTheShelf)
 {
     auto store = make();
@@ -236,7 +253,7 @@ TEST_F(ShelfTest, ANewerRefreshDropsTheOlderResult)
     store->add({quick});                  // a newer derivation starts while the first is measuring
     settle(*store, 12);
     release = true;
-    qmtest::spin(std::chrono::milliseconds(50));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // the stale derivation ends and its result lands
     EXPECT_EQ(store->totalBytes(), 12);
 }
 
@@ -363,14 +380,12 @@ TEST_F(ShelfTest, RelocationRewritesEveryShelfAndStoresOnce)
         return changed ? std::optional<QStringList>(out) : std::nullopt;
     };
     store->relocate(relocation);
-    store->drainWrites();
-    qmtest::spin(std::chrono::milliseconds(10));
+    store->drainWrites();   // the store signals its change on the writer, before the drain returns
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(store->shelves()[0].paths, (QStringList{"/new/a", "/keep"}));
     EXPECT_EQ(store->shelves()[1].paths, (QStringList{"/new", "/new/b/c"}));
     store->relocate([](const QStringList&) { return std::optional<QStringList>(); });
     store->drainWrites();
-    qmtest::spin(std::chrono::milliseconds(10));
     EXPECT_EQ(writes, 1);
 }
 

@@ -175,12 +175,18 @@ TEST(ThumbnailContent, EmbeddedArtworkAndBlankPreviews)
     CacheRig rig;
     rig.cache.reset();
     ThumbnailEnvironment env = rig.environment();
-    env.renderer = std::make_shared<SystemThumbnailRenderer>();
-    std::atomic<int> probes{0};
-    env.embeddedArtwork = [&probes](const QString& path) {
-        ++probes;
-        return !MediaFrames::attachedPicture(path).isNull();
+    // Cover art is decoded by the renderer (the helper process in the program), never by the cache.
+    struct Counting : ThumbnailRenderer {
+        SystemThumbnailRenderer inner;
+        std::atomic<int> renders{0};
+        void render(const QString& path, int pixelSide, CancelToken cancel, Done done) override
+        {
+            ++renders;
+            inner.render(path, pixelSide, std::move(cancel), std::move(done));
+        }
     };
+    auto counting = std::make_shared<Counting>();
+    env.renderer = counting;
     ThumbnailCache cache(env);
 
     const auto artwork = [&](const QString& path) {
@@ -191,7 +197,7 @@ TEST(ThumbnailContent, EmbeddedArtworkAndBlankPreviews)
     };
     EXPECT_TRUE(artwork(f.mp3));
     EXPECT_TRUE(artwork(f.mp3));
-    EXPECT_EQ(probes.load(), 1); // the second answer came from the memo
+    EXPECT_EQ(counting->renders.load(), 1); // the renderer decoded it; the second answer came from the memo
     EXPECT_FALSE(artwork(f.bareMp3));
     EXPECT_FALSE(artwork(f.text));
     EXPECT_FALSE(artwork(f.truncated));

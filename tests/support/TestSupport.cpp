@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 
@@ -35,6 +37,18 @@ void spin(std::chrono::milliseconds duration)
     }
 }
 
+bool drainGlobalPool(std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    do {
+        if (!pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
+            return false;
+        QCoreApplication::sendPostedEvents();
+    } while (pool->activeThreadCount() > 0 && !deadline.hasExpired());
+    return pool->activeThreadCount() == 0;
+}
+
 QString sandboxRoot()
 {
     return qEnvironmentVariable("QM_TEST_SANDBOX");
@@ -57,6 +71,11 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    return readFile(path);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

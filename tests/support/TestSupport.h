@@ -18,6 +18,11 @@ bool waitUntil(const std::function<bool()>& condition,
 // Spins the event loop for `duration`, letting timers and queued calls run.
 void spin(std::chrono::milliseconds duration);
 
+// Waits until the global thread pool has no task running and every result its tasks posted to the
+// main thread has been delivered (a delivered result may start more work: that is waited for too).
+// The sync point for "a stale result, when it lands, changes nothing". Timers are not waited for.
+bool drainGlobalPool(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // The per-process sandbox that HOME and the XDG folders point into.
 QString sandboxRoot();
 
@@ -26,6 +31,8 @@ QString makeTempDir(const QString& hint = QStringLiteral("t"));
 
 // Writes `bytes` to `path`, creating parent folders; returns success.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// The whole file's bytes (empty when it cannot be read).
+QByteArray readFileBytes(const QString& path);
 
 // The whole content of `path`; empty when it cannot be read.
 QByteArray readFile(const QString& path);

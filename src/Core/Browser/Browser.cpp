@@ -649,6 +649,31 @@ void Browser::reload(const FinishedOperation& operation)
         }
     }
 
+    // After a Trash the row that followed the last trashed one (else the one before the first) takes
+    // the selection, so the keyboard carries on where the rows went.
+    const auto survivorOfTrash = [&]() -> std::optional<QString> {
+        if (operation.kind != Kind::trash)
+            return std::nullopt;
+        const QSet<QString> gone = leftPaths();
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < m_visibleItems.size(); ++i) {
+            if (gone.contains(canonicalPath(m_visibleItems[i].path))) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        if (first < 0)
+            return std::nullopt;
+        for (int i = last + 1; i < m_visibleItems.size(); ++i)
+            if (!gone.contains(canonicalPath(m_visibleItems[i].path)))
+                return m_visibleItems[i].path;
+        for (int i = first - 1; i >= 0; --i)
+            if (!gone.contains(canonicalPath(m_visibleItems[i].path)))
+                return m_visibleItems[i].path;
+        return std::nullopt;
+    };
+
     const bool folderListing = !m_isFavoritesView && !m_activeCollection;
     if (!folderListing) {
         switch (operation.kind) {
@@ -666,6 +691,7 @@ void Browser::reload(const FinishedOperation& operation)
             const QSet<QString> gone = leftPaths();
             if (gone.isEmpty())
                 return;
+            const std::optional<QString> survivor = survivorOfTrash();
             QList<FileItem> kept;
             for (const FileItem& item : std::as_const(m_items))
                 if (!gone.contains(canonicalPath(item.path)))
@@ -675,7 +701,14 @@ void Browser::reload(const FinishedOperation& operation)
             for (const QString& id : std::as_const(m_selected))
                 if (m_itemIndex.contains(id) || m_deepIndex.contains(id))
                     still.insert(id);
+            const bool carryOn = still.isEmpty() && survivor && m_itemIndex.contains(*survivor);
+            if (carryOn)
+                still.insert(*survivor);
             setSelected(still);
+            if (carryOn) {
+                setSelection(survivor);
+                setScrollTarget(survivor);
+            }
             return;
         }
         }
@@ -695,8 +728,10 @@ void Browser::reload(const FinishedOperation& operation)
         if (m_services.refreshGitStatus)
             m_services.refreshGitStatus(m_location, true);
     };
+    // A renamed item stays selected under its new name and is scrolled to.
     if (!arrived.isEmpty()) {
-        if (operation.kind == Kind::copy || operation.kind == Kind::move || operation.kind == Kind::extract) {
+        if (operation.kind == Kind::copy || operation.kind == Kind::move || operation.kind == Kind::extract
+            || operation.kind == Kind::rename) {
             QSet<QString> select;
             for (const QString& path : std::as_const(arrived))
                 select.insert(canonicalPath(path));
@@ -704,6 +739,8 @@ void Browser::reload(const FinishedOperation& operation)
         }
         relist();
     } else if (left) {
+        if (const std::optional<QString> survivor = survivorOfTrash())
+            setPendingSelection(QSet<QString>{canonicalPath(*survivor)});
         relist();
     } else if (operation.destination && resolvePath(*operation.destination) == shown) {
         relist();

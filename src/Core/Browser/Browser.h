@@ -54,9 +54,6 @@ class Browser : public QObject {
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY historyChanged)
     Q_PROPERTY(QStringList breadcrumbs READ breadcrumbs NOTIFY locationChanged)
     Q_PROPERTY(bool canReceiveFiles READ canReceiveFiles NOTIFY canReceiveFilesChanged)
-    Q_PROPERTY(bool hasPendingTrash READ hasPendingTrash NOTIFY pendingTrashChanged)
-    Q_PROPERTY(QString trashTitle READ trashTitle NOTIFY pendingTrashChanged)
-    Q_PROPERTY(QString trashMessage READ trashMessage NOTIFY pendingTrashChanged)
     Q_PROPERTY(QStringList favorites READ favorites NOTIFY favoritesChanged)
 
 public:
@@ -267,8 +264,6 @@ public:
     // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
     Q_INVOKABLE void confirmPendingTrash();
     Q_INVOKABLE void cancelPendingTrash() { setPendingTrash(std::nullopt); }
-    QString trashTitle() const;
-    QString trashMessage() const;
     // Whether the window can take files into its shown folder (not favourites, dashboard, collection).
     bool canReceiveFiles() const;
     // Puts files on the clipboard for copying or cutting.

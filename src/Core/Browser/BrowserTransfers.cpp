@@ -76,22 +76,19 @@ void Browser::requestTrash(const QStringList& paths)
         }
         if (quick.needsWalk) {
             QPointer<Browser> self(this);
-            std::weak_ptr<Mailbox> mailbox = m_mailbox;
-            QThreadPool::globalInstance()->start([self, mailbox, paths, threshold, request] {
-                const qint64 bytes = TrashPolicy::size(paths, threshold);
-                if (const auto box = mailbox.lock())
-                    box->post([self, paths, threshold, request, bytes] {
-                        if (!self || self->m_trashRequests != request)
-                            return;
-                        if (bytes >= threshold) {
-                            self->setPendingTrashBytes(bytes);
-                            storeObserved(self.data(), self->m_pendingTrash, std::optional<QStringList>(paths),
-                                          &Browser::pendingTrashChanged);
-                        } else {
-                            self->trashBelowThreshold(paths);
-                        }
-                    });
-            });
+            Mailbox::runThenPost<qint64>(
+                *QThreadPool::globalInstance(), m_mailbox, [paths, threshold] { return TrashPolicy::size(paths, threshold); },
+                [self, paths, threshold, request](qint64 bytes) {
+                    if (!self || self->m_trashRequests != request)
+                        return;
+                    if (bytes >= threshold) {
+                        self->setPendingTrashBytes(bytes);
+                        storeObserved(self.data(), self->m_pendingTrash, std::optional<QStringList>(paths),
+                                      &Browser::pendingTrashChanged);
+                    } else {
+                        self->trashBelowThreshold(paths);
+                    }
+                });
             return;
         }
     }
@@ -104,33 +101,6 @@ void Browser::confirmPendingTrash()
         return;
     submitTrash(*m_pendingTrash);
     setPendingTrash(std::nullopt);
-}
-
-QString Browser::trashTitle() const
-{
-    if (!m_pendingTrash)
-        return {};
-    if (m_pendingTrash->size() == 1)
-        return tr("Move \u201C%1\u201D to the Trash?").arg(QFileInfo(m_pendingTrash->first()).fileName());
-    return tr("Move %1 items to the Trash?").arg(m_pendingTrash->size());
-}
-
-QString Browser::trashMessage() const
-{
-    if (!m_pendingTrash)
-        return {};
-    QString message;
-    if (m_pendingTrashBytes)
-        message = tr("These add up to %1. ").arg(ByteFormat::string(*m_pendingTrashBytes));
-    if (m_activeCollection)
-        message += tr("They go to the Trash, where you can restore them. This takes them off this computer, not out of "
-                      "the collection \u2014 \u201CRemove from Collection\u201D does that.");
-    else if (m_isFavoritesView)
-        message += tr("They go to the Trash, where you can restore them. This takes them off this computer, not out of "
-                      "Favorites \u2014 the heart on the row does that.");
-    else
-        message += tr("They go to the Trash, where you can restore them. Nothing is deleted outright.");
-    return message;
 }
 
 bool Browser::canReceiveFiles() const { return !m_isFavoritesView && !m_showStorage && !m_activeCollection; }

@@ -48,6 +48,7 @@ public:
     static DragSession& shared();
     // The shared session's hooks (the shell sets them once the views exist).
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    const Hooks& hooks() const { return m_hooks; }
 
     // Records a drag of `paths` and returns its generation.
     int begin(const QStringList& paths, const std::optional<Grip>& grip = std::nullopt,

@@ -43,6 +43,10 @@ QString volumeName(const Volumes::Mount& m, const PlaceCatalog::Sources& s)
     const QString label = labelOf(m, s);
     if (!label.isEmpty())
         return label;
+    // A disk image without a label goes by its file's name.
+    if (const QString image = s.backingFile ? s.backingFile(m) : Volumes::loopBackingFile(m.major, m.minor);
+        !image.isEmpty())
+        return lastComponent(image);
     if (m.mountPoint == QLatin1String("/"))
         return QCoreApplication::translate("Places", "File System");
     return lastComponent(m.mountPoint);
@@ -170,14 +174,19 @@ QList<Place> PlaceCatalog::externalVolumes(const Sources& sources)
     QList<Place> places;
     QSet<QString> seen;
     for (const Volumes::Mount& m : mountsOf(sources)) {
-        if (Volumes::isPseudo(m.fsType) || !isExternal(m, sources))
+        // Discs and mounted disc images (ISO 9660, UDF on a loop device) are devices; other
+        // pseudo file systems on loop devices (squashfs of snaps) are not.
+        const bool disc = Volumes::isDiscFileSystem(m.fsType);
+        if ((Volumes::isPseudo(m.fsType) && !disc) || !isExternal(m, sources))
             continue;
         if (seen.contains(m.mountPoint))
             continue;
         seen.insert(m.mountPoint);
         const bool network = Volumes::isNetwork(m.fsType);
         places.append(volumePlace(m, network ? lastComponent(m.mountPoint) : volumeName(m, sources),
-                                  network ? QStringLiteral("network") : QStringLiteral("externaldrive.fill")));
+                                  network ? QStringLiteral("network")
+                                  : disc  ? QStringLiteral("opticaldisc")
+                                          : QStringLiteral("externaldrive.fill")));
     }
     return places;
 }

@@ -26,6 +26,8 @@ public:
         std::function<bool(const Volumes::Mount&)> isRemovable;
         // A volume's label, empty when it has none.
         std::function<QString(const Volumes::Mount&)> label;
+        // The image file behind a loop device, empty when none.
+        std::function<QString(const Volumes::Mount&)> backingFile;
     };
 
     struct SpecialFolder {

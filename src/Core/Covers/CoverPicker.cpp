@@ -217,12 +217,38 @@ void CoverPicker::warm(const QList<FileItem>& listing)
         m_warming->cancel();
     m_warming = makeCancelToken();
     m_warmListing = listing;
-    m_warmTimer->start();
+    if (m_viewers > 0)
+        m_warmTimer->start();
 }
 
 bool CoverPicker::isWarming() const
 {
-    return m_warmTimer->isActive() || (m_warming && !m_warming->isCancelled() && !m_warmListing.isEmpty());
+    return m_viewers > 0
+           && (m_warmTimer->isActive() || (m_warming && !m_warming->isCancelled() && !m_warmListing.isEmpty()));
+}
+
+CoverPicker::Viewer CoverPicker::showCovers()
+{
+    if (m_viewers++ == 0 && !m_warmListing.isEmpty()) {
+        if (m_warming)
+            m_warming->cancel();
+        m_warming = makeCancelToken();
+        m_warmTimer->start();
+    }
+    QPointer<CoverPicker> self(this);
+    return Viewer(nullptr, [self](void*) {
+        if (self)
+            self->viewerLeft();
+    });
+}
+
+void CoverPicker::viewerLeft()
+{
+    if (--m_viewers > 0)
+        return;
+    m_warmTimer->stop();
+    if (m_warming)
+        m_warming->cancel();
 }
 
 void CoverPicker::runWarm(QList<QList<FileItem>> lists, CancelToken cancel)

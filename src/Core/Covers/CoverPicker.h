@@ -5,8 +5,10 @@
 // there are too few pictures. Items are judged six at a time, at most 48 previews are inspected per
 // choice, and the choice stops at four pictures. Choices are remembered per exact listing (the whole
 // list of paths is the key, so two listings never share an entry) in a memo of at most 128 entries,
-// emptied whole when full. warm() judges a listing and its per-kind subsets 0.25 s after it loads;
-// a newer warm-up cancels the older one. Main thread only; the verdicts come from the thumbnail
+// emptied whole when full. warm() judges a listing and its per-kind subsets 0.25 s after it loads,
+// but only while a view shows covers (holds a `Viewer`): with none, no cover is shown, so nothing is
+// judged or decoded, and the first viewer warms the latest listing. A newer warm-up cancels the older
+// one; the last viewer leaving cancels it too. Main thread only; the verdicts come from the thumbnail
 // cache through `CoverVerdicts`, whose answers arrive later on the main thread.
 
 #include "Models/FileItem.h"
@@ -64,6 +66,10 @@ public:
     void warm(const QList<FileItem>& listing);
     // Whether a warm-up is waiting or running.
     bool isWarming() const;
+    // Held by a view while it shows covers; dropping the last one stops warming.
+    using Viewer = std::shared_ptr<void>;
+    Viewer showCovers();
+    int viewerCount() const { return m_viewers; }
 
 Q_SIGNALS:
     void warmed();   // a warm-up went through all its lists
@@ -74,12 +80,14 @@ private:
     void pick(const QList<FileItem>& items, CancelToken cancel, std::function<void(std::optional<Covers>)> done);
     void remember(const QStringList& key, const Covers& covers);
     void runWarm(QList<QList<FileItem>> lists, CancelToken cancel);
+    void viewerLeft();
 
     CoverVerdicts& m_verdicts;
     QHash<QStringList, Covers> m_memo;
     QTimer* m_warmTimer = nullptr;
     QList<FileItem> m_warmListing;
     CancelToken m_warming;
+    int m_viewers = 0;
 };
 
 } // namespace qm

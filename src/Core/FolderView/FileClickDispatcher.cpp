@@ -1,14 +1,14 @@
 #include "Core/FolderView/FileClickDispatcher.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/ModalGate.h"
-#include "Core/FolderView/PermanentDeletion.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineF>
-#include <QPointer>
 #include <QStyleHints>
 
 namespace qm {
@@ -19,6 +19,8 @@ namespace {
 constexpr double dragSlop = 7;
 // A claim covers a second click closer than this.
 constexpr double claimRadius = 8;
+// A move past every row (Home, End): the selection stops at the first or the last.
+constexpr int kToTheEnd = 1 << 28;
 
 } // namespace
 
@@ -32,8 +34,8 @@ int ClickCounter::press(QPointF at, qint64 nowMs, int intervalMs, double distanc
     return m_count;
 }
 
-FileClickDispatcher::FileClickDispatcher(Environment environment, ModalGate& gate, FolderViewServices& services)
-    : m_environment(std::move(environment)), m_gate(gate), m_services(services)
+FileClickDispatcher::FileClickDispatcher(Environment environment, ModalGate& gate, FileActions& actions)
+    : m_environment(std::move(environment)), m_gate(gate), m_actions(actions), m_services(actions.services())
 {
 }
 
@@ -58,8 +60,17 @@ FileClickDispatcher& FileClickDispatcher::shared()
                     && QGuiApplication::modalWindow() != nullptr;
             },
         },
-        ModalGate::shared(), FolderViewServices::shared());
+        ModalGate::shared(), FileActions::shared());
     return router;
+}
+
+FileActions& FileClickDispatcher::actionsFor(Browser& browser)
+{
+    if (m_actions.serves(browser))
+        return m_actions;
+    if (!m_otherActions || !m_otherActions->serves(browser))
+        m_otherActions = std::make_unique<FileActions>(browser, m_services, FileOperationQueue::shared());
+    return *m_otherActions;
 }
 
 bool FileClickDispatcher::modalUp() const
@@ -158,12 +169,13 @@ bool FileClickDispatcher::clickWasClaimed(std::optional<QPointF> at) const
 
 void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool explicitPlay)
 {
+    FileActions& actions = actionsFor(browser);
     browser.select(item, false, false);
     if (item.kind != FileKind::folder && !item.isDirectory && !explicitPlay) {
         const DoubleClickAction action = m_environment.doubleClickAction
             ? m_environment.doubleClickAction() : DoubleClickAction::open;
         if (action == DoubleClickAction::quickLook) {
-            browser.setPreviewItem(item);
+            actions.preview(item);
             return;
         }
         if (action == DoubleClickAction::inspect) {
@@ -173,7 +185,7 @@ void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool 
         }
     }
     if (item.isDirectory || item.kind == FileKind::folder) {
-        browser.navigate(item.path, true);
+        actions.open(item);
         return;
     }
     if (item.kind == FileKind::audio && m_services.play) {
@@ -184,7 +196,7 @@ void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool 
         m_services.play(item, {item});
         return;
     }
-    browser.setPreviewItem(item);
+    actions.preview(item);
 }
 
 bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
@@ -214,29 +226,6 @@ bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
     return true;
 }
 
-bool FileClickDispatcher::deletePermanently(Browser& browser, const QStringList& paths)
-{
-    if (!m_services.confirm)
-        return false;
-    if (!m_deletion)
-        m_deletion = std::make_unique<PermanentDeletion>();
-    QPointer<Browser> target(&browser);
-    PermanentDeletion* deletion = m_deletion.get();
-    m_services.confirm(PermanentDeletion::question(paths), [target, deletion, paths] {
-        deletion->run(paths, [target, paths](const QStringList& failed) {
-            if (!target)
-                return;
-            FinishedOperation gone;
-            gone.kind = FinishedOperation::Kind::trash;
-            for (const QString& path : paths)
-                if (!failed.contains(path))
-                    gone.landed.append({path, QString()});
-            target->reload(gone);
-        });
-    });
-    return true;
-}
-
 bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
 {
     if (event.editingText || event.focusInOtherList || keysIdle(browser))
@@ -260,6 +249,7 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
         switch (event.key) {
         case Qt::Key_A: browser.selectAllVisible(); return true;
         case Qt::Key_H: browser.setShowHidden(!browser.showHidden()); return true;
+        case Qt::Key_Z: actionsFor(browser).undo(); return true;
         case Qt::Key_L:
             if (!m_services.editPath)
                 return false;
@@ -293,10 +283,22 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
             return true;
         }
         return false;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Bounded by the first and last rows.
+        browser.moveSelection(event.key == Qt::Key_Home ? -kToTheEnd : kToTheEnd, shift);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int page = std::max(1, event.pageRows);
+        browser.moveSelection(event.key == Qt::Key_PageUp ? -page : page, shift);
+        return true;
+    }
     case Qt::Key_Backspace:
+        // As Alt+Left, as Linux file managers do.
         if (shift)
             return false;
-        browser.goUp();
+        browser.goBack();
         return true;
     case Qt::Key_F5:
         browser.load();
@@ -305,19 +307,19 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
         const QStringList paths = browser.selectedURLs();
         if (shift || paths.isEmpty())
             return false;
-        browser.setRenameTargets(paths);
+        actionsFor(browser).rename(paths);
         return true;
     }
     case Qt::Key_Delete: {
         const QStringList paths = browser.selectedURLs();
-        if (paths.isEmpty())
+        FileActions& actions = actionsFor(browser);
+        const FileAction action = shift ? FileAction::deleteForGood : FileAction::trash;
+        if (!actions.state(action, paths).enabled)
             return false;
-        if (shift && !m_services.requestDelete)
-            return deletePermanently(browser, paths);
-        const auto& action = shift ? m_services.requestDelete : m_services.requestTrash;
-        if (!action)
-            return false;
-        action(paths);
+        if (shift)
+            actions.deleteForGood(paths);
+        else
+            actions.trash(paths);
         return true;
     }
     default: break;

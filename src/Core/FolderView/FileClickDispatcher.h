@@ -33,8 +33,8 @@
 namespace qm {
 
 class Browser;
+class FileActions;
 class ModalGate;
-class PermanentDeletion;
 
 // One left-button press on a row or cell, in window coordinates.
 struct ClickPress {
@@ -51,6 +51,7 @@ struct KeyPress {
     QString text;                    // the typed text, for type-ahead
     bool editingText = false;        // a text field holds the focus
     bool focusInOtherList = false;   // the focus lies in another list (the sidebar)
+    int pageRows = 1;                // rows (or cells) one Page Up / Page Down moves over
 };
 
 // Counts clicks: a press within the double-click interval and distance of the previous one counts
@@ -76,11 +77,13 @@ public:
         int typeAheadResetMs = 1000;
     };
 
-    // `gate` and `services` must outlive the router.
-    FileClickDispatcher(Environment environment, ModalGate& gate, FolderViewServices& services);
+    // `gate` and `actions` must outlive the router. Delete, Shift+Delete, F2, Ctrl+Z and activation
+    // run `actions` (for another browser than theirs, the same actions made over that browser); the
+    // window facts (sheets, tour, player) come from its services.
+    FileClickDispatcher(Environment environment, ModalGate& gate, FileActions& actions);
     ~FileClickDispatcher();
 
-    // The application's router (settings, clock, desktop interval, the shared gate and services).
+    // The application's router (settings, clock, desktop interval, the shared gate and actions).
     static FileClickDispatcher& shared();
 
     enum class PressResult { passOn, taken };
@@ -128,12 +131,14 @@ private:
 
     bool modalUp() const;
     bool typeAhead(Browser& browser, const QString& text);
-    // Shift+Delete without a deletion service of another area: ask, then delete for good.
-    bool deletePermanently(Browser& browser, const QStringList& paths);
+    FileActions& actionsFor(Browser& browser);
 
     Environment m_environment;
     ModalGate& m_gate;
+    FileActions& m_actions;
     FolderViewServices& m_services;
+    // The actions over a browser that is not the one of m_actions (a test's, the gallery's).
+    std::unique_ptr<FileActions> m_otherActions;
     std::optional<Pending> m_pendingRelease;
     qint64 m_swallowSecondClickUntil = std::numeric_limits<qint64>::min();
     struct Claim {
@@ -142,7 +147,6 @@ private:
     };
     std::optional<Claim> m_claim;
     QString m_typed;
-    std::unique_ptr<PermanentDeletion> m_deletion;
     qint64 m_typedAt = 0;
 };
 

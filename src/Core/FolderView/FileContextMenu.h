@@ -6,9 +6,10 @@
 // browser and the services as they are now, and choose() works its targets out again when an entry
 // is chosen.
 //
-// Entries whose service is not wired yet (FolderViewServices slot unset) are left out. "Open in
-// Default App" of a program (Workspace::isProgram) asks first ("This will run a program") and opens
-// only when the user agrees; without a way to ask it does not open. Nothing goes through a shell.
+// Every entry runs a FileActions action. An entry whose action cannot run now shows disabled with
+// the action's reason; only the entries of features not built yet (player, copy queue, archives:
+// their FolderViewServices slots unset) are left out. "Open in Default App" of a program asks first
+// (see FileActions::open). Nothing goes through a shell.
 //
 // Main thread only. Failures are the called services' to report.
 
@@ -21,14 +22,13 @@
 namespace qm {
 
 class Browser;
-struct FolderViewServices;
-class TerminalLauncher;
-class Workspace;
+class FileActions;
 
 struct MenuEntry {
     QString key;               // what choose() takes; empty for a divider
     QString label;
     bool enabled = true;
+    QString reason;            // why a disabled entry cannot run
     bool destructive = false;
     bool submenu = false;      // `children` are its entries (possibly only one)
     QList<MenuEntry> children;
@@ -40,7 +40,7 @@ struct MenuEntry {
 
 class FileContextMenu {
 public:
-    FileContextMenu(Browser& browser, FolderViewServices& services);
+    explicit FileContextMenu(FileActions& actions);
 
     // Entry keys. Collections are "collection:<id>".
     static constexpr const char* play = "play";
@@ -80,14 +80,10 @@ public:
     QString relativePath(const FileItem& item) const;
 
 private:
-    Workspace& workspace() const;
-    TerminalLauncher& terminalLauncher() const;
     bool everyTargetIn(const FileItem& item, const QStringList& paths) const;
-    void openItem(const FileItem& item);
-    void newCollectionFor(const FileItem& item);
 
+    FileActions& m_actions;
     Browser& m_browser;
-    FolderViewServices& m_services;
 };
 
 } // namespace qm

@@ -1,11 +1,14 @@
 #pragma once
 
-// What the folder view's router and row menu call in other areas: the browser's places and
-// pasteboard services, the stores of shelves, collections and the copy queue, the archive service,
-// the player, the window's sheets and confirmations. Every slot may stay empty until its area is
-// wired; then the router skips the action and the menu leaves the entry out.
+// What the file actions, the router and the row menu call in areas built elsewhere: the stores of
+// shelves and collections, the copy queue, the archive service, the player, the window's sheets and
+// questions. What the browser, the file-operation queue and the desktop do themselves is reached
+// directly (FileActions), not through a slot.
 //
-// One shared instance is filled by the application's wiring at start; tests build their own.
+// One shared instance is filled by the application's wiring at start (wireFolderViewServices); a
+// test builds that wiring and fails on any slot it leaves empty, except those of features not built
+// yet, which it names. A slot left empty makes its action report that it cannot run, or (for the
+// features not built) keeps its menu entry out. Tests of the menu and router build their own.
 // Main thread only.
 
 #include "Models/FileItem.h"
@@ -39,6 +42,7 @@ struct Confirmation {
     QString title;
     QString message;
     QString acceptLabel;
+    bool destructive = false;   // accepting cannot be undone (the button is red)
 };
 
 struct FolderViewServices {
@@ -57,18 +61,6 @@ struct FolderViewServices {
     // --- player
     std::function<void(const FileItem& item, const QList<FileItem>& queue)> play;
     std::function<void(const FileItem& item)> reanalyzeBPM;
-
-    // --- favourites (the browser's places)
-    std::function<bool(const QString& path)> isFavorite;
-    std::function<void(const FileItem& item)> toggleFavorite;
-
-    // --- pasteboard, Trash and deletion (the browser's services)
-    std::function<bool()> pasteboardHasFiles;
-    std::function<void(const QStringList& paths)> writeFiles;
-    std::function<void(bool moving, std::optional<QString> into)> paste;
-    std::function<void(const QStringList& paths)> requestTrash;
-    // Asks, then deletes for good. Unset: the router asks through `confirm` and deletes itself.
-    std::function<void(const QStringList& paths)> requestDelete;
 
     // --- shelf and copy queue
     std::function<QStringList()> shelfActivePaths;

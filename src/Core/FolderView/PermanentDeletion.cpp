@@ -29,6 +29,7 @@ Confirmation PermanentDeletion::question(const QStringList& paths)
         : tr("Delete %lld items permanently?").replace(QStringLiteral("%lld"), QString::number(paths.size()));
     c.message = tr("You can’t undo this action.");
     c.acceptLabel = tr("Delete");
+    c.destructive = true;
     return c;
 }
 
@@ -50,14 +51,12 @@ QStringList PermanentDeletion::remove(const QStringList& paths)
 
 void PermanentDeletion::run(const QStringList& paths, std::function<void(const QStringList&)> done)
 {
-    std::shared_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([paths, mailbox, done = std::move(done)] {
-        const QStringList failed = remove(paths);
-        mailbox->post([done, failed] {
+    Mailbox::runThenPost<QStringList>(
+        *QThreadPool::globalInstance(), m_mailbox, [paths] { return remove(paths); },
+        [done = std::move(done)](QStringList failed) {
             if (done)
                 done(failed);
         });
-    });
 }
 
 } // namespace qm

@@ -142,7 +142,7 @@ int reportedCount(const QHash<QString, GitState>& states)
 }
 
 std::optional<QByteArray> run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& env,
-                              const CancelToken& cancel, QDeadlineTimer deadline)
+                              const CancelToken& cancel, QDeadlineTimer deadline, Output output)
 {
     if (isCancelled(cancel))
         return std::nullopt;
@@ -169,12 +169,14 @@ std::optional<QByteArray> run(const QString& executable, const QStringList& argu
     }
     if (isCancelled(cancel) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
-    const QByteArray output = process.readAllStandardOutput();
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString text = decoder(output);
-    if (decoder.hasError())
-        return std::nullopt;
-    return output;
+    const QByteArray bytes = process.readAllStandardOutput();
+    if (output == Output::text) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        [[maybe_unused]] const QString text = decoder(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<GitSnapshot> load(const QString& folder, const QString& executable, GitSnapshotCache& cache,
@@ -189,9 +191,15 @@ std::optional<GitSnapshot> load(const QString& folder, const QString& executable
     if (const auto cached = cache.lookup(*root))
         return *cached;
     std::optional<GitSnapshot> result;
-    if (!GitSafety::problem(*root)) {
+    const GitSafety::Location where = GitSafety::locate(*root);
+    // Every command, the checks' too, runs pinned to the git folder judged here.
+    const QProcessEnvironment env = GitSafety::environment(QProcessEnvironment::systemEnvironment(), *root, where.gitDir);
+    const GitSafety::Runner git = [&](const QStringList& arguments) {
+        return run(executable, QStringList{QStringLiteral("-C"), *root} + arguments, env, cancel, deadline,
+                   Output::bytes);
+    };
+    if (!where.problem && !GitSafety::problem(*root, where.gitDir, git)) {
         const QStringList lead = GitSafety::leadingOptions();
-        const QProcessEnvironment env = GitSafety::environment(QProcessEnvironment::systemEnvironment());
         GitSnapshot snapshot;
         snapshot.root = *root;
         if (const auto head = run(executable,

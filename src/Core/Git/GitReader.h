@@ -13,7 +13,7 @@ namespace qm {
 
 // One read of the git state of a browsed folder, start to end, on the calling (background) thread:
 // find the working copy's top folder, answer from the cache when it is fresh, refuse a repository
-// the safety check does not pass, else run `rev-parse --abbrev-ref HEAD` and
+// the safety check does not pass, else run, pinned to the checked repository, `rev-parse --abbrev-ref HEAD` and
 // `status --porcelain -z` with the hardened options and environment and parse the status.
 // git runs in a process group of its own with stdin from /dev/null and stderr discarded; at the
 // deadline or on cancellation the whole group is killed, so a helper git left behind cannot hold
@@ -41,10 +41,13 @@ QHash<QString, GitState> parse(const QByteArray& porcelain, const QString& repos
 // that hold other entries.
 int reportedCount(const QHash<QString, GitState>& states);
 
+// What a command's output must be: UTF-8 text, or any bytes (names of files, configuration values).
+enum class Output { text, bytes };
+
 // Runs one command; its standard output when it exits normally with status 0 and the output is
-// valid UTF-8, else nothing (also when `cancel` is set or `deadline` passes first).
+// what `output` asks, else nothing (also when `cancel` is set or `deadline` passes first).
 std::optional<QByteArray> run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& env,
-                              const CancelToken& cancel, QDeadlineTimer deadline);
+                              const CancelToken& cancel, QDeadlineTimer deadline, Output output = Output::text);
 
 // How long a whole read may take.
 inline constexpr int deadlineMs = 12'000;

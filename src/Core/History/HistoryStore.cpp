@@ -1,5 +1,7 @@
 #include "Core/History/HistoryStore.h"
 
+#include "Platform/Mailbox.h"
+
 #include "Core/History/SignedBytes.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/RuntimeEnvironment.h"
@@ -559,28 +561,30 @@ void HistoryStore::prewarm(const QString& volume, qint64 today, std::function<vo
     const SignedByteText format = byteText();
     const qint64 revision = m_revision;
     QPointer<HistoryStore> self(this);
-    QThreadPool::globalInstance()->start([=]() {
-        QList<StorageCurve> curves;
-        for (qint64 window : missing) {
-            StorageCurve built = StorageCurveBuilder::build(days, window, today, volume, curveRules, format);
-            built.recordedDays = days.size();
-            curves.append(std::move(built));
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, curves, revision, done]() {
-                if (self && self->m_revision == revision) {
-                    for (const StorageCurve& c : curves) {
-                        const CurveKey key{c.volume, c.window, c.today};
-                        if (!self->m_curves.contains(key))
-                            self->keepCurve(c, key);
-                    }
+    // Delivered on the application's thread even when the store has gone meanwhile: `done` still runs.
+    auto mailbox = std::make_shared<Mailbox>(QCoreApplication::instance());
+    Mailbox::runThenPost<QList<StorageCurve>>(
+        *QThreadPool::globalInstance(), mailbox,
+        [=] {
+            QList<StorageCurve> curves;
+            for (qint64 window : missing) {
+                StorageCurve built = StorageCurveBuilder::build(days, window, today, volume, curveRules, format);
+                built.recordedDays = days.size();
+                curves.append(std::move(built));
+            }
+            return curves;
+        },
+        [self, revision, done, mailbox](QList<StorageCurve> curves) {
+            if (self && self->m_revision == revision) {
+                for (const StorageCurve& c : curves) {
+                    const CurveKey key{c.volume, c.window, c.today};
+                    if (!self->m_curves.contains(key))
+                        self->keepCurve(c, key);
                 }
-                if (done)
-                    done();
-            },
-            Qt::QueuedConnection);
-    });
+            }
+            if (done)
+                done();
+        });
 }
 
 // ---- Comparison ----

@@ -248,11 +248,13 @@ using Record = std::pair<QStringView, const DirectoryAggregate*>;
 // before the longer ones it begins), all sharing their first `depth` units: one unit at a time, in
 // three parts (radix quicksort). The long start folders share is read once per folder, not once per
 // comparison. Past `budget` levels of splitting off the smaller and larger parts, and for a few
-// records, a plain sort takes over.
-void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget)
+// records, a plain sort takes over. Gives up half done once `stop` is set.
+void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget, const std::atomic<bool>* stop)
 {
     auto unit = [&depth](const Record& r) { return depth < r.first.size() ? int(r.first[depth].unicode()) : -1; };
     while (n > 1) {
+        if (stop && n > 4096 && stop->load(std::memory_order_relaxed))
+            return;   // the caller sees the flag and gives up
         if (n < 16 || budget <= 0) {
             std::sort(a, a + n, [depth](const Record& x, const Record& y) { return x.first.mid(depth) < y.first.mid(depth); });
             return;
@@ -273,8 +275,8 @@ void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget)
             else
                 ++i;
         }
-        sortByFolder(a, less, depth, budget - 1);
-        sortByFolder(a + greater, n - greater, depth, budget - 1);
+        sortByFolder(a, less, depth, budget - 1, stop);
+        sortByFolder(a + greater, n - greater, depth, budget - 1, stop);
         if (pivot < 0)
             return;   // the texts of the middle part end here: they are equal
         a += less;
@@ -283,18 +285,38 @@ void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget)
     }
 }
 
-// The whole document, records in key order, each written straight from the table.
-void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
+// The whole document (or, given `only`, the records of those folders the snapshot has), records in
+// key order, each written straight from the table. False when `stop` was set on the way: the
+// document is then left unfinished.
+bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStringList* only = nullptr,
+                   const std::atomic<bool>* stop = nullptr)
 {
     w.beginDictionary();
     w.key(L("directories"));
     std::vector<Record> records;
-    records.reserve(std::size_t(s.directories.size()));
-    for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
-        records.emplace_back(it.key(), &it.value());
-    sortByFolder(records.data(), std::ptrdiff_t(records.size()), 0, 2 * std::bit_width(records.size()));
+    if (only) {
+        records.reserve(std::size_t(only->size()));
+        for (const QString& folder : *only) {
+            const auto it = s.directories.constFind(folder);
+            if (it != s.directories.cend())
+                records.emplace_back(it.key(), &it.value());
+        }
+    } else {
+        records.reserve(std::size_t(s.directories.size()));
+        for (auto it = s.directories.cbegin(); it != s.directories.cend(); ++it)
+            records.emplace_back(it.key(), &it.value());
+    }
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    if (stopped())
+        return false;
+    sortByFolder(records.data(), std::ptrdiff_t(records.size()), 0, 2 * std::bit_width(records.size()), stop);
+    if (stopped())
+        return false;
     w.beginDictionary();
+    std::size_t written = 0;
     for (const auto& [folder, record] : records) {
+        if (++written % 256 == 0 && stopped())
+            return false;
         w.key(folder);
         IndexFile::write(w, *record);
     }
@@ -323,6 +345,7 @@ void writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s)
         w.writeString(s.zoneIdentifier);
     }
     w.end();
+    return true;
 }
 
 // Passes the document on to the new file and starts each few megabytes of it on their way to the
@@ -362,7 +385,15 @@ QByteArray IndexFile::encode(const StorageSnapshot& s)
     return w.finish();
 }
 
-bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QString* error)
+QByteArray IndexFile::encodePart(const StorageSnapshot& s, const QStringList& folders)
+{
+    PropertyListWriter w;
+    writeSnapshot(w, s, &folders);
+    return w.finish();
+}
+
+bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QString* error,
+                     const std::atomic<bool>* stop)
 {
     // Streamed into the new file as it is encoded: the whole document is never in memory. The old
     // file stays whole until the new one is complete.
@@ -381,7 +412,12 @@ bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QStri
     }
     WriteBehind sink(file);
     PropertyListWriter w(&sink);
-    writeSnapshot(w, snapshot);
+    if (!writeSnapshot(w, snapshot, nullptr, stop)) {
+        if (error)
+            *error = QStringLiteral("stopped");
+        file.cancelWriting();
+        return false;
+    }
     // A full disk shows only when the buffer goes out, and a commit does not notice a failed flush of
     // its own (it would put a truncated file in place of the good one).
     if (!w.finishToSink() || !file.flush()) {

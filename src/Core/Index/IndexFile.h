@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,8 @@ public:
     static QString defaultPath();
 
     static QByteArray encode(const StorageSnapshot& snapshot);
+    // The same document holding only the records of `folders` (those the snapshot has).
+    static QByteArray encodePart(const StorageSnapshot& snapshot, const QStringList& folders);
     static std::optional<StorageSnapshot> decode(const QByteArray& bytes, QString* error = nullptr);
     // The same, calling `done(from, to)` with ranges of bytes the read is done with as it moves on
     // (the loader lets go of their pages). Runs on the calling thread and, for large files, on a few
@@ -48,8 +51,10 @@ public:
     // Reads the file; a missing file gives the empty snapshot, an undecodable one is renamed to
     // "storage-index.unreadable-<seconds>.plist" beside it first.
     static LoadResult load(const QString& path);
-    // Writes atomically; the old file stays whole until the new one is complete.
-    static bool save(const QString& path, const StorageSnapshot& snapshot, QString* error = nullptr);
+    // Writes atomically; the old file stays whole until the new one is complete, or when `stop` is
+    // set on the way (the save then gives up and returns false).
+    static bool save(const QString& path, const StorageSnapshot& snapshot, QString* error = nullptr,
+                     const std::atomic<bool>* stop = nullptr);
 };
 
 } // namespace qm

@@ -303,8 +303,8 @@ struct StorageSnapshot {
 
     void rebuildTotals();
     // Drops records the current rules no longer keep and re-keys the rest to normal form. Without a
-    // configuration, reads it from the stored settings.
-    void sanitise(const std::optional<IndexScope::Configuration>& configuration = std::nullopt,
+    // configuration, reads it from the stored settings. True when a record was dropped or re-keyed.
+    bool sanitise(const std::optional<IndexScope::Configuration>& configuration = std::nullopt,
                   const WallClock& wall = {});
     // The totals of one volume (empty when the volume has none).
     RootTotals totals(const QString& volumeId) const { return totalsByVolume.value(volumeId); }

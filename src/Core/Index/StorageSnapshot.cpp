@@ -188,7 +188,7 @@ void StorageSnapshot::rebuildTotals()
     notable = QList<FileEntry>(chosen.begin(), chosen.end());
 }
 
-void StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& given, const WallClock& wall)
+bool StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& given, const WallClock& wall)
 {
     const IndexScope::Configuration configuration =
         given ? *given : storedConfiguration(Defaults::shared());
@@ -231,7 +231,7 @@ void StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& g
     for (const QString& key : std::as_const(dropped))
         directories.remove(key);
     if (rekeyed.isEmpty())
-        return;
+        return !dropped.isEmpty();
     // Every stored key of a re-keyed record is taken out first: normal forms never equal them.
     QHash<QString, DirectoryAggregate> moved;
     for (auto it = directories.begin(); it != directories.end();) {
@@ -244,6 +244,7 @@ void StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& g
     }
     for (auto it = rekeyed.constBegin(); it != rekeyed.constEnd(); ++it)
         directories.insert(it.key(), std::move(moved[it.value()]));
+    return true;
 }
 
 IndexScope::Configuration StorageSnapshot::storedConfiguration(const Defaults& defaults)

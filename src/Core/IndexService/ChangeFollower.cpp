@@ -246,9 +246,9 @@ void ChangeFollower::fold(IncrementalScanner::Measured measured, std::function<v
                     result.scannedAt = m_index.clock().reference();
                     if (m_index.m_dashboardOnScreen
                         || IndexTiming::since(m_index.m_lastPublished) >= m_index.m_options.timing.holdRelease)
-                        m_index.publish(std::move(result));
+                        m_index.publish(std::move(result), applied);
                     else
-                        m_index.hold(std::move(result));
+                        m_index.hold(std::move(result), applied);
                     ok = true;
                 }
                 // Release the lock: the next waiting fold starts from what this one left.

@@ -17,6 +17,7 @@ struct IndexTiming {
     Millis timer{10000};
     Millis saveDebounce{5000};
     Millis saveImmediately{60000};   // since the last save
+    Millis journalQuiet{300000};     // no change for this long: the journal is folded into the file
     Millis holdRelease{120000};      // since the last publication
     Millis eventLatency{3000};
     Millis settle{2500};

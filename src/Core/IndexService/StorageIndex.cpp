@@ -108,6 +108,12 @@ void StorageIndex::dropShared()
     hooks.indexRefreshRoots = {};
 }
 
+void StorageIndex::stopFoldsIfCreated()
+{
+    if (StorageIndex* index = existing())
+        index->m_store->stopFolds();
+}
+
 void StorageIndex::flushIfCreated()
 {
     if (auto* index = existing())
@@ -121,7 +127,7 @@ StorageIndex::StorageIndex(Options options, QObject* parent)
     m_pool.setMaxThreadCount(4);
     const Timing& timing = m_options.timing;
     m_store = std::make_unique<IndexStore>(this, m_options.storeFile.isEmpty() ? IndexFile::defaultPath() : m_options.storeFile,
-                                           timing.saveDebounce, timing.saveImmediately, m_mailbox,
+                                           timing.saveDebounce, timing.saveImmediately, timing.journalQuiet, m_mailbox,
                                            [this] { Q_EMIT saved(); });
     m_changes = std::make_unique<ChangeFollower>(*this);
     m_dashboard = std::make_unique<DashboardFeed>(*this);
@@ -228,9 +234,10 @@ void StorageIndex::finishLoad(IndexStore::Loaded loaded)
 {
     m_loadSteps = loaded.steps;
     m_loadSteps.handOff = std::chrono::duration<double>(Clock::now() - loaded.posted).count();
-    m_store->loaded(m_revision, loaded.snapshot.has_value(), loaded.blocked);
-    if (loaded.snapshot)
+    const bool read = loaded.snapshot.has_value();
+    if (read)
         adoptLoaded(std::move(*loaded.snapshot));
+    m_store->loaded(m_revision, loaded, read ? &m_snapshot : nullptr);
     m_loaded = true;
     Q_EMIT loadedChanged();
     m_changes->startWatching();
@@ -470,7 +477,7 @@ void StorageIndex::scanEnded(quint64 scanId, bool partial, bool rebuild, std::fu
 
 // The snapshot becomes the published one (nothing is held back any more) and goes to the dashboard
 // and the file.
-void StorageIndex::adopt(StorageSnapshot snapshot)
+void StorageIndex::adopt(StorageSnapshot snapshot, std::optional<QStringList> touched)
 {
     m_held.reset();
     m_heldTask->stop();
@@ -480,21 +487,21 @@ void StorageIndex::adopt(StorageSnapshot snapshot)
     Q_EMIT snapshotChanged();
     rebuildDerived();
     setLastIndexed(clock().reference());
-    scheduleSave();
+    scheduleSave(std::move(touched));
 }
 
 // A folded snapshot: published like a scan's result, then the volumes are read again.
-void StorageIndex::publish(StorageSnapshot snapshot)
+void StorageIndex::publish(StorageSnapshot snapshot, std::optional<QStringList> touched)
 {
-    adopt(std::move(snapshot));
+    adopt(std::move(snapshot), std::move(touched));
     m_tracker->readCapacities(ReadingKind::daily);
 }
 
-void StorageIndex::hold(StorageSnapshot snapshot)
+void StorageIndex::hold(StorageSnapshot snapshot, std::optional<QStringList> touched)
 {
     m_held = std::move(snapshot);
     ++m_revision;
-    scheduleSave();
+    scheduleSave(std::move(touched));
     if (m_heldTask->isActive())
         return;
     const Millis wait = std::max<Millis>(m_options.timing.holdRelease - IndexTiming::since(m_lastPublished), 1000ms);
@@ -504,7 +511,7 @@ void StorageIndex::hold(StorageSnapshot snapshot)
 void StorageIndex::releaseHeld()
 {
     if (m_held && !m_isScanning)
-        publish(*std::exchange(m_held, std::nullopt));
+        publish(*std::exchange(m_held, std::nullopt), QStringList{});   // its changes were kept when held
 }
 
 void StorageIndex::setDashboardOnScreen(bool onScreen)
@@ -557,7 +564,7 @@ void StorageIndex::ruleConfigurationChanged()
         m_held->fullyScannedAt = distantPast;
     ++m_revision;
     Q_EMIT snapshotChanged();
-    scheduleSave();
+    scheduleSave(QStringList{});   // the scan dates only
     m_changes->restartWatching();
     if (m_isScanning) {
         m_rulesChangedMidScan = true;
@@ -617,6 +624,7 @@ void StorageIndex::rootsReplaced()
     if (m_held)
         m_held->roots = roots();
     ++m_revision;
+    m_store->note(QStringList{});   // the roots only: kept with the next write, or at quit
 }
 
 // Drops the waiting work under the roots of volumes that went away and watches the current roots.

@@ -124,9 +124,12 @@ public:
     void rescanEverything(bool force, std::function<void()> done = {});
     void ruleConfigurationChanged();
     void clearIndex();
-    // Quit: writes the working snapshot at once when it is worth keeping (see flush()).
+    // Quit: keeps the working snapshot at once when it is worth keeping: the changes not yet kept are
+    // appended to the journal (the whole file only for a change whose folders are unknown).
     void flush();
     static void flushIfCreated();
+    // Before the quit drains the writers: a fold of the journal into the file under way stops.
+    static void stopFoldsIfCreated();
     bool fullScanIsDue() const;
     QList<IndexRoot> scanRoots() const;
     void runScan(const QList<IndexRoot>& roots, bool partial, std::function<void()> done = {});
@@ -224,11 +227,15 @@ private:
     void zoneChanged();
 
     // Publication and holding.
-    void adopt(StorageSnapshot snapshot);
-    void publish(StorageSnapshot snapshot);
-    void hold(StorageSnapshot snapshot);
+    // `touched`: the folders whose records changed (none: unknown, as for a scan's result).
+    void adopt(StorageSnapshot snapshot, std::optional<QStringList> touched = std::nullopt);
+    void publish(StorageSnapshot snapshot, std::optional<QStringList> touched = std::nullopt);
+    void hold(StorageSnapshot snapshot, std::optional<QStringList> touched = std::nullopt);
     void releaseHeld();
-    void scheduleSave() { m_store->schedule(working(), m_revision); }
+    void scheduleSave(std::optional<QStringList> touched = std::nullopt)
+    {
+        m_store->schedule(working(), m_revision, std::move(touched));
+    }
     ScanContext eventContext() const;
     QTimer* singleShot(std::function<void()> fire);
 

@@ -367,6 +367,7 @@ void CollectionStore::requestDelete(const QUuid& id, std::function<void(bool)> d
         collectionText("It holds %1 files. Deleting it only forgets them \u2014 no file of yours is touched.")
             .arg(m_collections[i].paths.size());
     request.buttons = {collectionText("Delete"), collectionText("Cancel")};
+    request.destructive = true;
     QPointer<CollectionStore> self(this);
     m_prompter.ask(request, [self, id, done = std::move(done)](const PromptAnswer& answer) {
         const bool confirmed = self && answer.button == 0;

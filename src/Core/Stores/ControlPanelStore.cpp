@@ -202,6 +202,12 @@ void ControlPanelStore::setOpen(bool open)
     Q_EMIT isOpenChanged();
 }
 
+void ControlPanelStore::toggleOpen()
+{
+    setOpen(!m_isOpen);
+    AppSettings::shared().setShowInspectorByDefault(m_isOpen);
+}
+
 void ControlPanelStore::assignVisible(QList<Section> visible)
 {
     const bool changed = visible != m_visible;

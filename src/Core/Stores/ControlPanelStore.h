@@ -71,6 +71,9 @@ public:
 
     bool isOpen() const { return m_isOpen; }
     void setOpen(bool open);
+    // The person shows or hides the panel (the toolbar's toggle, the View menu): the choice is kept
+    // as the setting the next start opens from.
+    void toggleOpen();
     const QList<Section>& visible() const { return m_visible; }
     void setVisible(const QList<Section>& visible); // saves at once, even when equal
     QStringList visibleNames() const;

@@ -450,6 +450,7 @@ void ShelfStore::requestDelete(const QUuid& id)
     request.information = shelfText("It holds %1 files. Deleting it only forgets them \u2014 no file of yours is touched.")
                               .arg(shelf.paths.size());
     request.buttons = {shelfText("Delete"), shelfText("Cancel")};
+    request.destructive = true;
     QPointer<ShelfStore> self(this);
     m_prompter.ask(request, [self, id](const PromptAnswer& answer) {
         if (self && answer.button == 0)

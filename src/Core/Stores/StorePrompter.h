@@ -25,6 +25,7 @@ struct PromptRequest {
     bool hasTextField = false;   // the name prompt's single-line field
     QString initialText;
     QString placeholder;
+    bool destructive = false;    // the default button cannot be undone: it is drawn in red
 };
 
 struct PromptAnswer {
@@ -49,6 +50,7 @@ class PromptQueue : public QObject, public StorePrompter {
     Q_PROPERTY(bool hasTextField READ hasTextField NOTIFY requestChanged)
     Q_PROPERTY(QString initialText READ initialText NOTIFY requestChanged)
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY requestChanged)
+    Q_PROPERTY(bool destructive READ destructive NOTIFY requestChanged)
 
 public:
     static PromptQueue& shared();
@@ -63,6 +65,7 @@ public:
     bool hasTextField() const { return current().hasTextField; }
     QString initialText() const { return current().initialText; }
     QString placeholder() const { return current().placeholder; }
+    bool destructive() const { return current().destructive; }
 
     // The view's answer to the request on screen; the next queued request follows.
     Q_INVOKABLE void answer(int button, bool suppressed = false, const QString& text = {});

@@ -7,7 +7,6 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Platform/FileEvents.h"
 #include "Platform/Mailbox.h"
-#include "Platform/MediaFrames.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/NativePath.h"
 
@@ -162,8 +161,6 @@ ThumbnailCache::ThumbnailCache(Environment environment, QObject* parent)
         m_env.mayPersist = &ThumbnailStore::mayPersist;
     if (!m_env.isDataless)
         m_env.isDataless = &ThumbnailCache::isDataless;
-    if (!m_env.embeddedArtwork)
-        m_env.embeddedArtwork = [](const QString& path) { return !MediaFrames::attachedPicture(path).isNull(); };
 
     if (m_env.observeFileOperations) {
         const QString name = RuntimeEnvironment::applicationIdentifier() + QLatin1String(".fileOperationsChangedPaths");

@@ -60,8 +60,6 @@ struct ThumbnailEnvironment {
     std::function<double()> screenScale;               // pixels per point of the screen
     std::function<bool(const QString& path)> mayPersist;
     std::function<bool(const QString& path)> isDataless;
-    // Whether the media file at `path` carries a picture that decodes (any thread).
-    std::function<bool(const QString& path)> embeddedArtwork;
     double renderTimeout = 8.0;                        // seconds
     double failureLifetime = 300.0;                    // seconds of uptime
     bool watchFolders = true;                          // follow the shown folder with FileEvents
@@ -95,6 +93,7 @@ public:
     static constexpr int kIconLimit = 800;
     static constexpr int kMemoLimit = 4000;
     static constexpr double kBlankSpread = 12.0;
+    static constexpr double kArtworkSide = 74;             // points, the side a cover is judged at
 
     explicit ThumbnailCache(Environment environment = {}, QObject* parent = nullptr);
     ~ThumbnailCache() override;
@@ -168,6 +167,8 @@ public:
                             std::function<void()> done = {});
 
     // ---- content tests
+    // Whether the file's thumbnail renders (for audio: whether it carries cover art). The renderer
+    // decodes, so in the program untrusted media is only ever decoded in the helper process.
     void hasEmbeddedArtwork(const QString& path, QObject* context, Answer answer);
     void previewHasContent(const QString& path, double side, QObject* context, Answer answer);
     // Population standard deviation of BT.601 luma (transparent counts as white) on a grid of at most

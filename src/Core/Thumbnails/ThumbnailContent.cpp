@@ -25,31 +25,31 @@ void ThumbnailCache::hasEmbeddedArtwork(const QString& path, QObject* context, A
         deliverAnswer(context, std::move(answer), false);
         return;
     }
+    // The answer is whether the file's thumbnail renders: for audio that is its cover art. The
+    // renderer decodes it (in the helper process in the program), never this process, and the
+    // picture it makes is the one a cover shows later.
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    const auto probe = m_env.embeddedArtwork;
-    QThreadPool::globalInstance()->start([this, mailbox, path, guarded, guard, answer, probe] {
+    QThreadPool::globalInstance()->start([this, mailbox, path, guarded, guard, answer] {
         const QString memo = contentKey(path);
         const auto box = mailbox.lock();
         if (!box)
             return;
-        box->post([this, mailbox, path, memo, guarded, guard, answer, probe] {
+        box->post([this, path, memo, guarded, guard, answer] {
             if (guarded && !guard)
                 return;
             if (const auto it = m_artworkFlags.constFind(memo); it != m_artworkFlags.constEnd()) {
                 deliverAnswer(guard.data(), answer, *it);
                 return;
             }
-            QThreadPool::globalInstance()->start([this, mailbox, path, memo, guarded, guard, answer, probe] {
-                const bool found = probe(path);
-                if (const auto box = mailbox.lock())
-                    box->post([this, memo, found, guarded, guard, answer] {
-                        rememberFlag(m_artworkFlags, memo, found);
-                        if (!guarded || guard)
-                            deliverAnswer(guard.data(), answer, found);
-                    });
-            });
+            lookup(path, Key::make(memo, kArtworkSide), kArtworkSide,
+                   [this, memo, guarded, guard, answer](std::optional<Artwork> artwork) {
+                       const bool found = artwork.has_value() && !artwork->image.isNull();
+                       rememberFlag(m_artworkFlags, memo, found);
+                       if (!guarded || guard)
+                           deliverAnswer(guard.data(), answer, found);
+                   });
         });
     });
 }

@@ -3,11 +3,11 @@
 #include "Core/Index/VolumeReader.h"
 #include "Core/Trash/TrashNotifications.h"
 #include "Core/Trash/TrashReader.h"
+#include "Platform/Mailbox.h"
 #include "Platform/Paths.h"
 
-#include <QFutureWatcher>
+#include <QThreadPool>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace qm {
 
@@ -34,7 +34,15 @@ void TrashEmptying::resetShared()
     sharedSlot().reset();
 }
 
-TrashEmptying::TrashEmptying(QObject* parent) : QObject(parent), m_dataHome(Paths::dataHome()) {}
+TrashEmptying::TrashEmptying(QObject* parent)
+    : QObject(parent), m_dataHome(Paths::dataHome()), m_mailbox(std::make_shared<Mailbox>(this))
+{
+}
+
+TrashEmptying::~TrashEmptying()
+{
+    m_mailbox->close();
+}
 
 void TrashEmptying::setVolumesSource(VolumesSource source)
 {
@@ -54,10 +62,13 @@ QStringList TrashEmptying::pathsFor(const VolumeIdentity& volume) const
 void TrashEmptying::contentsNow(const VolumeIdentity& volume, std::function<void(TrashContents)> done)
 {
     const QStringList paths = pathsFor(volume);
-    auto* watcher = new QFutureWatcher<TrashMeasureResult>(this);
-    connect(watcher, &QFutureWatcher<TrashMeasureResult>::finished, this, [watcher, done] {
-        const TrashMeasureResult result = watcher->result();
-        watcher->deleteLater();
+    const auto measure = [paths] {
+        return TrashReader::measureAll(paths, [](const QString& path) {
+            return TrashReader::measure(path, TrashLimits{20.0, 200000}, [] { return QDateTime::currentDateTimeUtc(); });
+        });
+    };
+    Mailbox::runThenPost<TrashMeasureResult>(*QThreadPool::globalInstance(), m_mailbox, measure,
+                                             [done](TrashMeasureResult result) {
         TrashContents contents;
         if (const auto* m = std::get_if<TrashMeasurement>(&result)) {
             contents.items = m->stat.count;
@@ -67,11 +78,6 @@ void TrashEmptying::contentsNow(const VolumeIdentity& volume, std::function<void
         if (done)
             done(contents);
     });
-    watcher->setFuture(QtConcurrent::run([paths] {
-        return TrashReader::measureAll(paths, [](const QString& path) {
-            return TrashReader::measure(path, TrashLimits{20.0, 200000}, [] { return QDateTime::currentDateTimeUtc(); });
-        });
-    }));
 }
 
 void TrashEmptying::empty(const VolumeIdentity& volume)
@@ -92,17 +98,15 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
     if (m_volumes)
         volumes = m_volumes();
     const QString dataHome = m_dataHome;
-    auto* watcher = new QFutureWatcher<TrashEmptyResult>(this);
-    connect(watcher, &QFutureWatcher<TrashEmptyResult>::finished, this, [this, watcher, paths] {
-        m_last = watcher->result();
-        watcher->deleteLater();
+    const auto finished = [this, paths](TrashEmptyResult result) {
+        m_last = std::move(result);
         m_isEmptying = false;
         Q_EMIT lastChanged();
         Q_EMIT isEmptyingChanged();
         for (const QString& path : paths)
             TrashNotifications::postEmptied(path);
-    });
-    watcher->setFuture(QtConcurrent::run([paths, volumes, dataHome] {
+    };
+    Mailbox::runThenPost<TrashEmptyResult>(*QThreadPool::globalInstance(), m_mailbox, [paths, volumes, dataHome] {
         QList<VolumeIdentity> known;
         if (volumes) {
             known = *volumes;
@@ -121,7 +125,7 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
             all.denied = all.denied || one.denied;
         }
         return all;
-    }));
+    }, finished);
 }
 
 } // namespace qm

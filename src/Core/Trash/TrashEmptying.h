@@ -24,6 +24,7 @@ public:
     static void resetShared();   // tests
 
     explicit TrashEmptying(QObject* parent = nullptr);
+    ~TrashEmptying() override;
 
     // The volumes whose Trash folders may be emptied (besides the home Trash), read on the main
     // thread. Unset, the mounted external volumes are read when an emptying starts.
@@ -49,6 +50,7 @@ private:
 
     VolumesSource m_volumes;
     QString m_dataHome;
+    std::shared_ptr<class Mailbox> m_mailbox;   // the measuring and emptying tasks' results
     bool m_isEmptying = false;
     std::optional<TrashEmptyResult> m_last;
 };

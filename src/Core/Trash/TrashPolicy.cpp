@@ -1,4 +1,6 @@
 #include "Core/Trash/TrashPolicy.h"
+
+#include "Platform/Mailbox.h"
 #include "Platform/NativePath.h"
 
 #include "Core/Settings/AppSettings.h"
@@ -9,9 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
+#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,16 +86,16 @@ void TrashPolicy::runPass(std::function<void(const TrashEmptyResult&)> done)
     }
     const QString path = Trash::homeTrash();
     const QDateTime now = QDateTime::currentDateTime();
-    auto* watcher = new QFutureWatcher<TrashEmptyResult>(QCoreApplication::instance());
-    QObject::connect(watcher, &QFutureWatcher<TrashEmptyResult>::finished, watcher, [watcher, path, done] {
-        const TrashEmptyResult result = watcher->result();
-        watcher->deleteLater();
-        if (result.removed > 0)
-            TrashNotifications::postEmptied(path);
-        if (done)
-            done(result);
-    });
-    watcher->setFuture(QtConcurrent::run([days, path, now] { return emptyOlderThan(days, path, now); }));
+    // The result lands on the application's thread; the pass belongs to no object that could go.
+    auto mailbox = std::make_shared<Mailbox>(QCoreApplication::instance());
+    Mailbox::runThenPost<TrashEmptyResult>(
+        *QThreadPool::globalInstance(), mailbox, [days, path, now] { return emptyOlderThan(days, path, now); },
+        [path, done, mailbox](TrashEmptyResult result) {
+            if (result.removed > 0)
+                TrashNotifications::postEmptied(path);
+            if (done)
+                done(result);
+        });
 }
 
 TrashEmptyResult TrashPolicy::emptyOlderThan(int days, const QString& trashAt, const QDateTime& now)

@@ -2,13 +2,13 @@
 #include "Platform/NativePath.h"
 
 #include "Core/Index/IndexScope.h"
+#include "Platform/Mailbox.h"
 #include "Platform/Trash.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFutureWatcher>
+#include <QThreadPool>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
 
@@ -64,7 +64,8 @@ void TrashReader::resetShared()
 }
 
 TrashReader::TrashReader(Measurer measure, Clock now, uint uid, QObject* parent)
-    : QObject(parent), m_measure(std::move(measure)), m_now(std::move(now)), m_uid(uid)
+    : QObject(parent), m_measure(std::move(measure)), m_now(std::move(now)), m_uid(uid),
+      m_mailbox(std::make_shared<Mailbox>(this))
 {
     if (!m_now)
         m_now = systemNow;
@@ -72,7 +73,10 @@ TrashReader::TrashReader(Measurer measure, Clock now, uint uid, QObject* parent)
         m_measure = [](const QString& path) { return TrashReader::measure(path, TrashLimits{}, systemNow); };
 }
 
-TrashReader::~TrashReader() = default;
+TrashReader::~TrashReader()
+{
+    m_mailbox->close();
+}
 
 uint TrashReader::defaultUid()
 {
@@ -218,15 +222,12 @@ void TrashReader::step(const std::shared_ptr<Pass>& pass)
         m_gone.remove(key);
         const qint64 startEpoch = current;
 
-        auto* watcher = new QFutureWatcher<TrashMeasureResult>(this);
-        connect(watcher, &QFutureWatcher<TrashMeasureResult>::finished, this,
-                [this, watcher, pass, key, path, startEpoch] {
-                    const TrashMeasureResult result = watcher->result();
-                    watcher->deleteLater();
-                    finishWalk(pass, key, path, startEpoch, result);
-                });
         const Measurer measurer = m_measure;
-        watcher->setFuture(QtConcurrent::run([measurer, paths] { return measureAll(paths, measurer); }));
+        Mailbox::runThenPost<TrashMeasureResult>(
+            *QThreadPool::globalInstance(), m_mailbox, [measurer, paths] { return measureAll(paths, measurer); },
+            [this, pass, key, path, startEpoch](TrashMeasureResult result) {
+                finishWalk(pass, key, path, startEpoch, result);
+            });
         return;
     }
     if (pass->done)

@@ -112,6 +112,7 @@ private:
     QHash<QString, qint64> m_epochs;
     QSet<QString> m_inFlight;
     QSet<QString> m_gone;
+    std::shared_ptr<class Mailbox> m_mailbox;   // the walks' results
 };
 
 } // namespace qm

@@ -4,7 +4,8 @@ import Quillmoor
 // A soft, slowly drifting light that fills its frame: five glows in colours of `ramp` wander, grow,
 // shrink and brighten on their own, the group breathes, and the light fades out over the last 35 %
 // of its height. It fades in the first time it has a size. AmbienceModel decides every target and
-// AmbienceCanvas draws it; with motion off the glows stay where they were first placed.
+// AmbienceCanvas draws it; with motion off, or `wanders` off, the glows stay where they were first
+// placed; while the window cannot be seen nothing moves.
 Item {
     id: light
     objectName: "ambienceLayer"
@@ -13,6 +14,8 @@ Item {
     property var custom: undefined
     property var ramp: []
     property bool animates: Theme.animate
+    // Off: the glows stay where they were placed (the light is drawn again only when it changes).
+    property bool wanders: true
     readonly property alias model: ambience
     // Off: the host calls advance() at its own frames while `moving`.
     property alias ownFrames: canvas.ownFrames
@@ -29,8 +32,13 @@ Item {
         custom: light.custom
         ramp: light.ramp
         animates: light.animates
-        windowVisible: light.Window.window !== null && light.Window.window.visibility !== Window.Hidden
-                       && light.Window.window.visibility !== Window.Minimized
+        wanders: light.wanders
+        windowVisible: exposure.exposed
+    }
+    // Hidden, minimised or covered: nothing moves.
+    WindowExposure {
+        id: exposure
+        window: light.Window.window
     }
     onWidthChanged: ambience.layout(width, height)
     onHeightChanged: ambience.layout(width, height)

@@ -158,6 +158,15 @@ void AmbienceModel::setWindowVisible(bool visible)
     updateRunning();
 }
 
+void AmbienceModel::setWanders(bool on)
+{
+    if (on == m_wanders)
+        return;
+    m_wanders = on;
+    Q_EMIT inputsChanged();
+    updateRunning();
+}
+
 AmbienceModel::Look AmbienceModel::lookAt(const Glow& glow, double t) const
 {
     const double f = progress(glow.look, t);
@@ -317,7 +326,7 @@ void AmbienceModel::revealIfNeeded()
 
 void AmbienceModel::updateRunning()
 {
-    const bool run = m_windowVisible && m_strength > 0 && m_animates && !m_ramp.isEmpty() && m_seededWidth > 0;
+    const bool run = m_wanders && m_windowVisible && m_strength > 0 && m_animates && !m_ramp.isEmpty() && m_seededWidth > 0;
     if (run == m_timer.isActive())
         return;
     if (run && m_brightenTimer.isActive())

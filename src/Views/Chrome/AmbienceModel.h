@@ -15,8 +15,9 @@ namespace qm {
 // and brighten on their own 5-16 s legs, a breathing of the whole group every 8-24 s, a reveal the
 // first time the light has a size, and fades when its strength changes. This decides every target
 // and how long the view takes to reach it; AmbienceCanvas draws it. A 0.5 s timer notices legs
-// that ended; it runs only while the window shows, the strength is above 0, motion is allowed and
-// the ramp has a colour. An empty ramp shows nothing (no colour is ever picked from it) until a
+// that ended; it runs only while the glows may wander (`wanders`), the window shows, the strength
+// is above 0, motion is allowed and the ramp has a colour. Without wandering the glows stay where
+// they were placed and only the reveal, fades and new colours move (each for a second or so). An empty ramp shows nothing (no colour is ever picked from it) until a
 // ramp with colours arrives. Each change is a leg from the value shown now to a target over a time,
 // which the view reads eased at its own frames. Clock (seconds, monotonic) and random source
 // (uniform 0...1) are injected. Main thread only.
@@ -29,6 +30,7 @@ class AmbienceModel : public QObject {
     Q_PROPERTY(QVariantList ramp READ ramp WRITE setRamp NOTIFY inputsChanged)
     Q_PROPERTY(bool animates READ animates WRITE setAnimates NOTIFY inputsChanged)
     Q_PROPERTY(bool windowVisible READ windowVisible WRITE setWindowVisible NOTIFY inputsChanged)
+    Q_PROPERTY(bool wanders READ wanders WRITE setWanders NOTIFY inputsChanged)
 
     Q_PROPERTY(bool shown READ shown NOTIFY glowsChanged)
     // The strength the light fades to (the reveal, a dimming or a brightening).
@@ -73,6 +75,8 @@ public:
     void setAnimates(bool on);
     bool windowVisible() const { return m_windowVisible; }
     void setWindowVisible(bool visible);
+    bool wanders() const { return m_wanders; }
+    void setWanders(bool on);
 
     bool shown() const { return !m_ramp.isEmpty(); }
     const std::array<Glow, 5>& glows() const { return m_glows; }
@@ -120,6 +124,7 @@ private:
     double m_strength = 0;
     bool m_animates = true;
     bool m_windowVisible = true;
+    bool m_wanders = true;
     double m_seededWidth = 0;
     double m_moodLegEnds = 0;
     Leg<double> m_mood{1, 1, 0, 0};

@@ -28,6 +28,9 @@ Item {
     function endEdit() {
         editing = false
         pathError.text = ""
+        // The field gives the keys up; the folder's rows take them from the toolbar.
+        if (pathField.activeFocus)
+            toolbar.forceActiveFocus()
     }
 
     Connections {
@@ -38,6 +41,12 @@ Item {
         sequence: "Ctrl+L"
         context: Qt.WindowShortcut
         onActivated: toolbar.beginEdit()
+    }
+    // Ctrl+F puts the keyboard in the search field.
+    Shortcut {
+        sequence: StandardKey.Find
+        context: Qt.WindowShortcut
+        onActivated: search.focusField()
     }
 
     Row {
@@ -269,6 +278,7 @@ Item {
             onTextChanged: if (text !== toolbar.model.query) toolbar.model.query = text
             onSubmitted: toolbar.model.submitSearch()
             onCleared: toolbar.model.clearSearch()
+            onEscaped: toolbar.forceActiveFocus()   // the folder's rows take the keys from it
             WindowContext.tourAnchor: "search"
         }
         // The drawn list / grid switch (the glass picker does not exist here).

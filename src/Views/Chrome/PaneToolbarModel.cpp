@@ -162,8 +162,7 @@ void PaneToolbarModel::toggleCommandCenter()
 
 void PaneToolbarModel::togglePanel()
 {
-    ControlPanelStore& panel = ControlPanelStore::shared();
-    panel.setOpen(!panel.isOpen());
+    ControlPanelStore::shared().toggleOpen();
 }
 
 QString PaneToolbarModel::openTypedPath(const QString& text)

@@ -30,6 +30,9 @@ Item {
     AmbienceLayer {
         id: light
         ownFrames: false
+        // The light stands still: it is drawn when it changes (reveal, fades, new colours), never
+        // ten times a second for ever. The ticker's drift is the bar's one lasting motion.
+        wanders: false
         anchors.fill: parent
         strength: light.model.strengthFor(Theme.ambientOffset)
         accent: Theme.accentName

@@ -2,17 +2,26 @@ import QtQuick
 import Quillmoor
 
 // The faint strip of storage facts across the top bar: one segment (every fact once) repeated side
-// by side, drifting right to left at 20 px a second without a seam, faded in over its first 76 px
-// and out over its last tenth. It takes no clicks. With motion off it stands at rest; with no facts
-// it shows nothing. The facts, their styling and when a new list may show come from TickerModel;
-// TickerStrip draws them.
+// by side, faded in over its first 76 px and out over its last tenth. Each new list of facts drifts
+// by once, right to left at 20 px a second, one whole segment, and comes to rest where it started
+// (no seam): with nothing new the strip stands still and the window draws nothing for it. It takes
+// no clicks. With motion off it stands at rest; with no facts it shows nothing. The facts, their
+// styling and when a new list may show come from TickerModel; TickerStrip draws them.
 Item {
     id: ticker
     objectName: "topBarTicker"
     property TickerModel model: TickerModel {}
     property bool animates: Theme.animate
     property bool ownFrames: true
-    function step() { phase = (phase + 2 / segmentWidth) % 1 }
+    function step() {
+        const next = phase + 2 / segmentWidth
+        if (next >= 1) {
+            phase = 0
+            passing = false
+        } else {
+            phase = next
+        }
+    }
     readonly property alias segmentWidth: strip.segmentWidth
 
     enabled: false
@@ -25,12 +34,22 @@ Item {
 
     // The drift: two pixels every 100 ms (20 px a second), so the window redraws ten times a second
     // for it and not at every frame (a software renderer redraws the whole window each time). With
-    // `ownFrames` off a host calls step() at its own frames while `drifting`. `phase` is the fraction of a segment travelled; a new segment
-    // width keeps it, so the strip goes on instead of jumping. Stopped, the strip rests at its start.
+    // `ownFrames` off a host calls step() at its own frames while `drifting`. `phase` is the fraction
+    // of a segment travelled; a new segment width keeps it, so the strip goes on instead of jumping.
+    // A pass ends after one segment; stopped, the strip rests at its start.
     property real phase: 0
-    readonly property bool drifting: animates && segmentWidth > 0 && width > 0 && visible
-                                     && Window.window !== null && Window.window.visibility !== Window.Hidden
-                                     && Window.window.visibility !== Window.Minimized
+    property bool passing: false
+    Connections {
+        target: ticker.model
+        function onRunsChanged() { ticker.passing = true }
+    }
+    Component.onCompleted: passing = model.hasFacts
+    readonly property bool drifting: animates && passing && segmentWidth > 0 && width > 0 && visible && exposure.exposed
+    // Hidden, minimised or covered: the strip stands still.
+    WindowExposure {
+        id: exposure
+        window: ticker.Window.window
+    }
     onDriftingChanged: phase = 0
     Timer {
         interval: 100

@@ -13,7 +13,9 @@ Rectangle {
     readonly property color dimmedText: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
                                                                 : Theme.textTertiary
 
-    width: 470
+    objectName: "collectionEditor"
+    // The host sizes the sheet from these (a popup gives its content its own size).
+    implicitWidth: 470
     implicitHeight: column.implicitHeight
     color: Theme.panel
     focus: true

@@ -17,6 +17,7 @@ Item {
                                                            : Theme.textTertiary
     signal submitted()
     signal cleared()
+    signal escaped()   // Escape in the field: the caller takes the keys back
 
     function focusField() { input.forceActiveFocus() }
 
@@ -89,6 +90,7 @@ Item {
             activeFocusOnTab: true
             Accessible.name: field.placeholder
             onAccepted: field.submitted()
+            Keys.onEscapePressed: field.escaped()
 
             Text {
                 anchors.fill: parent

@@ -11,6 +11,19 @@
 
 namespace qm {
 
+namespace {
+DragStarter::Runner& runnerSlot()
+{
+    static DragStarter::Runner runner;
+    return runner;
+}
+} // namespace
+
+void DragStarter::setRunner(Runner runner)
+{
+    runnerSlot() = std::move(runner);
+}
+
 QVariantList DragStarter::accentColors() const
 {
     QVariantList list;
@@ -62,6 +75,8 @@ int DragStarter::start(QQuickItem* source, const QStringList& paths, const QStri
         drag->setPixmap(QPixmap::fromImage(picture));
         drag->setHotSpot(DragBadge::hotSpot());
     }
+    if (const Runner& runner = runnerSlot())
+        return int(runner(*drag));
     return int(drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction));
 }
 

@@ -8,6 +8,10 @@
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
+class QDrag;
+
 namespace qm {
 
 // A drag source's size and where the pointer last was over it (its own coordinates, origin top-left);
@@ -53,6 +57,11 @@ public:
 
     // Runs the drag from `source`; returns the drop action taken (Qt::DropAction), 0 when none.
     Q_INVOKABLE int start(QQuickItem* source, const QStringList& paths, const QString& grabbed);
+
+    // What runs a prepared drag (its data and picture set) and answers the drop action; by default
+    // the platform's QDrag::exec. Tests put a runner here that looks at the drag instead.
+    using Runner = std::function<Qt::DropAction(QDrag&)>;
+    static void setRunner(Runner runner);
 
 private:
     DragBadge::Colours colours() const;

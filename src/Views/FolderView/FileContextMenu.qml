@@ -2,26 +2,54 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quillmoor
 
-// The row context menu of one listed item. Rows and cells call open(path) on a secondary click
-// (and the row's "More" button); the entries are built from the browser's state at that moment.
-Menu {
-    id: menu
+// The row menu of one listed item, the one menu that rows and cells open: on a right click
+// (openFor, at the pointer), from the row's "More" button and the Menu key (openAt, under an item).
+// The entries come from the file actions as they are at that moment; an entry that cannot run shows
+// disabled with its reason beneath. Drawn on the theme's floating surface.
+FileMenuPanel {
+    id: fileMenu
 
     property string path
     property var entries: []
     readonly property FileContextMenuModel model: FileContextMenuModel {}
+    // The menus made for the current entries, destroyed before the next build.
+    property var made: []
 
     function openFor(itemPath) {
-        path = itemPath
-        entries = model.entries(itemPath)
-        rebuild()
+        if (!prepare(itemPath))
+            return
         popup()
     }
 
+    function openAt(itemPath, anchor, x, y) {
+        if (!prepare(itemPath))
+            return
+        popup(anchor, x, y)
+    }
+
+    function prepare(itemPath) {
+        if (opened)
+            close()
+        path = itemPath
+        entries = model.entries(itemPath)
+        rebuild()
+        return entries.length > 0
+    }
+
+    function choose(key) {
+        const chosen = path
+        close()
+        model.choose(chosen, key)
+    }
+
     function rebuild() {
-        while (menu.count > 0)
-            menu.takeItem(0).destroy()
-        fill(menu, entries)
+        // removeItem() destroys the item (a submenu's own item too); the submenus are ours.
+        while (fileMenu.count > 0)
+            fileMenu.removeItem(fileMenu.itemAt(0))
+        for (let i = 0; i < made.length; ++i)
+            made[i].destroy()
+        made = []
+        fill(fileMenu, entries)
     }
 
     function fill(target, list) {
@@ -30,26 +58,29 @@ Menu {
             if (e.divider) {
                 target.addItem(separatorComponent.createObject(target.contentItem))
             } else if (e.submenu) {
-                const sub = submenuComponent.createObject(menu, { title: e.label })
+                const sub = submenuComponent.createObject(fileMenu, { title: e.label, enabled: e.enabled })
+                made.push(sub)
                 fill(sub, e.children)
                 target.addMenu(sub)
             } else {
-                target.addItem(entryComponent.createObject(target.contentItem, { text: e.label, key: e.key,
-                                                                       enabled: e.enabled, destructive: e.destructive }))
+                target.addItem(entryComponent.createObject(target.contentItem, { text: e.label, key: e.key, reason: e.reason,
+                                                                   enabled: e.enabled, destructive: e.destructive }))
             }
         }
     }
 
     Component {
         id: entryComponent
-        MenuItem {
-            property string key
-            property bool destructive: false
-            palette.windowText: destructive ? Theme.destructiveTint : Theme.textPrimary
-            Accessible.name: text
-            onTriggered: menu.model.choose(menu.path, key)
+        FileMenuEntry { onTriggered: fileMenu.choose(key) }
+    }
+    Component {
+        id: separatorComponent
+        MenuSeparator {
+            contentItem: Rectangle { implicitWidth: 200; implicitHeight: 1; color: Theme.edgeSubtle }
         }
     }
-    Component { id: separatorComponent; MenuSeparator {} }
-    Component { id: submenuComponent; Menu {} }
+    Component {
+        id: submenuComponent
+        FileMenuPanel {}
+    }
 }

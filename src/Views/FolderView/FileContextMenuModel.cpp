@@ -1,8 +1,8 @@
 #include "FileContextMenuModel.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FileContextMenu.h"
-#include "Core/FolderView/FolderViewServices.h"
 
 namespace qm {
 
@@ -26,6 +26,7 @@ QVariantList toVariant(const QList<MenuEntry>& entries)
             {QStringLiteral("key"), e.key},
             {QStringLiteral("label"), e.label},
             {QStringLiteral("enabled"), e.enabled},
+            {QStringLiteral("reason"), e.reason},
             {QStringLiteral("destructive"), e.destructive},
             {QStringLiteral("divider"), e.isDivider()},
             {QStringLiteral("submenu"), e.submenu},
@@ -36,28 +37,25 @@ QVariantList toVariant(const QList<MenuEntry>& entries)
 
 } // namespace
 
-FileContextMenuModel::FileContextMenuModel(QObject* parent)
-    : FileContextMenuModel(Browser::shared(), FolderViewServices::shared(), parent)
-{
-}
+FileContextMenuModel::FileContextMenuModel(QObject* parent) : FileContextMenuModel(FileActions::shared(), parent) {}
 
-FileContextMenuModel::FileContextMenuModel(Browser& browser, FolderViewServices& services, QObject* parent)
-    : QObject(parent), m_browser(browser), m_services(services)
+FileContextMenuModel::FileContextMenuModel(FileActions& actions, QObject* parent)
+    : QObject(parent), m_actions(actions)
 {
 }
 
 QVariantList FileContextMenuModel::entries(const QString& path) const
 {
-    const auto item = itemAt(m_browser, path);
+    const auto item = itemAt(m_actions.browser(), path);
     if (!item)
         return {};
-    return toVariant(FileContextMenu(m_browser, m_services).entries(*item));
+    return toVariant(FileContextMenu(m_actions).entries(*item));
 }
 
 void FileContextMenuModel::choose(const QString& path, const QString& key)
 {
-    if (const auto item = itemAt(m_browser, path))
-        FileContextMenu(m_browser, m_services).choose(*item, key);
+    if (const auto item = itemAt(m_actions.browser(), path))
+        FileContextMenu(m_actions).choose(*item, key);
 }
 
 } // namespace qm

@@ -14,9 +14,11 @@ Item {
     required property var pane       // MainPaneModel
     required property var columns    // RowColumns
     property var contextMenu: null
+    property var dragStarter: null   // DragStarter: the drag with its badge (count and first name)
     readonly property var m: pane.metrics
 
     height: m.rowHeight
+    z: renaming ? 5 : 0   // the rename message lies over the rows below
     readonly property bool hovered: area.containsMouse && !WindowContext.interactionLocked
     readonly property bool renaming: pane.renamingPath.length > 0 && pane.renamingPath === model.path
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
@@ -57,14 +59,15 @@ Item {
             if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8)
                 return
             dragging = true
-            row.Drag.mimeData = row.pane.beginDrag(row.index)
-            row.Drag.active = true
+            // The platform runs the drag until the drop; the picture is the drag badge.
+            row.pane.beginDrag(row.index)
+            if (row.dragStarter)
+                row.dragStarter.start(row, row.pane.dragPaths(), row.model.path)
+            row.pane.endDrag()
+            row.pane.release()
         }
         onReleased: {
-            if (dragging) {
-                row.Drag.active = false
-                dragging = false
-            }
+            dragging = false
             row.pane.release()
         }
         onCanceled: row.pane.pressElsewhere()
@@ -80,10 +83,6 @@ Item {
         lastPressAt = now
         return clicks
     }
-
-    Drag.dragType: Drag.Automatic
-    Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
-    Drag.onDragFinished: row.pane.endDrag()
 
     DropArea {
         id: dropArea
@@ -209,7 +208,34 @@ Item {
                 Keys.onReturnPressed: row.pane.rename(row.index, text)
                 Keys.onEnterPressed: row.pane.rename(row.index, text)
                 Keys.onEscapePressed: row.pane.renamingPath = ""
+                onTextChanged: if (row.renaming) row.pane.clearRenameError()
                 onActiveFocusChanged: if (!activeFocus && row.renaming) row.pane.renamingPath = ""
+
+                // Why the typed name cannot be taken, under the field, which stays open.
+                Rectangle {
+                    objectName: "renameError"
+                    visible: row.renaming && row.pane.renameError.length > 0
+                    y: parent.height + 3
+                    width: Math.min(Math.max(parent.width, 160), errorText.implicitWidth + 16)
+                    height: errorText.implicitHeight + 8
+                    radius: 5
+                    color: Theme.floating
+                    border.width: 1
+                    border.color: Theme.destructiveTint
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: errorText.text
+                    Text {
+                        id: errorText
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 16
+                        text: row.pane.renameError
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 11
+                        color: Theme.textPrimary
+                    }
+                }
             }
             Row {
                 spacing: 5
@@ -285,13 +311,16 @@ Item {
     }
 
     AbstractButton {
+        id: moreButton
+        objectName: "rowMoreButton"
         x: row.columns.menu.x + (row.columns.menu.width - width) / 2
         anchors.verticalCenter: parent.verticalCenter
         width: 22; height: 22
-        visible: row.hovered
+        // The button takes the hover from the row's area as the pointer reaches it: it stays shown.
+        visible: row.hovered || hovered || pressed
         Accessible.name: qsTr("More")
         contentItem: Symbol { name: "ellipsis"; size: 11.5; weight: Font.DemiBold; color: Theme.textSecond }
         background: Item {}
-        onClicked: if (row.contextMenu) row.contextMenu.openFor(row.model.path)
+        onClicked: if (row.contextMenu) row.contextMenu.openAt(row.model.path, moreButton, 0, moreButton.height)
     }
 }

@@ -5,14 +5,17 @@ import Quillmoor
 // One cell of the icon grid: a 150-point thumbnail (with a play button over audio and video under
 // the pointer), the name with the favourite heart, and type, size and tempo, over a rounded band
 // showing hover, selection and a drop aimed at a folder. Clicks, drags and drops as a list row.
-// The cell is the grid's delegate itself, so that the grid can reuse it while scrolling (a wrapper
-// handing `model` on to a child keeps every cell from being reused).
+// A row of the grid holds its cells and is reused while scrolling, so a cell is handed one item
+// after another: `index` is its place in the row, `row` the item's place in the folder, and a new
+// item forgets the clicks and drag of the one before.
 Item {
     id: cell
     required property int index
     required property var model
+    property int row: index
     required property var pane
     property var contextMenu: null
+    property var dragStarter: null   // DragStarter: the drag with its badge (count and first name)
 
     readonly property bool hovered: area.containsMouse && !WindowContext.interactionLocked
     readonly property bool selected: model.selected || model.focused
@@ -23,9 +26,11 @@ Item {
     Accessible.name: model.title
     Accessible.selected: model.selected
 
-    Drag.dragType: Drag.Automatic
-    Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
-    Drag.onDragFinished: cell.pane.endDrag()
+    readonly property string shownPath: model.path
+    onShownPathChanged: {
+        area.clicks = 0
+        area.lastPressAt = 0
+    }
 
     Item {
         id: card
@@ -33,8 +38,8 @@ Item {
         width: Math.min(210, cell.width - 14)
         height: cell.height - 16
         // The band: drop target, selection, hover, rest (first that applies). The resting and hovered
-        // band is a plain rectangle, drawn by the scene graph: a grid makes every cell afresh while
-        // scrolling, and a painted shape per cell cost more than the rest of the cell together.
+        // band is a plain rectangle, drawn by the scene graph: a painted shape per cell cost more than
+        // the rest of the cell together.
         Loader {
             anchors.fill: parent
             active: cell.dropTargeted || cell.selected
@@ -77,7 +82,7 @@ Item {
                 clicks = (now - lastPressAt) <= Qt.styleHints.mouseDoubleClickInterval ? clicks + 1 : 1
                 lastPressAt = now
                 const p = mapToItem(null, mouse.x, mouse.y)
-                cell.pane.press(cell.index, p.x, p.y, clicks, mouse.modifiers, false)
+                cell.pane.press(cell.row, p.x, p.y, clicks, mouse.modifiers, false)
             }
             onPositionChanged: (mouse) => {
                 if (!(mouse.buttons & Qt.LeftButton) || dragging)
@@ -85,14 +90,15 @@ Item {
                 if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8)
                     return
                 dragging = true
-                cell.Drag.mimeData = cell.pane.beginDrag(cell.index)
-                cell.Drag.active = true
+                // The platform runs the drag until the drop; the picture is the drag badge.
+                cell.pane.beginDrag(cell.row)
+                if (cell.dragStarter)
+                    cell.dragStarter.start(cell, cell.pane.dragPaths(), cell.model.path)
+                cell.pane.endDrag()
+                cell.pane.release()
             }
             onReleased: {
-                if (dragging) {
-                    cell.Drag.active = false
-                    dragging = false
-                }
+                dragging = false
                 cell.pane.release()
             }
             onCanceled: cell.pane.pressElsewhere()
@@ -105,7 +111,7 @@ Item {
             onEntered: (drag) => { drag.accepted = drag.hasUrls && cell.model.isDirectory }
             onDropped: (drop) => {
                 const copy = drop.proposedAction === Qt.CopyAction
-                if (cell.pane.drop(drop.urls, cell.index, copy))
+                if (cell.pane.drop(drop.urls, cell.row, copy))
                     drop.accept(copy ? Qt.CopyAction : Qt.MoveAction)
             }
         }
@@ -150,7 +156,7 @@ Item {
                     onClicked: {
                         const p = mapToItem(null, width / 2, height / 2)
                         FileClick.claimClick(p.x, p.y)
-                        cell.pane.activate(cell.index)
+                        cell.pane.activate(cell.row)
                     }
                 }
             }

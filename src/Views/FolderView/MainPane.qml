@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Window
 import Quillmoor
 
 // The folder view of the main window: a strip with back, forward, enclosing folder, the folder's
@@ -25,6 +27,15 @@ Item {
     }
 
     FileContextMenu { id: fileMenu }
+    // Drags out of the rows and cells carry the drag badge as their picture.
+    DragStarter {
+        id: paneDragStarter
+        floatingColor: Theme.floating
+        textColor: Theme.textPrimary
+        edgeColor: Theme.firmEdgeStrong
+        accentColors: Theme.accentFill
+        onAccentColor: Theme.onAccent
+    }
     ActionRowModel { id: paneActions }
 
     // Drops on the pane's own space go into the shown folder.
@@ -44,14 +55,12 @@ Item {
         anchors.fill: parent
         PaneToolbar { id: toolbar; width: parent.width }
         Rectangle { width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
-        // What the pane shows and what can be done with it, above the rows or cells.
-        FolderHeader { id: folderHeader; width: parent.width; actions: paneActions }
-        KindFilterRow { id: kindFilters; width: parent.width; model: paneActions }
 
+        // The rows or cells, under the folder header, which scrolls with them (the views' header).
         Item {
             id: content
             width: parent.width
-            height: parent.height - toolbar.height - 1 - folderHeader.height - kindFilters.height
+            height: parent.height - toolbar.height - 1
             clip: true
 
             Loader {
@@ -66,8 +75,12 @@ Item {
                 active: !paneRoot.listMode
                 sourceComponent: gridComponent
             }
+            // The state of the folder in place of rows, under the header.
             Loader {
+                id: stateLoader
                 anchors.fill: parent
+                anchors.topMargin: paneRoot.activeView && paneRoot.activeView.headerItem
+                                   ? paneRoot.activeView.headerItem.height : 0
                 active: !paneRoot.showsRows
                 sourceComponent: paneRoot.paneModel.stateKind === "loading" ? loadingComponent : stateComponent
             }
@@ -83,11 +96,86 @@ Item {
         borderColor: paneDrop.containsDrag ? Theme.withAlpha(Theme.accentInk, 0.65) : Theme.firmEdgeStrong
     }
 
+    // The rows hold the keyboard whenever the pane shows a folder and no field, sheet or question
+    // holds it. When the place changes (a sidebar click, a typed path, Back) or the rows come, they
+    // take it from anything but a text field or a layer over the window (a sheet, a question, a
+    // popup, the first-run layer: items with `keyboardLayer`). When the focus falls back to the
+    // window (a field, a sheet, a question or the first-run layer closed) or to a button inside the
+    // pane, they take it back; a control elsewhere (a sidebar button) keeps it until the place changes.
+    function claimKeyboard(placeChanged) {
+        const w = paneRoot.Window.window
+        const target = paneRoot.showsRows ? paneRoot.activeView : stateLoader.item
+        if (!w || !target || !paneRoot.visible || !paneRoot.enabled)
+            return
+        const focused = w.activeFocusItem
+        if (focused === target || !paneRoot.mayTakeFrom(focused, w, placeChanged))
+            return
+        target.forceActiveFocus()
+    }
+    function mayTakeFrom(focused, w, placeChanged) {
+        if (!focused || focused === w.contentItem)
+            return true
+        if (focused instanceof TextInput || focused instanceof TextEdit)
+            return false
+        for (let p = focused; p; p = p.parent) {
+            if (p.keyboardLayer === true || p === T.Overlay.overlay)
+                return false
+            if (p === paneRoot)
+                return true
+        }
+        if (placeChanged)
+            return true
+        for (let p = paneRoot.parent; p; p = p.parent) {
+            if (p === focused)
+                return true   // a scope that holds the pane: nobody in particular has the keys
+        }
+        return false
+    }
+    function claimForPlace() { claimKeyboard(true) }
+    function claimBack() { claimKeyboard(false) }
+    Connections {
+        target: paneRoot.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(paneRoot.claimBack) }
+    }
+    Connections {
+        target: paneRoot.paneModel
+        function onLocationChanged() { Qt.callLater(paneRoot.claimForPlace) }
+    }
+    onActiveViewChanged: {
+        Qt.callLater(paneRoot.claimForPlace)
+        Qt.callLater(paneRoot.reportBand)
+    }
+    onShowsRowsChanged: {
+        Qt.callLater(paneRoot.claimForPlace)
+        Qt.callLater(paneRoot.reportBand)
+    }
+    onEnabledChanged: Qt.callLater(paneRoot.claimBack)
+    onVisibleChanged: Qt.callLater(paneRoot.claimBack)
+    Component.onCompleted: Qt.callLater(paneRoot.claimForPlace)
+
+    // One page of Page Up / Page Down: the rows or cells the view shows, less one row for context.
+    Binding {
+        target: paneRoot.paneModel
+        property: "pageRows"
+        value: {
+            const view = paneRoot.activeView
+            if (!view)
+                return 1
+            if (paneRoot.listMode)
+                return Math.max(1, Math.floor(view.height / paneRoot.paneModel.metrics.rowHeight) - 1)
+            return view.columnCount * Math.max(1, Math.floor(view.height / view.cellHeight))
+        }
+    }
+
     Connections {
         target: paneRoot.paneModel
         function onScrollRequested(row) {
-            if (paneRoot.activeView)
-                paneRoot.activeView.positionViewAtIndex(row, paneRoot.listMode ? ListView.Contain : GridView.Contain)
+            if (!paneRoot.activeView)
+                return
+            if (paneRoot.listMode)
+                paneRoot.activeView.positionViewAtIndex(row, ListView.Contain)
+            else
+                paneRoot.activeView.showItem(row)
         }
     }
 
@@ -101,28 +189,47 @@ Item {
             ListViewport.reset()
             return
         }
-        const firstX = paneRoot.listMode ? view.width / 2 : view.leftMargin + view.cellWidth / 2
-        const lastX = paneRoot.listMode ? view.width / 2
-                                        : view.leftMargin + (view.columnCount - 1) * view.cellWidth + view.cellWidth / 2
-        let first = view.indexAt(firstX, view.contentY + 1)
-        let last = view.indexAt(lastX, view.contentY + view.height - 1)
+        // The grid's rows hold `columnCount` items each: its band is counted in items.
+        const perRow = paneRoot.listMode ? 1 : view.columnCount
+        const items = paneRoot.listMode ? view.count : view.itemCount
+        const x = view.width / 2
+        let first = view.indexAt(x, view.contentY + 1)
+        let last = view.indexAt(x, view.contentY + view.height - 1)
         if (first < 0)
-            first = view.indexAt(firstX, view.contentY + 40) // under the column header or the grid's margin
+            first = view.indexAt(x, view.contentY + 40) // under the column header or the grid's margin
         if (first < 0)
             first = 0
         if (last < 0)
             last = view.count - 1 // below the last row
-        ListViewport.update(first, last, view.count)
+        ListViewport.update(first * perRow, Math.min(items - 1, last * perRow + perRow - 1), items)
     }
-    onActiveViewChanged: Qt.callLater(paneRoot.reportBand)
-    onShowsRowsChanged: Qt.callLater(paneRoot.reportBand)
 
     function routeKey(event) {
-        if (event.key === Qt.Key_Z && event.modifiers === Qt.ControlModifier) {
-            event.accepted = paneRoot.paneModel.undo()
+        // The Menu key (and Shift+F10) opens the row menu of the selected item, under its row.
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+            const target = paneRoot.paneModel.menuTarget()
+            if (target.length > 0) {
+                const view = paneRoot.activeView
+                const row = paneRoot.paneModel.rows.rowOf(target)
+                const item = view && row >= 0 && view.itemAtIndex ? view.itemAtIndex(row) : null
+                if (item)
+                    fileMenu.openAt(target, item, 40, item.height)
+                else
+                    fileMenu.openAt(target, paneRoot, paneRoot.width / 3, paneRoot.height / 3)
+            }
+            event.accepted = true
             return
         }
         event.accepted = paneRoot.paneModel.key(event.key, event.modifiers, event.text)
+    }
+
+    // What the pane shows and what can be done with it, above the rows or cells and scrolled with
+    // them: the folder header and the kind filter.
+    component PaneHeader: Column {
+        id: paneHeader
+        property ActionRowModel actions
+        FolderHeader { objectName: "folderHeader"; width: paneHeader.width; actions: paneHeader.actions }
+        KindFilterRow { width: paneHeader.width; model: paneHeader.actions }
     }
 
     Component {
@@ -134,7 +241,6 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: paneRoot.paneModel.rows
-            visible: paneRoot.showsRows
             reuseItems: true
             cacheBuffer: 400
             keyNavigationEnabled: false
@@ -154,16 +260,21 @@ Item {
                 hidden: paneRoot.paneModel.hiddenColumns
             }
 
-            header: Item {
+            header: Column {
                 width: list.width
-                height: 30
-                ColumnHeader {
-                    objectName: "columnHeader"
-                    x: 14
-                    width: list.width - 28
+                PaneHeader { width: list.width; actions: paneActions }
+                Item {
+                    width: list.width
                     height: 30
-                    pane: paneRoot.paneModel
-                    columns: rowColumns
+                    visible: paneRoot.showsRows
+                    ColumnHeader {
+                        objectName: "columnHeader"
+                        x: 14
+                        width: list.width - 28
+                        height: 30
+                        pane: paneRoot.paneModel
+                        columns: rowColumns
+                    }
                 }
             }
             delegate: FileRow {
@@ -172,6 +283,7 @@ Item {
                 pane: paneRoot.paneModel
                 columns: rowColumns
                 contextMenu: fileMenu
+                dragStarter: paneDragStarter
             }
             MouseArea {
                 anchors.fill: parent
@@ -183,33 +295,78 @@ Item {
 
     Component {
         id: gridComponent
-        GridView {
+        // The icon grid: a list of rows of cells, so that rows scrolled out are reused for the rows
+        // scrolled in (a GridView makes every cell afresh). `cellAt`, `showItem` and `itemCount` speak
+        // in items; `count` and `indexAt` in rows.
+        ListView {
             id: grid
             objectName: "fileGrid"
             focus: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: paneRoot.paneModel.rows
-            visible: paneRoot.showsRows
+            model: GridRows {
+                id: gridRows
+                source: paneRoot.paneModel.rows
+                columns: grid.columnCount
+            }
             reuseItems: true
+            cacheBuffer: 400
             leftMargin: 22; rightMargin: 22; topMargin: 4; bottomMargin: 28
             // Adaptive columns: cells 156 to 210 points wide with 14 between them, 16 between rows.
             readonly property real usable: width - 44
             readonly property int columnCount: Math.max(1, Math.floor((usable + 14) / (156 + 14)))
-            cellWidth: Math.floor(usable / columnCount)
-            cellHeight: 150 + 18 + 9 + 34 + 16
+            readonly property real cellWidth: Math.floor(usable / columnCount)
+            readonly property real cellHeight: 150 + 18 + 9 + 34 + 16
+            readonly property int itemCount: gridRows.itemCount
             keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
             onContentYChanged: Qt.callLater(paneRoot.reportBand)
             onCountChanged: Qt.callLater(paneRoot.reportBand)
             onHeightChanged: Qt.callLater(paneRoot.reportBand)
             onColumnCountChanged: Qt.callLater(paneRoot.reportBand)
             Keys.onPressed: (event) => paneRoot.routeKey(event)
             ScrollBar.vertical: ScrollBar {}
-            delegate: GridCell {
-                width: grid.cellWidth
+            // The header spans the whole width, margins included.
+            header: Item {
+                width: grid.width - grid.leftMargin - grid.rightMargin
+                height: gridHeader.implicitHeight + 6
+                PaneHeader { id: gridHeader; x: -grid.leftMargin; width: grid.width; actions: paneActions }
+            }
+
+            // The cell showing item `index`, or null when its row is not made.
+            function cellAt(index) {
+                if (index < 0 || index >= itemCount)
+                    return null
+                const row = itemAtIndex(Math.floor(index / columnCount))
+                return row ? row.cellAt(index % columnCount) : null
+            }
+            function showItem(index) {
+                positionViewAtIndex(Math.floor(index / columnCount), ListView.Contain)
+            }
+
+            delegate: Row {
+                id: gridRow
+                required property int index
+                required property int first
+                width: grid.columnCount * grid.cellWidth
                 height: grid.cellHeight
-                pane: paneRoot.paneModel
-                contextMenu: fileMenu
+                function cellAt(column) { return cells.itemAt(column) }
+                Repeater {
+                    id: cells
+                    model: GridRowSlice {
+                        source: paneRoot.paneModel.rows
+                        first: gridRow.first
+                        columns: grid.columnCount
+                    }
+                    delegate: GridCell {
+                        row: gridRow.first + index
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        pane: paneRoot.paneModel
+                        contextMenu: fileMenu
+                        dragStarter: paneDragStarter
+                    }
+                }
             }
             MouseArea {
                 anchors.fill: parent

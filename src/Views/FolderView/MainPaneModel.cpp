@@ -8,8 +8,13 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 
+#include "Platform/NativePath.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <climits>
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -309,16 +314,18 @@ bool MainPaneModel::key(int key, int modifiers, const QString& text)
     event.key = key;
     event.modifiers = Qt::KeyboardModifiers(modifiers);
     event.text = text;
-    if (FileClickDispatcher::shared().key(*m_browser, event))
-        return true;
-    // Until the window wires its Trash confirmation into the router's services, Delete asks the
-    // browser directly (which confirms or submits as the settings say).
-    if (key == Qt::Key_Delete && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        && m_browser->hasSelection()) {
-        m_browser->requestTrash(m_browser->selectedURLs());
-        return true;
-    }
-    return false;
+    event.pageRows = m_pageRows;
+    return FileClickDispatcher::shared().key(*m_browser, event);
+}
+
+QString MainPaneModel::menuTarget() const
+{
+    if (!m_browser)
+        return {};
+    if (m_browser->selection() && m_browser->selected().contains(*m_browser->selection()))
+        return *m_browser->selection();
+    const QStringList selected = m_browser->selectedURLs();
+    return selected.isEmpty() ? QString() : selected.first();
 }
 
 void MainPaneModel::activate(int row)
@@ -343,6 +350,11 @@ QVariantMap MainPaneModel::beginDrag(int row)
     const QStringList paths = m_browser->selectedURLs();
     DragSession::shared().begin(paths, std::nullopt, path);
     return DragSession::mimeMap(paths);
+}
+
+QStringList MainPaneModel::dragPaths() const
+{
+    return m_browser ? m_browser->selectedURLs() : QStringList();
 }
 
 void MainPaneModel::endDrag()
@@ -375,15 +387,48 @@ bool MainPaneModel::drop(const QList<QUrl>& urls, int row, bool copyModifier)
     return true;
 }
 
+QString MainPaneModel::renameProblem(const QString& folder, const QString& current, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    const auto tr = [](const char* text) { return QCoreApplication::translate("MainPaneModel", text); };
+    if (trimmed.isEmpty())
+        return tr("A name cannot be empty.");
+    if (trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
+        return tr("A name cannot be “.” or “..”.");
+    if (trimmed.contains(QLatin1Char('/')))
+        return tr("Names cannot contain “/”.");
+    if (NativePath::encode(trimmed).size() > NAME_MAX)
+        return tr("The name is too long.");
+    if (trimmed == current)
+        return {};
+    const QByteArray target = NativePath::encode(QString(folder + QLatin1Char('/') + trimmed));
+    struct stat info {};
+    if (::lstat(target.constData(), &info) != 0)
+        return {};
+    return (S_ISDIR(info.st_mode) ? tr("A folder named “%1” already exists.") : tr("A file named “%1” already exists."))
+        .arg(trimmed);
+}
+
 bool MainPaneModel::rename(int row, const QString& name)
 {
     const FileItem* item = m_rows.itemAt(row);
-    const QString trimmed = name.trimmed();
-    setRenamingPath({});
-    if (!item || trimmed.isEmpty() || trimmed == item->name || trimmed.contains(QLatin1Char('/'))
-        || trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
+    if (!item) {
+        setRenamingPath({});
         return false;
-    return FileOperationQueue::shared().submitRename({{item->path, trimmed}}).has_value();
+    }
+    const QString trimmed = name.trimmed();
+    const QString folder = item->path.left(std::max<qsizetype>(1, item->path.lastIndexOf(QLatin1Char('/'))));
+    const QString problem = renameProblem(folder, item->name, trimmed);
+    if (!problem.isEmpty()) {
+        setRenameError(problem);   // the field stays open with the reason under it
+        return false;
+    }
+    const QString from = item->path;
+    const bool unchanged = trimmed == item->name;
+    setRenamingPath({});
+    if (unchanged)
+        return false;
+    return FileOperationQueue::shared().submitRename({{from, trimmed}}).has_value();
 }
 
 void MainPaneModel::setRenamingPath(const QString& path)
@@ -391,7 +436,16 @@ void MainPaneModel::setRenamingPath(const QString& path)
     if (m_renamingPath == path)
         return;
     m_renamingPath = path;
+    setRenameError({});
     Q_EMIT renamingPathChanged();
+}
+
+void MainPaneModel::setRenameError(const QString& text)
+{
+    if (m_renameError == text)
+        return;
+    m_renameError = text;
+    Q_EMIT renameErrorChanged();
 }
 
 QStringList MainPaneModel::favorites() const
@@ -403,22 +457,6 @@ void MainPaneModel::toggleFavorite(const QString& path)
 {
     if (m_browser)
         m_browser->toggleFavorite(path);
-}
-
-void MainPaneModel::trashSelection()
-{
-    if (m_browser && m_browser->hasSelection())
-        m_browser->requestTrash(m_browser->selectedURLs());
-}
-
-bool MainPaneModel::undo()
-{
-    FileOperationQueue& queue = FileOperationQueue::shared();
-    const auto record = queue.undoable();
-    if (!record)
-        return false;
-    queue.undo(record->id);
-    return true;
 }
 
 } // namespace qm

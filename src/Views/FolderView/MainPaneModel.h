@@ -17,8 +17,7 @@ class Browser;
 
 // The folder pane's view model: the rows (a FolderListModel), the state shown in place of rows,
 // the width class, the column slots and their sort titles, the density metrics, and the actions
-// the pane's delegates hand over (presses and keys to the click router, drags, drops, inline rename,
-// the Trash). Everything lasting lives in the browser; this keeps only the width class.
+// the pane's delegates hand over (presses and keys to the click router, drags, drops, inline rename). Everything lasting lives in the browser; this keeps only the width class.
 //
 // Main thread only. It follows the browser given by setDefaultBrowser() at creation (tests and the
 // gallery), else the application's browser. Actions on rows that are gone do nothing.
@@ -44,6 +43,11 @@ class MainPaneModel : public QObject {
     Q_PROPERTY(QStringList favorites READ favorites NOTIFY favoritesChanged)
     // The path whose name is being edited in place; empty when none.
     Q_PROPERTY(QString renamingPath READ renamingPath WRITE setRenamingPath NOTIFY renamingPathChanged)
+    // Why the name typed in place cannot be taken (shown under the field, which stays open); empty
+    // when none. Cleared when the editing ends or the text changes.
+    Q_PROPERTY(QString renameError READ renameError NOTIFY renameErrorChanged)
+    // The rows (list) or cells (grid) one Page Up or Page Down moves over; the view writes it.
+    Q_PROPERTY(int pageRows MEMBER m_pageRows)
 
 public:
     explicit MainPaneModel(QObject* parent = nullptr);
@@ -95,19 +99,29 @@ public:
     Q_INVOKABLE void pressElsewhere();
     Q_INVOKABLE bool key(int key, int modifiers, const QString& text);
     Q_INVOKABLE void activate(int row);
+    // The item the Menu key opens the row menu for: the focused selected item, else the first
+    // selected one; empty when nothing is selected.
+    Q_INVOKABLE QString menuTarget() const;
 
     // A drag starts on `row`: it becomes the selection unless it is part of it; the dragged paths'
     // mime map (file URLs) comes back for Drag.mimeData.
     Q_INVOKABLE QVariantMap beginDrag(int row);
+    // The paths a drag begun on a row carries (the selection).
+    Q_INVOKABLE QStringList dragPaths() const;
     Q_INVOKABLE void endDrag();
     // Files dropped on `row` (a folder) or, with -1, on the shown folder. Only local files count.
     Q_INVOKABLE bool drop(const QList<QUrl>& urls, int row, bool copyModifier);
     Q_INVOKABLE bool acceptsDrop(int row) const;
 
-    // Inline rename of `row` to `name` (trimmed; empty, unchanged or with a "/" does nothing).
+    // Inline rename of `row` to `name` (trimmed). Unchanged ends the editing; a name that cannot be
+    // taken (empty, "." or "..", with a "/", too long, or the name of another item of the folder)
+    // keeps the editing open and says why in `renameError`.
     Q_INVOKABLE bool rename(int row, const QString& name);
-    Q_INVOKABLE void trashSelection();
-    Q_INVOKABLE bool undo();
+    QString renameError() const { return m_renameError; }
+    Q_INVOKABLE void clearRenameError() { setRenameError({}); }
+    // Why `name` (trimmed) cannot replace `current` in `folder`; empty when it can. Reads the folder
+    // for a clash, by the names' bytes.
+    static QString renameProblem(const QString& folder, const QString& current, const QString& name);
 
     // Sort click rule as a pure function, for tests.
     struct Sort {
@@ -128,6 +142,7 @@ Q_SIGNALS:
     void stateChanged();
     void densityChanged();
     void renamingPathChanged();
+    void renameErrorChanged();
     void favoritesChanged();
     // The browser asks to scroll to `row` (then the request is cleared).
     void scrollRequested(int row);
@@ -136,12 +151,15 @@ private:
     void attach(Browser* browser);
     void updateState();
     void followScrollTarget();
+    void setRenameError(const QString& text);
 
     QPointer<Browser> m_browser;
     FolderListModel m_rows;
     MainPaneState m_state;
     QString m_layout = QStringLiteral("full");
     QString m_renamingPath;
+    QString m_renameError;
+    int m_pageRows = 1;
 };
 
 } // namespace qm

@@ -12,6 +12,7 @@ FocusScope {
     property string title: ""
     property string message: ""
     property var buttons: []
+    readonly property bool keyboardLayer: true   // the folder's rows never take the keys from it
 
     visible: shown
     focus: shown

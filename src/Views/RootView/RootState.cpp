@@ -202,15 +202,13 @@ void RootState::confirmTrash()
 {
     if (!trashAsked())
         return;
-    const QStringList paths = *m_browser->pendingTrash();
-    FileOperationQueue::shared().submit(FileOperationKind::trash, paths);
-    m_browser->setPendingTrash(std::nullopt);
+    m_browser->confirmPendingTrash();
 }
 
 void RootState::cancelTrash()
 {
     if (m_browser)
-        m_browser->setPendingTrash(std::nullopt);
+        m_browser->cancelPendingTrash();
 }
 
 // --- extraction conflict

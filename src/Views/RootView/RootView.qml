@@ -26,6 +26,9 @@ Item {
     property bool tourActive: false
     property bool gateHoldsPresenter: false
     property string paneLabelText: ""
+    // The label is a notice to show over the pane (a place asked for that does not exist).
+    property bool paneNotice: false
+    signal paneNoticeDismissed()
     readonly property alias windowState: rootState
     readonly property alias context: windowContext
     readonly property alias layout: paneLayout
@@ -33,17 +36,69 @@ Item {
 
     // --- the slots' views (placeholders until each view is built)
     property Component transportBarView: Component { TopBar {} }
-    property Component sidebarView: Component { SidebarView { model: SidebarModel {} } }
+    property Component sidebarView: Component {
+        SidebarView {
+            model: SidebarModel {}
+            onSettingsRequested: root.settingsRequested()
+        }
+    }
+    // The sidebar's settings button: the window opens the settings.
+    signal settingsRequested()
     property Component folderView: Component {
         Item {
             MainPane { anchors.fill: parent }
-            // What the shell says about the window's place (a path that does not exist, the
-            // dashboard): read by the shell's own checks; the pane itself shows the folder.
-            Text {
-                objectName: "paneLabel"
-                visible: false
-                text: root.paneLabelText
-                textFormat: Text.PlainText
+            // What the shell says about the window's place. A place asked for from outside that does
+            // not exist (a path on the command line) is said over the pane, until another place
+            // shows or the person dismisses it; otherwise the label names the place, unseen.
+            Rectangle {
+                objectName: "paneNotice"
+                anchors.fill: parent
+                visible: root.paneNotice
+                radius: 14
+                color: Theme.panel
+                border.width: 1
+                border.color: Theme.firmEdgeStrong
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: root.paneLabelText
+                MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
+                Column {
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 48, 460)
+                    spacing: 10
+                    Symbol {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "questionmark.folder"
+                        size: 30
+                        weight: Font.Light
+                        color: "#FF6961"
+                    }
+                    Text {
+                        objectName: "paneLabel"
+                        width: parent.width
+                        text: root.paneLabelText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: Theme.textPrimary
+                    }
+                    Text {
+                        width: parent.width
+                        text: qsTr("Check the path, or choose a place in the sidebar.")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: 13
+                        color: Theme.textSecond
+                    }
+                    SecondaryButton {
+                        objectName: "paneNoticeDismiss"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("OK")
+                        onClicked: root.paneNoticeDismissed()
+                    }
+                }
             }
         }
     }
@@ -57,6 +112,7 @@ Item {
     property Component tourOverlayView: Component { PanePlaceholder { title: qsTr("Product tour"); opacity: 0.92 } }
     property Component onboardingView: Component {
         Rectangle {
+            readonly property bool keyboardLayer: true
             color: "#000000"
             Accessible.role: Accessible.Pane
             Accessible.name: qsTr("Onboarding")
@@ -72,11 +128,16 @@ Item {
                     font.weight: Font.Medium
                 }
                 // Until the onboarding exists, the one way past the first run.
+                // It holds the keyboard: Return, Enter and Space press it.
                 PrimaryButton {
                     objectName: "onboardingDone"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("Get Started")
+                    focus: true
                     onClicked: rootState.firstLaunchCompleted = true
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    Component.onCompleted: forceActiveFocus()
                 }
             }
         }
@@ -174,7 +235,8 @@ Item {
             title: rootState.trashPrompt
             message: rootState.trashMessage
             buttons: [
-                { label: qsTr("Move to Trash"), role: "destructive", action: () => rootState.confirmTrash() },
+                // The Trash can be undone: the default button, not the red one.
+                { label: qsTr("Move to Trash"), role: "", action: () => rootState.confirmTrash() },
                 { label: qsTr("Cancel"), role: "cancel", action: () => rootState.cancelTrash() }
             ]
         }
@@ -238,6 +300,8 @@ Item {
         z: 100
         active: !rootState.firstLaunchCompleted
         sourceComponent: root.onboardingView
+        // The layer held the keys; the window takes them back (and the folder's rows from it).
+        onActiveChanged: if (!active && activeFocus) root.forceActiveFocus()
     }
 
     // Over everything: the product tour.

@@ -14,6 +14,7 @@ FocusScope {
     signal dismissed(string id)
 
     readonly property bool shown: kind.length > 0
+    readonly property bool keyboardLayer: true   // the folder's rows never take the keys from it
     readonly property string sheetName: kind === "rename" ? qsTr("Batch Rename")
                                       : kind === "preview" ? qsTr("Preview")
                                       : kind === "extract" ? qsTr("Extract Archive")

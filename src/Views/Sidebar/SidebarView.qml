@@ -215,6 +215,9 @@ Item {
         id: editorPopup
         parent: Overlay.overlay
         anchors.centerIn: parent
+        // Sized from the sheet's own size, within the window.
+        width: Math.min(implicitWidth, parent ? parent.width - 40 : implicitWidth)
+        height: Math.min(implicitHeight, parent ? parent.height - 40 : implicitHeight)
         modal: true
         padding: 0
         visible: sidebar.editorTarget.length > 0

@@ -10,6 +10,7 @@ Item {
     property var prompts: StorePrompts
     readonly property bool pending: prompts ? prompts.pending : false
     property bool suppressed: false
+    readonly property bool keyboardLayer: true   // the folder's rows never take the keys from it
 
     anchors.fill: parent
     visible: pending
@@ -17,8 +18,12 @@ Item {
     // Every new request on screen starts with the box cleared and the field filled.
     function present() {
         suppressed = false
-        if (!pending)
+        if (!pending) {
+            // The answered question gives the keys up (the folder's rows take them back).
+            field.focus = false
+            card.focus = false
             return
+        }
         field.text = prompts.initialText
         if (prompts.hasTextField)
             field.forceActiveFocus()
@@ -45,6 +50,7 @@ Item {
 
     FocusScope {
         id: card
+        objectName: "promptCard"
         anchors.centerIn: parent
         width: 380
         height: content.implicitHeight + 40
@@ -164,6 +170,7 @@ Item {
                             id: primary
                             PrimaryButton {
                                 objectName: "promptButton0"
+                                destructive: overlay.prompts.destructive
                                 text: modelData
                                 horizontalPadding: 18
                                 onClicked: overlay.answer(index)

@@ -1,0 +1,284 @@
+// The main window as a person meets it, built by the program's own wiring (the services main makes,
+// the folder view's services, the delegate) and opened on a folder given on the command line: where
+// the keyboard is (the rows, at once and after each field, sheet, question or the first-run layer),
+// the sheets' sizes in their real hosts, the colours of the irreversible and the reversible
+// buttons, and a row removed from a collection leaving the screen.
+#include "App/AppDelegate.h"
+#include "App/FolderViewWiring.h"
+#include "App/KeyWindowTracker.h"
+#include "App/LaunchIntent.h"
+#include "App/MenuBarController.h"
+#include "App/ShellWiring.h"
+#include "Core/Browser/Browser.h"
+#include "Core/FolderView/FolderViewServices.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Core/Stores/ControlPanelStore.h"
+#include "Core/Stores/StorePrompter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Finds a shown item by object name among the visual children (delegates have no QObject parent).
+QQuickItem* findShown(QQuickItem* under, const QString& name)
+{
+    for (QQuickItem* child : under->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem* found = findShown(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("window"))).canonicalFilePath();
+        for (const char* name : {"apple.txt", "banana.txt", "cherry.txt"})
+            ASSERT_TRUE(qmtest::writeFile(folder + "/" + name, "x"));
+        ASSERT_TRUE(QDir().mkpath(folder + "/Docs"));
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->willTerminate();
+        delegate.reset();
+        StorageIndex::dropShared();
+        MenuBarController::resetShared();
+        KeyWindowTracker::resetShared();
+        LaunchIntent::resetShared();
+    }
+    // Starts the program's window on the test's folder, as `quillmoor <folder>` does.
+    void launch(bool firstRunDone = true)
+    {
+        AppSettings::shared().setHasCompletedFirstLaunch(firstRunDone);
+        AppSettings::shared().setOpenDashboardOnLaunch(false);
+        ControlPanelStore::shared().setOpen(false);
+        wireFolderViewServices(FolderViewServices::shared());
+        delegate = std::make_unique<AppDelegate>(makeShellServices());
+        delegate->exitEventLoop = [] {};
+        ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), folder}, folder));
+        window = delegate->mainWindow();
+        ASSERT_NE(window, nullptr);
+        window->resize(1280, 800);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 10s));
+        ASSERT_EQ(Browser::shared().location(), folder);
+    }
+    QString focusName() const
+    {
+        QQuickItem* focused = window->activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
+    // Where the keys are, for a failure's message: the focused item and the items above it.
+    std::string focusChain() const
+    {
+        QStringList chain;
+        for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem())
+            chain.append(QString::fromLatin1(item->metaObject()->className()) + "(" + item->objectName() + ")");
+        return chain.join(" < ").toStdString();
+    }
+    // The list or one of its rows (the list hands the focus to its current row; keys rise to it).
+    bool rowsHoldTheKeys() const
+    {
+        return qmtest::waitUntil([&] {
+            for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem())
+                if (item->objectName() == QLatin1String("fileList"))
+                    return true;
+            return false;
+        }, 5s);
+    }
+    QString selected() const
+    {
+        const QStringList paths = Browser::shared().selectedURLs();
+        return paths.size() == 1 ? QFileInfo(paths.first()).fileName() : paths.join(',');
+    }
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(window, Qt::Key(key), mods); }
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+
+    QString folder;
+    std::unique_ptr<AppDelegate> delegate;
+    QQuickWindow* window = nullptr;
+};
+
+} // namespace
+
+// Started on a folder, the rows take the keys at once: type-ahead, arrows, Home and End work
+// without a click; after Ctrl+L and after the search field they come back to the rows.
+TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
+{
+    launch();
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+    type("ch");
+    EXPECT_EQ(selected(), "cherry.txt");
+    const auto nameAt = [](int i) { return Browser::shared().visibleItems().at(i).name; };
+    press(Qt::Key_Home);
+    EXPECT_EQ(selected(), nameAt(0));
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), nameAt(1));
+    press(Qt::Key_End);
+    EXPECT_EQ(selected(), nameAt(3));
+
+    // Ctrl+L opens the path field; Escape closes it and the rows have the keys again.
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return qobject_cast<QQuickItem*>(window->activeFocusItem())
+                                                   && window->activeFocusItem()->inherits("QQuickTextInput"); }));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    // Ctrl+F puts the keyboard in the search field; Escape gives it back to the rows.
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window->activeFocusItem()
+                                                   && window->activeFocusItem()->inherits("QQuickTextInput"); }));
+    QQuickItem* search = delegate->mainWindow()->contentItem();
+    search = findShown(search, QStringLiteral("searchField"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->property("focused").toBool());
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    // Backspace goes back (as Alt+Left).
+    Browser::shared().navigate(folder + "/Docs");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return Browser::shared().location() == folder + "/Docs"; }));
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+    press(Qt::Key_Backspace);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return Browser::shared().location() == folder; }));
+}
+
+// Each layer over the window (a sheet, a question of the stores, the collection editor) is sized in
+// its real host and has a card a person can see; when it goes the rows have the keys again. The
+// irreversible Delete is the red button; the reversible Move to Trash is not.
+TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
+{
+    launch();
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+    QQuickItem* content = window->contentItem();
+
+    // The window's sheet (here the batch rename's stand-in).
+    Browser::shared().setRenameTargets(QStringList{folder + "/apple.txt", folder + "/banana.txt"});
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (card = findShown(content, QStringLiteral("sheetCard"))); }));
+    EXPECT_GE(card->width(), 300);
+    EXPECT_GE(card->height(), 80);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().renameTargets() || Browser::shared().renameTargets()->isEmpty(); }));
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    // Shift+Delete asks through the stores' question: the irreversible button is red.
+    Browser::shared().setSelected({folder + "/apple.txt"});
+    Browser::shared().setSelection(folder + "/apple.txt");
+    press(Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_TRUE(qmtest::waitUntil([] { return PromptQueue::shared().isPending(); }));
+    EXPECT_TRUE(PromptQueue::shared().destructive());
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (button = findShown(content, QStringLiteral("promptButton0"))); }));
+    EXPECT_TRUE(button->property("destructive").toBool());
+    EXPECT_EQ(button->property("text").toString(), "Delete");
+    QQuickItem* promptCard = findShown(content, QStringLiteral("promptCard"));
+    ASSERT_NE(promptCard, nullptr);
+    EXPECT_GE(promptCard->width(), 300);
+    EXPECT_GE(promptCard->height(), 60);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([] { return !PromptQueue::shared().isPending(); }));
+    EXPECT_TRUE(QFile::exists(folder + "/apple.txt"));
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    // The Trash question: Move to Trash can be undone, so it is not the red button.
+    AppSettings::shared().setConfirmTrash(true);
+    Browser::shared().requestTrash({folder + "/apple.txt"});
+    QQuickItem* trash = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (trash = findShown(content, QStringLiteral("dialogButton:Move to Trash"))); }, 10s));
+    EXPECT_FALSE(trash->property("destructive").toBool());
+    QQuickItem* dialogCard = findShown(content, QStringLiteral("rootDialogCard"));
+    ASSERT_NE(dialogCard, nullptr);
+    EXPECT_GE(dialogCard->width(), 300);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(content, QStringLiteral("rootDialogCard")); }));
+    EXPECT_TRUE(QFile::exists(folder + "/apple.txt"));
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    // The collection editor, in the sidebar's popup: a card of its own width, inside the window.
+    QQuickItem* sidebar = findShown(content, QStringLiteral("sidebarView"));
+    ASSERT_NE(sidebar, nullptr);
+    sidebar->setProperty("editorTarget", QStringLiteral("new"));
+    QQuickItem* editor = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (editor = findShown(content, QStringLiteral("collectionEditor"))); }));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return editor->width() > 0 && editor->height() > 0; }));
+    EXPECT_EQ(editor->width(), 470);
+    EXPECT_GE(editor->height(), 200);
+    const QRectF onScreen = editor->mapRectToScene(QRectF(0, 0, editor->width(), editor->height()));
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(onScreen));
+    if (qEnvironmentVariableIsSet("QM_SHOT_DIR"))
+        window->grabWindow().save(qEnvironmentVariable("QM_SHOT_DIR") + "/collection-editor.png");
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return sidebar->property("editorTarget").toString().isEmpty(); }));
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+}
+
+// On the first run the layer's "Get Started" holds the keys (Return presses it); then the rows do.
+TEST_F(Window, GetStartedAnswersReturnAndTheRowsTakeTheKeys)
+{
+    launch(false);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return focusName() == QLatin1String("onboardingDone"); }))
+        << focusName().toStdString();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }));
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+}
+
+// "Remove from Collection" takes the row off the screen, through the program's wiring.
+TEST_F(Window, RemovingFromACollectionTakesTheRowAway)
+{
+    launch();
+    const FileCollection& made = CollectionStore::shared().create(QStringLiteral("Fruit"));
+    const QString id = made.id.toString(QUuid::WithoutBraces);
+    CollectionStore::shared().add({folder + "/apple.txt", folder + "/banana.txt"}, made.id);
+    Browser::shared().showCollection(id);
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 2; }, 10s));
+    ASSERT_TRUE(FolderViewServices::shared().removeFromCollection);
+    FolderViewServices::shared().removeFromCollection({folder + "/apple.txt"});
+    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 1; }, 10s));
+    EXPECT_TRUE(QFile::exists(folder + "/apple.txt"));   // out of the collection, not off the disk
+}
+
+// Hiding the control panel with its button is remembered: the next start opens without it, and
+// showing it again is remembered too.
+TEST_F(Window, TheControlPanelStaysAsTheButtonLeftIt)
+{
+    launch();
+    QQuickItem* button = findShown(window->contentItem(), QStringLiteral("panelButton"));
+    ASSERT_NE(button, nullptr);
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        ControlPanelStore::shared().setOpen(!open);
+        QMetaObject::invokeMethod(button, "clicked");
+        EXPECT_EQ(ControlPanelStore::shared().isOpen(), open);
+        EXPECT_EQ(AppSettings::shared().showInspectorByDefault(), open);
+    }
+    // The next start: the panel stays hidden.
+    delegate->willTerminate();
+    delegate.reset();
+    ControlPanelStore::resetShared();
+    EXPECT_FALSE(ControlPanelStore::shared().isOpen());
+    AppSettings::shared().setShowInspectorByDefault(true);
+}

@@ -1,0 +1,242 @@
+// The program's own wiring, built as main builds it (wireApplication and the application delegate,
+// offscreen): every slot of every slot table it fills must be filled, and a slot may stay empty
+// only where its feature is not built yet, named below with the reason. A new slot that nobody
+// wires fails here by name; so does a slot listed as waiting that has since been wired (the list
+// must shrink with it). Each table's list of slots is checked against the struct's field count, so
+// a slot added to a struct without being added here fails to compile.
+
+#include "App/AppDelegate.h"
+#include "App/KeyWindowTracker.h"
+#include "App/LaunchIntent.h"
+#include "App/MenuBarController.h"
+#include "App/MenuCommands.h"
+#include "App/ShellWiring.h"
+#include "Core/Browser/Browser.h"
+#include "Core/Browser/DragSession.h"
+#include "Core/FolderView/FolderViewServices.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/SettingsHooks.h"
+#include "Core/Sources/DashboardCardMigration.h"
+#include "Views/Chrome/PaneToolbarModel.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMap>
+#include <QStringList>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Converts to any member type: counts an aggregate's fields by how many initialisers it takes.
+struct AnyField {
+    template <class T>
+    operator T() const;
+};
+
+template <class T, class... Fields>
+constexpr std::size_t fieldCount()
+{
+    if constexpr (requires { T{Fields{}..., AnyField{}}; })
+        return fieldCount<T, Fields..., AnyField>();
+    else
+        return sizeof...(Fields);
+}
+
+template <class S>
+struct Slot {
+    const char* name;
+    std::function<bool(const S&)> filled;
+};
+
+#define QM_SLOT(S, field) Slot<S>{#field, [](const S& s) { return bool(s.field); }}
+
+// The slots of `table` that are empty, by name.
+template <class S>
+QStringList emptySlots(const S& table, const std::vector<Slot<S>>& slots)
+{
+    QStringList out;
+    for (const Slot<S>& slot : slots)
+        if (!slot.filled(table))
+            out.append(QString::fromLatin1(slot.name));
+    return out;
+}
+
+// Checks the empty slots against those allowed to wait, with their reasons.
+void expectOnlyWaiting(const char* table, const QStringList& empty, const QMap<QString, QString>& waiting)
+{
+    SCOPED_TRACE(table);
+    for (const QString& name : empty)
+        EXPECT_TRUE(waiting.contains(name)) << "slot left empty by the program's wiring: " << table << "::"
+                                            << name.toStdString();
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it)
+        EXPECT_TRUE(empty.contains(it.key())) << table << "::" << it.key().toStdString()
+                                              << " is wired now; take it off the waiting list ("
+                                              << it.value().toStdString() << ")";
+}
+
+const std::vector<Slot<FolderViewServices>>& folderViewSlots()
+{
+    using S = FolderViewServices;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, tourActive), QM_SLOT(S, videoShown), QM_SLOT(S, rootSheetUp), QM_SLOT(S, openInspector),
+        QM_SLOT(S, editPath), QM_SLOT(S, confirm), QM_SLOT(S, askName), QM_SLOT(S, play), QM_SLOT(S, reanalyzeBPM),
+        QM_SLOT(S, shelfActivePaths), QM_SLOT(S, shelfRemove), QM_SLOT(S, shelfReveal), QM_SLOT(S, copyQueuePaths),
+        QM_SLOT(S, copyQueueAdd), QM_SLOT(S, copyQueueRemove), QM_SLOT(S, collections), QM_SLOT(S, addToCollection),
+        QM_SLOT(S, createCollection), QM_SLOT(S, removeFromCollection), QM_SLOT(S, isExtractable), QM_SLOT(S, extract),
+        QM_SLOT(S, presentExtraction), QM_SLOT(S, gitRoot), QM_SLOT(S, copyText), QM_SLOT(S, workspace),
+        QM_SLOT(S, terminal),
+    };
+    static_assert(fieldCount<S>() == 26, "a FolderViewServices slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<ShellServices>>& shellSlots()
+{
+    using S = ShellServices;
+    static const std::vector<Slot<S>> slots = {
+        // LaunchTarget
+        QM_SLOT(S, showStorage), QM_SLOT(S, collections), QM_SLOT(S, showCollection), QM_SLOT(S, navigate),
+        QM_SLOT(S, revealInApp), QM_SLOT(S, isPlayable), QM_SLOT(S, play), QM_SLOT(S, showMissing),
+        // the shell's own
+        QM_SLOT(S, readInputs), QM_SLOT(S, bindWindowModel), QM_SLOT(S, mainWindowShown), QM_SLOT(S, windowBrowser),
+        QM_SLOT(S, menuBarEnabled), QM_SLOT(S, rowIconSide), QM_SLOT(S, flushSettings), QM_SLOT(S, startSettingsSync),
+        QM_SLOT(S, startTrashAutoEmptying), QM_SLOT(S, sweepTransferLeftovers), QM_SLOT(S, prefetchIcon), QM_SLOT(S, sweepThumbnails),
+        QM_SLOT(S, reconfigureFolderWatch), QM_SLOT(S, activeJobCount), QM_SLOT(S, drainWriters),
+        QM_SLOT(S, flushIndex), QM_SLOT(S, selectedPaths), QM_SLOT(S, showDashboard), QM_SLOT(S, requestTrash),
+        QM_SLOT(S, paste), QM_SLOT(S, selectAllVisible), QM_SLOT(S, toggleCommandCenter), QM_SLOT(S, goBack),
+        QM_SLOT(S, goForward), QM_SLOT(S, goUp), QM_SLOT(S, rename), QM_SLOT(S, undo), QM_SLOT(S, redo),
+        QM_SLOT(S, toggleControlPanel), QM_SLOT(S, toggleShelf), QM_SLOT(S, toggleOperations), QM_SLOT(S, addToShelf),
+        QM_SLOT(S, addToCopyQueue), QM_SLOT(S, pickFromCopyQueue), QM_SLOT(S, startDuplicateScan),
+        QM_SLOT(S, markAllDuplicates), QM_SLOT(S, focusedDuplicateCopy), QM_SLOT(S, preview),
+        QM_SLOT(S, togglePlayback), QM_SLOT(S, startTour),
+    };
+    // The base (LaunchTarget) counts as one field.
+    static_assert(fieldCount<S>() == 1 + 40, "a ShellServices slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<SettingsHooks>>& settingsSlots()
+{
+    using S = SettingsHooks;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, folderWatchReconfigure), QM_SLOT(S, menuBarSetEnabled), QM_SLOT(S, indexRuleConfigurationChanged),
+        QM_SLOT(S, indexRebuildDerived), QM_SLOT(S, indexRefreshRoots), QM_SLOT(S, thumbnailEmptyDisk),
+        QM_SLOT(S, lowSpaceCheck), QM_SLOT(S, scannerValuesChanged), QM_SLOT(S, indexScopePublished),
+        QM_SLOT(S, normaliseCards), QM_SLOT(S, normaliseKnownCards), QM_SLOT(S, normaliseLayout),
+    };
+    static_assert(fieldCount<S>() == 12, "a SettingsHooks slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<DragSession::Hooks>>& dragSlots()
+{
+    using S = DragSession::Hooks;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, showBadge), QM_SLOT(S, hideBadge), QM_SLOT(S, clearRowHover), QM_SLOT(S, shelfIsCatchingDrag),
+        QM_SLOT(S, shelfEndCatchingDrag), QM_SLOT(S, buttonsPressed),
+    };
+    static_assert(fieldCount<S>() == 6, "a DragSession::Hooks slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<MenuBarController::Hooks>>& menuBarSlots()
+{
+    using S = MenuBarController::Hooks;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, createPanel), QM_SLOT(S, mainWindowShown), QM_SLOT(S, openMainWindow), QM_SLOT(S, openSettings),
+        QM_SLOT(S, quit),
+    };
+    static_assert(fieldCount<S>() == 5, "a MenuBarController::Hooks slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<MenuCommands::AppActions>>& appActionSlots()
+{
+    using S = MenuCommands::AppActions;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, checkForUpdates), QM_SLOT(S, canCheckForUpdates), QM_SLOT(S, openSettings), QM_SLOT(S, quit),
+        QM_SLOT(S, openUrl), QM_SLOT(S, copyFiles), QM_SLOT(S, cutFiles),
+    };
+    static_assert(fieldCount<S>() == 7, "a MenuCommands::AppActions slot was added or removed: list it here");
+    return slots;
+}
+
+} // namespace
+
+void expectWiring(const ShellServices& shell, AppDelegate& delegate);
+
+// The features not built yet, whose slots the program leaves empty on purpose.
+TEST(ProgramWiring, EverySlotIsFilledButThoseOfFeaturesNotBuilt)
+{
+    // As main: the card migration before the settings load, then the wiring, then the delegate and
+    // its launch (the first window makes the storage index, which registers its settings hooks).
+    DashboardCardMigration::install();
+    {
+        ShellServices shell = wireApplication();
+        AppDelegate delegate(shell);
+        delegate.exitEventLoop = [] {};
+        ASSERT_TRUE(delegate.launch({QStringLiteral("quillmoor")}, QDir::homePath()));
+        // The path bar fills its slot (editPath) when the window's toolbar is made; make sure one is.
+        PaneToolbarModel toolbar(&Browser::shared(), nullptr);
+        expectWiring(shell, delegate);
+        // The index's first volume read ends before the index goes, as after any launch.
+        ASSERT_NE(StorageIndex::existing(), nullptr);
+        EXPECT_TRUE(qmtest::waitUntil([] { return StorageIndex::existing()->volume().total > 0; }, 20s));
+        delegate.willTerminate();
+    }
+    // What the launch made is the process's: the next test starts without it.
+    StorageIndex::dropShared();
+    MenuBarController::resetShared();
+    KeyWindowTracker::resetShared();
+    LaunchIntent::resetShared();
+}
+
+void expectWiring(const ShellServices& shell, AppDelegate& delegate)
+{
+    expectOnlyWaiting("FolderViewServices", emptySlots(FolderViewServices::shared(), folderViewSlots()), {
+        {"tourActive", "the product tour is not built yet"},
+        {"videoShown", "the video player is not built yet"},
+        {"play", "the audio and video player is not built yet"},
+        {"reanalyzeBPM", "tempo analysis is not built yet"},
+        {"copyQueuePaths", "the copy queue is not built yet"},
+        {"copyQueueAdd", "the copy queue is not built yet"},
+        {"copyQueueRemove", "the copy queue is not built yet"},
+        {"isExtractable", "ZIP extraction is not built yet"},
+        {"extract", "ZIP extraction is not built yet"},
+        {"presentExtraction", "ZIP extraction is not built yet"},
+    });
+    expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
+        {"play", "the audio and video player is not built yet"},
+        {"togglePlayback", "the audio and video player is not built yet"},
+        {"startTour", "the product tour is not built yet"},
+        {"addToCopyQueue", "the copy queue is not built yet"},
+        {"pickFromCopyQueue", "the copy queue is not built yet"},
+        {"startDuplicateScan", "the duplicates review is not built yet"},
+        {"markAllDuplicates", "the duplicates review is not built yet"},
+        {"focusedDuplicateCopy", "the duplicates review is not built yet"},
+        {"startSettingsSync", "settings sync is not built yet"},
+        {"reconfigureFolderWatch", "the folder watch alerts are not built yet"},
+        {"showMissing", "the delegate's stand-in (its window model) serves it"},
+    });
+    expectOnlyWaiting("SettingsHooks", emptySlots(SettingsHooks::shared(), settingsSlots()), {
+        {"folderWatchReconfigure", "the folder watch alerts are not built yet"},
+        {"lowSpaceCheck", "the low-space alert is not built yet"},
+        {"scannerValuesChanged", "no owner keeps its own copy of the scanner values yet (they read the snapshot)"},
+        {"indexScopePublished", "no owner keeps its own copy of the index scope yet (they read the stored one)"},
+    });
+    expectOnlyWaiting("DragSession::Hooks", emptySlots(DragSession::shared().hooks(), dragSlots()), {
+        {"showBadge", "the drag picture is not built yet"},
+        {"hideBadge", "the drag picture is not built yet"},
+        {"buttonsPressed", "unset means the application's own button state"},
+    });
+    expectOnlyWaiting("MenuBarController::Hooks", emptySlots(MenuBarController::shared().hooks(), menuBarSlots()), {});
+    expectOnlyWaiting("MenuCommands::AppActions", emptySlots(delegate.commands().appActions(), appActionSlots()), {});
+}
