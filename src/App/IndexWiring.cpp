@@ -4,12 +4,14 @@
 #include "Core/Dashboard/IndexReadiness.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Settings/SettingsChanges.h"
 #include "Core/Sources/SourceCoordinator.h"
 #include "Platform/ProcessMemory.h"
 
 #include <QThreadPool>
 
 #include <memory>
+#include <utility>
 
 namespace qm {
 
@@ -88,6 +90,24 @@ void IndexWiring::install()
         StorageIndex::Options options;
         options.environment = environment();
         return options;
+    });
+    // The index follows the settings it acts on; a change before the index exists waits for it to
+    // read them when it is made.
+    static bool subscribed = false;
+    if (std::exchange(subscribed, true))
+        return;
+    SettingsChanges& changes = SettingsChanges::shared();
+    QObject::connect(&changes, &SettingsChanges::indexRulesChanged, &changes, [] {
+        if (auto* index = StorageIndex::existing())
+            index->ruleConfigurationChanged();
+    });
+    QObject::connect(&changes, &SettingsChanges::indexDerivedInputsChanged, &changes, [] {
+        if (auto* index = StorageIndex::existing())
+            index->rebuildDerived();
+    });
+    QObject::connect(&changes, &SettingsChanges::indexedVolumesChanged, &changes, [] {
+        if (auto* index = StorageIndex::existing())
+            index->refreshRoots();
     });
 }
 

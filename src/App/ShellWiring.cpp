@@ -11,7 +11,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
-#include "Core/Settings/SettingsHooks.h"
+#include "Core/Settings/SettingsChanges.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
@@ -33,6 +33,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QThreadPool>
+
+#include <utility>
 
 namespace qm {
 
@@ -74,6 +76,21 @@ bool canReceiveFiles(const Browser& b)
 {
     return !b.isFavoritesView() && !b.showStorage() && !b.showDuplicates() && !b.activeCollection().has_value();
 }
+
+// The menu-bar item and the thumbnail cache follow the settings they act on (the index subscribes in
+// IndexWiring). Once per process: a second wiring adds no second call.
+void subscribeToSettings()
+{
+    static bool subscribed = false;
+    if (std::exchange(subscribed, true))
+        return;
+    SettingsChanges& changes = SettingsChanges::shared();
+    QObject::connect(&changes, &SettingsChanges::menuBarApplied, &changes,
+                     [](bool on) { MenuBarController::shared().setEnabled(on); });
+    QObject::connect(&changes, &SettingsChanges::thumbnailDiskUnwanted, &changes,
+                     [] { ThumbnailCache::shared().emptyDisk(); });
+}
+
 } // namespace
 
 ShellServices wireApplication()
@@ -89,8 +106,7 @@ ShellServices makeShellServices()
     // Before anything makes the shared index: without it the index reads no volume and builds no
     // dashboard.
     IndexWiring::install();
-    SettingsHooks::shared().menuBarSetEnabled = [](bool on) { MenuBarController::shared().setEnabled(on); };
-    SettingsHooks::shared().thumbnailEmptyDisk = [] { ThumbnailCache::shared().emptyDisk(); };
+    subscribeToSettings();
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
     CollectionCoverModel::setChooser(chooseCoverPicture);
     s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };

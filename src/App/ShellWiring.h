@@ -8,8 +8,8 @@ namespace qm {
 ShellServices makeShellServices();
 
 // The application's whole wiring, as main does it after the settings migrations: the folder view's
-// services (FolderViewServices::shared()), then the shell's hooks (with the settings hooks, the
-// index's environment and the drag session's hooks). The wiring test builds exactly this.
+// services (FolderViewServices::shared()), then the shell's hooks (with the owners' subscriptions
+// to the settings changes, the index's environment and the drag session's hooks). The wiring test builds exactly this.
 ShellServices wireApplication();
 
 } // namespace qm

@@ -7,7 +7,6 @@
 #include "App/StartupTimes.h"
 #include "App/TerminationSignals.h"
 #include "Core/Settings/LegacyMigration.h"
-#include "Core/Sources/DashboardCardMigration.h"
 #include "Platform/NativePath.h"
 
 #include <QApplication>
@@ -110,10 +109,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // The former application's data moves into place before anything reads settings or stores;
-    // the card list migration must be in place before the settings load.
+    // The former application's data moves into place before anything reads settings or stores.
     qm::LegacyMigration::run();
-    qm::DashboardCardMigration::install();
 
     qm::AppLanguage::applyAtStart(app);
 

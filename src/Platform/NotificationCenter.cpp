@@ -1,7 +1,8 @@
 #include "Platform/NotificationCenter.h"
 
+#include "Platform/Mailbox.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 namespace qm {
@@ -17,7 +18,7 @@ NotificationCenter& NotificationCenter::shared()
     return *center;
 }
 
-NotificationCenter::NotificationCenter() = default;
+NotificationCenter::NotificationCenter() : m_mailbox(std::make_shared<Mailbox>(this)) {}
 
 int NotificationCenter::addObserver(const QString& name, QObject* context, Observer observer)
 {
@@ -41,7 +42,7 @@ void NotificationCenter::post(const QString& name, const QVariantMap& userInfo)
         deliver(notification);
         return;
     }
-    QMetaObject::invokeMethod(app, [this, notification] { deliver(notification); }, Qt::QueuedConnection);
+    m_mailbox->post([this, notification] { deliver(notification); });
 }
 
 void NotificationCenter::deliver(const Notification& notification)

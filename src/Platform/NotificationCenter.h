@@ -6,10 +6,13 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace qm {
+
+class Mailbox;
 
 struct Notification {
     QString name;
@@ -17,7 +20,8 @@ struct Notification {
 };
 
 // Named notifications with a user-info map. A post from the main thread is delivered at once, in the
-// order observers were added; a post from any other thread is delivered on the main thread.
+// order observers were added; a post from any other thread goes through the center's mailbox and is
+// delivered on the main thread.
 class NotificationCenter : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +54,7 @@ private:
     std::mutex m_mutex;
     std::vector<Entry> m_entries;
     int m_nextToken = 1;
+    std::shared_ptr<Mailbox> m_mailbox;   // the center lives on the main thread
 };
 
 } // namespace qm

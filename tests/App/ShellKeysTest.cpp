@@ -5,6 +5,7 @@
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
+#include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "support/TestSupport.h"
 
@@ -73,6 +74,7 @@ protected:
     void TearDown() override
     {
         delegate.reset();
+        StorageIndex::dropShared();   // the window made it without the program's wiring
         MenuBarController::resetShared();
         KeyWindowTracker::resetShared();
         LaunchIntent::resetShared();

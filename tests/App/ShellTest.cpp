@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -36,9 +37,7 @@ namespace {
 // Saves a window's picture where QM_SHOT_DIR points (for looking at it), else in the sandbox.
 QImage grab(QQuickWindow* window, const QString& name)
 {
-    qmtest::waitUntil([&] { return window->isExposed(); }, 5s);
-    qmtest::spin(300ms);   // let the fade-ins finish
-    const QImage image = window->grabWindow();
+    const QImage image = qmtest::settledGrab(window);   // the fade-ins finished
     const QString dir = qEnvironmentVariableIsSet("QM_SHOT_DIR") ? qEnvironmentVariable("QM_SHOT_DIR")
                                                                   : qmtest::sandboxRoot();
     image.save(dir + "/" + name + ".png");
@@ -67,6 +66,7 @@ protected:
     void TearDown() override
     {
         delegate.reset();
+        StorageIndex::dropShared();   // the window made it without the program's wiring
         MenuBarController::resetShared();
         KeyWindowTracker::resetShared();
         LaunchIntent::resetShared();
@@ -120,6 +120,9 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
 
 TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
 {
+    // The program wires the index before its first window makes it. An index left by an earlier
+    // window made without that wiring would read no volume: start from none, as the program does.
+    StorageIndex::dropShared();
     {
         AppDelegate delegate(makeShellServices());
         delegate.exitEventLoop = [] {};
@@ -204,7 +207,7 @@ TEST_F(Shell, MenubarFlagShowsThePanelAndClosingKeepsTheProcess)
 
     // Closing the main window with the item on: the window goes, the process and the item stay.
     delegate->mainWindow()->close();
-    qmtest::spin(50ms);
+    QCoreApplication::sendPostedEvents();   // any queued reaction to the close
     EXPECT_FALSE(delegate->mainWindow()->isVisible());
     EXPECT_TRUE(delegate->shouldTerminateAfterLastWindowClosed() == false);
     EXPECT_EQ(exits, 0);
@@ -269,7 +272,7 @@ TEST_F(Shell, ClosingTheLastWindowWithTheItemOffIsAQuit)
     jobs = 1;
     answerQuitAnyway = false;
     delegate->mainWindow()->close();
-    qmtest::spin(50ms);
+    QCoreApplication::sendPostedEvents();   // any queued reaction to the close
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(delegate->mainWindow()->isVisible());   // "Keep Working": the window stays
     EXPECT_EQ(exits, 0);

@@ -60,6 +60,16 @@ QProcess* startProgram(QObject* parent, const QStringList& arguments)
     return process;
 }
 
+// How many requests `running` had taken before a probe of our own: it goes through the channel after
+// the earlier starts, so a request one of them handed over has arrived once the probe is answered.
+int handedOverBefore(SingleInstance& running, const int& handedOver)
+{
+    QLocalSocket probe;
+    if (exchange(probe, running.path(), request({"quillmoor", "/probe"})) != "ok")
+        return -1;
+    return handedOver - 1;
+}
+
 bool finishes(QProcess& process) { return qmtest::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30s); }
 } // namespace
 
@@ -185,8 +195,7 @@ TEST(SingleInstanceHostile, HelpAndVersionAnswerOnTheTerminal)
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(c.expected));
     }
-    qmtest::spin(50ms);
-    EXPECT_EQ(handedOver, 0);
+    EXPECT_EQ(handedOverBefore(running, handedOver), 0);
 }
 
 // An option the program does not know ends the start with the error and the usage, status 2, and
@@ -211,8 +220,7 @@ TEST(SingleInstanceHostile, AnUnknownOptionIsSaidAndEndsWithStatusTwo)
         EXPECT_TRUE(error.contains(QStringLiteral("unrecognised option “%1”").arg(arguments.last()))) << error.toStdString();
         EXPECT_TRUE(error.contains("Usage: quillmoor")) << error.toStdString();
     }
-    qmtest::spin(50ms);
-    EXPECT_EQ(handedOver, 0);
+    EXPECT_EQ(handedOverBefore(running, handedOver), 0);
 }
 
 // Something that is not a socket at the socket's path (a folder, a file, a FIFO, a link) must not let

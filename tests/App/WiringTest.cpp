@@ -15,8 +15,7 @@
 #include "Core/Browser/DragSession.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/IndexService/StorageIndex.h"
-#include "Core/Settings/SettingsHooks.h"
-#include "Core/Sources/DashboardCardMigration.h"
+#include "Core/Settings/SettingsChanges.h"
 #include "Views/Chrome/PaneToolbarModel.h"
 #include "support/TestSupport.h"
 
@@ -123,17 +122,18 @@ const std::vector<Slot<ShellServices>>& shellSlots()
     return slots;
 }
 
-const std::vector<Slot<SettingsHooks>>& settingsSlots()
+// The settings changes nobody follows, by signal name, as the slot tables' empty slots are named.
+QStringList unfollowedSettings()
 {
-    using S = SettingsHooks;
-    static const std::vector<Slot<S>> slots = {
-        QM_SLOT(S, folderWatchReconfigure), QM_SLOT(S, menuBarSetEnabled), QM_SLOT(S, indexRuleConfigurationChanged),
-        QM_SLOT(S, indexRebuildDerived), QM_SLOT(S, indexRefreshRoots), QM_SLOT(S, thumbnailEmptyDisk),
-        QM_SLOT(S, lowSpaceCheck), QM_SLOT(S, scannerValuesChanged), QM_SLOT(S, indexScopePublished),
-        QM_SLOT(S, normaliseCards), QM_SLOT(S, normaliseKnownCards), QM_SLOT(S, normaliseLayout),
-    };
-    static_assert(fieldCount<S>() == 12, "a SettingsHooks slot was added or removed: list it here");
-    return slots;
+    const SettingsChanges& changes = SettingsChanges::shared();
+    const QMetaObject& meta = SettingsChanges::staticMetaObject;
+    QStringList out;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Signal && !changes.isFollowed(method))
+            out.append(QString::fromLatin1(method.name()));
+    }
+    return out;
 }
 
 const std::vector<Slot<DragSession::Hooks>>& dragSlots()
@@ -176,9 +176,8 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate);
 // The features not built yet, whose slots the program leaves empty on purpose.
 TEST(ProgramWiring, EverySlotIsFilledButThoseOfFeaturesNotBuilt)
 {
-    // As main: the card migration before the settings load, then the wiring, then the delegate and
-    // its launch (the first window makes the storage index, which registers its settings hooks).
-    DashboardCardMigration::install();
+    // As main: the wiring (which subscribes the owners to the settings changes they act on), then
+    // the delegate and its launch.
     {
         ShellServices shell = wireApplication();
         AppDelegate delegate(shell);
@@ -226,9 +225,9 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
         {"reconfigureFolderWatch", "the folder watch alerts are not built yet"},
         {"showMissing", "the delegate's stand-in (its window model) serves it"},
     });
-    expectOnlyWaiting("SettingsHooks", emptySlots(SettingsHooks::shared(), settingsSlots()), {
-        {"folderWatchReconfigure", "the folder watch alerts are not built yet"},
-        {"lowSpaceCheck", "the low-space alert is not built yet"},
+    expectOnlyWaiting("SettingsChanges", unfollowedSettings(), {
+        {"folderWatchChanged", "the folder watch alerts are not built yet"},
+        {"lowSpaceChanged", "the low-space alert is not built yet"},
         {"scannerValuesChanged", "no owner keeps its own copy of the scanner values yet (they read the snapshot)"},
         {"indexScopePublished", "no owner keeps its own copy of the index scope yet (they read the stored one)"},
     });

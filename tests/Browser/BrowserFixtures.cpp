@@ -21,9 +21,11 @@ std::unique_ptr<qm::Browser> openBrowser(const QString& start, TestSettings& set
 
 bool settle(qm::Browser& browser)
 {
-    const bool done = qmtest::waitUntil([&] { return !browser.isLoading() && !browser.isListing(); }, std::chrono::seconds(20));
-    // Large listings arrange 60 ms after their last batch, off the main thread.
-    qmtest::spin(std::chrono::milliseconds(150));
+    // Large listings arrange a moment after their last batch, off the main thread; the item counts
+    // a listing starts land from the pool and may arrange again.
+    const auto idle = [&] { return !browser.isLoading() && !browser.isListing() && !browser.isArranging(); };
+    const bool done = qmtest::waitUntil(idle, std::chrono::seconds(20)) && qmtest::drainGlobalPool()
+                      && qmtest::waitUntil(idle, std::chrono::seconds(20));
     qmtest::waitUntil([&] { return browser.visibleCount() > 0 || browser.items().isEmpty(); },
                       std::chrono::seconds(10));
     return done;

@@ -22,6 +22,8 @@ std::unique_ptr<qm::Browser> following(const QString& start, TestSettings& setti
     services.folderChangeSpacing = spacing;
     auto browser = std::make_unique<qm::Browser>(start, settings.source(), std::move(services));
     settle(*browser);
+    // The watch is added on its own thread: a change made before it is in place is never seen.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return browser->watchIsReady(); }, 20s));
     return browser;
 }
 
@@ -122,6 +124,7 @@ TEST(Follow, WatchMovesAndStops)
     browser->navigate(second);
     ASSERT_TRUE(settle(*browser));
     EXPECT_EQ(browser->watchedFolder(), second);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->watchIsReady(); }, 20s));
     const quint64 before = browser->followedChanges();
     ASSERT_TRUE(qmtest::writeFile(first + QStringLiteral("/left-behind"), "x"));
     ASSERT_TRUE(qmtest::writeFile(second + QStringLiteral("/here"), "x"));

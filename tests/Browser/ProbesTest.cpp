@@ -148,7 +148,7 @@ TEST(Probes, WarmUpsHonourTheSetting)
     f.settings.values.generatePreviews = false;
     f.browser->viewportChanged({20, 22, 18, 24, 1});
     f.browser->prewarm({qmtest::makeTempDir(QStringLiteral("next"))}, 16, std::chrono::milliseconds(0));
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // a zero patience is a queued call: run, with what it starts
     EXPECT_EQ(f.warms, opening + 1) << "previews off: nothing is asked of the cache";
 }
 
@@ -159,16 +159,18 @@ TEST(Probes, PrewarmWaitsForItsPatienceAndListsAFolderOnce)
     qmtest::writeFile(next + QStringLiteral("/a.png"), "x");
     const int before = f.warms;
 
-    f.browser->prewarm({next}, 16, std::chrono::milliseconds(120));
+    // A zero patience runs as a queued call: delivering the queued calls and letting the pool finish
+    // is the point where a prewarm that ignored its cancellation would have warmed.
+    f.browser->prewarm({next}, 16, std::chrono::milliseconds(0));
     f.browser->cancelPrewarm();   // the pointer left early: before the event loop ran again
-    qmtest::spin(std::chrono::milliseconds(200));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(f.warms, before);
 
     f.browser->prewarm({next}, 16, std::chrono::milliseconds(20));
     ASSERT_TRUE(qmtest::waitUntil([&] { return f.warms == before + 1; }));
     EXPECT_EQ(names(f.warmed.last()), QStringList{QStringLiteral("a.png")});
     f.browser->prewarm({next}, 16, std::chrono::milliseconds(0));
-    qmtest::spin(std::chrono::milliseconds(150));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(f.warms, before + 1) << "hovering again within a minute does nothing";
 }
 

@@ -41,7 +41,7 @@ TEST(Rebuild, SmallSourcesAtOnceLargeOnesCoalesced)
     browser->setItems(numbered(5000));
     EXPECT_EQ(browser->visibleCount(), Browser::syncArrangeLimit); // not yet: deferred
     browser->setSort(qm::SortField::size);
-    qmtest::spin(std::chrono::milliseconds(10));
+    EXPECT_TRUE(browser->isArranging());   // waiting out its delay: the next request joins it
     browser->setSort(qm::SortField::name);
     ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 5000; }));
     ASSERT_TRUE(qmtest::drainGlobalPool());   // every arrangement asked for has ended and landed
@@ -54,7 +54,8 @@ TEST(Rebuild, SmallSourcesAtOnceLargeOnesCoalesced)
     // A small source meanwhile makes a pending large arrangement stale.
     browser->setSort(qm::SortField::size);
     browser->setItems(numbered(3));
-    qmtest::spin(std::chrono::milliseconds(400));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !browser->isArranging(); }));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // a stale arrangement, had one run, has landed by now
     EXPECT_EQ(browser->visibleCount(), 3);
 }
 
@@ -71,7 +72,7 @@ TEST(Rebuild, ArrangementSupersededWhileComputingIsNeverApplied)
     auto browser = openBrowser(qmtest::makeTempDir(QStringLiteral("rb")), settings);
     const quint64 before = browser->adoptions();
     browser->setItems(numbered(40'000));
-    qmtest::spin(std::chrono::milliseconds(Browser::arrangeDelayMs + 20)); // the name order is computing
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->isComputingArrangement(); })); // the name order
     browser->setSort(qm::SortField::size);
     ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 40'000; }));
     ASSERT_TRUE(qmtest::drainGlobalPool());

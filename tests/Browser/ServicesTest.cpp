@@ -67,7 +67,7 @@ TEST(Services, NavigationAndListingCallTheirHooks)
     EXPECT_EQ(pendingWarm->deadline, Browser::openingDeadlineMs);
     for (int i = 0; i + 1 < pendingWarm->rows.size(); ++i)
         EXPECT_TRUE(qm::Arranging::precedes(pendingWarm->rows[i], pendingWarm->rows[i + 1], browser.currentArrangement()));
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // the reader is done and all it read delivered: still held
     EXPECT_TRUE(browser.items().isEmpty());
     pendingWarm->done();
     pendingWarm.reset();

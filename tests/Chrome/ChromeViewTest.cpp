@@ -99,8 +99,7 @@ protected:
     T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QImage shot(const QString& name)
     {
-        qmtest::spin(300ms);
-        const QImage image = window->grabWindow();
+        const QImage image = qmtest::settledGrab(window.get());   // fades and slides settled
         const QString dir = qEnvironmentVariableIsSet("QM_SHOT_DIR") ? qEnvironmentVariable("QM_SHOT_DIR")
                                                                       : qmtest::sandboxRoot();
         image.save(dir + "/" + name + ".png");

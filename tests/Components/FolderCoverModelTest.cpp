@@ -76,7 +76,7 @@ TEST_F(FolderCoverTest, SearchesOncePerIdentityAndDropsStaleAnswers)
     // The same listing again, and a redraw with the same tint: no new search.
     model.setItems(first);
     model.setTint(model.tint());
-    qmtest::spin(20ms);
+    ASSERT_TRUE(qmtest::drainGlobalPool()); // the queued restart has run
     EXPECT_EQ(covers->searches.size(), 1u);
 
     // Another tint: a new search; the first one's late answer is dropped.
@@ -146,12 +146,12 @@ TEST_F(FolderCoverTest, EmptyListingReportsTheMarkReadingAfterItsPatience)
 TEST_F(FolderCoverTest, NoReportWithoutAnOwnerWhoWantsOne)
 {
     FolderCoverModel model;
-    model.setReportPatience(1ms);
+    model.setReportPatience(0ms); // a report would be a queued call: delivering them is the sync point
     QSignalSpy reported(&model, &FolderCoverModel::readingReported);
     model.setItems({});
     ASSERT_TRUE(qmtest::waitUntil([&] { return !covers->searches.empty(); }));
     covers->searches.back().done({});
-    qmtest::spin(30ms);
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(reported.count(), 0);
     EXPECT_EQ(covers->readingCalls, 0);
 }

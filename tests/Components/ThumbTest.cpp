@@ -61,8 +61,8 @@ TEST_F(ThumbTest, UpgradesFromIconToRememberedPreview)
     ASSERT_EQ(fake->remembers.size(), 1u);
     fake->remembers[0].answer(qmtest::FakeThumbs::picture(Qt::red, false));
     EXPECT_TRUE(thumb->showsPreview());
-    qmtest::spin(60ms);
-    EXPECT_TRUE(fake->renders.empty()); // a remembered preview is never rendered again
+    EXPECT_FALSE(thumb->awaitsRender()); // a remembered preview is never rendered again
+    EXPECT_TRUE(fake->renders.empty());
 }
 
 TEST_F(ThumbTest, RendersOnlyAfterPatienceAndKeepsTheIconWhenRenderingFails)
@@ -70,12 +70,13 @@ TEST_F(ThumbTest, RendersOnlyAfterPatienceAndKeepsTheIconWhenRenderingFails)
     auto thumb = shown(file(QStringLiteral("b.png")));
     fake->remembers.at(0).answer(std::nullopt);
     EXPECT_TRUE(fake->renders.empty());
+    EXPECT_TRUE(thumb->awaitsRender());
     ASSERT_TRUE(qmtest::waitUntil([&] { return !fake->renders.empty(); }));
     fake->renders[0].answer(std::nullopt);
     ASSERT_TRUE(thumb->artwork());
     EXPECT_TRUE(thumb->artwork()->isIcon);
-    qmtest::spin(60ms);
-    EXPECT_EQ(fake->renders.size(), 1u); // no retry while the key is unchanged
+    EXPECT_FALSE(thumb->awaitsRender()); // no retry while the key is unchanged
+    EXPECT_EQ(fake->renders.size(), 1u);
 }
 
 TEST_F(ThumbTest, FoldersAndSwitchedOffPreviewsNeverAskForOne)
@@ -83,7 +84,8 @@ TEST_F(ThumbTest, FoldersAndSwitchedOffPreviewsNeverAskForOne)
     auto folder = shown(file(QStringLiteral("Music"), true));
     AppSettings::shared().setGeneratePreviews(false);
     auto image = shown(file(QStringLiteral("c.png")));
-    qmtest::spin(60ms);
+    EXPECT_FALSE(folder->awaitsRender());
+    EXPECT_FALSE(image->awaitsRender());
     EXPECT_EQ(fake->rememberedCalls, 0);
     EXPECT_TRUE(fake->renders.empty());
     EXPECT_TRUE(folder->artwork() && folder->artwork()->isIcon);
@@ -103,10 +105,10 @@ TEST_F(ThumbTest, GoneBeforeItsPatienceAsksForNoRender)
     {
         auto hidden = shown(file(QStringLiteral("e.png")));
         fake->remembers.at(1).answer(std::nullopt);
+        ASSERT_TRUE(hidden->awaitsRender());
         hidden->setParentItem(nullptr); // left the window
-        qmtest::spin(80ms);
+        EXPECT_FALSE(hidden->awaitsRender());
     }
-    qmtest::spin(80ms);
     EXPECT_TRUE(fake->renders.empty());
 }
 
@@ -136,7 +138,7 @@ TEST_F(ThumbTest, AMemoryHitAsksForNothing)
     FileItem item = file(QStringLiteral("g.png"));
     fake->memory[qmtest::FakeThumbs::slot(ThumbKey::make(item, 40))] = qmtest::FakeThumbs::picture(Qt::red, false);
     auto thumb = shown(item);
-    qmtest::spin(60ms);
+    EXPECT_FALSE(thumb->awaitsRender());
     EXPECT_EQ(fake->iconCalls, 0);
     EXPECT_EQ(fake->rememberedCalls, 0);
     EXPECT_TRUE(thumb->showsPreview());

@@ -164,7 +164,8 @@ TEST(CoverPickerTest, ANewerWarmUpReplacesTheWaitingOne)
     EXPECT_TRUE(picker.remembered({second[1]}));                           // documents
     for (const QString& path : verdicts.inspected)
         EXPECT_FALSE(path.contains("first"));
-    qmtest::spin(std::chrono::milliseconds(100));
+    EXPECT_FALSE(picker.isWarming());          // no warm-up waits or runs,
+    ASSERT_TRUE(qmtest::drainGlobalPool());    // and every queued verdict has landed
     EXPECT_EQ(warmed, 1);
 }
 

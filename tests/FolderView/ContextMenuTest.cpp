@@ -298,7 +298,13 @@ TEST_F(Menu, PasteRule)
         EXPECT_EQ(paste->reason.isEmpty(), c.offered);
         const auto& jobs = qm::FileOperationQueue::shared().jobs();
         const qsizetype before = jobs.size();
+        // The clipboard is read off the main thread: an offered paste has its job once it has ended.
+        int ended = 0;
+        QObject context;
+        QObject::connect(browser.get(), &qm::Browser::pasteEnded, &context, [&] { ++ended; });
         choose(c.clicked, FileContextMenu::paste);
+        if (c.offered)
+            ASSERT_TRUE(qmtest::waitUntil([&] { return ended > 0; }));
         ASSERT_EQ(jobs.size(), before + (c.offered ? 1 : 0));
         if (c.offered) {
             EXPECT_EQ(jobs.last().destinationFolder.value_or(QString()),

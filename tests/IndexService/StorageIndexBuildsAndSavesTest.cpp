@@ -97,7 +97,7 @@ struct DerivedService {
     void settle()
     {
         builds.allow(100);
-        spin(300ms);
+        EXPECT_TRUE(index->settleWork(20s));
         std::lock_guard lock(builds.mutex);
         builds.allowed = 0;
     }
@@ -133,8 +133,7 @@ TEST(StorageIndexDerived, FiveRequestsDuringABuildGiveOneFollowUp)
     ASSERT_TRUE(s.startedCount(before + 1));
     for (int i = 0; i < 5; ++i)
         index.rebuildDerived();
-    spin(100ms);
-    EXPECT_EQ(s.builds.started.load(), before + 1);   // one build at a time
+    EXPECT_EQ(s.builds.started.load(), before + 1);   // one build at a time (more would never end below)
     s.builds.allow();
     ASSERT_TRUE(s.startedCount(before + 2));
     ASSERT_EQ(s.builds.published.size(), 1);
@@ -142,7 +141,7 @@ TEST(StorageIndexDerived, FiveRequestsDuringABuildGiveOneFollowUp)
     s.builds.allow();
     ASSERT_TRUE(waitUntil([&] { return s.builds.published.size() == 2; }));
     EXPECT_TRUE(s.builds.published[1].prune);
-    spin(200ms);
+    ASSERT_TRUE(index.settleWork(10s));               // a second follow-up would wait at the gate
     EXPECT_EQ(s.builds.started.load(), before + 2);   // exactly one follow-up
     EXPECT_TRUE(index.derived().isBuilt);
 }
@@ -283,8 +282,7 @@ TEST(StorageIndexDerived, AFailedSaveIsLoggedOnceAndKeepsTheOldFile)
             for (int i = 0; i < 3; ++i) {
                 bool done = false;
                 index.fold({{tree + QStringLiteral("/x%1").arg(i), DirectoryAggregate{}}}, [&](bool) { done = true; });
-                ASSERT_TRUE(waitUntil([&] { return done; }, 10s));
-                spin(60ms);
+                ASSERT_TRUE(waitUntil([&] { return done && !index.isSavePending(); }, 10s));   // the save was tried
                 index.writerDrain();
             }
             index.flush();

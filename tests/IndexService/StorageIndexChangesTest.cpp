@@ -54,7 +54,7 @@ TEST(StorageIndexChanges, BatchesSettleIntoOneRefreshAndOutsidePathsAreDropped)
     EXPECT_FALSE(index.isRefreshPending());
 
     index.enqueue({c.tree + "/photos"});
-    spin(50ms);
+    EXPECT_TRUE(index.isRefreshPending());   // settling: a second batch joins the same refresh
     index.enqueue({c.tree + "/music/"});
     EXPECT_EQ(index.pendingDirectories(), (QSet<QString>{c.tree + "/photos", c.tree + "/music"}));
     ASSERT_TRUE(waitUntil([&] { return folderBytes(index.snapshot(), c.tree + "/music") == 9500; }, 10s));

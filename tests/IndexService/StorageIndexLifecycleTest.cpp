@@ -101,7 +101,9 @@ TEST(StorageIndexService, ClearingWhileASaveIsQueuedLeavesNoFile)
     EXPECT_FALSE(index.isSavePending());
     index.writerDrain();
     EXPECT_FALSE(QFileInfo::exists(s.store));
-    spin(600ms);   // past the debounce: nothing comes back
+    // No save waits for its debounce and no work is left that could ask for one: nothing comes back.
+    ASSERT_TRUE(index.settleWork(10s));
+    EXPECT_FALSE(index.isSavePending());
     index.writerDrain();
     EXPECT_FALSE(QFileInfo::exists(s.store));
     EXPECT_EQ(index.lastIndexedLabel(), QStringLiteral("never"));

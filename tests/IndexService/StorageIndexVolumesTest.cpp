@@ -129,7 +129,7 @@ TEST(StorageIndexVolumes, ReindexAskedDuringABootReadRunsOnceMore)
     index.refreshVolumes(ReadingKind::daily);
     gate.unlock();
     ASSERT_TRUE(waitUntil([&] { return kinds == 2 && !index.isVolumeReadInFlight(); }, 10s));
-    spin(100ms);
+    ASSERT_TRUE(index.settleWork(10s));
     EXPECT_EQ(kinds, 2);
     EXPECT_EQ(index.volume().total, 1000);
 }
@@ -155,7 +155,7 @@ TEST(StorageIndexVolumes, MountedVolumesBecomeRootsAndUnchangedRootsKeepTheirWat
 
     // Nothing new mounted: the watcher stays as it is.
     index->refreshRoots();
-    spin(200ms);
+    ASSERT_TRUE(index->settleWork(10s));   // the mounted volumes read and compared
     EXPECT_EQ(index->watcher(), first);
 
     // A disk appears: it becomes a root and the watcher follows it.

@@ -52,8 +52,7 @@ protected:
     QPoint centre(QQuickItem* i) const { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
     QImage shot(const QString& name)
     {
-        qmtest::spin(300ms);   // fades and slides settle
-        const QImage image = window->grabWindow();
+        const QImage image = qmtest::settledGrab(window.get());   // fades and slides settled
         const QString dir = qEnvironmentVariableIsSet("QM_SHOT_DIR") ? qEnvironmentVariable("QM_SHOT_DIR")
                                                                       : qmtest::sandboxRoot();
         image.save(dir + "/" + name + ".png");

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -190,8 +192,10 @@ TEST(QueueJobs, JobsRunInOrderAndPauseHoldsBetweenSteps)
     // The user pauses while the first step of the first job works.
     FileOperationQueue* queue = nullptr;
     auto env = QueueFixture::standardEnv();
-    env.perform = [&queue](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
-                           const std::function<void(std::int64_t)>& progress) {
+    std::atomic<int> performed{0};
+    env.perform = [&queue, &performed](FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
+                                       const std::function<void(std::int64_t)>& progress) {
+        ++performed;
         if (step.source.endsWith(QStringLiteral("f0")))
             QMetaObject::invokeMethod(queue, [&queue] { queue->setPaused(true); }, Qt::BlockingQueuedConnection);
         return StepActions::perform(kind, step, cancel, progress);
@@ -204,8 +208,9 @@ TEST(QueueJobs, JobsRunInOrderAndPauseHoldsBetweenSteps)
     const auto first = f.queue->submit(FileOperationKind::copy, {f.path("s/f0"), f.path("s/f1")}, f.path("d"));
     const auto second = f.queue->submit(FileOperationKind::copy, {f.path("s/f2")}, f.path("d"));
     EXPECT_EQ(f.job(first)->state, OperationState::waiting);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return f.job(first)->completed == 1; }));
-    qmtest::spin(std::chrono::milliseconds(100));
+    // The step under way finishes and the next one is held, never handed to the worker.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return f.job(first)->completed == 1 && f.queue->holdsAStep(); }));
+    EXPECT_EQ(performed.load(), 1);
     EXPECT_EQ(f.job(first)->state, OperationState::running) << "a paused job keeps the running state";
     EXPECT_EQ(f.job(first)->completed, 1) << "the step under way finished, the next did not start";
     EXPECT_EQ(f.job(second)->state, OperationState::waiting);
@@ -265,7 +270,8 @@ TEST(QueueBroadcastOrder, AMovePostsItsRelocationBeforeItsChangedPaths)
     EXPECT_FALSE(f.job(waiting)->startedAt.has_value());
     f.queue->resume();
     ASSERT_TRUE(f.finish(blocker));
-    qmtest::spin(std::chrono::milliseconds(50));
+    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(qmtest::drainGlobalPool()); // every queued broadcast delivered
     EXPECT_EQ(log.order, (QStringList{"pathsRelocated", "fileOperationsChangedPaths"})) << "only the blocker posts";
     EXPECT_TRUE(QueueFixture::exists(f.path("s/other")));
     EXPECT_EQ(f.queue->history().first().id, *blocker);

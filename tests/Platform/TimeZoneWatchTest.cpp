@@ -20,15 +20,16 @@ TEST(TimeZoneWatch, ReportsAReplacedZoneLinkAndATzChange)
     int changes = 0;
     QObject::connect(&watch, &TimeZoneWatch::changed, [&] { ++changes; });
 
-    // Unrelated files in the folder change nothing.
+    // Unrelated files in the folder change nothing. Their events come before the switch below in
+    // the same queue, so once the switch is reported they have been read: one report in all.
     ASSERT_TRUE(qmtest::writeFile(folder + "/other", "x"));
-    qmtest::spin(400ms);
     EXPECT_EQ(changes, 0);
 
     // The way the system tools switch zones: a new link renamed over the old one.
     ASSERT_TRUE(QFile::link(folder + "/Tokyo", folder + "/localtime.new"));
     ASSERT_TRUE(QFile::rename(folder + "/localtime.new", zone) || (QFile::remove(zone) && QFile::rename(folder + "/localtime.new", zone)));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return changes == 1; }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return changes >= 1; }, 10s));
+    EXPECT_EQ(changes, 1);
 
     const QByteArray old = qgetenv("TZ");
     qputenv("TZ", "Pacific/Auckland");

@@ -167,11 +167,14 @@ TEST_F(SettingsFixture, SideEffectsReachTheirHooks)
     ScannerSettings::Values announced;
     IndexScopeSettings published;
     int announcements = 0;
-    SettingsHooks::shared().scannerValuesChanged = [&](const ScannerSettings::Values& v) {
-        announced = v;
-        ++announcements;
-    };
-    SettingsHooks::shared().indexScopePublished = [&](const IndexScopeSettings& scope) { published = scope; };
+    QObject context;
+    QObject::connect(&SettingsChanges::shared(), &SettingsChanges::scannerValuesChanged, &context,
+                     [&](const ScannerSettings::Values& v) {
+                         announced = v;
+                         ++announcements;
+                     });
+    QObject::connect(&SettingsChanges::shared(), &SettingsChanges::indexScopePublished, &context,
+                     [&](const IndexScopeSettings& scope) { published = scope; });
     struct Case {
         std::function<void(AppSettings&)> assign;
         QMap<QString, int> expected;

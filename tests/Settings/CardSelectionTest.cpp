@@ -82,43 +82,22 @@ TEST_F(SettingsFixture, NewCardsAreSwitchedOnOnceAtLoad)
                            "versions", "health", "insights"}));
 }
 
-TEST_F(SettingsFixture, LoadHandsTheListsToTheCardMigration)
+TEST_F(SettingsFixture, LoadRunsTheCardMigration)
 {
-    struct Seen {
-        QStringList cards;
-        bool insertsReclaimable = false;
-        QStringList layout;
-    } seen;
-    SettingsHooks& h = SettingsHooks::shared();
-    h.normaliseCards = [&](const QStringList& cards, bool inserts) {
-        seen.cards = cards;
-        seen.insertsReclaimable = inserts;
-        QStringList out = cards;
-        out.replaceInStrings("largestFolders", "growingFastest");
-        return out;
-    };
-    h.normaliseLayout = [&](const QStringList& layout) {
-        seen.layout = layout;
-        return QStringList{"growth|6|1"};
-    };
-    h.normaliseKnownCards = [](const QSet<QString>& known) { return known; };
-
-    // No stored known cards: the normaliser is told to insert reclaimable, and nothing is added.
-    store().setValue("QVR.settings.dashCards", QVariantList{"largestFolders"});
+    // No stored known cards: a list with a legacy id gets "reclaimable" in front, and a malformed
+    // layout entry goes.
+    store().setValue("QVR.settings.dashCards", QVariantList{"largestAndRecent", "largestFiles"});
     store().setValue("QVR.settings.dashLayout", QVariantList{"growth|6|1", "bad"});
     AppSettings& s = settings();
-    EXPECT_EQ(seen.cards, QStringList({"largestFolders"}));
-    EXPECT_TRUE(seen.insertsReclaimable);
-    EXPECT_EQ(seen.layout, QStringList({"growth|6|1", "bad"}));
-    EXPECT_EQ(s.dashboardCards(), QStringList({"growingFastest"}));
+    EXPECT_EQ(s.dashboardCards(), QStringList({"reclaimable", "largestFiles"}));
     EXPECT_EQ(s.dashboardLayout(), QStringList({"growth|6|1"}));
     // The store holds the normalised lists after the launch, written without an announcement.
-    EXPECT_EQ(store().stringListValue("QVR.settings.dashCards"), QStringList({"growingFastest"}));
+    EXPECT_EQ(store().stringListValue("QVR.settings.dashCards"), QStringList({"reclaimable", "largestFiles"}));
     EXPECT_EQ(store().stringListValue("QVR.settings.dashLayout"), QStringList({"growth|6|1"}));
     EXPECT_TRUE(posted.isEmpty());
 
-    // Known cards that include reclaimable: no insertion asked for.
+    // Known cards that include reclaimable (the first load recorded them): no insertion.
+    store().setValue("QVR.settings.dashCards", QVariantList{"largestAndRecent", "largestFiles"});
     reload();
-    settings();
-    EXPECT_FALSE(seen.insertsReclaimable);
+    EXPECT_EQ(settings().dashboardCards(), QStringList({"largestFiles"}));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-// A settings object over a fresh, private user-defaults file, with every hook counted and every
-// "QVR.settings.didChange" recorded.
+// A settings object over a fresh, private user-defaults file, with every change told to the owners
+// (SettingsChanges) counted and every "QVR.settings.didChange" recorded.
 
 #include "Core/Settings/AppSettings.h"
-#include "Core/Settings/SettingsHooks.h"
+#include "Core/Settings/SettingsChanges.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationCenter.h"
 #include "support/TestSupport.h"
@@ -50,7 +50,6 @@ protected:
     {
         m_path = qmtest::makeTempDir(QStringLiteral("settings")) + QStringLiteral("/defaults.plist");
         m_store = std::make_unique<qm::Defaults>(m_path);
-        qm::SettingsHooks::resetShared();
         qm::AppSettings::resetShared(m_store.get());
         m_context = std::make_unique<QObject>();
         qm::NotificationCenter::shared().addObserver(
@@ -63,7 +62,6 @@ protected:
     {
         m_context.reset();
         qm::AppSettings::resetShared(nullptr);
-        qm::SettingsHooks::resetShared();
     }
 
     qm::Defaults& store() { return *m_store; }
@@ -74,14 +72,16 @@ protected:
 
     void countHooks()
     {
-        qm::SettingsHooks& h = qm::SettingsHooks::shared();
-        h.folderWatchReconfigure = [this] { ++calls["folderWatch"]; };
-        h.menuBarSetEnabled = [this](bool on) { ++calls[on ? "menuBarOn" : "menuBarOff"]; };
-        h.indexRuleConfigurationChanged = [this] { ++calls["rules"]; };
-        h.indexRebuildDerived = [this] { ++calls["rebuild"]; };
-        h.indexRefreshRoots = [this] { ++calls["roots"]; };
-        h.thumbnailEmptyDisk = [this] { ++calls["emptyDisk"]; };
-        h.lowSpaceCheck = [this] { ++calls["lowSpace"]; };
+        using C = qm::SettingsChanges;
+        C& c = C::shared();
+        QObject* context = m_context.get();
+        QObject::connect(&c, &C::folderWatchChanged, context, [this] { ++calls["folderWatch"]; });
+        QObject::connect(&c, &C::menuBarApplied, context, [this](bool on) { ++calls[on ? "menuBarOn" : "menuBarOff"]; });
+        QObject::connect(&c, &C::indexRulesChanged, context, [this] { ++calls["rules"]; });
+        QObject::connect(&c, &C::indexDerivedInputsChanged, context, [this] { ++calls["rebuild"]; });
+        QObject::connect(&c, &C::indexedVolumesChanged, context, [this] { ++calls["roots"]; });
+        QObject::connect(&c, &C::thumbnailDiskUnwanted, context, [this] { ++calls["emptyDisk"]; });
+        QObject::connect(&c, &C::lowSpaceChanged, context, [this] { ++calls["lowSpace"]; });
     }
 
     QStringList posted;

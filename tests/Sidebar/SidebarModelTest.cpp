@@ -128,7 +128,7 @@ TEST_F(SidebarFixture, OnlyWebLinksDropNothing)
     const qm::FileCollection c = store->create(QStringLiteral("Links"));
     QSignalSpy delivered(model.get(), &qm::SidebarModel::dropDelivered);
     model->dropOnCollection(id(c), {QUrl("https://example.org/"), QUrl("sftp://host/file")});
-    qmtest::spin(std::chrono::milliseconds(50));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(delivered.count(), 0);
     EXPECT_TRUE(store->collection(c.id)->paths.isEmpty());
 }
@@ -279,7 +279,7 @@ TEST_F(SidebarFixture, CollectionCoversArePicturesNeverFileAddresses)
     ASSERT_TRUE(qmtest::waitUntil([&] { return row(pictured).value("hasPicture").toBool(); }));
     EXPECT_EQ(row(pictured).value("cover").value<QImage>().size(), QSize(40, 30));
     ASSERT_TRUE(qmtest::waitUntil([&] { return ready == 2; }));
-    qmtest::spin(std::chrono::milliseconds(50));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(ready, 2);   // the failed decode is not started again
     EXPECT_TRUE(row(piped).value("hasCover").toBool());
     EXPECT_FALSE(row(piped).value("hasPicture").toBool());

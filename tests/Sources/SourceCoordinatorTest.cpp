@@ -174,7 +174,7 @@ protected:
         coordinator->refreshTrash();
         settle(expectedWalks);
         ASSERT_TRUE(qmtest::waitUntil([&] { return coordinator->trashReadings().size() == volumes.size(); }));
-        qmtest::spin(std::chrono::milliseconds(20));
+        ASSERT_TRUE(qmtest::drainGlobalPool());
     }
 };
 
@@ -191,7 +191,7 @@ TEST_F(SourceCoordinatorTest, EventsAreDebouncedAndSpaced)
         clock.advance(0.2);
     }
     clock.advance(2.7);
-    qmtest::spin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(walks->count(), 2);
     clock.advance(0.1);
     settle(3);
@@ -201,7 +201,7 @@ TEST_F(SourceCoordinatorTest, EventsAreDebouncedAndSpaced)
     clock.advance(10);
     coordinator->noteEvents({usbTrash() + QStringLiteral("/info/x.trashinfo")});
     clock.advance(19.9);
-    qmtest::spin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(walks->count(), 3);
     clock.advance(0.1);
     settle(4);
@@ -226,7 +226,7 @@ TEST_F(SourceCoordinatorTest, RequestsDuringARefreshCauseExactlyOneMore)
     reader->invalidateAll();   // the running walk's reading is out of date: the follow-up walks again
     release();
     settle(3);
-    qmtest::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(walks->count(), 3);
 }
 
@@ -272,7 +272,7 @@ TEST_F(SourceCoordinatorTest, NoReReadsWithIndexingOff)
     lastUsed.dates = {{QStringLiteral("/big.iso"), 100.0}};
     coordinator->dashboardPublished(true, {LastUsedCandidate{QStringLiteral("/big.iso"), 1.0, QStringLiteral("boot")}}, true);
     coordinator->dashboardPublished(true, {LastUsedCandidate{QStringLiteral("/big.iso"), 1.0, QStringLiteral("boot")}}, true);
-    qmtest::spin(std::chrono::milliseconds(50));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(walks->count(), 0);
     EXPECT_EQ(lastUsed.refreshCalls, 0);
     EXPECT_EQ(lastUsed.knownCalls, 1);   // the stored dates are still loaded, once
@@ -337,7 +337,7 @@ TEST_F(SourceCoordinatorTest, ForgottenVolumesLeaveAtOnceAndStayGone)
     volumes.removeFirst();
     release();
     settle(4);
-    qmtest::spin(std::chrono::milliseconds(50));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_FALSE(coordinator->trashReadings().contains(QStringLiteral("usb")));
     EXPECT_TRUE(coordinator->trashReadings().contains(QStringLiteral("boot")));
     EXPECT_FALSE(reader->cached().contains(QStringLiteral("usb")));

@@ -153,7 +153,7 @@ TEST_F(SheetTest, AnUndecodableCoverShowsAnEmptyWellAndSavingKeepsIt)
     CollectionEditorModel edit;
     edit.setStore(&fresh);
     edit.setCollectionId(qm::StoreFormat::uuidText(id));
-    qmtest::spin(std::chrono::milliseconds(50));
+    ASSERT_TRUE(qmtest::drainGlobalPool());   // the stored cover was decoded (and failed)
     EXPECT_FALSE(edit.hasPreview());
     edit.setName("Birds at dawn");
     edit.save();

@@ -36,7 +36,7 @@ TEST(ThumbnailChanges, OnlyFilesWhoseContentTextChangedAreForgotten)
     const Key sameKey = storeFor(cache, same), editedKey = storeFor(cache, edited), deletedKey = storeFor(cache, deleted);
 
     cache.changed({dir + "/"}); // nothing changed yet: the folder's files keep their thumbnails
-    spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(drainGlobalPool());
     EXPECT_EQ(cache.entryCount(), 3);
 
     ASSERT_TRUE(writeFile(edited, "123456"));

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-
 #include <QFileInfo>
+#include <QProcess>
 
 #include <csignal>
 #include <unistd.h>
@@ -105,7 +105,11 @@ TEST(ThumbnailHelper, ACancelledRequestStopsItsHelper)
         result->done = true;
         result->image = std::move(image);
     });
-    spin(std::chrono::milliseconds(200));
+    // The helper is up and holds the request (it never answers) before the caller gives up.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto helpers = renderer.findChildren<QProcess*>();
+        return helpers.size() == 1 && helpers.first()->state() == QProcess::Running;
+    }));
     EXPECT_FALSE(result->done);
     cancel->cancel();
     ASSERT_TRUE(waitUntil([&] { return result->done; }, std::chrono::seconds(5)));

@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "Core/Settings/AppSettings.h"
-#include "Core/Settings/SettingsHooks.h"
+#include "Core/Settings/SettingsChanges.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/WarmUp.h"
 #include "Platform/NativePath.h"
@@ -60,7 +60,7 @@ TEST(ThumbnailPipeline, ARendererThatNeverAnswersIsGivenUpAndRemembered)
     EXPECT_EQ(cache.activeRenders(), 1);
 
     rig.time->advance(7.9);
-    spin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(drainGlobalPool());
     EXPECT_FALSE(first->answered);
     rig.time->advance(0.1); // the time limit
     ASSERT_TRUE(waitUntil([&] { return first->answered && joiner->answered; }));
@@ -71,7 +71,7 @@ TEST(ThumbnailPipeline, ARendererThatNeverAnswersIsGivenUpAndRemembered)
 
     // A late answer is dropped, not stored.
     rig.renderer->answer(0, solidImage(10, 10, Qt::blue));
-    spin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(drainGlobalPool());
     EXPECT_FALSE(cache.holds(key));
 
     // The same key answers none at once for the failure lifetime, without asking the renderer.
@@ -101,7 +101,7 @@ TEST(ThumbnailPipeline, SimultaneousRequestsShareOneRender)
     for (int i = 0; i < 3; ++i)
         asks.push_back(ask(cache, "/p/a.jpg", key, 64.6));
     ASSERT_TRUE(waitUntil([&] { return rig.renderer->count() == 1; }));
-    spin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(drainGlobalPool());
     EXPECT_EQ(rig.renderer->count(), 1u);
     rig.renderer->answer(0, solidImage(100, 100, Qt::red));
     ASSERT_TRUE(waitUntil([&] { return asks[2]->answered; }));
@@ -130,7 +130,7 @@ TEST(ThumbnailPipeline, RenderSlotsServeWaitersInOrder)
         for (const QString& p : paths)
             asks.push_back(ask(*rig.cache, p, keyFor(p), 32));
         ASSERT_TRUE(waitUntil([&] { return rig.renderer->count() == c.atOnce; }));
-        spin(std::chrono::milliseconds(10));
+        ASSERT_TRUE(drainGlobalPool());
         EXPECT_EQ(rig.renderer->count(), c.atOnce);
         EXPECT_EQ(rig.cache->activeRenders(), int(c.atOnce));
         for (size_t i = 0; i < size_t(paths.size()); ++i) {
@@ -188,7 +188,7 @@ TEST(ThumbnailPipeline, WarmUpRendersTheFirstDrawItemsWithHalfTheSlots)
     bool done = false;
     rig.cache->warm(items, {64, 128}, 2, std::nullopt, [&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return rig.renderer->count() == 2; }));
-    spin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(drainGlobalPool());
     EXPECT_EQ(rig.renderer->count(), 2u); // two at once
     const QString a = dir + "/A.png", b = dir + "/B.png";
     const std::pair<QString, int> expected[] = {{a, 128}, {a, 256}, {b, 128}, {b, 256}};
@@ -281,13 +281,16 @@ TEST(ThumbnailPipeline, RenderedThumbnailsGoToDiskAndComeBack)
     });
     ASSERT_TRUE(waitUntil([&] { return answered; }));
     EXPECT_FALSE(fromDisk);
-    // Switching the setting off empties the disk tier (the shell registers this hook).
-    SettingsHooks::shared().thumbnailEmptyDisk = [&rig] { rig.cache->emptyDisk(); };
-    AppSettings::shared().setPersistThumbnails(true);
-    AppSettings::shared().setPersistThumbnails(false);
-    rig.store->drain();
-    EXPECT_FALSE(QFileInfo::exists(root));
-    SettingsHooks::resetShared();
+    // Switching the setting off empties the disk tier (the shell subscribes the cache like this).
+    {
+        QObject subscription;
+        QObject::connect(&SettingsChanges::shared(), &SettingsChanges::thumbnailDiskUnwanted, &subscription,
+                         [&rig] { rig.cache->emptyDisk(); });
+        AppSettings::shared().setPersistThumbnails(true);
+        AppSettings::shared().setPersistThumbnails(false);
+        rig.store->drain();
+        EXPECT_FALSE(QFileInfo::exists(root));
+    }
     AppSettings::shared().setPersistThumbnails(true);
 }
 

@@ -9,6 +9,11 @@
 #include <QThread>
 #include <QThreadPool>
 
+#if defined(QM_TEST_GUI)
+#include <QImage>
+#include <QQuickWindow>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -48,6 +53,24 @@ bool drainGlobalPool(std::chrono::milliseconds timeout)
     } while (pool->activeThreadCount() > 0 && !deadline.hasExpired());
     return pool->activeThreadCount() == 0;
 }
+
+#if defined(QM_TEST_GUI)
+QImage settledGrab(QQuickWindow* window, std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    if (!waitUntil([&] { return window->isExposed(); }, timeout))
+        return {};
+    QImage last = window->grabWindow();
+    int alike = 1;
+    while (alike < 3 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QImage next = window->grabWindow();
+        alike = next == last ? alike + 1 : 1;
+        last = std::move(next);
+    }
+    return last;
+}
+#endif
 
 QString sandboxRoot()
 {

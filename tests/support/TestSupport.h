@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
+class QQuickWindow;
+
 #include <sys/resource.h>
 
 #include <chrono>
@@ -22,6 +25,11 @@ void spin(std::chrono::milliseconds duration);
 // main thread has been delivered (a delivered result may start more work: that is waited for too).
 // The sync point for "a stale result, when it lands, changes nothing". Timers are not waited for.
 bool drainGlobalPool(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// For the view tests (GUI test mains only): the window's picture once it stopped changing, that is
+// once fades and slides have finished (three grabs in a row alike); after `timeout` the last grab,
+// for a window that never rests. A null image when the window is not exposed by then.
+QImage settledGrab(QQuickWindow* window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The per-process sandbox that HOME and the XDG folders point into.
 QString sandboxRoot();

@@ -467,15 +467,19 @@ void Browser::load()
     const QString folder = m_loadTask->location;
     const CancelToken cancel = m_loadTask->cancel;
     const std::chrono::milliseconds interval = m_listingInterval;
+    // The batches go back through the mailbox as they are read; the end follows them (one target
+    // thread, one queue, so it never overtakes a batch).
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, id, folder, cancel, mailbox, interval] {
-        const auto deliver = [&](std::optional<ListingEvent> event) {
-            if (auto box = mailbox.lock())
-                box->post([this, id, event = std::move(event)]() mutable { onListingEvent(id, std::move(event)); });
-        };
-        FolderReader::read(folder, cancel, [&](ListingEvent event) { deliver(std::move(event)); }, interval);
-        deliver(std::nullopt);
-    });
+    Mailbox::runThenPost<bool>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [this, id, folder, cancel, mailbox, interval] {
+            FolderReader::read(folder, cancel, [&](ListingEvent event) {
+                if (auto box = mailbox.lock())
+                    box->post([this, id, event = std::move(event)]() mutable { onListingEvent(id, std::move(event)); });
+            }, interval);
+            return true;
+        },
+        [this, id](bool) { onListingEvent(id, std::nullopt); });
 }
 
 void Browser::onListingEvent(quint64 runId, std::optional<ListingEvent> event)
@@ -787,16 +791,16 @@ void Browser::countNext(quint64 runId)
     }
     const bool isPackage = run.next >= run.folders.size();
     const QString path = isPackage ? run.packages[run.next - run.folders.size()] : run.folders[run.next];
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, runId, path, isPackage, mailbox] {
-        std::optional<qint64> value;
-        if (isPackage)
-            value = FolderMeasure::directorySize(path, FolderMeasure::packageEntryLimit);
-        else if (auto count = FolderMeasure::countEntries(path))
-            value = *count;
-        if (auto box = mailbox.lock())
-            box->post([this, runId, path, isPackage, value] { onCountResult(runId, path, isPackage, value); });
-    });
+    Mailbox::runThenPost<std::optional<qint64>>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [path, isPackage]() -> std::optional<qint64> {
+            if (isPackage)
+                return FolderMeasure::directorySize(path, FolderMeasure::packageEntryLimit);
+            if (auto count = FolderMeasure::countEntries(path))
+                return *count;
+            return std::nullopt;
+        },
+        [this, runId, path, isPackage](std::optional<qint64> value) { onCountResult(runId, path, isPackage, value); });
 }
 
 void Browser::onCountResult(quint64 runId, const QString& id, bool isPackage, std::optional<qint64> value)
@@ -1007,13 +1011,10 @@ void Browser::arrangeInBackground()
     const Arrangement plan = m_arrangePlan;
     const CancelToken stale = makeCancelToken();
     m_arrangeStale = stale;
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, generation, source = std::move(source), plan, stale, mailbox] {
-        Arranged arranged = Arranging::arrange(source, plan, stale.get());
-        auto box = mailbox.lock();
-        if (!box)
-            return;
-        box->post([this, generation, stale, arranged = std::move(arranged)]() mutable {
+    Mailbox::runThenPost<Arranged>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [source = std::move(source), plan, stale] { return Arranging::arrange(source, plan, stale.get()); },
+        [this, generation, stale](Arranged arranged) {
             m_arrangeInFlight = false;
             if (m_arrangeStale == stale)
                 m_arrangeStale.reset();
@@ -1025,7 +1026,6 @@ void Browser::arrangeInBackground()
             if (m_arrangeDeferred && !m_arrangeTask.isActive())
                 arrangeInBackground();
         });
-    });
 }
 
 void Browser::adopt(Arranged arranged)
@@ -1304,22 +1304,19 @@ void Browser::runDeepSearch()
     const CancelToken cancel = makeCancelToken();
     m_deepSearchTask = cancel;
     const quint64 run = ++m_deepSearchRun;
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, term, root, limit, includeHidden, cancel, run, mailbox] {
-        QList<FileItem> found = FolderMeasure::search(root, TextFolding::fold(term), limit, includeHidden, cancel);
-        if (cancel->isCancelled())
-            return;
-        if (auto box = mailbox.lock()) {
-            box->post([this, root, cancel, run, found = std::move(found)] {
-                if (cancel->isCancelled() || run != m_deepSearchRun)
-                    return;
-                if (m_location != root)
-                    return; // the window moved on while the walk ran
-                setDeepResults(found);
-                assign(this, m_isSearchingDeep, false, &Browser::isSearchingDeepChanged);
-            });
-        }
-    });
+    Mailbox::runThenPost<QList<FileItem>>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [term, root, limit, includeHidden, cancel] {
+            return FolderMeasure::search(root, TextFolding::fold(term), limit, includeHidden, cancel);
+        },
+        [this, root, cancel, run](QList<FileItem> found) {
+            if (cancel->isCancelled() || run != m_deepSearchRun)
+                return;
+            if (m_location != root)
+                return; // the window moved on while the walk ran
+            setDeepResults(found);
+            assign(this, m_isSearchingDeep, false, &Browser::isSearchingDeepChanged);
+        });
 }
 
 // ---------------------------------------------------------------- list viewport

@@ -148,6 +148,8 @@ public:
     // The folder whose entries are watched for outside changes (empty: none), and how many
     // re-listings such changes have caused.
     QString watchedFolder() const;
+    // The shown folder's watch is in place (added on its own thread): a change from now on is seen.
+    bool watchIsReady() const;
     quint64 followedChanges() const { return m_followedChanges; }
     const std::optional<QSet<QString>>& pendingSelection() const { return m_pendingSelection; }
     // Replaces the listed records (gathered views list their own records through this).
@@ -185,6 +187,11 @@ public:
     const QList<FileItem>& coverCandidates() const { return m_coverCandidates; }
     // How many arrangements have been adopted; lets callers see that a rebuild landed.
     quint64 adoptions() const { return m_adoptions; }
+    // A large listing's arrangement is waiting out its delay or computing: the shown order is not
+    // yet the listing's.
+    bool isArranging() const { return m_arrangeTask.isActive() || m_arrangeInFlight; }
+    // That arrangement is computing off the main thread (its result has not landed).
+    bool isComputingArrangement() const { return m_arrangeInFlight; }
 
     // --- selection and scroll targets
     const QSet<QString>& selected() const { return m_selected; }

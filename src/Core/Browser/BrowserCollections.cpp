@@ -66,29 +66,33 @@ void Browser::loadCollection()
     const QStringList paths = storeOr(m_services.collections).paths(id).value_or(QStringList());
     const quint64 run = ++m_collectionRuns;
     QPointer<Browser> self(this);
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([self, mailbox, paths, id, run] {
+    struct Built {
         QList<FileItem> records;
-        QStringList built;
-        for (const QString& path : paths) {
-            if (std::optional<FileItem> item = FileItem::make(path)) {
-                records.append(*item);
-                built.append(path);
+        QStringList paths;
+    };
+    Mailbox::runThenPost<Built>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [paths] {
+            Built out;
+            for (const QString& path : paths) {
+                if (std::optional<FileItem> item = FileItem::make(path)) {
+                    out.records.append(*item);
+                    out.paths.append(path);
+                }
             }
-        }
-        if (const auto box = mailbox.lock())
-            box->post([self, records, built, paths, id, run] {
-                if (!self || self->m_collectionRuns != run || self->m_activeCollection != id)
-                    return;
-                self->setItems(records);
-                self->setLoading(false);
-                self->startCounting();
-                if (self->m_services.warmCovers)
-                    self->m_services.warmCovers(records);
-                if (built.size() < paths.size())
-                    storeOr(self->m_services.collections).keepOnly(built, id);
-            });
-    });
+            return out;
+        },
+        [self, paths, id, run](Built built) {
+            if (!self || self->m_collectionRuns != run || self->m_activeCollection != id)
+                return;
+            self->setItems(built.records);
+            self->setLoading(false);
+            self->startCounting();
+            if (self->m_services.warmCovers)
+                self->m_services.warmCovers(built.records);
+            if (built.paths.size() < paths.size())
+                storeOr(self->m_services.collections).keepOnly(built.paths, id);
+        });
 }
 
 void Browser::addToCollection(const QString& id, const QStringList& paths)

@@ -39,6 +39,8 @@ void Browser::watchShownFolder()
     m_folderWatch = FileEvents::create(std::move(options));
 }
 
+bool Browser::watchIsReady() const { return m_folderWatch && m_folderWatch->isReady(); }
+
 void Browser::stopWatchingFolder()
 {
     ++m_folderWatches;

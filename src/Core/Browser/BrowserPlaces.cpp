@@ -22,7 +22,6 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-#include <thread>
 
 namespace qm {
 
@@ -41,6 +40,20 @@ void storeList(const char* key, const QStringList& list)
 bool isInside(const QString& path, const QString& root)
 {
     return path == root || (root == QLatin1String("/") ? path.startsWith(root) : path.startsWith(root + QLatin1Char('/')));
+}
+
+// Unmounts and capacity reads can wait on a busy or hung device far longer than pool work should,
+// so they hold threads of their own pool, never the shared one. It is never torn down: quitting does
+// not wait on a hung device.
+QThreadPool& devicePool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("device-calls"));
+        p->setMaxThreadCount(16);
+        return p;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -161,42 +174,46 @@ void Browser::loadFavorites()
     const QStringList copy = m_favorites;
     const quint64 run = ++m_collectionRuns;   // one counter for every gathered listing
     QPointer<Browser> self(this);
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([self, mailbox, copy, run] {
+    struct Gathered {
         QStringList kept;
         QList<FileItem> records;
-        for (const QString& path : copy) {
-            struct stat st {};
-            const bool present = ::lstat(NativePath::encode(path).constData(), &st) == 0;
-            const int error = present ? 0 : errno;
-            if (!present && (error == ENOENT || error == ENOTDIR) && PathLiveness::volumeIsMounted(path))
-                continue;
-            kept.append(path);
-            if (std::optional<FileItem> item = FileItem::make(path))
-                records.append(*item);
-        }
-        if (const auto box = mailbox.lock())
-            box->post([self, copy, kept, records, run] {
-                if (!self || self->m_collectionRuns != run || !self->m_isFavoritesView)
-                    return;
-                const QSet<QString> keptSet(kept.cbegin(), kept.cend());
-                QSet<QString> vanished;
-                for (const QString& path : copy)
-                    if (!keptSet.contains(path))
-                        vanished.insert(path);
-                if (!vanished.isEmpty()) {
-                    QStringList favorites;
-                    for (const QString& path : std::as_const(self->m_favorites))
-                        if (!vanished.contains(path))
-                            favorites.append(path);
-                    self->setFavorites(favorites);
-                    storeList(favoritesKey, self->m_favorites);
-                }
-                self->setItems(records);
-                self->setLoading(false);
-                self->startCounting();
-            });
-    });
+    };
+    Mailbox::runThenPost<Gathered>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [copy] {
+            Gathered out;
+            for (const QString& path : copy) {
+                struct stat st {};
+                const bool present = ::lstat(NativePath::encode(path).constData(), &st) == 0;
+                const int error = present ? 0 : errno;
+                if (!present && (error == ENOENT || error == ENOTDIR) && PathLiveness::volumeIsMounted(path))
+                    continue;
+                out.kept.append(path);
+                if (std::optional<FileItem> item = FileItem::make(path))
+                    out.records.append(*item);
+            }
+            return out;
+        },
+        [self, copy, run](Gathered gathered) {
+            if (!self || self->m_collectionRuns != run || !self->m_isFavoritesView)
+                return;
+            const QSet<QString> keptSet(gathered.kept.cbegin(), gathered.kept.cend());
+            QSet<QString> vanished;
+            for (const QString& path : copy)
+                if (!keptSet.contains(path))
+                    vanished.insert(path);
+            if (!vanished.isEmpty()) {
+                QStringList favorites;
+                for (const QString& path : std::as_const(self->m_favorites))
+                    if (!vanished.contains(path))
+                        favorites.append(path);
+                self->setFavorites(favorites);
+                storeList(favoritesKey, self->m_favorites);
+            }
+            self->setItems(gathered.records);
+            self->setLoading(false);
+            self->startCounting();
+        });
 }
 
 void Browser::relocatePlaces(const PathRelocation& relocation)
@@ -247,19 +264,14 @@ void Browser::eject(const Place& place)
     const QString name = place.name;
     const auto ejector = m_services.eject ? m_services.eject : std::function<VolumeEject::Outcome(const QString&)>(&VolumeEject::eject);
     QPointer<Browser> self(this);
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    // Its own thread: an unmount can wait on a busy or hung device far longer than pool work should.
-    std::thread([self, mailbox, url, name, ejector] {
-        const VolumeEject::Outcome outcome = ejector(url);
-        if (outcome.ok)
-            return;   // the mount table's change refreshes the devices
-        if (const auto box = mailbox.lock())
-            box->post([self, name, outcome] {
-                if (self)
-                    Q_EMIT self->ejectFailed(
-                        QCoreApplication::translate("Browser", "Could not eject \u201C%1\u201D").arg(name), outcome.error);
-            });
-    }).detach();
+    Mailbox::runThenPost<VolumeEject::Outcome>(
+        devicePool(), m_mailbox, [url, ejector] { return ejector(url); },
+        [self, name](VolumeEject::Outcome outcome) {
+            if (outcome.ok || !self)
+                return;   // on success the mount table's change refreshes the devices
+            Q_EMIT self->ejectFailed(
+                QCoreApplication::translate("Browser", "Could not eject \u201C%1\u201D").arg(name), outcome.error);
+        });
 }
 
 void Browser::readSpace(const QString& placeId)
@@ -268,19 +280,16 @@ void Browser::readSpace(const QString& placeId)
         return;   // one reading per device at a time: a hung mount holds one thread, not more
     m_spaceReading.insert(placeId);
     QPointer<Browser> self(this);
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    std::thread([self, mailbox, placeId] {
-        const std::optional<Volumes::Capacity> capacity = Volumes::capacity(placeId);
-        if (const auto box = mailbox.lock())
-            box->post([self, placeId, capacity] {
-                if (!self)
-                    return;
-                self->m_spaceReading.remove(placeId);
-                if (capacity)
-                    self->m_space.insert(placeId, *capacity);
-                Q_EMIT self->deviceSpaceChanged(placeId);
-            });
-    }).detach();
+    Mailbox::runThenPost<std::optional<Volumes::Capacity>>(
+        devicePool(), m_mailbox, [placeId] { return Volumes::capacity(placeId); },
+        [self, placeId](std::optional<Volumes::Capacity> capacity) {
+            if (!self)
+                return;
+            self->m_spaceReading.remove(placeId);
+            if (capacity)
+                self->m_space.insert(placeId, *capacity);
+            Q_EMIT self->deviceSpaceChanged(placeId);
+        });
 }
 
 } // namespace qm

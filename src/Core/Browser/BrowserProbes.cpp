@@ -93,16 +93,13 @@ bool Browser::startProbe(const FileItem& item)
     const QString started = m_location;
     if (!m_services.probeMedia) {
         // No prober: the record is answered with nothing, once, as a file that is not media would be.
-        QMetaObject::invokeMethod(
-            this,
-            [this, path] {
-                m_probing.remove(path);
-                QSet<QString> probed = m_probed;
-                probed.insert(path);
-                setProbed(probed);
-                pumpProbes();
-            },
-            Qt::QueuedConnection);
+        m_mailbox->post([this, path] {
+            m_probing.remove(path);
+            QSet<QString> probed = m_probed;
+            probed.insert(path);
+            setProbed(probed);
+            pumpProbes();
+        });
         return true;
     }
     QPointer<Browser> self(this);
@@ -136,24 +133,22 @@ void Browser::ensureMetadata(const FileItem& item)
 void Browser::reanalyzeBPM(const FileItem& item)
 {
     QPointer<Browser> self(this);
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
     const auto analyze = m_services.analyzeTempo;
-    QThreadPool::globalInstance()->start([self, mailbox, item, analyze] {
-        const std::optional<QPair<double, double>> result = analyze ? analyze(item.path) : std::nullopt;
-        if (const auto box = mailbox.lock())
-            box->post([self, item, result] {
-                if (!self)
-                    return;
-                MediaInfo facts = item.media ? *item.media : MediaInfo{};
-                facts.bpmAnalysed = true;
-                if (result) {
-                    const double bpm = result->first;
-                    facts.bpm = bpm > 0 && bpm < 1000 && std::isfinite(bpm) ? std::optional<double>(bpm) : std::nullopt;
-                    facts.bpmIsEstimated = true;
-                }
-                self->applyMedia(item.path, facts);
-            });
-    });
+    Mailbox::runThenPost<std::optional<QPair<double, double>>>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [item, analyze] { return analyze ? analyze(item.path) : std::nullopt; },
+        [self, item](std::optional<QPair<double, double>> result) {
+            if (!self)
+                return;
+            MediaInfo facts = item.media ? *item.media : MediaInfo{};
+            facts.bpmAnalysed = true;
+            if (result) {
+                const double bpm = result->first;
+                facts.bpm = bpm > 0 && bpm < 1000 && std::isfinite(bpm) ? std::optional<double>(bpm) : std::nullopt;
+                facts.bpmIsEstimated = true;
+            }
+            self->applyMedia(item.path, facts);
+        });
 }
 
 void Browser::resetProbes()
@@ -216,22 +211,19 @@ void Browser::prewarm(const QStringList& folders, int draw, std::chrono::millise
     const Arrangement plan = currentArrangement();
     const QList<int> sides = warmSides();
     const auto mayPersist = m_services.mayPersistThumbnails;
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
 
     // One folder at a time: list its first rows on the pool, then warm them, then the next folder.
     auto step = std::make_shared<std::function<void(int)>>();
-    *step = [this, token, candidates, plan, sides, draw, mayPersist, mailbox, step](int index) {
+    *step = [this, token, candidates, plan, sides, draw, mayPersist, step](int index) {
         if (token->isCancelled() || index >= candidates.size()) {
             *step = nullptr;   // breaks the cycle of the shared function
             return;
         }
         const QString folder = candidates[index];
-        QThreadPool::globalInstance()->start([this, token, folder, plan, mayPersist, mailbox, step, index, sides, draw] {
-            const QList<FileItem> rows = Arranging::firstRows(folder, plan, prewarmRows, mayPersist);
-            const auto box = mailbox.lock();
-            if (!box)
-                return;
-            box->post([this, token, folder, rows, step, index, sides, draw] {
+        Mailbox::runThenPost<QList<FileItem>>(
+            *QThreadPool::globalInstance(), m_mailbox,
+            [folder, plan, mayPersist] { return Arranging::firstRows(folder, plan, prewarmRows, mayPersist); },
+            [this, token, folder, step, index, sides, draw](QList<FileItem> rows) {
                 if (token->isCancelled()) {
                     *step = nullptr;
                     return;
@@ -242,7 +234,6 @@ void Browser::prewarm(const QStringList& folders, int draw, std::chrono::millise
                 if (*step)
                     (*step)(index + 1);
             });
-        });
     };
     QTimer::singleShot(patience, this, [token, step] {
         if (token->isCancelled()) {

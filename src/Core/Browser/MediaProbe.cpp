@@ -84,32 +84,29 @@ void MediaProbe::info(const QString& path, FileKind /*kind*/, bool /*detectBPM*/
     // from its tags, so the cached answer stands.
     const std::optional<Key> key = keyOf(path);
     if (!key) {
-        QMetaObject::invokeMethod(this, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+        m_mailbox->post([done] { done(std::nullopt); });
         return;
     }
     if (const auto at = m_cache.constFind(*key); at != m_cache.constEnd()) {
         const std::optional<MediaInfo> answer = *at;
-        QMetaObject::invokeMethod(this, [done, answer] { done(answer); }, Qt::QueuedConnection);
+        m_mailbox->post([done, answer] { done(answer); });
         return;
     }
     auto& waiting = m_waiting[*key];
     waiting.append(std::move(done));
     if (waiting.size() > 1)
         return;
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
     const Reader reader = m_reader;
     const Key k = *key;
-    m_pool.start([this, mailbox, reader, k] {
-        const std::optional<MediaInfo> answer = reader(k.path);
-        if (const auto box = mailbox.lock())
-            box->post([this, k, answer] {
-                if (m_cache.size() >= cacheLimit)
-                    m_cache.clear();
-                m_cache.insert(k, answer);
-                for (const auto& callback : m_waiting.take(k))
-                    callback(answer);
-            });
-    });
+    Mailbox::runThenPost<std::optional<MediaInfo>>(
+        m_pool, m_mailbox, [reader, k] { return reader(k.path); },
+        [this, k](std::optional<MediaInfo> answer) {
+            if (m_cache.size() >= cacheLimit)
+                m_cache.clear();
+            m_cache.insert(k, answer);
+            for (const auto& callback : m_waiting.take(k))
+                callback(answer);
+        });
 }
 
 } // namespace qm

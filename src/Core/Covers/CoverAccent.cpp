@@ -156,13 +156,12 @@ void CoverAccent::reading(const CoverPicker::Covers& covers, double side, QObjec
             return;
         }
         // The pixel work leaves the main thread; the memo is written when it comes back.
-        std::weak_ptr<Mailbox> weakBox = m_mailbox;
-        QThreadPool::globalInstance()->start([this, pictures, cancel, memoKey, deliver, weakBox] {
-            std::optional<CoverReading> result = cancel->isCancelled() ? std::nullopt : CoverAnalysis::reading(*pictures);
-            const auto box = weakBox.lock();
-            if (!box)
-                return;
-            box->post([this, result, cancel, memoKey, deliver] {
+        Mailbox::runThenPost<std::optional<CoverReading>>(
+            *QThreadPool::globalInstance(), m_mailbox,
+            [pictures, cancel]() -> std::optional<CoverReading> {
+                return cancel->isCancelled() ? std::nullopt : CoverAnalysis::reading(*pictures);
+            },
+            [this, cancel, memoKey, deliver](std::optional<CoverReading> result) {
                 if (cancel->isCancelled()) {
                     deliver(std::nullopt);
                     return;
@@ -172,7 +171,6 @@ void CoverAccent::reading(const CoverPicker::Covers& covers, double side, QObjec
                 m_memo.insert(memoKey, result);
                 deliver(result);
             });
-        });
     };
     (*next)(0);
 }

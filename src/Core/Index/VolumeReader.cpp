@@ -5,8 +5,6 @@
 #include <QCollator>
 #include <QFileInfo>
 #include <QObject>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -42,17 +40,6 @@ std::optional<VolumeReader::QuickRead> quickRead(const VolumeReader::Target& tar
 }
 
 } // namespace
-
-QThreadPool& VolumeReader::readPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("volume-reads"));
-        p->setMaxThreadCount(4);
-        return p;
-    }();
-    return *pool;
-}
 
 bool VolumeReader::isBackupDestination(const QString& mountPoint)
 {
@@ -131,11 +118,6 @@ QList<VolumeReader::Mounted> VolumeReader::readMounted()
     return select(facts);
 }
 
-QFuture<QList<VolumeReader::Mounted>> VolumeReader::mounted()
-{
-    return QtConcurrent::run(&readPool(), [] { return readMounted(); });
-}
-
 VolumeIdentity VolumeReader::boot()
 {
     VolumeIdentity v;
@@ -181,14 +163,6 @@ QHash<QString, VolumeReader::Reading> VolumeReader::readInfo(const QList<Target>
         out.insert(t.id, Reading{VolumeInfo{name, q->total, free}, q->free, now});
     }
     return out;
-}
-
-QFuture<QHash<QString, VolumeReader::Reading>> VolumeReader::readInfoOffPool(const QList<Target>& targets,
-                                                                             const QHash<QString, Reading>& known)
-{
-    return QtConcurrent::run(&readPool(), [targets, known] {
-        return readInfo(targets, known, StorageScanner::nowReference());
-    });
 }
 
 } // namespace qm

@@ -6,15 +6,12 @@
 #include "Core/Index/IndexRecords.h"
 #include "Platform/Volumes.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-class QThreadPool;
 
 namespace qm {
 
@@ -75,20 +72,14 @@ public:
     // pseudo file systems, backup destinations, the root file system or a second internal disk.
     static QList<Mounted> select(const QList<MountFacts>& facts);
     static QList<Mounted> readMounted();
-    static QFuture<QList<Mounted>> mounted();
     static VolumeIdentity boot();
 
     static QHash<QString, Reading> readInfo(const QList<Target>& targets, const QHash<QString, Reading>& known,
                                             Instant now, const QuickReader& quick = {}, const FullReader& full = {});
-    static QFuture<QHash<QString, Reading>> readInfoOffPool(const QList<Target>& targets,
-                                                            const QHash<QString, Reading>& known);
 
     static bool isBackupDestination(const QString& mountPoint);
     // The root file system's label, else "File System".
     static QString bootName();
-
-private:
-    static QThreadPool& readPool();
 };
 
 } // namespace qm

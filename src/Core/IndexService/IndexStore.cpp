@@ -183,15 +183,19 @@ void IndexStore::load(QThreadPool& pool, QList<IndexRoot> bootRoots, QString boo
                       std::function<void(Loaded)> done)
 {
     // Reading, decoding and re-totalling a large index takes seconds: never on the main thread.
-    pool.start([file = m_file, bootRoots = std::move(bootRoots), bootId = std::move(bootId), wall = std::move(wall),
-                mailbox = m_mailbox, done = std::move(done)]() mutable {
-        auto loaded = std::make_shared<Loaded>(readFile(file, bootRoots, bootId, wall));
-        loaded->posted = Clock::now();
-        if (auto box = mailbox.lock())
-            box->post([done = std::move(done), loaded]() mutable { done(std::move(*loaded)); });
-        // Only once the index is on its way: publication never waits for this.
-        ProcessMemory::returnFreed();
-    });
+    QThreadPool* spare = &pool;
+    Mailbox::runThenPost<Loaded>(
+        pool, m_mailbox,
+        [file = m_file, bootRoots = std::move(bootRoots), bootId = std::move(bootId), wall = std::move(wall)] {
+            Loaded loaded = readFile(file, bootRoots, bootId, wall);
+            loaded.posted = Clock::now();
+            return loaded;
+        },
+        [spare, done = std::move(done)](Loaded loaded) {
+            // Only once the index has arrived, and off this thread: publication never waits for this.
+            spare->start([] { ProcessMemory::returnFreed(); });
+            done(std::move(loaded));
+        });
 }
 
 void IndexStore::loaded(quint64 revision, const Loaded& loaded, const StorageSnapshot* adopted)

@@ -3,7 +3,6 @@
 #include "Core/IndexService/IndexFigures.h"
 
 #include "Core/Index/IndexFile.h"
-#include "Core/Settings/SettingsHooks.h"
 #include "Core/Time/DayIndex.h"
 #include "Core/Time/LocalClock.h"
 #include "Platform/FileEvents.h"
@@ -13,7 +12,9 @@
 #include "Platform/Paths.h"
 #include "Platform/TimeZoneWatch.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -60,6 +61,17 @@ QStringList stringList(const QVariant& value)
 
 } // namespace
 
+bool StorageIndex::settleWork(std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    do {
+        if (!m_pool.waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
+            return false;
+        QCoreApplication::sendPostedEvents();
+    } while (m_pool.activeThreadCount() > 0 && !deadline.hasExpired());
+    return m_pool.activeThreadCount() == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Creation
 
@@ -83,29 +95,12 @@ StorageIndex& StorageIndex::resetShared(Options options)
     auto& slot = sharedSlot();
     slot.reset();
     slot = std::make_unique<StorageIndex>(std::move(options));
-    auto& hooks = SettingsHooks::shared();
-    hooks.indexRuleConfigurationChanged = [] {
-        if (auto* index = existing())
-            index->ruleConfigurationChanged();
-    };
-    hooks.indexRebuildDerived = [] {
-        if (auto* index = existing())
-            index->rebuildDerived();
-    };
-    hooks.indexRefreshRoots = [] {
-        if (auto* index = existing())
-            index->refreshRoots();
-    };
     return *slot;
 }
 
 void StorageIndex::dropShared()
 {
     sharedSlot().reset();
-    auto& hooks = SettingsHooks::shared();
-    hooks.indexRuleConfigurationChanged = {};
-    hooks.indexRebuildDerived = {};
-    hooks.indexRefreshRoots = {};
 }
 
 void StorageIndex::stopFoldsIfCreated()
@@ -368,26 +363,29 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
     const quint64 id = ++m_scanId;
     const CancelToken stop = makeCancelToken();
     m_scanStop = stop;
+    // Progress and the result go back through the mailbox as the walker reports them; the end is
+    // posted once the walker has returned, behind them on the same queue.
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    m_pool.start([this, roots, all, base, partial, stop, id, mailbox, rebuild, done, wall = clock()]() {
-        StorageScanner::scan(
-            roots, all, &base, partial, ScanContext::current(all, wall),
-            [&](const ScanEvent& event) {
-                auto box = mailbox.lock();
-                if (!box)
-                    return;
-                if (event.kind == ScanEvent::Kind::progress)
-                    box->post([this, id, count = event.discovered, path = event.path] { setScanProgress(id, count, path); });
-                else
-                    box->post([this, id, stop, roots, result = event.snapshot]() mutable {
-                        takeScanResult(id, stop, roots, std::move(result));
-                    });
-            },
-            stop);
-        // The walker has returned: only now does the scan end.
-        if (auto box = mailbox.lock())
-            box->post([this, id, partial, rebuild, done] { scanEnded(id, partial, rebuild, done); });
-    });
+    Mailbox::runThenPost<bool>(
+        m_pool, m_mailbox,
+        [this, roots, all, base, partial, stop, id, mailbox, wall = clock()] {
+            StorageScanner::scan(
+                roots, all, &base, partial, ScanContext::current(all, wall),
+                [&](const ScanEvent& event) {
+                    auto box = mailbox.lock();
+                    if (!box)
+                        return;
+                    if (event.kind == ScanEvent::Kind::progress)
+                        box->post([this, id, count = event.discovered, path = event.path] { setScanProgress(id, count, path); });
+                    else
+                        box->post([this, id, stop, roots, result = event.snapshot]() mutable {
+                            takeScanResult(id, stop, roots, std::move(result));
+                        });
+                },
+                stop);
+            return true;
+        },
+        [this, id, partial, rebuild, done](bool) { scanEnded(id, partial, rebuild, done); });
     m_scanFinishedPartial = partial;
 }
 

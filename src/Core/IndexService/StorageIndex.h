@@ -180,6 +180,10 @@ public:
     const QSet<QString>& rootsToRescan() const { return m_changes->rootsToRescan(); }
     const QHash<CollapsedRoot, Clock::time_point>& collapsedQuiet() const { return m_changes->collapsedQuiet(); }
     void writerDrain() { m_store->drain(); }
+    // Waits until none of the index's background work runs and every result it posted has been
+    // applied (an applied result may start more work: that is waited for too). Timers are not
+    // waited for. Main thread; false when `timeout` passed first.
+    bool settleWork(std::chrono::milliseconds timeout);
 
 Q_SIGNALS:
     void snapshotChanged();

@@ -91,6 +91,8 @@ public:
     const QList<OperationRecord>& history() const { return m_history; }
     bool isPaused() const { return m_isPaused; }
     void setPaused(bool paused);
+    // Whether a job's next step is held until the queue resumes (paused between two steps).
+    bool holdsAStep() const { return m_parkedStep.has_value(); }
     const std::optional<OperationNotice>& notice() const { return m_notice; }
     bool hasNotice() const { return m_notice.has_value(); }
     void setNotice(std::optional<OperationNotice> notice);

@@ -1,6 +1,7 @@
 #include "Core/Settings/AppSettings.h"
 
-#include "Core/Settings/SettingsHooks.h"
+#include "Core/Settings/DashboardCardMigration.h"
+#include "Core/Settings/SettingsChanges.h"
 #include "Models/FileItem.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationCenter.h"
@@ -186,19 +187,16 @@ void AppSettings::load()
     m_transientCards.clear();
 
     const QStringList knownStored = m_store.stringListValue(knownCardsKey).value_or(QStringList());
-    const SettingsHooks& hooks = SettingsHooks::shared();
 
     for (const SettingEntry& entry : SettingsCatalogue::all()) {
         QVariant value = SettingsCatalogue::read(entry, m_store);
         switch (entry.id) {
         case SettingId::dashboardCards:
-            if (hooks.normaliseCards)
-                value = hooks.normaliseCards(value.toStringList(),
-                                             !knownStored.contains(QStringLiteral("reclaimable")));
+            value = DashboardCardMigration::normalise(value.toStringList(),
+                                                      !knownStored.contains(QStringLiteral("reclaimable")));
             break;
         case SettingId::dashboardLayout:
-            if (hooks.normaliseLayout)
-                value = hooks.normaliseLayout(value.toStringList());
+            value = DashboardCardMigration::normaliseLayout(value.toStringList());
             break;
         default:
             break;
@@ -237,8 +235,7 @@ void AppSettings::reconcileCards()
     QSet<QString> known;
     for (const QString& id : m_store.stringListValue(knownCardsKey).value_or(QStringList()))
         known.insert(id);
-    if (const auto& normalise = SettingsHooks::shared().normaliseKnownCards)
-        known = normalise(known);
+    known = DashboardCardMigration::normaliseKnown(known);
     if (!known.isEmpty())
         m_values[std::size_t(settingIndex(SettingId::dashboardCards))] =
             insertingNewCards(dashboardCards(), known);
@@ -374,11 +371,7 @@ void AppSettings::flushPendingWrites()
 
 void AppSettings::runSideEffect(const SettingEntry& entry)
 {
-    SettingsHooks& hooks = SettingsHooks::shared();
-    const auto call = [](const std::function<void()>& hook) {
-        if (hook)
-            hook();
-    };
+    SettingsChanges& changes = SettingsChanges::shared();
     switch (entry.effect) {
     case SideEffect::None:
         break;
@@ -395,15 +388,14 @@ void AppSettings::runSideEffect(const SettingEntry& entry)
         g_analyzesBPM.store(analyzeBPM(), std::memory_order_relaxed);
         break;
     case SideEffect::LowSpace:
-        call(hooks.lowSpaceCheck);
+        Q_EMIT changes.lowSpaceChanged();
         break;
     case SideEffect::FolderWatch:
         if (!m_loading)
-            call(hooks.folderWatchReconfigure);
+            Q_EMIT changes.folderWatchChanged();
         break;
     case SideEffect::MenuBar:
-        if (hooks.menuBarSetEnabled)
-            hooks.menuBarSetEnabled(menuBarEnabled());
+        Q_EMIT changes.menuBarApplied(menuBarEnabled());
         break;
     case SideEffect::IndexHidden:
         ScannerSettings::setIndexHidden(indexHiddenFiles());
@@ -413,11 +405,11 @@ void AppSettings::runSideEffect(const SettingEntry& entry)
     case SideEffect::RulesChanged:
         pushIndexScope();
         if (!m_loading)
-            call(hooks.indexRuleConfigurationChanged);
+            Q_EMIT changes.indexRulesChanged();
         break;
     case SideEffect::ExternalVolumes:
         if (!m_loading)
-            call(hooks.indexRefreshRoots);
+            Q_EMIT changes.indexedVolumesChanged();
         break;
     case SideEffect::IntensityMirror:
         ScannerSettings::setBreath(pauseSeconds(indexIntensity()));
@@ -431,15 +423,15 @@ void AppSettings::runSideEffect(const SettingEntry& entry)
         ScannerSettings::setDuplicateCandidateSize(saturatingMultiply(duplicateMinimumMB(), 1'000'000));
         announceScanner();
         if (!m_loading)
-            call(hooks.indexRebuildDerived);
+            Q_EMIT changes.indexDerivedInputsChanged();
         break;
     case SideEffect::DerivedRebuild:
         if (!m_loading)
-            call(hooks.indexRebuildDerived);
+            Q_EMIT changes.indexDerivedInputsChanged();
         break;
     case SideEffect::PersistThumbnails:
         if (!persistThumbnails())
-            call(hooks.thumbnailEmptyDisk);
+            Q_EMIT changes.thumbnailDiskUnwanted();
         break;
     }
 }
@@ -455,8 +447,7 @@ void AppSettings::mirrorScanner()
 
 void AppSettings::announceScanner()
 {
-    if (const auto& hook = SettingsHooks::shared().scannerValuesChanged)
-        hook(ScannerSettings::snapshot());
+    Q_EMIT SettingsChanges::shared().scannerValuesChanged(ScannerSettings::snapshot());
 }
 
 void AppSettings::pushIndexScope()
@@ -465,8 +456,7 @@ void AppSettings::pushIndexScope()
         return;
     const IndexScopeSettings scope = indexScopeConfiguration();
     IndexScopeSettings::publish(scope);
-    if (const auto& hook = SettingsHooks::shared().indexScopePublished)
-        hook(scope);
+    Q_EMIT SettingsChanges::shared().indexScopePublished(scope);
 }
 
 // ------------------------------------------------------------------------------------- reset
@@ -499,18 +489,16 @@ void AppSettings::resetAll()
     }
     setLoading(false);
 
-    SettingsHooks& hooks = SettingsHooks::shared();
-    if (hooks.folderWatchReconfigure)
-        hooks.folderWatchReconfigure();
+    SettingsChanges& changes = SettingsChanges::shared();
+    Q_EMIT changes.folderWatchChanged();
     mirrorScanner();
     pushIndexScope();
-    if (indexScopeConfiguration() != scopeBefore && hooks.indexRuleConfigurationChanged)
-        hooks.indexRuleConfigurationChanged();
-    if (thresholds() != thresholdsBefore && hooks.indexRebuildDerived)
-        hooks.indexRebuildDerived();
-    if ((indexExternalVolumes() != externalBefore || dashboardVolume() != volumeBefore)
-        && hooks.indexRefreshRoots)
-        hooks.indexRefreshRoots();
+    if (indexScopeConfiguration() != scopeBefore)
+        Q_EMIT changes.indexRulesChanged();
+    if (thresholds() != thresholdsBefore)
+        Q_EMIT changes.indexDerivedInputsChanged();
+    if (indexExternalVolumes() != externalBefore || dashboardVolume() != volumeBefore)
+        Q_EMIT changes.indexedVolumesChanged();
 
     for (const QString& key : Keys::all())
         postChange(key);

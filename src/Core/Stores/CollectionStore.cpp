@@ -291,20 +291,19 @@ void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::
         if (!seen.contains(path))
             unlisted.append(path);
     }
-    std::weak_ptr<Mailbox> weakBox = m_mailbox;
     CollectionStore* self = this;
-    QThreadPool::globalInstance()->start([unlisted, id, weakBox, self, roots = m_options.roots,
-                                          done = std::move(done)]() mutable {
-        const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
-        QSet<QString> gone;
-        for (const QString& path : unlisted) {
-            if (VanishedPaths::isGoneForGood(path, known))
-                gone.insert(path);
-        }
-        const auto box = weakBox.lock();
-        if (!box)
-            return;
-        box->post([self, id, gone, done = std::move(done)] {
+    Mailbox::runThenPost<QSet<QString>>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [unlisted, roots = m_options.roots] {
+            const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
+            QSet<QString> gone;
+            for (const QString& path : unlisted) {
+                if (VanishedPaths::isGoneForGood(path, known))
+                    gone.insert(path);
+            }
+            return gone;
+        },
+        [self, id, done = std::move(done)](QSet<QString> gone) {
             const qsizetype index = self->indexOf(id);
             int dropped = 0;
             if (index >= 0 && !gone.isEmpty()) {
@@ -318,7 +317,6 @@ void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::
             if (done)
                 done(dropped);
         });
-    });
 }
 
 void CollectionStore::relocate(const std::function<std::optional<QStringList>(const QStringList&)>& relocation)

@@ -135,48 +135,58 @@ void ShelfStore::refreshDerived()
         m_deriving->cancel();
     m_deriving = makeCancelToken();
     const quint64 generation = ++m_generation;
-    std::weak_ptr<Mailbox> weakBox = m_mailbox;
+    // The items first, then their total size: a newer change cancels both (nothing stale lands).
     ShelfStore* self = this;
-    QThreadPool::globalInstance()->start([paths, cancel = m_deriving, generation, weakBox, self,
-                                          sizeOf = m_services.sizeOf] {
-        const auto post = [&weakBox](std::function<void()> work) {
-            if (const auto box = weakBox.lock())
-                box->post(std::move(work));
-        };
-        QList<FileItem> items;
-        for (const QString& path : paths) {
+    const CancelToken cancel = m_deriving;
+    Mailbox::runThenPost<std::optional<QList<FileItem>>>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [paths, cancel]() -> std::optional<QList<FileItem>> {
+            QList<FileItem> items;
+            for (const QString& path : paths) {
+                if (cancel->isCancelled())
+                    return std::nullopt;
+                if (!QFileInfo::exists(path))
+                    continue;
+                if (auto item = FileItem::make(path))
+                    items.append(std::move(*item));
+            }
             if (cancel->isCancelled())
+                return std::nullopt;
+            return items;
+        },
+        [self, cancel, generation](std::optional<QList<FileItem>> items) {
+            if (!items || generation != self->m_generation)
                 return;
-            if (!QFileInfo::exists(path))
-                continue;
-            if (auto item = FileItem::make(path))
-                items.append(std::move(*item));
-        }
-        if (cancel->isCancelled())
-            return;
-        post([self, items, generation] {
-            if (generation != self->m_generation)
-                return;
-            if (items != self->m_activeItems) {
-                self->m_activeItems = items;
+            if (*items != self->m_activeItems) {
+                self->m_activeItems = *items;
                 Q_EMIT self->activeItemsChanged();
             }
+            self->measureDerived(*items, cancel, generation);
         });
-        qint64 total = 0;
-        for (const FileItem& item : items) {
+}
+
+void ShelfStore::measureDerived(const QList<FileItem>& items, const CancelToken& cancel, quint64 generation)
+{
+    ShelfStore* self = this;
+    Mailbox::runThenPost<std::optional<qint64>>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [items, cancel, sizeOf = m_services.sizeOf]() -> std::optional<qint64> {
+            qint64 total = 0;
+            for (const FileItem& item : items) {
+                if (cancel->isCancelled())
+                    return std::nullopt;
+                total += sizeOf ? sizeOf(item.path, cancel) : 0;
+            }
             if (cancel->isCancelled())
+                return std::nullopt;
+            return total;
+        },
+        [self, generation](std::optional<qint64> total) {
+            if (!total || generation != self->m_generation || *total == self->m_totalBytes)
                 return;
-            total += sizeOf ? sizeOf(item.path, cancel) : 0;
-        }
-        if (cancel->isCancelled())
-            return;
-        post([self, total, generation] {
-            if (generation != self->m_generation || total == self->m_totalBytes)
-                return;
-            self->m_totalBytes = total;
+            self->m_totalBytes = *total;
             Q_EMIT self->totalBytesChanged();
         });
-    });
 }
 
 // ---- state ----
@@ -278,24 +288,24 @@ void ShelfStore::prune()
         m_pruning->cancel();
     m_pruning = makeCancelToken();
     const quint64 generation = ++m_pruneGeneration;
-    std::weak_ptr<Mailbox> weakBox = m_mailbox;
     ShelfStore* self = this;
-    QThreadPool::globalInstance()->start([paths, shelfId, generation, weakBox, self, cancel = m_pruning,
-                                          roots = m_services.roots] {
-        const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
-        QSet<QString> gone;
-        for (const QString& path : paths) {
-            if (cancel->isCancelled())
+    Mailbox::runThenPost<std::optional<QSet<QString>>>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [paths, cancel = m_pruning, roots = m_services.roots]() -> std::optional<QSet<QString>> {
+            const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
+            QSet<QString> gone;
+            for (const QString& path : paths) {
+                if (cancel->isCancelled())
+                    return std::nullopt;
+                if (VanishedPaths::isGoneForGood(path, known))
+                    gone.insert(path);
+            }
+            return gone;
+        },
+        [self, shelfId, generation](std::optional<QSet<QString>> found) {
+            if (!found || generation != self->m_pruneGeneration)
                 return;
-            if (VanishedPaths::isGoneForGood(path, known))
-                gone.insert(path);
-        }
-        const auto box = weakBox.lock();
-        if (!box)
-            return;
-        box->post([self, shelfId, generation, gone] {
-            if (generation != self->m_pruneGeneration)
-                return;
+            const QSet<QString>& gone = *found;
             const qsizetype i = self->indexOf(shelfId);
             int dropped = 0;
             if (i >= 0 && !gone.isEmpty()) {
@@ -308,7 +318,6 @@ void ShelfStore::prune()
             }
             Q_EMIT self->pruned(dropped);
         });
-    });
 }
 
 // ---- actions ----

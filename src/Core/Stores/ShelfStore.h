@@ -130,6 +130,7 @@ private:
     void load();
     void persist();
     void refreshDerived();
+    void measureDerived(const QList<FileItem>& items, const CancelToken& cancel, quint64 generation);
     void setActiveId(std::optional<QUuid> id);
     void setShelves(QList<Shelf> shelves);
     void setHighlighted(QSet<QString> paths);

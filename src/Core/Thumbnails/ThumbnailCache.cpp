@@ -44,11 +44,6 @@ double monotonicSeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void runInBackground(std::function<void()> work)
-{
-    QThreadPool::globalInstance()->start(std::move(work));
-}
-
 } // namespace
 
 size_t qHash(const ThumbnailCache::Key& key, size_t seed)
@@ -187,25 +182,17 @@ ThumbnailCache& ThumbnailCache::shared()
     return *instance;
 }
 
-void ThumbnailCache::postToMain(std::function<void()> work)
-{
-    m_mailbox->post(std::move(work));
-}
-
 void ThumbnailCache::deliver(QObject* context, Done done, std::optional<Artwork> artwork)
 {
     if (!done)
         return;
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(
-        this,
-        [guarded, guard, done = std::move(done), artwork = std::move(artwork)]() mutable {
-            if (guarded && !guard)
-                return;
-            done(std::move(artwork));
-        },
-        Qt::QueuedConnection);
+    m_mailbox->post([guarded, guard, done = std::move(done), artwork = std::move(artwork)]() mutable {
+        if (guarded && !guard)
+            return;
+        done(std::move(artwork));
+    });
 }
 
 void ThumbnailCache::deliverAnswer(QObject* context, Answer answer, bool value)
@@ -214,14 +201,11 @@ void ThumbnailCache::deliverAnswer(QObject* context, Answer answer, bool value)
         return;
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(
-        this,
-        [guarded, guard, answer = std::move(answer), value] {
-            if (guarded && !guard)
-                return;
-            answer(value);
-        },
-        Qt::QueuedConnection);
+    m_mailbox->post([guarded, guard, answer = std::move(answer), value] {
+        if (guarded && !guard)
+            return;
+        answer(value);
+    });
 }
 
 // ---------------------------------------------------------------- memory tier
@@ -430,17 +414,19 @@ void ThumbnailCache::changed(const QStringList& reported)
     }
     if (candidates.isEmpty())
         return;
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    runInBackground([this, mailbox, candidates] {
-        QStringList changedPaths;
-        for (const auto& [path, content] : candidates)
-            if (contentKey(path) != content)
-                changedPaths.append(path);
-        if (changedPaths.isEmpty())
-            return;
-        if (const auto box = mailbox.lock())
-            box->post([this, changedPaths] { forget(changedPaths); });
-    });
+    Mailbox::runThenPost<QStringList>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [this, candidates] {
+            QStringList changedPaths;
+            for (const auto& [path, content] : candidates)
+                if (contentKey(path) != content)
+                    changedPaths.append(path);
+            return changedPaths;
+        },
+        [this](QStringList changedPaths) {
+            if (!changedPaths.isEmpty())
+                forget(changedPaths);
+        });
 }
 
 void ThumbnailCache::emptyDisk()

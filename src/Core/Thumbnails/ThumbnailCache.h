@@ -217,7 +217,6 @@ private:
     void deliver(QObject* context, Done done, std::optional<Artwork> artwork);
     void deliverAnswer(QObject* context, Answer answer, bool value);
     void rememberFlag(QHash<QString, bool>& table, const QString& key, bool value);
-    void postToMain(std::function<void()> work);
 
     Environment m_env;
     ThumbnailStore* m_store = nullptr;

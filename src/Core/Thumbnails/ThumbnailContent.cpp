@@ -30,13 +30,9 @@ void ThumbnailCache::hasEmbeddedArtwork(const QString& path, QObject* context, A
     // picture it makes is the one a cover shows later.
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, mailbox, path, guarded, guard, answer] {
-        const QString memo = contentKey(path);
-        const auto box = mailbox.lock();
-        if (!box)
-            return;
-        box->post([this, path, memo, guarded, guard, answer] {
+    Mailbox::runThenPost<QString>(
+        *QThreadPool::globalInstance(), m_mailbox, [this, path] { return contentKey(path); },
+        [this, path, guarded, guard, answer](QString memo) {
             if (guarded && !guard)
                 return;
             if (const auto it = m_artworkFlags.constFind(memo); it != m_artworkFlags.constEnd()) {
@@ -51,7 +47,6 @@ void ThumbnailCache::hasEmbeddedArtwork(const QString& path, QObject* context, A
                            deliverAnswer(guard.data(), answer, found);
                    });
         });
-    });
 }
 
 void ThumbnailCache::previewHasContent(const QString& path, double side, QObject* context, Answer answer)
@@ -62,13 +57,9 @@ void ThumbnailCache::previewHasContent(const QString& path, double side, QObject
     }
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, mailbox, path, side, guarded, guard, answer] {
-        const QString content = contentKey(path);
-        const auto box = mailbox.lock();
-        if (!box)
-            return;
-        box->post([this, path, side, content, guarded, guard, answer] {
+    Mailbox::runThenPost<QString>(
+        *QThreadPool::globalInstance(), m_mailbox, [this, path] { return contentKey(path); },
+        [this, path, side, guarded, guard, answer](QString content) {
             if (guarded && !guard)
                 return;
             const Key key = Key::make(content, side);
@@ -89,7 +80,6 @@ void ThumbnailCache::previewHasContent(const QString& path, double side, QObject
                     deliverAnswer(guard.data(), answer, content);
             });
         });
-    });
 }
 
 std::optional<double> ThumbnailCache::brightnessSpread(const QImage& image)

@@ -51,16 +51,13 @@ void ThumbnailCache::preview(const QString& path, double side, QObject* context,
 {
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
-    std::weak_ptr<Mailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, mailbox, path, side, guarded, guard, done] {
-        const QString content = contentKey(path);
-        if (const auto box = mailbox.lock())
-            box->post([this, path, side, content, guarded, guard, done] {
-                if (guarded && !guard)
-                    return;
-                preview(path, Key::make(content, side), side, guard.data(), done);
-            });
-    });
+    Mailbox::runThenPost<QString>(
+        *QThreadPool::globalInstance(), m_mailbox, [this, path] { return contentKey(path); },
+        [this, path, side, guarded, guard, done](QString content) {
+            if (guarded && !guard)
+                return;
+            preview(path, Key::make(content, side), side, guard.data(), done);
+        });
 }
 
 void ThumbnailCache::preview(const FileItem& item, double side, QObject* context, Done done)
@@ -202,21 +199,22 @@ void ThumbnailCache::settle(const Key& key, const std::shared_ptr<Render>& rende
         recordFailure(key);
         // A file that is gone is forgotten entirely, except for the failure just recorded, so that it
         // is not rendered again at every request.
-        std::weak_ptr<Mailbox> mailbox = m_mailbox;
         const QString path = render->path;
-        QThreadPool::globalInstance()->start([this, mailbox, path, key] {
-            struct stat st {};
-            if (::lstat(NativePath::encode(path).constData(), &st) == 0)
-                return;
-            if (const auto box = mailbox.lock())
-                box->post([this, path, key] {
-                    const auto until = m_failures.constFind(key);
-                    const std::optional<double> kept = until != m_failures.constEnd() ? std::optional(*until) : std::nullopt;
-                    forget({path});
-                    if (kept)
-                        m_failures.insert(key, *kept);
-                });
-        });
+        Mailbox::runThenPost<bool>(
+            *QThreadPool::globalInstance(), m_mailbox,
+            [path] {
+                struct stat st {};
+                return ::lstat(NativePath::encode(path).constData(), &st) != 0;
+            },
+            [this, path, key](bool gone) {
+                if (!gone)
+                    return;
+                const auto until = m_failures.constFind(key);
+                const std::optional<double> kept = until != m_failures.constEnd() ? std::optional(*until) : std::nullopt;
+                forget({path});
+                if (kept)
+                    m_failures.insert(key, *kept);
+            });
     }
     const std::vector<Done> waiters = std::move(render->waiters);
     for (const Done& waiter : waiters)

@@ -1,5 +1,7 @@
 #include "Core/Thumbnails/WarmUp.h"
 
+#include "Platform/Mailbox.h"
+
 #include <QPointer>
 
 namespace qm {
@@ -79,13 +81,10 @@ void WarmUp::render()
         auto self = shared_from_this();
         m_cache.lookup(item.path, ThumbnailCache::Key::make(item, side), side, [self](std::optional<Artwork>) {
             // Hand the next start to the event loop, so a long list of memory hits cannot recurse deeply.
-            QMetaObject::invokeMethod(
-                &self->m_cache,
-                [self] {
-                    --self->m_inFlight;
-                    self->render();
-                },
-                Qt::QueuedConnection);
+            self->m_cache.m_mailbox->post([self] {
+                --self->m_inFlight;
+                self->render();
+            });
         });
     }
     if (m_inFlight == 0 && (stopped() || m_cursor >= m_renders.size()))
@@ -98,7 +97,7 @@ void WarmUp::finish()
         return;
     m_finished = true;
     if (m_done)
-        QMetaObject::invokeMethod(&m_cache, std::move(m_done), Qt::QueuedConnection);
+        m_cache.m_mailbox->post(std::move(m_done));
 }
 
 // ---------------------------------------------------------------- the cache's entry points

@@ -111,19 +111,18 @@ void CollectionEditorModel::adopt(const QUrl& url)
     }
     const QString path = url.toLocalFile();
     const quint64 adoption = ++m_adoption;
-    std::weak_ptr<Mailbox> weakBox = m_mailbox;
     CollectionEditorModel* self = this;
-    QThreadPool::globalInstance()->start([path, adoption, weakBox, self] {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (size.isValid() && std::max(size.width(), size.height()) > previewSide)
-            reader.setScaledSize(size.scaled(previewSide, previewSide, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        const auto box = weakBox.lock();
-        if (!box)
-            return;
-        box->post([self, path, adoption, image] {
+    Mailbox::runThenPost<QImage>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [path] {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QSize size = reader.size();
+            if (size.isValid() && std::max(size.width(), size.height()) > previewSide)
+                reader.setScaledSize(size.scaled(previewSide, previewSide, Qt::KeepAspectRatio));
+            return reader.read();
+        },
+        [self, path, adoption](QImage image) {
             if (adoption != self->m_adoption)
                 return;
             if (image.isNull()) {
@@ -131,11 +130,10 @@ void CollectionEditorModel::adopt(const QUrl& url)
                 return;
             }
             self->m_picked = path;
-            self->m_preview = image;
+            self->m_preview = std::move(image);
             Q_EMIT self->previewChanged();
             Q_EMIT self->adopted(true);
         });
-    });
 }
 
 void CollectionEditorModel::adoptFirst(const QList<QUrl>& urls)

@@ -69,6 +69,9 @@ public:
 
     // How long the view must stay on screen before it asks for a render; injected by tests.
     void setPatience(std::chrono::milliseconds patience) { m_patience.setInterval(patience); }
+    // Whether a render waits for the patience to run out: the view's only deferred work, so while
+    // this is false nothing more is asked for until the key or the screen changes.
+    bool awaitsRender() const { return m_patience.isActive(); }
 
     void paint(QPainter* painter) override;
 

@@ -68,6 +68,7 @@ Item {
             property point pressedAt
             property bool dragging: false
             property double lastPressAt: 0
+            property point lastPressPoint
             property int clicks: 0
             onPressed: (mouse) => {
                 cell.forceActiveFocus()
@@ -78,10 +79,15 @@ Item {
                 }
                 pressedAt = Qt.point(mouse.x, mouse.y)
                 dragging = false
+                // A second press counts as a double click only soon after and near the first, as the
+                // desktop judges it: a drag started on a row clicked a moment ago opens nothing.
                 const now = Date.now()
-                clicks = (now - lastPressAt) <= Qt.styleHints.mouseDoubleClickInterval ? clicks + 1 : 1
-                lastPressAt = now
                 const p = mapToItem(null, mouse.x, mouse.y)
+                const near = Math.abs(p.x - lastPressPoint.x) <= Qt.styleHints.mouseDoubleClickDistance
+                          && Math.abs(p.y - lastPressPoint.y) <= Qt.styleHints.mouseDoubleClickDistance
+                clicks = near && (now - lastPressAt) <= Qt.styleHints.mouseDoubleClickInterval ? clicks + 1 : 1
+                lastPressAt = now
+                lastPressPoint = p
                 cell.pane.press(cell.row, p.x, p.y, clicks, mouse.modifiers, false)
             }
             onPositionChanged: (mouse) => {

@@ -1,6 +1,5 @@
 #include "Core/Settings/AppSettings.h"
-#include "Core/Settings/SettingsHooks.h"
-#include "Core/Sources/DashboardCardMigration.h"
+#include "Core/Settings/DashboardCardMigration.h"
 #include "Platform/Defaults.h"
 #include "support/TestSupport.h"
 
@@ -76,7 +75,6 @@ TEST(DashboardCardMigration, KnownCards)
 
 TEST(DashboardCardMigration, RunsWhenTheSettingsLoad)
 {
-    DashboardCardMigration::install();
     Defaults store(qmtest::makeTempDir(QStringLiteral("defaults")) + QStringLiteral("/defaults.plist"));
     store.setValue(QStringLiteral("QVR.settings.dashCards"), QVariantList{"largestAndRecent", "largestFiles"});
     store.setValue(QStringLiteral("QVR.settings.dashLayout"), QVariantList{"largestFolders|4|2", "treemap|15|1", "bad"});
@@ -84,5 +82,4 @@ TEST(DashboardCardMigration, RunsWhenTheSettingsLoad)
     EXPECT_EQ(AppSettings::shared().dashboardCards(), (QStringList{"reclaimable", "largestFiles"}));
     EXPECT_EQ(AppSettings::shared().dashboardLayout(), (QStringList{"growingFastest|4|2", "treemap|12|1"}));
     AppSettings::resetShared();
-    SettingsHooks::resetShared();
 }

@@ -9,7 +9,8 @@
 namespace qm {
 
 // Brings stored dashboard card ids up to the current ones: renamed cards get their new id, retired
-// cards go, and no id appears twice.
+// cards go, and no id appears twice. The settings load runs it over the stored lists. Pure functions,
+// any thread; malformed entries are dropped, never an error.
 class DashboardCardMigration {
 public:
     // The switched-on cards in order. With `insertsReclaimable`, a list that held a legacy id gets
@@ -23,9 +24,6 @@ public:
     static bool isLegacy(const QString& id);
     // A decimal integer: optional sign, then digits only, within 64 bits.
     static std::optional<qint64> strictInteger(QStringView text);
-
-    // Registers these functions with the settings object's load (call before AppSettings::shared()).
-    static void install();
 };
 
 } // namespace qm

@@ -1,6 +1,4 @@
-#include "Core/Sources/DashboardCardMigration.h"
-
-#include "Core/Settings/SettingsHooks.h"
+#include "Core/Settings/DashboardCardMigration.h"
 
 #include <QHash>
 
@@ -122,14 +120,6 @@ QSet<QString> DashboardCardMigration::normaliseKnown(const QSet<QString>& known)
             out.insert(current(id));
     }
     return out;
-}
-
-void DashboardCardMigration::install()
-{
-    auto& hooks = SettingsHooks::shared();
-    hooks.normaliseCards = [](const QStringList& cards, bool inserts) { return normalise(cards, inserts); };
-    hooks.normaliseKnownCards = [](const QSet<QString>& known) { return normaliseKnown(known); };
-    hooks.normaliseLayout = [](const QStringList& layout) { return normaliseLayout(layout); };
 }
 
 } // namespace qm

@@ -1,0 +1,11 @@
+#include "Core/Settings/SettingsChanges.h"
+
+namespace qm {
+
+SettingsChanges& SettingsChanges::shared()
+{
+    static SettingsChanges* changes = new SettingsChanges;   // never torn down: owners may outlive main
+    return *changes;
+}
+
+} // namespace qm
