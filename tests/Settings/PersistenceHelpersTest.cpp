@@ -81,13 +81,15 @@ TEST(SerialWriter, RunsInOrderOffTheCallerAndDrainsAll)
     const auto caller = std::this_thread::get_id();
     const auto record = [&](const QString& what) {
         return [&, what] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
             if (std::this_thread::get_id() == caller)
                 onCaller = true;
             std::lock_guard lock(mutex);
             seen.push_back(what);
         };
     };
+    // The first writer is held until the drain has begun, so the drain has work left to wait for.
+    Gate gate;
+    first.run([&] { gate.wait(); });
     first.run(record("a1"));
     first.run(record("a2"));
     first.run(record("a3"));
@@ -97,7 +99,19 @@ TEST(SerialWriter, RunsInOrderOffTheCallerAndDrainsAll)
         SerialWriter shortLived(QStringLiteral("test-c"));
         shortLived.run(record("c1"));
     }
-    SerialWriter::drainAll();
+    std::atomic<bool> draining{false};
+    std::size_t seenWhenDrained = 0;
+    std::thread drainer([&] {
+        draining = true;
+        SerialWriter::drainAll();
+        std::lock_guard lock(mutex);
+        seenWhenDrained = seen.size();
+    });
+    while (!draining)
+        std::this_thread::yield();
+    gate.open();
+    drainer.join();
+    EXPECT_EQ(seenWhenDrained, 5u);
 
     std::lock_guard lock(mutex);
     ASSERT_EQ(seen.size(), 5u);
