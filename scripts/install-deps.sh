@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
+  # build speed: the compiler cache and the fast linker, used when present (cmake/BuildSpeed.cmake)
+  ccache lld
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-multimedia-dev qt6-websockets-dev qt6-5compat-dev qt6-pdf-dev qt6-qpa-plugins

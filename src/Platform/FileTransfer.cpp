@@ -24,7 +24,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // Data moves in chunks of this size between cancellation checks and progress reports: about a
 // tenth of a second of a fast disk; smaller requests measured slower on cold reads.
 constexpr size_t kChunk = 64u << 20;

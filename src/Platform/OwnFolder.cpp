@@ -14,14 +14,14 @@ namespace qm {
 
 namespace {
 
-constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kOpenDirNoFollow = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kDeepest = 4096;   // a deeper tree is not ours
 
 int openDirAt(int parentFd, const char* name)
 {
     int fd;
     do {
-        fd = ::openat(parentFd, name, kOpenDir);
+        fd = ::openat(parentFd, name, kOpenDirNoFollow);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

@@ -4,6 +4,7 @@
 // Not copyable. Any thread. The automatic close ignores its result; a writer whose data must be
 // known to have reached the file calls close() itself and looks at the answer.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qm {
@@ -27,5 +28,8 @@ struct OwnedFd {
         return ::close(closing) == 0;
     }
 };
+
+// Flags to open a directory only to work relative to it (openat, unlinkat, fstatat).
+inline constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 } // namespace qm

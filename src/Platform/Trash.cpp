@@ -1,6 +1,7 @@
 #include "Platform/Trash.h"
 #include "Platform/NativePath.h"
 #include "Platform/OwnFolder.h"
+#include "Platform/OwnedFd.h"
 
 #include "Platform/Paths.h"
 
@@ -20,7 +21,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 QString cleanAbsolute(const QString& path)
 {

@@ -153,19 +153,12 @@ TEST(LoginItem, EntryAppearsWhenEnabledAndGoesWhenDisabled)
     EXPECT_FALSE(LoginItem::set(false, program));   // already off
 }
 
-namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
 
 TEST(LoginItem, FailedWriteIsNotTakenForSuccessAndKeepsTheOldEntry)
 {
     const QString entry = LoginItem::entryPath();
     ASSERT_TRUE(LoginItem::set(true, "/opt/old/quillmoor"));
-    const QByteArray before = readAll(entry);
+    const QByteArray before = qmtest::readFile(entry);
     ASSERT_FALSE(before.isEmpty());
     {
         qmtest::FileSizeLimit limit(8);
@@ -173,7 +166,7 @@ TEST(LoginItem, FailedWriteIsNotTakenForSuccessAndKeepsTheOldEntry)
             GTEST_SKIP() << "cannot limit the size of written files here";
         EXPECT_FALSE(LoginItem::set(true, "/opt/new/quillmoor"));
     }
-    EXPECT_EQ(readAll(entry), before);
+    EXPECT_EQ(qmtest::readFile(entry), before);
     EXPECT_TRUE(LoginItem::isEnabled());
     EXPECT_FALSE(LoginItem::set(false));
 }

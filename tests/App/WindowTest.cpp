@@ -54,11 +54,14 @@ protected:
             ASSERT_TRUE(qmtest::writeFile(folder + "/" + name, "x"));
         ASSERT_TRUE(QDir().mkpath(folder + "/Docs"));
     }
-    void TearDown() override
+    void TearDown() override { quit(); }
+    // Ends the program's window as its quit does, and forgets what it shared.
+    void quit()
     {
         if (delegate)
             delegate->willTerminate();
         delegate.reset();
+        window = nullptr;
         StorageIndex::dropShared();
         MenuBarController::resetShared();
         KeyWindowTracker::resetShared();
@@ -236,15 +239,22 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 }
 
-// On the first run the layer's "Get Started" holds the keys (Return presses it); then the rows do.
-TEST_F(Window, GetStartedAnswersReturnAndTheRowsTakeTheKeys)
+// On the first run the layer's "Get Started" holds the keys (Return, Enter and Space press it); then
+// the rows do.
+TEST_F(Window, GetStartedAnswersReturnEnterAndSpaceAndTheRowsTakeTheKeys)
 {
-    launch(false);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return focusName() == QLatin1String("onboardingDone"); }))
-        << focusName().toStdString();
-    press(Qt::Key_Return);
-    EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }));
-    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}, {Qt::Key_Space, "Space"}};
+    for (const auto& [key, name] : keys) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(launch(false));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return focusName() == QLatin1String("onboardingDone"); }))
+            << focusName().toStdString();
+        press(key);
+        EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }));
+        EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+        quit();
+    }
 }
 
 // "Remove from Collection" takes the row off the screen, through the program's wiring.

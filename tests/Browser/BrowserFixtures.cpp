@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace browsertest {
 
 std::unique_ptr<qm::Browser> openBrowser(const QString& start, TestSettings& settings)
@@ -63,6 +68,17 @@ bool queueSettled()
         const qm::FileOperationQueue& queue = qm::FileOperationQueue::shared();
         return !queue.hasActive() && queue.undoing().isEmpty();
     }, std::chrono::seconds(20));
+}
+
+void makeFiles(const QString& dir, int count, const char* prefix)
+{
+    QDir().mkpath(dir);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(dir) + '/' + prefix + QByteArray::number(i);
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
 }
 
 } // namespace browsertest

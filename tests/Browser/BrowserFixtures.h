@@ -71,4 +71,7 @@ QList<Submitted> jobsSince(qsizetype before);
 // Waits until the shared queue runs and undoes nothing.
 bool queueSettled();
 
+// Creates `count` empty files named <prefix><n> in `dir` quickly (a failed test on error).
+void makeFiles(const QString& dir, int count, const char* prefix = "file");
+
 } // namespace browsertest

@@ -21,18 +21,6 @@ using qm::ListingEvent;
 
 namespace {
 
-// Creates `count` empty files named <prefix><n> quickly.
-void makeFiles(const QString& dir, int count, const char* prefix = "file")
-{
-    QDir().mkpath(dir);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray path = QFile::encodeName(dir) + '/' + prefix + QByteArray::number(i);
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-    }
-}
-
 std::vector<ListingEvent> readAll(const QString& folder)
 {
     std::vector<ListingEvent> events;

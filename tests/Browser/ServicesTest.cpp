@@ -16,25 +16,10 @@ using namespace browsertest;
 using qm::Browser;
 using namespace std::chrono_literals;
 
-namespace {
-
-void makeFiles(const QString& dir, int count)
-{
-    QDir().mkpath(dir);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray path = QFile::encodeName(dir) + "/f" + QByteArray::number(i);
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-    }
-}
-
-} // namespace
-
 TEST(Services, NavigationAndListingCallTheirHooks)
 {
     const QString dir = qmtest::makeTempDir(QStringLiteral("hooks"));
-    makeFiles(dir, 300);
+    makeFiles(dir, 300, "f");
     const QString start = qmtest::makeTempDir(QStringLiteral("hooks-start"));
 
     QStringList scopes;
@@ -110,7 +95,7 @@ TEST(Services, NavigationAndListingCallTheirHooks)
 TEST(Services, FirstRowsOfAFolderNotShown)
 {
     const QString dir = qmtest::makeTempDir(QStringLiteral("first"));
-    makeFiles(dir, 3500);
+    makeFiles(dir, 3500, "f");
     qm::Arrangement plan;
     plan.ascending = false;
     const QList<qm::FileItem> rows = qm::Arranging::firstRows(dir, plan, 48);

@@ -339,7 +339,9 @@ TEST_F(FolderPane, RenameSaysWhyANameCannotBeTaken)
         key(Qt::Key_Escape);
         EXPECT_TRUE(model()->renamingPath().isEmpty());
     }
-    QTest::qWait(100);
+    // A rename let through would be a queued operation: let any such land before looking.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !FileOperationQueue::shared().hasActive(); }, 10s));
+    ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_TRUE(QFile::exists(root + "/c.txt"));
     EXPECT_FALSE(QFile::exists(root + "/b 2.txt"));
     EXPECT_EQ(QDir(root).entryList(QDir::Files).size(), 3);

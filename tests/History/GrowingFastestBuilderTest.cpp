@@ -1,14 +1,15 @@
 #include "Core/History/GrowingFastestBuilder.h"
 
 #include "Core/Time/DayIndex.h"
+#include "HistoryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qmtest::GB;
 
 namespace {
 
-const qint64 GB = 1'000'000'000;
 const qint64 today = 9000;
 
 struct Tree {

@@ -6,10 +6,10 @@
 
 using namespace qm;
 using qmtest::day;
+using qmtest::GB;
 using qmtest::withKinds;
 
 namespace {
-const qint64 GB = 1'000'000'000;
 const qint64 MB = 1'000'000;
 const SignedByteText plain = [](qint64 b) { return QStringLiteral("<%1>").arg(b); };
 } // namespace

@@ -6,6 +6,8 @@
 
 namespace qmtest {
 
+inline constexpr qint64 GB = 1'000'000'000;
+
 inline qm::StorageDay day(qint64 dayIndex, qint64 used, qm::ReadingKind reading = qm::ReadingKind::daily,
                           const QString& volume = {})
 {

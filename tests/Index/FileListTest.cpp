@@ -8,7 +8,7 @@ using namespace qm;
 
 namespace {
 
-FileEntry file(const QString& path, qint64 bytes, Instant modified, const char* kind = "document")
+FileEntry listEntry(const QString& path, qint64 bytes, Instant modified, const char* kind = "document")
 {
     return FileEntry{path, bytes, modified, modified + 5, QString::fromUtf8(kind), false};
 }
@@ -38,10 +38,10 @@ TEST(FileList, GivesBackEveryPathExactly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trace);
         FileList list;
-        FileEntry e = file(c.path, 7, 100, "a kind of its own");
+        FileEntry e = listEntry(c.path, 7, 100, "a kind of its own");
         e.isPackage = true;
         list.append(e, c.folder);
-        list.append(file(c.folder + QStringLiteral("/next"), 1, 2), c.folder);
+        list.append(listEntry(c.folder + QStringLiteral("/next"), 1, 2), c.folder);
         ASSERT_EQ(list.size(), 2);
         EXPECT_EQ(list.at(0), e);
         EXPECT_EQ(list.at(1).path, c.folder + QStringLiteral("/next"));
@@ -57,7 +57,7 @@ TEST(FileList, CopiesStayApartAndTrimsKeepTheRightFiles)
 {
     FileList list;
     for (int i = 0; i < 300; ++i)
-        list.append(file(QStringLiteral("/h/file number %1").arg(i), i % 7, i), QStringLiteral("/h"));
+        list.append(listEntry(QStringLiteral("/h/file number %1").arg(i), i % 7, i), QStringLiteral("/h"));
     const FileList copy = list;
     // Removing most of the files gives their names' room back without losing the rest.
     for (int i = 0; i < 290; ++i)
@@ -77,12 +77,12 @@ TEST(FileList, CopiesStayApartAndTrimsKeepTheRightFiles)
     EXPECT_EQ(newest.first().path, QStringLiteral("/h/file number 299"));
 
     FileList inserted;
-    inserted.append(file("/h/b", 1, 1), "/h");
-    inserted.insert(0, file("/h/a", 1, 1), "/h");
-    inserted.insert(2, file("/x/c", 1, 1), "/h");
-    EXPECT_EQ(inserted.toList(), (QList<FileEntry>{file("/h/a", 1, 1), file("/h/b", 1, 1), file("/x/c", 1, 1)}));
+    inserted.append(listEntry("/h/b", 1, 1), "/h");
+    inserted.insert(0, listEntry("/h/a", 1, 1), "/h");
+    inserted.insert(2, listEntry("/x/c", 1, 1), "/h");
+    EXPECT_EQ(inserted.toList(), (QList<FileEntry>{listEntry("/h/a", 1, 1), listEntry("/h/b", 1, 1), listEntry("/x/c", 1, 1)}));
     EXPECT_EQ(inserted, FileList(inserted.toList()));   // the same files, however they were named
-    EXPECT_FALSE(inserted == FileList({file("/h/a", 1, 1)}));
+    EXPECT_FALSE(inserted == FileList({listEntry("/h/a", 1, 1)}));
 }
 
 // Names of every length come back whole, whether the list grew, churned like a recent list (a file in
@@ -95,8 +95,8 @@ TEST(FileList, NamesOfAnyLengthSurviveGrowthChurnAndSqueezing)
     int n = 0;
     for (qsizetype length : {1, 127, 128, 16383, 16384, 70000})
         for (QChar c : {QChar(u'a'), QChar(u'\u00e9'), QChar(u'\u6587')})
-            named.append(file(folder + u'/' + QString(length, c), length, ++n));
-    named.append(file(QStringLiteral("/elsewhere/") + QString(300, u'x'), 1, ++n));
+            named.append(listEntry(folder + u'/' + QString(length, c), length, ++n));
+    named.append(listEntry(QStringLiteral("/elsewhere/") + QString(300, u'x'), 1, ++n));
 
     FileList list;
     FileList copy;

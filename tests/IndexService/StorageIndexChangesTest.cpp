@@ -93,12 +93,14 @@ TEST(StorageIndexChanges, LostEventsRescanTheirRootAtMostOncePerSpacing)
     EXPECT_EQ(index.rootRescanCount(), 1);
     EXPECT_EQ(folderBytes(index.snapshot(), c.tree + "/photos"), 5400);
 
-    // A second burst soon after waits for the spacing; a path no root owns marks every root.
+    // A second burst soon after waits for the spacing; a path no root owns marks every root. Once the
+    // burst has been looked at, the root still waits, its rescan put off to the end of the spacing.
     index.noteLostEvents({"/not/a/root"});
     EXPECT_EQ(index.rootsToRescan(), QSet<QString>{c.tree});
-    spin(300ms);
+    ASSERT_TRUE(waitUntil([&] { return index.rootRescanDueIn() > 1min; }, 10s));   // 10 min spacing
     EXPECT_EQ(index.rootRescanCount(), 1);
     EXPECT_EQ(c.scans, 2);
+    EXPECT_EQ(index.rootsToRescan(), QSet<QString>{c.tree});
 
     c.world.indexing = false;   // switched off: lost events are ignored
     const auto before = index.rootsToRescan();

@@ -18,12 +18,6 @@ using namespace qm;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList setAsideFiles(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("defaults.unreadable-*")}, QDir::Files);
@@ -118,7 +112,7 @@ TEST(Defaults, FileIsABinaryPropertyListThatPlistutilReads)
         store.setValue(QStringLiteral("QVR.settings.folderCounts"), 400);
         store.setValue(QStringLiteral("QVR.settings.showHidden"), false);
     }
-    EXPECT_TRUE(readAll(path).startsWith("bplist00"));
+    EXPECT_TRUE(qmtest::readFile(path).startsWith("bplist00"));
     QProcess process;
     process.start(plistutil, {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("xml")});
     ASSERT_TRUE(process.waitForFinished(30000));
@@ -160,11 +154,11 @@ TEST(Defaults, ACorruptFileIsSetAsideAndNeverOverwritten)
         EXPECT_EQ(QFileInfo(aside).absolutePath(), dir);
         EXPECT_TRUE(QFileInfo(aside).fileName().startsWith(QStringLiteral("defaults.unreadable-")));
         EXPECT_TRUE(aside.endsWith(QStringLiteral(".plist")));
-        EXPECT_EQ(readAll(aside), c.bytes);
+        EXPECT_EQ(qmtest::readFile(aside), c.bytes);
 
         store.setValue(QStringLiteral("QVR.b"), true);
         store.flush();
-        EXPECT_EQ(readAll(aside), c.bytes);
+        EXPECT_EQ(qmtest::readFile(aside), c.bytes);
         Defaults reread(path);
         EXPECT_FALSE(reread.loadFailed());
         EXPECT_EQ(reread.boolValue(QStringLiteral("QVR.b")), true);
@@ -190,7 +184,7 @@ TEST(Defaults, AFileThatCannotBeSetAsideIsKeptAndChangesStayInMemory)
     EXPECT_TRUE(store.setAsidePath().isEmpty());
     store.setValue(QStringLiteral("QVR.kept"), 5);
     EXPECT_EQ(store.integerValue(QStringLiteral("QVR.kept")), 5);
-    EXPECT_EQ(readAll(path), damaged);
+    EXPECT_EQ(qmtest::readFile(path), damaged);
 
     // A folder where the file should be cannot be read: it is left alone as well.
     const QString folderPath = qmtest::makeTempDir() + QStringLiteral("/defaults.plist");
@@ -265,8 +259,8 @@ TEST(FileSetAside, MovesToTheFirstFreeNameAndNeverReplaces)
     EXPECT_EQ(FileSetAside::setAside(path, when), dir + QStringLiteral("/collections.unreadable-1700000000.json"));
     ASSERT_TRUE(qmtest::writeFile(path, "second"));
     EXPECT_EQ(FileSetAside::setAside(path, when), dir + QStringLiteral("/collections.unreadable-1700000000-1.json"));
-    EXPECT_EQ(readAll(dir + QStringLiteral("/collections.unreadable-1700000000.json")), "first");
-    EXPECT_EQ(readAll(dir + QStringLiteral("/collections.unreadable-1700000000-1.json")), "second");
+    EXPECT_EQ(qmtest::readFile(dir + QStringLiteral("/collections.unreadable-1700000000.json")), "first");
+    EXPECT_EQ(qmtest::readFile(dir + QStringLiteral("/collections.unreadable-1700000000-1.json")), "second");
     EXPECT_FALSE(QFile::exists(path));
 
     // All 100 names taken: nothing moves.
@@ -274,8 +268,8 @@ TEST(FileSetAside, MovesToTheFirstFreeNameAndNeverReplaces)
         ASSERT_TRUE(qmtest::writeFile(dir + QLatin1Char('/') + FileSetAside::candidateName(QStringLiteral("collections.json"), 1700000000, n), "taken"));
     ASSERT_TRUE(qmtest::writeFile(path, "third"));
     EXPECT_TRUE(FileSetAside::setAside(path, when).isEmpty());
-    EXPECT_EQ(readAll(path), "third");
-    EXPECT_EQ(readAll(dir + QStringLiteral("/collections.unreadable-1700000000-1.json")), "second");
+    EXPECT_EQ(qmtest::readFile(path), "third");
+    EXPECT_EQ(qmtest::readFile(dir + QStringLiteral("/collections.unreadable-1700000000-1.json")), "second");
 
     EXPECT_TRUE(FileSetAside::setAside(dir + QStringLiteral("/missing.json"), when).isEmpty());
 }

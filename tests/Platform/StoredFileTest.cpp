@@ -18,18 +18,7 @@ using namespace qm;
 using namespace std::chrono_literals;
 
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool makeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 } // namespace
 
 // A FIFO that blocked open() would hang the test here: the open must return at once.
@@ -117,9 +106,9 @@ TEST(Defaults, AFifoOrLinkInPlaceOfTheFileIsSetAsideNeverRead)
         store.flush();
         EXPECT_TRUE(QFileInfo(path).isFile());
         EXPECT_FALSE(QFileInfo(path).isSymLink());
-        EXPECT_EQ(entries(dir).size(), 2);
+        EXPECT_EQ(qmtest::entryNames(dir).size(), 2);
         if (!c.fifo) {
-            EXPECT_EQ(readAll(target), theirs);   // the file the link pointed at is untouched
+            EXPECT_EQ(qmtest::readFile(target), theirs);   // the file the link pointed at is untouched
         }
         Defaults reread(path);
         EXPECT_EQ(reread.integerValue(QStringLiteral("QVR.ours")), 1);
@@ -138,7 +127,7 @@ TEST(Defaults, ChangesAreCoalescedOffTheCallingThreadAndFlushed)
             store.setValue(QStringLiteral("QVR.n"), i);
         store.setValue(QStringLiteral("QVR.lastFolder"), QStringLiteral("/somewhere"));
         EXPECT_EQ(store.integerValue(QStringLiteral("QVR.n")), 100);   // reads see the change at once
-        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(qmtest::readFile(path), before);
         EXPECT_EQ(store.writeCount(), 0);
         store.flush();
         EXPECT_EQ(store.writeCount(), 1);
@@ -180,13 +169,13 @@ TEST(AtomicWrite, AFullDiskLeavesTheOldFileWhole)
     QString error;
     EXPECT_FALSE(PropertyList::writeFile(path, larger, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(path), old);
-    EXPECT_EQ(entries(mount), QStringList{"defaults.plist"});   // no temporary file left behind
+    EXPECT_EQ(qmtest::readFile(path), old);
+    EXPECT_EQ(qmtest::entryNames(mount), QStringList{"defaults.plist"});   // no temporary file left behind
 
     // The store on top of it keeps its file whole as well, and its values in memory.
     Defaults store(path);
     store.setValue(QStringLiteral("QVR.new"), QString(200'000, 'n'));
     store.flush();
-    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(qmtest::readFile(path), old);
     EXPECT_TRUE(store.contains(QStringLiteral("QVR.new")));
 }

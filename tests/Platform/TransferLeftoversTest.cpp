@@ -23,11 +23,6 @@ using Writer = TransferLeftovers::Writer;
 
 namespace {
 
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 bool present(const QString& dir, const QByteArray& name)
 {
     struct stat st;
@@ -154,7 +149,7 @@ TEST(TransferLeftovers, TheSweepRemovesDeadRunsAndKeepsLiveForeignAndLinkedItems
         expectedRemoved += p.swept ? 1 : 0;
     }
     EXPECT_EQ(removed, expectedRemoved);
-    EXPECT_EQ(entries(canary), QStringList{"keep.txt"}) << "nothing is followed through the link";
+    EXPECT_EQ(qmtest::entryNames(canary), QStringList{"keep.txt"}) << "nothing is followed through the link";
 
     // The other process ends: its item is a leftover now.
     other.end();
@@ -196,11 +191,11 @@ TEST(TransferLeftovers, ACopyInProgressIsKeptBySweepsAndLandsWhole)
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return waiting; });
     }
-    const QStringList during = entries(dir + QStringLiteral("/dst"));
+    const QStringList during = qmtest::entryNames(dir + QStringLiteral("/dst"));
     ASSERT_EQ(during.size(), 1);
     EXPECT_TRUE(during.first().startsWith(QStringLiteral(".quillmoor-copy-")));
     EXPECT_EQ(TransferLeftovers::sweep(dir + QStringLiteral("/dst")), 0);
-    EXPECT_EQ(entries(dir + QStringLiteral("/dst")), during) << "a running copy in this process is kept";
+    EXPECT_EQ(qmtest::entryNames(dir + QStringLiteral("/dst")), during) << "a running copy in this process is kept";
     {
         std::lock_guard lock(mutex);
         released = true;
@@ -208,7 +203,7 @@ TEST(TransferLeftovers, ACopyInProgressIsKeptBySweepsAndLandsWhole)
     changed.notify_all();
     copier.join();
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
-    EXPECT_EQ(entries(dir + QStringLiteral("/dst")), QStringList{"tree"});
+    EXPECT_EQ(qmtest::entryNames(dir + QStringLiteral("/dst")), QStringList{"tree"});
     QFile landed(dir + QStringLiteral("/dst/tree/b.bin"));
     ASSERT_TRUE(landed.open(QIODevice::ReadOnly));
     EXPECT_EQ(landed.readAll(), big);
@@ -245,9 +240,9 @@ TEST(TransferLeftovers, TheLaunchSweepsTheFoldersThatDeadRunsRecorded)
     ASSERT_EQ(::symlink(NativePath::encode(elsewhere).constData(), (nativeRecords + '/' + tag(linked)).constData()), 0);
 
     EXPECT_EQ(TransferLeftovers::sweepRecorded(records), 1);
-    EXPECT_EQ(entries(crashed), QStringList{"kept.txt"});
+    EXPECT_EQ(qmtest::entryNames(crashed), QStringList{"kept.txt"});
     EXPECT_TRUE(present(mine, deadItem)) << "only the dead runs' folders are swept at launch";
-    EXPECT_EQ(entries(records), QStringList{QString::fromLatin1(tag(self))});
+    EXPECT_EQ(qmtest::entryNames(records), QStringList{QString::fromLatin1(tag(self))});
     QFile own(records + QLatin1Char('/') + QString::fromLatin1(tag(self)));
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_EQ(own.readAll(), NativePath::encode(mine) + '\0') << "a folder is recorded once";

@@ -17,12 +17,6 @@ using namespace qm;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool exists(const QString& path)
 {
     struct stat st;
@@ -57,8 +51,8 @@ TEST(Trash, MovesToHomeTrashWithInfoAndKeepsNamesApart)
     EXPECT_FALSE(exists(a));
     EXPECT_EQ(first->trashedPath, home.trashDir + QStringLiteral("/files/report 100%.pdf"));
     EXPECT_EQ(second->trashedPath, home.trashDir + QStringLiteral("/files/report 100%.2.pdf"));
-    EXPECT_EQ(readAll(second->trashedPath), "two");
-    EXPECT_EQ(readAll(first->infoPath),
+    EXPECT_EQ(qmtest::readFile(second->trashedPath), "two");
+    EXPECT_EQ(qmtest::readFile(first->infoPath),
               "[Trash Info]\nPath=" + QFile::encodeName(a).toPercentEncoding("/") + "\nDeletionDate=2024-05-01T10:00:00\n");
 
     const auto info = Trash::readInfo(home.trashDir, QStringLiteral("report 100%.2.pdf"));
@@ -69,10 +63,10 @@ TEST(Trash, MovesToHomeTrashWithInfoAndKeepsNamesApart)
     // Putting back goes to the recorded place, and refuses to overwrite what is there now.
     ASSERT_TRUE(qmtest::writeFile(a, "newcomer"));
     EXPECT_FALSE(Trash::restore(home.trashDir, QStringLiteral("report 100%.pdf"), &error));
-    EXPECT_EQ(readAll(a), "newcomer");
+    EXPECT_EQ(qmtest::readFile(a), "newcomer");
     const auto back = Trash::restore(home.trashDir, QStringLiteral("report 100%.2.pdf"), &error);
     ASSERT_TRUE(back) << error.toStdString();
-    EXPECT_EQ(readAll(b), "two");
+    EXPECT_EQ(qmtest::readFile(b), "two");
     EXPECT_FALSE(exists(second->infoPath));
 }
 
@@ -128,7 +122,7 @@ TEST(Trash, VolumeTrashStoresRelativePathsAndRestores)
     QString error;
     const auto moved = Trash::moveToTrash(item, target, &error);
     ASSERT_TRUE(moved) << error.toStdString();
-    EXPECT_TRUE(readAll(moved->infoPath).contains("\nPath=Photos/holiday.jpg\n"));
+    EXPECT_TRUE(qmtest::readFile(moved->infoPath).contains("\nPath=Photos/holiday.jpg\n"));
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(target.trashDir).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -137,7 +131,7 @@ TEST(Trash, VolumeTrashStoresRelativePathsAndRestores)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->path, item);
     ASSERT_TRUE(Trash::restore(target.trashDir, QStringLiteral("holiday.jpg"), &error)) << error.toStdString();
-    EXPECT_EQ(readAll(item), "jpeg");
+    EXPECT_EQ(qmtest::readFile(item), "jpeg");
 }
 
 TEST(Trash, ParsesInfoFilesLeniently)
@@ -212,7 +206,7 @@ TEST(Trash, RemovalAndWalksNeverFollowLinks)
     int error = 0;
     EXPECT_TRUE(Trash::removeTreeAt(folder, "item", &error)) << error;
     EXPECT_FALSE(exists(item));
-    EXPECT_EQ(readAll(outside + QStringLiteral("/keep.txt")), "precious");
+    EXPECT_EQ(qmtest::readFile(outside + QStringLiteral("/keep.txt")), "precious");
 
     // A link given as the folder itself is refused.
     const QString linked = root + QStringLiteral("/linked");
@@ -260,7 +254,7 @@ TEST_F(TrashInterop, TrashCliListsAndRestoresOurItems)
     EXPECT_TRUE(listing.contains(item)) << listing.toStdString();
 
     run(QStringLiteral("trash-restore"), {dir}, "0\n");
-    EXPECT_EQ(readAll(item), "ours");
+    EXPECT_EQ(qmtest::readFile(item), "ours");
 }
 
 TEST_F(TrashInterop, ReadsItemsTrashCliTrashed)
@@ -282,7 +276,7 @@ TEST_F(TrashInterop, ReadsItemsTrashCliTrashed)
             found = true;
             EXPECT_TRUE(record->deletionDate.isValid());
             EXPECT_LE(qAbs(record->deletionDate.secsTo(QDateTime::currentDateTime())), 300);
-            EXPECT_EQ(readAll(Trash::homeTrash() + QStringLiteral("/files/") + QFile::decodeName(name.chopped(10))),
+            EXPECT_EQ(qmtest::readFile(Trash::homeTrash() + QStringLiteral("/files/") + QFile::decodeName(name.chopped(10))),
                       "theirs");
         }
     }

@@ -26,12 +26,6 @@ using namespace qm;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool inside(const QString& path, const QString& folder)
 {
     return QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
@@ -87,13 +81,15 @@ TEST(SerialWriter, RunsInOrderOffTheCallerAndDrainsAll)
     const auto caller = std::this_thread::get_id();
     const auto record = [&](const QString& what) {
         return [&, what] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
             if (std::this_thread::get_id() == caller)
                 onCaller = true;
             std::lock_guard lock(mutex);
             seen.push_back(what);
         };
     };
+    // The first writer is held until the drain has begun, so the drain has work left to wait for.
+    Gate gate;
+    first.run([&] { gate.wait(); });
     first.run(record("a1"));
     first.run(record("a2"));
     first.run(record("a3"));
@@ -103,7 +99,19 @@ TEST(SerialWriter, RunsInOrderOffTheCallerAndDrainsAll)
         SerialWriter shortLived(QStringLiteral("test-c"));
         shortLived.run(record("c1"));
     }
-    SerialWriter::drainAll();
+    std::atomic<bool> draining{false};
+    std::size_t seenWhenDrained = 0;
+    std::thread drainer([&] {
+        draining = true;
+        SerialWriter::drainAll();
+        std::lock_guard lock(mutex);
+        seenWhenDrained = seen.size();
+    });
+    while (!draining)
+        std::this_thread::yield();
+    gate.open();
+    drainer.join();
+    EXPECT_EQ(seenWhenDrained, 5u);
 
     std::lock_guard lock(mutex);
     ASSERT_EQ(seen.size(), 5u);
@@ -149,7 +157,7 @@ TEST(SerialWriter, WriteEpochDropsWritesQueuedBeforeAClear)
 
     EXPECT_EQ(epoch.current(), 5);
     EXPECT_EQ(written.load(), 1);
-    EXPECT_EQ(readAll(file), "second");
+    EXPECT_EQ(qmtest::readFile(file), "second");
 }
 
 TEST(UnreadableStore, SetAsideNamesTheFileAfterTheMoment)
@@ -176,10 +184,10 @@ TEST(UnreadableStore, SetAsideNamesTheFileAfterTheMoment)
         ASSERT_TRUE(moved.has_value());
         EXPECT_EQ(*moved, folder + "/" + c.expected);
         EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(readAll(*moved), "damaged");
+        EXPECT_EQ(qmtest::readFile(*moved), "damaged");
         EXPECT_TRUE(UnreadableStore::mayOverwrite(path));
         if (c.occupyFirst) {
-            EXPECT_EQ(readAll(folder + "/collections.unreadable-1700000000.json"), "earlier");
+            EXPECT_EQ(qmtest::readFile(folder + "/collections.unreadable-1700000000.json"), "earlier");
         }
     }
 }
@@ -194,7 +202,7 @@ TEST(UnreadableStore, AFileThatCannotBeSetAsideIsProtected)
                                       "taken"));
 
     EXPECT_FALSE(UnreadableStore::setAside(path, kNow).has_value());
-    EXPECT_EQ(readAll(path), "damaged");
+    EXPECT_EQ(qmtest::readFile(path), "damaged");
     EXPECT_FALSE(UnreadableStore::mayOverwrite(path));
     EXPECT_FALSE(UnreadableStore::mayOverwrite(folder + "/./shelf.plist"));
 
@@ -296,9 +304,9 @@ TEST_F(LegacyMigrationTest, SupportFolderMovesOnlyIntoAnEmptyPlace)
         LegacyMigration::migrateApplicationSupport(home);
         EXPECT_EQ(QFileInfo::exists(formerFolder), c.formerExists && !c.expectMoved);
         if (c.expectMoved) {
-            EXPECT_EQ(readAll(current + "/storage-index.plist"), "old");
+            EXPECT_EQ(qmtest::readFile(current + "/storage-index.plist"), "old");
         } else if (c.currentExists) {
-            EXPECT_EQ(readAll(current + "/storage-index.plist"), "new");
+            EXPECT_EQ(qmtest::readFile(current + "/storage-index.plist"), "new");
         }
     }
 }
@@ -335,7 +343,7 @@ TEST_F(LegacyMigrationTest, AbsentOrUnreadableDomainsOnlySetTheirMarkers)
     keys.sort();
     EXPECT_EQ(keys, QStringList({"QVR.migratedFromPelloranthix", "QVR.migratedFromPelloranthix." + earlier()}));
     // The former file is only read, never moved or rewritten.
-    EXPECT_EQ(readAll(damaged), "not a property list");
+    EXPECT_EQ(qmtest::readFile(damaged), "not a property list");
 }
 
 TEST_F(LegacyMigrationTest, RunStaysInsideTheSandbox)
@@ -345,6 +353,6 @@ TEST_F(LegacyMigrationTest, RunStaysInsideTheSandbox)
     ASSERT_TRUE(qmtest::writeFile(Paths::dataHome() + "/Pelloranthix/marker", "old"));
     QDir(Paths::supportFolder()).removeRecursively();
     LegacyMigration::run();
-    EXPECT_EQ(readAll(Paths::supportFolder() + "/marker"), "old");
+    EXPECT_EQ(qmtest::readFile(Paths::supportFolder() + "/marker"), "old");
     EXPECT_EQ(Defaults::shared().boolValue("QVR.migratedFromPelloranthix"), true);
 }

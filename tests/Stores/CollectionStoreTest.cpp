@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using qm::CollectionStore;
@@ -434,20 +436,27 @@ TEST_F(CollectionTest, AFifoInPlaceOfAStoredFileOrPictureNeverBlocks)
         QFile::remove(c.fifo);
         ASSERT_EQ(::mkfifo(QFile::encodeName(c.fifo).constData(), 0600), 0);
 
-        std::atomic<bool> done = false, fed = false;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::atomic<bool> fed = false;
         std::thread watchdog([&] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!done && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (done)
-                return;
+            {
+                std::unique_lock lock(mutex);
+                if (finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; }))
+                    return;
+            }
             fed = true;   // a blocked reader gets an end of file
             const int fd = ::open(QFile::encodeName(c.fifo).constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
         });
         c.load();
-        done = true;
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
         watchdog.join();
         EXPECT_FALSE(fed) << "the load waited on the FIFO";
         QFile::remove(c.fifo);

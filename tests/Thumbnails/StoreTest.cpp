@@ -178,7 +178,7 @@ TEST(ThumbnailStore, LoadTouchesOncePerDayAndNeverFollowsLinks)
 
     // A corrupt file gives nothing and stays.
     const QString broken = root + "/" + ThumbnailStore::relativePath(token('e', 'e', 4), ct, 32, false);
-    ASSERT_TRUE(writeFile(broken, QByteArray("\xff\xd8\xff\xe0 not a picture", 20)));
+    ASSERT_TRUE(writeFile(broken, QByteArrayLiteral("\xff\xd8\xff\xe0 not a picture")));
     EXPECT_TRUE(loadNow(store, token('e', 'e', 4), ct, 32).isNull());
     EXPECT_TRUE(QFileInfo::exists(broken));
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QImage;
 class QQuickWindow;
@@ -39,6 +41,12 @@ QString makeTempDir(const QString& hint = QStringLiteral("t"));
 bool writeFile(const QString& path, const QByteArray& bytes);
 // The whole file's bytes (empty when it cannot be read).
 QByteArray readFileBytes(const QString& path);
+
+// The whole content of `path`; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// Every entry of `folder` by name (hidden and special files too), sorted.
+QStringList entryNames(const QString& folder);
 
 // While it lives, files this process writes hold at most `bytes` (root too): a longer write is cut
 // short or fails with EFBIG, as on a full disk, instead of raising SIGXFSZ. Skip when !isSet().

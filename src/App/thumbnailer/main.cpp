@@ -20,8 +20,12 @@ int main(int argc, char** argv)
     if (::getppid() == 1)
         return 0; // the parent is already gone
     ::setpriority(PRIO_PROCESS, 0, 10);
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer maps terabytes of shadow address space at start, so a sanitizer build goes
+    // without the bound (it would fail every allocation).
     const rlimit memory{rlim_t(3) << 30, rlim_t(3) << 30};
     ::setrlimit(RLIMIT_AS, &memory);
+#endif
     std::signal(SIGPIPE, SIG_IGN);
     // A whole thumbnail fits the pipe, so the helper never waits for the window to read it.
     ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);

@@ -33,21 +33,21 @@ const Row& row(AccentChoice choice)
 
 // The tone is part of the key so that palettes made from a picked colour can share the cache; a
 // palette resolved from a choice has none.
-struct Key {
+struct PaletteKey {
     AccentChoice choice;
     std::optional<quint32> tone;
     int step;
-    bool operator==(const Key&) const = default;
+    bool operator==(const PaletteKey&) const = default;
 };
 
-size_t qHash(const Key& key, size_t seed = 0)
+size_t qHash(const PaletteKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, int(key.choice), key.tone.has_value(), key.tone.value_or(0), key.step);
 }
 
-QHash<Key, AccentPalette>& cache()
+QHash<PaletteKey, AccentPalette>& paletteCache()
 {
-    static QHash<Key, AccentPalette> palettes;
+    static QHash<PaletteKey, AccentPalette> palettes;
     return palettes;
 }
 
@@ -92,8 +92,8 @@ AccentPalette AccentPalette::build(AccentChoice choice, const ColourDial& dial)
 
 AccentPalette AccentPalette::resolve(AccentChoice choice, const ColourDial& dial)
 {
-    auto& palettes = cache();
-    const Key key{choice, std::nullopt, dial.step};
+    auto& palettes = paletteCache();
+    const PaletteKey key{choice, std::nullopt, dial.step};
     if (auto it = palettes.constFind(key); it != palettes.constEnd())
         return *it;
     AccentPalette palette = build(choice, dial);
@@ -105,7 +105,7 @@ AccentPalette AccentPalette::resolve(AccentChoice choice, const ColourDial& dial
     return palette;
 }
 
-int AccentPalette::cacheSize() { return int(cache().size()); }
-void AccentPalette::clearCache() { cache().clear(); }
+int AccentPalette::cacheSize() { return int(paletteCache().size()); }
+void AccentPalette::clearCache() { paletteCache().clear(); }
 
 } // namespace qm

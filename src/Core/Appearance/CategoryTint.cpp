@@ -10,17 +10,17 @@ namespace qm {
 
 namespace {
 
-struct Key {
+struct TintKey {
     quint32 hex;
     int step;
-    bool operator==(const Key&) const = default;
+    bool operator==(const TintKey&) const = default;
 };
 
-size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.hex, key.step); }
+size_t qHash(const TintKey& key, size_t seed = 0) { return qHashMulti(seed, key.hex, key.step); }
 
-QHash<Key, quint32>& tones()
+QHash<TintKey, quint32>& tones()
 {
-    static QHash<Key, quint32> cache;
+    static QHash<TintKey, quint32> cache;
     return cache;
 }
 
@@ -33,7 +33,7 @@ quint32 CategoryTint::tone(quint32 hex, int step)
     if (dial.offset() == 0.0)
         return hex;
     auto& cache = tones();
-    const Key key{hex, step};
+    const TintKey key{hex, step};
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     const quint32 adjusted = dial.apply(hex);

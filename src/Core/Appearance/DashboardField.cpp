@@ -21,13 +21,13 @@ constexpr Knot kComposition[4][4] = {
     {{0.35, 0.97}, {0.18, 0.9}, {0.02, 0.52}, {0.7, 0.14}},
 };
 
-struct Key {
+struct FieldKey {
     DashboardField field;
     int width, height;
-    bool operator==(const Key& o) const { return field == o.field && width == o.width && height == o.height; }
+    bool operator==(const FieldKey& o) const { return field == o.field && width == o.width && height == o.height; }
 };
 
-size_t qHash(const Key& k, size_t seed = 0)
+size_t qHash(const FieldKey& k, size_t seed = 0)
 {
     size_t h = qHashMulti(seed, k.width, k.height, k.field.dim, k.field.ground.red, k.field.ground.green,
                           k.field.ground.blue);
@@ -42,9 +42,9 @@ QMutex& cacheLock()
     return lock;
 }
 
-QHash<Key, QImage>& cache()
+QHash<FieldKey, QImage>& fieldCache()
 {
-    static QHash<Key, QImage> images;
+    static QHash<FieldKey, QImage> images;
     return images;
 }
 
@@ -137,26 +137,26 @@ QImage DashboardField::render(int W, int H) const
 
 QImage DashboardField::image(int width, int height) const
 {
-    const Key key{*this, width, height};
+    const FieldKey key{*this, width, height};
     {
         QMutexLocker lock(&cacheLock());
-        if (auto it = cache().constFind(key); it != cache().constEnd())
+        if (auto it = fieldCache().constFind(key); it != fieldCache().constEnd())
             return *it;
     }
     QImage made = render(width, height);
     if (made.isNull())
         return {};
     QMutexLocker lock(&cacheLock());
-    if (cache().size() > cacheLimit)
-        cache().clear();
-    cache().insert(key, made);
+    if (fieldCache().size() > cacheLimit)
+        fieldCache().clear();
+    fieldCache().insert(key, made);
     return made;
 }
 
 int DashboardField::cacheSize()
 {
     QMutexLocker lock(&cacheLock());
-    return int(cache().size());
+    return int(fieldCache().size());
 }
 
 } // namespace qm

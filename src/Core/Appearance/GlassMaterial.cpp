@@ -39,7 +39,7 @@ Columns columnsOf(const GlassRole& role)
     return {1, 1};
 }
 
-double unit(double v) { return std::clamp(v, 0.0, 1.0); }
+double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 } // namespace
 
@@ -152,10 +152,10 @@ QColor GlassSurfaceColours::inactiveFill(const GlassRole& role, const GlassBackd
                                          const LiquidGlassMaterial& r)
 {
     const GlassRGB c = tone(role, backdrop, r);
-    const double g = unit(LiquidGlassTheme::restingLift(role));
-    const double a = unit(role.kind == GlassRole::prominent ? 0.82 : r.tint);
+    const double g = clampUnit(LiquidGlassTheme::restingLift(role));
+    const double a = clampUnit(role.kind == GlassRole::prominent ? 0.82 : r.tint);
     const double t = LiquidGlassTheme::restingTransmission(role);
-    auto channel = [&](double v) { return std::min(unit(g + (v - g) * a) / (1 - t), 1.0); };
+    auto channel = [&](double v) { return std::min(clampUnit(g + (v - g) * a) / (1 - t), 1.0); };
     return QColor::fromRgbF(float(channel(c.red)), float(channel(c.green)), float(channel(c.blue)), float(1 - t));
 }
 

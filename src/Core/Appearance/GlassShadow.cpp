@@ -8,23 +8,23 @@ namespace qm {
 
 namespace {
 // Keyed by the colour's spec and 16-bit components: the whole colour, not a hash of it.
-struct Key {
+struct ShadowKey {
     int spec;
     quint64 rgba;
-    bool operator==(const Key&) const = default;
+    bool operator==(const ShadowKey&) const = default;
 };
-size_t qHash(const Key& k, size_t seed = 0) { return qHashMulti(seed, k.spec, k.rgba); }
+size_t qHash(const ShadowKey& k, size_t seed = 0) { return qHashMulti(seed, k.spec, k.rgba); }
 
-QHash<Key, double>& opacities()
+QHash<ShadowKey, double>& opacities()
 {
-    static QHash<Key, double> cache;
+    static QHash<ShadowKey, double> cache;
     return cache;
 }
 } // namespace
 
 double GlassShadow::alpha(const QColor& colour)
 {
-    const Key key{int(colour.spec()), colour.isValid() ? quint64(colour.rgba64()) : 0};
+    const ShadowKey key{int(colour.spec()), colour.isValid() ? quint64(colour.rgba64()) : 0};
     auto& cache = opacities();
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;

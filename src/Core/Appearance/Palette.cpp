@@ -4,7 +4,7 @@ namespace qm {
 
 namespace {
 QColor hexColour(quint32 hex) { return QColor::fromRgb((hex & 0xFFFFFFu) | 0xFF000000u); }
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
+QColor paletteWhite(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 } // namespace
 
 QColor withAlpha(const QColor& colour, double alpha)
@@ -27,14 +27,14 @@ Palette::Palette(const Tones& t)
     , canvas(hexColour(t.canvas))
     , floating(hexColour(t.floating))
     , bar(hexColour(t.bar))
-    , wash(white(1))
-    , control(white(0.06))
-    , controlHover(white(0.10))
-    , hover(white(0.055))
-    , pressed(white(0.14))
-    , edgeSubtle(white(0.09))
-    , edgeDefault(white(0.11))
-    , edgeStrong(white(0.11))
+    , wash(paletteWhite(1))
+    , control(paletteWhite(0.06))
+    , controlHover(paletteWhite(0.10))
+    , hover(paletteWhite(0.055))
+    , pressed(paletteWhite(0.14))
+    , edgeSubtle(paletteWhite(0.09))
+    , edgeDefault(paletteWhite(0.11))
+    , edgeStrong(paletteWhite(0.11))
     , textPrimary(QColor::fromRgb(244, 244, 246))
     , textSecond(hexColour(t.textSecond))
     , textTertiary(hexColour(t.textTertiary))
@@ -42,7 +42,7 @@ Palette::Palette(const Tones& t)
     , cardTone(hexColour(t.card))
     , chartCardWash(t.chartCardWash)
     , textDisabled(withAlpha(hexColour(t.textTertiary), 0.55))
-    , glow(white(1))
+    , glow(paletteWhite(1))
     , glowOpacity(0.03)
     , headerPeak(hexColour(t.headerPeak))
     , headerShoulder(hexColour(t.headerShoulder))

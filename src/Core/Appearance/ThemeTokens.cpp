@@ -9,7 +9,7 @@ namespace qm {
 
 namespace {
 
-QColor hexColour(quint32 hex) { return AccentColors::toColor(hex & 0xFFFFFFu); }
+QColor tokenColour(quint32 hex) { return AccentColors::toColor(hex & 0xFFFFFFu); }
 QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, float(alpha)); }
 
 double contrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
@@ -71,7 +71,7 @@ QColor ThemeTokens::tint(const QString& name)
 QColor ThemeTokens::secondaryText() { return mixTowardsPrimary(Palette::dark().textSecond, 0.45); }
 QColor ThemeTokens::tertiaryText() { return mixTowardsPrimary(Palette::dark().textTertiary, 0.5); }
 
-QColor ThemeTokens::accentInk(const AccentPalette& p) { return hexColour(p.inkHex); }
+QColor ThemeTokens::accentInk(const AccentPalette& p) { return tokenColour(p.inkHex); }
 
 QColor ThemeTokens::rowSelected(const AccentPalette& p, bool increased)
 {
@@ -90,15 +90,15 @@ QColor ThemeTokens::rowSelectedHoverStroke(const AccentPalette& p, bool increase
 
 QColor ThemeTokens::onAccent(const AccentPalette& p)
 {
-    return hexColour(AccentColors::onColor(p.hex, p.ramp.has_value()));
+    return tokenColour(AccentColors::onColor(p.hex, p.ramp.has_value()));
 }
 
 ThemeTokens::Fill ThemeTokens::accentFill(const AccentPalette& p)
 {
     if (p.gradientStops)
         return {*p.gradientStops, 0, 0, 1, 1};
-    return {{hexColour(AccentColors::mix(p.hex, 0xFFFFFF, 0.07)), p.color,
-             hexColour(AccentColors::mix(p.hex, 0x000000, 0.1))},
+    return {{tokenColour(AccentColors::mix(p.hex, 0xFFFFFF, 0.07)), p.color,
+             tokenColour(AccentColors::mix(p.hex, 0x000000, 0.1))},
             0, 0, 0, 1};
 }
 
@@ -106,8 +106,8 @@ ThemeTokens::Fill ThemeTokens::accentFillPressed(const AccentPalette& p)
 {
     if (p.gradientStops)
         return {atOpacity(*p.gradientStops, 0.86), 0, 0, 1, 1, true};
-    return {{hexColour(AccentColors::mix(p.hex, 0x000000, 0.08)),
-             hexColour(AccentColors::mix(p.hex, 0x000000, 0.2))},
+    return {{tokenColour(AccentColors::mix(p.hex, 0x000000, 0.08)),
+             tokenColour(AccentColors::mix(p.hex, 0x000000, 0.2))},
             0, 0, 0, 1};
 }
 
@@ -125,20 +125,20 @@ QGradientStops ThemeTokens::accentHeroFade(const AccentPalette& p)
 
 QList<QColor> ThemeTokens::accentFigure(const AccentPalette& p)
 {
-    return {hexColour(p.ambience.value(6)), hexColour(p.ambience.value(4)),
-            hexColour(AccentColors::mix(p.ambience.value(3), 0xFFFFFF, 0.12))};
+    return {tokenColour(p.ambience.value(6)), tokenColour(p.ambience.value(4)),
+            tokenColour(AccentColors::mix(p.ambience.value(3), 0xFFFFFF, 0.12))};
 }
 
 QList<QColor> ThemeTokens::accentProgress(const AccentPalette& p) { return {p.dim, p.color, p.bright()}; }
 
 ThemeTokens::Fill ThemeTokens::destructiveFill()
 {
-    return {{hexColour(0xDB4B45), hexColour(0xD1403A), hexColour(0xC33630)}, 0, 0, 0, 1};
+    return {{tokenColour(0xDB4B45), tokenColour(0xD1403A), tokenColour(0xC33630)}, 0, 0, 0, 1};
 }
 
 ThemeTokens::Fill ThemeTokens::destructiveFillPressed()
 {
-    return {{hexColour(0xC33630), hexColour(0xA82D28)}, 0, 0, 0, 1};
+    return {{tokenColour(0xC33630), tokenColour(0xA82D28)}, 0, 0, 0, 1};
 }
 
 QColor ThemeTokens::onDestructive()

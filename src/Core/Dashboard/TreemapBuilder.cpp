@@ -185,7 +185,7 @@ qsizetype countNodes(const FolderNode& node)
 }
 
 // Below this many folders a second thread costs more than it saves.
-constexpr qsizetype parallelFrom = 4096;
+constexpr qsizetype treemapParallelFrom = 4096;
 
 } // namespace
 
@@ -246,7 +246,7 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
     const qsizetype nodes = countNodes(root) + 1;
     byPath.reserve(nodes);
     parent.reserve(nodes);
-    forChunks(2, nodes >= parallelFrom ? 2 : 1, [&](int, qsizetype begin, qsizetype end) {
+    forChunks(2, nodes >= treemapParallelFrom ? 2 : 1, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype map = begin; map < end; ++map) {
             if (map == 0)
                 registerNodes(root, byPath);

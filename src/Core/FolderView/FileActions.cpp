@@ -22,7 +22,9 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
+// This file's texts in its own translation context; the name is the file's own, as the area's files
+// are compiled together in batches.
+QString actionText(const char* text)
 {
     return QCoreApplication::translate("FileActions", text);
 }
@@ -71,7 +73,7 @@ bool FileActions::canReceiveHere() const
 ActionState FileActions::state(FileAction action, const QStringList& paths, const std::optional<QString>& into) const
 {
     const bool none = paths.isEmpty();
-    const ActionState nothingChosen = ActionState::no(tr("Nothing is selected."));
+    const ActionState nothingChosen = ActionState::no(actionText("Nothing is selected."));
     switch (action) {
     case FileAction::open:
     case FileAction::preview:
@@ -89,54 +91,56 @@ ActionState FileActions::state(FileAction action, const QStringList& paths, cons
     case FileAction::deleteForGood:
         if (none)
             return nothingChosen;
-        return m_services.confirm ? ActionState::yes() : ActionState::no(tr("Nothing can ask before deleting."));
+        return m_services.confirm ? ActionState::yes()
+                                  : ActionState::no(actionText("Nothing can ask before deleting."));
     case FileAction::paste:
         if (!FilePasteboard::hasFiles())
-            return ActionState::no(tr("The clipboard holds no files."));
+            return ActionState::no(actionText("The clipboard holds no files."));
         if (!into && !canReceiveHere())
-            return ActionState::no(tr("Files can only be pasted into a folder."));
+            return ActionState::no(actionText("Files can only be pasted into a folder."));
         return ActionState::yes();
     case FileAction::move:
         if (none)
             return nothingChosen;
         if (!into && !canReceiveHere())
-            return ActionState::no(tr("Files can only be moved into a folder."));
+            return ActionState::no(actionText("Files can only be moved into a folder."));
         if (DropPlan::notAlreadyIn(paths, into.value_or(browser().location())).isEmpty())
-            return ActionState::no(tr("The items are in this folder already."));
+            return ActionState::no(actionText("The items are in this folder already."));
         return ActionState::yes();
     case FileAction::addToCollection:
         if (none)
             return nothingChosen;
         return m_services.collections && m_services.addToCollection ? ActionState::yes()
-                                                                    : ActionState::no(tr("Collections are not available."));
+                                                                    : ActionState::no(actionText("Collections are not available."));
     case FileAction::newCollection:
         if (none)
             return nothingChosen;
         return m_services.createCollection && m_services.addToCollection && m_services.askName
-            ? ActionState::yes() : ActionState::no(tr("Collections are not available."));
+            ? ActionState::yes() : ActionState::no(actionText("Collections are not available."));
     case FileAction::removeFromCollection:
         if (!browser().activeCollection())
-            return ActionState::no(tr("No collection is shown."));
+            return ActionState::no(actionText("No collection is shown."));
         if (none)
             return nothingChosen;
-        return m_services.removeFromCollection ? ActionState::yes() : ActionState::no(tr("Collections are not available."));
+        return m_services.removeFromCollection ? ActionState::yes()
+                                               : ActionState::no(actionText("Collections are not available."));
     case FileAction::shelf:
         if (none)
             return nothingChosen;
         return m_services.shelfActivePaths && m_services.shelfRemove && m_services.shelfReveal
-            ? ActionState::yes() : ActionState::no(tr("The shelf is not available."));
+            ? ActionState::yes() : ActionState::no(actionText("The shelf is not available."));
     case FileAction::undo:
-        return m_queue.canUndo() ? ActionState::yes() : ActionState::no(tr("There is nothing to undo."));
+        return m_queue.canUndo() ? ActionState::yes() : ActionState::no(actionText("There is nothing to undo."));
     case FileAction::redo:
-        return m_queue.canRedo() ? ActionState::yes() : ActionState::no(tr("There is nothing to redo."));
+        return m_queue.canRedo() ? ActionState::yes() : ActionState::no(actionText("There is nothing to redo."));
     case FileAction::pauseJobs:
         if (m_queue.isPaused())
-            return ActionState::no(tr("The jobs are paused already."));
-        return m_queue.hasActive() ? ActionState::yes() : ActionState::no(tr("No job is running."));
+            return ActionState::no(actionText("The jobs are paused already."));
+        return m_queue.hasActive() ? ActionState::yes() : ActionState::no(actionText("No job is running."));
     case FileAction::resumeJobs:
-        return m_queue.isPaused() ? ActionState::yes() : ActionState::no(tr("The jobs are not paused."));
+        return m_queue.isPaused() ? ActionState::yes() : ActionState::no(actionText("The jobs are not paused."));
     case FileAction::cancelJob:
-        return m_queue.hasActive() ? ActionState::yes() : ActionState::no(tr("No job is running."));
+        return m_queue.hasActive() ? ActionState::yes() : ActionState::no(actionText("No job is running."));
     }
     return ActionState::yes();
 }
@@ -157,9 +161,9 @@ void FileActions::open(const FileItem& item)
     const QString path = item.path;
     m_services.confirm(
         Confirmation{
-            tr("This will run a program"),
-            tr("“%1” is a program. Open it only if you trust where it came from.").arg(item.name),
-            tr("Run"),
+            actionText("This will run a program"),
+            actionText("“%1” is a program. Open it only if you trust where it came from.").arg(item.name),
+            actionText("Run"),
         },
         [target, path] { target->open(path); });
 }
@@ -282,7 +286,7 @@ void FileActions::newCollection(const QStringList& paths, const QString& suggest
     if (!state(FileAction::newCollection, paths).enabled)
         return;
     FolderViewServices* services = &m_services;
-    m_services.askName(tr("New Collection"), tr("The files are added straight away."), suggested,
+    m_services.askName(actionText("New Collection"), actionText("The files are added straight away."), suggested,
                        [services, paths](std::optional<QString> name) {
                            if (!name || !services->createCollection || !services->addToCollection)
                                return;

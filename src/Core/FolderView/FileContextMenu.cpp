@@ -11,7 +11,9 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
+// This file's texts in its own translation context; the name is the file's own, as the area's files
+// are compiled together in batches.
+QString menuText(const char* text)
 {
     return QCoreApplication::translate("FileContextMenu", text);
 }
@@ -20,8 +22,8 @@ QString tr(const char* text)
 QString counted(int count, const char* single, const char* several)
 {
     if (count < 2)
-        return tr(single);
-    return tr(several).replace(QStringLiteral("%lld"), QString::number(count));
+        return menuText(single);
+    return menuText(several).replace(QStringLiteral("%lld"), QString::number(count));
 }
 
 MenuEntry entry(const char* key, const QString& label)
@@ -97,11 +99,12 @@ QList<MenuEntry> FileContextMenu::entries(const FileItem& item) const
     const auto state = [&](FileAction action) { return m_actions.state(action, chosen); };
 
     if (item.kind.isPlayable() && services.play)
-        out.append(entry(play, tr("Play")));
-    out.append(entry(open, directory ? tr("Open Folder") : tr("Open in Default App")));
-    out.append(entry(quickLook, tr("Preview")));
-    out.append(entry(favorite, m_browser.isFavorite(item.path) ? tr("Remove from Favorites") : tr("Add to Favorites")));
-    MenuEntry sub = entry(addToCollection, tr("Add to Collection"), state(FileAction::addToCollection));
+        out.append(entry(play, menuText("Play")));
+    out.append(entry(open, directory ? menuText("Open Folder") : menuText("Open in Default App")));
+    out.append(entry(quickLook, menuText("Preview")));
+    out.append(entry(favorite, m_browser.isFavorite(item.path) ? menuText("Remove from Favorites")
+                                                               : menuText("Add to Favorites")));
+    MenuEntry sub = entry(addToCollection, menuText("Add to Collection"), state(FileAction::addToCollection));
     sub.submenu = true;
     if (sub.enabled) {
         const QList<CollectionEntry> collections = services.collections(item.path);
@@ -111,12 +114,12 @@ QList<MenuEntry> FileContextMenu::entries(const FileItem& item) const
             e.label = c.name;
             e.enabled = !c.holds;
             if (c.holds)
-                e.reason = tr("The collection holds it already.");
+                e.reason = menuText("The collection holds it already.");
             sub.children.append(e);
         }
         if (!collections.isEmpty())
             sub.children.append(MenuEntry::divider());
-        sub.children.append(entry(newCollection, tr("New Collection…"), state(FileAction::newCollection)));
+        sub.children.append(entry(newCollection, menuText("New Collection…"), state(FileAction::newCollection)));
     }
     out.append(sub);
     if (m_browser.activeCollection())
@@ -124,36 +127,36 @@ QList<MenuEntry> FileContextMenu::entries(const FileItem& item) const
                          counted(count, "Remove from Collection", "Remove %lld Items from Collection"),
                          state(FileAction::removeFromCollection)));
     out.append(MenuEntry::divider());
-    out.append(entry(shelf, m_actions.everyOnShelf(chosen) ? tr("Remove from Shelf") : tr("Add to Shelf"),
+    out.append(entry(shelf, m_actions.everyOnShelf(chosen) ? menuText("Remove from Shelf") : menuText("Add to Shelf"),
                      state(FileAction::shelf)));
     if (services.copyQueuePaths && services.copyQueueAdd && services.copyQueueRemove)
         out.append(entry(copyQueue, everyTargetIn(item, services.copyQueuePaths())
-                                        ? tr("Remove from Copy Queue") : tr("Add to Copy Queue")));
+                                        ? menuText("Remove from Copy Queue") : menuText("Add to Copy Queue")));
     out.append(entry(rename, counted(count, "Rename…", "Rename %lld Items…"), state(FileAction::rename)));
     if (!directory && services.isExtractable && services.isExtractable(item.path) && services.extract) {
         out.append(MenuEntry::divider());
         out.append(entry(extract, counted(int(archives(item).size()), "Extract Archive", "Extract %lld Archives")));
-        out.append(entry(extractHere, tr("Extract Here")));
+        out.append(entry(extractHere, menuText("Extract Here")));
         if (services.presentExtraction)
-            out.append(entry(extractTo, tr("Extract To…")));
+            out.append(entry(extractTo, menuText("Extract To…")));
     }
     out.append(MenuEntry::divider());
     out.append(entry(copy, counted(count, "Copy", "Copy %lld Items"), state(FileAction::copy)));
     // A folder takes the files itself; a file hands them to the shown folder.
-    out.append(entry(paste, tr("Paste"),
+    out.append(entry(paste, menuText("Paste"),
                      m_actions.state(FileAction::paste, {}, directory ? std::optional<QString>(item.path) : std::nullopt)));
     out.append(MenuEntry::divider());
     if (m_browser.isElsewhere(item))
-        out.append(entry(enclosingFolder, tr("Go to Enclosing Folder")));
-    out.append(entry(showInFiles, tr("Show in Files")));
-    out.append(entry(terminal, tr("Open in %1").arg(m_actions.terminalName())));
-    MenuEntry paths = entry(copyPath, tr("Copy Path"));
+        out.append(entry(enclosingFolder, menuText("Go to Enclosing Folder")));
+    out.append(entry(showInFiles, menuText("Show in Files")));
+    out.append(entry(terminal, menuText("Open in %1").arg(m_actions.terminalName())));
+    MenuEntry paths = entry(copyPath, menuText("Copy Path"));
     paths.submenu = true;
-    paths.children = {entry(copyFullPath, tr("Path")), entry(copyRelativePath, tr("Relative Path")),
-                      entry(copyFilename, tr("Filename"))};
+    paths.children = {entry(copyFullPath, menuText("Path")), entry(copyRelativePath, menuText("Relative Path")),
+                      entry(copyFilename, menuText("Filename"))};
     out.append(paths);
     if (item.kind == FileKind::audio && services.reanalyzeBPM)
-        out.append(entry(reanalyzeBPM, tr("Analyse BPM Again")));
+        out.append(entry(reanalyzeBPM, menuText("Analyse BPM Again")));
     out.append(MenuEntry::divider());
     MenuEntry t = entry(trash, counted(count, "Move to Trash", "Move %lld Items to Trash"), state(FileAction::trash));
     t.destructive = true;

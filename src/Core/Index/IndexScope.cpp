@@ -1,5 +1,6 @@
 #include "Core/Index/IndexScope.h"
 
+#include "Core/Index/FolderReading.h"
 #include "Core/Settings/ScannerSettings.h"
 
 #include <QDir>
@@ -11,22 +12,12 @@ namespace qm {
 
 namespace {
 
-QSet<QString> makeSet(std::initializer_list<const char*> names)
-{
-    QSet<QString> set;
-    for (const char* n : names)
-        set.insert(QString::fromUtf8(n));
-    return set;
-}
+using folders::atOrBelow;
+using folders::makeSet;
 
 bool startsWithFolder(QStringView path, QStringView folder)
 {
     return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/';
-}
-
-bool atOrBelow(QStringView path, QStringView folder)
-{
-    return path == folder || startsWithFolder(path, folder);
 }
 
 std::optional<IndexScope::Rule> ruleOfComponent(const QString& c)

@@ -1,5 +1,6 @@
 #include "Core/Index/KeptFolders.h"
 
+#include "Core/Index/FolderReading.h"
 #include "Core/Index/ScanContext.h"
 #include "Core/Index/StorageScanner.h"
 
@@ -7,10 +8,7 @@ namespace qm {
 
 namespace {
 
-bool atOrBelow(QStringView path, QStringView folder)
-{
-    return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == u'/');
-}
+using folders::atOrBelow;
 
 // A set lookup by a view: the key shares the view's characters.
 bool contains(const QSet<QString>& set, QStringView key)

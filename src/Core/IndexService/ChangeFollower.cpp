@@ -320,6 +320,13 @@ void ChangeFollower::noteLostEvents(const QStringList& paths)
     scheduleRootRescan(m_index.m_options.timing.lostFirst);
 }
 
+std::optional<ChangeFollower::Millis> ChangeFollower::rootRescanDueIn() const
+{
+    if (!m_rootRescanTask->isActive())
+        return std::nullopt;
+    return std::chrono::duration_cast<Millis>(m_rootRescanTask->remainingTimeAsDuration());
+}
+
 void ChangeFollower::scheduleRootRescan(Millis delay)
 {
     if (m_rootsToRescan.isEmpty())

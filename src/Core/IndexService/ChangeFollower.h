@@ -72,6 +72,8 @@ public:
 
     int rootRescanCount() const { return m_rootRescans; }
     const QSet<QString>& rootsToRescan() const { return m_rootsToRescan; }
+    // How long until the roots waiting for a rescan are looked at again; none when nothing waits.
+    std::optional<Millis> rootRescanDueIn() const;
     const QHash<CollapsedRoot, Clock::time_point>& collapsedQuiet() const { return m_collapsedQuiet; }
     void scheduleCollapsedPass();
 

@@ -178,6 +178,7 @@ public:
     bool isFolding() const { return m_changes->isFolding(); }
     int rootRescanCount() const { return m_changes->rootRescanCount(); }
     const QSet<QString>& rootsToRescan() const { return m_changes->rootsToRescan(); }
+    std::optional<IndexTiming::Millis> rootRescanDueIn() const { return m_changes->rootRescanDueIn(); }
     const QHash<CollapsedRoot, Clock::time_point>& collapsedQuiet() const { return m_changes->collapsedQuiet(); }
     void writerDrain() { m_store->drain(); }
     // Waits until none of the index's background work runs and every result it posted has been

@@ -1,5 +1,7 @@
 #include "Core/Operations/OperationModel.h"
 
+#include "Core/Operations/OperationTexts.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -9,10 +11,7 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("FileOperations", text);
-}
+using operationtexts::tr;
 
 QString lastComponent(const QString& path)
 {

@@ -1,5 +1,7 @@
 #include "Core/Operations/OperationNotice.h"
 
+#include "Core/Operations/OperationTexts.h"
+
 #include <QCoreApplication>
 
 namespace qm {
@@ -8,10 +10,7 @@ namespace {
 
 constexpr int kShownReasons = 5;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("FileOperations", text);
-}
+using operationtexts::tr;
 
 } // namespace
 

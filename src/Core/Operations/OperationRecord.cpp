@@ -1,4 +1,6 @@
 #include "Core/Operations/OperationRecord.h"
+
+#include "Core/Operations/OperationTexts.h"
 #include "Platform/NativePath.h"
 
 #include "Core/Operations/PathRelocation.h"
@@ -15,10 +17,7 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("FileOperations", text);
-}
+using operationtexts::tr;
 
 PathRelocation relocationOf(const QList<LandedPair>& landed)
 {

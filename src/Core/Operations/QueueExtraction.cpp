@@ -13,7 +13,7 @@ namespace qm {
 
 namespace {
 
-QString nameOf(const QString& path)
+QString fileNameOf(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
@@ -28,7 +28,7 @@ void FileOperationQueue::runExtraction(const QUuid& id)
     if (m_cancelledJobs.contains(id))
         stop->cancel();
     m_extractionStops.insert(id, stop);
-    job.currentName = nameOf(job.extraction->archive());
+    job.currentName = fileNameOf(job.extraction->archive());
     Q_EMIT jobsChanged();
     m_worker->async([this, id, stop, work = job.extraction, interval = m_env.progressInterval] {
         // The extractor may report every entry; the main thread hears of it at most once per interval.
@@ -55,7 +55,7 @@ void FileOperationQueue::applyExtractionProgress(const QUuid& id, const Extracti
     if (progress.currentName.isEmpty())
         job.currentName.reset();
     else
-        job.currentName = nameOf(progress.currentName);
+        job.currentName = fileNameOf(progress.currentName);
     touchJobs();
 }
 
@@ -67,7 +67,7 @@ void FileOperationQueue::finishExtraction(const QUuid& id, const ExtractionOutco
         return;
     OperationJob& job = *ending;
     const QString archive = job.extraction->archive();
-    const QString archiveName = nameOf(archive);
+    const QString archiveName = fileNameOf(archive);
     const auto noticeFor = [](const QString& title, const QStringList& reasons,
                               const ExtractionOutcome::Error& error) {
         std::optional<NoticeRecovery> recovery;

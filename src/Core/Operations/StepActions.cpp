@@ -1,4 +1,6 @@
 #include "Core/Operations/StepActions.h"
+
+#include "Core/Operations/OperationTexts.h"
 #include "Platform/NativePath.h"
 
 #include "Core/Operations/FileOperationQueue.h"
@@ -23,10 +25,7 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("FileOperations", text);
-}
+using operationtexts::tr;
 
 bool isPermission(int error)
 {

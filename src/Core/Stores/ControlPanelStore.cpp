@@ -16,7 +16,7 @@ namespace qm {
 
 namespace {
 
-std::unique_ptr<ControlPanelStore>& sharedSlot()
+std::unique_ptr<ControlPanelStore>& panelSlot()
 {
     static std::unique_ptr<ControlPanelStore> slot;
     return slot;
@@ -38,7 +38,7 @@ ControlPanelStore::~ControlPanelStore() = default;
 
 ControlPanelStore& ControlPanelStore::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = panelSlot();
     if (!slot)
         slot = std::make_unique<ControlPanelStore>(Defaults::shared(),
                                                    AppSettings::shared().showInspectorByDefault(), Options{});
@@ -47,12 +47,12 @@ ControlPanelStore& ControlPanelStore::shared()
 
 ControlPanelStore* ControlPanelStore::existing()
 {
-    return sharedSlot().get();
+    return panelSlot().get();
 }
 
 void ControlPanelStore::resetShared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = panelSlot();
     if (slot)
         slot->flush();
     slot.reset();

@@ -22,7 +22,7 @@ namespace qm {
 
 namespace {
 
-std::unique_ptr<ShelfStore>& sharedSlot()
+std::unique_ptr<ShelfStore>& shelfSlot()
 {
     static std::unique_ptr<ShelfStore> slot;
     return slot;
@@ -60,7 +60,7 @@ ShelfStore::~ShelfStore()
 
 ShelfStore& ShelfStore::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = shelfSlot();
     if (!slot) {
         slot = std::make_unique<ShelfStore>(Defaults::shared(), ControlPanelStore::shared(), PromptQueue::shared(),
                                             ShelfServices::standard(), Options{});
@@ -75,12 +75,12 @@ ShelfStore& ShelfStore::shared()
 
 ShelfStore* ShelfStore::existing()
 {
-    return sharedSlot().get();
+    return shelfSlot().get();
 }
 
 void ShelfStore::resetShared()
 {
-    sharedSlot().reset();
+    shelfSlot().reset();
 }
 
 QString ShelfStore::defaultName()

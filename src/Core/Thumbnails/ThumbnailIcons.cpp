@@ -17,7 +17,7 @@ QString extensionOf(const QString& path)
     return dot > 0 ? name.mid(dot + 1).toLower() : QString();
 }
 
-qint64 wholeSide(double side)
+qint64 iconSide(double side)
 {
     return std::isfinite(side) ? qint64(std::trunc(side)) : 0;
 }
@@ -27,7 +27,7 @@ qint64 wholeSide(double side)
 QString ThumbnailCache::iconKey(const QString& path, double side, bool perFile)
 {
     const QString extension = extensionOf(path);
-    const QString suffix = QLatin1Char('#') + QString::number(wholeSide(side));
+    const QString suffix = QLatin1Char('#') + QString::number(iconSide(side));
     if (!perFile && !extension.isEmpty())
         return QLatin1String("type:") + extension + suffix;
     return QLatin1String("path:") + path + suffix;

@@ -18,7 +18,7 @@ namespace qm {
 
 namespace {
 
-std::unique_ptr<TrashReader>& sharedSlot()
+std::unique_ptr<TrashReader>& readerSlot()
 {
     static std::unique_ptr<TrashReader> instance;
     return instance;
@@ -52,7 +52,7 @@ struct TrashReader::Pass {
 
 TrashReader& TrashReader::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = readerSlot();
     if (!slot)
         slot = std::make_unique<TrashReader>();
     return *slot;
@@ -60,7 +60,7 @@ TrashReader& TrashReader::shared()
 
 void TrashReader::resetShared()
 {
-    sharedSlot().reset();
+    readerSlot().reset();
 }
 
 TrashReader::TrashReader(Measurer measure, Clock now, uint uid, QObject* parent)

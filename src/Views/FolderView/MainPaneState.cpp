@@ -5,7 +5,7 @@
 namespace qm {
 
 namespace {
-QString tr(const char* text)
+QString paneText(const char* text)
 {
     return QCoreApplication::translate("MainPane", text);
 }
@@ -19,16 +19,16 @@ MainPaneState MainPaneState::decide(const Inputs& in)
         // fixing the permissions elsewhere), so the action is Retry.
         s.kind = Kind::error;
         s.symbol = QStringLiteral("lock.fill");
-        s.title = tr("Cannot read this folder");
+        s.title = paneText("Cannot read this folder");
         s.message = *in.loadError;
-        s.actionLabel = tr("Retry");
+        s.actionLabel = paneText("Retry");
         s.action = Action::retry;
         s.isError = true;
         return s;
     }
     if (in.isLoading && in.itemCount == 0) {
         s.kind = Kind::loading;
-        s.title = tr("Reading the folder…");
+        s.title = paneText("Reading the folder…");
         return s;
     }
     if (in.visibleCount != 0)
@@ -36,25 +36,25 @@ MainPaneState MainPaneState::decide(const Inputs& in)
     if (in.collectionResolves) {
         s.kind = Kind::emptyCollection;
         s.symbol = QStringLiteral("square.stack.3d.down.right.fill");
-        s.title = tr("This collection is empty");
-        s.message = tr("Add files with \u201DAdd to Collection\u201D in the context menu, or drag them onto "
+        s.title = paneText("This collection is empty");
+        s.message = paneText("Add files with \u201DAdd to Collection\u201D in the context menu, or drag them onto "
                        "this collection in the sidebar.");
         return s;
     }
     if (in.hiddenCount >= 1 && in.query.isEmpty()) {
         s.kind = Kind::hiddenOnly;
         s.symbol = QStringLiteral("eye.slash");
-        s.title = tr("Only hidden files here");
-        s.message = tr("The folder holds %1 hidden items.").arg(in.hiddenCount);
-        s.actionLabel = tr("Show hidden files");
+        s.title = paneText("Only hidden files here");
+        s.message = paneText("The folder holds %1 hidden items.").arg(in.hiddenCount);
+        s.actionLabel = paneText("Show hidden files");
         s.action = Action::showHidden;
         return s;
     }
     s.kind = Kind::nothingHere;
     s.symbol = QStringLiteral("tray");
-    s.title = tr("Nothing here");
-    s.message = in.query.isEmpty() ? tr("The folder is empty.")
-                                   : tr("No matches for \u201D%1\u201D.").arg(in.query);
+    s.title = paneText("Nothing here");
+    s.message = in.query.isEmpty() ? paneText("The folder is empty.")
+                                   : paneText("No matches for \u201D%1\u201D.").arg(in.query);
     return s;
 }
 

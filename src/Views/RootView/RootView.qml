@@ -128,7 +128,8 @@ Item {
                     font.weight: Font.Medium
                 }
                 // Until the onboarding exists, the one way past the first run.
-                // It holds the keyboard: Return, Enter and Space press it.
+                // It holds the keyboard: Return, Enter and Space press it (Space as a focused
+                // button takes it).
                 PrimaryButton {
                     objectName: "onboardingDone"
                     anchors.horizontalCenter: parent.horizontalCenter

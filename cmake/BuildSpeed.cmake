@@ -1,0 +1,109 @@
+# How the build is kept fast: a compiler cache and a fast linker when installed, precompiled headers
+# shared by every target of a kind, and unity builds per area. Included before any target is made.
+#
+# Each choice can be turned off (-DQM_CCACHE=OFF, -DQM_LLD=OFF, -DQM_PCH=OFF, -DQM_UNITY=OFF) to see
+# what it buys; bench/build_time.sh measures a clean build and test run.
+
+# Compiler cache: used when installed and the user has not named a launcher. Files compiled against a
+# precompiled header are cached only with these sloppiness settings (ccache's own guidance for GCC).
+option(QM_CCACHE "Compile through ccache when it is installed" ON)
+if(QM_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
+  find_program(QM_CCACHE_PROGRAM ccache)
+  if(QM_CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${QM_CCACHE_PROGRAM}")
+  endif()
+endif()
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$")
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "${CMAKE_CXX_COMPILER_LAUNCHER}")
+  set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
+  message(STATUS "Compiling through ccache")
+endif()
+
+# Linker: lld links the test programs, with their debug information, several times faster than the
+# default linker.
+option(QM_LLD "Link with lld when it is installed" ON)
+if(QM_LLD AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "fuse-ld=")
+  find_program(QM_LLD_PROGRAM ld.lld)
+  if(QM_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+    message(STATUS "Linking with lld")
+  endif()
+endif()
+
+# Sanitizers: -DQM_SANITIZE=address,undefined builds everything instrumented (scripts/sanitize.sh
+# runs the suite so, in its own build folder).
+set(QM_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined (empty: none)")
+if(QM_SANITIZE)
+  add_compile_options(-fsanitize=${QM_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${QM_SANITIZE})
+  message(STATUS "Sanitizers: ${QM_SANITIZE}")
+endif()
+
+# Precompiled headers: the standard library, Qt and GoogleTest headers nearly every file includes.
+# Each set is compiled once, in a small target of its own, and reused by every target of its kind
+# (all targets share the project's compile options, so one precompiled header fits them all).
+option(QM_PCH "Use precompiled headers" ON)
+if(QM_PCH)
+  # A header that cannot be used (flags that differ from its own) is said, not silently parsed again.
+  add_compile_options(-Winvalid-pch)
+endif()
+set(QM_PCH_STD
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional> <limits> <memory>
+    <mutex> <optional> <string> <utility> <vector>)
+set(QM_PCH_CORE
+    <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject>
+    <QPointer> <QSet> <QString> <QStringList> <QTimer> <QVariant>)
+set(QM_PCH_GUI
+    <QColor> <QGuiApplication> <QImage> <QPainter> <QQmlComponent> <QQmlEngine> <QQuickItem>
+    <QQuickPaintedItem> <QQuickWindow> <QtQml/qqmlregistration.h>)
+set(QM_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# qm_pch_base(<name> <libraries> <headers>): the target that compiles one precompiled header.
+function(qm_pch_base NAME LIBS HEADERS)
+  set(source "${CMAKE_BINARY_DIR}/qm_pch/${NAME}.cpp")
+  if(NOT EXISTS "${source}")
+    file(WRITE "${source}" "// Compiles the precompiled header ${NAME}; holds nothing of its own.\n")
+  endif()
+  add_library(${NAME} OBJECT "${source}")
+  target_link_libraries(${NAME} PRIVATE ${LIBS})
+  target_precompile_headers(${NAME} PRIVATE ${HEADERS})
+  set_target_properties(${NAME} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
+# qm_use_pch(<target> CORE|GUI|TEST|GUI_TEST): the target reuses the precompiled header of its kind.
+function(qm_use_pch TARGET KIND)
+  if(NOT QM_PCH)
+    return()
+  endif()
+  string(TOLOWER "${KIND}" kind)
+  set(base qm_pch_${kind})
+  if(NOT TARGET ${base})
+    set(libs Qt6::Core)
+    set(headers ${QM_PCH_STD} ${QM_PCH_CORE})
+    if(KIND MATCHES "GUI")
+      list(APPEND libs Qt6::Gui Qt6::Qml Qt6::Quick)
+      list(APPEND headers ${QM_PCH_GUI})
+    endif()
+    if(KIND MATCHES "TEST")
+      list(APPEND libs GTest::gtest GTest::gmock)
+      list(APPEND headers ${QM_PCH_TEST})
+    endif()
+    qm_pch_base(${base} "${libs}" "${headers}")
+  endif()
+  target_precompile_headers(${TARGET} REUSE_FROM ${base})
+endfunction()
+
+# Unity builds: the files of one target are compiled a batch at a time, so shared headers are read
+# once per batch rather than once per file. Files that cannot share a batch carry
+# SKIP_UNITY_BUILD_INCLUSION with the reason beside it.
+option(QM_UNITY "Compile each area in unity batches" ON)
+set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+
+# qm_unity(<target>)
+function(qm_unity TARGET)
+  if(QM_UNITY)
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+  endif()
+endfunction()
