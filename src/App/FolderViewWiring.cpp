@@ -45,9 +45,10 @@ void wireFolderViewServices(FolderViewServices& s)
                    std::function<void(std::optional<QString>)> done) {
         NamePrompt::ask(PromptQueue::shared(), title, message, initial, std::move(done));
     };
-    // A question, the preview or the rename sheet over the window keeps the rows still.
+    // A question, the preview, the rename sheet or the copy-queue sheet over the window keeps the
+    // rows still.
     s.rootSheetUp = [] {
-        if (PromptQueue::shared().isPending())
+        if (PromptQueue::shared().isPending() || CopyQueue::shared().isPicking())
             return true;
         const Browser& window = Browser::shared();
         return window.previewItem().has_value()
