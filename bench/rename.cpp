@@ -68,7 +68,8 @@ int main(int argc, char** argv)
         qmbench::report(QStringLiteral("engine preview, ") + label + QStringLiteral(" (median of 3)"), qmbench::median(times), "s");
     }
 
-    // The sheet's model: the run on the pool, the rows applied on the main thread.
+    // The sheet's model: the run on the pool, the rows applied on the main thread. The ticker's
+    // worst gap over an idle second first: on a loaded machine the scheduler alone makes gaps.
     BatchRenameModel model;
     QElapsedTimer sinceTick;
     qint64 worstGapNs = 0;
@@ -78,6 +79,17 @@ int main(int argc, char** argv)
         worstGapNs = std::max(worstGapNs, sinceTick.nsecsElapsed());
         sinceTick.restart();
     });
+    {
+        QElapsedTimer idle;
+        idle.start();
+        sinceTick.start();
+        ticker.start();
+        while (idle.elapsed() < 1000)
+            app.processEvents(QEventLoop::AllEvents, 5);
+        ticker.stop();
+        qmbench::report(QStringLiteral("longest main-thread gap, idle second (scheduler noise)"), worstGapNs / 1e6, "ms");
+        worstGapNs = 0;
+    }
     QElapsedTimer wall;
     wall.start();
     sinceTick.start();

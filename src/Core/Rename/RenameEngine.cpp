@@ -66,10 +66,22 @@ bool lstatOf(const QString& path, struct stat& st)
     return ::lstat(NativePath::encode(path).constData(), &st) == 0;
 }
 
-// Date patterns through ICU (Unicode patterns, en_US_POSIX, the local zone), one formatter per
-// distinct pattern per run.
+// What one run makes once and reuses for every item: a date formatter per distinct pattern (ICU,
+// Unicode patterns, en_US_POSIX, the local zone) and a compiled expression per typed pattern.
 class Formatters {
 public:
+    const QRegularExpression& regex(const QString& pattern)
+    {
+        auto it = m_regexes.find(pattern);
+        if (it == m_regexes.end()) {
+            // The limit bounds each match attempt; a pattern that hits it matches nothing.
+            QRegularExpression re(QStringLiteral("(*LIMIT_MATCH=%1)").arg(RenameEngine::regexMatchLimit) + pattern);
+            re.optimize();
+            it = m_regexes.emplace(pattern, std::move(re)).first;
+        }
+        return it->second;
+    }
+
     QString format(const QDateTime& date, const QString& pattern)
     {
         auto it = m_byPattern.find(pattern);
@@ -89,6 +101,7 @@ public:
 
 private:
     std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> m_byPattern;
+    std::map<QString, QRegularExpression> m_regexes;
 };
 
 struct Facts {
@@ -191,10 +204,9 @@ QString trimmed(const QString& base, qint64 leading, qint64 trailing)
     return parts.join(QString());
 }
 
-QString regexReplaced(const QString& base, const RenameStep& step, const CancelToken& cancel)
+QString regexReplaced(const QString& base, const RenameStep& step, Formatters& cache, const CancelToken& cancel)
 {
-    // The limit bounds each match attempt; a pattern that hits it matches nothing.
-    const QRegularExpression re(QStringLiteral("(*LIMIT_MATCH=%1)").arg(RenameEngine::regexMatchLimit) + step.find);
+    const QRegularExpression& re = cache.regex(step.find);
     if (!re.isValid())
         return base;
     QString out;
@@ -251,7 +263,7 @@ QString applyStep(const RenameStep& step, const QString& base, const QString& ex
         if (step.find.isEmpty())
             return base;
         if (step.useRegex)
-            return regexReplaced(base, step, run.cancel);
+            return regexReplaced(base, step, formatters, run.cancel);
         return QString(base).replace(step.find, step.replace, Qt::CaseSensitive);
     case RenameStep::Kind::prefix: return step.text + base;
     case RenameStep::Kind::suffix: return base + step.text;

@@ -215,11 +215,27 @@ Rectangle {
                     objectName: "stepSwitch"
                     anchors.verticalCenter: parent.verticalCenter
                     checked: card.stepEnabled
-                    scale: 0.7
                     padding: 0
                     Accessible.name: card.title
                     onToggled: card.write("stepEnabled", checked)
-                    FocusHalo { visible: toggle.visualFocus }
+                    indicator: Rectangle {
+                        implicitWidth: 26
+                        implicitHeight: 15
+                        radius: height / 2
+                        color: toggle.checked ? Theme.accentInk : Theme.control
+                        border.width: 1
+                        border.color: toggle.checked ? Theme.accentInk : Theme.firmEdgeDefault
+                        Rectangle {
+                            width: 11
+                            height: 11
+                            radius: 5.5
+                            y: 2
+                            x: toggle.checked ? parent.width - width - 2 : 2
+                            color: Theme.textPrimary
+                        }
+                        FocusHalo { visible: toggle.visualFocus }
+                    }
+                    contentItem: Item {}
                 }
                 AbstractButton {
                     id: remove
@@ -251,13 +267,34 @@ Rectangle {
                 StepField { caption: QT_TR_NOOP("Find"); field: "find"; value: card.find }
                 StepField { caption: QT_TR_NOOP("Replace with"); field: "replace"; value: card.replace }
                 CheckBox {
+                    id: regexBox
                     objectName: "regexBox"
                     text: qsTr("Regular expression")
                     checked: card.useRegex
                     font.pixelSize: 11
+                    padding: 0
+                    spacing: 6
                     Accessible.name: text
                     onToggled: card.write("useRegex", checked)
-                    FocusHalo { visible: parent.visualFocus }
+                    indicator: Rectangle {
+                        implicitWidth: 14
+                        implicitHeight: 14
+                        y: (regexBox.height - height) / 2
+                        radius: 3
+                        color: regexBox.checked ? Theme.accentInk : Theme.control
+                        border.width: 1
+                        border.color: regexBox.checked ? Theme.accentInk : Theme.firmEdgeDefault
+                        Symbol { anchors.centerIn: parent; name: "checkmark"; size: 11; visible: regexBox.checked; color: Theme.panel }
+                        FocusHalo { visible: regexBox.visualFocus }
+                    }
+                    contentItem: Text {
+                        leftPadding: regexBox.indicator.width + regexBox.spacing
+                        text: regexBox.text
+                        textFormat: Text.PlainText
+                        font: regexBox.font
+                        color: Theme.textPrimary
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
             }
             StepField { visible: card.kind === "prefix"; caption: QT_TR_NOOP("Text in front"); field: "stepText"; value: card.stepText }
