@@ -3,6 +3,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/FolderView/PathCopier.h"
+#include "Core/Operations/CopyQueue.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
@@ -45,9 +46,10 @@ void wireFolderViewServices(FolderViewServices& s)
                    std::function<void(std::optional<QString>)> done) {
         NamePrompt::ask(PromptQueue::shared(), title, message, initial, std::move(done));
     };
-    // A question, the preview or the rename sheet over the window keeps the rows still.
+    // A question, the preview, the rename sheet or the copy-queue sheet over the window keeps the
+    // rows still.
     s.rootSheetUp = [] {
-        if (PromptQueue::shared().isPending())
+        if (PromptQueue::shared().isPending() || CopyQueue::shared().isPicking())
             return true;
         const WindowPresenter& window = WindowPresenter::of(Browser::shared());
         return window.previewItem().has_value()
@@ -61,6 +63,9 @@ void wireFolderViewServices(FolderViewServices& s)
     };
     s.shelfRemove = [](const QString& path) { ShelfStore::shared().remove(path); };
     s.shelfReveal = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
+    s.copyQueuePaths = [] { return CopyQueue::shared().pathList(); };
+    s.copyQueueAdd = [](const QStringList& paths) { CopyQueue::shared().add(paths); };
+    s.copyQueueRemove = [](const QString& path) { CopyQueue::shared().remove(path); };
 
     s.collections = [](const QString& clicked) {
         QList<CollectionEntry> out;

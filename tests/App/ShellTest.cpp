@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "App/CommandContext.h"
+#include "App/FolderViewWiring.h"
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
@@ -7,8 +8,10 @@
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/FolderViewServices.h"
 #include "Core/FolderView/ModalGate.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Defaults.h"
@@ -166,6 +169,54 @@ TEST(ShellWithServices, UndoAndTheQuitCountComeFromTheOperationQueue)
     EXPECT_EQ(in.undoTitle, undoMenuTitle(FileOperationKind::trash));
     FileActions::shared().undo();   // the Edit menu's Undo (the file actions' one) puts the file back
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(file); }, 10s));
+}
+
+// The menu's "Add Selection to Copy Queue" and "Paste from Copy Queue…" as main wires them: the
+// shared queue takes the files, the window's sheet comes up for the queue, and closing the sheet
+// clears the queue's request.
+TEST(ShellWithServices, CopyQueueCommandsReachTheQueueAndRaiseItsSheet)
+{
+    StorageIndex::dropShared();
+    const QString dir = qmtest::makeTempDir(QStringLiteral("copyqueue"));
+    const QString file = dir + "/letter.txt";
+    ASSERT_TRUE(qmtest::writeFile(file, "dear"));
+    {
+        wireFolderViewServices(FolderViewServices::shared());
+        ShellServices services = makeShellServices();
+        AppDelegate delegate(services);
+        delegate.exitEventLoop = [] {};
+        ASSERT_TRUE(delegate.launch({"quillmoor", dir}, QDir::homePath()));
+        CopyQueue& queue = CopyQueue::shared();
+        queue.clear();
+        CommandInputs in;
+        services.readInputs(in);
+        EXPECT_FALSE(in.copyQueueHasEntries);
+
+        services.addToCopyQueue({file});
+        EXPECT_EQ(queue.pathList(), QStringList{file});
+        services.readInputs(in);
+        EXPECT_TRUE(in.copyQueueHasEntries);
+
+        services.pickFromCopyQueue();
+        EXPECT_TRUE(queue.isPicking());
+        QQuickWindow* window = delegate.mainWindow();
+        auto* title = window->findChild<QQuickItem*>("sheetTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return title->isVisible(); }));
+        EXPECT_EQ(title->property("text").toString(), "Copy Queue");
+        // Closing the sheet hands the request back to the queue.
+        auto* host = window->findChild<QQuickItem*>("sheetHost");
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(host, "dismissed", Q_ARG(QString, host->property("sheetId").toString())));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !queue.isPicking(); }));
+        queue.setPicking(false);
+        queue.clear();
+        delegate.willTerminate();
+    }
+    StorageIndex::dropShared();
+    MenuBarController::resetShared();
+    KeyWindowTracker::resetShared();
+    LaunchIntent::resetShared();
 }
 
 TEST(ShellWithServices, QuitPutsPendingDefaultsOnDisk)

@@ -178,12 +178,12 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
     QQuickItem* content = window->contentItem();
 
-    // The window's sheet (here the batch rename's stand-in).
+    // The window's sheet (here the batch rename, at its full 940 by 620 in a window that has room).
     qm::WindowPresenter::of(Browser::shared()).setRenameTargets(QStringList{folder + "/apple.txt", folder + "/banana.txt"});
     QQuickItem* card = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (card = findShown(content, QStringLiteral("sheetCard"))); }));
-    EXPECT_GE(card->width(), 300);
-    EXPECT_GE(card->height(), 80);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (card = findShown(content, QStringLiteral("batchRenameSheet"))); }));
+    EXPECT_EQ(card->width(), 940);
+    EXPECT_EQ(card->height(), 620);
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([] { return !qm::WindowPresenter::of(Browser::shared()).renameTargets() || qm::WindowPresenter::of(Browser::shared()).renameTargets()->isEmpty(); }));
     EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
@@ -237,6 +237,52 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([&] { return sidebar->property("editorTarget").toString().isEmpty(); }));
     EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+}
+
+// F2 on several rows opens the batch rename (on one it stays the inline edit); a find step typed in
+// its card renames both files as one job once the preview has come, Return in a field renames
+// nothing, and one Ctrl+Z puts both names back.
+TEST_F(Window, BatchRenameFromF2IsUndoneByOneUndo)
+{
+    launch();
+    QQuickItem* content = window->contentItem();
+    const auto click = [&](QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    Browser::shared().setSelected({folder + "/apple.txt", folder + "/banana.txt"});
+    Browser::shared().setSelection(folder + "/banana.txt");
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+    press(Qt::Key_F2);
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(content, QStringLiteral("batchRenameSheet"))); }));
+    EXPECT_EQ(findShown(sheet, QStringLiteral("renameTitle"))->property("text").toString(), "Rename 2 files");
+    QQuickItem* button = findShown(sheet, QStringLiteral("renameButton"));
+    ASSERT_NE(button, nullptr);
+
+    click(findShown(sheet, QStringLiteral("stepHeader")));
+    QQuickItem* find = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (find = findShown(sheet, QStringLiteral("field_find"))); }));
+    click(find);
+    for (char c : QByteArray("a"))
+        QTest::keyClick(window, c);
+    click(findShown(sheet, QStringLiteral("field_replace")));
+    for (char c : QByteArray("o"))
+        QTest::keyClick(window, c);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return button->isEnabled(); }))
+        << focusChain() << " find=" << find->property("text").toString().toStdString()
+        << " status=" << findShown(sheet, QStringLiteral("renameStatus"))->property("text").toString().toStdString();
+    EXPECT_EQ(button->property("text").toString(), "Rename 2 files");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/apple.txt")) << "Return renamed nothing";
+    click(button);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/opple.txt") && QFileInfo::exists(folder + "/bonono.txt"); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(content, QStringLiteral("batchRenameSheet")); }));
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/apple.txt") && QFileInfo::exists(folder + "/banana.txt"); }, 10s));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/opple.txt"));
 }
 
 // On the first run the layer's "Get Started" holds the keys (Return, Enter and Space press it); then

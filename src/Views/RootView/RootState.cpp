@@ -1,6 +1,7 @@
 #include "RootState.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -55,6 +56,7 @@ RootState::RootState(QObject* parent)
     m_newestRecord = newestRecordId();
     connect(&queue, &FileOperationQueue::historyChanged, this, &RootState::followHistory);
     connect(&queue, &FileOperationQueue::noticeChanged, this, &RootState::noticeChanged);
+    connect(&CopyQueue::shared(), &CopyQueue::isPickingChanged, this, &RootState::sheetInputsChanged);
 }
 
 RootState::~RootState() = default;
@@ -121,7 +123,7 @@ RootSheet::Requests RootState::sheetRequests() const
         r.renameTargets = w->renameTargets();
     }
     r.extractArchive = m_extractPicking;
-    r.copyQueuePicking = m_copyQueuePicking;
+    r.copyQueuePicking = CopyQueue::shared().isPicking();
     return r;
 }
 
@@ -148,13 +150,10 @@ void RootState::setExtractPicking(const QString& archive)
     sheetInputsChanged();
 }
 
-void RootState::setCopyQueuePicking(bool picking)
-{
-    if (picking == m_copyQueuePicking)
-        return;
-    m_copyQueuePicking = picking;
-    sheetInputsChanged();
-}
+bool RootState::copyQueuePicking() const { return CopyQueue::shared().isPicking(); }
+
+// The copy queue announces the change; the sheet follows it from there.
+void RootState::setCopyQueuePicking(bool picking) { CopyQueue::shared().setPicking(picking); }
 
 void RootState::dismissSheet(const QString& id)
 {
@@ -167,7 +166,7 @@ void RootState::dismissSheet(const QString& id)
     if (m_browser && !after.renameTargets && before.renameTargets)
         window()->setRenameTargets(std::nullopt);
     m_extractPicking = after.extractArchive;
-    m_copyQueuePicking = after.copyQueuePicking;
+    CopyQueue::shared().setPicking(after.copyQueuePicking);
     sheetInputsChanged();
 }
 
@@ -179,7 +178,7 @@ void RootState::dismissSheets()
             w->setRenameTargets(std::nullopt);
     }
     m_extractPicking.reset();
-    m_copyQueuePicking = false;
+    CopyQueue::shared().setPicking(false);
     sheetInputsChanged();
 }
 

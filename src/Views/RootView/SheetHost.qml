@@ -1,11 +1,11 @@
 import QtQuick
 import Quillmoor
 
-// The window's one sheet: a scrim over the content and a card for the sheet of `kind` ("rename",
-// "preview", "extract", "copyQueue"). The sheets themselves come with their own screens; until then
-// each is a plain surface with its name and the files it was asked for. Closing it (its Close
-// button, Escape) asks `dismissed(id)`, which clears only this sheet's request, so a request that
-// waited behind it comes up next.
+// The window's one sheet: a scrim over the content and the sheet of `kind` ("rename", "preview",
+// "extract", "copyQueue"). "rename" is the batch-rename sheet; the others are, until their screens
+// come, a plain surface with their name and the files they were asked for. Closing it (its Close or
+// Cancel button, Escape) asks `dismissed(id)`, which clears only this sheet's request, so a request
+// that waited behind it comes up next.
 FocusScope {
     id: host
     property string kind: ""
@@ -35,8 +35,21 @@ FocusScope {
         color: Qt.rgba(0, 0, 0, 0.4)
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
     }
+    Loader {
+        id: renameSheet
+        objectName: "renameSheetSlot"
+        active: host.kind === "rename"
+        anchors.centerIn: parent
+        width: Math.min(940, host.width - 40)
+        height: Math.min(620, host.height - 40)
+        sourceComponent: BatchRenameSheet {
+            paths: host.paths
+            onClosed: host.dismissed(host.sheetId)
+        }
+    }
     Item {
         objectName: "sheetCard"
+        visible: host.kind !== "rename"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 60
         width: Math.min(560, parent.width - 80)
