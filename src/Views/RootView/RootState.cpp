@@ -1,5 +1,7 @@
 #include "RootState.h"
 
+#include "CopyQueue/CopyQueueLink.h"
+
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
@@ -55,6 +57,16 @@ RootState::RootState(QObject* parent)
     m_newestRecord = newestRecordId();
     connect(&queue, &FileOperationQueue::historyChanged, this, &RootState::followHistory);
     connect(&queue, &FileOperationQueue::noticeChanged, this, &RootState::noticeChanged);
+
+    // The copy queue's picking flag presents the paste sheet; taking the sheet down clears it.
+    if (CopyQueueLink* link = CopyQueueLink::current()) {
+        m_copyQueueLink = link;
+        m_copyQueuePicking = link->isPicking();
+        connect(link, &CopyQueueLink::isPickingChanged, this, [this] {
+            if (m_copyQueueLink)
+                setCopyQueuePicking(m_copyQueueLink->isPicking());
+        });
+    }
 }
 
 RootState::~RootState() = default;
@@ -150,6 +162,8 @@ void RootState::setCopyQueuePicking(bool picking)
     if (picking == m_copyQueuePicking)
         return;
     m_copyQueuePicking = picking;
+    if (m_copyQueueLink)
+        m_copyQueueLink->setPicking(picking);
     sheetInputsChanged();
 }
 
@@ -165,6 +179,8 @@ void RootState::dismissSheet(const QString& id)
         m_browser->setRenameTargets(std::nullopt);
     m_extractPicking = after.extractArchive;
     m_copyQueuePicking = after.copyQueuePicking;
+    if (m_copyQueueLink && !m_copyQueuePicking)
+        m_copyQueueLink->setPicking(false);
     sheetInputsChanged();
 }
 
@@ -177,6 +193,8 @@ void RootState::dismissSheets()
     }
     m_extractPicking.reset();
     m_copyQueuePicking = false;
+    if (m_copyQueueLink)
+        m_copyQueueLink->setPicking(false);
     sheetInputsChanged();
 }
 

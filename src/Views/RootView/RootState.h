@@ -14,6 +14,8 @@
 
 namespace qm {
 
+class CopyQueueLink;
+
 
 
 // The main window's link to the shared models it presents and follows: the stored column widths,
@@ -167,6 +169,7 @@ private:
     bool m_mounted = false;
     std::optional<QString> m_extractPicking;
     bool m_copyQueuePicking = false;
+    QPointer<CopyQueueLink> m_copyQueueLink;   // the copy queue, when the program has one
     std::optional<RootSheet> m_shownSheet;
     std::optional<Conflict> m_conflict;
     std::optional<QPair<QString, QString>> m_alert;   // title, message

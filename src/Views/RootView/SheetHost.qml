@@ -2,10 +2,11 @@ import QtQuick
 import Quillmoor
 
 // The window's one sheet: a scrim over the content and a card for the sheet of `kind` ("rename",
-// "preview", "extract", "copyQueue"). The sheets themselves come with their own screens; until then
-// each is a plain surface with its name and the files it was asked for. Closing it (its Close
-// button, Escape) asks `dismissed(id)`, which clears only this sheet's request, so a request that
-// waited behind it comes up next.
+// "preview", "extract", "copyQueue"). The copy queue's paste sheet is its own screen; the others
+// come with theirs, and until then each is a plain surface with its name and the files it was asked
+// for. Closing it (its Close button, Escape, the paste sheet's Cancel or paste) asks
+// `dismissed(id)`, which clears only this sheet's request, so a request that waited behind it comes
+// up next.
 FocusScope {
     id: host
     property string kind: ""
@@ -29,14 +30,34 @@ FocusScope {
     Keys.onEscapePressed: host.dismissed(host.sheetId)
     onSheetIdChanged: if (shown) forceActiveFocus()
     onShownChanged: if (shown) forceActiveFocus()
+    readonly property bool ownScreen: kind === "copyQueue"
 
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.4)
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
     }
+    // The paste sheet, made afresh for each presentation.
+    Loader {
+        id: copyQueueSheet
+        objectName: "copyQueueSheetSlot"
+        active: host.kind === "copyQueue"
+        focus: active
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 60
+        width: item ? item.implicitWidth : 0
+        height: item ? Math.min(item.implicitHeight, host.height - 120) : 0
+        sourceComponent: Component {
+            CopyQueueSheet {
+                focus: true
+                onClosed: host.dismissed(host.sheetId)
+            }
+        }
+        onLoaded: item.forceActiveFocus()
+    }
     Item {
         objectName: "sheetCard"
+        visible: !host.ownScreen
         anchors.horizontalCenter: parent.horizontalCenter
         y: 60
         width: Math.min(560, parent.width - 80)
