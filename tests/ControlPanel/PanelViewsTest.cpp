@@ -114,21 +114,41 @@ TEST_F(PanelFixture, UndoFromTheHistoryRemovesTheCopies)
         EXPECT_TRUE(QFileInfo::exists(file));
 }
 
-// Jobs that wait in a queue that is not paused read "Waiting" with "Pause"; pausing makes them
-// "Paused" with "Resume".
-TEST_F(PanelFixture, WaitingIsNotPaused)
+// Pause holds the next job: the running one ends, the next waits under "Paused" with "Resume";
+// Resume starts it and, all done, the line reads "Recent" with "Clear Finished".
+TEST_F(PanelFixture, PauseHoldsTheNextJobAndResumeStartsIt)
 {
-    OperationsModel model(queue.get());
+    QSemaphore steps;
+    auto env = FileOperationQueue::Environment::standard();
+    env.perform = [&steps](FileOperationKind, const OperationStep&, const CancelToken&, const std::function<void(std::int64_t)>&) {
+        steps.acquire();
+        return StepOutcome::success();
+    };
+    FileOperationQueue held(env);
+    OperationsModel model(&held);
     const QString source = makeTempDir(QStringLiteral("src"));
-    const QString target = makeTempDir(QStringLiteral("dst"));
-    queue->setPaused(true);
-    ASSERT_TRUE(queue->submit(FileOperationKind::copy, filesIn(source, 2, 10), target));
-    ASSERT_TRUE(waitUntil([&] { return model.activeCount() == 1; }));
+    const QStringList files = filesIn(source, 2, 10);
+    ASSERT_TRUE(held.submit(FileOperationKind::copy, {files[0]}, source));
+    ASSERT_TRUE(held.submit(FileOperationKind::copy, {files[1]}, source));
+    ASSERT_TRUE(waitUntil([&] { return model.statusKind() == "running"; }));
+    EXPECT_EQ(model.statusText(), "Copying 0/1");
+    EXPECT_EQ(model.jobs()->rowCount(), 2);
+    model.pressButton();   // Pause
+    EXPECT_TRUE(held.isPaused());
+    steps.release();
+    ASSERT_TRUE(waitUntil([&] { return model.statusKind() == "paused"; }));
     EXPECT_EQ(model.statusText(), "Paused");
     EXPECT_EQ(model.buttonText(), "Resume");
-    model.pressButton();
-    ASSERT_TRUE(settled());
+    EXPECT_EQ(model.jobs()->rowCount(), 1);
+    model.pressButton();   // Resume
+    EXPECT_FALSE(held.isPaused());
+    steps.release();
+    ASSERT_TRUE(waitUntil([&] { return !held.hasActive(); }));
     EXPECT_EQ(model.statusText(), "Recent");
+    EXPECT_EQ(model.buttonText(), "Clear Finished");
+    model.pressButton();
+    EXPECT_EQ(model.button(), "");
+    EXPECT_EQ(model.history()->rowCount(), 2);
 }
 
 // A drop of two files from another program onto the Shelf tab puts both on the shelf and answers a

@@ -41,7 +41,6 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: 10
             font.weight: Font.Medium
-            font.features: { "tnum": 1 }
             color: header.tertiary
         }
     }

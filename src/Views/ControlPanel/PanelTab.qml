@@ -141,7 +141,6 @@ T.AbstractButton {
                     textFormat: Text.PlainText
                     font.pixelSize: 10
                     font.weight: Font.Medium
-                    font.features: { "tnum": 1 }
                     color: tab.isOn ? Theme.accentContrast : Theme.textSecond
                 }
             }

@@ -124,7 +124,6 @@ Item {
         text: row.sizeText
         textFormat: Text.PlainText
         font.pixelSize: 10
-        font.features: { "tnum": 1 }
         color: row.tertiary
     }
     PlainSymbolButton {

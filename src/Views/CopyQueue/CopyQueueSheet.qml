@@ -89,7 +89,6 @@ FocusScope {
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.Medium
-            font.features: { "tnum": 1 }
             color: sheet.tertiary
         }
     }

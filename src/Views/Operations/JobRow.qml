@@ -76,7 +76,6 @@ Item {
                 text: row.count
                 textFormat: Text.PlainText
                 font.pixelSize: 11
-                font.features: { "tnum": 1 }
                 color: Theme.textSecond
             }
             PlainSymbolButton {

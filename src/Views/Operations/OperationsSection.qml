@@ -48,7 +48,6 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: section.operations.statusKind === "paused" ? Font.Medium : Font.Normal
-                font.features: { "tnum": 1 }
                 color: section.operations.statusKind === "paused" ? Qt.rgba(242 / 255, 181 / 255, 68 / 255, 1)
                      : section.operations.statusKind === "running" || section.operations.statusKind === "waiting" ? Theme.textSecond
                      : section.tertiary
