@@ -219,16 +219,47 @@ FocusScope {
         y: parent.height - height
         width: parent.width
         height: 52
-        CheckBox {
+        Row {
             id: keep
             objectName: "keepInQueue"
-            x: 16 - leftPadding
+            x: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Keep in queue after pasting")
-            checked: sheet.model.keepsAfterPaste
-            onToggled: sheet.model.keepsAfterPaste = checked
-            font.pixelSize: 11
-            Accessible.name: text
+            spacing: 7
+            readonly property bool checked: sheet.model.keepsAfterPaste
+            function toggle() { sheet.model.keepsAfterPaste = !checked }
+            activeFocusOnTab: true
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: keepLabel.text
+            Accessible.checkable: true
+            Accessible.checked: checked
+            Keys.onSpacePressed: toggle()
+            Item {
+                width: 14
+                height: 14
+                anchors.verticalCenter: parent.verticalCenter
+                ControlSurface {
+                    anchors.fill: parent
+                    radius: 4
+                    color: keep.checked ? Theme.accent : Theme.control
+                    stroke: keep.activeFocus ? Theme.focusHalo : undefined
+                }
+                Symbol {
+                    anchors.centerIn: parent
+                    visible: keep.checked
+                    name: "checkmark"
+                    size: 11
+                    color: Theme.onAccent
+                }
+            }
+            Text {
+                id: keepLabel
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Keep in queue after pasting")
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: Theme.textSecond
+            }
+            TapHandler { onTapped: keep.toggle() }
         }
         Text {
             objectName: "pasteNotice"

@@ -127,6 +127,33 @@ Item {
                 text: section.queue.pasteLabel
                 font.pixelSize: 11
                 font.weight: Font.Medium
+                contentItem: Item {
+                    implicitWidth: pasteRow.implicitWidth
+                    implicitHeight: pasteRow.implicitHeight
+                    Row {
+                        id: pasteRow
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width)
+                        spacing: 5
+                        Symbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "doc.on.clipboard"
+                            size: 10
+                            weight: Font.DemiBold
+                            color: Theme.textPrimary
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, pasteRow.parent.width - 15)
+                            text: section.queue.pasteLabel
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                            color: Theme.textPrimary
+                        }
+                    }
+                }
                 ToolTip.visible: hovered && !enabled
                 ToolTip.text: section.queue.receiveHint
                 hoverEnabled: true

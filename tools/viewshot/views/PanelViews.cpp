@@ -106,8 +106,11 @@ qm::FileOperationQueue* pausedQueue(const QString& folder, QObject* parent)
     queue->submit(qm::FileOperationKind::copy, {files[0], files[1]}, music);
     settle([queue] { return !queue->hasActive() && queue->history().size() == 3; });
     queue->clearFinished();
+    // Paused while the first job is under way: the second waits once it ends.
+    queue->submit(qm::FileOperationKind::copy, {files[2]}, music);
     queue->setPaused(true);
     queue->submit(qm::FileOperationKind::copy, {files[0]}, archive);
+    settle([queue] { return !queue->running().has_value() && queue->history().size() == 4; });
     return queue;
 }
 
