@@ -3,6 +3,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/FolderView/PathCopier.h"
+#include "Core/Operations/CopyQueue.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
@@ -60,6 +61,9 @@ void wireFolderViewServices(FolderViewServices& s)
     };
     s.shelfRemove = [](const QString& path) { ShelfStore::shared().remove(path); };
     s.shelfReveal = [](const QStringList& paths) { ShelfStore::shared().reveal(paths); };
+    s.copyQueuePaths = [] { return CopyQueue::shared().pathList(); };
+    s.copyQueueAdd = [](const QStringList& paths) { CopyQueue::shared().add(paths); };
+    s.copyQueueRemove = [](const QString& path) { CopyQueue::shared().remove(path); };
 
     s.collections = [](const QString& clicked) {
         QList<CollectionEntry> out;

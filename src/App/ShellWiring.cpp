@@ -8,6 +8,7 @@
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SerialWriter.h"
@@ -152,6 +153,8 @@ ShellServices makeShellServices()
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
         in.canReceiveFiles = canReceiveFiles(b);
+        in.copyQueueHasEntries = CopyQueue::shared().count() > 0;
+        in.copyQueuePicking = CopyQueue::shared().isPicking();
         const FileOperationQueue& queue = operations();
         const auto undoable = queue.undoable();
         in.undoTitle = undoable ? undoMenuTitle(undoable->kind) : QString();
@@ -191,6 +194,7 @@ ShellServices makeShellServices()
         // The stores of paths exist from the first window on, so that every batch of moves reaches them.
         CollectionStore::shared();
         ShelfStore::shared();
+        CopyQueue::shared();
     };
     const auto toggleSection = [](ControlPanelStore::Section section) {
         ControlPanelStore& panel = ControlPanelStore::shared();
@@ -203,6 +207,9 @@ ShellServices makeShellServices()
     s.toggleShelf = [toggleSection] { toggleSection(ControlPanelStore::Section::shelf); };
     s.toggleOperations = [toggleSection] { toggleSection(ControlPanelStore::Section::operations); };
     s.addToShelf = [](const QStringList& paths) { FileActions::shared().toggleShelf(paths); };
+    s.addToCopyQueue = [](const QStringList& paths) { CopyQueue::shared().add(paths); };
+    // The copy-queue sheet lists the queue and prunes what is gone when it opens.
+    s.pickFromCopyQueue = [] { CopyQueue::shared().setPicking(true); };
 
     s.windowBrowser = [] { return static_cast<QObject*>(&browser()); };
     // The browser sizes the request (a walk off the main thread for folders); the main window asks.

@@ -4,6 +4,7 @@
 #include "PanelFixture.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/Operations/CopyQueue.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
 #include "Operations/OperationsModel.h"
@@ -345,4 +346,39 @@ TEST_F(PanelFixture, AHangingFileCheckHoldsNothingUp)
         return lines.size() == 2 && text(lines[1]) == "No longer on disk";
     }, 10s));
     EXPECT_EQ(text(shown(root.get(), "queueFolder").at(0)), QFileInfo(folder).fileName());
+}
+
+// Through the program's own copy queue: the sheet pastes the three queued files into the folder
+// shown and, keep off, they leave the queue; the queued folder that is the destination itself is
+// not copied into itself and stays queued.
+TEST_F(PanelFixture, TheProgramsCopyQueuePastesAndKeepsAFolderPastedIntoItself)
+{
+    CopyQueueLink::setCurrent(nullptr);
+    ChromeSources::setQueue(nullptr);
+    const QString source = makeTempDir(QStringLiteral("src"));
+    const QString target = makeTempDir(QStringLiteral("dst"));
+    const QStringList files = filesIn(source, 3, 10);
+    CopyQueue& copyQueue = CopyQueue::shared();
+    copyQueue.clear();
+    copyQueue.add(files + QStringList{target});
+    ASSERT_EQ(copyQueue.count(), 4);
+    copyQueue.setKeepsAfterPaste(false);
+    auto browser = std::make_unique<Browser>(target, &BrowserSettings::fromAppSettings, BrowserServices{});
+    ChromeSources::setBrowser(browser.get());
+
+    QQuickItem* sheet = show("CopyQueueSheet {}", {520, 400});
+    QObject* model = sheet->property("model").value<QObject*>();
+    ASSERT_TRUE(waitUntil([&] { return model->property("checked").toBool(); }));
+    EXPECT_EQ(text(first("sheetPaste")), "Paste 4 Items Here");
+    QSignalSpy closed(sheet, SIGNAL(closed()));
+    click(first("sheetPaste"));
+    EXPECT_EQ(closed.size(), 1);
+    ASSERT_TRUE(waitUntil([] { return !FileOperationQueue::shared().hasActive(); }, 30s));
+    for (const QString& file : files)
+        EXPECT_TRUE(QFileInfo::exists(target + "/" + QFileInfo(file).fileName()));
+    ASSERT_EQ(copyQueue.count(), 1);
+    EXPECT_EQ(copyQueue.entries().first().path, target);
+    FileOperationQueue::shared().clearNotice();
+    root.reset();
+    ChromeSources::setBrowser(nullptr);
 }

@@ -2,8 +2,8 @@
 
 // What the copy-queue views need of the copy queue: its entries, removing, clearing and pruning
 // them, the "keep after pasting" choice, the picking flag that presents the paste sheet, and the
-// paste itself. The queue's owner provides one link (`setCurrent`); the views read `current()`
-// when they are made, so the gallery and tests hand in their own. Main thread only.
+// paste itself. The views read `current()` when they are made: the program's own copy queue
+// (`CopyQueueAdapter`) unless another link was set (`setCurrent`: the gallery's and tests' own). Main thread only.
 //
 // A link reports nothing of its own: `paste` answers the submitted job's id, or none when nothing
 // was submitted (no chosen file exists any longer, or the file-operation queue refused the job).

@@ -1,8 +1,7 @@
 #include "RootState.h"
 
-#include "CopyQueue/CopyQueueLink.h"
-
 #include "Core/Browser/Browser.h"
+#include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -57,16 +56,7 @@ RootState::RootState(QObject* parent)
     m_newestRecord = newestRecordId();
     connect(&queue, &FileOperationQueue::historyChanged, this, &RootState::followHistory);
     connect(&queue, &FileOperationQueue::noticeChanged, this, &RootState::noticeChanged);
-
-    // The copy queue's picking flag presents the paste sheet; taking the sheet down clears it.
-    if (CopyQueueLink* link = CopyQueueLink::current()) {
-        m_copyQueueLink = link;
-        m_copyQueuePicking = link->isPicking();
-        connect(link, &CopyQueueLink::isPickingChanged, this, [this] {
-            if (m_copyQueueLink)
-                setCopyQueuePicking(m_copyQueueLink->isPicking());
-        });
-    }
+    connect(&CopyQueue::shared(), &CopyQueue::isPickingChanged, this, &RootState::sheetInputsChanged);
 }
 
 RootState::~RootState() = default;
@@ -130,7 +120,7 @@ RootSheet::Requests RootState::sheetRequests() const
         r.renameTargets = m_browser->renameTargets();
     }
     r.extractArchive = m_extractPicking;
-    r.copyQueuePicking = m_copyQueuePicking;
+    r.copyQueuePicking = CopyQueue::shared().isPicking();
     return r;
 }
 
@@ -157,15 +147,10 @@ void RootState::setExtractPicking(const QString& archive)
     sheetInputsChanged();
 }
 
-void RootState::setCopyQueuePicking(bool picking)
-{
-    if (picking == m_copyQueuePicking)
-        return;
-    m_copyQueuePicking = picking;
-    if (m_copyQueueLink)
-        m_copyQueueLink->setPicking(picking);
-    sheetInputsChanged();
-}
+bool RootState::copyQueuePicking() const { return CopyQueue::shared().isPicking(); }
+
+// The copy queue announces the change; the sheet follows it from there.
+void RootState::setCopyQueuePicking(bool picking) { CopyQueue::shared().setPicking(picking); }
 
 void RootState::dismissSheet(const QString& id)
 {
@@ -178,9 +163,7 @@ void RootState::dismissSheet(const QString& id)
     if (m_browser && !after.renameTargets && before.renameTargets)
         m_browser->setRenameTargets(std::nullopt);
     m_extractPicking = after.extractArchive;
-    m_copyQueuePicking = after.copyQueuePicking;
-    if (m_copyQueueLink && !m_copyQueuePicking)
-        m_copyQueueLink->setPicking(false);
+    CopyQueue::shared().setPicking(after.copyQueuePicking);
     sheetInputsChanged();
 }
 
@@ -192,9 +175,7 @@ void RootState::dismissSheets()
             m_browser->setRenameTargets(std::nullopt);
     }
     m_extractPicking.reset();
-    m_copyQueuePicking = false;
-    if (m_copyQueueLink)
-        m_copyQueueLink->setPicking(false);
+    CopyQueue::shared().setPicking(false);
     sheetInputsChanged();
 }
 

@@ -14,8 +14,6 @@
 
 namespace qm {
 
-class CopyQueueLink;
-
 
 
 // The main window's link to the shared models it presents and follows: the stored column widths,
@@ -23,7 +21,7 @@ class CopyQueueLink;
 // browser, the archive service and the copy queue), the Trash confirmation, the extraction-conflict
 // question and the file-operation notice, and the re-listing after each finished operation. It holds
 // no request of its own except those whose owners are not built yet (extraction picking and the
-// copy-queue picker, and the extraction conflict), which it keeps in their place. One per window;
+// extraction conflict), which it keeps in their place; the copy-queue picker is the copy queue's. One per window;
 // main thread. Nothing here fails: a request without a browser is simply absent.
 class RootState : public QObject {
     Q_OBJECT
@@ -104,7 +102,7 @@ public:
     QStringList sheetPaths() const;
     QString extractPicking() const { return m_extractPicking.value_or(QString()); }
     void setExtractPicking(const QString& archive);
-    bool copyQueuePicking() const { return m_copyQueuePicking; }
+    bool copyQueuePicking() const;
     void setCopyQueuePicking(bool picking);
     // The sheet `id` was closed (its own close button, Escape, a click outside): only its request
     // is cleared; a waiting request comes up next.
@@ -168,8 +166,6 @@ private:
     QList<QMetaObject::Connection> m_browserLinks;
     bool m_mounted = false;
     std::optional<QString> m_extractPicking;
-    bool m_copyQueuePicking = false;
-    QPointer<CopyQueueLink> m_copyQueueLink;   // the copy queue, when the program has one
     std::optional<RootSheet> m_shownSheet;
     std::optional<Conflict> m_conflict;
     std::optional<QPair<QString, QString>> m_alert;   // title, message

@@ -1,4 +1,4 @@
-#include "Core/Stores/VanishedPaths.h"
+#include "Core/Operations/VanishedPaths.h"
 
 #include "Core/Operations/PathLiveness.h"
 #include "Platform/NativePath.h"

@@ -1,4 +1,4 @@
-#include "Core/Stores/StoreFormat.h"
+#include "Core/Settings/StoreFormat.h"
 
 namespace qm::StoreFormat {
 
