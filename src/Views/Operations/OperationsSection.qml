@@ -84,6 +84,12 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; visible: false }
         reuseItems: true
+        // The header grows and shrinks with the queue's caption: the list stays at its top then.
+        readonly property bool hasQueue: section.queue.count > 0
+        onHasQueueChanged: positionViewAtBeginning()
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
+        keyNavigationEnabled: false
         model: section.queue
         spacing: 6
         header: Item {
