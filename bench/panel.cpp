@@ -6,7 +6,7 @@
 //    and `cp` of the same file in the same run.
 //   bench_panel [bytes]     the copied file's size (default 2 GiB)
 #include "Chrome/ChromeSources.h"
-#include "CopyQueue/CopyQueueLink.h"
+#include "CopyQueue/MemoryCopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Operations/OperationsModel.h"
 #include "support/BenchSupport.h"
@@ -26,27 +26,6 @@
 using namespace qm;
 
 namespace {
-
-class MemoryQueue final : public CopyQueueLink {
-public:
-    explicit MemoryQueue(int count, const QString& folder)
-    {
-        for (int i = 0; i < count; ++i)
-            m_entries.append({QUuid::createUuid(), folder + QStringLiteral("/queued %1.txt").arg(i), QDateTime::currentDateTime()});
-    }
-    QList<QueuedFile> entries() const override { return m_entries; }
-    void clear() override {}
-    void remove(const QUuid&) override {}
-    void prune() override {}
-    bool keepsAfterPaste() const override { return true; }
-    void setKeepsAfterPaste(bool) override {}
-    bool isPicking() const override { return true; }
-    void setPicking(bool) override {}
-    std::optional<QUuid> paste(const QSet<QUuid>&, const QString&) override { return std::nullopt; }
-
-private:
-    QList<QueuedFile> m_entries;
-};
 
 // Milliseconds from making `qml` to its first frame on screen.
 double openTime(QQmlEngine& engine, const QByteArray& qml)
@@ -89,7 +68,11 @@ int main(int argc, char** argv)
     engine.addImportPath(QStringLiteral("qrc:/"));
     std::printf("load: %s\n", qPrintable(qmbench::loadAverage()));
 
-    MemoryQueue queued(5000, tmp.path());
+    MemoryCopyQueue queued;
+    QStringList paths;
+    for (int i = 0; i < 5000; ++i)
+        paths.append(tmp.path() + QStringLiteral("/queued %1.txt").arg(i));
+    queued.add(paths);
     CopyQueueLink::setCurrent(&queued);
     for (const auto& [label, qml] : {std::pair{QStringLiteral("operations section, 5,000 queued"), QByteArray("OperationsSection {}")},
                                      std::pair{QStringLiteral("paste sheet, 5,000 queued"), QByteArray("CopyQueueSheet {}")}}) {

@@ -1,6 +1,7 @@
-// The control panel in the program's own window, built by the wiring main makes: the toolbar's
-// panel opens on Operations, a 2,000-file copy shows its row there, Cancel ends it, and Undo on its
-// history row takes the copies that landed away again.
+// The control panel in the program's own window, built by the wiring main makes: the panel opens on
+// Operations, a 2,000-file copy shows its row there, Cancel ends it, and Undo on its history row
+// takes the copies that landed away again; files added to the copy queue show in the section, whose
+// paste button brings up the paste sheet, and Return pastes them into the folder shown.
 #include "App/AppDelegate.h"
 #include "App/FolderViewWiring.h"
 #include "App/KeyWindowTracker.h"
@@ -10,6 +11,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -100,6 +102,21 @@ TEST(PanelWindow, ACopyRunsCancelsAndUndoesInThePanel)
     EXPECT_TRUE(qmtest::waitUntil([&] { return !queue.hasActive() && filesUnder(target) == 0; }, 60s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return shownItem(content, "historyUndone") != nullptr; }));
     EXPECT_EQ(int(QDir(source).entryList(QDir::Files).size()), 2000);
+
+    // The copy queue: three files gathered, pasted into the folder shown (the launch folder).
+    CopyQueue::shared().add(files.mid(0, 3));
+    QQuickItem* paste = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (paste = shownItem(content, "pasteIntoButton")) && paste->isEnabled(); }));
+    EXPECT_EQ(paste->property("text").toString(), "Paste into " + QFileInfo(folder).fileName() + "…");
+    click(paste);
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = shownItem(content, "copyQueueSheet")) != nullptr; }));
+    QObject* model = sheet->property("model").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("checked").toBool(); }));
+    EXPECT_EQ(model->property("pasteLabel").toString(), "Paste 3 Items Here");
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !CopyQueue::shared().isPicking() && !shownItem(content, "copyQueueSheet"); }));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !queue.hasActive() && filesUnder(folder) == 3; }, 30s));
 
     delegate->willTerminate();
     delegate.reset();

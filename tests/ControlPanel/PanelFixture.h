@@ -2,9 +2,9 @@
 
 // The control panel's views in a window of their own, offscreen, over a file-operation queue and a
 // copy queue that each test owns (the queue is the real one, on the real disk, in a temporary
-// folder). `ListCopyQueue` keeps its entries in memory and pastes through the queue it is given.
+// folder; the copy queue is kept in memory and pastes through it).
 #include "Chrome/ChromeSources.h"
-#include "CopyQueue/CopyQueueLink.h"
+#include "CopyQueue/MemoryCopyQueue.h"
 #include "CopyQueue/QueuedFileCheck.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "support/TestSupport.h"
@@ -20,60 +20,11 @@
 
 namespace qmtest {
 
-class ListCopyQueue : public qm::CopyQueueLink {
+// The tests' copy queue: in memory, pasting through the test's own file-operation queue.
+class ListCopyQueue : public qm::MemoryCopyQueue {
 public:
-    explicit ListCopyQueue(qm::FileOperationQueue& queue) : m_queue(queue) {}
-
-    void add(const QString& path)
-    {
-        m_entries.append({QUuid::createUuid(), path, QDateTime::currentDateTime()});
-        Q_EMIT entriesChanged();
-    }
-    QList<qm::QueuedFile> entries() const override { return m_entries; }
-    void clear() override { m_entries.clear(); Q_EMIT entriesChanged(); }
-    void remove(const QUuid& id) override
-    {
-        m_entries.removeIf([&](const qm::QueuedFile& e) { return e.id == id; });
-        Q_EMIT entriesChanged();
-    }
-    void prune() override { ++prunes; }
-    bool keepsAfterPaste() const override { return m_keeps; }
-    void setKeepsAfterPaste(bool keeps) override { m_keeps = keeps; Q_EMIT keepsAfterPasteChanged(); }
-    bool isPicking() const override { return m_picking; }
-    void setPicking(bool picking) override
-    {
-        if (picking == m_picking)
-            return;
-        m_picking = picking;
-        Q_EMIT isPickingChanged();
-    }
-    std::optional<QUuid> paste(const QSet<QUuid>& ids, const QString& folder) override
-    {
-        QStringList paths;
-        QList<QUuid> taken;
-        for (const qm::QueuedFile& e : m_entries)
-            if (ids.contains(e.id) && qm::FileOperationQueue::itemExists(e.path)) {
-                paths.append(e.path);
-                taken.append(e.id);
-            }
-        if (paths.isEmpty())
-            return std::nullopt;
-        const std::optional<QUuid> job = m_queue.submit(qm::FileOperationKind::copy, paths, folder);
-        if (job && !m_keeps) {
-            m_entries.removeIf([&](const qm::QueuedFile& e) {
-                return taken.contains(e.id) && !qm::FileOperationQueue::wouldRecurse(e.path, folder);
-            });
-            Q_EMIT entriesChanged();
-        }
-        return job;
-    }
-    int prunes = 0;
-
-private:
-    qm::FileOperationQueue& m_queue;
-    QList<qm::QueuedFile> m_entries;
-    bool m_keeps = true;
-    bool m_picking = false;
+    using MemoryCopyQueue::MemoryCopyQueue;
+    void add(const QString& path) { MemoryCopyQueue::add({path}); }
 };
 
 class PanelFixture : public ::testing::Test {
@@ -82,7 +33,7 @@ protected:
     {
         queue = std::make_unique<qm::FileOperationQueue>();
         qm::ChromeSources::setQueue(queue.get());
-        copyQueue = std::make_unique<ListCopyQueue>(*queue);
+        copyQueue = std::make_unique<ListCopyQueue>(queue.get());
         qm::CopyQueueLink::setCurrent(copyQueue.get());
         engine.addImportPath(QStringLiteral("qrc:/"));
     }

@@ -252,7 +252,7 @@ TEST_F(PanelFixture, TheSheetPastesTheTickedFilesIntoTheFolder)
     EXPECT_EQ(model->property("chosenCount").toInt(), 3);
     EXPECT_EQ(text(first("sheetPaste")), "Paste 3 Items Here");
     EXPECT_FALSE(first("selectAll")->isEnabled());
-    EXPECT_EQ(copyQueue->prunes, 1);
+    EXPECT_EQ(copyQueue->prunes(), 1);
 
     QSignalSpy closed(sheet, SIGNAL(closed()));
     sheet->forceActiveFocus();
@@ -381,4 +381,18 @@ TEST_F(PanelFixture, TheProgramsCopyQueuePastesAndKeepsAFolderPastedIntoItself)
     FileOperationQueue::shared().clearNotice();
     root.reset();
     ChromeSources::setBrowser(nullptr);
+}
+
+// The first queued file brings the block's caption in at the top of the list, not half under the
+// status line.
+TEST_F(PanelFixture, TheQueueCaptionComesInAtTheTop)
+{
+    show("OperationsSection {}");
+    QQuickItem* list = first("operationsList");
+    ASSERT_NE(list, nullptr);
+    copyQueue->add(makeTempDir(QStringLiteral("q")) + "/a.txt");
+    ASSERT_TRUE(waitUntil([&] { return first("clearQueue") != nullptr; }));
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), list->property("originY").toDouble());
+    QQuickItem* caption = first("clearQueue");
+    EXPECT_GE(caption->mapToItem(list, QPointF(0, 0)).y(), 0);
 }

@@ -8,6 +8,7 @@
 #include "Chrome/ChromeSources.h"
 #include "CopyQueue/CopyQueueBlockModel.h"
 #include "CopyQueue/CopyQueueSheetModel.h"
+#include "CopyQueue/MemoryCopyQueue.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -24,26 +25,12 @@ using qm::viewshot::View;
 namespace {
 
 // A copy queue held in memory: the pictures need entries, not a stored queue.
-class FixtureQueue final : public qm::CopyQueueLink {
-public:
-    FixtureQueue(QStringList paths, QObject* parent) : CopyQueueLink(parent)
-    {
-        for (const QString& path : paths)
-            m_entries.append({QUuid::createUuid(), path, QDateTime::currentDateTime()});
-    }
-    QList<qm::QueuedFile> entries() const override { return m_entries; }
-    void clear() override {}
-    void remove(const QUuid&) override {}
-    void prune() override {}
-    bool keepsAfterPaste() const override { return true; }
-    void setKeepsAfterPaste(bool) override {}
-    bool isPicking() const override { return true; }
-    void setPicking(bool) override {}
-    std::optional<QUuid> paste(const QSet<QUuid>&, const QString&) override { return std::nullopt; }
-
-private:
-    QList<qm::QueuedFile> m_entries;
-};
+qm::MemoryCopyQueue* fixtureQueue(const QStringList& paths, QObject* parent)
+{
+    auto* queue = new qm::MemoryCopyQueue(nullptr, parent);
+    queue->add(paths);
+    return queue;
+}
 
 // Spins the event loop until `done` holds (at most two seconds).
 template <class F>
@@ -122,9 +109,9 @@ void setupOperations(qm::viewshot::Fixture& f)
     const QStringList source = writeFiles(f.folder + QStringLiteral("/Photos"), {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"});
     running->submit(qm::FileOperationKind::copy, source, f.folder);
     settle([running] { return running->running().has_value(); });
-    auto* queued = new FixtureQueue({source[0], f.folder + QStringLiteral("/Gone/old report.pdf")}, f.keep);
+    auto* queued = fixtureQueue({source[0], f.folder + QStringLiteral("/Gone/old report.pdf")}, f.keep);
     auto* paused = pausedQueue(f.folder, f.keep);
-    auto* emptyQueue = new FixtureQueue({}, f.keep);
+    auto* emptyQueue = fixtureQueue({}, f.keep);
 
     f.properties["idle"] = QVariant::fromValue(new qm::OperationsModel(idle, f.keep));
     f.properties["idleQueue"] = QVariant::fromValue(new qm::CopyQueueBlockModel(emptyQueue, browser, f.keep));
@@ -143,8 +130,8 @@ void setupSheets(qm::viewshot::Fixture& f)
     auto* dashboard = new qm::Browser(f.folder, &qm::BrowserSettings::fromAppSettings, {}, f.keep);
     dashboard->setShowStorage(true);
     const QStringList files = writeFiles(f.folder + QStringLiteral("/Mixes"), {"Summer mix.flac", "Cover.png", "Notes.txt"});
-    auto* present = new FixtureQueue({files[0], files[1], f.folder + QStringLiteral("/Gone/Old set.wav"), files[2]}, f.keep);
-    auto* empty = new FixtureQueue({}, f.keep);
+    auto* present = fixtureQueue({files[0], files[1], f.folder + QStringLiteral("/Gone/Old set.wav"), files[2]}, f.keep);
+    auto* empty = fixtureQueue({}, f.keep);
     auto* presentModel = new qm::CopyQueueSheetModel(present, browser, f.keep);
     f.properties["present"] = QVariant::fromValue(presentModel);
     f.properties["empty"] = QVariant::fromValue(new qm::CopyQueueSheetModel(empty, browser, f.keep));
