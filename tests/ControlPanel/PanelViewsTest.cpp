@@ -8,6 +8,8 @@
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
 #include "Operations/OperationsModel.h"
+#include "Platform/DesktopAccessibility.h"
+#include "Core/Settings/AppSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -395,4 +397,35 @@ TEST_F(PanelFixture, TheQueueCaptionComesInAtTheTop)
     EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), list->property("originY").toDouble());
     QQuickItem* caption = first("clearQueue");
     EXPECT_GE(caption->mapToItem(list, QPointF(0, 0)).y(), 0);
+}
+
+// With reduced motion a section that comes is there at once; with motion on it fades in.
+TEST_F(PanelFixture, ReducedMotionChangesTheLayoutAtOnce)
+{
+    const auto reduce = [](const char* value) {
+        qputenv("QUILLMOOR_REDUCE_MOTION", value);
+        DesktopAccessibility::shared().refresh();
+    };
+    AppSettings::shared().setAnimationsEnabled(true);
+    ControlPanelStore& panel = ControlPanelStore::shared();
+    panel.setSplit(true);
+    panel.tap(ControlPanelStore::Section::details, false);
+    show("ControlPanelView {}", {360, 700});
+    const auto faded = [&] {
+        int count = 0;
+        for (QQuickItem* content : shown(root.get(), "sectionContent"))
+            count += content->opacity() < 1 ? 1 : 0;
+        return count;
+    };
+
+    reduce("1");
+    panel.tap(ControlPanelStore::Section::shelf, true);
+    EXPECT_GE(shown(root.get(), "sectionContent").size(), 2);
+    EXPECT_EQ(faded(), 0);
+
+    reduce("0");
+    panel.tap(ControlPanelStore::Section::operations, true);
+    EXPECT_GT(faded(), 0);
+    qunsetenv("QUILLMOOR_REDUCE_MOTION");
+    DesktopAccessibility::shared().refresh();
 }

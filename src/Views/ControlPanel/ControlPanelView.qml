@@ -216,6 +216,7 @@ Item {
         id: sectionContent
         Item {
             id: content
+            objectName: "sectionContent"
             property string section: parent && parent.section !== undefined ? parent.section : ""
             // A section that comes fades in; with motion reduced it is simply there.
             Component.onCompleted: if (Theme.animate) appear.start()

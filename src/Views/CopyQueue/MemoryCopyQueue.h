@@ -14,7 +14,7 @@ namespace qm {
 
 class FileOperationQueue;
 
-class MemoryCopyQueue final : public CopyQueueLink {
+class MemoryCopyQueue : public CopyQueueLink {
 public:
     explicit MemoryCopyQueue(FileOperationQueue* operations = nullptr, QObject* parent = nullptr);
 

@@ -54,13 +54,13 @@ QStringList writeFiles(const QString& folder, const QStringList& names)
     return out;
 }
 
-// A queue whose steps wait (up to a few seconds, or until cancelled) so that a job shows running.
+// A queue whose steps wait (until cancelled, at most half a minute) so that a job shows running.
 qm::FileOperationQueue* slowQueue(QObject* parent)
 {
     auto env = qm::FileOperationQueue::Environment::standard();
     env.perform = [](qm::FileOperationKind, const qm::OperationStep&, const qm::CancelToken& cancel,
                      const std::function<void(std::int64_t)>&) {
-        QDeadlineTimer deadline(3000);
+        QDeadlineTimer deadline(30000);
         while (!qm::isCancelled(cancel) && !deadline.hasExpired())
             QThread::msleep(20);
         return qm::StepOutcome::cancelled();
