@@ -132,6 +132,11 @@ double OperationJob::fraction() const
     return 0.0;
 }
 
+std::int64_t OperationJob::total() const
+{
+    return extraction ? extraction->fileCount() : std::int64_t(steps.size());
+}
+
 QString OperationJob::title() const
 {
     if (extraction)

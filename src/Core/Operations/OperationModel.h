@@ -120,6 +120,8 @@ struct OperationJob {
 
     // Progress between 0 and 1: bytes once any size is known, else files of an extraction, else steps.
     double fraction() const;
+    // What `completed` counts towards: the plan's files of an extraction, else the steps.
+    std::int64_t total() const;
     // The item's name for one step (or the archive's), else "%lld items".
     QString title() const;
 };

@@ -82,8 +82,7 @@ void StatusBarModel::refresh()
     activity = activityText(m_scan.isScanning(), m_scan.scanned(), m_browser && m_browser->isLoading());
     if (m_queue) {
         if (const auto job = m_queue->running()) {
-            const qint64 total = job->extraction ? job->extraction->fileCount() : job->steps.size();
-            operation = operationText(job->kind, job->completed, total);
+            operation = operationText(job->kind, job->completed, job->total());
             fraction = job->fraction();
         }
     }

@@ -104,7 +104,7 @@ Item {
     }
     property Component dashboardView: Component { PanePlaceholder { title: qsTr("Storage dashboard") } }
     property Component duplicatesView: Component { PanePlaceholder { title: qsTr("Duplicates review") } }
-    property Component controlPanelView: Component { PanePlaceholder { title: qsTr("Control panel"); role: "inspector" } }
+    property Component controlPanelView: Component { ControlPanelView {} }
     property Component statusBarView: Component { StatusBar {} }
     property Component videoOverlayView: Component { PanePlaceholder { title: qsTr("Video") } }
     property Component commandCenterView: Component { PanePlaceholder { title: qsTr("Command palette"); width: 640; height: 420 } }

@@ -2,10 +2,11 @@ import QtQuick
 import Quillmoor
 
 // The window's one sheet: a scrim over the content and the sheet of `kind` ("rename", "preview",
-// "extract", "copyQueue"). "rename" is the batch-rename sheet; the others are, until their screens
-// come, a plain surface with their name and the files they were asked for. Closing it (its Close or
-// Cancel button, Escape) asks `dismissed(id)`, which clears only this sheet's request, so a request
-// that waited behind it comes up next.
+// "extract", "copyQueue"). "rename" is the batch-rename sheet and "copyQueue" the copy queue's paste
+// sheet, each a screen of its own; the others come with theirs, and until then each is a plain surface
+// with its name and the files it was asked for. Closing it (its Close or Cancel button, Escape, the
+// paste sheet's paste) asks `dismissed(id)`, which clears only this sheet's request, so a request that
+// waited behind it comes up next.
 FocusScope {
     id: host
     property string kind: ""
@@ -29,6 +30,7 @@ FocusScope {
     Keys.onEscapePressed: host.dismissed(host.sheetId)
     onSheetIdChanged: if (shown) forceActiveFocus()
     onShownChanged: if (shown) forceActiveFocus()
+    readonly property bool ownScreen: kind === "copyQueue" || kind === "rename"
 
     Rectangle {
         anchors.fill: parent
@@ -47,9 +49,27 @@ FocusScope {
             onClosed: host.dismissed(host.sheetId)
         }
     }
+    // The paste sheet, made afresh for each presentation.
+    Loader {
+        id: copyQueueSheet
+        objectName: "copyQueueSheetSlot"
+        active: host.kind === "copyQueue"
+        focus: active
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 60
+        width: item ? item.implicitWidth : 0
+        height: item ? Math.min(item.implicitHeight, host.height - 120) : 0
+        sourceComponent: Component {
+            CopyQueueSheet {
+                focus: true
+                onClosed: host.dismissed(host.sheetId)
+            }
+        }
+        onLoaded: item.forceActiveFocus()
+    }
     Item {
         objectName: "sheetCard"
-        visible: host.kind !== "rename"
+        visible: !host.ownScreen
         anchors.horizontalCenter: parent.horizontalCenter
         y: 60
         width: Math.min(560, parent.width - 80)

@@ -1,0 +1,89 @@
+import QtQuick
+import Quillmoor
+
+// One finished operation: a mark (red warning when something failed, tertiary once undone, else
+// green), the summary with its time, and the trailing control: "undone", an Undo or Redo button
+// while the operation can be reversed, or nothing.
+Item {
+    id: row
+    property string recordId
+    property string symbol
+    property string mark       // failed, undone, done
+    property string summary
+    property string stamp
+    property string trailing   // "", undone, undo, redo
+    signal undoRequested()
+
+    readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+    readonly property bool undone: mark === "undone"
+
+    implicitHeight: Math.max(lines.implicitHeight, 18) + 6
+    Accessible.role: Accessible.ListItem
+    Accessible.name: summary + ", " + stamp
+
+    Symbol {
+        id: markSymbol
+        objectName: "historyMark"
+        width: 14
+        anchors.verticalCenter: parent.verticalCenter
+        name: row.symbol
+        size: 10
+        weight: Font.Medium
+        color: row.mark === "failed" ? Qt.rgba(1, 105 / 255, 97 / 255, 1)
+             : row.undone ? row.tertiary : Qt.rgba(76 / 255, 208 / 255, 122 / 255, 1)
+    }
+    Column {
+        id: lines
+        anchors.left: markSymbol.right
+        anchors.leftMargin: 8
+        anchors.right: trailingBox.left
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 1
+        Text {
+            objectName: "historySummary"
+            width: parent.width
+            text: row.summary
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 11
+            color: row.undone ? row.tertiary : Theme.textPrimary
+        }
+        Text {
+            width: parent.width
+            text: row.stamp
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 10
+            color: row.undone ? row.tertiary : Theme.textSecond
+        }
+    }
+    Item {
+        id: trailingBox
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: row.trailing === "" ? 0 : (row.trailing === "undone" ? undoneText.implicitWidth : undoButton.implicitWidth)
+        height: 18
+        Text {
+            id: undoneText
+            objectName: "historyUndone"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.trailing === "undone"
+            text: qsTr("undone")
+            textFormat: Text.PlainText
+            font.pixelSize: 10
+            color: row.tertiary
+        }
+        PlainTextButton {
+            id: undoButton
+            objectName: "historyUndo"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.trailing === "undo" || row.trailing === "redo"
+            text: row.trailing === "redo" ? qsTr("Redo") : qsTr("Undo")
+            pointSize: 10.5
+            weight: Font.Medium
+            color: Theme.accentInk
+            onClicked: row.undoRequested()
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#include "OperationsRules.h"
+
+#include "Chrome/StatusBarModel.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+QString tr(const char* text) { return QCoreApplication::translate("Operations", text); }
+} // namespace
+
+OperationsStatus OperationsRules::status(const OperationsInput& input)
+{
+    OperationsStatus out;
+    if (input.running) {
+        out.kind = OperationsStatus::Kind::running;
+        out.text = StatusBarModel::operationText(input.running->kind, input.running->completed, input.running->total());
+        out.fraction = input.running->fraction();
+    } else if (input.activeCount > 0) {
+        out.kind = input.isPaused ? OperationsStatus::Kind::paused : OperationsStatus::Kind::waiting;
+        out.text = input.isPaused ? tr("Paused") : tr("Waiting");
+    } else {
+        out.kind = input.historyCount > 0 ? OperationsStatus::Kind::recent : OperationsStatus::Kind::idle;
+        out.text = input.historyCount > 0 ? tr("Recent") : tr("Idle");
+    }
+    if (input.activeCount > 0)
+        out.button = input.isPaused ? OperationsStatus::Button::resume : OperationsStatus::Button::pause;
+    else if (input.jobCount > 0)
+        out.button = OperationsStatus::Button::clearFinished;
+    return out;
+}
+
+QString OperationsRules::jobDetail(const OperationJob& job)
+{
+    if (job.currentName && !job.currentName->isEmpty())
+        return *job.currentName;
+    if (job.destinationFolder && !job.destinationFolder->isEmpty()) {
+        const QString name = QFileInfo(*job.destinationFolder).fileName();
+        return name.isEmpty() ? *job.destinationFolder : name;
+    }
+    return tr("waiting");
+}
+
+QString OperationsRules::jobCount(const OperationJob& job)
+{
+    return QStringLiteral("%1/%2").arg(job.completed).arg(job.total());
+}
+
+OperationsRules::Trailing OperationsRules::trailing(const OperationRecord& record)
+{
+    if (record.undone)
+        return Trailing::undoneText;
+    if (record.stale || record.landed.isEmpty())
+        return Trailing::none;
+    return record.isUndo() ? Trailing::redo : Trailing::undo;
+}
+
+QString OperationsRules::kindSymbol(FileOperationKind kind)
+{
+    switch (kind) {
+    case FileOperationKind::copy: return QStringLiteral("doc.on.doc");
+    case FileOperationKind::move: return QStringLiteral("arrow.right");
+    case FileOperationKind::trash: return QStringLiteral("trash");
+    case FileOperationKind::rename: return QStringLiteral("character.cursor.ibeam");
+    case FileOperationKind::extract: return QStringLiteral("shippingbox");
+    }
+    return QStringLiteral("doc.on.doc");
+}
+
+int OperationsRules::shownHistory(int historyCount) { return std::clamp(historyCount, 0, historyShown); }
+
+} // namespace qm
