@@ -35,6 +35,7 @@ ApplicationWindow {
         onSettingsRequested: shellCommands.trigger("settings")
         browser: windowBrowser
         showStorage: mainModel.showStorage
+        dashboardView: Component { StorageScreen { } }
         showDuplicates: mainModel.showDuplicates
         showCommandCenter: root.browserFlag("showCommandCenter")
         paneNotice: mainModel.missingPath.length > 0
