@@ -148,11 +148,11 @@ TEST_F(ChartView, DonutFocusFollowsTheRing)
     auto* donut = item<DonutChartItem>("donut");
     ASSERT_TRUE(donut);
     QTest::mouseMove(window.get(), QPoint(130, 20)); // upper right: the first quarter
-    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focus() == "a"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "a"; }, 5s));
     QTest::mouseMove(window.get(), QPoint(30, 100)); // nine o'clock
-    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focus() == "b"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "b"; }, 5s));
     QTest::mouseMove(window.get(), QPoint(100, 100)); // the hole
-    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focus().isEmpty(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice().isEmpty(); }, 5s));
 }
 
 // Moving the pointer repaints the overlay only: the cached curve is drawn once.

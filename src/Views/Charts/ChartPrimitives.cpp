@@ -2,6 +2,7 @@
 
 #include "ChartPainting.h"
 #include "Core/Appearance/Palette.h"
+#include "Core/Settings/AppSettings.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -43,12 +44,31 @@ QPainterPath columnShape(const QRectF& r)
     return path;
 }
 
+// Keeps `colors` resolved on the main thread (palettes read the settings), redrawing on a change of
+// the tint, the accent or the dials.
+template <class Item>
+void followColours(Item* item, ChartColors& colors, const int& tintHex)
+{
+    const auto refresh = [item, &colors, &tintHex] {
+        colors = coloursFor(tintHex);
+        item->update();
+    };
+    AppSettings& settings = AppSettings::shared();
+    QObject::connect(item, &Item::changed, item, refresh);
+    QObject::connect(&settings, &AppSettings::accentChanged, item, refresh);
+    QObject::connect(&settings, &AppSettings::colorIntensityChanged, item, refresh);
+    QObject::connect(&settings, &AppSettings::ambientLightChanged, item, refresh);
+    refresh();
+}
+
+const int noTint = 0;
+
 } // namespace
 
 ColumnChartItem::ColumnChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    connect(this, &ColumnChartItem::changed, this, [this] { update(); });
+    followColours(this, m_colors, m_tintHex);
 }
 
 void ColumnChartItem::paint(QPainter* painter)
@@ -74,7 +94,7 @@ void ColumnChartItem::paint(QPainter* painter)
     p.drawLine(QPointF(plot.left(), plot.bottom() + 0.5), QPointF(plot.right(), plot.bottom() + 0.5));
     if (m_values.isEmpty())
         return;
-    const ChartColors colors = coloursFor(m_tintHex);
+    const ChartColors& colors = m_colors;
     const QColor core = colors.core();
     const double slot = plot.width() / double(m_values.size());
     const double colW = std::max(2.0, slot * 0.62);
@@ -139,7 +159,7 @@ void ColumnChartItem::paint(QPainter* painter)
 ValueBarItem::ValueBarItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    connect(this, &ValueBarItem::changed, this, [this] { update(); });
+    followColours(this, m_colors, m_tintHex);
 }
 
 void ValueBarItem::paint(QPainter* painter)
@@ -158,7 +178,7 @@ void ValueBarItem::paint(QPainter* painter)
     QPainterPath bar;
     bar.addRoundedRect(r, H / 2, H / 2);
     QLinearGradient g(r.topRight(), r.topLeft());
-    g.setStops(ChartColors::evenStops(coloursFor(m_tintHex).barColors()));
+    g.setStops(ChartColors::evenStops(m_colors.barColors()));
     p.fillPath(bar, g);
     if (m_highlighted)
         p.fillPath(bar, QColor(255, 255, 255, 15));
@@ -167,14 +187,14 @@ void ValueBarItem::paint(QPainter* painter)
 HeatmapItem::HeatmapItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    connect(this, &HeatmapItem::changed, this, [this] { update(); });
+    followColours(this, m_colors, noTint);
 }
 
 void HeatmapItem::paint(QPainter* painter)
 {
     QPainter& p = *painter;
     p.setRenderHint(QPainter::Antialiasing);
-    const ChartColors colors = ChartStyle::accentColors();
+    const ChartColors& colors = m_colors;
     const double radius = m_side >= 12 ? 3 : 2;
     const int cells = std::max(0, m_columns) * 7;
     for (int cell = 0; cell < cells; ++cell) {

@@ -37,6 +37,7 @@ private:
     QString m_mintLabel;
     int m_highlighted = -1;
     int m_tintHex = 0;
+    ChartColors m_colors; // resolved on the main thread, read by paint()
 };
 
 class ValueBarItem : public QQuickPaintedItem {
@@ -57,6 +58,7 @@ private:
     double m_fraction = 0;
     int m_tintHex = 0;
     bool m_highlighted = false;
+    ChartColors m_colors;
 };
 
 class HeatmapItem : public QQuickPaintedItem {
@@ -80,6 +82,7 @@ private:
     QVariantList m_counts;
     int m_leading = 0, m_columns = 0, m_peak = 1;
     double m_side = 12, m_spacing = 3;
+    ChartColors m_colors;
 };
 
 } // namespace qm

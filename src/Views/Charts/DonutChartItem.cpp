@@ -5,6 +5,7 @@
 #include "Core/Appearance/Palette.h"
 #include "Core/Charts/ChartColors.h"
 #include "Core/Settings/AccentColors.h"
+#include "Core/Settings/AppSettings.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +39,18 @@ DonutChartItem::DonutChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     setAcceptHoverEvents(true);
+    AppSettings& settings = AppSettings::shared();
+    connect(&settings, &AppSettings::colorIntensityChanged, this, &DonutChartItem::refreshColors);
+    connect(&settings, &AppSettings::ambientLightChanged, this, &DonutChartItem::refreshColors);
+}
+
+void DonutChartItem::refreshColors()
+{
+    m_colors.clear();
+    for (const DonutSlice& s : m_slices)
+        m_colors.append(ChartStyle::colors(s.tint));
+    m_glowKey.clear();
+    update();
 }
 
 QVariantList DonutChartItem::sliceList() const
@@ -64,8 +77,8 @@ void DonutChartItem::setSlices(const QList<DonutSlice>& slices)
     if (slices == m_slices)
         return;
     m_slices = slices;
+    refreshColors();
     Q_EMIT slicesChanged();
-    update();
 }
 
 void DonutChartItem::setFocusId(const QString& id)
@@ -125,7 +138,7 @@ void DonutChartItem::paint(QPainter* painter)
             const bool on = m_focus.isEmpty() || m_focus == m_slices[i].id;
             gp.setOpacity(on ? 0.6 : 0.1);
             gp.drawImage(QPointF(0, 0), ChartPainting::glow(size().toSize(), dpr, arc,
-                                                            ChartStyle::colors(m_slices[i].tint).core(), 0.38 * r, 0.16 * r));
+                                                            m_colors[i].core(), 0.38 * r, 0.16 * r));
         }
         // Only from the ring's inner edge outwards, fading beyond the ring.
         gp.setOpacity(1);
@@ -150,7 +163,7 @@ void DonutChartItem::paint(QPainter* painter)
         const auto band = DonutGeometry::band(bounds[i], bounds[i + 1]);
         if (!band)
             continue;
-        const quint32 core = ChartStyle::colors(m_slices[i].tint).resolved().core;
+        const quint32 core = m_colors[i].resolved().core;
         const bool lifted = m_slices[i].id == lit;
         QConicalGradient g(c, 90 - band->start * 360);
         const double span = band->end - band->start;
@@ -196,7 +209,7 @@ void DonutChartItem::paint(QPainter* painter)
         lines << DonutGeometry::shareText(total > 0 ? focused->value / total : 0.0) << focused->label << focused->detail;
         fonts << ChartPainting::font(std::min(std::max(0.3 * r, 14.0), 30.0), QFont::DemiBold)
               << ChartPainting::font(12, QFont::DemiBold) << ChartPainting::font(11, QFont::Normal);
-        colours << Palette::dark().textPrimary << ChartStyle::colors(focused->tint).core() << Palette::dark().textSecond;
+        colours << Palette::dark().textPrimary << m_colors[int(focused - m_slices.constData())].core() << Palette::dark().textSecond;
     } else if (!m_summary.isEmpty()) {
         lines << m_summary;
         fonts << ChartPainting::font(std::min(std::max(0.27 * r, 13.0), 26.0), QFont::DemiBold);

@@ -21,7 +21,7 @@ class DonutChartItem : public QQuickPaintedItem {
     // [{id, label, value, detail, hex}]
     Q_PROPERTY(QVariantList slices READ sliceList WRITE setSliceList NOTIFY slicesChanged)
     // The focused slice's id, or "" for none; written on hover, the owner may write it.
-    Q_PROPERTY(QString focus READ focus WRITE setFocusId NOTIFY focusChanged)
+    Q_PROPERTY(QString focusedSlice READ focusedSlice WRITE setFocusId NOTIFY focusChanged)
     Q_PROPERTY(QString summary MEMBER m_summary NOTIFY slicesChanged)
     Q_PROPERTY(QString summaryCaption MEMBER m_caption NOTIFY slicesChanged)
     Q_PROPERTY(QString spokenValue READ spokenValue NOTIFY slicesChanged)
@@ -32,7 +32,7 @@ public:
     QVariantList sliceList() const;
     void setSliceList(const QVariantList& list);
     void setSlices(const QList<DonutSlice>& slices);
-    QString focus() const { return m_focus; }
+    QString focusedSlice() const { return m_focus; }
     void setFocusId(const QString& id);
     QString spokenValue() const { return DonutGeometry::spokenShares(m_slices); }
     Q_INVOKABLE void pointAt(double x, double y);
@@ -50,6 +50,8 @@ protected:
 private:
     QList<DonutSlice> m_slices;
     QString m_focus, m_summary, m_caption;
+    QList<ChartColors> m_colors; // resolved on the main thread
+    void refreshColors();
     QImage m_glow;
     QString m_glowKey;
 };

@@ -96,9 +96,10 @@ LineChartItem::LineChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
     connect(&m_revealAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setReveal(v.toDouble()); });
     const auto redraw = [this] { update(); };
     AppSettings& settings = AppSettings::shared();
-    connect(&settings, &AppSettings::accentChanged, this, redraw);
-    connect(&settings, &AppSettings::colorIntensityChanged, this, redraw);
-    connect(&settings, &AppSettings::ambientLightChanged, this, redraw);
+    connect(&settings, &AppSettings::accentChanged, this, &LineChartItem::refreshColors);
+    connect(&settings, &AppSettings::colorIntensityChanged, this, &LineChartItem::refreshColors);
+    connect(&settings, &AppSettings::ambientLightChanged, this, &LineChartItem::refreshColors);
+    refreshColors();
     connect(&settings, &AppSettings::sizeUnitsChanged, this, redraw);
     // Off screen nothing moves: a running animation jumps to its end.
     connect(&ChartVisibility::shared(), &ChartVisibility::onScreenChanged, this, [this] {
@@ -216,7 +217,7 @@ void LineChartItem::setTintHex(int hex)
         return;
     m_tintHex = quint32(hex);
     Q_EMIT tintChanged();
-    update();
+    refreshColors();
 }
 
 void LineChartItem::setInteractive(bool on)
@@ -265,6 +266,7 @@ QVariant LineChartItem::active() const
 void LineChartItem::setReveal(double reveal)
 {
     reveal = std::clamp(reveal, 0.0, 1.0);
+    m_revealed = true; // a reveal given before the first showing replaces the entrance
     if (reveal == m_reveal)
         return;
     m_reveal = reveal;
@@ -274,9 +276,20 @@ void LineChartItem::setReveal(double reveal)
 
 // ---- Layout and rescale -----------------------------------------------------------------------
 
-ChartColors LineChartItem::colors() const
+ChartColors LineChartItem::colors() const { return m_colors; }
+
+// Palettes read the settings and the dial cache, so they are resolved here on the main thread, never
+// in paint() (which the scene graph may call from its render thread).
+void LineChartItem::refreshColors()
 {
-    return m_tintHex ? ChartStyle::colors(ChartTint{m_tintHex, std::nullopt}) : ChartStyle::accentColors();
+    m_colors = m_tintHex ? ChartStyle::colors(ChartTint{m_tintHex, std::nullopt}) : ChartStyle::accentColors();
+    update();
+}
+
+void LineChartItem::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    relayout();
 }
 
 void LineChartItem::relayout()
@@ -868,12 +881,12 @@ void LineChartItem::paint(QPainter* painter)
         paintSkeleton(p);
         return;
     }
-    if (!m_drawn)
-        return;
     if (m_points.isEmpty() && !m_placeholderTitle.isEmpty()) {
         paintPlaceholder(p);
         return;
     }
+    if (!m_drawn)
+        return;
     const ChartColors colors = this->colors();
     const QRectF plot = plotRect();
     paintRules(p, plot, colors);

@@ -124,6 +124,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void componentComplete() override;
 
 private:
     QList<LineChartPoint> m_points;
@@ -180,6 +181,8 @@ private:
     void activeMaybeChanged();
     void hoverAt(QPointF pos);
     ChartColors colors() const;
+    void refreshColors();
+    ChartColors m_colors;
     QRectF plotRect() const;
     QList<QPointF> shownPixels() const;
     void renderCurve(const CurveKey& key);

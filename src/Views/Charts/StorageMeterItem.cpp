@@ -38,7 +38,20 @@ StorageMeterItem::StorageMeterItem(QQuickItem* parent) : QQuickPaintedItem(paren
 {
     setAntialiasing(true);
     connect(this, &StorageMeterItem::changed, this, [this] { update(); });
-    connect(&AppSettings::shared(), &AppSettings::accentChanged, this, [this] { update(); });
+    AppSettings& settings = AppSettings::shared();
+    connect(&settings, &AppSettings::accentChanged, this, &StorageMeterItem::refreshColors);
+    connect(&settings, &AppSettings::colorIntensityChanged, this, &StorageMeterItem::refreshColors);
+    connect(&settings, &AppSettings::ambientLightChanged, this, &StorageMeterItem::refreshColors);
+    refreshColors();
+}
+
+void StorageMeterItem::refreshColors()
+{
+    m_segmentColors.clear();
+    for (const MeterSegment& s : m_segments)
+        m_segmentColors.append(ChartStyle::colors(s.tint));
+    m_accentColors = ChartStyle::accentColors();
+    update();
 }
 
 void StorageMeterItem::setFraction(double f)
@@ -73,6 +86,7 @@ void StorageMeterItem::setSegments(const QList<MeterSegment>& segments)
     if (segments == m_segments)
         return;
     m_segments = segments;
+    refreshColors();
     Q_EMIT changed();
     Q_EMIT hoveredChanged(); // the readout follows the new segments
 }
@@ -176,7 +190,7 @@ void StorageMeterItem::paint(QPainter* painter)
                 const double w = std::max(0.0, used * std::min(share, 1.0) - gap);
                 const QRectF r(x, 0, w, H);
                 p.setOpacity(m_hovered && (!hovered || *hovered != i) ? 0.45 : 1.0);
-                const ChartColors colors = ChartStyle::colors(m_segments[i].tint);
+                const ChartColors& colors = m_segmentColors[i];
                 p.fillRect(r, barFill(colors, r));
                 p.fillRect(r, barSheen(r));
                 x += used * share;
@@ -191,7 +205,7 @@ void StorageMeterItem::paint(QPainter* painter)
             }
         } else {
             const QRectF r(0, 0, used, H);
-            const ChartColors colors = ChartStyle::accentColors();
+            const ChartColors& colors = m_accentColors;
             p.fillRect(r, barFill(colors, r));
             p.fillRect(r, barSheen(r));
         }

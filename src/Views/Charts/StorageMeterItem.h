@@ -64,6 +64,9 @@ private:
     bool m_showsReadout = false;
     qint64 m_total = 0;
     std::optional<QString> m_hovered;
+    QList<ChartColors> m_segmentColors; // resolved on the main thread
+    ChartColors m_accentColors;
+    void refreshColors();
     void setHovered(std::optional<QString> id);
     std::optional<int> hoveredIndex() const;
 };

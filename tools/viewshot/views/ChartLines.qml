@@ -13,7 +13,7 @@ Rectangle {
             used += ((i * 7919) % 23 - 9) * 0.12e9
             if (i >= 120 && i < 129)
                 continue
-            out.push({ id: i, x: 20000 + i, y: used, breaksBefore: i === 129 })
+            out.push({ id: i, x: 9100 + i, y: used, breaksBefore: i === 129 })
         }
         return out
     }
@@ -61,14 +61,14 @@ Rectangle {
             caption: "Thirty days, standard, gap labelled"
             LineChartItem {
                 y: 18; width: 560; height: 200; variant: "standard"
-                points: root.points.filter(p => p.x >= 20000 + 105 && p.x <= 20000 + 140)
+                points: root.points.filter(p => p.x >= 9100 + 105 && p.x <= 9100 + 140)
             }
         }
         Frame {
             caption: "Sparkline"
             LineChartItem {
                 y: 18; width: 200; height: 48; variant: "sparkline"; interactive: false
-                points: root.points.filter(p => p.x >= 20000 + 300)
+                points: root.points.filter(p => p.x >= 9100 + 300)
             }
         }
     }

@@ -52,7 +52,7 @@ Rectangle {
                 Caption { text: "Share bars" }
                 Repeater {
                     model: [0.82, 0.46, 0.12, 0.0]
-                    delegate: ValueBarItem { required property var modelData; width: 300; height: 8; fraction: modelData; highlighted: index === 0 }
+                    delegate: ValueBarItem { required property var modelData; required property int index; width: 300; height: 8; fraction: modelData; highlighted: index === 0 }
                 }
                 Caption { text: "Activity, 26 weeks" }
                 HeatmapItem { width: 26 * 11; height: 7 * 11; columns: 26; side: 9; spacing: 2; counts: root.heat(); leading: 3; peak: 16 }
@@ -65,7 +65,7 @@ Rectangle {
             Column {
                 spacing: 4
                 Caption { text: "Donut, Media focused" }
-                DonutChartItem { width: 200; height: 200; slices: root.slices; focus: "media"; summary: "170 GB" }
+                DonutChartItem { width: 200; height: 200; slices: root.slices; focusedSlice: "media"; summary: "170 GB" }
             }
         }
         Item { width: 1; height: 110 }
