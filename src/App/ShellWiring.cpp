@@ -27,6 +27,7 @@
 #include "Views/Components/CollectionCoverModel.h"
 #include "Core/Browser/DragSession.h"
 #include "Views/RootView/RootPrompts.h"
+#include "Views/Charts/ChartVisibility.h"
 #include "Views/Sidebar/RowHover.h"
 #include "Views/Shell/ListViewport.h"
 
@@ -188,6 +189,7 @@ ShellServices makeShellServices()
         Browser& b = browser();
         index.setDashboardOnScreen(b.showStorage());
         QObject::connect(&b, &Browser::showStorageChanged, &index, [&index, &b] { index.setDashboardOnScreen(b.showStorage()); });
+        ChartVisibility::shared().follow(&index);
         ListViewport::shared().addListener([](const ListViewport::Band& band) {
             browser().viewportChanged({band.visibleFirst, band.visibleLast, band.first, band.last, band.direction});
         });

@@ -35,6 +35,7 @@ ApplicationWindow {
         onSettingsRequested: shellCommands.trigger("settings")
         browser: windowBrowser
         showStorage: mainModel.showStorage
+        dashboardView: Component { StorageScreen { } }
         showDuplicates: mainModel.showDuplicates
         showCommandCenter: rootView.windowState.presenter ? rootView.windowState.presenter.showCommandCenter === true : false
         paneNotice: mainModel.missingPath.length > 0

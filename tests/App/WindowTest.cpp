@@ -11,11 +11,14 @@
 #include "App/ShellWiring.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FolderViewServices.h"
+#include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Time/DayIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/StorePrompter.h"
+#include "Views/Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
 #include "Core/Window/WindowPresenter.h"
 
@@ -338,4 +341,50 @@ TEST_F(Window, TheControlPanelStaysAsTheButtonLeftIt)
     ControlPanelStore::resetShared();
     EXPECT_FALSE(ControlPanelStore::shared().isOpen());
     AppSettings::shared().setShowInspectorByDefault(true);
+}
+
+// The storage screen in the real window: the sidebar's Dashboard row shows it, its charts draw the
+// history's readings and the disk, the pointer reads a day off the growth chart, and the charts know
+// they are on screen only while the screen shows.
+TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
+{
+    const qint64 today = DayIndex::index(QDateTime::currentDateTime());
+    for (qint64 day = today - 4; day <= today - 1; ++day) {
+        HistoryStore::Reading reading;
+        reading.volumeUsed = 40'000'000'000 + (day - today) * 500'000'000;
+        reading.volumeFree = 60'000'000'000;
+        HistoryStore::shared().record(reading, day, DayIndex::referenceSeconds(DayIndex::date(day)));
+    }
+    launch();
+    EXPECT_FALSE(ChartVisibility::shared().onScreen());
+    QQuickItem* row = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* under) {
+        for (QQuickItem* child : under->childItems()) {
+            if (!row && child->isVisible() && child->property("hoverKey").toString() == QLatin1String("sidebar:dashboard"))
+                row = child;
+            find(child);
+        }
+    };
+    find(window->contentItem());
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QQuickItem* chart = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        chart = findShown(window->contentItem(), QStringLiteral("storageGrowthChart"));
+        return chart && chart->width() > 100 && chart->property("pixels").toList().size() >= 4;
+    }, 10s));
+    EXPECT_TRUE(ChartVisibility::shared().onScreen());
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageMeter")), nullptr);
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageDonut")), nullptr);
+
+    // Point at the last reading: the chart reads it out.
+    const QPointF last = chart->property("pixels").toList().last().toPointF();
+    QTest::mouseMove(window, chart->mapToScene(last).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 5s));
+    EXPECT_EQ(chart->property("active").toLongLong(), today - 1);
+
+    // Back to the folder: the charts are off screen and stop moving.
+    Browser::shared().goBack();
+    ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 5s));
+    HistoryStore::shared().clear();
 }

@@ -15,6 +15,13 @@ QString ByteFormat::string(qint64 bytes)
     return string(bytes, currentSizeUnits());
 }
 
+QString ByteFormat::string(qint64 bytes, SizeUnits units, Zero zero)
+{
+    if (bytes == 0 && zero == Zero::words)
+        return QCoreApplication::translate("ByteFormat", "Zero bytes");
+    return string(bytes, units);
+}
+
 QString ByteFormat::string(qint64 bytes, SizeUnits units)
 {
     const QLocale locale;

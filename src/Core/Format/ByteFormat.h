@@ -9,11 +9,17 @@ namespace qm {
 struct FileItem;
 
 // Byte counts as text in the unit system the user chose. Carries no state: every value is equal.
+// The one byte formatter of the program; the chart texts (ChartFormat) build on it. Any thread.
 struct ByteFormat {
+    // How a count of zero reads: "0 bytes" (charts, sizes beside other sizes) or "Zero bytes"
+    // (a sentence or a lone figure).
+    enum class Zero { digits, words };
+
     // Text of `bytes` under the process-wide size units, read at every call.
     static QString string(qint64 bytes);
     // Text of `bytes` under the given units: decimal (1 KB = 1,000 bytes) or binary (1 KB = 1,024).
     static QString string(qint64 bytes, SizeUnits units);
+    static QString string(qint64 bytes, SizeUnits units, Zero zero);
 
     bool operator==(const ByteFormat&) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "Platform/Mailbox.h"
 
-#include "Core/History/SignedBytes.h"
+#include "Core/Format/ChartFormat.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Platform/FileSetAside.h"
@@ -176,7 +176,7 @@ StorageHistoryRules HistoryStore::rules() const
 
 SignedByteText HistoryStore::byteText() const
 {
-    return m_settings.signedBytes ? m_settings.signedBytes : SignedByteText(&signedBytes);
+    return m_settings.signedBytes ? m_settings.signedBytes : SignedByteText(&ChartFormat::signedBytes);
 }
 
 // ---- Files ----

@@ -1,0 +1,213 @@
+#include "ChartPrimitives.h"
+
+#include "ChartPainting.h"
+#include "Core/Appearance/Palette.h"
+#include "Core/Settings/AppSettings.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+double clamp01(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+
+ChartColors coloursFor(int hex)
+{
+    return hex ? ChartStyle::colors(ChartTint{quint32(hex), std::nullopt}) : ChartStyle::accentColors();
+}
+
+QColor alpha(QColor c, double a)
+{
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+constexpr quint32 mintHex = 0x5EE3A1; // the dashboard's highlight green
+
+// A column with rounded top corners standing on the bottom edge.
+QPainterPath columnShape(const QRectF& r)
+{
+    const double radius = std::min(std::max(r.width() / 2.8, 1.5), 5.0);
+    QPainterPath path;
+    path.moveTo(r.left(), r.bottom());
+    path.lineTo(r.left(), r.top() + radius);
+    path.quadTo(r.left(), r.top(), r.left() + radius, r.top());
+    path.lineTo(r.right() - radius, r.top());
+    path.quadTo(r.right(), r.top(), r.right(), r.top() + radius);
+    path.lineTo(r.right(), r.bottom());
+    path.closeSubpath();
+    return path;
+}
+
+// Keeps `colors` resolved on the main thread (palettes read the settings), redrawing on a change of
+// the tint, the accent or the dials.
+template <class Item>
+void followColours(Item* item, ChartColors& colors, const int& tintHex)
+{
+    const auto refresh = [item, &colors, &tintHex] {
+        colors = coloursFor(tintHex);
+        item->update();
+    };
+    AppSettings& settings = AppSettings::shared();
+    QObject::connect(item, &Item::changed, item, refresh);
+    QObject::connect(&settings, &AppSettings::accentChanged, item, refresh);
+    QObject::connect(&settings, &AppSettings::colorIntensityChanged, item, refresh);
+    QObject::connect(&settings, &AppSettings::ambientLightChanged, item, refresh);
+    refresh();
+}
+
+const int noTint = 0;
+
+} // namespace
+
+ColumnChartItem::ColumnChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    followColours(this, m_colors, m_tintHex);
+}
+
+void ColumnChartItem::paint(QPainter* painter)
+{
+    QPainter& p = *painter;
+    p.setRenderHint(QPainter::Antialiasing);
+    const double W = width(), H = height();
+    const double left = m_labels.isEmpty() ? 0 : gutter;
+    const double top = m_look == QLatin1String("mint") && !m_mintLabel.isEmpty() ? 34 : 4;
+    const QRectF plot(left, top, W - left, H - top - 1);
+    const QFont axis = ChartPainting::font(9.5, QFont::Medium);
+    // Grid: one rule per label, top to bottom, the labels in the gutter.
+    const qsizetype n = m_labels.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const double y = n < 2 ? plot.center().y() : plot.top() + plot.height() * double(i) / double(n - 1);
+        p.setPen(QPen(QColor(255, 255, 255, 18), 1));
+        p.drawLine(QPointF(plot.left(), std::round(y) + 0.5), QPointF(plot.right(), std::round(y) + 0.5));
+        const double w = ChartPainting::slottedWidth(m_labels[i], axis);
+        ChartPainting::drawSlottedText(p, {left - 10 - w, y + 3.5}, m_labels[i], axis, QColor(255, 255, 255, 128));
+    }
+    // Baseline.
+    p.setPen(QPen(QColor(255, 255, 255, 46), 1));
+    p.drawLine(QPointF(plot.left(), plot.bottom() + 0.5), QPointF(plot.right(), plot.bottom() + 0.5));
+    if (m_values.isEmpty())
+        return;
+    const ChartColors& colors = m_colors;
+    const QColor core = colors.core();
+    const double slot = plot.width() / double(m_values.size());
+    const double colW = std::max(2.0, slot * 0.62);
+    for (int i = 0; i < m_values.size(); ++i) {
+        const double f = clamp01(m_values[i].toDouble());
+        const double h = std::max(2.0, f * plot.height());
+        const QRectF r(plot.left() + slot * i + (slot - colW) / 2, plot.bottom() - h, colW, h);
+        const QPainterPath shape = columnShape(r);
+        const bool highlighted = i == m_highlighted;
+        if (m_look == QLatin1String("quiet")) {
+            QLinearGradient g(r.topLeft(), r.bottomLeft());
+            g.setColorAt(0, alpha(core, 0.62));
+            g.setColorAt(1, alpha(core, 0.22));
+            p.fillPath(shape, g);
+            QLinearGradient border(r.topLeft(), r.bottomLeft());
+            border.setColorAt(0, alpha(core, 0.55));
+            border.setColorAt(1, alpha(core, 0));
+            p.strokePath(shape, QPen(QBrush(border), 1));
+        } else if (m_look == QLatin1String("mint")) {
+            const QColor mint = QColor::fromRgb(QRgb(mintHex | 0xFF000000u));
+            if (highlighted || m_values.size() == 1) {
+                for (int k = 3; k >= 1; --k)
+                    p.fillPath(columnShape(r.adjusted(-k * 2.5, -k * 2.5, k * 2.5, 0)), alpha(mint, 0.07));
+            }
+            QLinearGradient g(r.topLeft(), r.bottomLeft());
+            g.setColorAt(0, mint);
+            g.setColorAt(1, alpha(mint, 0.28));
+            p.fillPath(shape, g);
+            p.strokePath(shape, QPen(alpha(mint, 0.9), 1));
+            if (highlighted && !m_mintLabel.isEmpty()) {
+                const QFont f = ChartPainting::font(11, QFont::DemiBold);
+                const QFontMetricsF m(f);
+                const QSizeF badge(m.horizontalAdvance(m_mintLabel) + 18, m.height() + 8);
+                const QRectF b(r.center().x() - badge.width() / 2, r.top() - 30, badge.width(), badge.height());
+                QPainterPath capsule;
+                capsule.addRoundedRect(b, b.height() / 2, b.height() / 2);
+                p.fillPath(capsule, QColor(0, 0, 0, 140));
+                p.strokePath(capsule, QPen(alpha(mint, 0.8), 1));
+                p.setFont(f);
+                p.setPen(mint);
+                p.drawText(b, Qt::AlignCenter, m_mintLabel);
+            }
+        } else {
+            if (highlighted) {
+                for (int k = 4; k >= 1; --k)
+                    p.fillPath(columnShape(r.adjusted(-k * 2, -k * 2, k * 2, 0)), alpha(core, 0.06));
+            }
+            QLinearGradient g(r.topLeft(), r.bottomLeft());
+            g.setStops(ChartColors::evenStops(colors.barColors()));
+            p.fillPath(shape, g);
+            QLinearGradient sheen(r.topLeft(), r.bottomLeft());
+            sheen.setColorAt(0, QColor(255, 255, 255, 51));
+            sheen.setColorAt(0.5, QColor(255, 255, 255, 8));
+            sheen.setColorAt(1, QColor(255, 255, 255, 0));
+            p.fillPath(shape, sheen);
+            if (highlighted)
+                p.fillPath(shape, QColor(255, 255, 255, 20));
+        }
+    }
+}
+
+ValueBarItem::ValueBarItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    followColours(this, m_colors, m_tintHex);
+}
+
+void ValueBarItem::paint(QPainter* painter)
+{
+    QPainter& p = *painter;
+    p.setRenderHint(QPainter::Antialiasing);
+    const double W = width(), H = height();
+    QPainterPath track;
+    track.addRoundedRect(QRectF(0, 0, W, H), H / 2, H / 2);
+    p.fillPath(track, alpha(Palette::dark().wash, 0.06));
+    const double f = clamp01(m_fraction);
+    if (f <= 0)
+        return;
+    const double w = std::max(H, f * W);
+    const QRectF r(0, 0, w, H);
+    QPainterPath bar;
+    bar.addRoundedRect(r, H / 2, H / 2);
+    QLinearGradient g(r.topRight(), r.topLeft());
+    g.setStops(ChartColors::evenStops(m_colors.barColors()));
+    p.fillPath(bar, g);
+    if (m_highlighted)
+        p.fillPath(bar, QColor(255, 255, 255, 15));
+}
+
+HeatmapItem::HeatmapItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    followColours(this, m_colors, noTint);
+}
+
+void HeatmapItem::paint(QPainter* painter)
+{
+    QPainter& p = *painter;
+    p.setRenderHint(QPainter::Antialiasing);
+    const ChartColors& colors = m_colors;
+    const double radius = m_side >= 12 ? 3 : 2;
+    const int cells = std::max(0, m_columns) * 7;
+    for (int cell = 0; cell < cells; ++cell) {
+        const int i = cell - m_leading;
+        if (i < 0 || i >= m_counts.size())
+            continue;
+        const int column = cell / 7, row = cell % 7;
+        const QRectF r(column * (m_side + m_spacing), row * (m_side + m_spacing), m_side, m_side);
+        const double level = m_peak > 0 ? double(m_counts[i].toInt()) / double(m_peak) : 0.0;
+        QPainterPath sq;
+        sq.addRoundedRect(r, radius, radius);
+        p.fillPath(sq, colors.heat(level));
+    }
+}
+
+} // namespace qm
