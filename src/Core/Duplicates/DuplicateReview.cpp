@@ -1,5 +1,6 @@
 #include "Core/Duplicates/DuplicateReview.h"
 
+#include "Core/Browser/TextFolding.h"
 #include "Core/Duplicates/DuplicateCoordinator.h"
 #include "Core/Duplicates/DuplicateFreedStore.h"
 #include "Core/Duplicates/DuplicateScanner.h"
@@ -7,7 +8,6 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/Mailbox.h"
 
-#include <QCollator>
 #include <QDir>
 
 #include <algorithm>
@@ -315,14 +315,8 @@ void DuplicateReview::setSort(DuplicateSort sort)
 
 void DuplicateReview::refilter()
 {
-    QString needle = m_search;
-    qsizetype from = 0;
-    while (from < needle.size() && (needle.at(from) == QLatin1Char(' ') || needle.at(from) == QLatin1Char('\t')))
-        ++from;
-    qsizetype to = needle.size();
-    while (to > from && (needle.at(to - 1) == QLatin1Char(' ') || needle.at(to - 1) == QLatin1Char('\t')))
-        --to;
-    needle = needle.mid(from, to - from).toLower().normalized(QString::NormalizationForm_C);
+    const QString needle =
+        TextFolding::trimmedSpaces(m_search).toLower().normalized(QString::NormalizationForm_C);
 
     QList<DuplicateRow> out;
     for (const DuplicateRow& row : std::as_const(m_rows)) {
@@ -344,14 +338,10 @@ void DuplicateReview::refilter()
             return a.copies.size() != b.copies.size() ? a.copies.size() > b.copies.size() : a.reclaimable > b.reclaimable;
         });
         break;
-    case DuplicateSort::name: {
-        QCollator collator;
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    case DuplicateSort::name:
         std::stable_sort(out.begin(), out.end(),
-                         [&collator](const auto& a, const auto& b) { return collator.compare(a.name, b.name) < 0; });
+                         [](const auto& a, const auto& b) { return TextFolding::compareNames(a.name, b.name) < 0; });
         break;
-    }
     case DuplicateSort::modified:
         std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.newest > b.newest; });
         break;
