@@ -29,7 +29,9 @@ namespace {
 
 constexpr qint64 nanos = 1'000'000'000;
 
-FileIdentity identityFrom(const struct stat& st)
+} // namespace
+
+FileIdentity FileIdentity::from(const struct stat& st)
 {
     FileIdentity id;
     id.device = quint64(st.st_dev);
@@ -40,6 +42,8 @@ FileIdentity identityFrom(const struct stat& st)
     id.valid = true;
     return id;
 }
+
+namespace {
 
 // One SHA-256 computation; the context is freed on every path out.
 class Sha256 {
@@ -121,11 +125,6 @@ ssize_t preadRetrying(int fd, void* buffer, size_t length, off_t offset)
     }
 }
 
-QString lastComponent(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 // The throttle of the progress reports.
 class Reporter {
 public:
@@ -201,7 +200,7 @@ QList<FileEntry> ContentMatcher::filtered(const QList<FileEntry>& candidates, co
     for (const FileEntry& entry : candidates) {
         if (std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& p) { return entry.path.startsWith(p); }))
             continue;
-        if (!excluded.isEmpty() && excluded.contains(IndexScope::lowerExtension(lastComponent(entry.path))))
+        if (!excluded.isEmpty() && excluded.contains(IndexScope::lowerExtension(lastPathComponent(entry.path))))
             continue;
         kept.append(entry);
     }
@@ -213,7 +212,7 @@ std::optional<FileIdentity> ContentMatcher::identityOf(const QString& path)
     struct stat st {};
     if (::lstat(NativePath::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return identityFrom(st);
+    return FileIdentity::from(st);
 }
 
 int ContentMatcher::openForHashing(const QString& path, FileIdentity* seen)
@@ -234,7 +233,7 @@ int ContentMatcher::openForHashing(const QString& path, FileIdentity* seen)
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (seen)
-        *seen = identityFrom(opened);
+        *seen = FileIdentity::from(opened);
     return fd;
 }
 
@@ -303,7 +302,7 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
         for (const FileEntry& file : files) {
             if (isCancelled(cancel))
                 return {};
-            progress.currentName = lastComponent(file.path);
+            progress.currentName = lastPathComponent(file.path);
             reporter.maybe(progress);
             const int fd = openForHashing(file.path);
             if (fd < 0) {
@@ -362,7 +361,7 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
         for (const FileEntry& file : set) {
             if (isCancelled(cancel))
                 return {};
-            progress.currentName = lastComponent(file.path);
+            progress.currentName = lastPathComponent(file.path);
             reporter.maybe(progress);
             FileIdentity before;
             const int fd = openForHashing(file.path, &before);
@@ -393,7 +392,7 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
             }
             // A file that changed while it was read is compared another time, not now.
             struct stat after {};
-            if (key && (::fstat(fd, &after) != 0 || !identityFrom(after).unchangedAs(before) || offset != before.size))
+            if (key && (::fstat(fd, &after) != 0 || !FileIdentity::from(after).unchangedAs(before) || offset != before.size))
                 key.reset();
             if (key)
                 before.sharesData = hasSharedExtents(fd);

@@ -22,16 +22,6 @@ QString lowerHome()
     return *g_home;
 }
 
-QString lastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-QString parentOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QString();
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 // The path extension as file browsers split it: after the last dot, unless that dot starts the name.
 std::pair<QString, QString> splitExtension(const QString& name)
 {
@@ -139,11 +129,11 @@ std::optional<KeepAdvice> DuplicateAdvisor::advice(const QList<FileEntry>& entri
         return std::nullopt;
     QSet<QString> names;
     for (const FileEntry& e : entries)
-        names.insert(lastComponent(e.path));
+        names.insert(lastPathComponent(e.path));
     std::optional<QString> original;
     int originals = 0;
     for (const FileEntry& e : entries) {
-        const QStringList from = origins(lastComponent(e.path));
+        const QStringList from = origins(lastPathComponent(e.path));
         const bool derives = std::any_of(from.cbegin(), from.cend(), [&](const QString& o) { return names.contains(o); });
         if (!derives) {
             ++originals;
@@ -157,7 +147,7 @@ std::optional<KeepAdvice> DuplicateAdvisor::advice(const QList<FileEntry>& entri
     int best = int(FilePlace::derived) - 1;
     int atBest = 0;
     for (const FileEntry& e : entries) {
-        const int p = int(place(parentOf(e.path)));
+        const int p = int(place(parentPath(e.path)));
         if (p > best) {
             best = p;
             atBest = 1;
@@ -185,10 +175,10 @@ QString DuplicateAdvisor::keeper(const QList<FileEntry>& entries, const std::opt
     if (entries.isEmpty())
         return QString();
     const FileEntry* best = &entries.first();
-    int bestPlace = int(place(parentOf(best->path)));
+    int bestPlace = int(place(parentPath(best->path)));
     for (qsizetype i = 1; i < entries.size(); ++i) {
         const FileEntry& e = entries.at(i);
-        const int p = int(place(parentOf(e.path)));
+        const int p = int(place(parentPath(e.path)));
         const bool better = p > bestPlace
             || (p == bestPlace && (e.modified < best->modified || (e.modified == best->modified && e.path < best->path)));
         if (better) {

@@ -18,16 +18,6 @@ namespace {
 
 DuplicateReview* g_shared = nullptr;
 
-QString lastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-QString parentOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QString();
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 template <class T>
 bool assign(T& member, T value)
 {
@@ -170,7 +160,7 @@ void DuplicateReview::rebuild(const QList<DuplicateGroup>& groups)
             DuplicateCopy copy;
             copy.entry = e;
             copy.seen = seen.at(i);
-            const QString folder = parentOf(e.path);
+            const QString folder = parentPath(e.path);
             copy.folder = abbreviated(folder);
             copy.place = DuplicateAdvisor::place(folder);
             copy.isKeeper = e.path == row.keeper;
@@ -187,10 +177,10 @@ void DuplicateReview::rebuild(const QList<DuplicateGroup>& groups)
             }
             row.newest = std::max(row.newest, e.modified);
         }
-        row.name = lastComponent(entries.first().path);
+        row.name = lastPathComponent(entries.first().path);
         for (const FileEntry& e : entries) {
             if (e.path == row.keeper) {
-                row.name = lastComponent(e.path);
+                row.name = lastPathComponent(e.path);
                 break;
             }
         }

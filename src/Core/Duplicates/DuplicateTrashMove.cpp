@@ -21,17 +21,6 @@ namespace qm {
 
 namespace {
 
-constexpr qint64 nanos = 1'000'000'000;
-
-template <class T>
-bool assign(T& member, T value)
-{
-    if (member == value)
-        return false;
-    member = std::move(value);
-    return true;
-}
-
 QString couldNotMove(qint64 count)
 {
     return QCoreApplication::translate("DuplicateReview", "%1 copies could not be moved.").arg(count);
@@ -59,13 +48,7 @@ DuplicateReview::DiskState DuplicateReview::stateOf(const ScannedFile& file, Fil
         return errno == ENOENT || errno == ENOTDIR ? DiskState::missing : DiskState::changed;
     if (!S_ISREG(st.st_mode))
         return DiskState::changed;
-    FileIdentity id;
-    id.device = quint64(st.st_dev);
-    id.inode = quint64(st.st_ino);
-    id.size = qint64(st.st_size);
-    id.modifiedNs = qint64(st.st_mtim.tv_sec) * nanos + st.st_mtim.tv_nsec;
-    id.changedNs = qint64(st.st_ctim.tv_sec) * nanos + st.st_ctim.tv_nsec;
-    id.valid = true;
+    const FileIdentity id = FileIdentity::from(st);
     if (now)
         *now = id;
     if (id.size != file.entry.bytes)
@@ -198,8 +181,10 @@ void DuplicateReview::submit(const SendCheck& check, const std::function<void(st
 
 void DuplicateReview::setPendingJob(std::optional<QUuid> job)
 {
-    if (assign(m_pendingJob, job))
-        Q_EMIT outcomeChanged();
+    if (m_pendingJob == job)
+        return;
+    m_pendingJob = job;
+    Q_EMIT outcomeChanged();
 }
 
 bool DuplicateReview::harvest()

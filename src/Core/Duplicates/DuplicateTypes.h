@@ -11,7 +11,19 @@
 
 #include <optional>
 
+struct stat;
+
 namespace qm {
+
+// The last component of a path text, and the folder that holds it ("/" for a file at the root).
+inline QString lastPathComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+inline QString parentPath(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
 
 // A file as the scan saw it while reading it: which inode on which device, its size and its two
 // times in nanoseconds. A copy is "as scanned" only while lstat still shows exactly this: a file
@@ -26,6 +38,9 @@ struct FileIdentity {
     // Some of its data is shared with another file (a reflink copy on btrfs or XFS): moving it to
     // the Trash frees nothing.
     bool sharesData = false;
+
+    // The identity in a status read (lstat or fstat).
+    static FileIdentity from(const struct stat& st);
 
     bool sameFile(const FileIdentity& other) const { return valid && other.valid && device == other.device && inode == other.inode; }
     // Same file, same size and times (sharesData is a reading, not part of what the file is).
