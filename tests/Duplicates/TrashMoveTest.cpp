@@ -205,8 +205,9 @@ TEST(DuplicateTrashMove, SendMovesNothingWhenTheDiskChangedAfterThePlan)
         EXPECT_TRUE(p.f.queue->jobs().isEmpty());
         EXPECT_TRUE(present(p.copy));
         EXPECT_EQ(p.f.review->sendRefusal().has_value(), c.refused);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(*p.f.review->sendRefusal(), DuplicateReview::refusalText());
+        }
     }
 }
 

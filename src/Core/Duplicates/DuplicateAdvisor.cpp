@@ -1,5 +1,6 @@
 #include "Core/Duplicates/DuplicateAdvisor.h"
 
+#include "Core/Duplicates/DuplicateTypes.h"
 #include "Core/Index/IndexScope.h"
 
 #include <QDir>

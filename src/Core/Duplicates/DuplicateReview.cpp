@@ -91,12 +91,13 @@ bool DuplicateReview::startScan(bool announce)
     if (engine.isRunning())
         return false;
     QList<FileEntry> candidates;
+    // Each folder record lists its files at or above the floor the index used.
     if (StorageIndex* index = StorageIndex::existing()) {
-        const FileList& sizable = index->snapshot().sizable;
-        candidates.reserve(sizable.size());
-        for (const FileEntry& entry : sizable) {
-            if (!entry.isPackage)
-                candidates.append(entry);
+        for (const DirectoryAggregate& record : index->snapshot().directories) {
+            for (const FileEntry& entry : record.sizable) {
+                if (!entry.isPackage)
+                    candidates.append(entry);
+            }
         }
     }
     engine.scan(candidates);
