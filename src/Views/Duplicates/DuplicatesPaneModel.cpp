@@ -15,6 +15,16 @@ QString copiesText(qint64 count)
     return count == 1 ? DuplicatesPaneModel::tr("1 copy") : DuplicatesPaneModel::tr("%1 copies").arg(count);
 }
 
+QString groupsText(qint64 count)
+{
+    return count == 1 ? DuplicatesPaneModel::tr("1 group") : DuplicatesPaneModel::tr("%1 groups").arg(count);
+}
+
+QString extraCopiesText(qint64 count)
+{
+    return count == 1 ? DuplicatesPaneModel::tr("1 extra copy") : DuplicatesPaneModel::tr("%1 extra copies").arg(count);
+}
+
 QString reasonText(const std::optional<KeepReason>& reason)
 {
     if (!reason)
@@ -59,10 +69,9 @@ QString DuplicatesPaneModel::statusText() const
             .arg(ByteFormat::string(m_scanner.scannedFloor()));
     if (m_review.rows().isEmpty())
         return tr("No duplicates found among %1 files.").arg(m_scanner.scannedFiles());
-    return tr("%1 groups, %2 extra copies: %3 could be freed.")
-        .arg(m_review.rows().size())
-        .arg(m_review.duplicateFiles())
-        .arg(ByteFormat::string(m_review.reclaimable()));
+    return tr("%1, %2: %3 could be freed.")
+        .arg(groupsText(m_review.rows().size()), extraCopiesText(m_review.duplicateFiles()),
+             ByteFormat::string(m_review.reclaimable()));
 }
 
 QString DuplicatesPaneModel::markedText() const
