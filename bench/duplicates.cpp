@@ -168,6 +168,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05]\n");
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as soon as it is known
     const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     Params p;
     if (argc > 2)
