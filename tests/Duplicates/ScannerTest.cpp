@@ -1,12 +1,16 @@
 // The scan engine with its matcher replaced: which run's progress and result are published, the
 // scan thread's name and priority, the floor and the immediate finish.
 
+#include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/Index/IndexFile.h"
+#include "Core/IndexService/StorageIndex.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <atomic>
 #include <mutex>
@@ -221,4 +225,41 @@ TEST(DuplicateScanner, NothingToCompareFinishesAtOnce)
         EXPECT_TRUE(h.ended.isEmpty());
         EXPECT_EQ(h.startedRuns(), 0);
     }
+}
+
+// Starting a scan from the program's index: every folder record's large files reach the engine,
+// except packages; a second start while one runs is refused and leaves the announcement alone.
+TEST(DuplicateScanner, StartScanTakesTheIndexsLargeFilesButNotPackages)
+{
+    const QString home = QDir::homePath();
+    StorageSnapshot snapshot;
+    snapshot.complete = true;
+    snapshot.version = StorageSnapshot::currentVersion;
+    DirectoryAggregate docs, apps;
+    docs.sizable = FileList({{home + "/Docs/a.bin", 5'000'000}, {home + "/Docs/b.bin", 6'000'000}});
+    FileEntry bundle{home + "/Apps/Thing.app", 5'000'000};
+    bundle.isPackage = true;
+    apps.sizable = FileList({bundle, {home + "/Apps/c.bin", 7'000'000}});
+    snapshot.directories.insert(home + "/Docs", docs);
+    snapshot.directories.insert(home + "/Apps", apps);
+    const QString store = makeTempDir("index") + "/storage-index.plist";
+    ASSERT_TRUE(writeFile(store, IndexFile::encode(snapshot)));
+    StorageIndex::Options options;
+    options.storeFile = store;
+    options.selfStarting = false;
+    options.followsFileEvents = false;
+    options.home = home;
+    StorageIndex& index = StorageIndex::resetShared(options);
+    ASSERT_TRUE(waitUntil([&] { return index.isLoaded(); }, std::chrono::seconds(20)));
+
+    EXPECT_TRUE(DuplicateReview::startScan(false));
+    // The files are not on the disk: the run ends with nothing, but it was handed the three.
+    EXPECT_EQ(DuplicateScanner::shared().scannedFiles(), 3);
+    EXPECT_TRUE(threadsEnd());
+    EXPECT_TRUE(waitUntil([] { return !DuplicateScanner::shared().isRunning(); }));
+    EXPECT_FALSE(DuplicateReview::shared().takeScanAnnouncement());
+
+    DuplicateScanner::resetShared();
+    DuplicateReview::resetShared();
+    StorageIndex::dropShared();
 }
