@@ -25,6 +25,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
   # benchmarks compare against these; bench/startup.sh runs both windows under Xvfb
   ncdu gdu imagemagick pcmanfm-qt xvfb xauth xdotool dbus-daemon
+  # bench_duplicates times these duplicate finders on the same tree
+  rmlint jdupes
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "App/IndexWiring.h"
 
 #include "Core/Dashboard/DashboardPublication.h"
+#include "Core/Duplicates/DuplicateCoordinator.h"
 #include "Core/Dashboard/IndexReadiness.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
@@ -69,6 +70,8 @@ IndexEnvironment IndexWiring::environment()
         inputs.lastUsed = sources->lastUsedDates();
         if (const auto checked = sources->lastUsedChecked())
             inputs.lastUsedChecked = *checked;
+        // The live scan's figures, else the remembered stamp's: the reclaim rows and the freshness.
+        inputs.duplicates = DuplicateCoordinator::current();
     };
     env.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
         return DashboardPublication::build(inputs, stop);

@@ -4,6 +4,7 @@
 #include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
 #include "Core/Browser/Browser.h"
+#include "Core/Duplicates/DuplicateReview.h"
 #include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/History/HistoryStore.h"
@@ -240,6 +241,19 @@ ShellServices makeShellServices()
     s.isPlayable = [](const QString& file) {
         const auto item = FileItem::make(file);
         return item && item->kind.isPlayable();
+    };
+    // "Find Duplicates…": the duplicates pane takes the main pane and a scan of the index's large
+    // files starts; the pane follows its progress and shows the groups when it ends.
+    s.startDuplicateScan = [] {
+        browser().setShowStorage(true);
+        browser().setShowDuplicates(true);
+        DuplicateReview::startScan(true);
+        DuplicateReview::shared().sync(true);
+    };
+    s.markAllDuplicates = [] { DuplicateReview::shared().markAllDuplicates(); };
+    s.focusedDuplicateCopy = [] {
+        const std::optional<DuplicateCopy> copy = DuplicateReview::shared().focusedCopy();
+        return copy ? copy->entry.path : QString();
     };
     s.selectAllVisible = [] { browser().selectAllVisible(); };
     s.toggleCommandCenter = [] {

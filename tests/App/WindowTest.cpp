@@ -10,6 +10,8 @@
 #include "App/MenuBarController.h"
 #include "App/ShellWiring.h"
 #include "Core/Browser/Browser.h"
+#include "Core/Duplicates/DuplicateReview.h"
+#include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -387,4 +389,78 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     Browser::shared().goBack();
     ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 5s));
     HistoryStore::shared().clear();
+}
+
+// "Find Duplicates…" as a person uses it: the View menu's command brings the duplicates pane into the
+// main pane; a scan's groups show there; a marked copy goes to the Trash through the operation queue
+// after its confirmation, and the kept copy stays.
+TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
+{
+    launch();
+    delegate->commands().trigger(QStringLiteral("findDuplicates"));
+    ASSERT_TRUE(Browser::shared().showDuplicates());
+    QQuickItem* paneItem = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !DuplicateScanner::shared().isRunning(); }, 20s));
+
+    // The index of this sandbox may not hold the files yet: the same shared engine scans them directly.
+    const QByteArray bytes(5 * 1000 * 1000, 'q');
+    const QString kept = folder + "/dup.bin", copy = folder + "/dup copy.bin";
+    ASSERT_TRUE(qmtest::writeFile(kept, bytes));
+    ASSERT_TRUE(qmtest::writeFile(copy, bytes));
+    QList<FileEntry> entries;
+    for (const QString& path : {kept, copy}) {
+        const QFileInfo info(path);
+        FileEntry e;
+        e.path = path;
+        e.bytes = info.size();
+        e.modified = DayIndex::referenceSeconds(info.lastModified().toUTC());
+        entries.append(e);
+    }
+    DuplicateScanner::shared().scan(entries);
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateScanner::shared().groups().size() == 1 && !DuplicateScanner::shared().isRunning(); }, 20s));
+
+    // The group is open (fewer than 13): one mark box per copy; the second is the copy ("dup copy.bin").
+    QList<QQuickItem*> boxes;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        boxes.clear();
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* under) {
+            for (QQuickItem* child : under->childItems()) {
+                if (child->objectName() == QLatin1String("duplicateCopyMark") && child->isVisible())
+                    boxes.append(child);
+                collect(child);
+            }
+        };
+        collect(paneItem);
+        return boxes.size() == 2;
+    }, 10s));
+    const auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    // The lower box: the second copy of the group.
+    QQuickItem* copyBox = boxes.first();
+    for (QQuickItem* box : boxes) {
+        if (box->mapToScene({0, 0}).y() > copyBox->mapToScene({0, 0}).y())
+            copyBox = box;
+    }
+    click(copyBox);
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 5s));
+    EXPECT_TRUE(DuplicateReview::shared().marked().contains(copy) || DuplicateReview::shared().marked().contains(kept));
+    const QString going = *DuplicateReview::shared().marked().cbegin();
+    const QString staying = going == copy ? kept : copy;
+
+    QQuickItem* move = findShown(paneItem, "duplicatesMove");
+    ASSERT_NE(move, nullptr);
+    click(move);
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(paneItem, "duplicatesConfirmMove")); }, 10s));
+    click(confirm);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going); }, 20s));
+    EXPECT_TRUE(QFileInfo::exists(staying));
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* notice = findShown(paneItem, "duplicatesNotice");
+        return notice && notice->property("text").toString().contains("freed");
+    }, 10s));
+    EXPECT_EQ(DuplicateReview::shared().reclaimed(), 5 * 1000 * 1000);
+    EXPECT_TRUE(DuplicateReview::shared().rows().isEmpty());
 }

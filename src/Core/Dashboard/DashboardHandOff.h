@@ -5,6 +5,7 @@
 // only the figures of the record and hands the snapshot inside on to the views untouched. Plain
 // values, copied across threads.
 
+#include "Core/Dashboard/DuplicateFigures.h"
 #include "Core/History/BulkEvent.h"
 #include "Core/History/StorageDay.h"
 #include "Core/Index/IndexRecords.h"
@@ -67,6 +68,7 @@ struct DashboardBuildInputs {
     QHash<QString, TrashReading> trash;               // volume identifier -> reading
     QHash<QString, Instant> lastUsed;                 // path -> last-used date
     std::optional<qint64> lastUsedChecked;
+    DuplicateFigures duplicates;                      // the live scan's, else the remembered stamp's
 };
 
 // Runs off the main thread; checks `stop` between its stages and then gives the empty result.

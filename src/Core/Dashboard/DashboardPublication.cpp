@@ -43,7 +43,7 @@ IndexDerived build(const DashboardBuildInputs& inputs, const CancelToken& stop)
     sources.lastUsed = inputs.lastUsed;
     sources.lastUsedChecked = inputs.lastUsedChecked;
     sources.home = inputs.home;
-    sources.duplicates = DuplicateFigures::none();
+    sources.duplicates = inputs.duplicates;
     sources.installedApps = InstalledAppsCache::shared().current(DayIndex::dateFromReference(inputs.now));
     if (stopped())
         return publish(DashboardSnapshot::empty());

@@ -103,7 +103,7 @@ Item {
         }
     }
     property Component dashboardView: Component { PanePlaceholder { title: qsTr("Storage dashboard") } }
-    property Component duplicatesView: Component { PanePlaceholder { title: qsTr("Duplicates review") } }
+    property Component duplicatesView: Component { DuplicatesPane { } }
     property Component controlPanelView: Component { ControlPanelView {} }
     property Component statusBarView: Component { StatusBar {} }
     property Component videoOverlayView: Component { PanePlaceholder { title: qsTr("Video") } }

@@ -1,0 +1,54 @@
+#pragma once
+
+// Which candidate files have identical content. Two stages: a sample key per file (its recorded
+// size, first 64 KiB and, above 128 KiB, last 64 KiB), then a full SHA-256 of the files whose sample
+// keys met another's. Hard links fold to their first path by st_dev:st_ino; symbolic links, FIFOs,
+// sockets, devices and folders are left out without ever being opened in a way that could block.
+//
+// resolve() runs on the scan thread (any thread), holds no state between runs and reads through one
+// 4 MiB buffer, dropping what it read from the page cache so that a scan does not push the user's
+// working files out of memory. Cancellation is polled before every file and every full read; a
+// cancelled run returns nothing. A file that cannot be read, or that changes while it is read, joins
+// no group; nothing is reported for it.
+
+#include "Core/Duplicates/DuplicateTypes.h"
+#include "Platform/CancelToken.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+class ContentMatcher {
+public:
+    using Report = std::function<void(const DuplicateProgress&)>;
+    // Monotonic seconds; tests pass their own to drive the report throttle.
+    using Clock = std::function<double()>;
+
+    static constexpr qint64 sampleBytes = 65536;
+    static constexpr qint64 chunkBytes = 4 * 1024 * 1024;
+    static constexpr double reportInterval = 0.125;
+
+    // The user's exclusions: folders as path prefixes ("/a/Media" leaves out "/a/Media/x", not
+    // "/a/Media2/x"), extensions trimmed of dots and blanks and compared without case.
+    static QList<FileEntry> filtered(const QList<FileEntry>& candidates, const QStringList& folders,
+                                     const QStringList& extensions);
+
+    static QList<DuplicateGroup> resolve(const QList<FileEntry>& candidates, const Report& report,
+                                         const CancelToken& cancel, const Clock& clock = {});
+
+    // An open, blocking, close-on-exec descriptor of the regular file at `path` (never through a
+    // final symbolic link, never blocking on a FIFO), or -1. `seen` receives its fstat identity.
+    static int openForHashing(const QString& path, FileIdentity* seen = nullptr);
+    // Drops non-regular files and later paths of an inode already listed.
+    static QList<FileEntry> withoutHardLinks(const QList<FileEntry>& files);
+    // lstat of `path`: its identity when it is a regular file, else nothing.
+    static std::optional<FileIdentity> identityOf(const QString& path);
+    static QString hex(const unsigned char* digest, int length);
+};
+
+} // namespace qm

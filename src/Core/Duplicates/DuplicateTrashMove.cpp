@@ -1,0 +1,267 @@
+// The review's move of marked copies to the Trash (see DuplicateReview.h): plan, send, harvest,
+// absorb, withdraw. The disk is read on the global pool; the model changes on the main thread.
+
+#include "Core/Duplicates/DuplicateReview.h"
+
+#include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/Operations/FileOperationQueue.h"
+#include "Core/Time/DayIndex.h"
+#include "Platform/Mailbox.h"
+#include "Platform/NativePath.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <cmath>
+
+#include <sys/stat.h>
+
+namespace qm {
+
+namespace {
+
+QString couldNotMove(qint64 count)
+{
+    return QCoreApplication::translate("DuplicateReview", "%1 copies could not be moved.").arg(count);
+}
+
+bool isMissing(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(NativePath::encode(path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+} // namespace
+
+QString DuplicateReview::refusalText()
+{
+    return QCoreApplication::translate("DuplicateReview",
+        "A copy that was meant to stay is no longer on the disk as it was, so nothing was moved. Scan again to "
+        "compare the files as they are now.");
+}
+
+DuplicateReview::DiskState DuplicateReview::stateOf(const ScannedFile& file, FileIdentity* now)
+{
+    struct stat st {};
+    if (::lstat(NativePath::encode(file.entry.path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? DiskState::missing : DiskState::changed;
+    if (!S_ISREG(st.st_mode))
+        return DiskState::changed;
+    const FileIdentity id = FileIdentity::from(st);
+    if (now)
+        *now = id;
+    if (id.size != file.entry.bytes)
+        return DiskState::changed;
+    const double modified = double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9 - double(DayIndex::referenceEpochUnix);
+    if (!(std::fabs(modified - file.entry.modified) < 1.0))
+        return DiskState::changed;
+    if (file.seen.valid && !id.unchangedAs(file.seen))
+        return DiskState::changed;
+    return DiskState::asScanned;
+}
+
+QList<DuplicateReview::MarkedGroup> DuplicateReview::markedGroups() const
+{
+    QList<MarkedGroup> out;
+    for (const DuplicateRow& r : m_rows) {
+        MarkedGroup group;
+        for (const DuplicateCopy& c : r.copies)
+            (m_marked.contains(c.entry.path) ? group.marked : group.keepers).append({c.entry, c.seen});
+        if (!group.marked.isEmpty())
+            out.append(std::move(group));
+    }
+    return out;
+}
+
+namespace {
+// The first keeper still as scanned that is not the same file as one that goes.
+bool hasSoundKeeper(const QList<ScannedFile>& keepers, const QList<FileIdentity>& going)
+{
+    for (const ScannedFile& keeper : keepers) {
+        FileIdentity now;
+        if (DuplicateReview::stateOf(keeper, &now) != DuplicateReview::DiskState::asScanned)
+            continue;
+        if (std::any_of(going.cbegin(), going.cend(), [&](const FileIdentity& g) { return g.sameFile(now); }))
+            continue;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+DuplicateReview::TrashPlan DuplicateReview::makePlan(const QList<MarkedGroup>& groups)
+{
+    TrashPlan plan;
+    for (const MarkedGroup& group : groups) {
+        QList<ScannedFile> sound;
+        QList<FileIdentity> going;
+        for (const ScannedFile& m : group.marked) {
+            FileIdentity now;
+            switch (stateOf(m, &now)) {
+            case DiskState::missing: plan.missing.append(m); break;
+            case DiskState::changed: plan.changed.append(m); break;
+            case DiskState::asScanned:
+                sound.append(m);
+                going.append(now);
+                break;
+            }
+        }
+        if (sound.isEmpty())
+            continue;
+        if (hasSoundKeeper(group.keepers, going)) {
+            plan.ready.append(sound);
+            plan.keepersByGroup.append(group.keepers);
+        } else {
+            plan.changed.append(sound);
+        }
+    }
+    return plan;
+}
+
+void DuplicateReview::plan(std::function<void(TrashPlan)> done)
+{
+    Mailbox::runThenPost<TrashPlan>(*QThreadPool::globalInstance(), m_mailbox,
+                                    [groups = markedGroups()] { return makePlan(groups); }, std::move(done));
+}
+
+DuplicateReview::SendCheck DuplicateReview::checkSend(const TrashPlan& plan)
+{
+    SendCheck check;
+    QList<FileIdentity> going;
+    for (const ScannedFile& file : plan.ready) {
+        FileIdentity now;
+        if (stateOf(file, &now) == DiskState::asScanned) {
+            check.paths.append(file.entry.path);
+            going.append(now);
+        }
+    }
+    for (const QList<ScannedFile>& keepers : plan.keepersByGroup) {
+        if (!hasSoundKeeper(keepers, going)) {
+            check.refused = true;
+            check.paths.clear();
+            return check;
+        }
+    }
+    return check;
+}
+
+void DuplicateReview::send(const TrashPlan& plan, std::function<void(std::optional<QUuid>)> done)
+{
+    if (m_sendRefusal) {
+        m_sendRefusal.reset();
+        Q_EMIT outcomeChanged();
+    }
+    if (plan.ready.isEmpty()) {
+        done(std::nullopt);
+        return;
+    }
+    Mailbox::runThenPost<SendCheck>(*QThreadPool::globalInstance(), m_mailbox, [plan] { return checkSend(plan); },
+                                    [this, done = std::move(done)](SendCheck check) { submit(check, done); });
+}
+
+void DuplicateReview::submit(const SendCheck& check, const std::function<void(std::optional<QUuid>)>& done)
+{
+    if (check.refused) {
+        m_sendRefusal = refusalText();
+        Q_EMIT outcomeChanged();
+        done(std::nullopt);
+        return;
+    }
+    m_lastFailures.clear();
+    m_reclaimed = 0;
+    std::optional<QUuid> job;
+    if (!check.paths.isEmpty())
+        job = m_env.queue().submit(FileOperationKind::trash, check.paths);
+    m_pendingPaths = job ? check.paths : QStringList();
+    setPendingJob(job);
+    Q_EMIT outcomeChanged();
+    done(job);
+}
+
+void DuplicateReview::setPendingJob(std::optional<QUuid> job)
+{
+    if (m_pendingJob == job)
+        return;
+    m_pendingJob = job;
+    Q_EMIT outcomeChanged();
+}
+
+bool DuplicateReview::harvest()
+{
+    if (!m_pendingJob)
+        return false;
+    const QUuid id = *m_pendingJob;
+    const FileOperationQueue& queue = m_env.queue();
+    for (const OperationJob& job : queue.jobs()) {
+        if (job.id != id)
+            continue;
+        if (!isDone(job.state))
+            return false;
+        setPendingJob(std::nullopt);
+        QStringList landed;
+        for (const LandedPair& pair : job.landed)
+            landed.append(pair.from);
+        absorb(landed, job.failures);
+        return true;
+    }
+    for (const OperationRecord& record : queue.history()) {
+        if (record.id != id)
+            continue;
+        setPendingJob(std::nullopt);
+        QStringList landed;
+        for (const LandedPair& pair : record.landed)
+            landed.append(pair.from);
+        absorb(landed, record.failed < 1 ? QStringList() : QStringList{couldNotMove(record.failed)});
+        return true;
+    }
+    // The job left the queue and its history (the history keeps only so many): what it did is
+    // still on the disk. A copy that is no longer at its path went; one still there was not moved.
+    setPendingJob(std::nullopt);
+    QStringList landed;
+    qint64 stayed = 0;
+    for (const QString& path : std::exchange(m_pendingPaths, {})) {
+        if (isMissing(path))
+            landed.append(path);
+        else
+            ++stayed;
+    }
+    absorb(landed, stayed < 1 ? QStringList() : QStringList{couldNotMove(stayed)});
+    return true;
+}
+
+void DuplicateReview::absorb(const QStringList& landed, const QStringList& failures)
+{
+    const QSet<QString> distinct(landed.cbegin(), landed.cend());
+    qint64 freed = 0;
+    for (const QString& path : distinct)
+        freed += m_byPath.value(path, 0);
+    m_reclaimed = freed;
+    if (m_reclaimed > 0 && onFreed)
+        onFreed(m_reclaimed);
+    m_lastFailures = failures;
+    m_outcomeUnread = true;
+    Q_EMIT outcomeChanged();
+    withdraw(distinct);
+}
+
+void DuplicateReview::withdraw(const QSet<QString>& paths)
+{
+    if (paths.isEmpty())
+        return;
+    m_withdrawn.unite(paths);
+    setMarked(m_marked - paths);
+    rebuild(scanner().groups());
+    if (onWithdraw)
+        onWithdraw();
+}
+
+std::optional<DuplicateReview::Outcome> DuplicateReview::takeOutcome()
+{
+    if (!m_outcomeUnread)
+        return std::nullopt;
+    m_outcomeUnread = false;
+    return Outcome{m_reclaimed, m_lastFailures};
+}
+
+} // namespace qm
