@@ -18,12 +18,12 @@ namespace qmtest {
 // A sandbox to extract into, inside a parent that also holds a canary file and the archive: whatever
 // lands outside the sandbox, or touches the canary, shows in `outsideUntouched()`.
 struct Sandbox {
-    QString parent = makeTempDir(QStringLiteral("archive"));
+    explicit Sandbox(QString folder = makeTempDir(QStringLiteral("archive"))) : parent(std::move(folder)) { writeFile(canary, "canary"); }
+
+    QString parent;
     QString root = parent + QStringLiteral("/sandbox");
     QString archive = parent + QStringLiteral("/test.zip");
     QString canary = parent + QStringLiteral("/canary.txt");
-
-    Sandbox() { writeFile(canary, "canary"); }
 
     bool write(const ZipWriter& zip) const { return zip.write(archive); }
 

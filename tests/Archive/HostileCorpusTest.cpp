@@ -215,8 +215,7 @@ TEST(HostileCorpus, NothingThereAlreadyChanges)
 
 TEST(HostileCorpus, AKilledExtractionLeavesNothingUnderTheEntrysName)
 {
-    // 1 GiB of stored zeros in a sparse archive: nothing to build, long enough to write that progress
-    // reports midway.
+    // 1 GiB of stored zeros in a sparse archive, progress reported after every piece.
     Sandbox box;
     Entry big = Entry::file("big.bin", {});
     big.sparseZeros = std::int64_t(1) << 30;
@@ -229,8 +228,10 @@ TEST(HostileCorpus, AKilledExtractionLeavesNothingUnderTheEntrysName)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Dies the moment the first bytes have been written.
+        ZipExtractor::Environment env = ZipExtractor::Environment::standard();
+        env.progressInterval = std::chrono::milliseconds(0);
         ZipExtractor::extract({box.archive, box.root, {}, false}, valueOf(read)->summary, makeCancelToken(),
-                              [](const ExtractionProgress& p) { if (p.bytes > 0) ::kill(::getpid(), SIGKILL); });
+                              [](const ExtractionProgress& p) { if (p.bytes > 0) ::kill(::getpid(), SIGKILL); }, env);
         ::_exit(0);
     }
     int status = 0;

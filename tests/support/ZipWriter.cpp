@@ -88,6 +88,12 @@ void writeArchive(const ZipWriter& zip, Writer& w)
             put64(extra, std::uint64_t(p.size));
             put64(extra, std::uint64_t(p.packed));
         }
+        if (e.unixTime) {
+            put16(extra, 0x5455);
+            put16(extra, 5);
+            extra.append(char(1));
+            put32(extra, std::uint32_t(*e.unixTime));
+        }
         put16(local, extra.size());
         local.append(e.name);
         local.append(extra);

@@ -92,6 +92,15 @@ mode_t processUmask()
     return 022;
 }
 
+bool allZero(const char* data, std::size_t size)
+{
+    static const char zeros[4096] = {};
+    for (std::size_t at = 0; at < size; at += sizeof zeros)
+        if (std::memcmp(data + at, zeros, std::min(size - at, sizeof zeros)) != 0)
+            return false;
+    return size > 0;
+}
+
 bool existsFollowing(const QString& path)
 {
     struct stat st;
@@ -161,7 +170,7 @@ void Run::report(const QString& name, bool always)
 {
     const auto now = std::chrono::steady_clock::now();
     if (!always && m_lastReport != std::chrono::steady_clock::time_point::min()
-        && now - m_lastReport < std::chrono::milliseconds(50))
+        && now - m_lastReport < m_env.progressInterval)
         return;
     m_lastReport = now;
     if (m_progress)
@@ -445,6 +454,9 @@ std::int64_t Run::writeData(const ZipEntry& entry, std::int64_t start, int out)
             throw ArchiveError::corrupted(QStringLiteral("entry expands past its stated size"));
         crc.update(data, size);
         std::size_t done = 0;
+        // A piece of zeros becomes a hole, as a sparse copy makes it: no disk space, no write.
+        if (allZero(data, size) && ::lseek(out, off_t(size), SEEK_CUR) >= 0)
+            done = size;
         while (done < size) {
             const ssize_t n = ::write(out, data + done, size - done);
             if (n < 0) {
@@ -489,6 +501,8 @@ std::int64_t Run::writeData(const ZipEntry& entry, std::int64_t start, int out)
     }
     if (inflater && !inflater->isFinished())
         inflater->finish(sink);
+    if (written > 0 && ::ftruncate(out, off_t(written)) != 0) // a trailing hole needs the file's length
+        throw ZipExtractor::permissionOrUnknown(errno, m_tree->root());
     if (written != entry.uncompressedSize)
         throw ArchiveError::corrupted(QStringLiteral("expected %1 bytes, got %2").arg(entry.uncompressedSize).arg(written));
     if (crc.value() != entry.crc32)
@@ -570,7 +584,9 @@ bool ClaimedRanges::claim(std::int64_t start, std::int64_t end)
 
 ZipExtractor::Environment ZipExtractor::Environment::standard()
 {
-    return Environment{&ZipExtractor::volumeFree};
+    Environment env;
+    env.freeSpace = &ZipExtractor::volumeFree;
+    return env;
 }
 
 std::optional<std::int64_t> ZipExtractor::volumeFree(const QString& path)

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,6 +62,8 @@ struct ZipExtractor {
     struct Environment {
         // Bytes free to an unprivileged writer on the volume holding `path`; none when unknown.
         std::function<std::optional<std::int64_t>(const QString& path)> freeSpace;
+        // Progress is reported at most this often while data streams (a run's start and end always).
+        std::chrono::milliseconds progressInterval{50};
         static Environment standard();
     };
 
