@@ -153,6 +153,8 @@ private:
 
     ExtractionResult m_result;
     bool m_removeRootOnFailure = false;
+    bool m_rootCreated = false;
+    bool m_createdInside = false; // anything created below the root
     QStringList m_links;
     QSet<QString> m_topLevelSeen;
     ClaimedRanges m_claims;
@@ -179,6 +181,9 @@ void Run::report(const QString& name, bool always)
 
 void Run::recordTopLevel(const QString& path)
 {
+    m_createdInside = true;
+    if (m_rootCreated)
+        return; // the root itself is the one item this run created
     QString ancestor = QFileInfo(path).path();
     while (ancestor.size() > m_root.size()) {
         if (m_topLevelSeen.contains(ancestor))
@@ -258,6 +263,11 @@ void Run::prepare()
         applyQuarantine(m_quarantine, folder);
     }
     m_removeRootOnFailure = m_request.createdDestination && created.contains(m_root);
+    // A root this run made is what it created: undo (or a failed Replace) takes the whole folder away.
+    if (created.contains(m_root)) {
+        m_result.createdTopLevel.append(m_root);
+        m_rootCreated = true;
+    }
     try {
         m_tree.emplace(m_root);
     } catch (const SystemError& error) {
@@ -302,17 +312,21 @@ ExtractionResult Run::run()
         // A permission or space failure with nothing created yet.
         if (m_removeRootOnFailure)
             tidyRoot();
+        else if (m_rootCreated)
+            ::rmdir(QFile::encodeName(m_root).constData()); // made by this run and still empty
         throw error;
     }
     dropEscapingLinks();
     if (m_result.filesWritten > 0 || m_failures == 0) {
-        if (m_removeRootOnFailure && m_result.createdTopLevel.isEmpty())
+        if (m_removeRootOnFailure && !m_createdInside)
             tidyRoot();
         report(QString(), true);
         return m_result;
     }
     if (m_removeRootOnFailure)
         tidyRoot();
+    else if (m_rootCreated && !m_createdInside)
+        ::rmdir(QFile::encodeName(m_root).constData());
     throw ArchiveError::corrupted(m_result.skipped.isEmpty() ? QStringLiteral("no entries could be read")
                                                              : m_result.skipped.first());
 }
@@ -429,7 +443,7 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
     } catch (const ArchiveError& error) {
         m_tree->discard(folder.fd, file);
         if (error.kind == ArchiveError::Kind::permissionDenied || error.kind == ArchiveError::Kind::insufficientDiskSpace) {
-            if (m_result.createdTopLevel.isEmpty())
+            if (!m_createdInside)
                 throw;
             m_result.aborted = error;
             return;
