@@ -23,6 +23,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
   # benchmarks compare against these; bench/startup.sh runs both windows under Xvfb
   ncdu gdu imagemagick pcmanfm-qt xvfb xauth xdotool dbus-daemon
+  # bench_extract times these beside our extractor, and the archive tests compare with unzip
+  unzip libarchive-tools
 )
 
 missing=()

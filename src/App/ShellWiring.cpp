@@ -3,6 +3,7 @@
 #include "App/FolderViewWiring.h"
 #include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
+#include "Core/Archive/ArchiveService.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FolderViewServices.h"
@@ -152,6 +153,8 @@ ShellServices makeShellServices()
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
         in.canReceiveFiles = canReceiveFiles(b);
+        in.archivePicking = ArchiveService::shared().picking().has_value();
+        in.archiveConflict = ArchiveService::shared().conflict().has_value();
         const FileOperationQueue& queue = operations();
         const auto undoable = queue.undoable();
         in.undoTitle = undoable ? undoMenuTitle(undoable->kind) : QString();

@@ -15,22 +15,6 @@ struct OwnedFd {
     ~OwnedFd() { close(); }
     OwnedFd(const OwnedFd&) = delete;
     OwnedFd& operator=(const OwnedFd&) = delete;
-    OwnedFd(OwnedFd&& other) noexcept : fd(other.release()) {}
-    OwnedFd& operator=(OwnedFd&& other) noexcept
-    {
-        if (this != &other) {
-            close();
-            fd = other.release();
-        }
-        return *this;
-    }
-    // Hands the descriptor over; this one owns nothing afterwards.
-    int release()
-    {
-        const int out = fd;
-        fd = -1;
-        return out;
-    }
 
     explicit operator bool() const { return fd >= 0; }
     // Closes now; false (errno set) when the system reports an error, such as a write that failed late.

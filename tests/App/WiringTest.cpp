@@ -208,9 +208,6 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
         {"copyQueuePaths", "the copy queue is not built yet"},
         {"copyQueueAdd", "the copy queue is not built yet"},
         {"copyQueueRemove", "the copy queue is not built yet"},
-        {"isExtractable", "ZIP extraction is not built yet"},
-        {"extract", "ZIP extraction is not built yet"},
-        {"presentExtraction", "ZIP extraction is not built yet"},
     });
     expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
         {"play", "the audio and video player is not built yet"},

@@ -53,6 +53,8 @@ public:
     explicit ArchiveService(Environment environment = Environment::standard(), QObject* parent = nullptr);
     ~ArchiveService() override;
     static ArchiveService& shared();
+    // Where "open the folder after extracting" goes (the window's browser; set by the program's wiring).
+    void setOpenFolder(std::function<void(const QString& folder)> open) { m_env.openFolder = std::move(open); }
 
     // --- recognising archives (no file is read)
     // The ten archive extensions, else a name whose type is exactly application/zip.

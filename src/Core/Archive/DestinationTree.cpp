@@ -29,15 +29,15 @@ QString DestinationTree::pathOf(const QStringList& parts) const
     return out;
 }
 
-OwnedFd DestinationTree::openFolder(const QStringList& parts, bool create, QStringList* created)
+MovableFd DestinationTree::openFolder(const QStringList& parts, bool create, QStringList* created)
 {
-    OwnedFd current(::dup(m_rootFd.fd));
+    MovableFd current(::dup(m_rootFd.fd));
     if (!current)
         throw SystemError{errno};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QByteArray name = QFile::encodeName(parts[i]);
         constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        OwnedFd next(::openat(current.fd, name.constData(), flags));
+        MovableFd next(::openat(current.fd, name.constData(), flags));
         if (!next && errno == ENOENT && create) {
             if (::mkdirat(current.fd, name.constData(), 0755) == 0) {
                 if (created)
@@ -45,7 +45,7 @@ OwnedFd DestinationTree::openFolder(const QStringList& parts, bool create, QStri
             } else if (errno != EEXIST) {
                 throw SystemError{errno};
             }
-            next = OwnedFd(::openat(current.fd, name.constData(), flags));
+            next = MovableFd(::openat(current.fd, name.constData(), flags));
         }
         if (!next) {
             const int error = errno;
@@ -56,7 +56,7 @@ OwnedFd DestinationTree::openFolder(const QStringList& parts, bool create, QStri
                 const QString path = pathOf(parts.mid(0, i + 1));
                 if (!SafePath::contains(m_root, path))
                     throw SystemError{ELOOP};
-                next = OwnedFd(::open(QFile::encodeName(SafePath::resolved(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                next = MovableFd(::open(QFile::encodeName(SafePath::resolved(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
                 if (!next)
                     throw SystemError{errno};
             } else {
@@ -71,7 +71,7 @@ OwnedFd DestinationTree::openFolder(const QStringList& parts, bool create, QStri
 DestinationTree::NewFile DestinationTree::createFile(int folder)
 {
     if (m_unnamedFiles) {
-        OwnedFd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+        MovableFd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
         if (fd)
             return {std::move(fd), {}};
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -79,7 +79,7 @@ DestinationTree::NewFile DestinationTree::createFile(int folder)
         m_unnamedFiles = false;
     }
     const QString hidden = QStringLiteral(".quillmoor-extract-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    OwnedFd fd(::openat(folder, QFile::encodeName(hidden).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    MovableFd fd(::openat(folder, QFile::encodeName(hidden).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd)
         throw SystemError{errno};
     return {std::move(fd), hidden};
@@ -114,7 +114,7 @@ void DestinationTree::publish(int folder, NewFile& file, const QString& name)
 
 void DestinationTree::discard(int folder, NewFile& file)
 {
-    file.fd = OwnedFd();
+    file.fd = MovableFd();
     if (!file.hiddenName.isEmpty())
         ::unlinkat(folder, QFile::encodeName(file.hiddenName).constData(), 0);
     file.hiddenName.clear();

@@ -23,6 +23,21 @@ struct SystemError {
     int code = 0;
 };
 
+// An owned descriptor that can be handed on (the walk replaces one folder's descriptor by the next).
+struct MovableFd : OwnedFd {
+    using OwnedFd::OwnedFd;
+    MovableFd(MovableFd&& other) noexcept : OwnedFd(other.fd) { other.fd = -1; }
+    MovableFd& operator=(MovableFd&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            fd = other.fd;
+            other.fd = -1;
+        }
+        return *this;
+    }
+};
+
 class DestinationTree {
 public:
     // `root` must exist and be a folder; throws SystemError otherwise.
@@ -34,12 +49,12 @@ public:
     // The folder `parts` below the root, opened; missing folders are created when `create` (their
     // paths appended to `created`, shallowest first). A link on the way that leads outside, or a
     // file in the way, throws SystemError (ELOOP / ENOTDIR).
-    OwnedFd openFolder(const QStringList& parts, bool create, QStringList* created = nullptr);
+    MovableFd openFolder(const QStringList& parts, bool create, QStringList* created = nullptr);
 
     // A new file in `folder`, not yet visible under any name. Throws SystemError with the errno of
     // the failed create.
     struct NewFile {
-        OwnedFd fd;
+        MovableFd fd;
         QString hiddenName;   // empty for an unnamed file
     };
     NewFile createFile(int folder);
@@ -50,7 +65,7 @@ public:
 
 private:
     QString m_root;
-    OwnedFd m_rootFd;
+    MovableFd m_rootFd;
     bool m_unnamedFiles = true;
 };
 

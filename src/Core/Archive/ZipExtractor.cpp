@@ -162,7 +162,7 @@ private:
     std::chrono::steady_clock::time_point m_lastReport = std::chrono::steady_clock::time_point::min();
     Quarantine m_quarantine;
     mode_t m_umask = 022;
-    OwnedFd m_archive;
+    MovableFd m_archive;
     std::int64_t m_archiveSize = 0;
     std::optional<DestinationTree> m_tree;
     QString m_root;
@@ -273,7 +273,7 @@ void Run::prepare()
     } catch (const SystemError& error) {
         throw ZipExtractor::permissionOrUnknown(error.code, m_request.destinationRoot);
     }
-    m_archive = OwnedFd(::open(QFile::encodeName(m_request.archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    m_archive = MovableFd(::open(QFile::encodeName(m_request.archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!m_archive) {
         const int error = errno;
         if (m_removeRootOnFailure)
@@ -357,7 +357,7 @@ void Run::extractEntry(const ZipEntry& entry)
     if (entry.isDirectory()) {
         QStringList created;
         try {
-            OwnedFd folder = m_tree->openFolder(parts, true, &created);
+            MovableFd folder = m_tree->openFolder(parts, true, &created);
             (void)folder;
         } catch (const SystemError& error) {
             m_result.skipped.append(error.code == ELOOP ? outsideSentence(name) : name + QStringLiteral(": ") + systemText(error.code));
@@ -394,7 +394,7 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
 {
     const QString& name = entry.rawName;
     const QStringList parentParts = parts.mid(0, parts.size() - 1);
-    OwnedFd folder;
+    MovableFd folder;
     QStringList created;
     try {
         folder = m_tree->openFolder(parentParts, true, &created);
@@ -562,7 +562,7 @@ std::optional<QString> Run::writeSymlink(const ZipEntry& entry, const QStringLis
     const QString path = m_tree->pathOf(parts);
     if (existsFollowing(path))
         return std::nullopt; // something is there already: it stays
-    OwnedFd folder;
+    MovableFd folder;
     try {
         folder = m_tree->openFolder(parts.mid(0, parts.size() - 1), false);
     } catch (const SystemError&) {

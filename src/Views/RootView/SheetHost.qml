@@ -2,10 +2,10 @@ import QtQuick
 import Quillmoor
 
 // The window's one sheet: a scrim over the content and a card for the sheet of `kind` ("rename",
-// "preview", "extract", "copyQueue"). The sheets themselves come with their own screens; until then
-// each is a plain surface with its name and the files it was asked for. Closing it (its Close
-// button, Escape) asks `dismissed(id)`, which clears only this sheet's request, so a request that
-// waited behind it comes up next.
+// "preview", "extract", "copyQueue"). The extract sheet is its own screen (it closes itself through
+// the archive service); the others, until their screens come, are a plain surface with their name and
+// the files they were asked for. Closing one (its Close button, Escape) asks `dismissed(id)`, which
+// clears only this sheet's request, so a request that waited behind it comes up next.
 FocusScope {
     id: host
     property string kind: ""
@@ -27,16 +27,33 @@ FocusScope {
     Accessible.name: sheetName
 
     Keys.onEscapePressed: host.dismissed(host.sheetId)
-    onSheetIdChanged: if (shown) forceActiveFocus()
-    onShownChanged: if (shown) forceActiveFocus()
+    onSheetIdChanged: if (shown) focusSheet()
+    onShownChanged: if (shown) focusSheet()
+    function focusSheet() {
+        if (kind === "extract")
+            extractSheet.forceActiveFocus()
+        else
+            forceActiveFocus()
+    }
 
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.4)
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
     }
+    ExtractSheet {
+        id: extractSheet
+        objectName: "extractSheet"
+        shown: host.kind === "extract"
+        visible: shown
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 60
+        width: implicitWidth
+        height: implicitHeight
+    }
     Item {
         objectName: "sheetCard"
+        visible: host.kind !== "extract"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 60
         width: Math.min(560, parent.width - 80)
