@@ -74,6 +74,19 @@ void clear(const QString& folder)
     QDir().mkpath(folder);
 }
 
+// Waits for a child that `timer` has been timing: its wall time, and its peak memory into `peakKiB`;
+// none when it failed.
+std::optional<double> reap(pid_t child, const QElapsedTimer& timer, long* peakKiB)
+{
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    if (peakKiB)
+        *peakKiB = std::max(*peakKiB, usage.ru_maxrss);
+    return timer.elapsed() / 1000.0;
+}
+
 // Runs ours in a child: its wall time and its own peak memory.
 std::optional<double> ours(const QString& archive, const QString& into, long* peakKiB)
 {
@@ -87,13 +100,7 @@ std::optional<double> ours(const QString& archive, const QString& into, long* pe
         const auto done = ZipExtractor::extract({archive, into, {}, false}, valueOf(read)->summary, makeCancelToken(), {});
         ::_exit(valueOf(done) && valueOf(done)->skipped.isEmpty() ? 0 : 3);
     }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    if (peakKiB)
-        *peakKiB = std::max(*peakKiB, usage.ru_maxrss);
-    return timer.elapsed() / 1000.0;
+    return reap(child, timer, peakKiB);
 }
 
 std::optional<double> peakOf(const QString& program, const QStringList& args, long* peakKiB)
@@ -113,13 +120,7 @@ std::optional<double> peakOf(const QString& program, const QStringList& args, lo
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    if (peakKiB)
-        *peakKiB = std::max(*peakKiB, usage.ru_maxrss);
-    return timer.elapsed() / 1000.0;
+    return reap(child, timer, peakKiB);
 }
 
 } // namespace

@@ -297,7 +297,7 @@ TEST_F(Window, ExtractToOpensTheSheetAndReturnExtractsAnUndoableJob)
     zip.entries = {qmtest::ZipWriter::Entry::file("a.txt", "alpha", 8), qmtest::ZipWriter::Entry::file("b.txt", "beta")};
     ASSERT_TRUE(zip.write(folder + "/Pack.zip"));
     ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 5; }, 10s));
-    const FileItem item = FileItem::make(folder + "/Pack.zip");
+    const FileItem item = *FileItem::make(folder + "/Pack.zip");
     FileContextMenu menu(FileActions::shared());
     QStringList labels;
     for (const MenuEntry& e : menu.entries(item))

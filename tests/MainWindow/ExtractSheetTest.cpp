@@ -128,7 +128,7 @@ TEST(ExtractSheet, NotesRoomAndFailures)
     ASSERT_TRUE(g.model.canExtract());
     g.model.extract();
     EXPECT_FALSE(g.service.picking().has_value());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(g.folder + "/g.txt") && !g.queue.hasActive(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(g.folder + "/Good/g.txt") && !g.queue.hasActive(); }, std::chrono::seconds(20)));
     EXPECT_FALSE(QFileInfo::exists(g.folder + "/Broken"));
 
     // A password-protected archive alone: the lock, no Extract.

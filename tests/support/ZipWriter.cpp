@@ -49,6 +49,27 @@ struct Writer {
     }
 };
 
+// The zip64 sizes (and, in the directory, the offset) and the extended timestamp of an entry.
+QByteArray extraOf(const ZipWriter::Entry& e, std::int64_t size, std::int64_t packed, std::optional<std::int64_t> offset)
+{
+    QByteArray extra;
+    if (e.zip64) {
+        put16(extra, 1);
+        put16(extra, offset ? 24 : 16);
+        put64(extra, std::uint64_t(size));
+        put64(extra, std::uint64_t(packed));
+        if (offset)
+            put64(extra, std::uint64_t(*offset));
+    }
+    if (e.unixTime) {
+        put16(extra, 0x5455);
+        put16(extra, 5);
+        extra.append(char(1));
+        put32(extra, std::uint32_t(*e.unixTime));
+    }
+    return extra;
+}
+
 void writeArchive(const ZipWriter& zip, Writer& w)
 {
     struct Placed {
@@ -81,19 +102,7 @@ void writeArchive(const ZipWriter& zip, Writer& w)
         put32(local, e.zip64 ? 0xFFFFFFFFu : std::uint32_t(p.packed));
         put32(local, e.zip64 ? 0xFFFFFFFFu : std::uint32_t(p.size));
         put16(local, e.name.size());
-        QByteArray extra;
-        if (e.zip64) {
-            put16(extra, 1);
-            put16(extra, 16);
-            put64(extra, std::uint64_t(p.size));
-            put64(extra, std::uint64_t(p.packed));
-        }
-        if (e.unixTime) {
-            put16(extra, 0x5455);
-            put16(extra, 5);
-            extra.append(char(1));
-            put32(extra, std::uint32_t(*e.unixTime));
-        }
+        QByteArray extra = extraOf(e, p.size, p.packed, std::nullopt);
         put16(local, extra.size());
         local.append(e.name);
         local.append(extra);
@@ -107,20 +116,7 @@ void writeArchive(const ZipWriter& zip, Writer& w)
     for (qsizetype i = 0; i < zip.entries.size(); ++i) {
         const ZipWriter::Entry& e = zip.entries[i];
         const Placed& p = placed[i];
-        QByteArray extra;
-        if (e.zip64) {
-            put16(extra, 1);
-            put16(extra, 24);
-            put64(extra, std::uint64_t(p.size));
-            put64(extra, std::uint64_t(p.packed));
-            put64(extra, std::uint64_t(p.offset));
-        }
-        if (e.unixTime) {
-            put16(extra, 0x5455);
-            put16(extra, 5);
-            extra.append(char(1));
-            put32(extra, std::uint32_t(*e.unixTime));
-        }
+        const QByteArray extra = extraOf(e, p.size, p.packed, p.offset);
         put32(directory, 0x02014b50);
         put16(directory, e.madeBy);
         put16(directory, e.zip64 ? 45 : 20);

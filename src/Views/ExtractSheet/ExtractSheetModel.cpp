@@ -63,11 +63,8 @@ void ExtractSheetModel::setActive(bool active)
 
 QString ExtractSheetModel::initialContainer(const QString& archive)
 {
-    const AppSettings& s = AppSettings::shared();
-    const QString folder = s.extractFolder();
-    if (s.extractLocation() == ExtractLocation::folder && !folder.isEmpty() && QFileInfo(folder).isDir())
-        return folder;
-    return QFileInfo(archive).absolutePath();
+    const ExtractionDestination settled = ArchiveService::settled(ExtractionDestination::besideArchive());
+    return settled.kind == ExtractionDestination::Kind::folder ? settled.folder : QFileInfo(archive).absolutePath();
 }
 
 void ExtractSheetModel::start()
