@@ -66,7 +66,7 @@ FocusScope {
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         color: Theme.textTertiary
-                        font.pixelSize: 10.5
+                        font.pixelSize: 11
                     }
                 }
             }
@@ -167,7 +167,7 @@ FocusScope {
                                             anchors.horizontalCenter: parent.horizontalCenter
                                             text: modelData.label
                                             color: Theme.textTertiary
-                                            font.pixelSize: 9.5
+                                            font.pixelSize: 10
                                             font.weight: Font.DemiBold
                                             font.letterSpacing: 0.5
                                         }
@@ -186,7 +186,7 @@ FocusScope {
                     Text {
                         text: qsTr("DESTINATION")
                         color: Theme.textTertiary
-                        font.pixelSize: 9.5
+                        font.pixelSize: 10
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.7
                     }
@@ -204,7 +204,7 @@ FocusScope {
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             color: Theme.textPrimary
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                         }
                         AbstractButton {
                             id: chooseButton
@@ -223,16 +223,17 @@ FocusScope {
                         }
                     }
                     CheckBox {
+                        id: wrapBox
                         objectName: "extractWrap"
                         visible: sheetModel.wrapShown
                         topPadding: 2
                         checked: sheetModel.wrap
                         onToggled: sheetModel.wrap = checked
                         contentItem: Text {
-                            leftPadding: 24
+                            leftPadding: wrapBox.indicator.width + 6
                             text: qsTr("Put the contents in a folder")
                             color: Theme.textSecond
-                            font.pixelSize: 11.5
+                            font.pixelSize: 12
                             verticalAlignment: Text.AlignVCenter
                         }
                     }
@@ -273,7 +274,7 @@ FocusScope {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: Theme.textSecond
-                            font.pixelSize: 11.5
+                            font.pixelSize: 12
                         }
                     }
                 }
