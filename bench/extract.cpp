@@ -92,6 +92,7 @@ std::optional<double> ours(const QString& archive, const QString& into, long* pe
 {
     QElapsedTimer timer;
     timer.start();
+    std::fflush(stdout); // a child must not print what the parent had buffered
     const pid_t child = ::fork();
     if (child == 0) {
         const auto read = ZipArchive::read(archive);
@@ -107,6 +108,7 @@ std::optional<double> peakOf(const QString& program, const QStringList& args, lo
 {
     QElapsedTimer timer;
     timer.start();
+    std::fflush(stdout); // a child must not print what the parent had buffered
     const pid_t child = ::fork();
     if (child == 0) {
         std::vector<QByteArray> owned{program.toLocal8Bit()};
