@@ -227,11 +227,12 @@ FocusScope {
                         objectName: "extractWrap"
                         visible: sheetModel.wrapShown
                         topPadding: 2
+                        text: qsTr("Put the contents in a folder")
                         checked: sheetModel.wrap
                         onToggled: sheetModel.wrap = checked
                         contentItem: Text {
                             leftPadding: wrapBox.indicator.width + 6
-                            text: qsTr("Put the contents in a folder")
+                            text: wrapBox.text
                             color: Theme.textSecond
                             font.pixelSize: 12
                             verticalAlignment: Text.AlignVCenter

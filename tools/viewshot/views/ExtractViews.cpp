@@ -6,6 +6,7 @@
 #include "support/ZipWriter.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QThreadPool>
 
 using namespace qm;
@@ -36,9 +37,12 @@ void setup(Fixture& f)
 {
     const QList<Entry> report{Entry::file("a.txt", QByteArray(120000, 'a'), 8), Entry::file("b.txt", QByteArray(48000, 'b'))};
     QVariantList services;
-    // Reading: a pool without threads never answers.
+    // Reading: a pool whose one thread is held until the picture is taken never answers.
     auto* stalled = new QThreadPool(f.keep);
-    stalled->setMaxThreadCount(0);
+    stalled->setMaxThreadCount(1);
+    auto gate = std::make_shared<QSemaphore>();
+    stalled->start([gate] { gate->acquire(); });
+    QObject::connect(f.keep, &QObject::destroyed, [gate] { gate->release(); });
     ArchiveService* reading = service(f, std::nullopt, stalled);
     reading->present({archive(f.folder, QStringLiteral("Downloads.zip"), report)});
     services.append(QVariant::fromValue<QObject*>(reading));
@@ -77,6 +81,6 @@ void setup(Fixture& f)
 QM_VIEWSHOT_VIEW(extractSheet, {.name = "extract.sheet",
                                 .description = "The extract sheet: reading, a conflict, a password, no room, three archives",
                                 .source = QStringLiteral("qrc:/viewshot/views/ExtractSheetFixture.qml"),
-                                .size = {1540, 760},
+                                .size = {1540, 900},
                                 .setup = setup,
                                 .settleMs = 1500})
