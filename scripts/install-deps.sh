@@ -27,6 +27,8 @@ PACKAGES=(
   ncdu gdu imagemagick pcmanfm-qt xvfb xauth xdotool dbus-daemon
   # bench_duplicates times these duplicate finders on the same tree
   rmlint jdupes
+  # bench_extract times these beside our extractor, and the archive tests compare with unzip
+  unzip libarchive-tools
 )
 
 missing=()

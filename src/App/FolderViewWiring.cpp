@@ -2,6 +2,7 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FolderViewServices.h"
+#include "Core/Archive/ArchiveService.h"
 #include "Core/FolderView/PathCopier.h"
 #include "Core/Operations/CopyQueue.h"
 #include "Core/Stores/CollectionStore.h"
@@ -86,6 +87,15 @@ void wireFolderViewServices(FolderViewServices& s)
     };
     s.workspace = &Workspace::system();
     s.terminal = &TerminalLauncher::shared();
+
+    // Archives: the menu's three commands go to the archive service, which plans, asks and queues.
+    s.isExtractable = [](const QString& path) { return ArchiveService::isExtractable(path); };
+    s.extract = [](const QStringList& archives, ExtractionPlace place) {
+        ArchiveService::shared().extract(archives, place == ExtractionPlace::beside ? ExtractionDestination::besideArchive()
+                                                                                   : ExtractionDestination::hereBeside());
+    };
+    s.presentExtraction = [](const QStringList& archives) { ArchiveService::shared().present(archives); };
+    ArchiveService::shared().setOpenFolder([](const QString& folder) { Browser::shared().navigate(folder); });
 
     // Out of the shown collection, and off the screen: the browser lists the collection again.
     s.removeFromCollection = [](const QStringList& paths) { Browser::shared().removeFromCollection(paths); };

@@ -3,6 +3,7 @@
 #include "App/FolderViewWiring.h"
 #include "App/IndexWiring.h"
 #include "App/MenuBarController.h"
+#include "Core/Archive/ArchiveService.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/FolderView/FileActions.h"
@@ -159,6 +160,8 @@ ShellServices makeShellServices()
         in.canReceiveFiles = canReceiveFiles(b);
         in.copyQueueHasEntries = CopyQueue::shared().count() > 0;
         in.copyQueuePicking = CopyQueue::shared().isPicking();
+        in.archivePicking = ArchiveService::shared().picking().has_value();
+        in.archiveConflict = ArchiveService::shared().conflict().has_value();
         const FileOperationQueue& queue = operations();
         const auto undoable = queue.undoable();
         in.undoTitle = undoable ? undoMenuTitle(undoable->kind) : QString();

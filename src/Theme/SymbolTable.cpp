@@ -83,6 +83,7 @@ const SymbolTable::Entry kEntries[] = {
     {"exclamationmark.triangle", "warning_amber", 0xf083},
     {"exclamationmark.triangle.fill", "warning", 0xe002},
     {"externaldrive", "storage", 0xe1db},
+    {"externaldrive.badge.exclamationmark", "disc_full", 0xe610},
     {"externaldrive.badge.timemachine", "settings_backup_restore", 0xe8ba},
     {"externaldrive.fill", "storage", 0xe1db},
     {"eye", "visibility", 0xe8f4},

@@ -9,9 +9,13 @@
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
 #include "App/ShellWiring.h"
+#include "Core/Archive/ArchiveService.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/FolderView/FileActions.h"
+#include "Core/FolderView/FileContextMenu.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -22,6 +26,7 @@
 #include "Core/Stores/StorePrompter.h"
 #include "Views/Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
+#include "support/ZipWriter.h"
 #include "Core/Window/WindowPresenter.h"
 
 #include <gtest/gtest.h>
@@ -463,4 +468,44 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     }, 10s));
     EXPECT_EQ(DuplicateReview::shared().reclaimed(), 5 * 1000 * 1000);
     EXPECT_TRUE(DuplicateReview::shared().rows().isEmpty());
+}
+
+// A .zip's menu through the program's wiring: "Extract To…" opens the extract sheet, Return extracts
+// as a queue job into a folder named after the archive, and undo takes that folder away again.
+TEST_F(Window, ExtractToOpensTheSheetAndReturnExtractsAnUndoableJob)
+{
+    launch();
+    qmtest::ZipWriter zip;
+    zip.entries = {qmtest::ZipWriter::Entry::file("a.txt", "alpha", 8), qmtest::ZipWriter::Entry::file("b.txt", "beta")};
+    ASSERT_TRUE(zip.write(folder + "/Pack.zip"));
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 5; }, 10s));
+    const FileItem item = *FileItem::make(folder + "/Pack.zip");
+    FileContextMenu menu(FileActions::shared());
+    QStringList labels;
+    for (const MenuEntry& e : menu.entries(item))
+        labels.append(e.label);
+    EXPECT_TRUE(labels.contains("Extract Archive") && labels.contains("Extract Here") && labels.contains("Extract To\u2026"))
+        << labels.join(", ").toStdString();
+
+    menu.choose(item, QStringLiteral("extractTo"));
+    QQuickItem* content = window->contentItem();
+    QQuickItem* extract = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (extract = findShown(content, QStringLiteral("extractButton"))) && extract->isEnabled(); }, 10s));
+    QQuickItem* landing = findShown(content, QStringLiteral("extractLanding"));
+    ASSERT_NE(landing, nullptr);
+    EXPECT_EQ(landing->property("text").toString(), "Lands in " + QFileInfo(folder).fileName() + "/Pack");
+    if (qEnvironmentVariableIsSet("QM_SHOT_DIR"))
+        window->grabWindow().save(qEnvironmentVariable("QM_SHOT_DIR") + "/extract-sheet.png");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFile::exists(folder + "/Pack/b.txt") && !FileOperationQueue::shared().hasActive(); }, 20s));
+    EXPECT_EQ(qmtest::readFileBytes(folder + "/Pack/a.txt"), "alpha");
+    EXPECT_FALSE(ArchiveService::shared().picking().has_value());
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    const auto record = FileOperationQueue::shared().undoable();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->kind, FileOperationKind::extract);
+    FileOperationQueue::shared().undo(record->id);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFile::exists(folder + "/Pack") && !FileOperationQueue::shared().hasActive(); }, 20s));
+    EXPECT_TRUE(QFile::exists(folder + "/Pack.zip"));
 }

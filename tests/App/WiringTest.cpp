@@ -205,9 +205,6 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
         {"videoShown", "the video player is not built yet"},
         {"play", "the audio and video player is not built yet"},
         {"reanalyzeBPM", "tempo analysis is not built yet"},
-        {"isExtractable", "ZIP extraction is not built yet"},
-        {"extract", "ZIP extraction is not built yet"},
-        {"presentExtraction", "ZIP extraction is not built yet"},
     });
     expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
         {"play", "the audio and video player is not built yet"},

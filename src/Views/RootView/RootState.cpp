@@ -1,5 +1,7 @@
 #include "RootState.h"
 
+#include "Core/Archive/ArchiveService.h"
+
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -57,6 +59,25 @@ RootState::RootState(QObject* parent)
     connect(&queue, &FileOperationQueue::historyChanged, this, &RootState::followHistory);
     connect(&queue, &FileOperationQueue::noticeChanged, this, &RootState::noticeChanged);
     connect(&CopyQueue::shared(), &CopyQueue::isPickingChanged, this, &RootState::sheetInputsChanged);
+
+    // The extract sheet and the conflict question are the archive service's requests.
+    ArchiveService& archives = ArchiveService::shared();
+    const auto followPicking = [this] {
+        const auto& picking = ArchiveService::shared().picking();
+        const std::optional<QString> next = picking ? std::optional<QString>(picking->archive) : std::nullopt;
+        if (next == m_extractPicking)
+            return;
+        m_extractPicking = next;
+        sheetInputsChanged();
+    };
+    const auto followConflict = [this] {
+        const std::optional<ExtractionConflict> asked = ArchiveService::shared().conflict();
+        setConflict(asked ? std::optional<Conflict>(Conflict{asked->plan.conflicts, asked->plan.container}) : std::nullopt);
+    };
+    connect(&archives, &ArchiveService::pickingChanged, this, followPicking);
+    connect(&archives, &ArchiveService::conflictChanged, this, followConflict);
+    followPicking();
+    followConflict();
 }
 
 RootState::~RootState() = default;
@@ -143,11 +164,10 @@ void RootState::sheetInputsChanged()
 
 void RootState::setExtractPicking(const QString& archive)
 {
-    const std::optional<QString> next = archive.isEmpty() ? std::nullopt : std::optional<QString>(archive);
-    if (next == m_extractPicking)
-        return;
-    m_extractPicking = next;
-    sheetInputsChanged();
+    if (archive.isEmpty())
+        ArchiveService::shared().clearPicking();
+    else
+        ArchiveService::shared().present({archive});
 }
 
 bool RootState::copyQueuePicking() const { return CopyQueue::shared().isPicking(); }
@@ -165,7 +185,8 @@ void RootState::dismissSheet(const QString& id)
         window()->setPreviewItem(std::nullopt);
     if (m_browser && !after.renameTargets && before.renameTargets)
         window()->setRenameTargets(std::nullopt);
-    m_extractPicking = after.extractArchive;
+    if (!after.extractArchive && before.extractArchive)
+        ArchiveService::shared().clearPicking();
     CopyQueue::shared().setPicking(after.copyQueuePicking);
     sheetInputsChanged();
 }
@@ -177,7 +198,7 @@ void RootState::dismissSheets()
         if (w->renameTargets())
             w->setRenameTargets(std::nullopt);
     }
-    m_extractPicking.reset();
+    ArchiveService::shared().clearPicking();
     CopyQueue::shared().setPicking(false);
     sheetInputsChanged();
 }
@@ -249,9 +270,17 @@ void RootState::answerConflict(const QString& answer)
     const Conflict shown = *m_conflict;
     setConflict(std::nullopt);
     Q_EMIT conflictAnswered(shown.conflicts, shown.container, a);
+    // The service carries the answer out and brings up the next waiting conflict, if any.
+    ArchiveService::shared().resolve(a == ConflictAnswer::merge     ? ConflictResolution::merge
+                                     : a == ConflictAnswer::replace ? ConflictResolution::replace
+                                                                    : ConflictResolution::keepBoth);
 }
 
-void RootState::cancelConflict() { setConflict(std::nullopt); }
+void RootState::cancelConflict()
+{
+    setConflict(std::nullopt);
+    ArchiveService::shared().cancelConflict();
+}
 
 // --- operation notice
 

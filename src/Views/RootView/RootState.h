@@ -19,10 +19,10 @@ namespace qm {
 
 // The main window's link to the shared models it presents and follows: the stored column widths,
 // the first-run flag that mounts the content, the one sheet (by priority, from the requests in the
-// browser's window presenter, the archive service and the copy queue), the Trash confirmation, the extraction-conflict
-// question and the file-operation notice, and the re-listing after each finished operation. It holds
-// no request of its own except those whose owners are not built yet (extraction picking and the
-// extraction conflict), which it keeps in their place; the copy-queue picker is the copy queue's. One per window;
+// browser's window presenter, the archive service and the copy queue), the Trash confirmation, the
+// extraction-conflict question and the file-operation notice, and the re-listing after each finished
+// operation. The extract sheet's request and the conflict question follow the archive service (answers
+// go back to it); the copy-queue picker is the copy queue's. One per window;
 // main thread. Nothing here fails: a request without a browser is simply absent.
 class RootState : public QObject {
     Q_OBJECT
@@ -72,7 +72,7 @@ class RootState : public QObject {
     Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY alertChanged)
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY alertChanged)
 public:
-    // An extraction that meets existing items (kept here until the archive service exists).
+    // The archive service's first waiting conflict, as the question shows it.
     struct Conflict {
         QStringList conflicts;   // the existing items in the way
         QString container;       // the folder the contents land in
@@ -161,7 +161,7 @@ Q_SIGNALS:
     void conflictChanged();
     void noticeChanged();
     void alertChanged();
-    // The answer to the conflict shown, for the archive service once it exists.
+    // The answer to the conflict shown (the archive service has been handed it).
     void conflictAnswered(const QStringList& conflicts, const QString& container, qm::RootState::ConflictAnswer answer);
 
 private:

@@ -2,11 +2,12 @@ import QtQuick
 import Quillmoor
 
 // The window's one sheet: a scrim over the content and the sheet of `kind` ("rename", "preview",
-// "extract", "copyQueue"). "rename" is the batch-rename sheet and "copyQueue" the copy queue's paste
-// sheet, each a screen of its own; the others come with theirs, and until then each is a plain surface
-// with its name and the files it was asked for. Closing it (its Close or Cancel button, Escape, the
-// paste sheet's paste) asks `dismissed(id)`, which clears only this sheet's request, so a request that
-// waited behind it comes up next.
+// "extract", "copyQueue"). "rename" is the batch-rename sheet, "copyQueue" the copy queue's paste sheet
+// and "extract" the extract sheet (which closes itself through the archive service), each a screen of
+// its own; "preview", until its screen comes, is a plain surface with its name and the files it was
+// asked for. Closing it (its Close or Cancel button, Escape, the paste sheet's paste) asks
+// `dismissed(id)`, which clears only this sheet's request, so a request that waited behind it comes up
+// next.
 FocusScope {
     id: host
     property string kind: ""
@@ -28,9 +29,15 @@ FocusScope {
     Accessible.name: sheetName
 
     Keys.onEscapePressed: host.dismissed(host.sheetId)
-    onSheetIdChanged: if (shown) forceActiveFocus()
-    onShownChanged: if (shown) forceActiveFocus()
-    readonly property bool ownScreen: kind === "copyQueue" || kind === "rename"
+    onSheetIdChanged: if (shown) focusSheet()
+    onShownChanged: if (shown) focusSheet()
+    function focusSheet() {
+        if (kind === "extract")
+            extractSheet.forceActiveFocus()
+        else
+            forceActiveFocus()
+    }
+    readonly property bool ownScreen: kind === "copyQueue" || kind === "rename" || kind === "extract"
 
     Rectangle {
         anchors.fill: parent
@@ -66,6 +73,16 @@ FocusScope {
             }
         }
         onLoaded: item.forceActiveFocus()
+    }
+    ExtractSheet {
+        id: extractSheet
+        objectName: "extractSheet"
+        shown: host.kind === "extract"
+        visible: shown
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 60
+        width: implicitWidth
+        height: implicitHeight
     }
     Item {
         objectName: "sheetCard"

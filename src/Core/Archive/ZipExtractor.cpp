@@ -1,0 +1,683 @@
+#include "Core/Archive/ZipExtractor.h"
+
+#include "Core/Archive/Deflate.h"
+#include "Core/Archive/DestinationTree.h"
+#include "Core/Archive/SafePath.h"
+#include "Core/Operations/FileOperationQueue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Archive", text);
+}
+
+QString outsideSentence(const QString& name)
+{
+    return tr("\u201c%1\u201d was left out: it points outside the destination folder.").arg(name);
+}
+QString unreadableLinkSentence(const QString& name)
+{
+    return tr("\u201c%1\u201d was left out: it is a symbolic link Quillmoor couldn\u2019t read.").arg(name);
+}
+QString outsideLinkSentence(const QString& name)
+{
+    return tr("\u201c%1\u201d was left out: it is a symbolic link pointing outside the destination folder.").arg(name);
+}
+QString systemText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+constexpr std::int64_t chunkSize = 262144;
+constexpr std::int64_t linkTargetLimit = 4096;
+constexpr std::int64_t linkCompressedLimit = 8192;
+
+// The origin attributes of the archive, carried onto every folder, file and link created.
+using Quarantine = QList<QPair<QByteArray, QByteArray>>;
+
+Quarantine readQuarantine(const QString& archive)
+{
+    Quarantine out;
+    const QByteArray path = QFile::encodeName(archive);
+    for (const char* name : ZipExtractor::originAttributes) {
+        char buffer[4096];
+        const ssize_t n = ::lgetxattr(path.constData(), name, buffer, sizeof buffer);
+        if (n > 0)
+            out.append({QByteArray(name), QByteArray(buffer, int(n))});
+    }
+    return out;
+}
+
+void applyQuarantine(const Quarantine& quarantine, int fd)
+{
+    for (const auto& [name, value] : quarantine)
+        ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0); // errors ignored
+}
+
+void applyQuarantine(const Quarantine& quarantine, const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    for (const auto& [name, value] : quarantine)
+        ::lsetxattr(p.constData(), name.constData(), value.constData(), size_t(value.size()), 0); // errors ignored
+}
+
+mode_t processUmask()
+{
+    // Read without changing it: umask() would race with other threads creating files.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    }
+    return 022;
+}
+
+bool allZero(const char* data, std::size_t size)
+{
+    static const char zeros[4096] = {};
+    for (std::size_t at = 0; at < size; at += sizeof zeros)
+        if (std::memcmp(data + at, zeros, std::min(size - at, sizeof zeros)) != 0)
+            return false;
+    return size > 0;
+}
+
+bool existsFollowing(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isLink(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+void removeItem(const QString& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), ignored);
+}
+
+// One extraction run: the state the steps share.
+class Run {
+public:
+    Run(const ExtractionRequest& request, const ZipSummary& summary, const CancelToken& cancel,
+        const ZipExtractor::Progress& progress, const ZipExtractor::Environment& env)
+        : m_request(request), m_summary(summary), m_cancel(cancel), m_progress(progress), m_env(env)
+    {
+    }
+
+    ExtractionResult run();
+
+private:
+    struct Cancelled {};
+
+    void report(const QString& name, bool always = false);
+    void recordTopLevel(const QString& path);
+    std::optional<QString> firstMissing(const QStringList& parts) const;
+    void dropEscapingLinks();
+    void tidyRoot();
+    ExtractionResult cancelled();
+    void prepare();
+    void extractEntry(const ZipEntry& entry);
+    void extractFile(const ZipEntry& entry, const QStringList& parts, const std::optional<QString>& missing);
+    std::int64_t writeData(const ZipEntry& entry, std::int64_t start, int out);
+    std::optional<QString> writeSymlink(const ZipEntry& entry, const QStringList& parts);
+
+    const ExtractionRequest& m_request;
+    const ZipSummary& m_summary;
+    CancelToken m_cancel;
+    const ZipExtractor::Progress& m_progress;
+    const ZipExtractor::Environment& m_env;
+
+    ExtractionResult m_result;
+    bool m_removeRootOnFailure = false;
+    bool m_rootCreated = false;
+    bool m_createdInside = false; // anything created below the root
+    QStringList m_links;
+    QSet<QString> m_topLevelSeen;
+    ClaimedRanges m_claims;
+    int m_failures = 0;
+    std::chrono::steady_clock::time_point m_lastReport = std::chrono::steady_clock::time_point::min();
+    Quarantine m_quarantine;
+    mode_t m_umask = 022;
+    MovableFd m_archive;
+    std::int64_t m_archiveSize = 0;
+    std::optional<DestinationTree> m_tree;
+    QString m_root;
+};
+
+void Run::report(const QString& name, bool always)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!always && m_lastReport != std::chrono::steady_clock::time_point::min()
+        && now - m_lastReport < m_env.progressInterval)
+        return;
+    m_lastReport = now;
+    if (m_progress)
+        m_progress(ExtractionProgress{m_result.filesWritten, m_result.bytesWritten, name});
+}
+
+void Run::recordTopLevel(const QString& path)
+{
+    m_createdInside = true;
+    if (m_rootCreated)
+        return; // the root itself is the one item this run created
+    QString ancestor = QFileInfo(path).path();
+    while (ancestor.size() > m_root.size()) {
+        if (m_topLevelSeen.contains(ancestor))
+            return;
+        ancestor = QFileInfo(ancestor).path();
+    }
+    if (!m_topLevelSeen.contains(path)) {
+        m_topLevelSeen.insert(path);
+        m_result.createdTopLevel.append(path);
+    }
+}
+
+std::optional<QString> Run::firstMissing(const QStringList& parts) const
+{
+    for (qsizetype i = 1; i <= parts.size(); ++i) {
+        const QString prefix = m_tree->pathOf(parts.mid(0, i));
+        if (!existsFollowing(prefix))
+            return prefix;
+    }
+    return std::nullopt;
+}
+
+void Run::dropEscapingLinks()
+{
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (const QString& link : std::as_const(m_links)) {
+            if (!isLink(link) || SafePath::linkResolvesInside(link, m_root))
+                continue;
+            ::unlink(QFile::encodeName(link).constData());
+            m_result.createdTopLevel.removeAll(link);
+            m_result.skipped.append(outsideLinkSentence(QFileInfo(link).fileName()));
+            removed = true;
+        }
+    }
+}
+
+void Run::tidyRoot()
+{
+    for (const QString& item : std::as_const(m_result.createdTopLevel))
+        removeItem(item);
+    ::rmdir(QFile::encodeName(m_root).constData()); // only when empty
+}
+
+ExtractionResult Run::cancelled()
+{
+    dropEscapingLinks();
+    if (m_removeRootOnFailure) {
+        tidyRoot();
+        m_result.createdTopLevel.clear();
+    }
+    m_result.cancelled = true;
+    return m_result;
+}
+
+void Run::prepare()
+{
+    if (m_summary.isEncrypted)
+        throw ArchiveError::password();
+    if (auto shortfall = ZipExtractor::roomShortfall(m_summary.uncompressedSize, m_request.destinationRoot, m_env))
+        throw *shortfall;
+    m_quarantine = readQuarantine(m_request.archive);
+    m_umask = processUmask();
+    m_root = SafePath::standardised(m_request.destinationRoot);
+
+    // The root and its missing ancestors, shallowest created first.
+    QStringList created;
+    QString probe = m_root;
+    while (!existsFollowing(probe) && probe != QLatin1String("/")) {
+        created.prepend(probe);
+        probe = QFileInfo(probe).path();
+    }
+    for (const QString& folder : std::as_const(created)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0 && errno != EEXIST)
+            throw ZipExtractor::permissionOrUnknown(errno, m_request.destinationRoot);
+        applyQuarantine(m_quarantine, folder);
+    }
+    m_removeRootOnFailure = m_request.createdDestination && created.contains(m_root);
+    // A root this run made is what it created: undo (or a failed Replace) takes the whole folder away.
+    if (created.contains(m_root)) {
+        m_result.createdTopLevel.append(m_root);
+        m_rootCreated = true;
+    }
+    try {
+        m_tree.emplace(m_root);
+    } catch (const SystemError& error) {
+        throw ZipExtractor::permissionOrUnknown(error.code, m_request.destinationRoot);
+    }
+    m_archive = MovableFd(::open(QFile::encodeName(m_request.archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!m_archive) {
+        const int error = errno;
+        if (m_removeRootOnFailure)
+            ::rmdir(QFile::encodeName(m_root).constData());
+        throw ZipExtractor::permissionOrUnknown(error, m_request.archive);
+    }
+    const off_t end = ::lseek(m_archive.fd, 0, SEEK_END);
+    m_archiveSize = end < 0 ? 0 : end;
+}
+
+ExtractionResult Run::run()
+{
+    prepare();
+    // Folders first, then files and the other kinds, links last: no file is written before the
+    // folders the archive declares, and none through a link the archive holds.
+    QList<const ZipEntry*> order;
+    order.reserve(m_summary.entries.size());
+    for (int kind = 0; kind < 3; ++kind)
+        for (const ZipEntry& e : m_summary.entries)
+            if ((kind == 0 && e.isDirectory()) || (kind == 2 && !e.isDirectory() && e.isSymlink())
+                || (kind == 1 && !e.isDirectory() && !e.isSymlink()))
+                order.append(&e);
+    try {
+        for (const ZipEntry* entry : std::as_const(order)) {
+            if (isCancelled(m_cancel))
+                return cancelled();
+            extractEntry(*entry);
+            if (m_result.aborted) {
+                report(QString(), true);
+                return m_result;
+            }
+        }
+    } catch (const Cancelled&) {
+        return cancelled();
+    } catch (const ArchiveError& error) {
+        // A permission or space failure with nothing created yet.
+        if (m_removeRootOnFailure)
+            tidyRoot();
+        else if (m_rootCreated)
+            ::rmdir(QFile::encodeName(m_root).constData()); // made by this run and still empty
+        throw error;
+    }
+    dropEscapingLinks();
+    if (m_result.filesWritten > 0 || m_failures == 0) {
+        if (m_removeRootOnFailure && !m_createdInside)
+            tidyRoot();
+        report(QString(), true);
+        return m_result;
+    }
+    if (m_removeRootOnFailure)
+        tidyRoot();
+    else if (m_rootCreated && !m_createdInside)
+        ::rmdir(QFile::encodeName(m_root).constData());
+    throw ArchiveError::corrupted(m_result.skipped.isEmpty() ? QStringLiteral("no entries could be read")
+                                                             : m_result.skipped.first());
+}
+
+void Run::extractEntry(const ZipEntry& entry)
+{
+    const QString& name = entry.rawName;
+    const QStringList raw = SafePath::components(name);
+    if (!raw.isEmpty() && raw.first() == QLatin1String("__MACOSX"))
+        return;
+    if (!name.isEmpty() && !name.contains(QChar(0)) && !name.startsWith(QLatin1Char('/')) && raw.isEmpty())
+        return; // "./": the destination itself
+    std::optional<QStringList> safe = SafePath::safeComponents(name);
+    if (!safe) {
+        m_result.skipped.append(outsideSentence(name));
+        return;
+    }
+    QStringList parts = *safe;
+    if (const auto renamed = m_request.renames.constFind(parts.first()); renamed != m_request.renames.constEnd())
+        parts.first() = *renamed;
+    const QString target = m_tree->pathOf(parts);
+    if (!SafePath::contains(m_root, target)) {
+        m_result.skipped.append(outsideSentence(name));
+        return;
+    }
+    const std::optional<QString> missing = firstMissing(parts);
+
+    if (entry.isDirectory()) {
+        QStringList created;
+        try {
+            MovableFd folder = m_tree->openFolder(parts, true, &created);
+            (void)folder;
+        } catch (const SystemError& error) {
+            m_result.skipped.append(error.code == ELOOP ? outsideSentence(name) : name + QStringLiteral(": ") + systemText(error.code));
+            return;
+        }
+        for (const QString& path : std::as_const(created))
+            applyQuarantine(m_quarantine, path);
+        if (missing)
+            recordTopLevel(*missing);
+        return;
+    }
+    if (entry.isSymlink()) {
+        if (std::optional<QString> sentence = writeSymlink(entry, parts)) {
+            m_result.skipped.append(*sentence);
+        } else if (missing) {
+            m_links.append(target);
+            recordTopLevel(*missing);
+        }
+        return;
+    }
+    const int type = entry.posixMode ? (*entry.posixMode & 0xF000) : 0;
+    if (type != 0 && type != 0x8000) {
+        m_result.skipped.append(tr("\u201c%1\u201d was left out: it isn\u2019t a file or a folder.").arg(name));
+        return;
+    }
+    if (entry.method != 0 && entry.method != 8) {
+        m_result.skipped.append(tr("\u201c%1\u201d was left out: it uses %2 compression.").arg(name, ZipMethod::name(entry.method)));
+        return;
+    }
+    extractFile(entry, parts, missing);
+}
+
+void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std::optional<QString>& missing)
+{
+    const QString& name = entry.rawName;
+    const QStringList parentParts = parts.mid(0, parts.size() - 1);
+    MovableFd folder;
+    QStringList created;
+    try {
+        folder = m_tree->openFolder(parentParts, true, &created);
+    } catch (const SystemError& error) {
+        for (const QString& path : std::as_const(created))
+            applyQuarantine(m_quarantine, path);
+        if (error.code == ELOOP)
+            m_result.skipped.append(outsideSentence(name));
+        else
+            m_result.skipped.append(name + QStringLiteral(": ") + systemText(error.code));
+        return;
+    }
+    for (const QString& path : std::as_const(created))
+        applyQuarantine(m_quarantine, path);
+    const QString target = FileOperationQueue::uniqueURL(m_tree->pathOf(parts));
+    const QString leaf = QFileInfo(target).fileName();
+    report(name);
+
+    DestinationTree::NewFile file;
+    try {
+        const std::int64_t start = ZipArchive::dataOffset(entry, m_archive.fd, m_archiveSize);
+        if (!m_claims.claim(entry.headerOffset, start + entry.compressedSize))
+            throw ArchiveError::corrupted(tr("the data of \u201c%1\u201d overlaps another entry").arg(name));
+        try {
+            file = m_tree->createFile(folder.fd);
+        } catch (const SystemError& error) {
+            if (error.code == EPERM || error.code == EACCES || error.code == EROFS)
+                throw ArchiveError::permission(target);
+            if (error.code == ENOSPC || error.code == EDQUOT)
+                throw ArchiveError::noRoom(entry.uncompressedSize, 0);
+            throw;
+        }
+        writeData(entry, start, file.fd.fd);
+        // Date, permissions and origin go on before the file gets its name.
+        if (entry.modified) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(entry.modified->toSecsSinceEpoch()), 0}};
+            ::futimens(file.fd.fd, times);
+        }
+        ::fchmod(file.fd.fd, entry.posixMode ? ZipExtractor::fileMode(*entry.posixMode) : (0644 & ~m_umask));
+        applyQuarantine(m_quarantine, file.fd.fd);
+        m_tree->publish(folder.fd, file, leaf);
+    } catch (const SystemError& error) {
+        m_tree->discard(folder.fd, file);
+        m_result.skipped.append(ZipExtractor::notWrittenReason(name, error.code));
+        return;
+    } catch (const ArchiveError& error) {
+        m_tree->discard(folder.fd, file);
+        if (error.kind == ArchiveError::Kind::permissionDenied || error.kind == ArchiveError::Kind::insufficientDiskSpace) {
+            if (!m_createdInside)
+                throw;
+            m_result.aborted = error;
+            return;
+        }
+        ++m_failures;
+        m_result.skipped.append(name + QStringLiteral(": ") + ZipExtractor::errorText(error));
+        return;
+    } catch (const Cancelled&) {
+        m_tree->discard(folder.fd, file);
+        throw;
+    }
+    ++m_result.filesWritten;
+    recordTopLevel(missing.value_or(target));
+}
+
+std::int64_t Run::writeData(const ZipEntry& entry, std::int64_t start, int out)
+{
+    Crc32 crc;
+    std::int64_t written = 0;
+    const auto sink = [&](const char* data, std::size_t size) {
+        if (written + std::int64_t(size) > entry.uncompressedSize)
+            throw ArchiveError::corrupted(QStringLiteral("entry expands past its stated size"));
+        crc.update(data, size);
+        std::size_t done = 0;
+        // A piece of zeros becomes a hole, as a sparse copy makes it: no disk space, no write.
+        if (allZero(data, size) && ::lseek(out, off_t(size), SEEK_CUR) >= 0)
+            done = size;
+        while (done < size) {
+            const ssize_t n = ::write(out, data + done, size - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int error = errno;
+                ArchiveError mapped = ZipExtractor::permissionOrUnknown(error, m_tree->root());
+                if (mapped.kind == ArchiveError::Kind::insufficientDiskSpace)
+                    mapped = ArchiveError::noRoom(entry.uncompressedSize, 0);
+                throw mapped;
+            }
+            done += std::size_t(n);
+        }
+        written += std::int64_t(size);
+        m_result.bytesWritten += std::int64_t(size);
+        if (m_result.bytesWritten > m_summary.uncompressedSize)
+            throw ArchiveError::corrupted(QStringLiteral("more data than the archive declared"));
+        report(entry.rawName);
+    };
+    std::optional<Inflater> inflater;
+    if (entry.method == 8 && entry.compressedSize > 0)
+        inflater.emplace(Inflater::fileOutput);
+    std::unique_ptr<char[]> buffer(new char[std::size_t(std::min(chunkSize, std::max<std::int64_t>(entry.compressedSize, 1)))]);
+    std::int64_t read = 0;
+    while (read < entry.compressedSize) {
+        if (isCancelled(m_cancel))
+            throw Cancelled{};
+        const std::int64_t want = std::min(chunkSize, entry.compressedSize - read);
+        const ssize_t n = ::pread(m_archive.fd, buffer.get(), size_t(want), off_t(start + read));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw ArchiveError::unknownError(systemText(errno));
+        }
+        if (n == 0)
+            throw ArchiveError::corrupted(QStringLiteral("entry ends before its stated size"));
+        read += n;
+        if (inflater)
+            inflater->feed(buffer.get(), std::size_t(n), read >= entry.compressedSize, sink);
+        else
+            sink(buffer.get(), std::size_t(n));
+    }
+    if (inflater && !inflater->isFinished())
+        inflater->finish(sink);
+    if (written > 0 && ::ftruncate(out, off_t(written)) != 0) // a trailing hole needs the file's length
+        throw ZipExtractor::permissionOrUnknown(errno, m_tree->root());
+    if (written != entry.uncompressedSize)
+        throw ArchiveError::corrupted(QStringLiteral("expected %1 bytes, got %2").arg(entry.uncompressedSize).arg(written));
+    if (crc.value() != entry.crc32)
+        throw ArchiveError::corrupted(QStringLiteral("checksum mismatch"));
+    return written;
+}
+
+std::optional<QString> Run::writeSymlink(const ZipEntry& entry, const QStringList& parts)
+{
+    const QString& name = entry.rawName;
+    const QString unreadable = unreadableLinkSentence(name);
+    if ((entry.method != 0 && entry.method != 8) || entry.uncompressedSize < 1 || entry.uncompressedSize > linkTargetLimit
+        || entry.compressedSize < 1 || entry.compressedSize > linkCompressedLimit)
+        return unreadable;
+    QByteArray target;
+    try {
+        const std::int64_t start = ZipArchive::dataOffset(entry, m_archive.fd, m_archiveSize);
+        if (!m_claims.claim(entry.headerOffset, start + entry.compressedSize))
+            return unreadable;
+        const QByteArray data = ZipArchive::readAt(m_archive.fd, start, entry.compressedSize);
+        if (entry.method == 8) {
+            Inflater inflater(Inflater::linkOutput);
+            inflater.feed(data.constData(), std::size_t(data.size()), true, [&](const char* piece, std::size_t size) {
+                if (target.size() + qsizetype(size) > linkTargetLimit)
+                    throw ArchiveError::corrupted(QStringLiteral("symbolic link target is too long"));
+                target.append(piece, qsizetype(size));
+            });
+        } else {
+            target = data;
+        }
+    } catch (const ArchiveError&) {
+        return unreadable;
+    }
+    Crc32 crc;
+    crc.update(target.constData(), std::size_t(target.size()));
+    if (target.size() != entry.uncompressedSize || crc.value() != entry.crc32)
+        return unreadable;
+    const QString text = QString::fromUtf8(target);
+    if (target.isEmpty() || target.contains('\0') || text.toUtf8() != target)
+        return unreadable;
+    if (!SafePath::linkTargetStaysInside(text, parts))
+        return outsideLinkSentence(name);
+    const QString path = m_tree->pathOf(parts);
+    if (existsFollowing(path))
+        return std::nullopt; // something is there already: it stays
+    MovableFd folder;
+    try {
+        folder = m_tree->openFolder(parts.mid(0, parts.size() - 1), false);
+    } catch (const SystemError&) {
+        return unreadable;
+    }
+    const QByteArray leaf = QFile::encodeName(parts.last());
+    if (::symlinkat(target.constData(), folder.fd, leaf.constData()) != 0)
+        return errno == EEXIST ? std::nullopt : std::optional<QString>(unreadable);
+    if (!SafePath::linkResolvesInside(path, m_root)) {
+        ::unlinkat(folder.fd, leaf.constData(), 0);
+        return outsideLinkSentence(name);
+    }
+    applyQuarantine(m_quarantine, path);
+    return std::nullopt;
+}
+
+} // namespace
+
+const char* const ZipExtractor::originAttributes[2] = {"user.xdg.origin.url", "user.xdg.referrer.url"};
+
+bool ClaimedRanges::claim(std::int64_t start, std::int64_t end)
+{
+    if (start >= end)
+        return false;
+    const auto next = m_ranges.lower_bound({start, std::numeric_limits<std::int64_t>::min()});
+    if (next != m_ranges.end() && next->first < end)
+        return false;
+    if (next != m_ranges.begin() && std::prev(next)->second > start)
+        return false;
+    m_ranges.emplace_hint(next, start, end);
+    return true;
+}
+
+ZipExtractor::Environment ZipExtractor::Environment::standard()
+{
+    Environment env;
+    env.freeSpace = &ZipExtractor::volumeFree;
+    return env;
+}
+
+std::optional<std::int64_t> ZipExtractor::volumeFree(const QString& path)
+{
+    QString probe = SafePath::standardised(path);
+    while (!existsFollowing(probe)) {
+        const QString parent = QFileInfo(probe).path();
+        if (parent == probe)
+            return std::nullopt;
+        probe = parent;
+    }
+    struct statvfs st;
+    if (::statvfs(QFile::encodeName(probe).constData(), &st) != 0)
+        return std::nullopt;
+    const unsigned long long bytes = static_cast<unsigned long long>(st.f_bavail) * st.f_frsize;
+    return bytes > static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max())
+               ? std::numeric_limits<std::int64_t>::max() : std::int64_t(bytes);
+}
+
+std::optional<ArchiveError> ZipExtractor::roomShortfall(std::int64_t needed, const QString& near, const Environment& environment)
+{
+    const std::optional<std::int64_t> available = environment.freeSpace ? environment.freeSpace(near) : std::nullopt;
+    if (!available || *available >= needed)
+        return std::nullopt;
+    return ArchiveError::noRoom(needed, *available);
+}
+
+ArchiveResult<ExtractionResult> ZipExtractor::extract(const ExtractionRequest& request, const ZipSummary& summary,
+                                                      const CancelToken& cancel, const Progress& progress,
+                                                      const Environment& environment)
+{
+    try {
+        Run run(request, summary, cancel, progress, environment);
+        return run.run();
+    } catch (const ArchiveError& error) {
+        return error;
+    } catch (const std::bad_alloc&) {
+        return ArchiveError::unknownError(QStringLiteral("out of memory"));
+    }
+}
+
+QString ZipExtractor::notWrittenReason(const QString& name, int code)
+{
+    switch (code) {
+    case EEXIST:
+    case ENOTDIR:
+    case EISDIR:
+        return tr("\u201c%1\u201d was left out: something with the same name is in the way.").arg(name);
+    case EINVAL:
+    case EILSEQ:
+        return tr("\u201c%1\u201d was left out: its name has characters this disk doesn\u2019t accept.").arg(name);
+    case ENAMETOOLONG:
+        return tr("\u201c%1\u201d was left out: its name is too long for this disk.").arg(name);
+    default:
+        return tr("\u201c%1\u201d was left out: it couldn\u2019t be written (%2).").arg(name, systemText(code));
+    }
+}
+
+QString ZipExtractor::errorText(const ArchiveError& error)
+{
+    return error.kind == ArchiveError::Kind::corruptedArchive ? tr("its data is damaged") : tr("couldn\u2019t be extracted");
+}
+
+ArchiveError ZipExtractor::permissionOrUnknown(int code, const QString& path)
+{
+    switch (code) {
+    case EPERM:
+    case EACCES:
+    case EROFS:
+        return ArchiveError::permission(path);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: // a file-size limit stops the write as a full disk would
+        return ArchiveError::noRoom(0, 0);
+    default:
+        return ArchiveError::unknownError(systemText(code));
+    }
+}
+
+} // namespace qm
