@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -113,6 +114,14 @@ struct PropertyListWriter::State {
         ObjectId object = 0;
         char text[32];
     };
+    // Integer keys by value (direct-mapped; object + 1, 0 = not yet met): a day or an hour used as a
+    // key is made into text and looked for among the shared values once.
+    struct IntegerKey {
+        qint64 value = 0;
+        ObjectId object = 0;
+    };
+    static constexpr int integerKeyBits = 12;
+    std::unique_ptr<IntegerKey[]> integerKeys;
     static constexpr int knownTextBits = 8;
     std::unique_ptr<KnownText[]> knownTexts = std::make_unique<KnownText[]>(std::size_t(1) << knownTextBits);
 
@@ -399,15 +408,65 @@ struct PropertyListWriter::State {
     }
 
     template <typename Text>
-    [[gnu::noinline]] void newKey(Text key, KnownText* known)
+    [[gnu::noinline]] ObjectId newKey(Text key, KnownText* known)
     {
         char* p = room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
-        const qsizetype size = encode(p, key);
-        if (!canKey())
-            return;
-        const ObjectId object = commit(size, true);
-        placeKey(object);
+        const ObjectId object = commit(encode(p, key), true);
         remember(known, key.data(), std::size_t(key.size()) * sizeof(*key.data()), sizeof(*key.data()) == 2, object);
+        return object;
+    }
+
+    // The object of a key's text: one met before at the same place, else encoded and shared.
+    template <typename Text>
+    ObjectId keyObject(Text key)
+    {
+        bool found;
+        KnownText* known = knownText(key.data(), std::size_t(key.size()) * sizeof(*key.data()),
+                                     sizeof(*key.data()) == 2, found);
+        return found ? known->object : newKey(key, known);
+    }
+
+    ObjectId integerKeyObject(qint64 value)
+    {
+        if (!integerKeys)
+            integerKeys = std::make_unique<IntegerKey[]>(std::size_t(1) << integerKeyBits);
+        IntegerKey& k = integerKeys[std::uint64_t(value) & ((std::uint64_t(1) << integerKeyBits) - 1)];
+        if (k.object && k.value == value)
+            return k.object - 1;
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        const QLatin1StringView key(text, end - text);
+        char* p = room(markerSize(std::uint64_t(key.size())) + key.size());
+        const ObjectId object = commit(encode(p, key), true);
+        k = IntegerKey{value, object + 1};
+        return object;
+    }
+
+    // An integer's object: small ones are written once and shared by value, others each time.
+    ObjectId integerObject(qint64 value)
+    {
+        if (value >= 0 && value <= 0xFFFF) {
+            if (!smallIntegers)
+                smallIntegers = std::make_unique<ObjectId[]>(0x10000);
+            ObjectId& known = smallIntegers[std::size_t(value)];
+            if (!known) {
+                const int bytes = value <= 0xFF ? 1 : 2;
+                char* p = room(1 + bytes);
+                p[0] = char(MarkerInt | (bytes - 1));
+                putBigEndian(p + 1, std::uint64_t(value), bytes);
+                known = newObject(std::uint64_t(1 + bytes)) + 1;
+                used += 1 + bytes;
+            }
+            return known - 1;
+        }
+        const int bytes = value < 0 ? 8 : bytesForUnsigned(std::uint64_t(value));
+        char* p = room(1 + bytes);
+        p[0] = char(MarkerInt | log2Size(bytes));
+        if (bytes == 4)
+            qToBigEndian(std::uint32_t(value), p + 1);
+        else
+            qToBigEndian(std::uint64_t(value), p + 1);
+        return commit(1 + bytes, false);
     }
 
     [[gnu::noinline]] void newString(QStringView value, KnownText* known)
@@ -447,22 +506,20 @@ void PropertyListWriter::end()
 // that the common case stays small).
 void PropertyListWriter::key(QStringView key)
 {
-    bool found;
-    State::KnownText* known = d->knownText(key.utf16(), std::size_t(key.size()) * 2, true, found);
-    if (found && d->canKey())
-        d->placeKey(known->object);
-    else if (!found)
-        d->newKey(key, known);
+    if (d->canKey())
+        d->placeKey(d->keyObject(key));
 }
 
 void PropertyListWriter::key(QLatin1StringView key)
 {
-    bool found;
-    State::KnownText* known = d->knownText(key.data(), std::size_t(key.size()), false, found);
-    if (found && d->canKey())
-        d->placeKey(known->object);
-    else if (!found)
-        d->newKey(key, known);
+    if (d->canKey())
+        d->placeKey(d->keyObject(key));
+}
+
+void PropertyListWriter::integerKey(qint64 key)
+{
+    if (d->canKey())
+        d->placeKey(d->integerKeyObject(key));
 }
 
 void PropertyListWriter::writeString(QStringView value)
@@ -479,27 +536,26 @@ void PropertyListWriter::writeString(QStringView value)
 
 void PropertyListWriter::writeInteger(qint64 value)
 {
-    if (value >= 0 && value <= 0xFFFF) {
-        if (!d->smallIntegers)
-            d->smallIntegers = std::make_unique<State::ObjectId[]>(0x10000);
-        State::ObjectId& known = d->smallIntegers[std::size_t(value)];
-        if (!known) {
-            const int bytes = value <= 0xFF ? 1 : 2;
-            char* p = d->room(1 + bytes);
-            p[0] = char(MarkerInt | (bytes - 1));
-            putBigEndian(p + 1, std::uint64_t(value), bytes);
-        }
-        d->sharedScalar(known, value <= 0xFF ? 2 : 3);
-        return;
-    }
-    const int bytes = value < 0 ? 8 : bytesForUnsigned(std::uint64_t(value));
-    char* p = d->room(1 + bytes);
-    p[0] = char(MarkerInt | log2Size(bytes));
-    if (bytes == 4)
-        qToBigEndian(std::uint32_t(value), p + 1);
+    if (!d->canPlace())
+        d->failed = true;
     else
-        qToBigEndian(std::uint64_t(value), p + 1);
-    d->scalar(1 + bytes, false);
+        d->place(d->integerObject(value));
+}
+
+void PropertyListWriter::writeIntegerPair(QLatin1StringView firstKey, qint64 first, QLatin1StringView secondKey,
+                                          qint64 second)
+{
+    // As the six calls would: the dictionary's number first, then each key and value in turn.
+    d->begin(true);
+    if (d->failed)
+        return;
+    const State::Frame f = d->frames.back();
+    d->frames.pop_back();
+    d->stack.push_back(d->keyObject(firstKey));
+    d->stack.push_back(d->integerObject(first));
+    d->stack.push_back(d->keyObject(secondKey));
+    d->stack.push_back(d->integerObject(second));
+    d->close(f);
 }
 
 void PropertyListWriter::writeReal(double value)
