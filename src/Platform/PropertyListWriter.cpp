@@ -1,5 +1,7 @@
 #include "Platform/PropertyListWriterParts.h"
 
+#include "Platform/ParallelChunks.h"
+
 #include <QStringList>
 #include <QtEndian>
 
@@ -193,6 +195,20 @@ struct PropertyListWriter::State {
         used = 0;
     }
 
+    // `n` bytes made elsewhere, straight to the sink when there is one.
+    void put(const char* p, qsizetype n)
+    {
+        if (sink) {
+            flushOut();
+            if (!failed && sink->write(p, n) != n)
+                failed = true;
+            flushed += std::uint64_t(n);
+            return;
+        }
+        std::memcpy(room(n), p, std::size_t(n));
+        used += n;
+    }
+
     ObjectId newObject(std::uint64_t size)
     {
         if (objects >= maxObjects - 1)
@@ -383,7 +399,13 @@ struct PropertyListWriter::State {
             closeOrder.push_back(f.container);
         else if (!closeOrder.empty())
             std::vector<std::uint32_t>().swap(closeOrder);
-        char* const start = section.room(18 + 5 * n);   // two numbers and n, the last stored eight bytes wide
+        bool fresh;
+        char* const start = section.room(18 + 5 * n, fresh);   // two numbers and n, the last stored eight bytes wide
+        if (fresh) {
+            // Each block starts from nothing, so that blocks can be read apart from each other.
+            lastClosed = 0;
+            lastFirstKey = 0;
+        }
         char* p = putVarint(start, (std::uint64_t(count) << 1) | (f.dictionary ? 1 : 0));
         p = putVarint(p, zigzag(std::int64_t(f.object) - std::int64_t(lastClosed)));
         lastClosed = f.object;
@@ -403,7 +425,7 @@ struct PropertyListWriter::State {
         } else {
             put(r, n, 1, f.object);
         }
-        section.commit(std::size_t(p - start));
+        section.commit(std::size_t(p - start), std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n));
         stack.resize(f.start);
     }
 
@@ -767,19 +789,69 @@ std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::i
     }
 }
 
+
+// One block of the section with four-byte references into `q`, which has room for the block's
+// `written` bytes.
+void writeBlock(const char* p, std::size_t size, char* q)
+{
+    const char* const end = p + size;
+    std::int64_t container = 0;
+    std::int64_t firstKey = 0;
+    while (p < end) {
+        const std::uint64_t head = takeVarint(p);
+        const bool dictionary = head & 1;
+        const std::uint64_t count = head >> 1;
+        container += unzigzag(takeVarint(p));
+        q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
+        if (dictionary) {
+            firstKey = takeReferences<4>(p, q, count, firstKey);
+            q += count * 4;
+        }
+        takeReferences<4>(p, q, count, container);
+        q += count * 4;
+    }
+}
+
 } // namespace
 
 // The containers in the order they closed, their references written `refSize` bytes wide. Narrower
 // than four bytes (a document of at most 65,536 objects), the containers move up: their offsets are
-// set again.
+// set again. Four bytes wide, the blocks are written out a few at a time on as many threads.
 void PropertyListWriter::State::writeSection(int refSize)
 {
+    std::vector<RecordBlocks::Block>& blocks = section.blocks();
+    if (refSize == 4 && blocks.size() > 1) {
+        constexpr std::size_t wave = 4;
+        std::vector<std::unique_ptr<char[]>> outs(wave);
+        std::vector<std::uint64_t> room(wave, 0);
+        for (std::size_t first = 0; first < blocks.size(); first += wave) {
+            const std::size_t n = std::min(wave, blocks.size() - first);
+            for (std::size_t i = 0; i < n; ++i)
+                if (room[i] < blocks[first + i].written) {
+                    room[i] = blocks[first + i].written;
+                    outs[i] = std::make_unique_for_overwrite<char[]>(room[i]);
+                }
+            forChunks(qsizetype(n), int(n), [&](int, qsizetype from, qsizetype to) {
+                for (qsizetype i = from; i < to; ++i) {
+                    const RecordBlocks::Block& b = blocks[first + std::size_t(i)];
+                    writeBlock(b.data.get(), b.used, outs[std::size_t(i)].get());
+                }
+            });
+            for (std::size_t i = 0; i < n; ++i) {
+                put(outs[i].get(), qsizetype(blocks[first + i].written));
+                blocks[first + i].data.reset();
+            }
+        }
+        section.clear();
+        return;
+    }
     std::uint64_t at = 0;
     std::size_t closed = 0;
-    std::int64_t container = 0;
-    std::int64_t firstKey = 0;
-    section.drain([&](const char* p, std::size_t size) {
-        const char* const end = p + size;
+    for (RecordBlocks::Block& b : blocks) {
+        const char* p = b.data.get();
+        const char* const end = p + b.used;
+        std::int64_t container = 0;
+        std::int64_t firstKey = 0;
         while (p < end) {
             const std::uint64_t head = takeVarint(p);
             const bool dictionary = head & 1;
@@ -799,7 +871,9 @@ void PropertyListWriter::State::writeSection(int refSize)
             used += bytes;
             at += std::uint64_t(bytes);
         }
-    });
+        b.data.reset();
+    }
+    section.clear();
 }
 
 // One offset per object in number order: scalars follow each other from the header on, containers
