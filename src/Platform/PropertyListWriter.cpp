@@ -790,9 +790,11 @@ std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::i
 }
 
 
-// One block of the section with four-byte references into `q`, which has room for the block's
-// `written` bytes.
-void writeBlock(const char* p, std::size_t size, char* q)
+// Reads one block of the section: for each container, in the order they closed, `place(dictionary,
+// count)` gives where it goes, its marker written and room for its references `refSize` bytes wide
+// after it, which are then written there.
+template <typename Place>
+void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
 {
     const char* const end = p + size;
     std::int64_t container = 0;
@@ -802,14 +804,24 @@ void writeBlock(const char* p, std::size_t size, char* q)
         const bool dictionary = head & 1;
         const std::uint64_t count = head >> 1;
         container += unzigzag(takeVarint(p));
-        q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
+        char* q = place(dictionary, count);
         if (dictionary) {
-            firstKey = takeReferences<4>(p, q, count, firstKey);
-            q += count * 4;
+            firstKey = takeReferences(p, q, count, firstKey, refSize);
+            q += count * std::uint64_t(refSize);
         }
-        takeReferences<4>(p, q, count, container);
-        q += count * 4;
+        takeReferences(p, q, count, container, refSize);
     }
+}
+
+// One block with four-byte references into `q`, which has room for the block's `written` bytes.
+void writeBlock(const char* p, std::size_t size, char* q)
+{
+    readBlock(p, size, 4, [&q](bool dictionary, std::uint64_t count) {
+        q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
+        char* const references = q;
+        q += (dictionary ? 2 : 1) * count * 4;
+        return references;
+    });
 }
 
 } // namespace
@@ -848,29 +860,16 @@ void PropertyListWriter::State::writeSection(int refSize)
     std::uint64_t at = 0;
     std::size_t closed = 0;
     for (RecordBlocks::Block& b : blocks) {
-        const char* p = b.data.get();
-        const char* const end = p + b.used;
-        std::int64_t container = 0;
-        std::int64_t firstKey = 0;
-        while (p < end) {
-            const std::uint64_t head = takeVarint(p);
-            const bool dictionary = head & 1;
-            const std::uint64_t count = head >> 1;
-            const std::uint64_t n = dictionary ? 2 * count : count;
-            container += unzigzag(takeVarint(p));
+        readBlock(b.data.get(), b.used, refSize, [&](bool dictionary, std::uint64_t count) {
             if (refSize != 4)
                 setContainerAt(closeOrder[closed++], at);
+            const std::uint64_t n = dictionary ? 2 * count : count;
             const qsizetype bytes = qsizetype(std::uint64_t(markerSize(count)) + n * std::uint64_t(refSize));
             char* q = room(bytes);
-            q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
-            if (dictionary) {
-                firstKey = takeReferences(p, q, count, firstKey, refSize);
-                q += count * std::uint64_t(refSize);
-            }
-            takeReferences(p, q, count, container, refSize);
             used += bytes;
             at += std::uint64_t(bytes);
-        }
+            return q + putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
+        });
         b.data.reset();
     }
     section.clear();
