@@ -7,6 +7,13 @@
 // Arguments: <index file> <home folder the index was made of> [--stages] (the 1M-file tree of
 // bench_treegen and the index file the program wrote for it; the file is read, never written). With
 // --stages it only loads and builds, one after the other, and prints what each leaves resident.
+//
+//   bench_idle --program <home folder> [<quillmoor program>]
+// measures the real program instead, its window shown offscreen (QT_QPA_PLATFORM=offscreen), the
+// dashboard open and the index on, with <home folder> as its home and its own folders in a scratch
+// folder: a first start walks the home and stores its index, then quits; a second start reads that
+// index and, once it has gone quiet (under 2 % of a core over 3 s), its resident memory is printed,
+// and again 10 s later. The program defaults to quillmoor beside this build's benchmarks.
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -15,14 +22,21 @@
 #include "Platform/ProcessMemory.h"
 #include "support/BenchSupport.h"
 
+#include "Platform/PropertyList.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <malloc.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,12 +142,169 @@ void stages(const QString& store, const QString& home)
     memoryLines(QStringLiteral("dashboard built, free heap handed back"));
 }
 
+// ---- The real program
+
+// CPU ticks (user + system) and resident kilobytes of a running process, from /proc.
+struct ProcessFigures {
+    qint64 ticks = -1;
+    qint64 residentKiB = 0;
+    qint64 anonymousKiB = 0;
+    qint64 fileKiB = 0;
+};
+
+ProcessFigures figuresOf(qint64 pid)
+{
+    ProcessFigures f;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            f.ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() < 2)
+                continue;
+            if (parts[0] == "VmRSS:")
+                f.residentKiB = parts[1].toLongLong();
+            else if (parts[0] == "RssAnon:")
+                f.anonymousKiB = parts[1].toLongLong();
+            else if (parts[0] == "RssFile:")
+                f.fileKiB = parts[1].toLongLong();
+        }
+    }
+    return f;
+}
+
+// Waits, looking every second, until the process has used under 2 % of a core over 3 s, no sooner
+// than `least` seconds after it started; false when it ended or `most` seconds passed.
+bool untilQuiet(QProcess& program, int least, int most, const std::function<bool()>& ready = {})
+{
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    QElapsedTimer t;
+    t.start();
+    std::vector<qint64> ticks;
+    while (t.elapsed() < most * 1000) {
+        if (program.state() != QProcess::Running)
+            return false;
+        ticks.push_back(figuresOf(program.processId()).ticks);
+        if (ticks.size() > 3 && t.elapsed() >= least * 1000 && (!ready || ready())) {
+            const qint64 used = ticks.back() - ticks[ticks.size() - 4];
+            if (double(used) / double(ticksPerSecond) < 0.02 * 3)
+                return true;
+        }
+        program.waitForFinished(1000);
+    }
+    return false;
+}
+
+bool quit(QProcess& program)
+{
+    if (program.state() != QProcess::Running)
+        return false;
+    ::kill(pid_t(program.processId()), SIGTERM);
+    if (program.waitForFinished(120000))
+        return true;
+    program.kill();
+    program.waitForFinished(10000);
+    return false;
+}
+
+int measureProgram(const QString& home, QString binary)
+{
+    if (binary.isEmpty())
+        binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/App/quillmoor");
+    if (!QFileInfo(binary).isExecutable()) {
+        std::fprintf(stderr, "no program at %s: build the quillmoor target\n", qPrintable(binary));
+        return 1;
+    }
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quillmoor-idle-XXXXXX"));
+    const QString config = scratch.path() + QStringLiteral("/config");
+    const QString data = scratch.path() + QStringLiteral("/data");
+    const QString runtime = scratch.path() + QStringLiteral("/run");
+    for (const QString& folder : {config + QStringLiteral("/Quillmoor"), data, scratch.path() + QStringLiteral("/cache"), runtime})
+        QDir().mkpath(folder);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A user past the welcome, with the index on and the dashboard open at start.
+    QVariantMap defaults;
+    defaults.insert(QStringLiteral("QVR.settings.firstLaunchCompleted"), true);
+    defaults.insert(QStringLiteral("QVR.settings.openDashboard"), true);
+    defaults.insert(QStringLiteral("QVR.settings.indexing"), true);
+    if (!PropertyList::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults))) {
+        std::fprintf(stderr, "cannot write the settings\n");
+        return 1;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString indexFile = data + QStringLiteral("/Quillmoor/storage-index.plist");
+    auto start = [&](QProcess& program) {
+        program.setProcessEnvironment(env);
+        program.setStandardOutputFile(scratch.path() + QStringLiteral("/out.log"), QIODevice::Append);
+        program.setStandardErrorFile(scratch.path() + QStringLiteral("/err.log"), QIODevice::Append);
+        program.start(binary, {home});
+        return program.waitForStarted(30000);
+    };
+
+    std::printf("the real program over %s, its window offscreen; %s\n", qPrintable(home),
+                qPrintable(qmbench::loadAverage()));
+    {
+        QProcess first;
+        QElapsedTimer t;
+        t.start();
+        if (!start(first) || !untilQuiet(first, 5, 1800, [&] { return QFileInfo(indexFile).size() > 0; })) {
+            std::fprintf(stderr, "the first start did not walk the home and store its index (see %s)\n",
+                         qPrintable(scratch.path()));
+            scratch.setAutoRemove(false);
+            quit(first);
+            return 1;
+        }
+        qmbench::report(QStringLiteral("first start: walked, stored and quiet after"), t.elapsed() / 1000.0,
+                        QStringLiteral("s"));
+        qmbench::report(QStringLiteral("first start: index file"), double(QFileInfo(indexFile).size()), QStringLiteral("B"));
+        quit(first);
+    }
+    QProcess second;
+    QElapsedTimer t;
+    t.start();
+    if (!start(second) || !untilQuiet(second, 5, 1800)) {
+        std::fprintf(stderr, "the second start did not go quiet (see %s)\n", qPrintable(scratch.path()));
+        scratch.setAutoRemove(false);
+        quit(second);
+        return 1;
+    }
+    auto print = [&](const QString& when) {
+        const ProcessFigures f = figuresOf(second.processId());
+        qmbench::report(when + QStringLiteral(": resident"), f.residentKiB / 1024.0, QStringLiteral("MiB"));
+        qmbench::report(when + QStringLiteral(": of it anonymous (heap)"), f.anonymousKiB / 1024.0, QStringLiteral("MiB"));
+        qmbench::report(when + QStringLiteral(": of it files (code, fonts, mappings)"), f.fileKiB / 1024.0, QStringLiteral("MiB"));
+    };
+    qmbench::report(QStringLiteral("second start: quiet after"), t.elapsed() / 1000.0, QStringLiteral("s"));
+    print(QStringLiteral("idle, the index read"));
+    second.waitForFinished(10000);
+    print(QStringLiteral("idle, 10 s later"));
+    std::printf("%s\n", qPrintable(qmbench::loadAverage()));
+    return quit(second) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && qstrcmp(argv[1], "--program") == 0) {
+        QCoreApplication app(argc, argv);
+        return measureProgram(QDir(QString::fromLocal8Bit(argv[2])).absolutePath(),
+                              argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_idle <index file> <home folder>\n");
+        std::fprintf(stderr, "usage: bench_idle <index file> <home folder> [--stages] | --program <home folder> [<quillmoor>]\n");
         return 2;
     }
     QCoreApplication app(argc, argv);

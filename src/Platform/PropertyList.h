@@ -44,6 +44,8 @@ public:
 
     void key(QStringView key);
     void key(QLatin1StringView key);
+    // An integer as a key: its decimal text, as key() writes that text.
+    void integerKey(qint64 key);
 
     void writeString(QStringView value);
     void writeInteger(qint64 value);
@@ -52,6 +54,9 @@ public:
     void writeDate(double secondsSince2001);   // the format's own epoch: 2001-01-01 00:00:00 UTC
     void writeDateTime(const QDateTime& value);
     void writeData(QByteArrayView value);
+    // A dictionary of two integers, { firstKey: first, secondKey: second }: the same bytes as
+    // beginDictionary(), key(), writeInteger(), key(), writeInteger(), end(), in one call.
+    void writeIntegerPair(QLatin1StringView firstKey, qint64 first, QLatin1StringView secondKey, qint64 second);
     // Writes any value of the kinds listed above (QVariantHash and QStringList are accepted too).
     // Returns false, writing nothing, for a value of any other kind.
     bool writeVariant(const QVariant& value);

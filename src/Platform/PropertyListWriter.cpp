@@ -1,9 +1,12 @@
 #include "Platform/PropertyListWriterParts.h"
 
+#include "Platform/ParallelChunks.h"
+
 #include <QStringList>
 #include <QtEndian>
 
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -113,6 +116,14 @@ struct PropertyListWriter::State {
         ObjectId object = 0;
         char text[32];
     };
+    // Integer keys by value (direct-mapped; object + 1, 0 = not yet met): a day or an hour used as a
+    // key is made into text and looked for among the shared values once.
+    struct IntegerKey {
+        qint64 value = 0;
+        ObjectId object = 0;
+    };
+    static constexpr int integerKeyBits = 12;
+    std::unique_ptr<IntegerKey[]> integerKeys;
     static constexpr int knownTextBits = 8;
     std::unique_ptr<KnownText[]> knownTexts = std::make_unique<KnownText[]>(std::size_t(1) << knownTextBits);
 
@@ -182,6 +193,20 @@ struct PropertyListWriter::State {
             failed = true;
         flushed += std::uint64_t(used);
         used = 0;
+    }
+
+    // `n` bytes made elsewhere, straight to the sink when there is one.
+    void put(const char* p, qsizetype n)
+    {
+        if (sink) {
+            flushOut();
+            if (!failed && sink->write(p, n) != n)
+                failed = true;
+            flushed += std::uint64_t(n);
+            return;
+        }
+        std::memcpy(room(n), p, std::size_t(n));
+        used += n;
     }
 
     ObjectId newObject(std::uint64_t size)
@@ -374,7 +399,13 @@ struct PropertyListWriter::State {
             closeOrder.push_back(f.container);
         else if (!closeOrder.empty())
             std::vector<std::uint32_t>().swap(closeOrder);
-        char* const start = section.room(18 + 5 * n);   // two numbers and n, the last stored eight bytes wide
+        bool fresh;
+        char* const start = section.room(18 + 5 * n, fresh);   // two numbers and n, the last stored eight bytes wide
+        if (fresh) {
+            // Each block starts from nothing, so that blocks can be read apart from each other.
+            lastClosed = 0;
+            lastFirstKey = 0;
+        }
         char* p = putVarint(start, (std::uint64_t(count) << 1) | (f.dictionary ? 1 : 0));
         p = putVarint(p, zigzag(std::int64_t(f.object) - std::int64_t(lastClosed)));
         lastClosed = f.object;
@@ -394,20 +425,70 @@ struct PropertyListWriter::State {
         } else {
             put(r, n, 1, f.object);
         }
-        section.commit(std::size_t(p - start));
+        section.commit(std::size_t(p - start), std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n));
         stack.resize(f.start);
     }
 
     template <typename Text>
-    [[gnu::noinline]] void newKey(Text key, KnownText* known)
+    [[gnu::noinline]] ObjectId newKey(Text key, KnownText* known)
     {
         char* p = room(markerSize(std::uint64_t(key.size())) + 2 * key.size());
-        const qsizetype size = encode(p, key);
-        if (!canKey())
-            return;
-        const ObjectId object = commit(size, true);
-        placeKey(object);
+        const ObjectId object = commit(encode(p, key), true);
         remember(known, key.data(), std::size_t(key.size()) * sizeof(*key.data()), sizeof(*key.data()) == 2, object);
+        return object;
+    }
+
+    // The object of a key's text: one met before at the same place, else encoded and shared.
+    template <typename Text>
+    ObjectId keyObject(Text key)
+    {
+        bool found;
+        KnownText* known = knownText(key.data(), std::size_t(key.size()) * sizeof(*key.data()),
+                                     sizeof(*key.data()) == 2, found);
+        return found ? known->object : newKey(key, known);
+    }
+
+    ObjectId integerKeyObject(qint64 value)
+    {
+        if (!integerKeys)
+            integerKeys = std::make_unique<IntegerKey[]>(std::size_t(1) << integerKeyBits);
+        IntegerKey& k = integerKeys[std::uint64_t(value) & ((std::uint64_t(1) << integerKeyBits) - 1)];
+        if (k.object && k.value == value)
+            return k.object - 1;
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        const QLatin1StringView key(text, end - text);
+        char* p = room(markerSize(std::uint64_t(key.size())) + key.size());
+        const ObjectId object = commit(encode(p, key), true);
+        k = IntegerKey{value, object + 1};
+        return object;
+    }
+
+    // An integer's object: small ones are written once and shared by value, others each time.
+    ObjectId integerObject(qint64 value)
+    {
+        if (value >= 0 && value <= 0xFFFF) {
+            if (!smallIntegers)
+                smallIntegers = std::make_unique<ObjectId[]>(0x10000);
+            ObjectId& known = smallIntegers[std::size_t(value)];
+            if (!known) {
+                const int bytes = value <= 0xFF ? 1 : 2;
+                char* p = room(1 + bytes);
+                p[0] = char(MarkerInt | (bytes - 1));
+                putBigEndian(p + 1, std::uint64_t(value), bytes);
+                known = newObject(std::uint64_t(1 + bytes)) + 1;
+                used += 1 + bytes;
+            }
+            return known - 1;
+        }
+        const int bytes = value < 0 ? 8 : bytesForUnsigned(std::uint64_t(value));
+        char* p = room(1 + bytes);
+        p[0] = char(MarkerInt | log2Size(bytes));
+        if (bytes == 4)
+            qToBigEndian(std::uint32_t(value), p + 1);
+        else
+            qToBigEndian(std::uint64_t(value), p + 1);
+        return commit(1 + bytes, false);
     }
 
     [[gnu::noinline]] void newString(QStringView value, KnownText* known)
@@ -447,22 +528,20 @@ void PropertyListWriter::end()
 // that the common case stays small).
 void PropertyListWriter::key(QStringView key)
 {
-    bool found;
-    State::KnownText* known = d->knownText(key.utf16(), std::size_t(key.size()) * 2, true, found);
-    if (found && d->canKey())
-        d->placeKey(known->object);
-    else if (!found)
-        d->newKey(key, known);
+    if (d->canKey())
+        d->placeKey(d->keyObject(key));
 }
 
 void PropertyListWriter::key(QLatin1StringView key)
 {
-    bool found;
-    State::KnownText* known = d->knownText(key.data(), std::size_t(key.size()), false, found);
-    if (found && d->canKey())
-        d->placeKey(known->object);
-    else if (!found)
-        d->newKey(key, known);
+    if (d->canKey())
+        d->placeKey(d->keyObject(key));
+}
+
+void PropertyListWriter::integerKey(qint64 key)
+{
+    if (d->canKey())
+        d->placeKey(d->integerKeyObject(key));
 }
 
 void PropertyListWriter::writeString(QStringView value)
@@ -479,27 +558,26 @@ void PropertyListWriter::writeString(QStringView value)
 
 void PropertyListWriter::writeInteger(qint64 value)
 {
-    if (value >= 0 && value <= 0xFFFF) {
-        if (!d->smallIntegers)
-            d->smallIntegers = std::make_unique<State::ObjectId[]>(0x10000);
-        State::ObjectId& known = d->smallIntegers[std::size_t(value)];
-        if (!known) {
-            const int bytes = value <= 0xFF ? 1 : 2;
-            char* p = d->room(1 + bytes);
-            p[0] = char(MarkerInt | (bytes - 1));
-            putBigEndian(p + 1, std::uint64_t(value), bytes);
-        }
-        d->sharedScalar(known, value <= 0xFF ? 2 : 3);
-        return;
-    }
-    const int bytes = value < 0 ? 8 : bytesForUnsigned(std::uint64_t(value));
-    char* p = d->room(1 + bytes);
-    p[0] = char(MarkerInt | log2Size(bytes));
-    if (bytes == 4)
-        qToBigEndian(std::uint32_t(value), p + 1);
+    if (!d->canPlace())
+        d->failed = true;
     else
-        qToBigEndian(std::uint64_t(value), p + 1);
-    d->scalar(1 + bytes, false);
+        d->place(d->integerObject(value));
+}
+
+void PropertyListWriter::writeIntegerPair(QLatin1StringView firstKey, qint64 first, QLatin1StringView secondKey,
+                                          qint64 second)
+{
+    // As the six calls would: the dictionary's number first, then each key and value in turn.
+    d->begin(true);
+    if (d->failed)
+        return;
+    const State::Frame f = d->frames.back();
+    d->frames.pop_back();
+    d->stack.push_back(d->keyObject(firstKey));
+    d->stack.push_back(d->integerObject(first));
+    d->stack.push_back(d->keyObject(secondKey));
+    d->stack.push_back(d->integerObject(second));
+    d->close(f);
 }
 
 void PropertyListWriter::writeReal(double value)
@@ -711,39 +789,90 @@ std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::i
     }
 }
 
+
+// Reads one block of the section: for each container, in the order they closed, `place(dictionary,
+// count)` gives where it goes, its marker written and room for its references `refSize` bytes wide
+// after it, which are then written there.
+template <typename Place>
+void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
+{
+    const char* const end = p + size;
+    std::int64_t container = 0;
+    std::int64_t firstKey = 0;
+    while (p < end) {
+        const std::uint64_t head = takeVarint(p);
+        const bool dictionary = head & 1;
+        const std::uint64_t count = head >> 1;
+        container += unzigzag(takeVarint(p));
+        char* q = place(dictionary, count);
+        if (dictionary) {
+            firstKey = takeReferences(p, q, count, firstKey, refSize);
+            q += count * std::uint64_t(refSize);
+        }
+        takeReferences(p, q, count, container, refSize);
+    }
+}
+
+// One block with four-byte references into `q`, which has room for the block's `written` bytes.
+void writeBlock(const char* p, std::size_t size, char* q)
+{
+    readBlock(p, size, 4, [&q](bool dictionary, std::uint64_t count) {
+        q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
+        char* const references = q;
+        q += (dictionary ? 2 : 1) * count * 4;
+        return references;
+    });
+}
+
 } // namespace
 
 // The containers in the order they closed, their references written `refSize` bytes wide. Narrower
 // than four bytes (a document of at most 65,536 objects), the containers move up: their offsets are
-// set again.
+// set again. Four bytes wide, the blocks are written out a few at a time on as many threads.
 void PropertyListWriter::State::writeSection(int refSize)
 {
+    std::vector<RecordBlocks::Block>& blocks = section.blocks();
+    if (refSize == 4 && blocks.size() > 1) {
+        constexpr std::size_t wave = 4;
+        std::vector<std::unique_ptr<char[]>> outs(wave);
+        std::vector<std::uint64_t> room(wave, 0);
+        for (std::size_t first = 0; first < blocks.size(); first += wave) {
+            const std::size_t n = std::min(wave, blocks.size() - first);
+            for (std::size_t i = 0; i < n; ++i)
+                if (room[i] < blocks[first + i].written) {
+                    room[i] = blocks[first + i].written;
+                    outs[i] = std::make_unique_for_overwrite<char[]>(room[i]);
+                }
+            forChunks(qsizetype(n), int(n), [&](int, qsizetype from, qsizetype to) {
+                for (qsizetype i = from; i < to; ++i) {
+                    const RecordBlocks::Block& b = blocks[first + std::size_t(i)];
+                    writeBlock(b.data.get(), b.used, outs[std::size_t(i)].get());
+                }
+            });
+            for (std::size_t i = 0; i < n; ++i) {
+                put(outs[i].get(), qsizetype(blocks[first + i].written));
+                blocks[first + i].data.reset();
+            }
+        }
+        section.clear();
+        return;
+    }
     std::uint64_t at = 0;
     std::size_t closed = 0;
-    std::int64_t container = 0;
-    std::int64_t firstKey = 0;
-    section.drain([&](const char* p, std::size_t size) {
-        const char* const end = p + size;
-        while (p < end) {
-            const std::uint64_t head = takeVarint(p);
-            const bool dictionary = head & 1;
-            const std::uint64_t count = head >> 1;
-            const std::uint64_t n = dictionary ? 2 * count : count;
-            container += unzigzag(takeVarint(p));
+    for (RecordBlocks::Block& b : blocks) {
+        readBlock(b.data.get(), b.used, refSize, [&](bool dictionary, std::uint64_t count) {
             if (refSize != 4)
                 setContainerAt(closeOrder[closed++], at);
+            const std::uint64_t n = dictionary ? 2 * count : count;
             const qsizetype bytes = qsizetype(std::uint64_t(markerSize(count)) + n * std::uint64_t(refSize));
             char* q = room(bytes);
-            q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
-            if (dictionary) {
-                firstKey = takeReferences(p, q, count, firstKey, refSize);
-                q += count * std::uint64_t(refSize);
-            }
-            takeReferences(p, q, count, container, refSize);
             used += bytes;
             at += std::uint64_t(bytes);
-        }
-    });
+            return q + putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
+        });
+        b.data.reset();
+    }
+    section.clear();
 }
 
 // One offset per object in number order: scalars follow each other from the header on, containers

@@ -51,40 +51,41 @@ private:
 };
 
 // Records kept in blocks of a megabyte, each record whole in one block, handed back block by block.
+// Each block also counts the bytes its records take once written out (`written`), so that blocks can
+// be written out apart from each other.
 class RecordBlocks {
 public:
-    // Room for a record of at most `n` bytes.
-    char* room(std::size_t n)
-    {
-        if (m_blocks.empty() || m_blocks.back().used + n > m_blocks.back().size) [[unlikely]]
-            addBlock(n);
-        Block& b = m_blocks.back();
-        return b.data.get() + b.used;
-    }
-    void commit(std::size_t n) { m_blocks.back().used += n; }
-    // Calls `f(data, size)` for each block in order, letting go of each after it.
-    template <typename F>
-    void drain(F f)
-    {
-        for (Block& b : m_blocks) {
-            f(const_cast<const char*>(b.data.get()), b.used);
-            b.data.reset();
-        }
-        m_blocks.clear();
-    }
-
-private:
-    static constexpr std::size_t blockSize = 1 << 20;
     struct Block {
         std::unique_ptr<char[]> data;
         std::size_t size;
         std::size_t used;
+        std::uint64_t written;
     };
+
+    // Room for a record of at most `n` bytes; `fresh` tells whether it is the first of a new block.
+    char* room(std::size_t n, bool& fresh)
+    {
+        fresh = m_blocks.empty() || m_blocks.back().used + n > m_blocks.back().size;
+        if (fresh) [[unlikely]]
+            addBlock(n);
+        Block& b = m_blocks.back();
+        return b.data.get() + b.used;
+    }
+    void commit(std::size_t n, std::uint64_t written)
+    {
+        m_blocks.back().used += n;
+        m_blocks.back().written += written;
+    }
+    std::vector<Block>& blocks() { return m_blocks; }
+    void clear() { m_blocks.clear(); }
+
+private:
+    static constexpr std::size_t blockSize = 1 << 20;
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
         // Eight bytes more than the records' room: a number is read eight bytes at a time.
         const std::size_t size = std::max(n, blockSize);
-        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size + 8), size, 0});
+        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size + 8), size, 0, 0});
     }
     std::vector<Block> m_blocks;
 };

@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 
+#include <functional>
+#include <iterator>
+
 using namespace qm;
 
 namespace {
@@ -104,4 +107,73 @@ TEST(PropertyListBytes, DocumentsAreWrittenAsBefore)
     w.writeString(QStringLiteral("x"));
     EXPECT_EQ(w.finish().toHex().toStdString(),
               "62706c6973743030517808000000000000010100000000000000010000000000000000000000000000000a");
+}
+
+// The one-call forms (an integer key, a dictionary of two integers) write the bytes the plain calls
+// write, also where their texts and numbers were met before as other values (a folder named "19000",
+// a string "count") or come again after many others, and they fail the document where the plain
+// calls would.
+TEST(PropertyListBytes, OneCallFormsWriteWhatThePlainCallsWrite)
+{
+    auto document = [](bool oneCall) {
+        PropertyListWriter w;
+        w.beginDictionary();
+        w.key(QLatin1StringView("names"));
+        w.beginArray();
+        w.writeString(QStringLiteral("19000"));
+        w.writeString(QStringLiteral("count"));
+        w.writeInteger(70000);
+        w.end();
+        const qint64 values[] = {0, 1, 255, 256, 65535, 65536, -1, 1LL << 40, 19000};
+        for (int i = 0; i < 3000; ++i) {
+            const qint64 day = 18990 + (i * 7919) % 5000;   // keys met again, after many others
+            const qint64 count = values[i % std::size(values)];
+            const qint64 bytes = values[(i / 3) % std::size(values)] * 3;
+            if (oneCall) {
+                w.integerKey(day);
+                w.writeIntegerPair(QLatin1StringView("count"), count, QLatin1StringView("bytes"), bytes);
+            } else {
+                const QByteArray text = QByteArray::number(day);
+                w.key(QLatin1StringView(text));
+                w.beginDictionary();
+                w.key(QLatin1StringView("count"));
+                w.writeInteger(count);
+                w.key(QLatin1StringView("bytes"));
+                w.writeInteger(bytes);
+                w.end();
+            }
+        }
+        w.end();
+        return w.finish();
+    };
+    const QByteArray plain = document(false);
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_TRUE(document(true) == plain);
+
+    struct Misuse {
+        const char* what;
+        std::function<void(PropertyListWriter&)> write;
+    };
+    const Misuse misuses[] = {
+        {"a pair where a key is due", [](PropertyListWriter& w) {
+             w.beginDictionary();
+             w.writeIntegerPair(QLatin1StringView("a"), 1, QLatin1StringView("b"), 2);
+             w.end();
+         }},
+        {"an integer key in an array", [](PropertyListWriter& w) {
+             w.beginArray();
+             w.integerKey(5);
+             w.end();
+         }},
+        {"a second top-level value", [](PropertyListWriter& w) {
+             w.writeIntegerPair(QLatin1StringView("a"), 1, QLatin1StringView("b"), 2);
+             w.writeIntegerPair(QLatin1StringView("a"), 1, QLatin1StringView("b"), 2);
+         }},
+    };
+    for (const Misuse& m : misuses) {
+        SCOPED_TRACE(m.what);
+        PropertyListWriter w;
+        m.write(w);
+        EXPECT_TRUE(w.finish().isEmpty());
+    }
 }

@@ -383,6 +383,25 @@ void FileList::reserve(qsizetype n)
         makeRoom(quint32(n - size()), 0);
 }
 
+void FileList::reserveFor(const QString& folder, qsizetype files, std::size_t nameBytes)
+{
+    if (files <= 0)
+        return;
+    if (!d) {
+        if (nameBytes > std::numeric_limits<quint32>::max() || files > 0x7fffffff)
+            throw std::length_error("a file list of more than 4 GB of names");
+        d = allocate(folder, quint32(files), quint32(nameBytes));
+        return;
+    }
+    makeRoom(quint32(files), nameBytes);
+}
+
+std::size_t FileList::storedNameBytes(QStringView name)
+{
+    const quint32 size = quint32(name.size());
+    return lengthBytes(size) + std::size_t(size) * (fitsLatin1(name) ? 1 : 2);
+}
+
 void FileList::clear()
 {
     release(d);

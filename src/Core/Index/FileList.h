@@ -158,6 +158,12 @@ public:
     void clear();
     // Makes room in a list that has a file already.
     void reserve(qsizetype n);
+    // Makes room for `files` more files of `folder` whose names take `nameBytes` (storedNameBytes of
+    // each), so that appending them allocates nothing more and a squeeze after them has nothing to give
+    // back.
+    void reserveFor(const QString& folder, qsizetype files, std::size_t nameBytes);
+    // What a file's name takes in the list's block.
+    static std::size_t storedNameBytes(QStringView name);
 
     // Gives back the room the list grew into.
     void squeeze();

@@ -141,6 +141,7 @@ inline double arrival(const Status& s) { return s.created ? *s.created : s.modif
 struct ExtensionFacts {
     QString kind;
     QString kindExtension;
+    bool transient = false;   // a listed transient extension (IndexScope::isTransientExtension)
 };
 
 class KnownExtensions {
@@ -158,7 +159,10 @@ public:
         if (it == m_facts.end()) {
             const QString key = ext.toString();
             const QString& kind = kindName(FileKind::fromExtension(key));
-            it = m_facts.emplace(key, ExtensionFacts{kind, key.isEmpty() ? QString() : kind + u'|' + key}).first;
+            it = m_facts
+                     .emplace(key, ExtensionFacts{kind, key.isEmpty() ? QString() : kind + u'|' + key,
+                                                  !key.isEmpty() && IndexScope::isTransientExtension(key)})
+                     .first;
         }
         return it->second;
     }
@@ -192,18 +196,23 @@ inline FileEntry entryFor(const QString& path, QStringView name, const Status& s
 }
 
 // The same, for a file directly in the folder a walk lists: no path is made. Its kind and key stay
-// valid until the walk's thread next calls KnownExtensions::forgetIfMany.
-inline CountedFile countedFor(QStringView name, const Status& s, qint64 bytes, bool isPackage, bool userContent)
+// valid until the walk's thread next calls KnownExtensions::forgetIfMany. The file is the user's
+// content when its folder's files count (`folderCounts`) and it is not transient, or transient files
+// count too; its extension's part of that is judged once per extension.
+inline CountedFile countedFor(QStringView name, const Status& s, qint64 bytes, bool isPackage, bool folderCounts,
+                              bool transientCounts)
 {
     thread_local QString buffer;
     const ExtensionFacts& facts = KnownExtensions::here().of(IndexScope::lowerExtension(name, buffer));
+    const bool userContent =
+        folderCounts && (transientCounts || !(facts.transient || IndexScope::isTransientByName(name)));
     return CountedFile{FileFacts{name, bytes, s.modified, arrival(s), &facts.kind, isPackage}, &facts.kindExtension,
                        userContent};
 }
 
 inline FileFacts factsFor(QStringView name, const Status& s, qint64 bytes, bool isPackage)
 {
-    return countedFor(name, s, bytes, isPackage, true).file;
+    return countedFor(name, s, bytes, isPackage, false, true).file;
 }
 
 inline bool userContentFile(bool folderCounts, QStringView name, const ScanContext& context)

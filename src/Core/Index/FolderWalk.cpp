@@ -111,9 +111,6 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
         }
         return *record;
     };
-    auto counts = [&](const DirectoryAggregate& parent, const QString& name) {
-        return parent.scope.isUser() && (rules.transientCounts || !IndexScope::isTransientName(name));
-    };
     // Each entry's path is made in one buffer: only the few kept (a subfolder, a block) are copied.
     QString entryPath = path;
     if (!entryPath.endsWith(u'/'))
@@ -153,7 +150,7 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
                 const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace, &context.mountPoints) : 0;
                 if (child >= 0)
                     ::close(child);
-                files.push_back(countedFor(item.name, s, bytes, true, counts(parent, item.name)));
+                files.push_back(countedFor(item.name, s, bytes, true, parent.scope.isUser(), rules.transientCounts));
             } else if (StorageScanner::isBuildRoot(item.name, path, namesNow())) {
                 const int child = openChild(fd, listing.raw(item));
                 QString blockPath(entryPath.constData(), entryPath.size());
@@ -166,7 +163,7 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
             }
         } else if (s.isRegular) {
             const DirectoryAggregate& parent = recordNow();
-            files.push_back(countedFor(item.name, s, onDiskBytes(s), false, counts(parent, item.name)));
+            files.push_back(countedFor(item.name, s, onDiskBytes(s), false, parent.scope.isUser(), rules.transientCounts));
             if (++ticks == ticksPerReport) {
                 pace.tick(path, ticks);
                 ticks = 0;

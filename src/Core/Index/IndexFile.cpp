@@ -13,6 +13,12 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -27,25 +33,14 @@ using L = QLatin1StringView;
 
 void writeStat(PropertyListWriter& w, const CategoryStat& s)
 {
-    w.beginDictionary();
-    w.key(L("count"));
-    w.writeInteger(s.count);
-    w.key(L("bytes"));
-    w.writeInteger(s.bytes);
-    w.end();
+    w.writeIntegerPair(L("count"), s.count, L("bytes"), s.bytes);
 }
 
 void writeValue(PropertyListWriter& w, const CategoryStat& s) { writeStat(w, s); }
 void writeValue(PropertyListWriter& w, qint64 v) { w.writeInteger(v); }
 void writeKey(PropertyListWriter& w, const QString& key) { w.key(key); }
-
-// Integer keys are stored as decimal text, made without an allocation.
-void writeKey(PropertyListWriter& w, qint64 key)
-{
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, key).ptr;
-    w.key(QLatin1StringView(text, end - text));
-}
+// Integer keys are stored as decimal text.
+void writeKey(PropertyListWriter& w, qint64 key) { w.integerKey(key); }
 
 // Any map of the records as a dictionary, in key order.
 template <typename K, typename V>
@@ -348,32 +343,100 @@ bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStrin
     return true;
 }
 
-// Passes the document on to the new file and starts each few megabytes of it on their way to the
-// disk as they come, so that the commit's sync waits for the last few only. A refused write fails
-// like the file's own.
+// Passes the document on to the new file from a thread of its own, so that the encoding goes on while
+// the kernel takes in the megabytes before, and starts each few megabytes on their way to the disk as
+// they come, so that the commit's sync waits for the last few only. The encoding waits when a few
+// megabytes are queued. A refused write fails the save like the file's own: the writes after it
+// are refused at once, and finish() says so.
 class WriteBehind final : public QIODevice {
 public:
-    explicit WriteBehind(QFileDevice& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit WriteBehind(QFileDevice& file) : m_file(file)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        m_thread = std::thread([this] { drain(); });
+    }
+    ~WriteBehind() override { finish(); }
+
+    // Waits for every byte handed over to be written (or refused); false when one was refused. The
+    // file is the caller's again after it.
+    bool finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard guard(m_lock);
+                m_closing = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+        return !m_failed;
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        if (m_file.write(data, size) != size)
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_queued.size() < maxQueued || m_failed; });
+        if (m_failed)
             return -1;
-        m_written += size;
-        if (m_written - m_started >= step && m_file.flush()) {
-            ::sync_file_range(m_file.handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
-            m_started = m_written;
+        QByteArray chunk;
+        if (!m_spare.empty()) {
+            chunk = std::move(m_spare.back());
+            m_spare.pop_back();
         }
+        lock.unlock();
+        chunk.resize(size);   // keeps the spare chunk's room
+        std::memcpy(chunk.data(), data, std::size_t(size));
+        lock.lock();
+        m_queued.push_back(std::move(chunk));
+        lock.unlock();
+        m_changed.notify_all();
         return size;
     }
 
 private:
+    void drain()
+    {
+        qint64 written = 0;
+        qint64 started = 0;
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_queued.empty() || m_closing; });
+            if (m_queued.empty())
+                return;
+            QByteArray chunk = std::move(m_queued.front());
+            m_queued.pop_front();
+            lock.unlock();
+            bool ok = m_file.write(chunk) == chunk.size();
+            if (ok) {
+                written += chunk.size();
+                if (written - started >= step && m_file.flush()) {
+                    ::sync_file_range(m_file.handle(), started, written - started, SYNC_FILE_RANGE_WRITE);
+                    started = written;
+                }
+            }
+            lock.lock();
+            if (!ok) {
+                m_failed = true;
+                m_queued.clear();
+            }
+            if (m_spare.size() < maxQueued)
+                m_spare.push_back(std::move(chunk));
+            m_changed.notify_all();
+        }
+    }
+
     static constexpr qint64 step = 8 << 20;
+    static constexpr std::size_t maxQueued = 4;
     QFileDevice& m_file;
-    qint64 m_written = 0;
-    qint64 m_started = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_queued;
+    std::vector<QByteArray> m_spare;
+    bool m_closing = false;
+    bool m_failed = false;   // under the lock until the thread is joined
+    std::thread m_thread;
 };
 
 } // namespace
@@ -415,12 +478,14 @@ bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QStri
     if (!writeSnapshot(w, snapshot, nullptr, stop)) {
         if (error)
             *error = QStringLiteral("stopped");
+        sink.finish();
         file.cancelWriting();
         return false;
     }
     // A full disk shows only when the buffer goes out, and a commit does not notice a failed flush of
     // its own (it would put a truncated file in place of the good one).
-    if (!w.finishToSink() || !file.flush()) {
+    const bool encoded = w.finishToSink();
+    if (!sink.finish() || !encoded || !file.flush()) {
         if (error)
             *error = file.error() != QFileDevice::NoError ? file.errorString()
                                                           : QStringLiteral("the index could not be encoded");

@@ -337,6 +337,16 @@ void DirectoryAggregate::add(const std::vector<CountedFile>& files, Instant now,
     // The recent list is kept as inserting the files one by one keeps it, on their places in `files`:
     // the latest touched first, a tie after the files met before it, the twenty first kept.
     thread_local Tallies tallies;
+    // The sizable files go into their list together: its room is made once.
+    const qint64 sizableFloor = StorageScanner::storedDuplicateCandidateSize();
+    qsizetype sizableCount = 0;
+    std::size_t sizableNames = 0;
+    for (const CountedFile& f : files)
+        if (f.file.bytes >= sizableFloor) {
+            ++sizableCount;
+            sizableNames += FileList::storedNameBytes(f.file.name);
+        }
+    sizable.reserveFor(folder.path, sizableCount, sizableNames);
     const bool keepLater = recent.isEmpty();
     constexpr std::size_t cap = recentCap;
     std::array<std::size_t, cap + 1> latest;
@@ -361,11 +371,12 @@ void DirectoryAggregate::add(const std::vector<CountedFile>& files, Instant now,
         kept = std::min(kept + 1, cap);
     }
     tallies.apply();
-    for (std::size_t j = 0; j < kept; ++j) {
+    std::size_t recentNames = 0;
+    for (std::size_t j = 0; j < kept; ++j)
+        recentNames += FileList::storedNameBytes(files[latest[j]].file.name);
+    recent.reserveFor(folder.path, qsizetype(kept), recentNames);
+    for (std::size_t j = 0; j < kept; ++j)
         recent.append(files[latest[j]].file, folder.path);
-        if (j == 0)
-            recent.reserve(qsizetype(kept));
-    }
 }
 
 template <typename File, typename Sink>

@@ -439,12 +439,15 @@ struct Words {
 
 bool IndexScope::isTransientName(QStringView name)
 {
-    // Every listed name, prefix and extension needs a dot or a leading "~".
+    if (isTransientByName(name))
+        return true;
     const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 && !name.startsWith(u'~'))
-        return false;
+    return dot > 0 && dot < name.size() - 1 && isTransientExtension(name.mid(dot + 1));
+}
+
+bool IndexScope::isTransientByName(QStringView name)
+{
     static const Words names(listOf(transientNames()));
-    static const Words extensions(listOf(transientExtensions()));
     if (names.equalIgnoringCase(name))
         return true;
     // A prefix matches only a name whose first character is the prefix's, in either case (a name
@@ -464,9 +467,13 @@ bool IndexScope::isTransientName(QStringView name)
         for (const QString& prefix : transientPrefixes())
             if (startsWithIgnoringCase(name, prefix))
                 return true;
-    if (dot <= 0 || dot == name.size() - 1)
-        return false;
-    return extensions.equalIgnoringCase(name.mid(dot + 1));
+    return false;
+}
+
+bool IndexScope::isTransientExtension(QStringView extension)
+{
+    static const Words extensions(listOf(transientExtensions()));
+    return extensions.equalIgnoringCase(extension);
 }
 
 bool IndexScope::isVolumeMetadata(QStringView path)

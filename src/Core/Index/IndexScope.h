@@ -85,6 +85,10 @@ public:
     // instead of path component by component. False only means verdict() must judge the whole path.
     static bool isUserChildOfUser(const QString& path, QStringView name, const Configuration& configuration);
     static bool isTransientName(QStringView name);
+    // Its two halves, for a walk that knows each name's lower-case extension already and judges each
+    // extension once: the names and name beginnings listed, and the extensions listed.
+    static bool isTransientByName(QStringView name);
+    static bool isTransientExtension(QStringView extension);
     // Case-insensitive tests against a lower-case word, answering as Qt::CaseInsensitive does but
     // cheaply for the plain ASCII names a walk mostly meets.
     static bool equalsIgnoringCase(QStringView name, QStringView lower);
