@@ -41,7 +41,7 @@ size_t hashDouble(double v, size_t seed)
         v = 0.0;
     quint64 bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
-    return qHash(bits, seed);
+    return ::qHash(bits, seed);
 }
 
 struct AxisKey {

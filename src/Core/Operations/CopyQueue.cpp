@@ -18,7 +18,7 @@ namespace qm {
 
 namespace {
 
-std::unique_ptr<CopyQueue>& sharedSlot()
+std::unique_ptr<CopyQueue>& copyQueueSlot()
 {
     static std::unique_ptr<CopyQueue> slot;
     return slot;
@@ -97,7 +97,7 @@ CopyQueue::~CopyQueue()
 
 CopyQueue& CopyQueue::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = copyQueueSlot();
     if (!slot) {
         slot = std::make_unique<CopyQueue>(Defaults::shared(), Services::standard());
         CopyQueue* queue = slot.get();
@@ -109,12 +109,12 @@ CopyQueue& CopyQueue::shared()
 
 CopyQueue* CopyQueue::existing()
 {
-    return sharedSlot().get();
+    return copyQueueSlot().get();
 }
 
 void CopyQueue::resetShared()
 {
-    sharedSlot().reset();
+    copyQueueSlot().reset();
 }
 
 void CopyQueue::drainWrites()

@@ -13,7 +13,7 @@ namespace qm {
 
 namespace {
 
-QString withoutTrailingSlash(QString root)
+QString rootWithoutSlash(QString root)
 {
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
@@ -59,7 +59,7 @@ QStringList VanishedPaths::parseFstab(const QByteArray& text)
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 3)
             continue;
-        const QString point = withoutTrailingSlash(unescapeField(fields[1]));
+        const QString point = rootWithoutSlash(unescapeField(fields[1]));
         if (!point.startsWith(QLatin1Char('/')) || point == QLatin1String("/"))
             continue;
         if (fields[2] == "swap" || Volumes::isPseudo(QString::fromLatin1(fields[2])))
@@ -92,7 +92,7 @@ bool VanishedPaths::volumeIsMounted(const QString& path, const Mounts& mounts)
     // The longest removable root that holds the path decides (/media/$USER before /media).
     QString deciding;
     for (const QString& rootIn : mounts.removableRoots) {
-        const QString root = withoutTrailingSlash(rootIn);
+        const QString root = rootWithoutSlash(rootIn);
         if (isAtOrUnder(path, root) && path != root && root.size() > deciding.size())
             deciding = root;
     }

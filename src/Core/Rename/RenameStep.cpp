@@ -13,7 +13,7 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
+QString stepText(const char* text)
 {
     return QCoreApplication::translate("RenameStep", text);
 }
@@ -87,24 +87,24 @@ void RenameStep::clampNumbers()
 
 QString RenameStep::summary() const
 {
-    const QString placeAtEnd = atEnd ? tr(" digits, at the end") : tr(" digits, at the start");
+    const QString placeAtEnd = atEnd ? stepText(" digits, at the end") : stepText(" digits, at the start");
     switch (kind) {
     case Kind::find:
-        return tr("Replace “") + (find.isEmpty() ? QStringLiteral("…") : find) + tr("” with “") + replace
-             + (useRegex ? tr("” · regular expression") : QStringLiteral("”"));
-    case Kind::prefix: return tr("Put “") + text + tr("” in front");
-    case Kind::suffix: return tr("Put “") + text + tr("” at the end");
+        return stepText("Replace “") + (find.isEmpty() ? QStringLiteral("…") : find) + stepText("” with “") + replace
+             + (useRegex ? stepText("” · regular expression") : QStringLiteral("”"));
+    case Kind::prefix: return stepText("Put “") + text + stepText("” in front");
+    case Kind::suffix: return stepText("Put “") + text + stepText("” at the end");
     case Kind::sequence:
-        return tr("Number from ") + QString::number(start) + QStringLiteral(", ") + QString::number(padding) + placeAtEnd;
+        return stepText("Number from ") + QString::number(start) + QStringLiteral(", ") + QString::number(padding) + placeAtEnd;
     case Kind::changeCase: return label(caseMode);
     case Kind::trim:
-        return tr("Remove ") + QString::number(trimLeading) + tr(" from the start and ") + QString::number(trimTrailing)
-             + tr(" from the end");
+        return stepText("Remove ") + QString::number(trimLeading) + stepText(" from the start and ") + QString::number(trimTrailing)
+             + stepText(" from the end");
     case Kind::insertDate:
-        return dateFormat + QStringLiteral(" (") + label(dateSource) + (atEnd ? tr(") at the end") : tr(") at the start"));
+        return dateFormat + QStringLiteral(" (") + label(dateSource) + (atEnd ? stepText(") at the end") : stepText(") at the start"));
     case Kind::pattern: return text.isEmpty() ? QStringLiteral("{name}") : text;
     case Kind::setExtension:
-        return text.isEmpty() ? tr("Leave the extension") : tr("Change the extension to .") + text;
+        return text.isEmpty() ? stepText("Leave the extension") : stepText("Change the extension to .") + text;
     }
     return {};
 }
@@ -211,15 +211,15 @@ std::optional<RenameStep::DateSource> RenameStep::dateSourceFrom(const QString& 
 QString RenameStep::label(Kind kind)
 {
     switch (kind) {
-    case Kind::find: return tr("Find and replace");
-    case Kind::prefix: return tr("Add prefix");
-    case Kind::suffix: return tr("Add suffix");
-    case Kind::sequence: return tr("Number the files");
-    case Kind::changeCase: return tr("Change case");
-    case Kind::trim: return tr("Trim characters");
-    case Kind::insertDate: return tr("Insert date");
-    case Kind::pattern: return tr("Name from a pattern");
-    case Kind::setExtension: return tr("Change extension");
+    case Kind::find: return stepText("Find and replace");
+    case Kind::prefix: return stepText("Add prefix");
+    case Kind::suffix: return stepText("Add suffix");
+    case Kind::sequence: return stepText("Number the files");
+    case Kind::changeCase: return stepText("Change case");
+    case Kind::trim: return stepText("Trim characters");
+    case Kind::insertDate: return stepText("Insert date");
+    case Kind::pattern: return stepText("Name from a pattern");
+    case Kind::setExtension: return stepText("Change extension");
     }
     return {};
 }
@@ -227,10 +227,10 @@ QString RenameStep::label(Kind kind)
 QString RenameStep::label(CaseMode mode)
 {
     switch (mode) {
-    case CaseMode::lower: return tr("lower case");
-    case CaseMode::upper: return tr("UPPER CASE");
-    case CaseMode::title: return tr("Title Case");
-    case CaseMode::sentence: return tr("Sentence case");
+    case CaseMode::lower: return stepText("lower case");
+    case CaseMode::upper: return stepText("UPPER CASE");
+    case CaseMode::title: return stepText("Title Case");
+    case CaseMode::sentence: return stepText("Sentence case");
     }
     return {};
 }
@@ -238,9 +238,9 @@ QString RenameStep::label(CaseMode mode)
 QString RenameStep::label(DateSource source)
 {
     switch (source) {
-    case DateSource::modified: return tr("date modified");
-    case DateSource::created: return tr("date created");
-    case DateSource::today: return tr("today");
+    case DateSource::modified: return stepText("date modified");
+    case DateSource::created: return stepText("date created");
+    case DateSource::today: return stepText("today");
     }
     return {};
 }
