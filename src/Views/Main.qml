@@ -36,7 +36,7 @@ ApplicationWindow {
         browser: windowBrowser
         showStorage: mainModel.showStorage
         showDuplicates: mainModel.showDuplicates
-        showCommandCenter: root.browserFlag("showCommandCenter")
+        showCommandCenter: rootView.windowState.presenter ? rootView.windowState.presenter.showCommandCenter === true : false
         paneNotice: mainModel.missingPath.length > 0
         onPaneNoticeDismissed: mainModel.dismissMissingPath()
         paneLabelText: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)
@@ -44,10 +44,6 @@ ApplicationWindow {
             : mainModel.pane === "duplicates" ? qsTr("Duplicates")
             : mainModel.location.length > 0 ? mainModel.location
             : qsTr("Home")
-    }
-
-    function browserFlag(name) {
-        return rootView.browser ? rootView.browser[name] === true : false
     }
 
     // The stores' confirmations (clear or delete a shelf, delete a collection, name prompts).

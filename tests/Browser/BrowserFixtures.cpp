@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,36 @@ void makeFiles(const QString& dir, int count, const char* prefix)
         ASSERT_GE(fd, 0);
         ::close(fd);
     }
+}
+
+QString makeFile(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.resize(size);
+    return path;
+}
+
+QList<Submitted> jobsSince(qsizetype before)
+{
+    QList<Submitted> list;
+    const auto& jobs = qm::FileOperationQueue::shared().jobs();
+    for (qsizetype i = before; i < jobs.size(); ++i) {
+        QStringList sources;
+        for (const qm::OperationStep& step : jobs[i].steps)
+            sources.append(step.source);
+        list.append({jobs[i].kind, sources});
+    }
+    return list;
+}
+
+bool queueSettled()
+{
+    return qmtest::waitUntil([] {
+        const qm::FileOperationQueue& queue = qm::FileOperationQueue::shared();
+        return !queue.hasActive() && queue.undoing().isEmpty();
+    }, std::chrono::seconds(20));
 }
 
 } // namespace browsertest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Browser/Browser.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Models/FileItem.h"
 
 #include <QDateTime>
@@ -58,5 +59,19 @@ QStringList names(const QList<qm::FileItem>& items);
 
 // Creates `count` empty files named <prefix><n> in `dir` quickly (a failed test on error).
 void makeFiles(const QString& dir, int count, const char* prefix = "file");
+
+// A file of `size` bytes (holes), its folders made first; answers its path.
+QString makeFile(const QString& path, qint64 size);
+
+// Jobs the shared queue received since `before`, as kind and sources.
+struct Submitted {
+    qm::FileOperationKind kind;
+    QStringList sources;
+    bool operator==(const Submitted&) const = default;
+};
+QList<Submitted> jobsSince(qsizetype before);
+
+// Waits until the shared queue runs and undoes nothing.
+bool queueSettled();
 
 } // namespace browsertest
