@@ -40,6 +40,17 @@ QStringList names(const QList<qm::FileItem>& items)
     return out;
 }
 
+void makeFiles(const QString& dir, int count, const char* prefix)
+{
+    QDir().mkpath(dir);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(dir) + '/' + prefix + QByteArray::number(i);
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+}
+
 QString makeFile(const QString& path, qint64 size)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -68,17 +79,6 @@ bool queueSettled()
         const qm::FileOperationQueue& queue = qm::FileOperationQueue::shared();
         return !queue.hasActive() && queue.undoing().isEmpty();
     }, std::chrono::seconds(20));
-}
-
-void makeFiles(const QString& dir, int count, const char* prefix)
-{
-    QDir().mkpath(dir);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray path = QFile::encodeName(dir) + '/' + prefix + QByteArray::number(i);
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-    }
 }
 
 } // namespace browsertest

@@ -57,6 +57,9 @@ bool settle(qm::Browser& browser);
 
 QStringList names(const QList<qm::FileItem>& items);
 
+// Creates `count` empty files named <prefix><n> in `dir` quickly (a failed test on error).
+void makeFiles(const QString& dir, int count, const char* prefix = "file");
+
 // A file of `size` bytes (holes), its folders made first; answers its path.
 QString makeFile(const QString& path, qint64 size);
 
@@ -70,8 +73,5 @@ QList<Submitted> jobsSince(qsizetype before);
 
 // Waits until the shared queue runs and undoes nothing.
 bool queueSettled();
-
-// Creates `count` empty files named <prefix><n> in `dir` quickly (a failed test on error).
-void makeFiles(const QString& dir, int count, const char* prefix = "file");
 
 } // namespace browsertest

@@ -198,8 +198,8 @@ TEST_F(Menu, EntriesInOrder)
     EXPECT_EQ(disabled, (QStringList{"addToCollection: Collections are not available.",
                                      "shelf: The shelf is not available.",
                                      "paste: The clipboard holds no files."}));
-    const MenuEntry* trash = find(FileContextMenu(*actions).entries(row(QStringLiteral("a.txt"))),
-                                  QStringLiteral("trash"));
+    const QList<MenuEntry> full = FileContextMenu(*actions).entries(row(QStringLiteral("a.txt")));
+    const MenuEntry* trash = find(full, QStringLiteral("trash"));   // points into `full`, kept alive
     ASSERT_TRUE(trash);
     EXPECT_TRUE(trash->destructive);
 }
@@ -293,7 +293,8 @@ TEST_F(Menu, PasteRule)
         setPasteboardHasFiles(c.hasFiles);
         browser->setFavoritesView(c.favoritesView);
         browser->setItems(browser->items()); // the favourites view keeps the listed rows here
-        const MenuEntry* paste = find(FileContextMenu(*actions).entries(row(c.clicked)), QStringLiteral("paste"));
+        const QList<MenuEntry> shown = FileContextMenu(*actions).entries(row(c.clicked));
+        const MenuEntry* paste = find(shown, QStringLiteral("paste"));
         ASSERT_TRUE(paste) << "Paste is always listed";
         EXPECT_EQ(paste->enabled, c.offered);
         EXPECT_EQ(paste->reason.isEmpty(), c.offered);

@@ -23,9 +23,11 @@ std::unique_ptr<StorageIndex> scannedIndex(FakeWorld& world, const QString& tree
     // the scan and record a second row.
     EXPECT_TRUE(waitUntil([&] { return index->isLoaded() && !index->isVolumeReadInFlight(); }, 20s));
     bool finished = false;
-    QObject::connect(index.get(), &StorageIndex::scanFinished, [&] { finished = true; });
+    // Heard only while this frame lives: the index scans again after it returns.
+    const auto heard = QObject::connect(index.get(), &StorageIndex::scanFinished, [&] { finished = true; });
     index->rescanEverything(true);
     EXPECT_TRUE(waitUntil([&] { return finished && !index->isScanning() && !index->isVolumeReadInFlight(); }, 30s));
+    QObject::disconnect(heard);
     return index;
 }
 
