@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace qm;
 
@@ -94,13 +95,26 @@ int main(int argc, char** argv)
     wall.start();
     sinceTick.start();
     ticker.start();
+    // Also the main thread's own CPU time per turn of the loop, which the scheduler cannot inflate.
+    const auto threadCpuNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    qint64 worstTurnCpuNs = 0;
+    qint64 before = threadCpuNs();
     model.setPaths(paths);
     model.setPipeline(pipelines[1].second);
-    while (model.isCalculating() || model.result().changing.size() != kFiles)
+    worstTurnCpuNs = threadCpuNs() - before;
+    while (model.isCalculating() || model.result().changing.size() != kFiles) {
+        before = threadCpuNs();
         app.processEvents(QEventLoop::AllEvents, 5);
+        worstTurnCpuNs = std::max(worstTurnCpuNs, threadCpuNs() - before);
+    }
     ticker.stop();
     qmbench::report(QStringLiteral("sheet model: edit to preview shown (0.15 s wait included)"), wall.nsecsElapsed() / 1e9, "s");
     qmbench::report(QStringLiteral("longest main-thread gap while previewing"), worstGapNs / 1e6, "ms");
+    qmbench::report(QStringLiteral("most main-thread CPU in one turn of the loop"), worstTurnCpuNs / 1e6, "ms");
     qmbench::report(QStringLiteral("peak memory"), qmbench::peakRssBytes() / 1048576.0, "MiB");
     return 0;
 }

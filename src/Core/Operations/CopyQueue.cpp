@@ -223,16 +223,8 @@ void CopyQueue::prune()
     CopyQueue* self = this;
     Mailbox::runThenPost<std::optional<QSet<QString>>>(
         *QThreadPool::globalInstance(), m_mailbox,
-        [paths = std::move(paths), cancel = m_pruning, mounts = m_services.mounts]() -> std::optional<QSet<QString>> {
-            const VanishedPaths::Mounts known = mounts ? mounts() : VanishedPaths::Mounts::current();
-            QSet<QString> gone;
-            for (const QString& path : paths) {
-                if (cancel->isCancelled())
-                    return std::nullopt;
-                if (VanishedPaths::isGoneForGood(path, known))
-                    gone.insert(path);
-            }
-            return gone;
+        [paths = std::move(paths), cancel = m_pruning, mounts = m_services.mounts] {
+            return VanishedPaths::goneForGood(paths, mounts ? mounts() : VanishedPaths::Mounts::current(), cancel);
         },
         [self, generation](std::optional<QSet<QString>> found) {
             if (!found || generation != self->m_pruneGeneration)

@@ -115,4 +115,17 @@ bool VanishedPaths::isGoneForGood(const QString& path, const Mounts& mounts)
     return volumeIsMounted(path, mounts);
 }
 
+std::optional<QSet<QString>> VanishedPaths::goneForGood(const QStringList& paths, const Mounts& mounts,
+                                                        const CancelToken& cancel)
+{
+    QSet<QString> gone;
+    for (const QString& path : paths) {
+        if (isCancelled(cancel))
+            return std::nullopt;
+        if (isGoneForGood(path, mounts))
+            gone.insert(path);
+    }
+    return gone;
+}
+
 } // namespace qm

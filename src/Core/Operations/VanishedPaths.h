@@ -7,9 +7,14 @@
 // static mount table (/etc/fstab) counts only while that point is mounted. Pure file-system
 // queries, safe on any thread and blocking, so stores run it off the main thread.
 
+#include "Platform/CancelToken.h"
+
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace qm {
 
@@ -26,6 +31,9 @@ public:
     static QStringList parseFstab(const QByteArray& text);
     static bool volumeIsMounted(const QString& path, const Mounts& mounts);
     static bool isGoneForGood(const QString& path, const Mounts& mounts);
+    // The paths among `paths` that are gone for good; none once `cancel` is set (checked per path).
+    static std::optional<QSet<QString>> goneForGood(const QStringList& paths, const Mounts& mounts,
+                                                    const CancelToken& cancel);
     // `path` equals `root` or lies below it at a "/" boundary (exact bytes).
     static bool isAtOrUnder(const QString& path, const QString& root);
 };

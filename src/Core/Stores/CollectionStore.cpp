@@ -295,13 +295,8 @@ void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::
     Mailbox::runThenPost<QSet<QString>>(
         *QThreadPool::globalInstance(), m_mailbox,
         [unlisted, roots = m_options.roots] {
-            const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
-            QSet<QString> gone;
-            for (const QString& path : unlisted) {
-                if (VanishedPaths::isGoneForGood(path, known))
-                    gone.insert(path);
-            }
-            return gone;
+            // An empty token never cancels: the answer is always there.
+            return *VanishedPaths::goneForGood(unlisted, roots ? roots() : VanishedPaths::Mounts::current(), {});
         },
         [self, id, done = std::move(done)](QSet<QString> gone) {
             const qsizetype index = self->indexOf(id);

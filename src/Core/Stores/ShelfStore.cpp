@@ -291,16 +291,8 @@ void ShelfStore::prune()
     ShelfStore* self = this;
     Mailbox::runThenPost<std::optional<QSet<QString>>>(
         *QThreadPool::globalInstance(), m_mailbox,
-        [paths, cancel = m_pruning, roots = m_services.roots]() -> std::optional<QSet<QString>> {
-            const VanishedPaths::Mounts known = roots ? roots() : VanishedPaths::Mounts::current();
-            QSet<QString> gone;
-            for (const QString& path : paths) {
-                if (cancel->isCancelled())
-                    return std::nullopt;
-                if (VanishedPaths::isGoneForGood(path, known))
-                    gone.insert(path);
-            }
-            return gone;
+        [paths, cancel = m_pruning, roots = m_services.roots] {
+            return VanishedPaths::goneForGood(paths, roots ? roots() : VanishedPaths::Mounts::current(), cancel);
         },
         [self, shelfId, generation](std::optional<QSet<QString>> found) {
             if (!found || generation != self->m_pruneGeneration)

@@ -177,79 +177,84 @@ Rectangle {
                 anchors.fill: parent
                 onClicked: card.sheetModel.selectStep(card.index)
             }
-            Row {
-                anchors.fill: parent
-                spacing: 8
-                Symbol {
-                    name: card.symbol
-                    size: 11
-                    width: 16
-                    weight: Font.Medium
-                    anchors.verticalCenter: parent.verticalCenter
-                    color: card.stepEnabled ? Theme.accentInk : card.dimmed
+            Symbol {
+                id: kindSymbol
+                name: card.symbol
+                size: 11
+                width: 16
+                weight: Font.Medium
+                anchors.verticalCenter: parent.verticalCenter
+                color: card.stepEnabled ? Theme.accentInk : card.dimmed
+            }
+            Column {
+                id: titles
+                anchors.left: kindSymbol.right
+                anchors.leftMargin: 8
+                anchors.right: toggle.left
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 1
+                Text {
+                    text: card.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: card.stepEnabled ? Theme.textPrimary : card.dimmed
                 }
-                Column {
-                    id: titles
-                    width: parent.width - 16 - 8 - toggle.width - remove.width - 24
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 1
-                    Text {
-                        text: card.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        font.weight: Font.Medium
-                        color: card.stepEnabled ? Theme.textPrimary : card.dimmed
+                Text {
+                    objectName: "stepSummary"
+                    width: parent.width
+                    text: card.summary
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10
+                    color: card.dimmed
+                    elide: Text.ElideRight
+                }
+            }
+            Switch {
+                id: toggle
+                objectName: "stepSwitch"
+                anchors.right: remove.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                width: 26
+                height: 15
+                checked: card.stepEnabled
+                padding: 0
+                Accessible.name: card.title
+                onToggled: card.write("stepEnabled", checked)
+                indicator: Rectangle {
+                    width: 26
+                    height: 15
+                    radius: height / 2
+                    color: toggle.checked ? Theme.accentInk : Theme.control
+                    border.width: 1
+                    border.color: toggle.checked ? Theme.accentInk : Theme.firmEdgeDefault
+                    Rectangle {
+                        width: 11
+                        height: 11
+                        radius: 5.5
+                        y: 2
+                        x: toggle.checked ? parent.width - width - 2 : 2
+                        color: Theme.textPrimary
                     }
-                    Text {
-                        objectName: "stepSummary"
-                        width: parent.width
-                        text: card.summary
-                        textFormat: Text.PlainText
-                        font.pixelSize: 10
-                        color: card.dimmed
-                        elide: Text.ElideRight
-                    }
+                    FocusHalo { visible: toggle.visualFocus }
                 }
-                Switch {
-                    id: toggle
-                    objectName: "stepSwitch"
-                    anchors.verticalCenter: parent.verticalCenter
-                    checked: card.stepEnabled
-                    padding: 0
-                    Accessible.name: card.title
-                    onToggled: card.write("stepEnabled", checked)
-                    indicator: Rectangle {
-                        implicitWidth: 26
-                        implicitHeight: 15
-                        radius: height / 2
-                        color: toggle.checked ? Theme.accentInk : Theme.control
-                        border.width: 1
-                        border.color: toggle.checked ? Theme.accentInk : Theme.firmEdgeDefault
-                        Rectangle {
-                            width: 11
-                            height: 11
-                            radius: 5.5
-                            y: 2
-                            x: toggle.checked ? parent.width - width - 2 : 2
-                            color: Theme.textPrimary
-                        }
-                        FocusHalo { visible: toggle.visualFocus }
-                    }
-                    contentItem: Item {}
-                }
-                AbstractButton {
-                    id: remove
-                    objectName: "stepDelete"
-                    width: 18
-                    height: 18
-                    anchors.verticalCenter: parent.verticalCenter
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("Delete")
-                    onClicked: card.sheetModel.removeStep(card.index)
-                    contentItem: Symbol { name: "xmark"; size: 9; weight: Font.DemiBold; color: card.dimmed }
-                    FocusHalo { visible: remove.visualFocus }
-                }
+                contentItem: Item {}
+            }
+            AbstractButton {
+                id: remove
+                objectName: "stepDelete"
+                width: 18
+                height: 18
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Delete")
+                onClicked: card.sheetModel.removeStep(card.index)
+                contentItem: Symbol { name: "xmark"; size: 9; weight: Font.DemiBold; color: card.dimmed }
+                FocusHalo { visible: remove.visualFocus }
             }
         }
 
