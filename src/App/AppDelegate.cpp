@@ -105,7 +105,7 @@ void tellUpdateOutcome(const Updater::Outcome& outcome)
 
 } // namespace
 
-AppDelegate::AppDelegate(ShellServices services, QObject* parent)
+AppDelegate::AppDelegate(ShellServices services, FileActions& files, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_engine(std::make_unique<QQmlApplicationEngine>())
@@ -130,9 +130,7 @@ AppDelegate::AppDelegate(ShellServices services, QObject* parent)
     actions.openSettings = [this] { showSettingsWindow(); };
     actions.quit = [this] { requestQuit(); };
     actions.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    actions.copyFiles = [](const QStringList& paths) { FileActions::shared().copy(paths); };
-    actions.cutFiles = [](const QStringList& paths) { FileActions::shared().cut(paths); };
-    m_commands = std::make_unique<MenuCommands>(m_services, std::move(actions));
+    m_commands = std::make_unique<MenuCommands>(m_services, std::move(actions), files);
     connect(&m_model, &MainWindowModel::changed, m_commands.get(), &MenuCommands::refresh);
 
     MenuBarController::Hooks hooks;

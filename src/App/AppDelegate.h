@@ -28,7 +28,8 @@ public:
     static constexpr int kMenuBarDelayMs = 3000;
     static constexpr int kThumbnailSweepDelayMs = 20000;
 
-    explicit AppDelegate(ShellServices services, QObject* parent = nullptr);
+    // The menu commands' file actions are `files` (the application's own unless a test gives its own).
+    explicit AppDelegate(ShellServices services, FileActions& files = FileActions::shared(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
     ShellServices& services() { return m_services; }

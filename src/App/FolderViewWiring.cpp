@@ -7,6 +7,7 @@
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
 #include "Core/Stores/StorePrompter.h"
+#include "Core/Window/WindowPresenter.h"
 #include "Platform/TerminalLauncher.h"
 #include "Platform/Workspace.h"
 
@@ -48,7 +49,7 @@ void wireFolderViewServices(FolderViewServices& s)
     s.rootSheetUp = [] {
         if (PromptQueue::shared().isPending())
             return true;
-        const Browser& window = Browser::shared();
+        const WindowPresenter& window = WindowPresenter::of(Browser::shared());
         return window.previewItem().has_value()
             || (window.renameTargets() && !window.renameTargets()->isEmpty());
     };

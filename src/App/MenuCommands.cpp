@@ -43,10 +43,11 @@ void call(const F& hook, A&&... args)
 }
 } // namespace
 
-MenuCommands::MenuCommands(const ShellServices& services, AppActions actions, QObject* parent)
+MenuCommands::MenuCommands(const ShellServices& services, AppActions actions, FileActions& files, QObject* parent)
     : QObject(parent)
     , m_services(services)
     , m_actions(std::move(actions))
+    , m_files(files)
 {
     connect(&KeyWindowTracker::shared(), &KeyWindowTracker::mainWindowIsKeyChanged, this, &MenuCommands::refresh);
     // A sheet of a view announced in the modal gate disables the commands that act on the window.
@@ -169,17 +170,17 @@ void MenuCommands::run(Route route, const QString& textAction)
     case Route::StartTour: call(s.startTour); break;
     case Route::OpenContactPage: call(m_actions.openUrl, Support::contactPageURL()); break;
     case Route::OpenWebsite: call(m_actions.openUrl, Support::websiteURL()); break;
-    case Route::RequestTrash: onSelection(s.requestTrash); break;
-    case Route::UndoRecord: call(s.undo); break;
-    case Route::RedoRecord: call(s.redo); break;
+    case Route::RequestTrash: onSelection([this](const QStringList& paths) { m_files.trash(paths); }); break;
+    case Route::UndoRecord: m_files.undo(); break;
+    case Route::RedoRecord: m_files.redo(); break;
     case Route::CopyResponder:
         if (QObject* focus = QGuiApplication::focusObject())
             QMetaObject::invokeMethod(focus, "copy");
         break;
-    case Route::CopySelectedFiles: onSelection(m_actions.copyFiles); break;
-    case Route::CutSelectedFiles: onSelection(m_actions.cutFiles); break;
-    case Route::PasteFiles: call(s.paste, false); break;
-    case Route::MoveFilesHere: call(s.paste, true); break;
+    case Route::CopySelectedFiles: onSelection([this](const QStringList& paths) { m_files.copy(paths); }); break;
+    case Route::CutSelectedFiles: onSelection([this](const QStringList& paths) { m_files.cut(paths); }); break;
+    case Route::PasteFiles: m_files.paste(std::nullopt, false); break;
+    case Route::MoveFilesHere: m_files.paste(std::nullopt, true); break;
     case Route::MarkAllDuplicates: call(s.markAllDuplicates); break;
     case Route::SelectAllVisible: call(s.selectAllVisible); break;
     case Route::ToggleCommandCenter: call(s.toggleCommandCenter); break;
@@ -190,10 +191,10 @@ void MenuCommands::run(Route route, const QString& textAction)
         break;
     case Route::ToggleShelf: call(s.toggleShelf); break;
     case Route::ToggleOperations: call(s.toggleOperations); break;
-    case Route::AddToShelf: call(s.addToShelf, selection()); break;
+    case Route::AddToShelf: m_files.toggleShelf(selection()); break;
     case Route::AddToCopyQueue: call(s.addToCopyQueue, selection()); break;
     case Route::PickFromCopyQueue: call(s.pickFromCopyQueue); break;
-    case Route::Rename: onSelection(s.rename); break;
+    case Route::Rename: onSelection([this](const QStringList& paths) { m_files.rename(paths); }); break;
     case Route::GoBack: call(s.goBack); break;
     case Route::GoForward: call(s.goForward); break;
     case Route::GoUp: call(s.goUp); break;

@@ -2,6 +2,7 @@
 
 #include "App/CommandContext.h"
 #include "App/ShellServices.h"
+#include "Core/FolderView/FileActions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,11 +28,12 @@ public:
         std::function<void()> openSettings;
         std::function<void()> quit;
         std::function<void(const QUrl&)> openUrl;
-        std::function<void(const QStringList& paths)> copyFiles;   // the selection onto the clipboard
-        std::function<void(const QStringList& paths)> cutFiles;    // the same, marked as cut (a paste moves)
     };
 
-    MenuCommands(const ShellServices& services, AppActions actions, QObject* parent = nullptr);
+    // The file commands (trash, copy, cut, paste, rename, undo, redo, the shelf) run `files`, as the
+    // row menu and the click router do.
+    MenuCommands(const ShellServices& services, AppActions actions, FileActions& files = FileActions::shared(),
+                 QObject* parent = nullptr);
 
     int revision() const { return m_revision; }
     const AppActions& appActions() const { return m_actions; }
@@ -71,6 +73,7 @@ private:
 
     const ShellServices& m_services;
     AppActions m_actions;
+    FileActions& m_files;
     int m_revision = 0;
     QList<QPointer<QObject>> m_shortcuts;
 };

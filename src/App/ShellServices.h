@@ -24,8 +24,8 @@ struct ShellServices : LaunchTarget {
     std::function<void(MainWindowModel&)> bindWindowModel;
     // The main window's content was shown for the first time.
     std::function<void()> mainWindowShown;
-    // The browser the main window presents (its sheet, Trash question and re-listing); none leaves
-    // the window without one.
+    // The browser the main window presents (its re-listing, and through its WindowPresenter the
+    // sheets, the palette and the Trash question); none leaves the window without one.
     std::function<QObject*()> windowBrowser;
 
     // -- settings
@@ -46,23 +46,18 @@ struct ShellServices : LaunchTarget {
     std::function<void()> drainWriters;                // every store's serial writer
     std::function<void()> flushIndex;                  // only an index that exists; never creates it
 
-    // -- browser and neighbours (the menu commands and the launch intent)
+    // -- browser and neighbours (the menu commands and the launch intent); what a person does to
+    // files (trash, paste, rename, undo, redo, the shelf) the commands ask of FileActions directly
     std::function<QStringList()> selectedPaths;
     std::function<void()> showDashboard;
-    std::function<void(const QStringList& paths)> requestTrash;
-    std::function<void(bool moving)> paste;
     std::function<void()> selectAllVisible;
     std::function<void()> toggleCommandCenter;
     std::function<void()> goBack;
     std::function<void()> goForward;
     std::function<void()> goUp;
-    std::function<void(const QStringList& paths)> rename;
-    std::function<void()> undo;
-    std::function<void()> redo;
     std::function<void()> toggleControlPanel;
     std::function<void()> toggleShelf;
     std::function<void()> toggleOperations;
-    std::function<void(const QStringList& paths)> addToShelf;
     std::function<void(const QStringList& paths)> addToCopyQueue;
     std::function<void()> pickFromCopyQueue;
     std::function<void()> startDuplicateScan;

@@ -19,6 +19,7 @@
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
+#include "Core/Window/WindowPresenter.h"
 #include "Models/FileItem.h"
 #include "Platform/Defaults.h"
 #include "Platform/TransferLeftovers.h"
@@ -146,9 +147,10 @@ ShellServices makeShellServices()
     s.readInputs = [](CommandInputs& in) {
         const Browser& b = browser();
         in.firstLaunchCompleted = AppSettings::shared().hasCompletedFirstLaunch();
-        in.previewShown = b.previewItem().has_value();
-        in.renameShown = b.renameTargets().has_value() && !b.renameTargets()->isEmpty();
-        in.commandCenterShown = b.showCommandCenter();
+        const WindowPresenter& window = WindowPresenter::of(b);
+        in.previewShown = window.previewItem().has_value();
+        in.renameShown = window.renameTargets().has_value() && !window.renameTargets()->isEmpty();
+        in.commandCenterShown = window.showCommandCenter();
         in.showStorage = b.showStorage();
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
@@ -159,11 +161,8 @@ ShellServices makeShellServices()
         const auto redoable = queue.redoable();
         in.redoTitle = redoable ? redoTitle(queue, *redoable) : QString();
     };
-    // Undo, redo and the quit question's count of running jobs come from the file-operation queue.
+    // The quit question's count of running jobs comes from the file-operation queue.
     s.activeJobCount = [] { return int(operations().active().size()); };
-    // The menu bar's and the shortcuts' file commands are the file actions, as the row menu's are.
-    s.undo = [] { FileActions::shared().undo(); };
-    s.redo = [] { FileActions::shared().redo(); };
     s.bindWindowModel = [](MainWindowModel& model) {
         Browser& b = browser();
         const auto update = [&model, &b] {
@@ -177,7 +176,8 @@ ShellServices makeShellServices()
         QObject::connect(&b, &Browser::showStorageChanged, &model, update);
         QObject::connect(&b, &Browser::showDuplicatesChanged, &model, update);
         QObject::connect(&b, &Browser::hasSelectionChanged, &model, update);
-        QObject::connect(&b, &Browser::showCommandCenterChanged, &model, &MainWindowModel::changed);
+        QObject::connect(&WindowPresenter::of(b), &WindowPresenter::showCommandCenterChanged, &model,
+                         &MainWindowModel::changed);
         update();
     };
     s.mainWindowShown = [] {
@@ -204,16 +204,12 @@ ShellServices makeShellServices()
     s.toggleControlPanel = [] { ControlPanelStore::shared().toggleOpen(); };
     s.toggleShelf = [toggleSection] { toggleSection(ControlPanelStore::Section::shelf); };
     s.toggleOperations = [toggleSection] { toggleSection(ControlPanelStore::Section::operations); };
-    s.addToShelf = [](const QStringList& paths) { FileActions::shared().toggleShelf(paths); };
 
     s.windowBrowser = [] { return static_cast<QObject*>(&browser()); };
-    // The browser sizes the request (a walk off the main thread for folders); the main window asks.
-    s.requestTrash = [](const QStringList& paths) { FileActions::shared().trash(paths); };
     s.selectedPaths = [] { return browser().selectedURLs(); };
     s.showStorage = [] { browser().setShowStorage(true); };
     s.showDashboard = [] { browser().showDashboard(); };
     s.showCollection = [](const QString& id) { browser().showCollection(id); };
-    s.paste = [](bool moving) { FileActions::shared().paste(std::nullopt, moving); };
     // The drag session ends the shelf's wait for a drag when a drag is over, and clears the one
     // hovered sidebar row.
     DragSession::Hooks drag;
@@ -239,16 +235,18 @@ ShellServices makeShellServices()
         return item && item->kind.isPlayable();
     };
     s.selectAllVisible = [] { browser().selectAllVisible(); };
-    s.toggleCommandCenter = [] { browser().setShowCommandCenter(!browser().showCommandCenter()); };
+    s.toggleCommandCenter = [] {
+        WindowPresenter& window = WindowPresenter::of(browser());
+        window.setShowCommandCenter(!window.showCommandCenter());
+    };
     s.goBack = [] { browser().goBack(); };
     s.goForward = [] { browser().goForward(); };
     s.goUp = [] { browser().goUp(); };
-    s.rename = [](const QStringList& paths) { FileActions::shared().rename(paths); };
     s.preview = [](const QString& path) {
         const auto item = FileItem::make(path);
         if (!item)
             return false;
-        browser().setPreviewItem(item);
+        FileActions::shared().preview(*item);   // the row menu's Preview
         return true;
     };
     return s;

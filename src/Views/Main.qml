@@ -37,7 +37,7 @@ ApplicationWindow {
         showStorage: mainModel.showStorage
         dashboardView: Component { StorageScreen { } }
         showDuplicates: mainModel.showDuplicates
-        showCommandCenter: root.browserFlag("showCommandCenter")
+        showCommandCenter: rootView.windowState.presenter ? rootView.windowState.presenter.showCommandCenter === true : false
         paneNotice: mainModel.missingPath.length > 0
         onPaneNoticeDismissed: mainModel.dismissMissingPath()
         paneLabelText: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)
@@ -45,10 +45,6 @@ ApplicationWindow {
             : mainModel.pane === "duplicates" ? qsTr("Duplicates")
             : mainModel.location.length > 0 ? mainModel.location
             : qsTr("Home")
-    }
-
-    function browserFlag(name) {
-        return rootView.browser ? rootView.browser[name] === true : false
     }
 
     // The stores' confirmations (clear or delete a shelf, delete a collection, name prompts).

@@ -1,12 +1,20 @@
 // The shell as a person drives it: shortcuts pressed in the main window under the widget
-// application (as the program runs), Escape in the settings window, a missing path asked for.
+// application (as the program runs), Escape in the settings window, a missing path asked for. The
+// file commands reach the file actions the delegate is given (the ones the row menu runs), over a
+// browser on a folder of the test's own.
 #include "App/AppDelegate.h"
 #include "App/CommandContext.h"
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
+#include "Core/Browser/Browser.h"
+#include "Core/FolderView/FileActions.h"
+#include "Core/FolderView/FolderViewServices.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Window/WindowPresenter.h"
+#include "Platform/FilePasteboard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +55,20 @@ protected:
             in.undoTitle = QStringLiteral("Undo Move");
             in.redoTitle = QStringLiteral("Redo Move");
         };
-        services.selectedPaths = [] { return QStringList{QStringLiteral("/tmp/picked.txt")}; };
-        services.requestTrash = notePaths("trash");
-        services.undo = note("undo");
-        services.redo = note("redo");
-        services.paste = [this](bool moving) { log << (moving ? "move here" : "paste"); };
+        folder = qmtest::makeTempDir(QStringLiteral("keys"));
+        picked = folder + QStringLiteral("/picked.txt");
+        ASSERT_TRUE(qmtest::writeFile(picked, "picked"));
+        BrowserSettings settings;
+        settings.openDashboardOnLaunch = false;
+        BrowserServices quiet;
+        quiet.watchMounts = false;
+        browser = std::make_unique<Browser>(folder, [settings] { return settings; }, quiet);
+        QObject::connect(browser.get(), &Browser::pasteEnded, browser.get(), [this] { ++pastes; });
+        fileServices.shelfActivePaths = [] { return QStringList(); };
+        fileServices.shelfRemove = [](const QString&) {};
+        fileServices.shelfReveal = notePaths("add to shelf");
+        files = std::make_unique<FileActions>(*browser, fileServices, FileOperationQueue::shared());
+        services.selectedPaths = [this] { return QStringList{picked}; };
         services.selectAllVisible = note("select all");
         services.toggleCommandCenter = note("command center");
         services.toggleControlPanel = note("control panel");
@@ -59,21 +76,21 @@ protected:
         services.startDuplicateScan = note("duplicate scan");
         services.toggleShelf = note("shelf");
         services.toggleOperations = note("operations");
-        services.addToShelf = notePaths("add to shelf");
         services.addToCopyQueue = notePaths("add to copy queue");
         services.pickFromCopyQueue = note("pick from copy queue");
-        services.rename = notePaths("rename");
         services.goBack = note("back");
         services.goForward = note("forward");
         services.goUp = note("up");
         services.togglePlayback = note("playback");
-        delegate = std::make_unique<AppDelegate>(services);
+        delegate = std::make_unique<AppDelegate>(services, *files);
         delegate->exitEventLoop = [this] { log << "quit"; };
         ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor")}, QDir::homePath()));
     }
     void TearDown() override
     {
         delegate.reset();
+        files.reset();
+        browser.reset();
         StorageIndex::dropShared();   // the window made it without the program's wiring
         MenuBarController::resetShared();
         KeyWindowTracker::resetShared();
@@ -86,6 +103,33 @@ protected:
         return QTest::qWaitForWindowActive(window, 5000);
     }
 
+    // The file-operation queue has run and undone everything it was given.
+    static bool queueSettled()
+    {
+        const FileOperationQueue& queue = FileOperationQueue::shared();
+        return qmtest::waitUntil([&] { return !queue.hasActive() && queue.undoing().isEmpty(); }, 20s);
+    }
+    // A finished copy of the picked file, which Undo can take back.
+    void copyPicked()
+    {
+        ASSERT_TRUE(QDir().mkpath(folder + "/copies"));
+        ASSERT_TRUE(FileOperationQueue::shared().submit(FileOperationKind::copy, {picked}, folder + "/copies"));
+        ASSERT_TRUE(queueSettled());
+    }
+    // A file elsewhere, for the clipboard.
+    static QString makeSource()
+    {
+        const QString path = qmtest::makeTempDir(QStringLiteral("source")) + QStringLiteral("/pasted.txt");
+        qmtest::writeFile(path, "pasted");
+        return path;
+    }
+
+    QString folder;
+    QString picked;
+    std::unique_ptr<Browser> browser;
+    int pastes = 0;
+    FolderViewServices fileServices;
+    std::unique_ptr<FileActions> files;
     ShellServices services;
     std::unique_ptr<AppDelegate> delegate;
     QStringList log;
@@ -135,10 +179,42 @@ TEST_F(ShellKeys, EveryShortcutOfTheCommandTableWorksInTheMainWindow)
                 ASSERT_FALSE(field->hasActiveFocus());
             }
 
+            // What a file action acts on, made before its key is pressed.
+            FileOperationQueue& queue = FileOperationQueue::shared();
+            WindowPresenter& window = WindowPresenter::of(*browser);
+            if (effect->second == "undo")
+                copyPicked();
+            if (effect->second == "redo" && !queue.canRedo()) {
+                copyPicked();
+                queue.undo(queue.undoable()->id);
+                ASSERT_TRUE(queueSettled());
+            }
+            if (effect->second == "paste" || effect->second == "move here")
+                FilePasteboard::write({makeSource()}, FilePasteboard::Mode::copy);
+            const auto newest = [&queue] { return queue.history().isEmpty() ? QUuid() : queue.history().first().id; };
+            const QUuid newestBefore = newest();
+            const int pastesBefore = pastes;
+
             QTest::keySequence(main, sequence);
             ++pressed;
 
-            if (effect->second == "settings window") {
+            if (effect->second == "trash") {
+                EXPECT_EQ(window.pendingTrash().value_or(QStringList()), QStringList{picked});   // the window asks
+                window.cancelPendingTrash();
+            } else if (effect->second == "rename") {
+                EXPECT_EQ(window.renameTargets().value_or(QStringList()), QStringList{picked});
+                window.setRenameTargets(std::nullopt);
+            } else if (effect->second == "undo" || effect->second == "redo") {
+                // The reversing job ran and was recorded: an undo record for Undo, the work again
+                // (itself undoable) for Redo.
+                EXPECT_TRUE(qmtest::waitUntil([&] { return newest() != newestBefore; }, 20s));
+                ASSERT_TRUE(queueSettled());
+                ASSERT_NE(newest(), newestBefore);
+                EXPECT_EQ(queue.history().first().isUndo(), effect->second == "undo");   // newest first
+            } else if (effect->second == "paste" || effect->second == "move here") {
+                EXPECT_TRUE(qmtest::waitUntil([&] { return pastes > pastesBefore; }, 20s));
+                ASSERT_TRUE(queueSettled());
+            } else if (effect->second == "settings window") {
                 ASSERT_NE(delegate->settingsWindow(), nullptr);
                 EXPECT_TRUE(delegate->settingsWindow()->isVisible());
                 delegate->settingsWindow()->close();
@@ -149,7 +225,7 @@ TEST_F(ShellKeys, EveryShortcutOfTheCommandTableWorksInTheMainWindow)
             } else if (effect->second == "clipboard") {
                 const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
                 ASSERT_NE(copied, nullptr);
-                EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile("/tmp/picked.txt")});
+                EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(picked)});
             } else {
                 EXPECT_TRUE(log.contains(effect->second)) << log.join(", ").toStdString();
             }

@@ -151,7 +151,7 @@ TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
 TEST(ShellWithServices, UndoAndTheQuitCountComeFromTheOperationQueue)
 {
     ShellServices services = makeShellServices();
-    ASSERT_TRUE(services.undo && services.redo && services.activeJobCount && services.readInputs);
+    ASSERT_TRUE(services.activeJobCount && services.readInputs);
     const QString dir = qmtest::makeTempDir(QStringLiteral("undo"));
     const QString file = dir + "/letter.txt";
     ASSERT_TRUE(qmtest::writeFile(file, "dear"));
@@ -164,7 +164,7 @@ TEST(ShellWithServices, UndoAndTheQuitCountComeFromTheOperationQueue)
     CommandInputs in;
     services.readInputs(in);
     EXPECT_EQ(in.undoTitle, undoMenuTitle(FileOperationKind::trash));
-    services.undo();   // the Edit menu's Undo puts the file back
+    FileActions::shared().undo();   // the Edit menu's Undo (the file actions' one) puts the file back
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(file); }, 10s));
 }
 

@@ -20,6 +20,7 @@
 #include "Core/Stores/StorePrompter.h"
 #include "Views/Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -178,13 +179,13 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     QQuickItem* content = window->contentItem();
 
     // The window's sheet (here the batch rename's stand-in).
-    Browser::shared().setRenameTargets(QStringList{folder + "/apple.txt", folder + "/banana.txt"});
+    qm::WindowPresenter::of(Browser::shared()).setRenameTargets(QStringList{folder + "/apple.txt", folder + "/banana.txt"});
     QQuickItem* card = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (card = findShown(content, QStringLiteral("sheetCard"))); }));
     EXPECT_GE(card->width(), 300);
     EXPECT_GE(card->height(), 80);
     press(Qt::Key_Escape);
-    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().renameTargets() || Browser::shared().renameTargets()->isEmpty(); }));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !qm::WindowPresenter::of(Browser::shared()).renameTargets() || qm::WindowPresenter::of(Browser::shared()).renameTargets()->isEmpty(); }));
     EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 
     // Shift+Delete asks through the stores' question: the irreversible button is red.
@@ -208,7 +209,7 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
 
     // The Trash question: Move to Trash can be undone, so it is not the red button.
     AppSettings::shared().setConfirmTrash(true);
-    Browser::shared().requestTrash({folder + "/apple.txt"});
+    qm::WindowPresenter::of(Browser::shared()).requestTrash({folder + "/apple.txt"});
     QQuickItem* trash = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (trash = findShown(content, QStringLiteral("dialogButton:Move to Trash"))); }, 10s));
     EXPECT_FALSE(trash->property("destructive").toBool());

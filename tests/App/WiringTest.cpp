@@ -109,16 +109,16 @@ const std::vector<Slot<ShellServices>>& shellSlots()
         QM_SLOT(S, menuBarEnabled), QM_SLOT(S, rowIconSide), QM_SLOT(S, flushSettings), QM_SLOT(S, startSettingsSync),
         QM_SLOT(S, startTrashAutoEmptying), QM_SLOT(S, sweepTransferLeftovers), QM_SLOT(S, prefetchIcon), QM_SLOT(S, sweepThumbnails),
         QM_SLOT(S, reconfigureFolderWatch), QM_SLOT(S, activeJobCount), QM_SLOT(S, drainWriters),
-        QM_SLOT(S, flushIndex), QM_SLOT(S, selectedPaths), QM_SLOT(S, showDashboard), QM_SLOT(S, requestTrash),
-        QM_SLOT(S, paste), QM_SLOT(S, selectAllVisible), QM_SLOT(S, toggleCommandCenter), QM_SLOT(S, goBack),
-        QM_SLOT(S, goForward), QM_SLOT(S, goUp), QM_SLOT(S, rename), QM_SLOT(S, undo), QM_SLOT(S, redo),
-        QM_SLOT(S, toggleControlPanel), QM_SLOT(S, toggleShelf), QM_SLOT(S, toggleOperations), QM_SLOT(S, addToShelf),
+        QM_SLOT(S, flushIndex), QM_SLOT(S, selectedPaths), QM_SLOT(S, showDashboard),
+        QM_SLOT(S, selectAllVisible), QM_SLOT(S, toggleCommandCenter), QM_SLOT(S, goBack),
+        QM_SLOT(S, goForward), QM_SLOT(S, goUp),
+        QM_SLOT(S, toggleControlPanel), QM_SLOT(S, toggleShelf), QM_SLOT(S, toggleOperations),
         QM_SLOT(S, addToCopyQueue), QM_SLOT(S, pickFromCopyQueue), QM_SLOT(S, startDuplicateScan),
         QM_SLOT(S, markAllDuplicates), QM_SLOT(S, focusedDuplicateCopy), QM_SLOT(S, preview),
         QM_SLOT(S, togglePlayback), QM_SLOT(S, startTour),
     };
     // The base (LaunchTarget) counts as one field.
-    static_assert(fieldCount<S>() == 1 + 40, "a ShellServices slot was added or removed: list it here");
+    static_assert(fieldCount<S>() == 1 + 34, "a ShellServices slot was added or removed: list it here");
     return slots;
 }
 
@@ -163,9 +163,9 @@ const std::vector<Slot<MenuCommands::AppActions>>& appActionSlots()
     using S = MenuCommands::AppActions;
     static const std::vector<Slot<S>> slots = {
         QM_SLOT(S, checkForUpdates), QM_SLOT(S, canCheckForUpdates), QM_SLOT(S, openSettings), QM_SLOT(S, quit),
-        QM_SLOT(S, openUrl), QM_SLOT(S, copyFiles), QM_SLOT(S, cutFiles),
+        QM_SLOT(S, openUrl),
     };
-    static_assert(fieldCount<S>() == 7, "a MenuCommands::AppActions slot was added or removed: list it here");
+    static_assert(fieldCount<S>() == 5, "a MenuCommands::AppActions slot was added or removed: list it here");
     return slots;
 }
 

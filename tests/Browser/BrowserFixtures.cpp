@@ -2,6 +2,10 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace browsertest {
 
 std::unique_ptr<qm::Browser> openBrowser(const QString& start, TestSettings& settings)
@@ -29,6 +33,36 @@ QStringList names(const QList<qm::FileItem>& items)
     for (const qm::FileItem& item : items)
         out.append(item.name);
     return out;
+}
+
+QString makeFile(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.resize(size);
+    return path;
+}
+
+QList<Submitted> jobsSince(qsizetype before)
+{
+    QList<Submitted> list;
+    const auto& jobs = qm::FileOperationQueue::shared().jobs();
+    for (qsizetype i = before; i < jobs.size(); ++i) {
+        QStringList sources;
+        for (const qm::OperationStep& step : jobs[i].steps)
+            sources.append(step.source);
+        list.append({jobs[i].kind, sources});
+    }
+    return list;
+}
+
+bool queueSettled()
+{
+    return qmtest::waitUntil([] {
+        const qm::FileOperationQueue& queue = qm::FileOperationQueue::shared();
+        return !queue.hasActive() && queue.undoing().isEmpty();
+    }, std::chrono::seconds(20));
 }
 
 } // namespace browsertest

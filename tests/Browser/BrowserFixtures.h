@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Browser/Browser.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Models/FileItem.h"
 
 #include <QDateTime>
@@ -55,5 +56,19 @@ std::unique_ptr<qm::Browser> openBrowser(const QString& start, TestSettings& set
 bool settle(qm::Browser& browser);
 
 QStringList names(const QList<qm::FileItem>& items);
+
+// A file of `size` bytes (holes), its folders made first; answers its path.
+QString makeFile(const QString& path, qint64 size);
+
+// Jobs the shared queue received since `before`, as kind and sources.
+struct Submitted {
+    qm::FileOperationKind kind;
+    QStringList sources;
+    bool operator==(const Submitted&) const = default;
+};
+QList<Submitted> jobsSince(qsizetype before);
+
+// Waits until the shared queue runs and undoes nothing.
+bool queueSettled();
 
 } // namespace browsertest

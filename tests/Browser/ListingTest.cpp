@@ -393,7 +393,9 @@ TEST(Listing, ADeadCopysTemporaryIsLeftOutAndSweptALiveOneStays)
     settings.values.showHiddenFiles = true;
     Browser browser(dir, settings.source());
     ASSERT_TRUE(settle(browser));
-    EXPECT_EQ(names(browser.items()), (QStringList{QStringLiteral(".hidden"), QString::fromLatin1(live)}));
+    QStringList listed = names(browser.items());
+    listed.sort(); // what is listed matters here, not the order the arrangement has reached
+    EXPECT_EQ(listed, (QStringList{QStringLiteral(".hidden"), QString::fromLatin1(live)}));
     struct stat st;
     EXPECT_TRUE(qmtest::waitUntil([&] { return ::lstat((native + '/' + dead).constData(), &st) != 0; }))
         << "the dead run's tree is removed after the listing";

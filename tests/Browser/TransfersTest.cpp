@@ -31,15 +31,6 @@ using qm::FileOperationQueue;
 
 namespace {
 
-QString makeFile(const QString& path, qint64 size)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.resize(size);
-    return path;
-}
-
 qm::BrowserServices quietServices()
 {
     qm::BrowserServices services;
@@ -54,26 +45,6 @@ std::unique_ptr<Browser> browserAt(const QString& dir, TestSettings& settings)
     return browser;
 }
 
-// Jobs the shared queue received since `before`, as kind and sources.
-struct Submitted {
-    FileOperationKind kind;
-    QStringList sources;
-    bool operator==(const Submitted&) const = default;
-};
-
-QList<Submitted> jobsSince(qsizetype before)
-{
-    QList<Submitted> list;
-    const auto& jobs = FileOperationQueue::shared().jobs();
-    for (qsizetype i = before; i < jobs.size(); ++i) {
-        QStringList sources;
-        for (const qm::OperationStep& step : jobs[i].steps)
-            sources.append(step.source);
-        list.append({jobs[i].kind, sources});
-    }
-    return list;
-}
-
 // Pastes and waits until the browser has handled the request (parsed off the main thread).
 bool pasteAndWait(Browser& browser, bool moving, const std::optional<QString>& into = std::nullopt)
 {
@@ -84,110 +55,7 @@ bool pasteAndWait(Browser& browser, bool moving, const std::optional<QString>& i
     return qmtest::waitUntil([&] { return ended > 0; }, std::chrono::seconds(20));
 }
 
-bool queueSettled()
-{
-    return qmtest::waitUntil([] {
-        return !FileOperationQueue::shared().hasActive() && FileOperationQueue::shared().undoing().isEmpty();
-    }, std::chrono::seconds(20));
-}
-
 } // namespace
-
-TEST(TrashRequest, ConfirmationBySize)
-{
-    struct Case {
-        const char* name;
-        int warnMB;
-        bool confirm;
-        QList<qint64> files;      // plain files of these sizes
-        qint64 folderBytes;       // > 0: one folder holding a file of this size instead
-        bool pending;
-        std::optional<qint64> bytes;
-        bool submitted;
-    };
-    const QList<Case> cases = {
-        {"exactly the threshold warns", 1, true, {1048576}, 0, true, 1048576, false},
-        {"one byte below is a plain confirmation", 1, true, {1048575}, 0, true, std::nullopt, false},
-        {"below without confirming trashes at once", 1, false, {1048575}, 0, false, std::nullopt, true},
-        {"two plain files add up", 1, true, {600000, 600000}, 0, true, 1200000, false},
-        {"warning off, no confirmation: a folder goes at once", 0, false, {}, 5000000, false, std::nullopt, true},
-        {"a large folder is walked to the threshold", 1, true, {}, 3 * 1048576, true, 3 * 1048576, false},
-        {"a small folder after its walk: plain confirmation", 1, true, {}, 100, true, std::nullopt, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString dir = qmtest::makeTempDir(QStringLiteral("trash"));
-        QStringList paths;
-        if (c.folderBytes > 0) {
-            makeFile(dir + QStringLiteral("/folder/inner.bin"), c.folderBytes);
-            paths.append(dir + QStringLiteral("/folder"));
-        }
-        for (int i = 0; i < c.files.size(); ++i)
-            paths.append(makeFile(dir + QStringLiteral("/f%1.bin").arg(i), c.files[i]));
-        TestSettings settings;
-        settings.values.trashWarnMB = c.warnMB;
-        settings.values.confirmTrash = c.confirm;
-        auto browser = browserAt(dir, settings);
-        const qsizetype before = FileOperationQueue::shared().jobs().size();
-
-        browser->requestTrash(paths);
-        if (c.pending)
-            ASSERT_TRUE(qmtest::waitUntil([&] { return browser->hasPendingTrash(); }));
-        else
-            ASSERT_TRUE(qmtest::drainGlobalPool());   // the walk has ended and its answer landed
-        EXPECT_EQ(browser->hasPendingTrash(), c.pending);
-        EXPECT_EQ(browser->pendingTrashBytes(), c.bytes);
-        EXPECT_EQ(jobsSince(before).size(), c.submitted ? 1 : 0);
-        if (c.pending) {
-            EXPECT_EQ(*browser->pendingTrash(), paths);
-            browser->confirmPendingTrash();
-            EXPECT_FALSE(browser->hasPendingTrash());
-            EXPECT_FALSE(browser->pendingTrashBytes().has_value());
-            ASSERT_EQ(jobsSince(before).size(), 1);
-            EXPECT_EQ(jobsSince(before).first(), (Submitted{FileOperationKind::trash, paths}));
-        }
-        ASSERT_TRUE(queueSettled());
-        for (const QString& path : paths)
-            EXPECT_FALSE(QFileInfo::exists(path));
-    }
-}
-
-TEST(TrashRequest, TextsAndASecondRequest)
-{
-    const QString dir = qmtest::makeTempDir(QStringLiteral("trash2"));
-    const QString big = makeFile(dir + QStringLiteral("/Big File.bin"), 2 * 1048576);
-    const QString small = makeFile(dir + QStringLiteral("/small.txt"), 10);
-    const QString other = makeFile(dir + QStringLiteral("/other.txt"), 10);
-    makeFile(dir + QStringLiteral("/huge/inner.bin"), 8 * 1048576);
-    TestSettings settings;
-    settings.values.trashWarnMB = 1;
-    auto browser = browserAt(dir, settings);
-
-    browser->requestTrash({});
-    EXPECT_FALSE(browser->hasPendingTrash()) << "an empty request does nothing";
-
-    // The question's texts are the window's (RootPrompts); the browser holds the items and their size.
-    browser->requestTrash({big});
-    EXPECT_EQ(*browser->pendingTrash(), QStringList{big});
-    EXPECT_EQ(browser->pendingTrashBytes().value_or(0), 2 * 1048576);
-
-    // A newer request below the threshold owns the confirmation: the size of the big file goes.
-    browser->requestTrash({small, other});
-    EXPECT_EQ(*browser->pendingTrash(), (QStringList{small, other}));
-    EXPECT_FALSE(browser->pendingTrashBytes().has_value());
-
-    // A walk that was superseded is dropped when it ends.
-    browser->cancelPendingTrash();
-    browser->requestTrash({dir + QStringLiteral("/huge")});
-    browser->requestTrash({small});
-    EXPECT_EQ(*browser->pendingTrash(), QStringList{small});
-    ASSERT_TRUE(qmtest::drainGlobalPool());   // both walks have ended and their answers landed
-    EXPECT_EQ(*browser->pendingTrash(), QStringList{small});
-    EXPECT_FALSE(browser->pendingTrashBytes().has_value());
-
-    browser->cancelPendingTrash();
-    EXPECT_FALSE(browser->hasPendingTrash());
-}
 
 TEST(Drops, PlanTable)
 {

@@ -9,6 +9,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/FilePasteboard.h"
 #include "support/TestSupport.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ TEST_F(Actions, SayWhyTheyCannotRun)
     }
     // A disabled action does nothing when called anyway.
     actions->trash({});
-    EXPECT_FALSE(browser->hasPendingTrash());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).hasPendingTrash());
     // Files on the clipboard: paste runs into the shown folder, not into the favourites.
     qm::FilePasteboard::write(a);
     EXPECT_TRUE(actions->state(FileAction::paste).enabled);

@@ -8,6 +8,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/FilePasteboard.h"
 #include "Platform/TerminalLauncher.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,10 +232,10 @@ TEST_F(Menu, LabelsForOneAndThreeTargets)
         choose(c.clicked, FileContextMenu::rename);
         const QString targets = c.selected.size() > 1 && c.selected.contains(c.clicked)
             ? names(browser->selectedURLs()) : c.clicked;
-        EXPECT_EQ(names(browser->pendingTrash().value_or(QStringList())), targets); // the window's one question
+        EXPECT_EQ(names(qm::WindowPresenter::of(*browser).pendingTrash().value_or(QStringList())), targets); // the window's one question
         EXPECT_EQ(names(qm::FilePasteboard::read()), targets);
-        EXPECT_EQ(names(browser->renameTargets().value_or(QStringList())), targets);
-        browser->cancelPendingTrash();
+        EXPECT_EQ(names(qm::WindowPresenter::of(*browser).renameTargets().value_or(QStringList())), targets);
+        qm::WindowPresenter::of(*browser).cancelPendingTrash();
         // The clicked item alone: favourite, terminal, copy path.
         const bool wasFavorite = browser->isFavorite(row(c.clicked).path);
         EXPECT_EQ(label(c.clicked, FileContextMenu::favorite),

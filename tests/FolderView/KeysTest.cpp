@@ -2,6 +2,7 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/PermanentDeletion.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,14 +83,14 @@ TEST_F(Keys, FileManagerHabits)
     router->release();
     press("C", {10, 10}, Qt::ControlModifier);
     EXPECT_TRUE(key(Qt::Key_F2));
-    EXPECT_EQ(browser->renameTargets().value_or(QStringList()), (QStringList{id("B"), id("C")}));
+    EXPECT_EQ(qm::WindowPresenter::of(*browser).renameTargets().value_or(QStringList()), (QStringList{id("B"), id("C")}));
     EXPECT_TRUE(key(Qt::Key_Delete));
-    EXPECT_EQ(browser->pendingTrash().value_or(QStringList()), (QStringList{id("B"), id("C")}));
+    EXPECT_EQ(qm::WindowPresenter::of(*browser).pendingTrash().value_or(QStringList()), (QStringList{id("B"), id("C")}));
     EXPECT_TRUE(asked.isEmpty());
-    browser->cancelPendingTrash();
+    qm::WindowPresenter::of(*browser).cancelPendingTrash();
     EXPECT_TRUE(key(Qt::Key_Delete, Qt::ShiftModifier));
     EXPECT_EQ(asked, QStringList{QStringLiteral("Delete 2 items permanently?")});
-    EXPECT_FALSE(browser->hasPendingTrash());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).hasPendingTrash());
     EXPECT_TRUE(key(Qt::Key_L, Qt::ControlModifier));
     EXPECT_EQ(pathEdits, 1);
     EXPECT_TRUE(key(Qt::Key_A, Qt::ControlModifier));

@@ -4,6 +4,7 @@
 #include "Core/FolderView/ModalGate.h"
 #include "Core/Settings/AppSettings.h"
 #include "support/TestSupport.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -100,11 +101,11 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
     EXPECT_EQ(selected(), QStringLiteral("CD"));
 
     // A second press within the interval opens the item (a document: its preview).
-    browser.setPreviewItem(std::nullopt);
+    qm::WindowPresenter::of(browser).setPreviewItem(std::nullopt);
     QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(0));
     QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(0), 50);
-    ASSERT_TRUE(browser.previewItem().has_value());
-    EXPECT_EQ(browser.previewItem()->name, QStringLiteral("A"));
+    ASSERT_TRUE(qm::WindowPresenter::of(browser).previewItem().has_value());
+    EXPECT_EQ(qm::WindowPresenter::of(browser).previewItem()->name, QStringLiteral("A"));
 
     // Behind a sheet announced in the gate, clicks and keys change nothing.
     qm::ModalGate::shared().announce(QStringLiteral("shelf"), true);

@@ -1,6 +1,7 @@
 #include "FolderViewFixture.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <QFileInfo>
 
@@ -132,7 +133,7 @@ TEST_F(Router, DoubleClickUnderEverySetting)
         browser->navigate(qmtest::makeTempDir(QStringLiteral("start")));
         browsertest::settle(*browser);
         browser->setItems({audio, audio2, video, doc, dir});
-        browser->setPreviewItem(std::nullopt);
+        qm::WindowPresenter::of(*browser).setPreviewItem(std::nullopt);
         played.clear();
         playQueue.clear();
         inspected = 0;
@@ -144,9 +145,9 @@ TEST_F(Router, DoubleClickUnderEverySetting)
         router->release();
         const QString expect = QString::fromLatin1(c.expect);
         EXPECT_EQ(browser->location() == target, expect == QLatin1String("navigate"));
-        EXPECT_EQ(browser->previewItem().has_value(), expect == QLatin1String("preview"));
+        EXPECT_EQ(qm::WindowPresenter::of(*browser).previewItem().has_value(), expect == QLatin1String("preview"));
         if (expect == QLatin1String("preview")) {
-            EXPECT_EQ(browser->previewItem()->path, c.item.path);
+            EXPECT_EQ(qm::WindowPresenter::of(*browser).previewItem()->path, c.item.path);
         }
         EXPECT_EQ(!played.isEmpty(), expect == QLatin1String("play"));
         if (expect == QLatin1String("play")) {
@@ -174,9 +175,9 @@ TEST_F(Router, TripleClickActsAsOneClick)
     EXPECT_EQ(counts[1], 2);
     EXPECT_EQ(counts[2], 3);
     // The second press previewed; the third (a click count of 3) did nothing more than select.
-    browser->setPreviewItem(std::nullopt);
+    qm::WindowPresenter::of(*browser).setPreviewItem(std::nullopt);
     press("B", {10, 10}, Qt::NoModifier, 3);
-    EXPECT_FALSE(browser->previewItem().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).previewItem().has_value());
     EXPECT_EQ(browser->selected(), ids({"B"}));
 
     // The counter starts again after the interval or a move beyond the distance.
@@ -202,11 +203,11 @@ TEST_F(Router, HeartClaimRadiusAndLifetime)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        browser->setPreviewItem(std::nullopt);
+        qm::WindowPresenter::of(*browser).setPreviewItem(std::nullopt);
         router->claimClick(QPointF(10, 10));
         now += c.later;
         press("A", c.second, Qt::NoModifier, 2);
-        EXPECT_EQ(browser->previewItem().has_value(), c.activates);
+        EXPECT_EQ(qm::WindowPresenter::of(*browser).previewItem().has_value(), c.activates);
         now += 10'000;
     }
     // A claim without a point covers every place; a check does not use it up.
@@ -222,7 +223,7 @@ TEST_F(Router, SecondClickSwallowedAfterPalette)
     action = qm::DoubleClickAction::quickLook;
     EXPECT_EQ(press("B", {10, 10}, Qt::NoModifier, 2), Result::taken);
     EXPECT_EQ(browser->selected(), ids({"A"}));
-    EXPECT_FALSE(browser->previewItem().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).previewItem().has_value());
     EXPECT_TRUE(router->swallowsClick(2));
     EXPECT_FALSE(router->swallowsClick(1));
     now += 400;
@@ -240,7 +241,7 @@ TEST_F(Router, IdleWhileOtherScreensOrModalsAreUp)
         std::function<void(bool)> set;
         bool keysStillWork;
     } cases[] = {
-        {"command palette", [&](bool on) { browser->setShowCommandCenter(on); }, false},
+        {"command palette", [&](bool on) { qm::WindowPresenter::of(*browser).setShowCommandCenter(on); }, false},
         {"dashboard", [&](bool on) { browser->setShowStorage(on); }, false},
         {"duplicates review", [&](bool on) { browser->setShowDuplicates(on); }, false},
         {"first run", [&](bool on) { firstLaunchDone = !on; }, false},

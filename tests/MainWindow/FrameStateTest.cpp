@@ -9,6 +9,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Models/FileItem.h"
 #include "support/TestSupport.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,10 @@ TEST(RootState, EscapeOnTheShownSheetClearsOnlyItsRequest)
     const QString file = qmtest::makeTempDir(QStringLiteral("items")) + "/a.txt";
     ASSERT_TRUE(qmtest::writeFile(file, "a"));
 
-    browser->setRenameTargets(QStringList{file});
+    qm::WindowPresenter::of(*browser).setRenameTargets(QStringList{file});
     state.setExtractPicking(QStringLiteral("/d/x.zip"));
     state.setCopyQueuePicking(true);
-    browser->setPreviewItem(FileItem::make(file));
+    qm::WindowPresenter::of(*browser).setPreviewItem(FileItem::make(file));
     ASSERT_EQ(state.sheetKind(), "preview");
 
     QStringList shown;
@@ -66,11 +67,11 @@ TEST(RootState, EscapeOnTheShownSheetClearsOnlyItsRequest)
     }
     EXPECT_EQ(shown, (QStringList{"preview:" + QUrl::fromLocalFile(file).toString(), "rename", "extract:/d/x.zip",
                                   "copyQueue"}));
-    EXPECT_FALSE(browser->previewItem().has_value());
-    EXPECT_FALSE(browser->renameTargets().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).previewItem().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).renameTargets().has_value());
 
     // Dismissing every request at once is a separate, explicit call.
-    browser->setRenameTargets(QStringList{file});
+    qm::WindowPresenter::of(*browser).setRenameTargets(QStringList{file});
     state.setCopyQueuePicking(true);
     state.dismissSheets();
     EXPECT_TRUE(state.sheetKind().isEmpty());
@@ -83,16 +84,16 @@ TEST(RootState, ARequestOfHigherPriorityReplacesTheSheetAndTheOtherWaits)
     RootState state;
     state.setBrowserObject(browser.get());
     QSignalSpy changes(&state, &RootState::sheetChanged);
-    browser->setRenameTargets(QStringList{"/d/a"});
+    qm::WindowPresenter::of(*browser).setRenameTargets(QStringList{"/d/a"});
     EXPECT_EQ(state.sheetId(), "rename");
-    browser->setRenameTargets(QStringList{"/d/a", "/d/b"});   // same sheet, new payload
+    qm::WindowPresenter::of(*browser).setRenameTargets(QStringList{"/d/a", "/d/b"});   // same sheet, new payload
     EXPECT_EQ(state.sheetId(), "rename");
     EXPECT_EQ(state.sheetPaths().size(), 2);
     const QString file = qmtest::makeTempDir(QStringLiteral("p")) + "/b.txt";
     ASSERT_TRUE(qmtest::writeFile(file, "b"));
-    browser->setPreviewItem(FileItem::make(file));
+    qm::WindowPresenter::of(*browser).setPreviewItem(FileItem::make(file));
     EXPECT_EQ(state.sheetKind(), "preview");
-    browser->setPreviewItem(std::nullopt);                    // the preview's own close
+    qm::WindowPresenter::of(*browser).setPreviewItem(std::nullopt);                    // the preview's own close
     EXPECT_EQ(state.sheetKind(), "rename");
     EXPECT_EQ(changes.count(), 4);
 }
@@ -107,17 +108,17 @@ TEST(RootState, MoveToTrashSubmitsOneJobAndCancelSubmitsNone)
     ASSERT_TRUE(qmtest::writeFile(a, "a"));
     ASSERT_TRUE(qmtest::writeFile(b, "b"));
 
-    browser->setPendingTrash(QStringList{a, b}, 2048);
+    qm::WindowPresenter::of(*browser).setPendingTrash(QStringList{a, b}, 2048);
     EXPECT_TRUE(state.trashAsked());
     EXPECT_EQ(state.trashPrompt(), "Move 2 items to the Trash?");
     EXPECT_TRUE(state.trashMessage().startsWith("These add up to "));
     state.cancelTrash();
-    EXPECT_FALSE(browser->pendingTrash().has_value());
-    EXPECT_FALSE(browser->pendingTrashBytes().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).pendingTrash().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).pendingTrashBytes().has_value());
     EXPECT_TRUE(FileOperationQueue::shared().jobs().isEmpty());
     EXPECT_TRUE(QFile::exists(a));
 
-    browser->setPendingTrash(QStringList{a});
+    qm::WindowPresenter::of(*browser).setPendingTrash(QStringList{a});
     EXPECT_EQ(state.trashPrompt(), "Move “a.txt” to the Trash?");
     state.confirmTrash();
     EXPECT_FALSE(state.trashAsked());

@@ -7,6 +7,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "support/TestSupport.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(Frame, EscapeClosesOnlyTheShownSheetAndTheNextComesUp)
     open({1440, 900});
     auto browser = std::make_unique<Browser>(qmtest::makeTempDir(QStringLiteral("b")), [] { return BrowserSettings{}; });
     state->setBrowserObject(browser.get());
-    browser->setRenameTargets(QStringList{QStringLiteral("/d/Report.pdf")});
+    qm::WindowPresenter::of(*browser).setRenameTargets(QStringList{QStringLiteral("/d/Report.pdf")});
     state->setCopyQueuePicking(true);
     QQuickItem* host = item("sheetHost");
     ASSERT_NE(host, nullptr);
@@ -160,7 +161,7 @@ TEST_F(Frame, EscapeClosesOnlyTheShownSheetAndTheNextComesUp)
     EXPECT_TRUE(root->property("context").value<QObject*>()->property("interactionLocked").toBool());
     shot("main-window-sheet");
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_FALSE(browser->renameTargets().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).renameTargets().has_value());
     EXPECT_EQ(host->property("kind").toString(), "copyQueue");   // waited, not dropped
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(host->isVisible());
@@ -173,12 +174,12 @@ TEST_F(Frame, TheTrashQuestionAsksAndCancelLeavesTheFiles)
     open({1100, 680});
     auto browser = std::make_unique<Browser>(qmtest::makeTempDir(QStringLiteral("b")), [] { return BrowserSettings{}; });
     state->setBrowserObject(browser.get());
-    browser->setPendingTrash(QStringList{QStringLiteral("/d/a.txt"), QStringLiteral("/d/b.txt")}, 3'000'000'000LL);
+    qm::WindowPresenter::of(*browser).setPendingTrash(QStringList{QStringLiteral("/d/a.txt"), QStringLiteral("/d/b.txt")}, 3'000'000'000LL);
     QQuickItem* dialog = item("trashDialog");
     ASSERT_TRUE(dialog && dialog->isVisible());
     shot("main-window-trash-question");
     QTest::keyClick(window.get(), Qt::Key_Escape);   // the cancel button's role
-    EXPECT_FALSE(browser->pendingTrash().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).pendingTrash().has_value());
     EXPECT_FALSE(dialog->isVisible());
     state->setBrowserObject(nullptr);
 }
@@ -191,11 +192,11 @@ TEST_F(Frame, ReturnAnswersTheTrashQuestionWithItsDefaultButton)
     ASSERT_TRUE(qmtest::writeFile(doomed, "x"));
     auto browser = std::make_unique<Browser>(folder, [] { return BrowserSettings{}; });
     state->setBrowserObject(browser.get());
-    browser->setPendingTrash(QStringList{doomed}, 1);
+    qm::WindowPresenter::of(*browser).setPendingTrash(QStringList{doomed}, 1);
     QQuickItem* dialog = item("trashDialog");
     ASSERT_TRUE(dialog && dialog->isVisible());
     QTest::keyClick(window.get(), Qt::Key_Return);   // "Move to Trash", the first button
-    EXPECT_FALSE(browser->pendingTrash().has_value());
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).pendingTrash().has_value());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(doomed); }, 10s));
     state->setBrowserObject(nullptr);

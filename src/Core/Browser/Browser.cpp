@@ -1,14 +1,13 @@
 #include "Core/Browser/Browser.h"
 
-#include "Core/Browser/FolderMeasure.h"
+#include "Core/Browser/BrowserRuns.h"
+#include "Core/Browser/ObservedValue.h"
 #include "Platform/Mailbox.h"
-#include "Core/Browser/TextFolding.h"
 #include "Platform/Defaults.h"
 #include "Platform/FileEvents.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextBoundaryFinder>
 #include <QThreadPool>
 
 namespace qm {
@@ -51,44 +50,7 @@ QString canonicalItemPath(const QString& path, QHash<QString, QString>* memo = n
     return FolderReader::join(folder, lastComponentOf(path));
 }
 
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-template <typename T, typename Signal>
-bool assign(Browser* self, T& field, const T& value, Signal signal)
-{
-    if (field == value)
-        return false;
-    field = value;
-    Q_EMIT(self->*signal)();
-    return true;
-}
-
 } // namespace
-
-struct Browser::ListingRun {
-    quint64 id = 0;
-    QString location;
-    CancelToken cancel;
-    std::deque<std::optional<ListingEvent>> queue; // none marks the end of the stream
-    bool received = false;     // a batch has been shown: later ones are appended to `items`
-    bool waiting = false;      // the first rows' thumbnails are being prepared
-    bool firstPrepared = false;
-};
-
-struct Browser::CountRun {
-    quint64 id = 0;
-    QString location;
-    QStringList folders;
-    QStringList packages;
-    int next = 0;
-};
 
 Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource settings, BrowserServices services,
                  QObject* parent)
@@ -143,27 +105,25 @@ Browser::~Browser()
         if (token)
             token->cancel();
 }
-
 // ---------------------------------------------------------------- state, navigation and history
 
-void Browser::setViewMode(ViewMode mode) { assign(this, m_viewMode, mode, &Browser::viewModeChanged); }
-void Browser::setShowCommandCenter(bool show) { assign(this, m_showCommandCenter, show, &Browser::showCommandCenterChanged); }
+void Browser::setViewMode(ViewMode mode) { storeObserved(this, m_viewMode, mode, &Browser::viewModeChanged); }
 void Browser::setFavoritesView(bool on)
 {
-    if (assign(this, m_isFavoritesView, on, &Browser::isFavoritesViewChanged))
+    if (storeObserved(this, m_isFavoritesView, on, &Browser::isFavoritesViewChanged))
         Q_EMIT canReceiveFilesChanged();
 }
-void Browser::setShowDuplicates(bool on) { assign(this, m_showDuplicates, on, &Browser::showDuplicatesChanged); }
+void Browser::setShowDuplicates(bool on) { storeObserved(this, m_showDuplicates, on, &Browser::showDuplicatesChanged); }
 void Browser::setActiveCollection(const std::optional<QString>& id)
 {
-    if (assign(this, m_activeCollection, id, &Browser::activeCollectionChanged))
+    if (storeObserved(this, m_activeCollection, id, &Browser::activeCollectionChanged))
         Q_EMIT canReceiveFilesChanged();
 }
 
 void Browser::setShowStorage(bool on)
 {
     const bool turningOn = on && !m_showStorage;
-    if (assign(this, m_showStorage, on, &Browser::showStorageChanged))
+    if (storeObserved(this, m_showStorage, on, &Browser::showStorageChanged))
         Q_EMIT canReceiveFilesChanged();
     if (turningOn && !m_restoringHistory)
         record(Stop::dashboard());
@@ -243,7 +203,7 @@ void Browser::navigate(const QString& target, bool recordHistory)
     setShowDuplicates(false);
     setActiveCollection(std::nullopt);
 
-    assign(this, m_location, folder, &Browser::locationChanged);
+    storeObserved(this, m_location, folder, &Browser::locationChanged);
 
     setItems({});
     resetProbes();
@@ -261,7 +221,7 @@ void Browser::navigate(const QString& target, bool recordHistory)
 
     setSelection(std::nullopt);
     setSelected({});
-    assign(this, m_selectionAnchor, std::optional<QString>(), &Browser::selectionAnchorChanged);
+    storeObserved(this, m_selectionAnchor, std::optional<QString>(), &Browser::selectionAnchorChanged);
 
     setKindFilter(std::nullopt);
     watchShownFolder();
@@ -375,11 +335,11 @@ QList<int> Browser::warmSides() const
 
 // ---------------------------------------------------------------- listing
 
-void Browser::setLoading(bool loading) { assign(this, m_isLoading, loading, &Browser::isLoadingChanged); }
-void Browser::setLoadError(const std::optional<QString>& error) { assign(this, m_loadError, error, &Browser::loadErrorChanged); }
+void Browser::setLoading(bool loading) { storeObserved(this, m_isLoading, loading, &Browser::isLoadingChanged); }
+void Browser::setLoadError(const std::optional<QString>& error) { storeObserved(this, m_loadError, error, &Browser::loadErrorChanged); }
 void Browser::setPendingSelection(const std::optional<QSet<QString>>& paths)
 {
-    assign(this, m_pendingSelection, paths, &Browser::pendingSelectionChanged);
+    storeObserved(this, m_pendingSelection, paths, &Browser::pendingSelectionChanged);
 }
 
 void Browser::setItems(const QList<FileItem>& items)
@@ -750,575 +710,6 @@ void Browser::reload(const FinishedOperation& operation)
         relist();
     }
 }
-
-// ---------------------------------------------------------------- item counts
-
-void Browser::startCounting()
-{
-    m_countTask.reset(); // a running measurement finishes on its own; its result is dropped
-    m_pendingCounts.clear();
-    m_pendingSizes.clear();
-    m_pendingMedia.clear();
-
-    const int folderCap = qMax(0, m_settingsSource().folderCountLimit);
-    auto run = std::make_unique<CountRun>();
-    for (const FileItem& item : std::as_const(m_items)) {
-        if (item.isDirectory && run->folders.size() < folderCap)
-            run->folders.append(item.path);
-        else if (item.isPackage && run->packages.size() < packageCap)
-            run->packages.append(item.path);
-    }
-    if (run->folders.isEmpty() && run->packages.isEmpty())
-        return;
-    run->id = ++m_countRuns;
-    run->location = m_location;
-    m_countTask = std::move(run);
-    countNext(m_countRuns);
-}
-
-void Browser::countNext(quint64 runId)
-{
-    if (!m_countTask || m_countTask->id != runId)
-        return;
-    CountRun& run = *m_countTask;
-    const int total = int(run.folders.size() + run.packages.size());
-    if (run.next >= total) {
-        const bool current = m_location == run.location;
-        m_countTask.reset();
-        if (current)
-            flushCounts();
-        return;
-    }
-    const bool isPackage = run.next >= run.folders.size();
-    const QString path = isPackage ? run.packages[run.next - run.folders.size()] : run.folders[run.next];
-    Mailbox::runThenPost<std::optional<qint64>>(
-        *QThreadPool::globalInstance(), m_mailbox,
-        [path, isPackage]() -> std::optional<qint64> {
-            if (isPackage)
-                return FolderMeasure::directorySize(path, FolderMeasure::packageEntryLimit);
-            if (auto count = FolderMeasure::countEntries(path))
-                return *count;
-            return std::nullopt;
-        },
-        [this, runId, path, isPackage](std::optional<qint64> value) { onCountResult(runId, path, isPackage, value); });
-}
-
-void Browser::onCountResult(quint64 runId, const QString& id, bool isPackage, std::optional<qint64> value)
-{
-    if (!m_countTask || m_countTask->id != runId)
-        return;
-    if (m_location != m_countTask->location) {
-        m_countTask.reset();
-        return;
-    }
-    if (value) {
-        if (isPackage)
-            m_pendingSizes.insert(id, *value);
-        else
-            m_pendingCounts.insert(id, *value);
-    }
-    if (flushDue())
-        flushCounts();
-    ++m_countTask->next;
-    if (isPackage)
-        countNext(runId);
-    else
-        QTimer::singleShot(0, this, [this, runId] { countNext(runId); }); // let other main-thread work in
-}
-
-bool Browser::flushDue() const
-{
-    return !m_lastCountFlush
-        || std::chrono::steady_clock::now() - *m_lastCountFlush >= std::chrono::milliseconds(countFlushPeriodMs);
-}
-
-void Browser::flushCounts()
-{
-    m_lastCountFlush = std::chrono::steady_clock::now();
-    if (m_pendingCounts.isEmpty() && m_pendingSizes.isEmpty() && m_pendingMedia.isEmpty())
-        return;
-    const QHash<QString, qint64> counts = std::exchange(m_pendingCounts, {});
-    const QHash<QString, qint64> sizes = std::exchange(m_pendingSizes, {});
-    const QHash<QString, MediaInfo> media = std::exchange(m_pendingMedia, {});
-
-    if (!counts.isEmpty() || !sizes.isEmpty())
-        itemsPatched(); // before writing, so that the parts do not make the writes copy `items`
-    m_patching = true;
-    bool itemsTouched = false;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (const auto at = m_itemIndex.constFind(it.key()); at != m_itemIndex.constEnd()) {
-            m_items[*at].childCount = it.value();
-            itemsTouched = true;
-        }
-    }
-    qint64 delta = 0;
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
-        const auto at = m_itemIndex.constFind(it.key());
-        if (at == m_itemIndex.constEnd() || *at < 0 || *at >= m_items.size())
-            continue;
-        delta += it.value() - m_items[*at].size;
-        m_items[*at].size = it.value();
-        itemsTouched = true;
-    }
-    m_patching = false;
-    if (itemsTouched)
-        Q_EMIT itemsChanged();
-
-    bool rowsTouched = false;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (const auto at = m_visibleIndex.constFind(it.key()); at != m_visibleIndex.constEnd()) {
-            m_visibleItems[*at].childCount = it.value();
-            rowsTouched = true;
-        }
-    }
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
-        if (const auto at = m_visibleIndex.constFind(it.key()); at != m_visibleIndex.constEnd()) {
-            m_visibleItems[*at].size = it.value();
-            rowsTouched = true;
-        }
-    }
-    for (auto it = media.cbegin(); it != media.cend(); ++it) {
-        if (const auto at = m_visibleIndex.constFind(it.key()); at != m_visibleIndex.constEnd()) {
-            m_visibleItems[*at].media = it.value();
-            rowsTouched = true;
-        }
-    }
-    if (rowsTouched)
-        Q_EMIT visibleItemsChanged();
-    if (delta != 0) {
-        m_stats.totalBytes += delta;
-        Q_EMIT statsChanged();
-    }
-    if (m_sort == SortField::size && !sizes.isEmpty())
-        scheduleResort();
-}
-
-void Browser::scheduleTrailingFlush()
-{
-    m_trailingFlush.start();
-}
-
-void Browser::applyMedia(const QString& id, const MediaInfo& media)
-{
-    m_patching = true;
-    if (const auto at = m_itemIndex.constFind(id); at != m_itemIndex.constEnd()) {
-        itemsPatched();
-        m_items[*at].media = media;
-        Q_EMIT itemsChanged();
-    }
-    if (m_deepResults) {
-        if (const auto at = m_deepIndex.constFind(id); at != m_deepIndex.constEnd()) {
-            (*m_deepResults)[*at].media = media;
-            Q_EMIT deepResultsChanged();
-        }
-    }
-    m_patching = false;
-    if (const auto at = m_audioQueueIndex.constFind(id); at != m_audioQueueIndex.constEnd())
-        m_audioQueue[*at].media = media;
-    m_pendingMedia.insert(id, media);
-    if (flushDue())
-        flushCounts();
-    scheduleTrailingFlush();
-    if (m_sort == SortField::duration || m_sort == SortField::bpm)
-        scheduleResort();
-}
-
-// ---------------------------------------------------------------- filtering and sorting
-
-void Browser::setQuery(const QString& query)
-{
-    if (m_query == query)
-        return;
-    m_query = query;
-    Q_EMIT queryChanged();
-    if (query.isEmpty()) {
-        cancelDeepSearch();
-        if (m_deepResults)
-            setDeepResults(std::nullopt);
-    }
-    if (query.isEmpty() || m_settingsSource().searchWhileTyping)
-        rebuildVisible();
-}
-
-void Browser::setSort(SortField sort)
-{
-    if (assign(this, m_sort, sort, &Browser::sortChanged))
-        rebuildVisible();
-}
-
-void Browser::setAscending(bool ascending)
-{
-    if (assign(this, m_ascending, ascending, &Browser::ascendingChanged))
-        rebuildVisible();
-}
-
-void Browser::setShowHidden(bool show)
-{
-    if (assign(this, m_showHidden, show, &Browser::showHiddenChanged))
-        rebuildVisible();
-}
-
-void Browser::setKindFilter(const std::optional<FileKind>& kind)
-{
-    if (assign(this, m_kindFilter, kind, &Browser::kindFilterChanged))
-        rebuildVisible();
-}
-
-Arrangement Browser::currentArrangement() const
-{
-    Arrangement plan;
-    plan.query = TextFolding::fold(TextFolding::trimmedSpaces(m_query));
-    plan.showHidden = m_showHidden;
-    plan.kindFilter = m_kindFilter;
-    plan.sort = m_sort;
-    plan.ascending = m_ascending;
-    plan.isDeep = m_deepResults.has_value();
-    return plan;
-}
-
-void Browser::rebuildVisible()
-{
-    ++m_arrangeGeneration;
-    if (m_arrangeStale)
-        m_arrangeStale->cancel(); // its generation has passed: its result would be dropped unseen
-    m_arrangeTask.stop();
-    const QList<FileItem>& source = m_deepResults ? *m_deepResults : m_items;
-    const Arrangement plan = currentArrangement();
-    if (source.size() <= syncArrangeLimit) {
-        m_arrangeSource.clear();
-        m_arrangeDeferred = false;
-        adopt(Arranging::arrange(source, plan));
-        return;
-    }
-    // Large sources wait a moment so that a burst of batches or changes costs one arrangement.
-    m_arrangeSource = m_deepResults ? QList<QList<FileItem>>{*m_deepResults} : itemParts();
-    m_arrangePlan = plan;
-    m_arrangeTask.start();
-}
-
-void Browser::arrangeInBackground()
-{
-    if (m_arrangeInFlight) {
-        // One arrangement at a time: the newest request runs when the current one returns, and
-        // requests made meanwhile collapse into it.
-        m_arrangeDeferred = true;
-        return;
-    }
-    m_arrangeInFlight = true;
-    m_arrangeDeferred = false;
-    const quint64 generation = m_arrangeGeneration;
-    QList<QList<FileItem>> source = std::exchange(m_arrangeSource, {});
-    const Arrangement plan = m_arrangePlan;
-    const CancelToken stale = makeCancelToken();
-    m_arrangeStale = stale;
-    Mailbox::runThenPost<Arranged>(
-        *QThreadPool::globalInstance(), m_mailbox,
-        [source = std::move(source), plan, stale] { return Arranging::arrange(source, plan, stale.get()); },
-        [this, generation, stale](Arranged arranged) {
-            m_arrangeInFlight = false;
-            if (m_arrangeStale == stale)
-                m_arrangeStale.reset();
-            if (generation == m_arrangeGeneration && !stale->isCancelled()) {
-                if (!m_deepResults)
-                    foldPatches(arranged);
-                adopt(std::move(arranged));
-            } // otherwise a newer request has been made since: a stale order is never applied
-            if (m_arrangeDeferred && !m_arrangeTask.isActive())
-                arrangeInBackground();
-        });
-}
-
-void Browser::adopt(Arranged arranged)
-{
-    ++m_adoptions;
-    if (m_visibleItems != arranged.rows) {
-        m_visibleItems = std::move(arranged.rows);
-        Q_EMIT visibleItemsChanged();
-    }
-    assign(this, m_visibleCount, int(m_visibleItems.size()), &Browser::visibleCountChanged);
-    m_visibleIndex = std::move(arranged.index);
-    assign(this, m_stats, arranged.stats, &Browser::statsChanged);
-    m_audioQueue = std::move(arranged.audio);
-    assign(this, m_hasAudio, !m_audioQueue.isEmpty(), &Browser::hasAudioChanged);
-    m_audioQueueIndex.clear();
-    for (int i = int(m_audioQueue.size()) - 1; i >= 0; --i)
-        m_audioQueueIndex.insert(m_audioQueue[i].path, i);
-    if (m_coverCandidates != arranged.covers) {
-        m_coverCandidates = std::move(arranged.covers);
-        Q_EMIT coverCandidatesChanged();
-    }
-}
-
-void Browser::scheduleResort()
-{
-    m_resortTask.start();
-}
-
-// ---------------------------------------------------------------- selection and scroll targets
-
-void Browser::setSelected(const QSet<QString>& selected)
-{
-    const QSet<QString> old = m_selected;
-    assign(this, m_selected, selected, &Browser::selectedChanged);
-    selectedDidChange(old);
-}
-
-void Browser::selectedDidChange(const QSet<QString>& old)
-{
-    const QSet<QString>& now = m_selected;
-    assign(this, m_hasSelection, !now.isEmpty(), &Browser::hasSelectionChanged);
-    bool focused = false;
-    if (now.size() == old.size() + 1 || now.size() == 1) {
-        QSet<QString> added = now;
-        added.subtract(old);
-        if (added.size() == 1) {
-            setSelection(*added.cbegin());
-            focused = true;
-        }
-    }
-    if (!focused && m_selection && !now.contains(*m_selection))
-        setSelection(std::nullopt);
-    if (now.size() == 1)
-        assign(this, m_selectionAnchor, std::optional<QString>(*now.cbegin()), &Browser::selectionAnchorChanged);
-}
-
-void Browser::setSelection(const std::optional<QString>& id) { assign(this, m_selection, id, &Browser::selectionChanged); }
-void Browser::setScrollTarget(const std::optional<QString>& id) { assign(this, m_scrollTarget, id, &Browser::scrollTargetChanged); }
-void Browser::setScrollTargetAnchor(const std::optional<QPointF>& anchor)
-{
-    assign(this, m_scrollTargetAnchor, anchor, &Browser::scrollTargetAnchorChanged);
-}
-void Browser::setPreviewItem(const std::optional<FileItem>& item) { assign(this, m_previewItem, item, &Browser::previewItemChanged); }
-void Browser::setRenameTargets(const std::optional<QStringList>& paths)
-{
-    assign(this, m_renameTargets, paths, &Browser::renameTargetsChanged);
-}
-void Browser::setShelfPick(const std::optional<FileItem>& item) { assign(this, m_shelfPick, item, &Browser::shelfPickChanged); }
-
-void Browser::select(const FileItem& item, bool extending, bool toggling)
-{
-    const QString& r = item.path;
-    const auto setAnchor = [this](const std::optional<QString>& id) {
-        assign(this, m_selectionAnchor, id, &Browser::selectionAnchorChanged);
-    };
-    if (toggling) {
-        const QSet<QString> old = m_selected;
-        if (m_selected.contains(r)) {
-            m_selected.remove(r);
-            Q_EMIT selectedChanged();
-            selectedDidChange(old);
-            if (m_selection == r)
-                setSelection(std::nullopt);
-        } else {
-            m_selected.insert(r);
-            Q_EMIT selectedChanged();
-            selectedDidChange(old);
-            setSelection(r);
-        }
-        setAnchor(r);
-        return;
-    }
-    if (extending) {
-        std::optional<QString> start;
-        for (const auto& candidate : {m_selectionAnchor, m_selection}) {
-            if (candidate && m_visibleIndex.contains(*candidate)) {
-                start = candidate;
-                break;
-            }
-        }
-        if (start && m_visibleIndex.contains(r)) {
-            const int p = m_visibleIndex.value(*start);
-            const int q = m_visibleIndex.value(r);
-            QSet<QString> range;
-            for (int i = qMin(p, q); i <= qMax(p, q); ++i)
-                range.insert(m_visibleItems[i].path);
-            setSelected(range);
-            setSelection(r);
-            setAnchor(start);
-            return;
-        }
-    }
-    setSelected({r});
-    setSelection(r);
-    setAnchor(r);
-}
-
-void Browser::pick(const FileItem& item)
-{
-    if (m_visibleIndex.contains(item.path)) {
-        setSelected({item.path});
-        setSelection(item.path);
-        assign(this, m_selectionAnchor, std::optional<QString>(item.path), &Browser::selectionAnchorChanged);
-    } else {
-        setSelected({});
-        assign(this, m_selectionAnchor, std::optional<QString>(), &Browser::selectionAnchorChanged);
-        setSelection(item.path);
-    }
-}
-
-void Browser::moveSelection(int offset, bool extending)
-{
-    if (m_visibleItems.isEmpty())
-        return;
-    std::optional<int> lo;
-    std::optional<int> hi;
-    for (const QString& id : std::as_const(m_selected)) {
-        if (const auto at = m_visibleIndex.constFind(id); at != m_visibleIndex.constEnd()) {
-            lo = lo ? qMin(*lo, *at) : *at;
-            hi = hi ? qMax(*hi, *at) : *at;
-        }
-    }
-    const auto rowOf = [this](const std::optional<QString>& id) -> std::optional<int> {
-        if (!id)
-            return std::nullopt;
-        const auto at = m_visibleIndex.constFind(*id);
-        return at == m_visibleIndex.constEnd() ? std::nullopt : std::optional<int>(*at);
-    };
-    const int last = int(m_visibleItems.size()) - 1;
-    int target = 0;
-    if (const auto anchor = rowOf(m_selectionAnchor); extending && anchor && lo && hi) {
-        const int moving = (*anchor - *lo < *hi - *anchor) ? *hi : *lo;
-        target = moving + offset;
-    } else if (const auto focus = rowOf(m_selection)) {
-        target = *focus + offset;
-    } else if (lo && hi) {
-        target = offset <= 0 ? *lo + offset : *hi + offset;
-    } else {
-        target = offset <= 0 ? last : 0;
-    }
-    target = qBound(0, target, last);
-    const FileItem row = m_visibleItems[target];
-    select(row, extending, false);
-    setScrollTarget(row.path);
-}
-
-void Browser::selectAllVisible()
-{
-    QSet<QString> all;
-    all.reserve(m_visibleItems.size());
-    for (const FileItem& row : std::as_const(m_visibleItems))
-        all.insert(row.path);
-    setSelected(all);
-    setSelection(m_visibleItems.isEmpty() ? std::nullopt : std::optional<QString>(m_visibleItems.first().path));
-}
-
-std::optional<FileItem> Browser::selectedItem() const
-{
-    if (!m_selection)
-        return std::nullopt;
-    if (const auto at = m_visibleIndex.constFind(*m_selection); at != m_visibleIndex.constEnd())
-        return m_visibleItems[*at];
-    if (const auto at = m_itemIndex.constFind(*m_selection); at != m_itemIndex.constEnd() && *at < m_items.size())
-        return m_items[*at];
-    if (m_shelfPick && m_shelfPick->path == *m_selection)
-        return m_shelfPick;
-    return std::nullopt;
-}
-
-QList<FileItem> Browser::selectedItems() const
-{
-    if (m_selected.isEmpty()) {
-        if (auto item = selectedItem())
-            return {*item};
-        return {};
-    }
-    QList<int> rows;
-    for (const QString& id : m_selected)
-        if (const auto at = m_visibleIndex.constFind(id); at != m_visibleIndex.constEnd())
-            rows.append(*at);
-    std::sort(rows.begin(), rows.end());
-    QList<FileItem> out;
-    out.reserve(rows.size());
-    for (int row : std::as_const(rows))
-        out.append(m_visibleItems[row]);
-    return out;
-}
-
-QStringList Browser::selectedURLs() const
-{
-    QStringList out;
-    for (const FileItem& item : selectedItems())
-        out.append(item.path);
-    return out;
-}
-
-QStringList Browser::actionTargets(const FileItem& including) const
-{
-    if (m_selected.contains(including.path) && m_selected.size() > 1)
-        return selectedURLs();
-    return {including.path};
-}
-
-// ---------------------------------------------------------------- deep search
-
-void Browser::setDeepResults(const std::optional<QList<FileItem>>& results)
-{
-    assign(this, m_deepResults, results, &Browser::deepResultsChanged);
-    deepResultsAssigned();
-}
-
-void Browser::deepResultsAssigned()
-{
-    if (m_patching)
-        return;
-    m_deepIndex.clear();
-    if (m_deepResults) {
-        for (int i = int(m_deepResults->size()) - 1; i >= 0; --i)
-            m_deepIndex.insert((*m_deepResults)[i].path, i);
-    }
-    rebuildVisible();
-}
-
-void Browser::cancelDeepSearch()
-{
-    if (m_deepSearchTask) {
-        m_deepSearchTask->cancel();
-        m_deepSearchTask.reset();
-    }
-    assign(this, m_isSearchingDeep, false, &Browser::isSearchingDeepChanged);
-}
-
-void Browser::clearSearch()
-{
-    cancelDeepSearch();
-    setDeepResults(std::nullopt);
-    setQuery(QString());
-}
-
-void Browser::runDeepSearch()
-{
-    const QString term = TextFolding::trimmedSpaces(m_query);
-    if (graphemeCount(term) < 2) {
-        cancelDeepSearch();
-        setDeepResults(std::nullopt);
-        return;
-    }
-    const QString root = m_location;
-    const BrowserSettings settings = m_settingsSource();
-    const int limit = qBound(100, settings.deepSearchLimit, 50'000);
-    const bool includeHidden = settings.searchHiddenFiles;
-
-    if (m_deepSearchTask)
-        m_deepSearchTask->cancel();
-    assign(this, m_isSearchingDeep, true, &Browser::isSearchingDeepChanged);
-    const CancelToken cancel = makeCancelToken();
-    m_deepSearchTask = cancel;
-    const quint64 run = ++m_deepSearchRun;
-    Mailbox::runThenPost<QList<FileItem>>(
-        *QThreadPool::globalInstance(), m_mailbox,
-        [term, root, limit, includeHidden, cancel] {
-            return FolderMeasure::search(root, TextFolding::fold(term), limit, includeHidden, cancel);
-        },
-        [this, root, cancel, run](QList<FileItem> found) {
-            if (cancel->isCancelled() || run != m_deepSearchRun)
-                return;
-            if (m_location != root)
-                return; // the window moved on while the walk ran
-            setDeepResults(found);
-            assign(this, m_isSearchingDeep, false, &Browser::isSearchingDeepChanged);
-        });
-}
-
 // ---------------------------------------------------------------- list viewport
 
 void Browser::viewportChanged(const ViewportBand& band)

@@ -31,7 +31,9 @@ class MountWatch;
 class PathRelocation;
 
 // The browsing model of the main window: where it is, what it lists and how, what is selected, and
-// the back and forward history. Lives on the main thread; listing, arranging, counting and searching
+// the back and forward history (the storage dashboard and the duplicates review being stops of it).
+// What the window presents over it (palette, sheets' requests, the Trash question) is the
+// WindowPresenter's. Lives on the main thread; listing, arranging, counting and searching
 // run on worker threads and hand their results back, and a result that no longer matches the
 // window (another folder, a newer request) is dropped.
 class Browser : public QObject {
@@ -43,7 +45,6 @@ class Browser : public QObject {
     Q_PROPERTY(bool isSearchingDeep READ isSearchingDeep NOTIFY isSearchingDeepChanged)
     Q_PROPERTY(bool ascending READ ascending WRITE setAscending NOTIFY ascendingChanged)
     Q_PROPERTY(bool showHidden READ showHidden WRITE setShowHidden NOTIFY showHiddenChanged)
-    Q_PROPERTY(bool showCommandCenter READ showCommandCenter WRITE setShowCommandCenter NOTIFY showCommandCenterChanged)
     Q_PROPERTY(bool isFavoritesView READ isFavoritesView WRITE setFavoritesView NOTIFY isFavoritesViewChanged)
     Q_PROPERTY(bool showStorage READ showStorage WRITE setShowStorage NOTIFY showStorageChanged)
     Q_PROPERTY(bool showDuplicates READ showDuplicates WRITE setShowDuplicates NOTIFY showDuplicatesChanged)
@@ -100,6 +101,8 @@ public:
     static Browser& shared();
 
     BrowserServices& services() { return m_services; }
+    // The settings as they are now.
+    BrowserSettings settings() const { return m_settingsSource(); }
 
     // --- state, navigation and history
     const QString& location() const { return m_location; }
@@ -109,8 +112,6 @@ public:
     QString loadErrorText() const { return m_loadError.value_or(QString()); }
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
-    bool showCommandCenter() const { return m_showCommandCenter; }
-    void setShowCommandCenter(bool show);
     bool isFavoritesView() const { return m_isFavoritesView; }
     void setFavoritesView(bool on);
     bool showStorage() const { return m_showStorage; }
@@ -204,18 +205,8 @@ public:
     void setScrollTarget(const std::optional<QString>& id);
     const std::optional<QPointF>& scrollTargetAnchor() const { return m_scrollTargetAnchor; }
     void setScrollTargetAnchor(const std::optional<QPointF>& anchor);
-    const std::optional<FileItem>& previewItem() const { return m_previewItem; }
-    void setPreviewItem(const std::optional<FileItem>& item);
-    const std::optional<QStringList>& renameTargets() const { return m_renameTargets; }
-    void setRenameTargets(const std::optional<QStringList>& paths);
     const std::optional<FileItem>& shelfPick() const { return m_shelfPick; }
     void setShelfPick(const std::optional<FileItem>& item);
-    // Items waiting for the user's Move to Trash confirmation (the main window asks). Clearing the
-    // request clears its size as well; the size is present only for a move at or above the
-    // large-move threshold.
-    const std::optional<QStringList>& pendingTrash() const { return m_pendingTrash; }
-    const std::optional<qint64>& pendingTrashBytes() const { return m_pendingTrashBytes; }
-    void setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes = std::nullopt);
 
     void select(const FileItem& item, bool extending, bool toggling);
     void pick(const FileItem& item);
@@ -261,16 +252,7 @@ public:
     // screen first, rows behind the scrolling direction counting three times their distance.
     static QList<int> byRowPriority(int first, int last, const ViewportBand& band);
 
-    // --- Trash requests, paste and drops (BrowserTransfers.cpp)
-    static constexpr qint64 mebibyte = 1048576;
-    // Moves items to the Trash: at once, after a plain confirmation, or after a confirmation that
-    // names their size when they reach the `trashWarnMB` threshold.
-    void requestTrash(const QStringList& paths);
-    bool hasPendingTrash() const { return m_pendingTrash.has_value(); }
-    // Setting none ends the confirmation (cancel, dismiss) and clears the size too.
-    // The confirmation's "Move to Trash" button: submits the trash job and ends the confirmation.
-    Q_INVOKABLE void confirmPendingTrash();
-    Q_INVOKABLE void cancelPendingTrash() { setPendingTrash(std::nullopt); }
+    // --- paste and drops (BrowserTransfers.cpp); the Trash question is the window's (WindowPresenter)
     // Whether the window can take files into its shown folder (not favourites, dashboard, collection).
     bool canReceiveFiles() const;
     // Puts files on the clipboard for copying or cutting.
@@ -333,17 +315,13 @@ Q_SIGNALS:
     void showHiddenChanged();
     void kindFilterChanged();
     void viewModeChanged();
-    void showCommandCenterChanged();
     void selectedChanged();
     void selectionChanged();
     void selectionAnchorChanged();
     void hasSelectionChanged();
     void scrollTargetChanged();
     void scrollTargetAnchorChanged();
-    void previewItemChanged();
-    void renameTargetsChanged();
     void shelfPickChanged();
-    void pendingTrashChanged();
     void isFavoritesViewChanged();
     void showStorageChanged();
     void showDuplicatesChanged();
@@ -356,7 +334,6 @@ Q_SIGNALS:
     void coverCandidatesChanged();
     void pendingSelectionChanged();
     void canReceiveFilesChanged();
-    void pendingTrashBytesChanged();
     void probedChanged();
     void libraryChanged();
     void devicesChanged();
@@ -426,11 +403,6 @@ private:
     void warmOpening(const QList<FileItem>& rows);
     void setProbed(const QSet<QString>& probed);
 
-    // trash
-    void setPendingTrashBytes(const std::optional<qint64>& bytes);
-    void submitTrash(const QStringList& paths);
-    void trashBelowThreshold(const QStringList& paths);
-
     // places
     void loadPlaces();
     void setLibrary(const QList<Place>& library);
@@ -464,7 +436,6 @@ private:
     bool m_showHidden = false;
     std::optional<FileKind> m_kindFilter;
     ViewMode m_viewMode = ViewMode::list;
-    bool m_showCommandCenter = false;
 
     QSet<QString> m_selected;
     std::optional<QString> m_selection;
@@ -472,11 +443,7 @@ private:
     bool m_hasSelection = false;
     std::optional<QString> m_scrollTarget;
     std::optional<QPointF> m_scrollTargetAnchor;
-    std::optional<FileItem> m_previewItem;
-    std::optional<QStringList> m_renameTargets;
     std::optional<FileItem> m_shelfPick;
-    std::optional<QStringList> m_pendingTrash;
-    std::optional<qint64> m_pendingTrashBytes;
 
     bool m_isFavoritesView = false;
     bool m_showStorage = false;
@@ -533,8 +500,6 @@ private:
     CancelToken m_openingWarm;
     CancelToken m_speculation;
     QHash<QString, std::chrono::steady_clock::time_point> m_speculated;
-
-    quint64 m_trashRequests = 0;   // a size walk answers only for the latest request
 
     QList<Place> m_library;
     QList<Place> m_devices;

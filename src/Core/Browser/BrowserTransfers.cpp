@@ -1,107 +1,20 @@
-// The browser's side of Move to Trash, Copy, Cut and Paste, and drops: every action ends in jobs of
-// the file-operation queue. Main thread; only the size walk of a large trash request leaves it.
+// The browser's side of Copy, Cut and Paste, and drops: every action ends in jobs of the
+// file-operation queue. Main thread; only the parsing of the clipboard leaves it.
 #include "Core/Browser/Browser.h"
 
 #include "Core/Browser/DropCollector.h"
 #include "Core/Browser/DropPlan.h"
-#include "Core/Browser/ObservedValue.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Operations/FileOperationQueue.h"
-#include "Core/Trash/TrashPolicy.h"
 #include "Platform/FilePasteboard.h"
 #include "Platform/Mailbox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QThreadPool>
 
-#include <limits>
-
 namespace qm {
-
-void Browser::setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes)
-{
-    // Clearing the request clears its size; both change before anyone is told.
-    if (!paths)
-        bytes.reset();
-    const bool pathsChanged = paths != m_pendingTrash;
-    const bool bytesChanged = bytes != m_pendingTrashBytes;
-    m_pendingTrash = paths;
-    m_pendingTrashBytes = bytes;
-    if (bytesChanged)
-        Q_EMIT pendingTrashBytesChanged();
-    if (pathsChanged || bytesChanged)
-        Q_EMIT pendingTrashChanged();
-}
-
-void Browser::setPendingTrashBytes(const std::optional<qint64>& bytes)
-{
-    if (storeObserved(this, m_pendingTrashBytes, bytes, &Browser::pendingTrashBytesChanged))
-        Q_EMIT pendingTrashChanged();   // the message names the size
-}
-
-void Browser::submitTrash(const QStringList& paths)
-{
-    FileOperationQueue::shared().submit(FileOperationKind::trash, paths, std::nullopt);
-}
-
-void Browser::trashBelowThreshold(const QStringList& paths)
-{
-    if (m_settingsSource().confirmTrash)
-        setPendingTrash(paths);
-    else
-        submitTrash(paths);
-}
-
-void Browser::requestTrash(const QStringList& paths)
-{
-    if (paths.isEmpty())
-        return;
-    // A new request owns the confirmation: a size measured for earlier items never shows with
-    // these, and a walk still measuring earlier items is dropped when it ends.
-    const quint64 request = ++m_trashRequests;
-    setPendingTrashBytes(std::nullopt);
-
-    const qint64 mb = std::max(0, m_settingsSource().trashWarnMB);
-    const qint64 threshold = mb > std::numeric_limits<qint64>::max() / mebibyte ? std::numeric_limits<qint64>::max()
-                                                                                : mb * mebibyte;
-    if (threshold >= 1) {
-        const TrashPolicy::QuickSize quick = TrashPolicy::quickSize(paths);
-        if (!quick.needsWalk && quick.bytes >= threshold) {
-            setPendingTrashBytes(quick.bytes);
-            storeObserved(this, m_pendingTrash, std::optional<QStringList>(paths), &Browser::pendingTrashChanged);
-            return;
-        }
-        if (quick.needsWalk) {
-            QPointer<Browser> self(this);
-            Mailbox::runThenPost<qint64>(
-                *QThreadPool::globalInstance(), m_mailbox, [paths, threshold] { return TrashPolicy::size(paths, threshold); },
-                [self, paths, threshold, request](qint64 bytes) {
-                    if (!self || self->m_trashRequests != request)
-                        return;
-                    if (bytes >= threshold) {
-                        self->setPendingTrashBytes(bytes);
-                        storeObserved(self.data(), self->m_pendingTrash, std::optional<QStringList>(paths),
-                                      &Browser::pendingTrashChanged);
-                    } else {
-                        self->trashBelowThreshold(paths);
-                    }
-                });
-            return;
-        }
-    }
-    trashBelowThreshold(paths);
-}
-
-void Browser::confirmPendingTrash()
-{
-    if (!m_pendingTrash)
-        return;
-    submitTrash(*m_pendingTrash);
-    setPendingTrash(std::nullopt);
-}
 
 bool Browser::canReceiveFiles() const { return !m_isFavoritesView && !m_showStorage && !m_activeCollection; }
 

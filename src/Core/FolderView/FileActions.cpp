@@ -4,6 +4,7 @@
 #include "Core/Browser/DropPlan.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/FolderView/PermanentDeletion.h"
+#include "Core/Window/WindowPresenter.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/FilePasteboard.h"
 #include "Platform/TerminalLauncher.h"
@@ -165,7 +166,7 @@ void FileActions::open(const FileItem& item)
 
 void FileActions::preview(const FileItem& item)
 {
-    browser().setPreviewItem(item);
+    WindowPresenter::of(browser()).setPreviewItem(item);
 }
 
 void FileActions::toggleFavorite(const FileItem& item)
@@ -199,7 +200,7 @@ void FileActions::copyText(const QString& text)
 void FileActions::trash(const QStringList& paths)
 {
     if (state(FileAction::trash, paths).enabled)
-        browser().requestTrash(paths);
+        WindowPresenter::of(browser()).requestTrash(paths);
 }
 
 void FileActions::deleteForGood(const QStringList& paths)
@@ -260,7 +261,7 @@ void FileActions::duplicate(const QStringList& paths)
 void FileActions::rename(const QStringList& paths)
 {
     if (state(FileAction::rename, paths).enabled)
-        browser().setRenameTargets(paths);
+        WindowPresenter::of(browser()).setRenameTargets(paths);
 }
 
 void FileActions::move(const QStringList& paths, const QString& folder)

@@ -10,8 +10,8 @@
 // disabled with that reason instead of leaving it out. Calling an action that cannot run does
 // nothing.
 //
-// The browser (selection, favourites, pasteboard, the Trash question), the file-operation queue
-// (jobs, undo, redo) and the desktop (workspace, terminal, clipboard) are reached directly; areas
+// The browser (selection, favourites, pasteboard), its window presenter (the Trash question, the
+// preview and rename sheets), the file-operation queue (jobs, undo, redo) and the desktop (workspace, terminal, clipboard) are reached directly; areas
 // built elsewhere (questions, the shelf, collections) through FolderViewServices, which the
 // application's wiring fills.
 //

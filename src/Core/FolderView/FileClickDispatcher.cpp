@@ -5,6 +5,7 @@
 #include "Core/FolderView/ModalGate.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -81,7 +82,7 @@ bool FileClickDispatcher::modalUp() const
 
 bool FileClickDispatcher::keysIdle(const Browser& browser) const
 {
-    return browser.showCommandCenter() || browser.showStorage() || browser.showDuplicates()
+    return WindowPresenter::of(browser).showCommandCenter() || browser.showStorage() || browser.showDuplicates()
         || (m_environment.hasCompletedFirstLaunch && !m_environment.hasCompletedFirstLaunch())
         || (m_services.tourActive && m_services.tourActive()) || modalUp();
 }

@@ -8,6 +8,7 @@
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/StoreFormat.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,9 +24,9 @@ PaneToolbarModel::PaneToolbarModel(Browser* browser, QObject* parent) : QObject(
     if (m_browser) {
         for (auto signal : {&Browser::locationChanged, &Browser::historyChanged, &Browser::isLoadingChanged,
                             &Browser::isSearchingDeepChanged, &Browser::queryChanged, &Browser::viewModeChanged,
-                            &Browser::showCommandCenterChanged, &Browser::activeCollectionChanged,
-                            &Browser::isFavoritesViewChanged})
+                            &Browser::activeCollectionChanged, &Browser::isFavoritesViewChanged})
             connect(m_browser, signal, this, update);
+        connect(&WindowPresenter::of(*m_browser), &WindowPresenter::showCommandCenterChanged, this, update);
     }
     connect(&ControlPanelStore::shared(), &ControlPanelStore::isOpenChanged, this, update);
     connect(&CollectionStore::shared(), &CollectionStore::collectionsChanged, this, update);
@@ -113,7 +114,7 @@ void PaneToolbarModel::setViewMode(const QString& mode)
 }
 
 bool PaneToolbarModel::panelOpen() const { return ControlPanelStore::shared().isOpen(); }
-bool PaneToolbarModel::commandCenterOpen() const { return m_browser && m_browser->showCommandCenter(); }
+bool PaneToolbarModel::commandCenterOpen() const { return m_browser && WindowPresenter::of(*m_browser).showCommandCenter(); }
 
 void PaneToolbarModel::goBack()
 {
@@ -156,8 +157,10 @@ void PaneToolbarModel::clearSearch()
 
 void PaneToolbarModel::toggleCommandCenter()
 {
-    if (m_browser)
-        m_browser->setShowCommandCenter(!m_browser->showCommandCenter());
+    if (m_browser) {
+        WindowPresenter& window = WindowPresenter::of(*m_browser);
+        window.setShowCommandCenter(!window.showCommandCenter());
+    }
 }
 
 void PaneToolbarModel::togglePanel()

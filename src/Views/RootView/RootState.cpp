@@ -61,6 +61,8 @@ RootState::~RootState() = default;
 
 QObject* RootState::browserObject() const { return m_browser.data(); }
 
+WindowPresenter* RootState::window() const { return m_browser ? &WindowPresenter::of(*m_browser) : nullptr; }
+
 void RootState::setBrowserObject(QObject* object)
 {
     auto* browser = qobject_cast<Browser*>(object);
@@ -71,10 +73,11 @@ void RootState::setBrowserObject(QObject* object)
     m_browserLinks.clear();
     m_browser = browser;
     if (m_browser) {
-        m_browserLinks << connect(m_browser, &Browser::previewItemChanged, this, &RootState::sheetInputsChanged)
-                       << connect(m_browser, &Browser::renameTargetsChanged, this, &RootState::sheetInputsChanged)
-                       << connect(m_browser, &Browser::pendingTrashChanged, this, &RootState::trashChanged)
-                       << connect(m_browser, &Browser::pendingTrashBytesChanged, this, &RootState::trashChanged)
+        WindowPresenter* w = window();
+        m_browserLinks << connect(w, &WindowPresenter::previewItemChanged, this, &RootState::sheetInputsChanged)
+                       << connect(w, &WindowPresenter::renameTargetsChanged, this, &RootState::sheetInputsChanged)
+                       << connect(w, &WindowPresenter::pendingTrashChanged, this, &RootState::trashChanged)
+                       << connect(w, &WindowPresenter::pendingTrashBytesChanged, this, &RootState::trashChanged)
                        << connect(m_browser, &Browser::activeCollectionChanged, this, &RootState::trashChanged)
                        << connect(m_browser, &Browser::isFavoritesViewChanged, this, &RootState::trashChanged)
                        << connect(m_browser, &Browser::ejectFailed, this, [this](const QString& title, const QString& detail) {
@@ -112,10 +115,10 @@ void RootState::setControlPanelOpen(bool open) { ControlPanelStore::shared().set
 RootSheet::Requests RootState::sheetRequests() const
 {
     RootSheet::Requests r;
-    if (m_browser) {
-        if (m_browser->previewItem())
-            r.previewPath = m_browser->previewItem()->path;
-        r.renameTargets = m_browser->renameTargets();
+    if (const WindowPresenter* w = window()) {
+        if (w->previewItem())
+            r.previewPath = w->previewItem()->path;
+        r.renameTargets = w->renameTargets();
     }
     r.extractArchive = m_extractPicking;
     r.copyQueuePicking = m_copyQueuePicking;
@@ -160,9 +163,9 @@ void RootState::dismissSheet(const QString& id)
     if (after == before)
         return;
     if (m_browser && !after.previewPath && before.previewPath)
-        m_browser->setPreviewItem(std::nullopt);
+        window()->setPreviewItem(std::nullopt);
     if (m_browser && !after.renameTargets && before.renameTargets)
-        m_browser->setRenameTargets(std::nullopt);
+        window()->setRenameTargets(std::nullopt);
     m_extractPicking = after.extractArchive;
     m_copyQueuePicking = after.copyQueuePicking;
     sheetInputsChanged();
@@ -170,10 +173,10 @@ void RootState::dismissSheet(const QString& id)
 
 void RootState::dismissSheets()
 {
-    if (m_browser) {
-        m_browser->setPreviewItem(std::nullopt);
-        if (m_browser->renameTargets())
-            m_browser->setRenameTargets(std::nullopt);
+    if (WindowPresenter* w = window()) {
+        w->setPreviewItem(std::nullopt);
+        if (w->renameTargets())
+            w->setRenameTargets(std::nullopt);
     }
     m_extractPicking.reset();
     m_copyQueuePicking = false;
@@ -182,11 +185,11 @@ void RootState::dismissSheets()
 
 // --- Trash confirmation
 
-bool RootState::trashAsked() const { return m_browser && m_browser->pendingTrash().has_value(); }
+bool RootState::trashAsked() const { return m_browser && window()->hasPendingTrash(); }
 
 QString RootState::trashPrompt() const
 {
-    return trashAsked() ? RootPrompts::trashPrompt(*m_browser->pendingTrash()) : RootPrompts::trashPrompt({});
+    return trashAsked() ? RootPrompts::trashPrompt(*window()->pendingTrash()) : RootPrompts::trashPrompt({});
 }
 
 QString RootState::trashMessage() const
@@ -195,20 +198,20 @@ QString RootState::trashMessage() const
         return RootPrompts::trashMessage(std::nullopt, RootPrompts::Place::folder);
     const RootPrompts::Place place =
         RootPrompts::placeOf(m_browser->activeCollection().has_value(), m_browser->isFavoritesView());
-    return RootPrompts::trashMessage(m_browser->pendingTrashBytes(), place);
+    return RootPrompts::trashMessage(window()->pendingTrashBytes(), place);
 }
 
 void RootState::confirmTrash()
 {
     if (!trashAsked())
         return;
-    m_browser->confirmPendingTrash();
+    window()->confirmPendingTrash();
 }
 
 void RootState::cancelTrash()
 {
     if (m_browser)
-        m_browser->cancelPendingTrash();
+        window()->cancelPendingTrash();
 }
 
 // --- extraction conflict

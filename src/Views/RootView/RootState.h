@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Browser/Browser.h"
+#include "Core/Window/WindowPresenter.h"
 #include "RootPrompts.h"
 #include "RootSheet.h"
 
@@ -18,7 +19,7 @@ namespace qm {
 
 // The main window's link to the shared models it presents and follows: the stored column widths,
 // the first-run flag that mounts the content, the one sheet (by priority, from the requests in the
-// browser, the archive service and the copy queue), the Trash confirmation, the extraction-conflict
+// browser's window presenter, the archive service and the copy queue), the Trash confirmation, the extraction-conflict
 // question and the file-operation notice, and the re-listing after each finished operation. It holds
 // no request of its own except those whose owners are not built yet (extraction picking and the
 // copy-queue picker, and the extraction conflict), which it keeps in their place. One per window;
@@ -28,6 +29,8 @@ class RootState : public QObject {
     QML_ELEMENT
     // The window's browser (the process's one Browser); none in windows without one.
     Q_PROPERTY(QObject* browser READ browserObject WRITE setBrowserObject NOTIFY browserChanged)
+    // What the window presents over that browser (palette, sheets' requests, the Trash question).
+    Q_PROPERTY(QObject* presenter READ presenterObject NOTIFY browserChanged)
 
     // --- settings the layout reads and the handles write
     Q_PROPERTY(double sidebarWidth READ sidebarWidth WRITE setSidebarWidth NOTIFY sidebarWidthChanged)
@@ -82,6 +85,9 @@ public:
     QObject* browserObject() const;
     void setBrowserObject(QObject* object);
     Browser* browser() const { return m_browser; }
+    // The browser's window presenter; none without a browser.
+    WindowPresenter* window() const;
+    QObject* presenterObject() const { return window(); }
 
     double sidebarWidth() const;
     void setSidebarWidth(double width);
