@@ -384,8 +384,8 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageMeter")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageDonut")), nullptr);
 
-    // Point at the last reading: the chart reads it out.
-    const QPointF last = chart->property("pixels").toList().last().toPointF();
+    // Point just inside the last reading (it stands on the plot's trailing edge): the chart reads it out.
+    const QPointF last = chart->property("pixels").toList().last().toPointF() - QPointF(3, 0);
     QTest::mouseMove(window, chart->mapToScene(last).toPoint());
     ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 5s));
     EXPECT_EQ(chart->property("active").toLongLong(), today - 1);

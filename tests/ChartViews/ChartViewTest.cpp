@@ -147,7 +147,7 @@ TEST_F(ChartView, DonutFocusFollowsTheRing)
          {200, 200});
     auto* donut = item<DonutChartItem>("donut");
     ASSERT_TRUE(donut);
-    QTest::mouseMove(window.get(), QPoint(130, 20)); // upper right: the first quarter
+    QTest::mouseMove(window.get(), QPoint(125, 40)); // upper right: the first quarter
     ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "a"; }, 5s));
     QTest::mouseMove(window.get(), QPoint(30, 100)); // nine o'clock
     ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "b"; }, 5s));

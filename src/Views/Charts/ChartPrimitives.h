@@ -25,7 +25,7 @@ class ColumnChartItem : public QQuickPaintedItem {
 public:
     explicit ColumnChartItem(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
-    static constexpr double gutter = 44;
+    static constexpr double gutter = 56;
 
 Q_SIGNALS:
     void changed();

@@ -90,9 +90,12 @@ void DonutChartItem::setFocusId(const QString& id)
     update();
 }
 
+// The ring leaves room for its glow (out to 1.22 r) inside the item, which cannot draw past its edges.
+double DonutChartItem::ringRadius(double w, double h) { return std::min(w, h) / 2 / 1.22; }
+
 void DonutChartItem::pointAt(double x, double y)
 {
-    const double r = std::min(width(), height()) / 2;
+    const double r = ringRadius(width(), height());
     const QPointF c(width() / 2, height() / 2);
     setFocusId(DonutGeometry::hit({x, y}, c, r, DonutGeometry::offsets(m_slices), m_slices).value_or(QString()));
 }
@@ -108,7 +111,7 @@ void DonutChartItem::paint(QPainter* painter)
 {
     QPainter& p = *painter;
     p.setRenderHint(QPainter::Antialiasing);
-    const double r = std::min(width(), height()) / 2;
+    const double r = ringRadius(width(), height());
     if (r < 4)
         return;
     const QPointF c(width() / 2, height() / 2);

@@ -36,6 +36,7 @@ public:
     void setFocusId(const QString& id);
     QString spokenValue() const { return DonutGeometry::spokenShares(m_slices); }
     Q_INVOKABLE void pointAt(double x, double y);
+    static double ringRadius(double width, double height);
     void paint(QPainter* painter) override;
 
 Q_SIGNALS:

@@ -705,7 +705,7 @@ void LineChartItem::paintRules(QPainter& p, const QRectF& plot, const ChartColor
     }
 }
 
-void LineChartItem::paintDots(QPainter& p, const QList<QPointF>& px, std::optional<int> skipping) const
+void LineChartItem::paintDots(QPainter& p, const QList<QPointF>& px, std::optional<int> skipping)
 {
     if (px.size() < 2 || m_swapping || m_reveal < 1)
         return;
@@ -715,13 +715,16 @@ void LineChartItem::paintDots(QPainter& p, const QList<QPointF>& px, std::option
     std::sort(spacings.begin(), spacings.end());
     const double median = spacings[spacings.size() / 2];
     const double presence = std::clamp((median - 7) * 0.125, 0.0, 1.0);
-    QSet<int> months;
-    if (m_monthlyDots) {
+    // Month starts read the calendar per day: worked out once per layout, not per frame.
+    if (m_monthlyDots && (m_monthsOf != m_drawn->data.get() || m_monthsCount != m_drawn->sorted.size())) {
         QList<double> days;
         for (const LineChartPoint& pt : m_drawn->sorted)
             days.append(pt.x);
-        months = DayDots::monthStarts(days);
+        m_months = DayDots::monthStarts(days);
+        m_monthsOf = m_drawn->data.get();
+        m_monthsCount = m_drawn->sorted.size();
     }
+    const QSet<int> months = m_monthlyDots ? m_months : QSet<int>();
     if (presence <= 0.02 && months.isEmpty())
         return;
     p.setPen(Qt::NoPen);

@@ -187,7 +187,10 @@ private:
     QList<QPointF> shownPixels() const;
     void renderCurve(const CurveKey& key);
     void paintRules(QPainter& p, const QRectF& plot, const ChartColors& colors) const;
-    void paintDots(QPainter& p, const QList<QPointF>& pixels, std::optional<int> skipping) const;
+    void paintDots(QPainter& p, const QList<QPointF>& pixels, std::optional<int> skipping);
+    QSet<int> m_months;
+    const LineData* m_monthsOf = nullptr;
+    qsizetype m_monthsCount = -1;
     void paintReading(QPainter& p, const QList<QPointF>& pixels, int index, const QRectF& plot, const ChartColors& colors) const;
     void paintGapLabels(QPainter& p, const QList<QPointF>& pixels, const QRectF& plot) const;
     void paintSkeleton(QPainter& p) const;

@@ -10,6 +10,7 @@
 #include "Platform/Mailbox.h"
 #include "Theme/KindStyle.h"
 #include "Views/Chrome/ChromeSources.h"
+#include "Views/Chrome/StorageIndicatorModel.h"
 
 #include <QDateTime>
 #include <QThreadPool>
@@ -53,7 +54,7 @@ void StorageChartsModel::refreshDisk()
         if (m_index->hasVolumeReading()) {
             total = volume.total;
             const qint64 usedBytes = std::max<qint64>(0, volume.total - volume.free);
-            fraction = total > 0 ? double(usedBytes) / double(total) : 0.0;
+            fraction = StorageIndicatorModel::usedFraction(volume);
             used = ByteFormat::string(usedBytes);
             freeText = ByteFormat::string(volume.free);
             const auto categories = StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id));
