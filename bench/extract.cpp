@@ -58,6 +58,7 @@ bool writeSmall(const QString& path)
 {
     qmtest::ZipWriter zip;
     zip.entries.reserve(200000);
+    zip.zip64Count = 200000; // past 65,535 entries the count lives in the zip64 end record
     for (int i = 0; i < 200000; ++i) {
         const QByteArray name = "small/d" + QByteArray::number(i / 100) + "/f" + QByteArray::number(i) + ".txt";
         QByteArray data = "file " + QByteArray::number(i) + " ";

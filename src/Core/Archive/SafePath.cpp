@@ -81,6 +81,11 @@ bool SafePath::contains(const QString& root, const QString& candidate)
     return within(resolved(root), resolved(candidate));
 }
 
+bool SafePath::containsResolved(const QString& resolvedRoot, const QString& candidate)
+{
+    return within(resolvedRoot, resolved(candidate));
+}
+
 bool SafePath::linkTargetStaysInside(const QString& target, const QStringList& linkParts)
 {
     if (target.isEmpty() || target.startsWith(QLatin1Char('/')) || target.contains(QChar(0)))

@@ -22,6 +22,8 @@ struct SafePath {
     // Whether `candidate` is `root` or lies below it, after links are resolved in both (the existing
     // part of each path is resolved, the rest standardised).
     static bool contains(const QString& root, const QString& candidate);
+    // The same with the root already resolved (a run resolves its root once).
+    static bool containsResolved(const QString& resolvedRoot, const QString& candidate);
     // Whether a link's target text stays inside the destination; `linkParts` are the link's own
     // components below the destination, its name last.
     static bool linkTargetStaysInside(const QString& target, const QStringList& linkParts);

@@ -166,6 +166,10 @@ private:
     std::int64_t m_archiveSize = 0;
     std::optional<DestinationTree> m_tree;
     QString m_root;
+    QString m_resolvedRoot;
+    // The folder of the last file written: archives list a folder's files together.
+    QStringList m_lastParentParts;
+    std::optional<MovableFd> m_lastParent;
 };
 
 void Run::report(const QString& name, bool always)
@@ -268,6 +272,7 @@ void Run::prepare()
         m_result.createdTopLevel.append(m_root);
         m_rootCreated = true;
     }
+    m_resolvedRoot = SafePath::resolved(m_root);
     try {
         m_tree.emplace(m_root);
     } catch (const SystemError& error) {
@@ -348,7 +353,7 @@ void Run::extractEntry(const ZipEntry& entry)
     if (const auto renamed = m_request.renames.constFind(parts.first()); renamed != m_request.renames.constEnd())
         parts.first() = *renamed;
     const QString target = m_tree->pathOf(parts);
-    if (!SafePath::contains(m_root, target)) {
+    if (!SafePath::containsResolved(m_resolvedRoot, target)) {
         m_result.skipped.append(outsideSentence(name));
         return;
     }
@@ -394,10 +399,13 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
 {
     const QString& name = entry.rawName;
     const QStringList parentParts = parts.mid(0, parts.size() - 1);
-    MovableFd folder;
     QStringList created;
     try {
-        folder = m_tree->openFolder(parentParts, true, &created);
+        if (!m_lastParent || m_lastParentParts != parentParts) {
+            m_lastParent.reset();
+            m_lastParent.emplace(m_tree->openFolder(parentParts, true, &created));
+            m_lastParentParts = parentParts;
+        }
     } catch (const SystemError& error) {
         for (const QString& path : std::as_const(created))
             applyQuarantine(m_quarantine, path);
@@ -409,6 +417,7 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
     }
     for (const QString& path : std::as_const(created))
         applyQuarantine(m_quarantine, path);
+    const int folder = m_lastParent->fd;
     const QString target = FileOperationQueue::uniqueURL(m_tree->pathOf(parts));
     const QString leaf = QFileInfo(target).fileName();
     report(name);
@@ -419,7 +428,7 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
         if (!m_claims.claim(entry.headerOffset, start + entry.compressedSize))
             throw ArchiveError::corrupted(tr("the data of \u201c%1\u201d overlaps another entry").arg(name));
         try {
-            file = m_tree->createFile(folder.fd);
+            file = m_tree->createFile(folder);
         } catch (const SystemError& error) {
             if (error.code == EPERM || error.code == EACCES || error.code == EROFS)
                 throw ArchiveError::permission(target);
@@ -435,13 +444,13 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
         }
         ::fchmod(file.fd.fd, entry.posixMode ? ZipExtractor::fileMode(*entry.posixMode) : (0644 & ~m_umask));
         applyQuarantine(m_quarantine, file.fd.fd);
-        m_tree->publish(folder.fd, file, leaf);
+        m_tree->publish(folder, file, leaf);
     } catch (const SystemError& error) {
-        m_tree->discard(folder.fd, file);
+        m_tree->discard(folder, file);
         m_result.skipped.append(ZipExtractor::notWrittenReason(name, error.code));
         return;
     } catch (const ArchiveError& error) {
-        m_tree->discard(folder.fd, file);
+        m_tree->discard(folder, file);
         if (error.kind == ArchiveError::Kind::permissionDenied || error.kind == ArchiveError::Kind::insufficientDiskSpace) {
             if (!m_createdInside)
                 throw;
@@ -452,7 +461,7 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
         m_result.skipped.append(name + QStringLiteral(": ") + ZipExtractor::errorText(error));
         return;
     } catch (const Cancelled&) {
-        m_tree->discard(folder.fd, file);
+        m_tree->discard(folder, file);
         throw;
     }
     ++m_result.filesWritten;
