@@ -38,7 +38,7 @@ struct Defaults::State {
 namespace {
 
 std::mutex g_sharedMutex;
-Defaults* g_shared = nullptr;
+Defaults* g_defaults = nullptr;
 
 // The value as it will read back from the file: ints widen to qlonglong, string lists and hashes
 // become lists and maps. Invalid when the value has a kind the file cannot hold.
@@ -55,16 +55,16 @@ QVariant normalised(const QVariant& value)
 Defaults& Defaults::shared()
 {
     std::lock_guard lock(g_sharedMutex);
-    if (!g_shared)
-        g_shared = new Defaults(Paths::configFolder() + QStringLiteral("/defaults.plist"));
-    return *g_shared;
+    if (!g_defaults)
+        g_defaults = new Defaults(Paths::configFolder() + QStringLiteral("/defaults.plist"));
+    return *g_defaults;
 }
 
 void Defaults::resetShared()
 {
     std::lock_guard lock(g_sharedMutex);
-    delete g_shared;
-    g_shared = nullptr;
+    delete g_defaults;
+    g_defaults = nullptr;
 }
 
 Defaults::Defaults(const QString& filePath, QObject* parent, std::chrono::milliseconds writeDelay)

@@ -9,7 +9,7 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
+QString archiveErrorText(const char* text)
 {
     return QCoreApplication::translate("Archive", text);
 }
@@ -25,26 +25,26 @@ QString ArchiveError::message() const
 {
     switch (kind) {
     case Kind::corruptedArchive:
-        return tr("Quillmoor couldn\u2019t extract this archive because the archive appears to be damaged.");
+        return archiveErrorText("Quillmoor couldn\u2019t extract this archive because the archive appears to be damaged.");
     case Kind::unsupportedMethod:
-        return tr("This archive is compressed with a method Quillmoor doesn\u2019t support yet (%1).").arg(text);
+        return archiveErrorText("This archive is compressed with a method Quillmoor doesn\u2019t support yet (%1).").arg(text);
     case Kind::permissionDenied:
-        return tr("Quillmoor doesn\u2019t have permission to access \u201c%1\u201d.").arg(lastComponent(path));
+        return archiveErrorText("Quillmoor doesn\u2019t have permission to access \u201c%1\u201d.").arg(lastComponent(path));
     case Kind::insufficientDiskSpace:
-        return tr("There isn\u2019t enough room to extract this archive. It needs %1 and there is %2 free.")
+        return archiveErrorText("There isn\u2019t enough room to extract this archive. It needs %1 and there is %2 free.")
             .arg(ByteFormat::string(needed), ByteFormat::string(available));
     case Kind::unsafePath:
-        return tr("\u201c%1\u201d tried to write outside the destination folder and was left out.").arg(text);
+        return archiveErrorText("\u201c%1\u201d tried to write outside the destination folder and was left out.").arg(text);
     case Kind::destinationConflict:
-        return tr("\u201c%1\u201d already exists.").arg(items.isEmpty() ? QString() : lastComponent(items.first()));
+        return archiveErrorText("\u201c%1\u201d already exists.").arg(items.isEmpty() ? QString() : lastComponent(items.first()));
     case Kind::unknown:
-        return tr("Quillmoor couldn\u2019t extract this archive.");
+        return archiveErrorText("Quillmoor couldn\u2019t extract this archive.");
     case Kind::invalidArchive:
-        return tr("This file isn\u2019t an archive Quillmoor can open.");
+        return archiveErrorText("This file isn\u2019t an archive Quillmoor can open.");
     case Kind::passwordRequired:
-        return tr("This archive is password protected.");
+        return archiveErrorText("This archive is password protected.");
     case Kind::cancelled:
-        return tr("The extraction was cancelled.");
+        return archiveErrorText("The extraction was cancelled.");
     }
     return {};
 }

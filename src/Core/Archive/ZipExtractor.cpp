@@ -25,22 +25,22 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
+QString zipExtractorText(const char* text)
 {
     return QCoreApplication::translate("Archive", text);
 }
 
 QString outsideSentence(const QString& name)
 {
-    return tr("\u201c%1\u201d was left out: it points outside the destination folder.").arg(name);
+    return zipExtractorText("\u201c%1\u201d was left out: it points outside the destination folder.").arg(name);
 }
 QString unreadableLinkSentence(const QString& name)
 {
-    return tr("\u201c%1\u201d was left out: it is a symbolic link Quillmoor couldn\u2019t read.").arg(name);
+    return zipExtractorText("\u201c%1\u201d was left out: it is a symbolic link Quillmoor couldn\u2019t read.").arg(name);
 }
 QString outsideLinkSentence(const QString& name)
 {
-    return tr("\u201c%1\u201d was left out: it is a symbolic link pointing outside the destination folder.").arg(name);
+    return zipExtractorText("\u201c%1\u201d was left out: it is a symbolic link pointing outside the destination folder.").arg(name);
 }
 QString systemText(int code)
 {
@@ -385,11 +385,11 @@ void Run::extractEntry(const ZipEntry& entry)
     }
     const int type = entry.posixMode ? (*entry.posixMode & 0xF000) : 0;
     if (type != 0 && type != 0x8000) {
-        m_result.skipped.append(tr("\u201c%1\u201d was left out: it isn\u2019t a file or a folder.").arg(name));
+        m_result.skipped.append(zipExtractorText("\u201c%1\u201d was left out: it isn\u2019t a file or a folder.").arg(name));
         return;
     }
     if (entry.method != 0 && entry.method != 8) {
-        m_result.skipped.append(tr("\u201c%1\u201d was left out: it uses %2 compression.").arg(name, ZipMethod::name(entry.method)));
+        m_result.skipped.append(zipExtractorText("\u201c%1\u201d was left out: it uses %2 compression.").arg(name, ZipMethod::name(entry.method)));
         return;
     }
     extractFile(entry, parts, missing);
@@ -426,7 +426,7 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
     try {
         const std::int64_t start = ZipArchive::dataOffset(entry, m_archive.fd, m_archiveSize);
         if (!m_claims.claim(entry.headerOffset, start + entry.compressedSize))
-            throw ArchiveError::corrupted(tr("the data of \u201c%1\u201d overlaps another entry").arg(name));
+            throw ArchiveError::corrupted(zipExtractorText("the data of \u201c%1\u201d overlaps another entry").arg(name));
         try {
             file = m_tree->createFile(folder);
         } catch (const SystemError& error) {
@@ -657,20 +657,20 @@ QString ZipExtractor::notWrittenReason(const QString& name, int code)
     case EEXIST:
     case ENOTDIR:
     case EISDIR:
-        return tr("\u201c%1\u201d was left out: something with the same name is in the way.").arg(name);
+        return zipExtractorText("\u201c%1\u201d was left out: something with the same name is in the way.").arg(name);
     case EINVAL:
     case EILSEQ:
-        return tr("\u201c%1\u201d was left out: its name has characters this disk doesn\u2019t accept.").arg(name);
+        return zipExtractorText("\u201c%1\u201d was left out: its name has characters this disk doesn\u2019t accept.").arg(name);
     case ENAMETOOLONG:
-        return tr("\u201c%1\u201d was left out: its name is too long for this disk.").arg(name);
+        return zipExtractorText("\u201c%1\u201d was left out: its name is too long for this disk.").arg(name);
     default:
-        return tr("\u201c%1\u201d was left out: it couldn\u2019t be written (%2).").arg(name, systemText(code));
+        return zipExtractorText("\u201c%1\u201d was left out: it couldn\u2019t be written (%2).").arg(name, systemText(code));
     }
 }
 
 QString ZipExtractor::errorText(const ArchiveError& error)
 {
-    return error.kind == ArchiveError::Kind::corruptedArchive ? tr("its data is damaged") : tr("couldn\u2019t be extracted");
+    return error.kind == ArchiveError::Kind::corruptedArchive ? zipExtractorText("its data is damaged") : zipExtractorText("couldn\u2019t be extracted");
 }
 
 ArchiveError ZipExtractor::permissionOrUnknown(int code, const QString& path)

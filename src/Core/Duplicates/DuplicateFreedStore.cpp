@@ -10,7 +10,7 @@
 namespace qm {
 
 namespace {
-DuplicateFreedStore* g_shared = nullptr;
+DuplicateFreedStore* g_duplicateFreedStore = nullptr;
 
 bool isInteger(const QVariant& v) { return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int; }
 } // namespace
@@ -28,14 +28,14 @@ DuplicateFreedStore::~DuplicateFreedStore() = default;
 
 DuplicateFreedStore& DuplicateFreedStore::shared()
 {
-    if (!g_shared)
-        g_shared = new DuplicateFreedStore(DuplicateStoreFiles::supportPath(QString::fromLatin1(fileName)));
-    return *g_shared;
+    if (!g_duplicateFreedStore)
+        g_duplicateFreedStore = new DuplicateFreedStore(DuplicateStoreFiles::supportPath(QString::fromLatin1(fileName)));
+    return *g_duplicateFreedStore;
 }
 
-DuplicateFreedStore* DuplicateFreedStore::existing() { return g_shared; }
+DuplicateFreedStore* DuplicateFreedStore::existing() { return g_duplicateFreedStore; }
 
-void DuplicateFreedStore::resetShared() { delete std::exchange(g_shared, nullptr); }
+void DuplicateFreedStore::resetShared() { delete std::exchange(g_duplicateFreedStore, nullptr); }
 
 std::optional<QMap<qint64, qint64>> DuplicateFreedStore::decode(const QByteArray& bytes)
 {

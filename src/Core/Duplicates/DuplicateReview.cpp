@@ -16,7 +16,7 @@ namespace qm {
 
 namespace {
 
-DuplicateReview* g_shared = nullptr;
+DuplicateReview* g_duplicateReview = nullptr;
 
 template <class T>
 bool assign(T& member, T value)
@@ -71,17 +71,17 @@ DuplicateReview::~DuplicateReview() { m_mailbox->close(); }
 
 DuplicateReview& DuplicateReview::shared()
 {
-    if (!g_shared) {
-        g_shared = new DuplicateReview();
-        g_shared->onWithdraw = [] { DuplicateCoordinator::resultsChanged(); };
-        g_shared->onFreed = [](qint64 bytes) { DuplicateFreedStore::shared().record(bytes, QDateTime::currentDateTimeUtc()); };
+    if (!g_duplicateReview) {
+        g_duplicateReview = new DuplicateReview();
+        g_duplicateReview->onWithdraw = [] { DuplicateCoordinator::resultsChanged(); };
+        g_duplicateReview->onFreed = [](qint64 bytes) { DuplicateFreedStore::shared().record(bytes, QDateTime::currentDateTimeUtc()); };
     }
-    return *g_shared;
+    return *g_duplicateReview;
 }
 
-DuplicateReview* DuplicateReview::existing() { return g_shared; }
+DuplicateReview* DuplicateReview::existing() { return g_duplicateReview; }
 
-void DuplicateReview::resetShared() { delete std::exchange(g_shared, nullptr); }
+void DuplicateReview::resetShared() { delete std::exchange(g_duplicateReview, nullptr); }
 
 DuplicateScanner& DuplicateReview::scanner() const { return m_env.scanner(); }
 

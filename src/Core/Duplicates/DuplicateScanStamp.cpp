@@ -16,7 +16,7 @@ namespace qm {
 
 namespace {
 
-DuplicateScanStampStore* g_shared = nullptr;
+DuplicateScanStampStore* g_duplicateScanStamp = nullptr;
 
 std::optional<qint64> integerOf(const QVariantMap& map, const QString& key, bool required)
 {
@@ -155,14 +155,14 @@ DuplicateScanStampStore::~DuplicateScanStampStore() = default;
 
 DuplicateScanStampStore& DuplicateScanStampStore::shared()
 {
-    if (!g_shared)
-        g_shared = new DuplicateScanStampStore(DuplicateStoreFiles::supportPath(QString::fromLatin1(fileName)));
-    return *g_shared;
+    if (!g_duplicateScanStamp)
+        g_duplicateScanStamp = new DuplicateScanStampStore(DuplicateStoreFiles::supportPath(QString::fromLatin1(fileName)));
+    return *g_duplicateScanStamp;
 }
 
-DuplicateScanStampStore* DuplicateScanStampStore::existing() { return g_shared; }
+DuplicateScanStampStore* DuplicateScanStampStore::existing() { return g_duplicateScanStamp; }
 
-void DuplicateScanStampStore::resetShared() { delete std::exchange(g_shared, nullptr); }
+void DuplicateScanStampStore::resetShared() { delete std::exchange(g_duplicateScanStamp, nullptr); }
 
 void DuplicateScanStampStore::record(const DuplicateScanStamp& stamp)
 {

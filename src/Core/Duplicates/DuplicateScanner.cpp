@@ -23,7 +23,7 @@ namespace qm {
 namespace {
 
 std::atomic<int> g_threadsAlive{0};
-DuplicateScanner* g_shared = nullptr;
+DuplicateScanner* g_duplicateScanner = nullptr;
 
 // The scan thread's place below interactive work: idle I/O class, nice 10. Failures are ignored
 // (a container may refuse them); the scan then just competes as any thread does.
@@ -69,16 +69,16 @@ DuplicateScanner::~DuplicateScanner()
 
 DuplicateScanner& DuplicateScanner::shared()
 {
-    if (!g_shared)
-        g_shared = new DuplicateScanner();
-    return *g_shared;
+    if (!g_duplicateScanner)
+        g_duplicateScanner = new DuplicateScanner();
+    return *g_duplicateScanner;
 }
 
-DuplicateScanner* DuplicateScanner::existing() { return g_shared; }
+DuplicateScanner* DuplicateScanner::existing() { return g_duplicateScanner; }
 
 void DuplicateScanner::resetShared()
 {
-    delete std::exchange(g_shared, nullptr);
+    delete std::exchange(g_duplicateScanner, nullptr);
 }
 
 int DuplicateScanner::threadsAlive() { return g_threadsAlive.load(); }

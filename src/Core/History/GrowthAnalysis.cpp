@@ -17,7 +17,7 @@ qint64 kindValue(const QMap<QString, qint64>& map, FileKind kind)
     return map.value(kind.rawValue(), 0);
 }
 
-QString tr(const char* text)
+QString growthAnalysisText(const char* text)
 {
     return QCoreApplication::translate("GrowthAnalysis", text);
 }
@@ -65,8 +65,8 @@ std::optional<GrowthInsight> dominantKind(const QList<StorageDay>& days, qint64 
         return std::nullopt;
     const QLocale locale;
     GrowthInsight result;
-    result.text = tr("%1 files account for most of the recent growth.").arg(top.kind.label());
-    result.detail = tr("%1 of %2, %3 overall since %4")
+    result.text = growthAnalysisText("%1 files account for most of the recent growth.").arg(top.kind.label());
+    result.detail = growthAnalysisText("%1 of %2, %3 overall since %4")
                         .arg(format(top.bytes), locale.toLower(top.kind.label()), format(total),
                              dayStamp(first.dayIndex));
     return result;
@@ -193,19 +193,19 @@ std::optional<GrowthInsight> insight(const QList<StorageDay>& days, qint64 today
     QString text;
     if (recent > 0 && usual > 0) {
         if (recent >= 1.5 * usual)
-            text = tr("Storage is growing faster than usual.");
+            text = growthAnalysisText("Storage is growing faster than usual.");
         else if (recent <= 0.5 * usual)
-            text = tr("Growth has slowed this week.");
+            text = growthAnalysisText("Growth has slowed this week.");
     } else if (recent < 0 && usual > 0) {
-        text = tr("Storage was freed this week after growing before it.");
+        text = growthAnalysisText("Storage was freed this week after growing before it.");
     } else if (recent > 0 && usual <= 0) {
-        text = tr("Storage started growing this week.");
+        text = growthAnalysisText("Storage started growing this week.");
     }
     if (text.isEmpty())
         return std::nullopt;
     const qint64 recentWeek = qint64(std::llround(recent * 7));
     const qint64 usualWeek = qint64(std::llround(usual * 7));
-    return GrowthInsight{text, tr("%1 this week, against %2 a week before it")
+    return GrowthInsight{text, growthAnalysisText("%1 this week, against %2 a week before it")
                                    .arg(format(recentWeek), format(usualWeek))};
 }
 

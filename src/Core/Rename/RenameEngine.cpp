@@ -24,7 +24,7 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
+QString renameEngineText(const char* text)
 {
     return QCoreApplication::translate("RenameEngine", text);
 }
@@ -381,14 +381,14 @@ bool markConflicts(QList<RenameCandidate>& list, const CancelToken& cancel)
         const QString folder = parentOf(c.path);
         const QString claim = key(folder) + QLatin1Char('/') + key(c.proposed).toLower();
         if (const auto j = claimed.constFind(claim); j != claimed.cend()) {
-            c.conflict = tr("same name as ") + list[*j].original;
+            c.conflict = renameEngineText("same name as ") + list[*j].original;
             continue;
         }
         claimed.insert(claim, i);
         if (key(c.proposed) == key(c.original))
             continue;
         if (NativePath::encode(c.proposed).size() > RenameEngine::nameByteLimit) {
-            c.conflict = tr("the name is too long");
+            c.conflict = renameEngineText("the name is too long");
             continue;
         }
         const QString target = joined(folder, c.proposed);
@@ -405,9 +405,9 @@ bool markConflicts(QList<RenameCandidate>& list, const CancelToken& cancel)
             continue;
         const int h = holderOf.value(key(target), -1);
         if (h < 0 || key(list[h].proposed) == key(list[h].original))
-            c.conflict = tr("a file with this name already exists");
+            c.conflict = renameEngineText("a file with this name already exists");
         else if (swaps.contains(i))
-            c.conflict = tr("swaps names with another file");
+            c.conflict = renameEngineText("swaps names with another file");
     }
     return true;
 }

@@ -22,7 +22,7 @@ namespace qm {
 
 namespace {
 
-AppSettings* g_shared = nullptr;
+AppSettings* g_appSettings = nullptr;
 Defaults* g_sharedStore = nullptr;
 std::atomic<bool> g_analyzesBPM{true};
 
@@ -58,17 +58,17 @@ const QList<int> AppSettings::screenRecordingOptions = {7, 14, 30};
 
 AppSettings& AppSettings::shared()
 {
-    if (!g_shared) {
-        g_shared = new AppSettings(g_sharedStore ? *g_sharedStore : Defaults::shared());
-        g_shared->load();
+    if (!g_appSettings) {
+        g_appSettings = new AppSettings(g_sharedStore ? *g_sharedStore : Defaults::shared());
+        g_appSettings->load();
     }
-    return *g_shared;
+    return *g_appSettings;
 }
 
 void AppSettings::resetShared(Defaults* store)
 {
-    delete g_shared;
-    g_shared = nullptr;
+    delete g_appSettings;
+    g_appSettings = nullptr;
     g_sharedStore = store;
 }
 

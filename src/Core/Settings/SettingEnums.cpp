@@ -6,7 +6,7 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
+QString settingEnumsText(const char* text)
 {
     return QCoreApplication::translate("Settings", text);
 }
@@ -177,18 +177,18 @@ std::optional<DashRange> dashRangeFromDays(qint64 days)
 QString label(AccentChoice value)
 {
     switch (value) {
-    case AccentChoice::red: return tr("Red");
-    case AccentChoice::orange: return tr("Orange");
-    case AccentChoice::green: return tr("Green");
-    case AccentChoice::blue: return tr("Blue");
-    case AccentChoice::purple: return tr("Purple");
-    case AccentChoice::graphite: return tr("Graphite");
-    case AccentChoice::aurora: return tr("Aurora");
-    case AccentChoice::ocean: return tr("Ocean");
-    case AccentChoice::ember: return tr("Ember");
-    case AccentChoice::forest: return tr("Forest");
-    case AccentChoice::slate: return tr("Slate");
-    case AccentChoice::lagoon: return tr("Lagoon");
+    case AccentChoice::red: return settingEnumsText("Red");
+    case AccentChoice::orange: return settingEnumsText("Orange");
+    case AccentChoice::green: return settingEnumsText("Green");
+    case AccentChoice::blue: return settingEnumsText("Blue");
+    case AccentChoice::purple: return settingEnumsText("Purple");
+    case AccentChoice::graphite: return settingEnumsText("Graphite");
+    case AccentChoice::aurora: return settingEnumsText("Aurora");
+    case AccentChoice::ocean: return settingEnumsText("Ocean");
+    case AccentChoice::ember: return settingEnumsText("Ember");
+    case AccentChoice::forest: return settingEnumsText("Forest");
+    case AccentChoice::slate: return settingEnumsText("Slate");
+    case AccentChoice::lagoon: return settingEnumsText("Lagoon");
     }
     return {};
 }
@@ -196,9 +196,9 @@ QString label(AccentChoice value)
 QString label(Density value)
 {
     switch (value) {
-    case Density::comfortable: return tr("Comfortable");
-    case Density::standard: return tr("Standard");
-    case Density::compact: return tr("Compact");
+    case Density::comfortable: return settingEnumsText("Comfortable");
+    case Density::standard: return settingEnumsText("Standard");
+    case Density::compact: return settingEnumsText("Compact");
     }
     return {};
 }
@@ -206,9 +206,9 @@ QString label(Density value)
 QString label(IndexIntensity value)
 {
     switch (value) {
-    case IndexIntensity::gentle: return tr("Gentle");
-    case IndexIntensity::balanced: return tr("Balanced");
-    case IndexIntensity::fast: return tr("Fast");
+    case IndexIntensity::gentle: return settingEnumsText("Gentle");
+    case IndexIntensity::balanced: return settingEnumsText("Balanced");
+    case IndexIntensity::fast: return settingEnumsText("Fast");
     }
     return {};
 }
@@ -222,21 +222,21 @@ QString label(SortField value)
 QString label(DashboardCard value)
 {
     switch (value) {
-    case DashboardCard::reclaimable: return tr("You can free up");
-    case DashboardCard::growth: return tr("Storage over time");
-    case DashboardCard::activity: return tr("Activity");
-    case DashboardCard::hourly: return tr("Time of day");
-    case DashboardCard::projects: return tr("Projects");
-    case DashboardCard::breakdown: return tr("Breakdown");
-    case DashboardCard::treemap: return tr("Where the space goes");
-    case DashboardCard::growingFastest: return tr("Growing fastest");
-    case DashboardCard::largestFiles: return tr("Largest files");
-    case DashboardCard::fileTypes: return tr("File formats");
-    case DashboardCard::age: return tr("How old your files are");
-    case DashboardCard::duplicates: return tr("Duplicates");
-    case DashboardCard::versions: return tr("Version families");
-    case DashboardCard::health: return tr("Worth a look");
-    case DashboardCard::insights: return tr("Insights");
+    case DashboardCard::reclaimable: return settingEnumsText("You can free up");
+    case DashboardCard::growth: return settingEnumsText("Storage over time");
+    case DashboardCard::activity: return settingEnumsText("Activity");
+    case DashboardCard::hourly: return settingEnumsText("Time of day");
+    case DashboardCard::projects: return settingEnumsText("Projects");
+    case DashboardCard::breakdown: return settingEnumsText("Breakdown");
+    case DashboardCard::treemap: return settingEnumsText("Where the space goes");
+    case DashboardCard::growingFastest: return settingEnumsText("Growing fastest");
+    case DashboardCard::largestFiles: return settingEnumsText("Largest files");
+    case DashboardCard::fileTypes: return settingEnumsText("File formats");
+    case DashboardCard::age: return settingEnumsText("How old your files are");
+    case DashboardCard::duplicates: return settingEnumsText("Duplicates");
+    case DashboardCard::versions: return settingEnumsText("Version families");
+    case DashboardCard::health: return settingEnumsText("Worth a look");
+    case DashboardCard::insights: return settingEnumsText("Insights");
     }
     return {};
 }
@@ -245,10 +245,10 @@ QString detail(IndexIntensity value)
 {
     switch (value) {
     case IndexIntensity::gentle:
-        return tr("Rests twice as long between batches. Slowest scan, least noticeable.");
-    case IndexIntensity::balanced: return tr("Roughly half the time is spent resting. The default.");
+        return settingEnumsText("Rests twice as long between batches. Slowest scan, least noticeable.");
+    case IndexIntensity::balanced: return settingEnumsText("Roughly half the time is spent resting. The default.");
     case IndexIntensity::fast:
-        return tr("Barely rests. Finishes sooner and is easier to feel while it runs.");
+        return settingEnumsText("Barely rests. Finishes sooner and is easier to feel while it runs.");
     }
     return {};
 }
@@ -256,21 +256,21 @@ QString detail(IndexIntensity value)
 QString detail(DashboardCard value)
 {
     switch (value) {
-    case DashboardCard::reclaimable: return tr("Space that could realistically be freed, by category.");
-    case DashboardCard::growth: return tr("Change between recorded days. Empty until there are two.");
-    case DashboardCard::activity: return tr("The files you created or changed, day by day.");
-    case DashboardCard::hourly: return tr("Which hours of the day you work with files.");
-    case DashboardCard::projects: return tr("Folders the index recognises as work, with the evidence.");
-    case DashboardCard::breakdown: return tr("Storage per category, as a share of what is indexed.");
-    case DashboardCard::treemap: return tr("A map of folder sizes you can drill into.");
-    case DashboardCard::growingFastest: return tr("Folders that took on the most new data in the period.");
-    case DashboardCard::largestFiles: return tr("The heaviest files, where they are, and what to do with them.");
-    case DashboardCard::fileTypes: return tr("The formats behind the biggest categories.");
-    case DashboardCard::age: return tr("Files grouped by how long since they changed.");
-    case DashboardCard::duplicates: return tr("Byte-for-byte identical files, found on request.");
-    case DashboardCard::versions: return tr("Names that look like drafts of the same thing.");
-    case DashboardCard::health: return tr("Stale, empty and unusually large files.");
-    case DashboardCard::insights: return tr("Sentences drawn from the numbers above.");
+    case DashboardCard::reclaimable: return settingEnumsText("Space that could realistically be freed, by category.");
+    case DashboardCard::growth: return settingEnumsText("Change between recorded days. Empty until there are two.");
+    case DashboardCard::activity: return settingEnumsText("The files you created or changed, day by day.");
+    case DashboardCard::hourly: return settingEnumsText("Which hours of the day you work with files.");
+    case DashboardCard::projects: return settingEnumsText("Folders the index recognises as work, with the evidence.");
+    case DashboardCard::breakdown: return settingEnumsText("Storage per category, as a share of what is indexed.");
+    case DashboardCard::treemap: return settingEnumsText("A map of folder sizes you can drill into.");
+    case DashboardCard::growingFastest: return settingEnumsText("Folders that took on the most new data in the period.");
+    case DashboardCard::largestFiles: return settingEnumsText("The heaviest files, where they are, and what to do with them.");
+    case DashboardCard::fileTypes: return settingEnumsText("The formats behind the biggest categories.");
+    case DashboardCard::age: return settingEnumsText("Files grouped by how long since they changed.");
+    case DashboardCard::duplicates: return settingEnumsText("Byte-for-byte identical files, found on request.");
+    case DashboardCard::versions: return settingEnumsText("Names that look like drafts of the same thing.");
+    case DashboardCard::health: return settingEnumsText("Stale, empty and unusually large files.");
+    case DashboardCard::insights: return settingEnumsText("Sentences drawn from the numbers above.");
     }
     return {};
 }

@@ -15,7 +15,7 @@ namespace qm {
 
 namespace {
 
-QString tr(const char* text)
+QString batchRenameModelText(const char* text)
 {
     return QCoreApplication::translate("BatchRename", text);
 }
@@ -145,7 +145,7 @@ void BatchRenameModel::setPaths(const QStringList& paths)
 
 QString BatchRenameModel::title() const
 {
-    return tr("Rename %1 files").arg(m_paths.size());
+    return batchRenameModelText("Rename %1 files").arg(m_paths.size());
 }
 
 QString BatchRenameModel::foldersLine() const
@@ -157,26 +157,26 @@ QString BatchRenameModel::foldersLine() const
         return {};
     if (folders.size() == 1)
         return *folders.cbegin();
-    return tr("%1 folders").arg(folders.size());
+    return batchRenameModelText("%1 folders").arg(folders.size());
 }
 
 QString BatchRenameModel::renameTitle() const
 {
-    return m_result.changing.isEmpty() ? tr("Nothing to rename") : tr("Rename %1 files").arg(m_result.changing.size());
+    return m_result.changing.isEmpty() ? batchRenameModelText("Nothing to rename") : batchRenameModelText("Rename %1 files").arg(m_result.changing.size());
 }
 
 QString BatchRenameModel::status() const
 {
     if (m_result.conflictCount > 0)
-        return tr("%1 files are skipped because the name is already taken.").arg(m_result.conflictCount);
+        return batchRenameModelText("%1 files are skipped because the name is already taken.").arg(m_result.conflictCount);
     if (!m_result.changing.isEmpty())
-        return tr("%1 of %2 files will be renamed. Nothing is overwritten.").arg(m_result.changing.size()).arg(m_paths.size());
-    return tr("No name changes yet.");
+        return batchRenameModelText("%1 of %2 files will be renamed. Nothing is overwritten.").arg(m_result.changing.size()).arg(m_paths.size());
+    return batchRenameModelText("No name changes yet.");
 }
 
 QString BatchRenameModel::conflictsText() const
 {
-    return m_result.conflictCount > 0 ? tr("%1 conflicts").arg(m_result.conflictCount) : QString();
+    return m_result.conflictCount > 0 ? batchRenameModelText("%1 conflicts").arg(m_result.conflictCount) : QString();
 }
 
 QStringList BatchRenameModel::recipeNames() const
@@ -207,7 +207,7 @@ QVariantList BatchRenameModel::tokens()
     QVariantList out;
     for (const auto& [token, meaning] : rows)
         out.append(QVariantMap{{QStringLiteral("token"), QString::fromLatin1(token)},
-                               {QStringLiteral("meaning"), tr(meaning)}});
+                               {QStringLiteral("meaning"), batchRenameModelText(meaning)}});
     return out;
 }
 
@@ -313,7 +313,7 @@ void BatchRenameModel::saveRecipe()
         return;
     RenameRecipeStore* store = m_env.recipes;
     const QList<RenameStep> steps = pipeline();
-    m_env.askName(tr("Save Rename Recipe"), tr("Reuse this pipeline on another batch of files."), tr("New Recipe"),
+    m_env.askName(batchRenameModelText("Save Rename Recipe"), batchRenameModelText("Reuse this pipeline on another batch of files."), batchRenameModelText("New Recipe"),
                   [store, steps](std::optional<QString> name) {
                       if (name)
                           store->save(*name, steps);

@@ -12,7 +12,7 @@ const QString emDash(QChar(0x2014));
 const QString enDash(QChar(0x2013));
 const QString middleDot(QChar(0x00B7));
 
-QString tr(const char* text)
+QString fileRowTextText(const char* text)
 {
     return QCoreApplication::translate("FileRow", text);
 }
@@ -29,7 +29,7 @@ QString subtitle(const FileItem& item, bool deepSearchShown)
 {
     if (item.isDirectory) {
         if (!item.childCount)
-            return tr("Folder");
+            return fileRowTextText("Folder");
         return itemCountText(*item.childCount);
     }
     if (item.media) {

@@ -10,7 +10,7 @@
 namespace qm {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("Operations", text); }
+QString operationsRulesText(const char* text) { return QCoreApplication::translate("Operations", text); }
 } // namespace
 
 OperationsStatus OperationsRules::status(const OperationsInput& input)
@@ -22,10 +22,10 @@ OperationsStatus OperationsRules::status(const OperationsInput& input)
         out.fraction = input.running->fraction();
     } else if (input.activeCount > 0) {
         out.kind = input.isPaused ? OperationsStatus::Kind::paused : OperationsStatus::Kind::waiting;
-        out.text = input.isPaused ? tr("Paused") : tr("Waiting");
+        out.text = input.isPaused ? operationsRulesText("Paused") : operationsRulesText("Waiting");
     } else {
         out.kind = input.historyCount > 0 ? OperationsStatus::Kind::recent : OperationsStatus::Kind::idle;
-        out.text = input.historyCount > 0 ? tr("Recent") : tr("Idle");
+        out.text = input.historyCount > 0 ? operationsRulesText("Recent") : operationsRulesText("Idle");
     }
     if (input.activeCount > 0)
         out.button = input.isPaused ? OperationsStatus::Button::resume : OperationsStatus::Button::pause;
@@ -42,7 +42,7 @@ QString OperationsRules::jobDetail(const OperationJob& job)
         const QString name = QFileInfo(*job.destinationFolder).fileName();
         return name.isEmpty() ? *job.destinationFolder : name;
     }
-    return tr("waiting");
+    return operationsRulesText("waiting");
 }
 
 QString OperationsRules::jobCount(const OperationJob& job)

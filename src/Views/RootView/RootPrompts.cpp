@@ -8,7 +8,7 @@
 namespace qm {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("RootPrompts", text); }
+QString rootPromptsText(const char* text) { return QCoreApplication::translate("RootPrompts", text); }
 
 QString lastComponent(const QString& path)
 {
@@ -23,23 +23,23 @@ QString lastComponent(const QString& path)
 QString RootPrompts::trashPrompt(const QStringList& paths)
 {
     if (paths.size() == 1)
-        return tr("Move “") + lastComponent(paths.first()) + tr("” to the Trash?");
-    return tr("Move %1 items to the Trash?").arg(paths.size());
+        return rootPromptsText("Move “") + lastComponent(paths.first()) + rootPromptsText("” to the Trash?");
+    return rootPromptsText("Move %1 items to the Trash?").arg(paths.size());
 }
 
 QString RootPrompts::trashMessageBody(Place place)
 {
     switch (place) {
     case Place::collection:
-        return tr("They go to the Trash, where you can restore them. This takes them off this computer, not out "
+        return rootPromptsText("They go to the Trash, where you can restore them. This takes them off this computer, not out "
                   "of the collection — “Remove from Collection” does that.");
     case Place::favorites:
-        return tr("They go to the Trash, where you can restore them. This takes them off this computer, not out "
+        return rootPromptsText("They go to the Trash, where you can restore them. This takes them off this computer, not out "
                   "of Favorites — the heart on the row does that.");
     case Place::folder:
         break;
     }
-    return tr("They go to the Trash, where you can restore them. Nothing is deleted outright.");
+    return rootPromptsText("They go to the Trash, where you can restore them. Nothing is deleted outright.");
 }
 
 QString RootPrompts::trashMessage(std::optional<qint64> bytes, Place place)
@@ -47,7 +47,7 @@ QString RootPrompts::trashMessage(std::optional<qint64> bytes, Place place)
     const QString body = trashMessageBody(place);
     if (!bytes)
         return body;
-    return tr("These add up to ") + ByteFormat::string(*bytes) + QStringLiteral(". ") + body;
+    return rootPromptsText("These add up to ") + ByteFormat::string(*bytes) + QStringLiteral(". ") + body;
 }
 
 RootPrompts::Place RootPrompts::placeOf(bool collectionActive, bool favoritesView)
@@ -69,16 +69,16 @@ QString RootPrompts::conflictPrompt(const QStringList& conflicts)
     if (conflicts.isEmpty())
         return {};
     if (conflicts.size() == 1)
-        return tr("“") + lastComponent(conflicts.first()) + tr("” already exists.");
-    return tr("%1 items already exist.").arg(conflicts.size());
+        return rootPromptsText("“") + lastComponent(conflicts.first()) + rootPromptsText("” already exists.");
+    return rootPromptsText("%1 items already exist.").arg(conflicts.size());
 }
 
 QString RootPrompts::conflictMessage(const QStringList& conflicts, const QString& container)
 {
     if (conflicts.isEmpty())
         return {};
-    return tr("Merge adds the archive’s contents to what is in ") + lastComponent(container)
-        + tr(", keeping both where names clash. Keep Both extracts beside it under a free name. Replace moves "
+    return rootPromptsText("Merge adds the archive’s contents to what is in ") + lastComponent(container)
+        + rootPromptsText(", keeping both where names clash. Keep Both extracts beside it under a free name. Replace moves "
              "what is there to the Trash first.");
 }
 

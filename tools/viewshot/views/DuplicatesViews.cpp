@@ -29,7 +29,7 @@ qm::FileEntry write(const QString& path, const QByteArray& bytes, const QString&
     return {path, info.size(), qm::DayIndex::referenceSeconds(info.lastModified().toUTC()), 0, kind};
 }
 
-void fixture(qm::viewshot::Fixture& f)
+void duplicatesFixture(qm::viewshot::Fixture& f)
 {
     const QByteArray report(6'200'000, 'r'), photo(4'800'000, 'p');
     const QList<qm::FileEntry> files = {
@@ -62,4 +62,4 @@ QM_VIEWSHOT_VIEW(duplicatesPane, {.name = "duplicates.pane",
                                   .description = "The duplicates pane after a scan, one copy marked",
                                   .source = "qrc:/viewshot/views/DuplicatesFixture.qml",
                                   .size = {1000, 560},
-                                  .setup = fixture})
+                                  .setup = duplicatesFixture})
