@@ -200,13 +200,17 @@ TEST(ShellWithServices, CopyQueueCommandsReachTheQueueAndRaiseItsSheet)
         services.pickFromCopyQueue();
         EXPECT_TRUE(queue.isPicking());
         QQuickWindow* window = delegate.mainWindow();
-        auto* title = window->findChild<QQuickItem*>("sheetTitle");
-        ASSERT_NE(title, nullptr);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return title->isVisible(); }));
-        EXPECT_EQ(title->property("text").toString(), "Copy Queue");
+        // The queue's own paste sheet comes up in the window's sheet host.
+        QQuickItem* sheet = nullptr;
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            sheet = window->findChild<QQuickItem*>("copyQueueSheet");
+            return sheet && sheet->isVisible();
+        }));
+        ASSERT_NE(sheet, nullptr);
         // Closing the sheet hands the request back to the queue.
         auto* host = window->findChild<QQuickItem*>("sheetHost");
         ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->property("kind").toString(), "copyQueue");
         ASSERT_TRUE(QMetaObject::invokeMethod(host, "dismissed", Q_ARG(QString, host->property("sheetId").toString())));
         EXPECT_TRUE(qmtest::waitUntil([&] { return !queue.isPicking(); }));
         queue.setPicking(false);
