@@ -90,6 +90,11 @@ TEST(OperationRecords, SummaryAndLandedStateFollowLaterMoves)
     record.succeeded = 2;
     record.destination.reset();
     EXPECT_EQ(record.summary(), QStringLiteral("Moved 2 items to the Trash \u00b7 1 failed"));
+    record.succeeded = 1;
+    record.failed = 0;
+    EXPECT_EQ(record.summary(), QStringLiteral("Moved 1 item to the Trash")) << "one item reads as one";
+    record.succeeded = 2;
+    record.failed = 1;
 
     record.landed = {{"/x/a/f", "/x/a/g"}, {"/x/a", "/x/b"}};
     QStringList probed;

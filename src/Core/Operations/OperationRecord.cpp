@@ -32,13 +32,15 @@ PathRelocation relocationOf(const QList<LandedPair>& landed)
 
 QString OperationRecord::summary() const
 {
+    // One item reads as one ("Copied 1 item"), as the English texts do once localised.
+    const bool one = succeeded == 1;
     QString text;
     switch (kind) {
-    case FileOperationKind::copy: text = tr("Copied %1 items"); break;
-    case FileOperationKind::move: text = tr("Moved %1 items"); break;
-    case FileOperationKind::trash: text = tr("Moved %1 items to the Trash"); break;
-    case FileOperationKind::rename: text = tr("Renamed %1 items"); break;
-    case FileOperationKind::extract: text = tr("Extracted %1 items"); break;
+    case FileOperationKind::copy: text = one ? tr("Copied %1 item") : tr("Copied %1 items"); break;
+    case FileOperationKind::move: text = one ? tr("Moved %1 item") : tr("Moved %1 items"); break;
+    case FileOperationKind::trash: text = one ? tr("Moved %1 item to the Trash") : tr("Moved %1 items to the Trash"); break;
+    case FileOperationKind::rename: text = one ? tr("Renamed %1 item") : tr("Renamed %1 items"); break;
+    case FileOperationKind::extract: text = one ? tr("Extracted %1 item") : tr("Extracted %1 items"); break;
     }
     text = text.arg(succeeded);
     if (destination)
