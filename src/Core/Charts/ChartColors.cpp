@@ -1,5 +1,6 @@
 #include "Core/Charts/ChartColors.h"
 
+#include "Core/Appearance/GlassRGB.h"
 #include "Core/Appearance/Palette.h"
 #include "Core/Settings/AccentColors.h"
 #include "Core/Settings/AppSettings.h"
@@ -184,22 +185,9 @@ quint32 rotated(quint32 hex, double degrees)
     double h = std::fmod(degrees + 60.0 * c->sextant, 360.0);
     if (h < 0)
         h += 360;
-    const double sector = h / 60.0;
-    const int i = int(std::floor(sector)) % 6;
-    const double f = sector - std::floor(sector);
-    const double v = c->v, s = c->s;
-    const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    double r = 0, g = 0, b = 0;
-    switch (i) {
-    case 0: r = v; g = t; b = p; break;
-    case 1: r = q; g = v; b = p; break;
-    case 2: r = p; g = v; b = t; break;
-    case 3: r = p; g = q; b = v; break;
-    case 4: r = t; g = p; b = v; break;
-    default: r = v; g = p; b = q; break;
-    }
-    auto enc = [](double x) { return x < 0 ? 0 : int(std::round(std::min(x, 1.0) * 255)); };
-    return rgb(enc(r), enc(g), enc(b));
+    const GlassRGB turned = GlassRGB::fromHSB(h / 360.0, c->s, c->v);
+    auto enc = [](double x) { return int(std::round(x * 255)); };
+    return rgb(enc(turned.red), enc(turned.green), enc(turned.blue));
 }
 
 std::optional<double> hue(quint32 hex)
