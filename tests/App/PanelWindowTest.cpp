@@ -91,8 +91,16 @@ TEST(PanelWindow, ACopyRunsCancelsAndUndoesInThePanel)
     EXPECT_GE(tab->property("badge").toInt(), 1);
     EXPECT_TRUE(tab->property("busy").toBool());
 
-    click(shownItem(content, "jobCancel"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !queue.hasActive() && shownItem(content, "historyUndo"); }, 30s));
+    // Held between two files first, so the cancel lands before the last file however fast the disk is;
+    // the row may still be sliding in, so the click is repeated until it takes.
+    queue.setPaused(true);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return queue.holdsAStep(); }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (QQuickItem* cancel = shownItem(content, "jobCancel"); cancel && queue.hasActive())
+            click(cancel);
+        return !queue.hasActive() && shownItem(content, "historyUndo");
+    }, 30s));
+    queue.setPaused(false);
     const int landed = filesUnder(target);
     EXPECT_GT(landed, 0);
     EXPECT_LT(landed, 2000);
