@@ -24,7 +24,8 @@ function(qm_core_area AREA)
 endfunction()
 
 # qm_test(<Area> LIBS <target>... [GUI | WIDGETS])
-# Builds tests/<Area>/*.cpp into tests_<area>, registered with CTest test by test.
+# Builds the .cpp files of one tests/ area folder (tests/Core/<Area>, tests/Views/<Area>, ...) into
+# tests_<area>, registered with CTest test by test.
 function(qm_test AREA)
   cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT" "LIBS" ${ARGN})
   string(TOLOWER "${AREA}" area)
