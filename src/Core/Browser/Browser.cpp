@@ -80,10 +80,8 @@ Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource set
 
     loadPlaces();
     navigate(start, true);
-    if (!given && s.openDashboardOnLaunch) {
-        setShowStorage(true);
-        record(Stop::dashboard());
-    }
+    if (!given && s.openDashboardOnLaunch)
+        setPane(PaneContent::dashboard());
     watchRelocations();
     // The first library places are listed ahead of use, quietly, once the window has settled.
     QStringList first;
@@ -108,25 +106,65 @@ Browser::~Browser()
 // ---------------------------------------------------------------- state, navigation and history
 
 void Browser::setViewMode(ViewMode mode) { storeObserved(this, m_viewMode, mode, &Browser::viewModeChanged); }
+void Browser::setPane(const PaneContent& pane)
+{
+    const PaneContent old = m_pane;
+    if (old == pane)
+        return;
+    const bool couldReceive = canReceiveFiles();
+    m_pane = pane;
+    Q_EMIT paneChanged();
+    if (old.isStorage() != pane.isStorage())
+        Q_EMIT showStorageChanged();
+    if ((old.kind == PaneContent::Kind::duplicates) != (pane.kind == PaneContent::Kind::duplicates))
+        Q_EMIT showDuplicatesChanged();
+    if ((old.kind == PaneContent::Kind::favorites) != (pane.kind == PaneContent::Kind::favorites))
+        Q_EMIT isFavoritesViewChanged();
+    if (old.collection != pane.collection)
+        Q_EMIT activeCollectionChanged();
+    if (couldReceive != canReceiveFiles())
+        Q_EMIT canReceiveFilesChanged();
+    if (pane.isStorage() && !old.isStorage() && !m_restoringHistory)
+        record(Stop::dashboard());
+}
+
+std::optional<QString> Browser::activeCollection() const
+{
+    if (m_pane.kind != PaneContent::Kind::collection)
+        return std::nullopt;
+    return m_pane.collection;
+}
+
 void Browser::setFavoritesView(bool on)
 {
-    if (storeObserved(this, m_isFavoritesView, on, &Browser::isFavoritesViewChanged))
-        Q_EMIT canReceiveFilesChanged();
-}
-void Browser::setShowDuplicates(bool on) { storeObserved(this, m_showDuplicates, on, &Browser::showDuplicatesChanged); }
-void Browser::setActiveCollection(const std::optional<QString>& id)
-{
-    if (storeObserved(this, m_activeCollection, id, &Browser::activeCollectionChanged))
-        Q_EMIT canReceiveFilesChanged();
+    if (on)
+        setPane(PaneContent::favorites());
+    else if (isFavoritesView())
+        setPane(PaneContent::folder());
 }
 
 void Browser::setShowStorage(bool on)
 {
-    const bool turningOn = on && !m_showStorage;
-    if (storeObserved(this, m_showStorage, on, &Browser::showStorageChanged))
-        Q_EMIT canReceiveFilesChanged();
-    if (turningOn && !m_restoringHistory)
-        record(Stop::dashboard());
+    if (on && !showStorage())
+        setPane(PaneContent::dashboard());
+    else if (!on && showStorage())
+        setPane(PaneContent::folder());
+}
+
+void Browser::setShowDuplicates(bool on)
+{
+    if (on)
+        setPane(PaneContent::duplicates());
+    else if (showDuplicates())
+        setPane(PaneContent::folder());
+}
+
+void Browser::setActiveCollection(const std::optional<QString>& id)
+{
+    if (id)
+        setPane(PaneContent::collectionOf(*id));
+    else if (m_pane.kind == PaneContent::Kind::collection)
+        setPane(PaneContent::folder());
 }
 
 void Browser::record(const Stop& stop)
@@ -149,15 +187,12 @@ void Browser::record(const Stop& stop)
 
 void Browser::go(const Stop& stop)
 {
-    if (stop.kind == Stop::Kind::folder) {
+    if (stop.pane.kind == PaneContent::Kind::folder) {
         navigate(stop.path, false);
         return;
     }
     m_restoringHistory = true;
-    setFavoritesView(false);
-    setActiveCollection(std::nullopt);
-    setShowDuplicates(false);
-    setShowStorage(true);
+    setPane(stop.pane);
     m_restoringHistory = false;
 }
 
@@ -198,10 +233,7 @@ void Browser::navigate(const QString& target, bool recordHistory)
     if (recordHistory)
         record(Stop::folder(folder));
 
-    setFavoritesView(false);
-    setShowStorage(false);
-    setShowDuplicates(false);
-    setActiveCollection(std::nullopt);
+    setPane(PaneContent::folder());
 
     storeObserved(this, m_location, folder, &Browser::locationChanged);
 
@@ -228,26 +260,17 @@ void Browser::navigate(const QString& target, bool recordHistory)
     load();
 }
 
-void Browser::showDashboard()
-{
-    setFavoritesView(false);
-    setActiveCollection(std::nullopt);
-    setShowStorage(true);
-    setShowDuplicates(false);
-}
+void Browser::showDashboard() { setPane(PaneContent::dashboard()); }
 
 void Browser::showFavorites()
 {
-    setActiveCollection(std::nullopt);
-    setFavoritesView(true);
+    setPane(PaneContent::favorites());
     clearForGatheredListing();
     loadFavorites();
 }
 
 void Browser::clearForGatheredListing()
 {
-    setShowStorage(false);
-    setShowDuplicates(false);
     setQuery(QString());
     cancelDeepSearch();
     setDeepResults(std::nullopt);
@@ -265,7 +288,7 @@ void Browser::revealInApp(const QString& path)
 
 bool Browser::isGatheredView() const
 {
-    return m_activeCollection.has_value() || m_isFavoritesView || m_deepResults.has_value();
+    return m_pane.isGathered() || m_deepResults.has_value();
 }
 
 QString Browser::canonicalLocation() const
@@ -282,28 +305,25 @@ bool Browser::isElsewhere(const FileItem& item) const
     return resolvePath(parentOf(QDir::cleanPath(item.path))) != canonicalLocation();
 }
 
-Browser::ViewState Browser::viewState() const
-{
-    return ViewState{m_location, m_showStorage, m_showDuplicates, m_isFavoritesView, m_activeCollection, m_query,
-                     m_kindFilter};
-}
+Browser::ViewState Browser::viewState() const { return ViewState{m_location, m_pane, m_query, m_kindFilter}; }
 
 void Browser::restore(const ViewState& state)
 {
+    const auto listingOf = [](const PaneContent& pane) { return pane.isGathered() ? pane : PaneContent::folder(); };
     const bool wasPaused = m_historyPaused;
     m_historyPaused = true;
-    if (m_isFavoritesView != state.isFavoritesView || m_activeCollection != state.activeCollection) {
-        if (state.isFavoritesView)
+    const PaneContent listing = listingOf(state.pane);
+    if (listingOf(m_pane) != listing) {
+        if (listing.kind == PaneContent::Kind::favorites)
             showFavorites();
-        else if (!state.activeCollection)
-            navigate(state.location, false);
+        else if (listing.kind == PaneContent::Kind::collection)
+            showCollection(listing.collection);
         else
-            showCollection(*state.activeCollection);
+            navigate(state.location, false);
         setKindFilter(state.kindFilter);
         setQuery(state.query);
     }
-    setShowStorage(state.showStorage);
-    setShowDuplicates(state.showDuplicates);
+    setPane(state.pane);
     m_historyPaused = wasPaused;
 }
 
@@ -638,7 +658,7 @@ void Browser::reload(const FinishedOperation& operation)
         return std::nullopt;
     };
 
-    const bool folderListing = !m_isFavoritesView && !m_activeCollection;
+    const bool folderListing = !m_pane.isGathered();
     if (!folderListing) {
         switch (operation.kind) {
         case Kind::copy:
@@ -646,7 +666,7 @@ void Browser::reload(const FinishedOperation& operation)
             return;
         case Kind::move:
         case Kind::rename:
-            if (m_activeCollection)
+            if (m_pane.kind == PaneContent::Kind::collection)
                 loadCollection();
             else
                 loadFavorites();

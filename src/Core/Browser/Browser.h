@@ -6,6 +6,7 @@
 #include "Platform/CancelToken.h"
 #include "Core/Browser/FinishedOperation.h"
 #include "Core/Browser/FolderReader.h"
+#include "Core/Browser/PaneContent.h"
 #include "Core/Browser/Place.h"
 #include "Platform/Volumes.h"
 #include "Models/FileItem.h"
@@ -31,7 +32,9 @@ class MountWatch;
 class PathRelocation;
 
 // The browsing model of the main window: where it is, what it lists and how, what is selected, and
-// the back and forward history (the storage dashboard and the duplicates review being stops of it).
+// the back and forward history, and what the main pane shows (`pane`: the folder, the storage
+// dashboard, the duplicates review, the favourites or a collection; a dashboard stop is one of the
+// history's).
 // What the window presents over it (palette, sheets' requests, the Trash question) is the
 // WindowPresenter's. Lives on the main thread; listing, arranging, counting and searching
 // run on worker threads and hand their results back, and a result that no longer matches the
@@ -58,24 +61,21 @@ class Browser : public QObject {
     Q_PROPERTY(QStringList favorites READ favorites NOTIFY favoritesChanged)
 
 public:
-    // One history entry: a folder or the storage dashboard.
+    // One history entry: a folder (`path`) or the storage dashboard (the duplicates review, shown in
+    // the dashboard's place, comes back as the dashboard).
     struct Stop {
-        enum class Kind { folder, dashboard };
-        Kind kind = Kind::folder;
+        PaneContent pane;
         QString path;
 
-        static Stop folder(const QString& path) { return {Kind::folder, path}; }
-        static Stop dashboard() { return {Kind::dashboard, {}}; }
+        static Stop folder(const QString& path) { return {PaneContent::folder(), path}; }
+        static Stop dashboard() { return {PaneContent::dashboard(), {}}; }
         bool operator==(const Stop&) const = default;
     };
 
     // A snapshot of what the window shows.
     struct ViewState {
         QString location;
-        bool showStorage = false;
-        bool showDuplicates = false;
-        bool isFavoritesView = false;
-        std::optional<QString> activeCollection;
+        PaneContent pane;
         QString query;
         std::optional<FileKind> kindFilter;
         bool operator==(const ViewState&) const = default;
@@ -112,13 +112,19 @@ public:
     QString loadErrorText() const { return m_loadError.value_or(QString()); }
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
-    bool isFavoritesView() const { return m_isFavoritesView; }
+    // What the main pane shows. Showing the dashboard (or the duplicates review) from another pane
+    // records a dashboard stop; paneChanged and the readings below follow each change.
+    const PaneContent& pane() const { return m_pane; }
+    void setPane(const PaneContent& pane);
+    // Readings of `pane`, and their setters: turning one on shows it, turning the shown one off
+    // returns the pane to the folder.
+    bool isFavoritesView() const { return m_pane.kind == PaneContent::Kind::favorites; }
     void setFavoritesView(bool on);
-    bool showStorage() const { return m_showStorage; }
+    bool showStorage() const { return m_pane.isStorage(); }
     void setShowStorage(bool on);
-    bool showDuplicates() const { return m_showDuplicates; }
+    bool showDuplicates() const { return m_pane.kind == PaneContent::Kind::duplicates; }
     void setShowDuplicates(bool on);
-    const std::optional<QString>& activeCollection() const { return m_activeCollection; }
+    std::optional<QString> activeCollection() const;
     void setActiveCollection(const std::optional<QString>& id);
 
     void navigate(const QString& target, bool recordHistory = true);
@@ -134,6 +140,8 @@ public:
     bool isGatheredView() const;
     bool isElsewhere(const FileItem& item) const;
     ViewState viewState() const;
+    // Shows `state` again without recording history; the listing is redone only when the snapshot's
+    // is another (a folder's against the favourites or a collection).
     void restore(const ViewState& state);
     QStringList breadcrumbs() const;
     QList<int> warmSides() const;
@@ -322,6 +330,7 @@ Q_SIGNALS:
     void scrollTargetChanged();
     void scrollTargetAnchorChanged();
     void shelfPickChanged();
+    void paneChanged();
     void isFavoritesViewChanged();
     void showStorageChanged();
     void showDuplicatesChanged();
@@ -445,10 +454,7 @@ private:
     std::optional<QPointF> m_scrollTargetAnchor;
     std::optional<FileItem> m_shelfPick;
 
-    bool m_isFavoritesView = false;
-    bool m_showStorage = false;
-    bool m_showDuplicates = false;
-    std::optional<QString> m_activeCollection;
+    PaneContent m_pane;
 
     QList<Stop> m_history;
     int m_historyIndex = -1;

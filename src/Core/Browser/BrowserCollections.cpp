@@ -46,17 +46,16 @@ BrowserServices::Collections storeOr(const BrowserServices::Collections& given)
 
 void Browser::showCollection(const QString& id)
 {
-    setActiveCollection(id);
-    setFavoritesView(false);
+    setPane(PaneContent::collectionOf(id));
     clearForGatheredListing();
     loadCollection();
 }
 
 void Browser::loadCollection()
 {
-    if (!m_activeCollection)
+    if (m_pane.kind != PaneContent::Kind::collection)
         return;
-    const QString id = *m_activeCollection;
+    const QString id = m_pane.collection;
     stopListing();
     resetProbes();
     if (m_services.openThumbnailScope)
@@ -83,7 +82,7 @@ void Browser::loadCollection()
             return out;
         },
         [self, paths, id, run](Built built) {
-            if (!self || self->m_collectionRuns != run || self->m_activeCollection != id)
+            if (!self || self->m_collectionRuns != run || self->activeCollection() != id)
                 return;
             self->setItems(built.records);
             self->setLoading(false);
@@ -98,15 +97,15 @@ void Browser::loadCollection()
 void Browser::addToCollection(const QString& id, const QStringList& paths)
 {
     storeOr(m_services.collections).add(paths, id);
-    if (m_activeCollection == id)
+    if (activeCollection() == id)
         loadCollection();
 }
 
 void Browser::removeFromCollection(const QStringList& paths)
 {
-    if (!m_activeCollection)
+    if (m_pane.kind != PaneContent::Kind::collection)
         return;
-    const QString id = *m_activeCollection;
+    const QString id = m_pane.collection;
     const BrowserServices::Collections store = storeOr(m_services.collections);
     for (const QString& path : paths)
         store.remove(path, id);

@@ -22,7 +22,7 @@ QString Browser::watchedFolder() const
 void Browser::watchShownFolder()
 {
     stopWatchingFolder();
-    if (!m_services.watchShownFolder || m_isFavoritesView || m_activeCollection || m_location.isEmpty())
+    if (!m_services.watchShownFolder || m_pane.isGathered() || m_location.isEmpty())
         return;
     const quint64 watch = m_folderWatches;
     std::weak_ptr<Mailbox> mailbox = m_mailbox;

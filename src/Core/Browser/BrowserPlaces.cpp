@@ -162,7 +162,7 @@ void Browser::toggleFavorite(const QString& path)
         favorites.append(path);
     setFavorites(favorites);
     storeList(favoritesKey, m_favorites);
-    if (m_isFavoritesView)
+    if (isFavoritesView())
         loadFavorites();
 }
 
@@ -195,7 +195,7 @@ void Browser::loadFavorites()
             return out;
         },
         [self, copy, run](Gathered gathered) {
-            if (!self || self->m_collectionRuns != run || !self->m_isFavoritesView)
+            if (!self || self->m_collectionRuns != run || !self->isFavoritesView())
                 return;
             const QSet<QString> keptSet(gathered.kept.cbegin(), gathered.kept.cend());
             QSet<QString> vanished;

@@ -111,7 +111,7 @@ bool Browser::startProbe(const FileItem& item)
                               QSet<QString> probed = self->m_probed;
                               probed.insert(path);
                               self->setProbed(probed);
-                              if (info && (self->m_location == started || self->m_isFavoritesView))
+                              if (info && (self->m_location == started || self->isFavoritesView()))
                                   self->applyMedia(path, *info);
                               self->pumpProbes();
                           });
@@ -192,7 +192,7 @@ void Browser::cancelPrewarm()
 
 void Browser::prewarm(const QStringList& folders, int draw, std::chrono::milliseconds patience)
 {
-    if (!m_settingsSource().generatePreviews || m_isFavoritesView)
+    if (!m_settingsSource().generatePreviews || isFavoritesView())
         return;
     const auto now = std::chrono::steady_clock::now();
     QStringList candidates;

@@ -28,7 +28,8 @@ struct ViewportBand {
 };
 
 // Calls from the browser into areas that are built elsewhere (thumbnails, git state, folder covers,
-// media probes). Every slot may stay empty; the browser then skips the call.
+// media probes). Every slot may stay empty; the browser then skips the call. Browser::shared() fills
+// them for the program; tests/App/WiringTest names any it leaves empty.
 struct BrowserServices {
     // A navigation opened a new thumbnail scope for `folder`: advance the scope, sweep cold
     // entries and watch the folder.
@@ -68,7 +69,7 @@ struct BrowserServices {
     Collections collections;
 
     // Places: the system's folders and volumes (empty members read the real system), and the
-    // eject of a device (blocking, called off the main thread).
+    // eject of a device (blocking, called off the main thread; empty: VolumeEject::eject).
     PlaceCatalog::Sources places;
     std::function<VolumeEject::Outcome(const QString& mountPoint)> eject;
     // Whether the mount table should be watched for devices coming and going.

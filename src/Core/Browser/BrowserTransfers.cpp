@@ -16,7 +16,7 @@
 
 namespace qm {
 
-bool Browser::canReceiveFiles() const { return !m_isFavoritesView && !m_showStorage && !m_activeCollection; }
+bool Browser::canReceiveFiles() const { return m_pane.kind == PaneContent::Kind::folder; }
 
 void Browser::copyToPasteboard(const QStringList& paths, bool cut)
 {

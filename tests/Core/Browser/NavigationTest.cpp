@@ -26,7 +26,7 @@ public:
     {
         QStringList out;
         for (const Browser::Stop& stop : browser->history())
-            out.append(stop.kind == Browser::Stop::Kind::dashboard ? QStringLiteral("dashboard")
+            out.append(stop.pane.kind == qm::PaneContent::Kind::dashboard ? QStringLiteral("dashboard")
                                                                     : stop.path.mid(root.size() + 1));
         return out;
     }
@@ -81,6 +81,15 @@ TEST_F(Navigation, HistoryStops)
              t.browser->goForward();
          },
          {"A", "dashboard"}, 1, "A"},
+        {"the duplicates review records the dashboard's stop, and comes back as the dashboard",
+         [](Navigation& t) {
+             t.browser->navigate(t.path("B"));
+             t.browser->setShowDuplicates(true);
+             t.browser->showDashboard();
+             t.browser->navigate(t.path("C"));
+             t.browser->goBack();
+         },
+         {"A", "B", "dashboard", "C"}, 2, "C"},
         {"back from the favourites goes to the stop before the current one",
          [](Navigation& t) {
              t.browser->navigate(t.path("B"));
@@ -162,7 +171,7 @@ TEST_F(Navigation, DashboardOnLaunchAndRestore)
     Browser launched(std::nullopt, settings.source());
     EXPECT_TRUE(launched.showStorage());
     ASSERT_EQ(launched.history().size(), 2);
-    EXPECT_EQ(launched.history().last().kind, Browser::Stop::Kind::dashboard);
+    EXPECT_EQ(launched.history().last(), Browser::Stop::dashboard());
     launched.goBack();
     EXPECT_FALSE(launched.showStorage());
     EXPECT_EQ(launched.location(), path("C"));
@@ -177,4 +186,49 @@ TEST_F(Navigation, DashboardOnLaunchAndRestore)
     EXPECT_EQ(browser->location(), path("B"));
     EXPECT_FALSE(browser->showStorage());
     EXPECT_EQ(browser->history().size(), stopsBefore);
+}
+
+// The pane shows one thing at a time: each way of showing something leaves every reading of the
+// others off, and what may receive dropped files follows.
+TEST_F(Navigation, PaneShowsOneThing)
+{
+    using Kind = qm::PaneContent::Kind;
+    const struct {
+        const char* title;
+        std::function<void(Browser&)> show;
+        Kind kind;
+    } cases[] = {
+        {"folder", [](Browser& b) { b.showFavorites(); b.navigate(b.location()); }, Kind::folder},
+        {"dashboard from a collection", [](Browser& b) { b.showCollection(QStringLiteral("c1")); b.showDashboard(); },
+         Kind::dashboard},
+        {"dashboard from the favourites", [](Browser& b) { b.showFavorites(); b.setShowStorage(true); },
+         Kind::dashboard},
+        {"duplicates from the favourites", [](Browser& b) { b.showFavorites(); b.setShowDuplicates(true); },
+         Kind::duplicates},
+        {"duplicates closed returns to the folder",
+         [](Browser& b) { b.setShowDuplicates(true); b.setShowDuplicates(false); }, Kind::folder},
+        {"the dashboard closed while the duplicates show returns to the folder",
+         [](Browser& b) { b.setShowDuplicates(true); b.setShowStorage(false); }, Kind::folder},
+        {"favourites over the duplicates", [](Browser& b) { b.setShowDuplicates(true); b.showFavorites(); },
+         Kind::favorites},
+        {"collection over the dashboard", [](Browser& b) { b.showDashboard(); b.showCollection(QStringLiteral("c1")); },
+         Kind::collection},
+        {"favourites turned off shows the folder", [](Browser& b) { b.showFavorites(); b.setFavoritesView(false); },
+         Kind::folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        browser = openBrowser(path("A"), settings);
+        int storageSignals = 0;
+        QObject::connect(browser.get(), &Browser::showStorageChanged, [&] { ++storageSignals; });
+        c.show(*browser);
+        const bool storage = c.kind == Kind::dashboard || c.kind == Kind::duplicates;
+        EXPECT_EQ(browser->pane().kind, c.kind);
+        EXPECT_EQ(browser->showStorage(), storage);
+        EXPECT_EQ(browser->showDuplicates(), c.kind == Kind::duplicates);
+        EXPECT_EQ(browser->isFavoritesView(), c.kind == Kind::favorites);
+        EXPECT_EQ(browser->activeCollection().has_value(), c.kind == Kind::collection);
+        EXPECT_EQ(browser->canReceiveFiles(), c.kind == Kind::folder);
+        EXPECT_EQ(storageSignals % 2, storage ? 1 : 0); // each change of the reading was signalled
+    }
 }

@@ -255,7 +255,9 @@ TEST(Pasteboard, WhereAPasteMayGo)
     auto browser = browserAt(root, settings);
     EXPECT_TRUE(browser->canReceiveFiles());
     browser->setShowDuplicates(true);
-    EXPECT_TRUE(browser->canReceiveFiles()) << "the duplicates view takes no part";
+    EXPECT_FALSE(browser->canReceiveFiles()) << "the duplicates review stands in the folder's place";
+    browser->setShowStorage(false);
+    EXPECT_TRUE(browser->canReceiveFiles());
 
     Browser::copyToPasteboard({a}, false);
     qsizetype before = FileOperationQueue::shared().jobs().size();
