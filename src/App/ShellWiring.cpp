@@ -76,12 +76,6 @@ std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& 
     return dialog.selectedFiles().first();
 }
 
-// The browser can take files only while a plain folder is shown.
-bool canReceiveFiles(const Browser& b)
-{
-    return !b.isFavoritesView() && !b.showStorage() && !b.showDuplicates() && !b.activeCollection().has_value();
-}
-
 // The menu-bar item and the thumbnail cache follow the settings they act on (the index subscribes in
 // IndexWiring). Once per process: a second wiring adds no second call.
 void subscribeToSettings()
@@ -157,7 +151,7 @@ ShellServices makeShellServices()
         in.showStorage = b.showStorage();
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
-        in.canReceiveFiles = canReceiveFiles(b);
+        in.canReceiveFiles = b.canReceiveFiles();
         in.copyQueueHasEntries = CopyQueue::shared().count() > 0;
         in.copyQueuePicking = CopyQueue::shared().isPicking();
         in.archivePicking = ArchiveService::shared().picking().has_value();
@@ -180,8 +174,7 @@ ShellServices makeShellServices()
             model.setSelectedPath(selected.isEmpty() ? QString() : selected.first());
         };
         QObject::connect(&b, &Browser::locationChanged, &model, update);
-        QObject::connect(&b, &Browser::showStorageChanged, &model, update);
-        QObject::connect(&b, &Browser::showDuplicatesChanged, &model, update);
+        QObject::connect(&b, &Browser::paneChanged, &model, update);
         QObject::connect(&b, &Browser::hasSelectionChanged, &model, update);
         QObject::connect(&WindowPresenter::of(b), &WindowPresenter::showCommandCenterChanged, &model,
                          &MainWindowModel::changed);

@@ -67,7 +67,7 @@ TerminalLauncher& FileActions::terminal() const
 
 bool FileActions::canReceiveHere() const
 {
-    return browser().canReceiveFiles() && !browser().showDuplicates() && !browser().location().isEmpty();
+    return browser().canReceiveFiles() && !browser().location().isEmpty();
 }
 
 ActionState FileActions::state(FileAction action, const QStringList& paths, const std::optional<QString>& into) const

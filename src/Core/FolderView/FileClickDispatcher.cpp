@@ -82,7 +82,7 @@ bool FileClickDispatcher::modalUp() const
 
 bool FileClickDispatcher::keysIdle(const Browser& browser) const
 {
-    return WindowPresenter::of(browser).showCommandCenter() || browser.showStorage() || browser.showDuplicates()
+    return WindowPresenter::of(browser).showCommandCenter() || browser.showStorage()
         || (m_environment.hasCompletedFirstLaunch && !m_environment.hasCompletedFirstLaunch())
         || (m_services.tourActive && m_services.tourActive()) || modalUp();
 }

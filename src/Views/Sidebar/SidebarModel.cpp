@@ -66,8 +66,7 @@ void SidebarModel::connectSources()
     connect(b, &Browser::deviceSpaceChanged, this, [this] { rebuildDevices(); });
     connect(b, &Browser::favoritesChanged, this, &SidebarModel::favoritesCountChanged);
     connect(b, &Browser::ejectFailed, this, &SidebarModel::ejectFailed);
-    for (auto signal : {&Browser::locationChanged, &Browser::isFavoritesViewChanged, &Browser::showStorageChanged,
-                        &Browser::activeCollectionChanged})
+    for (auto signal : {&Browser::locationChanged, &Browser::paneChanged})
         connect(b, signal, this, &SidebarModel::updateActive);
     connect(m_store, &CollectionStore::collectionsChanged, this, &SidebarModel::rebuildCollections);
     connect(m_store, &CollectionStore::coverChanged, this, [this](const QUuid& id) {
@@ -176,8 +175,7 @@ void SidebarModel::updateActive()
 {
     QString place;
     QString device;
-    const bool folderShown = !m_browser->isFavoritesView() && !m_browser->showStorage()
-                             && !m_browser->activeCollection().has_value();
+    const bool folderShown = m_browser->pane().kind == PaneContent::Kind::folder;
     if (folderShown) {
         const QString location = m_browser->location();
         for (const Place& p : m_browser->library())
