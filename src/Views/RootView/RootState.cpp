@@ -62,21 +62,12 @@ RootState::RootState(QObject* parent)
 
     // The extract sheet and the conflict question are the archive service's requests.
     ArchiveService& archives = ArchiveService::shared();
-    const auto followPicking = [this] {
-        const auto& picking = ArchiveService::shared().picking();
-        const std::optional<QString> next = picking ? std::optional<QString>(picking->archive) : std::nullopt;
-        if (next == m_extractPicking)
-            return;
-        m_extractPicking = next;
-        sheetInputsChanged();
-    };
     const auto followConflict = [this] {
         const std::optional<ExtractionConflict> asked = ArchiveService::shared().conflict();
         setConflict(asked ? std::optional<Conflict>(Conflict{asked->plan.conflicts, asked->plan.container}) : std::nullopt);
     };
-    connect(&archives, &ArchiveService::pickingChanged, this, followPicking);
+    connect(&archives, &ArchiveService::pickingChanged, this, &RootState::sheetInputsChanged);
     connect(&archives, &ArchiveService::conflictChanged, this, followConflict);
-    followPicking();
     followConflict();
 }
 
@@ -143,7 +134,7 @@ RootSheet::Requests RootState::sheetRequests() const
             r.previewPath = w->previewItem()->path;
         r.renameTargets = w->renameTargets();
     }
-    r.extractArchive = m_extractPicking;
+    r.extractArchive = extractPickingArchive();
     r.copyQueuePicking = CopyQueue::shared().isPicking();
     return r;
 }
@@ -160,6 +151,12 @@ void RootState::sheetInputsChanged()
         return;
     m_shownSheet = next;
     Q_EMIT sheetChanged();
+}
+
+std::optional<QString> RootState::extractPickingArchive()
+{
+    const auto& picking = ArchiveService::shared().picking();
+    return picking ? std::optional<QString>(picking->archive) : std::nullopt;
 }
 
 void RootState::setExtractPicking(const QString& archive)

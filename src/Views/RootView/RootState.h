@@ -106,7 +106,7 @@ public:
     QString sheetKind() const;
     QString sheetId() const;
     QStringList sheetPaths() const;
-    QString extractPicking() const { return m_extractPicking.value_or(QString()); }
+    QString extractPicking() const { return extractPickingArchive().value_or(QString()); }
     void setExtractPicking(const QString& archive);
     bool copyQueuePicking() const;
     void setCopyQueuePicking(bool picking);
@@ -167,11 +167,12 @@ Q_SIGNALS:
 private:
     void followHistory();
     void sheetInputsChanged();
+    // The archive whose extract sheet the archive service asks for (its picking request), if any.
+    static std::optional<QString> extractPickingArchive();
 
     QPointer<Browser> m_browser;
     QList<QMetaObject::Connection> m_browserLinks;
     bool m_mounted = false;
-    std::optional<QString> m_extractPicking;
     std::optional<RootSheet> m_shownSheet;
     std::optional<Conflict> m_conflict;
     std::optional<QPair<QString, QString>> m_alert;   // title, message
