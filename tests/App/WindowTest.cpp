@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -83,8 +84,7 @@ protected:
         AppSettings::shared().setHasCompletedFirstLaunch(firstRunDone);
         AppSettings::shared().setOpenDashboardOnLaunch(false);
         ControlPanelStore::shared().setOpen(false);
-        wireFolderViewServices(FolderViewServices::shared());
-        delegate = std::make_unique<AppDelegate>(makeShellServices());
+        delegate = std::make_unique<AppDelegate>(wireApplication());   // as main wires the program
         delegate->exitEventLoop = [] {};
         ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), folder}, folder));
         window = delegate->mainWindow();
@@ -128,6 +128,42 @@ protected:
     {
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
+    }
+
+    // The row of `name` in the file list (its delegate, whose model carries the path).
+    QQuickItem* rowOf(const QString& name) const
+    {
+        const QString path = folder + "/" + name;
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            for (QQuickItem* child : under->childItems()) {
+                const auto* model = child->property("model").value<QObject*>();
+                if (child->isVisible() && model && model->property("path").toString() == path)
+                    return child;
+                if (QQuickItem* found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        QQuickItem* list = findShown(window->contentItem(), QStringLiteral("fileList"));
+        return list ? find(list) : nullptr;
+    }
+    // The entries of the open row menu, by label (the menu's items sit in the window's overlay).
+    QMap<QString, QQuickItem*> menuEntries() const
+    {
+        QMap<QString, QQuickItem*> out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* under) {
+            for (QQuickItem* child : under->childItems()) {
+                if (child->inherits("QQuickMenuItem") && child->isVisible() && child->property("key").isValid())
+                    out.insert(child->property("text").toString(), child);
+                walk(child);
+            }
+        };
+        walk(window->contentItem());
+        return out;
+    }
+    void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(window, button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
     QString folder;
@@ -508,4 +544,66 @@ TEST_F(Window, ExtractToOpensTheSheetAndReturnExtractsAnUndoableJob)
     FileOperationQueue::shared().undo(record->id);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFile::exists(folder + "/Pack") && !FileOperationQueue::shared().hasActive(); }, 20s));
     EXPECT_TRUE(QFile::exists(folder + "/Pack.zip"));
+}
+
+// Through the program's own wiring (as main builds it): a file's row menu, opened by a right-click,
+// offers Move to Trash, Copy, Paste and Add to Favorites, enabled, and runs them; the sidebar's
+// settings button opens the settings window.
+TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
+{
+    launch();
+    const auto openMenu = [&](const QString& name) {
+        QQuickItem* row = nullptr;
+        EXPECT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(name)) != nullptr; }, 5s)) << name.toStdString();
+        if (!row)
+            return QMap<QString, QQuickItem*>{};
+        click(row, Qt::RightButton);
+        QMap<QString, QQuickItem*> entries;
+        // Opened: entries listed and the menu's entering transition over (the entries sit still).
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            entries = menuEntries();
+            const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
+            return menu && menu->property("opened").toBool();
+        }, 5s));
+        return entries;
+    };
+    const auto choose = [&](const QString& name, const QString& label) {
+        const QMap<QString, QQuickItem*> entries = openMenu(name);
+        QQuickItem* entry = entries.value(label);
+        ASSERT_NE(entry, nullptr) << label.toStdString() << " not among " << entries.keys().join(", ").toStdString();
+        EXPECT_TRUE(entry->isEnabled()) << label.toStdString();
+        const QPoint at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
+        QTest::mouseMove(window, at);
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+    };
+
+    const QMap<QString, QQuickItem*> entries = openMenu(QStringLiteral("apple.txt"));
+    for (const char* label : {"Move to Trash", "Copy", "Add to Favorites", "Rename\u2026", "Show in Files", "Copy Path"}) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(entries.contains(QString::fromUtf8(label))) << entries.keys().join(", ").toStdString();
+        EXPECT_TRUE(entries.value(QString::fromUtf8(label))->isEnabled());
+    }
+    EXPECT_TRUE(entries.contains(QStringLiteral("Paste")));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+
+    choose(QStringLiteral("apple.txt"), QStringLiteral("Add to Favorites"));
+    EXPECT_TRUE(Browser::shared().isFavorite(folder + "/apple.txt"));
+    choose(QStringLiteral("apple.txt"), QStringLiteral("Copy"));
+    choose(QStringLiteral("Docs"), QStringLiteral("Paste"));   // a folder's Paste takes the files itself
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFile::exists(folder + "/Docs/apple.txt"); }, 20s));
+    // Reaching the Trash question is the end of the menu's part (the question has its own test).
+    AppSettings::shared().setConfirmTrash(true);
+    choose(QStringLiteral("cherry.txt"), QStringLiteral("Move to Trash"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("dialogButton:Move to Trash")); }, 10s));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("rootDialogCard")); }));
+    EXPECT_TRUE(QFile::exists(folder + "/cherry.txt"));
+
+    QQuickItem* gear = findShown(window->contentItem(), QStringLiteral("settingsButton"));
+    ASSERT_NE(gear, nullptr);
+    click(gear);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isVisible(); }, 10s));
 }

@@ -173,6 +173,7 @@ Item {
             }
             AbstractButton {
                 id: settingsButton
+                objectName: "settingsButton"
                 WindowContext.tourAnchor: "settings"
                 anchors.right: parent.right
                 anchors.rightMargin: 10
