@@ -147,6 +147,20 @@ const std::vector<Slot<DragSession::Hooks>>& dragSlots()
     return slots;
 }
 
+const std::vector<Slot<BrowserServices>>& browserSlots()
+{
+    using S = BrowserServices;
+    // `collections` and `places` are tables of their own whose empty members read the shared store
+    // and the real system; the last three fields are switches, not slots.
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, openThumbnailScope), QM_SLOT(S, warmThumbnails), QM_SLOT(S, mayPersistThumbnails),
+        QM_SLOT(S, refreshGitStatus), QM_SLOT(S, warmCovers), QM_SLOT(S, viewportChanged), QM_SLOT(S, startWarm),
+        QM_SLOT(S, probeMedia), QM_SLOT(S, analyzeTempo), QM_SLOT(S, eject),
+    };
+    static_assert(fieldCount<S>() == 10 + 2 + 3, "a BrowserServices slot was added or removed: list it here");
+    return slots;
+}
+
 const std::vector<Slot<MenuBarController::Hooks>>& menuBarSlots()
 {
     using S = MenuBarController::Hooks;
@@ -224,6 +238,11 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
         {"showBadge", "the drag picture is not built yet"},
         {"hideBadge", "the drag picture is not built yet"},
         {"buttonsPressed", "unset means the application's own button state"},
+    });
+    expectOnlyWaiting("BrowserServices", emptySlots(Browser::shared().services(), browserSlots()), {
+        {"analyzeTempo", "tempo analysis is not built yet"},
+        {"viewportChanged", "nothing beyond the browser's own probes and warm-ups follows the list's band yet"},
+        {"eject", "unset means the system's eject (VolumeEject::eject)"},
     });
     expectOnlyWaiting("MenuBarController::Hooks", emptySlots(MenuBarController::shared().hooks(), menuBarSlots()), {});
     expectOnlyWaiting("MenuCommands::AppActions", emptySlots(delegate.commands().appActions(), appActionSlots()), {});
