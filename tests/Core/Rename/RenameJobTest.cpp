@@ -1,5 +1,5 @@
 #include "Core/Rename/RenameEngine.h"
-#include "Operations/QueueFixture.h"
+#include "Core/Operations/QueueFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Core/Sources/SourceCoordinator.h"
 #include "Platform/Paths.h"
-#include "Trash/TrashFixture.h"
+#include "Core/Trash/TrashFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
