@@ -32,6 +32,29 @@ if(QM_LLD AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "fuse-ld=")
   endif()
 endif()
 
+# Debug information: "lines" (-g1, the default) keeps the file and line of every instruction, which is
+# what backtraces, sanitizer reports and breakpoints by line need, and leaves out where variables live.
+# Tracking variables through optimised code is most of the cost of -g: a test batch compiles in 35
+# CPU-seconds instead of 59 and writes a 3.9 MB object instead of 13.7 MB. "full" (-g) gives a
+# debugger the variables too.
+set(QM_DEBUG_INFO "lines" CACHE STRING "Debug information: lines (-g1) or full (-g)")
+set_property(CACHE QM_DEBUG_INFO PROPERTY STRINGS lines full)
+if(QM_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+elseif(NOT QM_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "QM_DEBUG_INFO is lines or full, not '${QM_DEBUG_INFO}'")
+endif()
+
+# The tests' own code (the suites, their entry and fixtures; not the code under test, which keeps the
+# build type's optimisation) is optimised lightly: a test batch compiles in 31 CPU-seconds at -O1
+# against 35 at -O2, and -O1 keeps the warnings that need optimisation (uninitialised values).
+set(QM_TEST_CODE_OPTIONS "-O1" CACHE STRING "Compile options for the tests' own code")
+
+# qm_test_code(<target>): the target is test code.
+function(qm_test_code TARGET)
+  target_compile_options(${TARGET} PRIVATE ${QM_TEST_CODE_OPTIONS})
+endfunction()
+
 # Sanitizers: -DQM_SANITIZE=address,undefined builds everything instrumented (scripts/sanitize.sh
 # runs the suite so, in its own build folder).
 set(QM_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined (empty: none)")
@@ -91,6 +114,9 @@ function(qm_use_pch TARGET KIND)
       list(APPEND headers ${QM_PCH_TEST})
     endif()
     qm_pch_base(${base} "${libs}" "${headers}")
+    if(KIND MATCHES "TEST")
+      qm_test_code(${base})
+    endif()
   endif()
   target_precompile_headers(${TARGET} REUSE_FROM ${base})
 endfunction()
