@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -348,4 +351,44 @@ TEST(AccessTimeProvider, AccessTimesRecentListAndNoatimeMounts)
         EXPECT_DOUBLE_EQ(*answers.value(b), visited);
         EXPECT_EQ(answers.value(dir + "/missing"), std::nullopt);
     }
+}
+
+// On a real tmpfs mounted with "noatime" (in a mount namespace of its own, where the run may make
+// one): the access time is not read, and the file has no date. The test runs itself again inside
+// the namespace; there the environment names the mount.
+TEST(AccessTimeProvider, NoDateOnANoatimeMount)
+{
+    const QByteArray mounted = qgetenv("QM_NOATIME_MOUNT");
+    if (!mounted.isEmpty()) {
+        const QString file = QString::fromLocal8Bit(mounted) + QStringLiteral("/big.bin");
+        ASSERT_TRUE(qmtest::writeFile(file, "x"));
+        const std::optional<Volumes::Mount> mount = Volumes::mountOf(file, Volumes::mounts());
+        ASSERT_TRUE(mount.has_value());
+        ASSERT_TRUE(AccessTimeProvider::recordsNoAccessTimes(mount->options)) << mount->options.toStdString();
+        const LastUsedProvider::Answers answers = AccessTimeProvider().lastUsed({file});
+        ASSERT_TRUE(answers.contains(file));
+        EXPECT_EQ(answers.value(file), std::nullopt);
+        return;
+    }
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QString dir = qmtest::makeTempDir(QStringLiteral("noatime"));
+    const QStringList namespaced{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                 QStringLiteral("sh"), QStringLiteral("-c")};
+    QProcess trial;
+    if (!unshare.isEmpty())
+        trial.start(unshare, namespaced + QStringList{QStringLiteral("mount -t tmpfs -o noatime tmpfs \"$0\""), dir});
+    if (unshare.isEmpty() || !trial.waitForFinished(20000) || trial.exitStatus() != QProcess::NormalExit
+        || trial.exitCode() != 0)
+        GTEST_SKIP() << "this run may not mount a file system";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_NOATIME_MOUNT"), dir);
+    child.setProcessEnvironment(env);
+    child.start(unshare, namespaced + QStringList{QStringLiteral("mount -t tmpfs -o noatime tmpfs \"$0\" && exec \"$1\" "
+                                                                 "--gtest_filter=AccessTimeProvider.NoDateOnANoatimeMount"),
+                                                  dir, QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
