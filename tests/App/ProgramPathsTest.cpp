@@ -41,10 +41,17 @@ TEST(ProgramPaths, RelativePathsUseTheGitModelsRoot)
     FolderViewServices services;
     wireFolderViewServices(services);
     ASSERT_TRUE(bool(services.gitRoot));
+    // The program's browser (made by an earlier test) may ask for its own folder meanwhile: the
+    // model answers the last request, so ask again until it holds ours.
     GitStatus& status = GitStatus::shared();
-    status.refresh(repo + QStringLiteral("/src/ui"), true);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !status.isReading(); }, 20s));
-    EXPECT_EQ(services.gitRoot(repo + QStringLiteral("/src/ui")), std::optional<QString>(repo));
+    const QString shown = repo + QStringLiteral("/src/ui");
+    status.refresh(shown, true);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (!status.isReading() && status.root() != repo)
+            status.refresh(shown, true);
+        return !status.isReading() && status.root() == repo;
+    }, 20s));
+    EXPECT_EQ(services.gitRoot(shown), std::optional<QString>(repo));
 
     // Outside a working copy the model has no root, and the menu does not look for one itself.
     const QString plain = QDir(QDir::homePath()).canonicalPath() + QStringLiteral("/paths/plain");
