@@ -3,7 +3,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/Archive/ArchiveService.h"
-#include "Core/FolderView/PathCopier.h"
+#include "Core/Git/GitStatus.h"
 #include "Core/Operations/CopyQueue.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -80,7 +80,12 @@ void wireFolderViewServices(FolderViewServices& s)
     s.createCollection = [](const QString& name) -> std::optional<QString> {
         return idText(CollectionStore::shared().create(name).id);
     };
-    s.gitRoot = [](const QString& folder) { return PathCopier::gitRoot(folder); };
+    // The git model found the working copy off the main thread on navigation; the menu reads it.
+    s.gitRoot = [](const QString&) -> std::optional<QString> {
+        const GitStatus& git = GitStatus::shared();
+        return git.isRepository() ? std::optional<QString>(git.root()) : std::nullopt;
+    };
+    s.reanalyzeBPM = [](const FileItem& item) { Browser::shared().reanalyzeBPM(item); };
     s.copyText = [](const QString& text) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QGuiApplication::clipboard()->setText(text);

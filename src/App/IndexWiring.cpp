@@ -6,6 +6,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SettingsChanges.h"
+#include "Core/Sources/LastUsedStore.h"
 #include "Core/Sources/SourceCoordinator.h"
 #include "Platform/ProcessMemory.h"
 
@@ -47,7 +48,7 @@ IndexEnvironment IndexWiring::environment()
     };
 
     // The Trash and last-used inputs of the dashboard live as long as the index that made them.
-    std::shared_ptr<SourceCoordinator> sources = SourceCoordinator::makeForIndex(nullptr);
+    std::shared_ptr<SourceCoordinator> sources = SourceCoordinator::makeForIndex(&LastUsedStore::shared());
     sources->setWatchesTrashFolders(true);
     sources->onChange = [] {
         if (auto* index = StorageIndex::existing())

@@ -1,15 +1,38 @@
 #include "Platform/MediaInput.h"
 
 #include "Platform/NativePath.h"
+#include "Platform/QuietOpen.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/mem.h>
 }
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
-MediaInput::~MediaInput() { avformat_close_input(&m_ctx); }
+namespace {
+constexpr int mediaInputBufferSize = 64 * 1024;
+}
+
+MediaInput::~MediaInput() { close(); }
+
+void MediaInput::close()
+{
+    avformat_close_input(&m_ctx);
+    if (m_io) {
+        av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
 
 bool MediaInput::interrupted() const
 {
@@ -20,23 +43,70 @@ bool MediaInput::interrupted() const
 
 int MediaInput::interruptCallback(void* self) { return static_cast<const MediaInput*>(self)->interrupted() ? 1 : 0; }
 
+int MediaInput::readPacket(void* self, unsigned char* buffer, int size)
+{
+    auto* in = static_cast<MediaInput*>(self);
+    if (in->interrupted())
+        return AVERROR_EXIT;
+    ssize_t n;
+    do {
+        n = ::read(in->m_fd, buffer, size_t(size));
+    } while (n < 0 && errno == EINTR);
+    if (n == 0)
+        return AVERROR_EOF;
+    return n < 0 ? AVERROR(errno) : int(n);
+}
+
+int64_t MediaInput::seekTo(void* self, int64_t offset, int whence)
+{
+    auto* in = static_cast<MediaInput*>(self);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        return ::fstat(in->m_fd, &st) == 0 ? int64_t(st.st_size) : int64_t(AVERROR(errno));
+    }
+    const off_t at = ::lseek(in->m_fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? int64_t(AVERROR(errno)) : int64_t(at);
+}
+
 bool MediaInput::open(const QString& path, double budgetSeconds, Cancel cancel)
 {
-    avformat_close_input(&m_ctx);
+    close();
     m_cancel = std::move(cancel);
     m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(budgetSeconds * 1000));
-    m_ctx = avformat_alloc_context();
-    if (!m_ctx)
+    const QByteArray native = NativePath::encode(path);
+    m_fd = QuietOpen::open(native, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
         return false;
+    }
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto* buffer = static_cast<unsigned char*>(av_malloc(mediaInputBufferSize));
+    m_io = buffer ? avio_alloc_context(buffer, mediaInputBufferSize, 0, this, &MediaInput::readPacket, nullptr,
+                                       &MediaInput::seekTo)
+                  : nullptr;
+    m_ctx = m_io ? avformat_alloc_context() : nullptr;
+    if (!m_ctx) {
+        if (!m_io)
+            av_free(buffer);
+        close();
+        return false;
+    }
+    m_ctx->pb = m_io;
+    m_ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
     m_ctx->interrupt_callback.callback = &MediaInput::interruptCallback;
     m_ctx->interrupt_callback.opaque = this;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const QByteArray url = QByteArrayLiteral("file:") + NativePath::encode(path);
+    // The name only helps FFmpeg guess the format; the bytes come from our descriptor.
+    const QByteArray url = QByteArrayLiteral("file:") + native;
     const int opened = avformat_open_input(&m_ctx, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        m_ctx = nullptr;   // freed by FFmpeg on failure
+        m_ctx = nullptr; // freed by FFmpeg on failure
+        close();
         return false;
     }
     return true;

@@ -1,18 +1,21 @@
 #pragma once
 
-// A media file opened as a container by FFmpeg's libraries, for MediaFrames and MediaTags. Only the
-// local file itself is read: the "file:" prefix keeps a name such as "http:x" a local file, and the
-// protocol white list keeps playlists and references inside a hostile file from reaching other
-// files or the network. Every read is interrupted once the time budget is spent or `cancel`
-// answers true. Closed on destruction; used by the thread that opened it. A name that is not UTF-8
-// is opened by its own bytes.
+// A media file opened as a container by FFmpeg's libraries, for MediaFrames, MediaTags and
+// AudioSamples. Only the local file itself is read: we open it (a regular file only, so a FIFO
+// never blocks; O_NOATIME, so our read does not mark the file as used) and hand FFmpeg its bytes
+// through our own I/O, and the protocol white list keeps playlists and references inside a hostile
+// file from reaching other files or the network. Every read is interrupted once the time budget is
+// spent or `cancel` answers true. Closed on destruction; used by the thread that opened it. A name
+// that is not UTF-8 is opened by its own bytes.
 
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 struct AVFormatContext;
+struct AVIOContext;
 
 namespace qm {
 
@@ -33,8 +36,13 @@ public:
 
 private:
     static int interruptCallback(void* self);
+    static int readPacket(void* self, unsigned char* buffer, int size);
+    static int64_t seekTo(void* self, int64_t offset, int whence);
+    void close();
 
     AVFormatContext* m_ctx = nullptr;
+    AVIOContext* m_io = nullptr;
+    int m_fd = -1;
     Cancel m_cancel;
     std::chrono::steady_clock::time_point m_deadline;
 };

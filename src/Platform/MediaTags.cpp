@@ -6,23 +6,51 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/display.h>
 }
+
+#include <cmath>
 
 namespace qm {
 
 namespace {
 
-void collect(const AVDictionary* dict, QHash<QString, QString>& tags)
+void mediaTagsCollect(const AVDictionary* dict, QList<QPair<QString, QString>>& tags)
 {
     const AVDictionaryEntry* entry = nullptr;
-    while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX))) {
-        const QString key = QString::fromUtf8(entry->key).toLower();
-        if (!tags.contains(key))
-            tags.insert(key, QString::fromUtf8(entry->value).trimmed());
-    }
+    while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX)))
+        tags.append({QString::fromUtf8(entry->key), QString::fromUtf8(entry->value)});
+}
+
+MediaTags::Stream mediaTagsStream(const AVCodecParameters* par)
+{
+    MediaTags::Stream stream;
+    if (const AVCodecDescriptor* descriptor = avcodec_descriptor_get(par->codec_id))
+        stream.codec = QString::fromLatin1(descriptor->name);
+    if (par->bit_rate > 0)
+        stream.bitRate = double(par->bit_rate);
+    return stream;
 }
 
 } // namespace
+
+std::optional<QPair<int, int>> MediaTags::turned(int width, int height, const qint32* matrix)
+{
+    double w = width;
+    double h = height;
+    if (matrix) {
+        // x' = a x + c y, y' = b x + d y (16.16 fixed point).
+        const double a = matrix[0] / 65536.0, b = matrix[1] / 65536.0;
+        const double c = matrix[3] / 65536.0, d = matrix[4] / 65536.0;
+        w = std::abs(a) * width + std::abs(c) * height;
+        h = std::abs(b) * width + std::abs(d) * height;
+    }
+    w = std::round(w);
+    h = std::round(h);
+    if (!std::isfinite(w) || !std::isfinite(h) || w >= 1'000'000 || h >= 1'000'000)
+        return std::nullopt;
+    return QPair<int, int>(int(w), int(h));
+}
 
 std::optional<MediaTags::Facts> MediaTags::read(const QString& path, double budgetSeconds)
 {
@@ -34,42 +62,48 @@ std::optional<MediaTags::Facts> MediaTags::read(const QString& path, double budg
         return std::nullopt;
 
     Facts facts;
-    collect(ctx->metadata, facts.tags);
-    if (ctx->duration > 0)
+    mediaTagsCollect(ctx->metadata, facts.tags);
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
         facts.duration = double(ctx->duration) / AV_TIME_BASE;
     if (ctx->bit_rate > 0)
-        facts.bitRate = double(ctx->bit_rate);
-    QString videoCodec;
+        facts.containerBitRate = double(ctx->bit_rate);
+    const AVStream* audio = nullptr;
+    const AVStream* video = nullptr;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream* stream = ctx->streams[i];
-        const AVCodecParameters* par = stream->codecpar;
-        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
-            continue;   // cover art is no video
-        const AVCodecDescriptor* descriptor = avcodec_descriptor_get(par->codec_id);
-        const QString codec = descriptor ? QString::fromLatin1(descriptor->name) : QString();
-        if (par->codec_type == AVMEDIA_TYPE_AUDIO && !facts.hasAudio) {
-            facts.hasAudio = true;
-            facts.codec = codec;
-            if (par->sample_rate > 0)
-                facts.sampleRate = double(par->sample_rate);
-            if (par->ch_layout.nb_channels > 0)
-                facts.channels = par->ch_layout.nb_channels;
-            collect(stream->metadata, facts.tags);
-        } else if (par->codec_type == AVMEDIA_TYPE_VIDEO && !facts.hasVideo) {
-            facts.hasVideo = true;
-            videoCodec = codec;
-            if (par->width > 0 && par->height > 0) {
-                facts.width = par->width;
-                facts.height = par->height;
-            }
-            const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-            if (rate.num > 0 && rate.den > 0)
-                facts.frameRate = av_q2d(rate);
-        }
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_AUDIO && !audio)
+            audio = stream;
+        else if (type == AVMEDIA_TYPE_VIDEO && !video && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            video = stream;
     }
-    if (facts.codec.isEmpty())
-        facts.codec = videoCodec;
-    if (!facts.hasAudio && !facts.hasVideo)
+    if (audio) {
+        const AVCodecParameters* par = audio->codecpar;
+        facts.audio = mediaTagsStream(par);
+        if (par->sample_rate > 0)
+            facts.sampleRate = double(par->sample_rate);
+        if (par->ch_layout.nb_channels > 0)
+            facts.channels = par->ch_layout.nb_channels;
+        mediaTagsCollect(audio->metadata, facts.tags);
+    }
+    if (video) {
+        const AVCodecParameters* par = video->codecpar;
+        facts.video = mediaTagsStream(par);
+        if (par->width > 0 && par->height > 0) {
+            size_t size = 0;
+            const uint8_t* side = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, &size);
+            const auto* matrix = side && size >= 9 * sizeof(int32_t) ? reinterpret_cast<const qint32*>(side) : nullptr;
+            if (const auto size2 = turned(par->width, par->height, matrix)) {
+                facts.width = size2->first;
+                facts.height = size2->second;
+            }
+        }
+        const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+        if (rate.num > 0 && rate.den > 0)
+            facts.frameRate = av_q2d(rate);
+        mediaTagsCollect(video->metadata, facts.tags);
+    }
+    if (!audio && !video)
         return std::nullopt;
     return facts;
 }

@@ -1,6 +1,7 @@
 #include "Platform/StoredFile.h"
 
 #include "Platform/NativePath.h"
+#include "Platform/QuietOpen.h"
 
 #include <QFile>
 
@@ -48,10 +49,8 @@ StoredFile::Status StoredFile::openRegular(QFile& file, const QString& path, QSt
         return fail(Status::NotRegular, QStringLiteral("not a regular file"));
 
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW);
-    int fd;
-    do {
-        fd = ::open(name.constData(), flags);
-    } while (fd < 0 && errno == EINTR);
+    // Our reads never count as the user's use of a file.
+    const int fd = QuietOpen::open(name, flags);
     if (fd < 0)
         return fail(statusOf(errno), describe(errno));
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -42,7 +42,9 @@ void TerminalLauncher::resolve()
             candidates.append(preferred->trimmed());
     }
     candidates << QStringLiteral("x-terminal-emulator") << QStringLiteral("gnome-terminal")
-               << QStringLiteral("konsole") << QStringLiteral("xfce4-terminal") << QStringLiteral("xterm");
+               << QStringLiteral("konsole") << QStringLiteral("xfce4-terminal") << QStringLiteral("xterm")
+               << QStringLiteral("kgx") << QStringLiteral("foot") << QStringLiteral("kitty")
+               << QStringLiteral("alacritty");
     for (const QString& candidate : std::as_const(candidates)) {
         const QString found = m_environment.findExecutable ? m_environment.findExecutable(candidate) : QString();
         if (found.isEmpty())
@@ -72,8 +74,11 @@ QStringList TerminalLauncher::argumentsFor(const QString& program, const QString
     const QString target = QFileInfo(program).canonicalFilePath();
     const QString base = QFileInfo(target.isEmpty() ? program : target).completeBaseName();
     if (base == QLatin1String("gnome-terminal") || base == QLatin1String("mate-terminal")
-        || base == QLatin1String("xfce4-terminal") || base == QLatin1String("tilix"))
+        || base == QLatin1String("xfce4-terminal") || base == QLatin1String("tilix") || base == QLatin1String("kgx")
+        || base == QLatin1String("foot") || base == QLatin1String("alacritty"))
         return {QStringLiteral("--working-directory=") + folder};
+    if (base == QLatin1String("kitty"))
+        return {QStringLiteral("--directory=") + folder};
     if (base == QLatin1String("konsole"))
         return {QStringLiteral("--workdir"), folder};
     return {};

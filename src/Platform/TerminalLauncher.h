@@ -2,7 +2,7 @@
 
 // Opens a folder in the desktop's terminal. The terminal is found once: $TERMINAL (a program name or
 // path, never split or handed to a shell), then x-terminal-emulator, gnome-terminal, konsole,
-// xfce4-terminal and xterm on PATH. It is started through a ProcessStarter with the folder as its
+// xfce4-terminal, xterm, kgx (GNOME Console), foot, kitty and alacritty on PATH. It is started through a ProcessStarter with the folder as its
 // working directory; terminals that take the folder as an option get it as one argument of its own.
 // A folder called "a;touch pwned" or "$(touch pwned)" is therefore only ever a directory name.
 //

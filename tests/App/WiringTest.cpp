@@ -218,7 +218,6 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
         {"tourActive", "the product tour is not built yet"},
         {"videoShown", "the video player is not built yet"},
         {"play", "the audio and video player is not built yet"},
-        {"reanalyzeBPM", "tempo analysis is not built yet"},
     });
     expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
         {"play", "the audio and video player is not built yet"},

@@ -1,6 +1,6 @@
 #include "Core/Browser/Browser.h"
 
-#include "Core/Browser/MediaProbe.h"
+#include "Core/Media/MediaProbe.h"
 
 #include "Core/Covers/CoverPicker.h"
 #include "Core/Git/GitStatus.h"
@@ -64,6 +64,13 @@ Browser& Browser::shared()
         services.probeMedia = [](const QString& path, FileKind kind, bool detectBPM,
                                  std::function<void(std::optional<MediaInfo>)> done) {
             MediaProbe::shared().info(path, kind, detectBPM, std::move(done));
+        };
+        // The row menu's "Analyse BPM Again": a fresh estimate, whatever the tags say.
+        services.analyzeTempo = [](const QString& path) -> std::optional<QPair<double, double>> {
+            const std::optional<BPMAnalyzer::Result> result = BPMAnalyzer::analyze(path);
+            if (!result)
+                return std::nullopt;
+            return QPair<double, double>(result->bpm, result->confidence);
         };
         // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
         services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };

@@ -2,6 +2,7 @@
 
 #include "Core/Index/IndexScope.h"
 #include "Platform/NativePath.h"
+#include "Platform/QuietOpen.h"
 
 #include <openssl/evp.h>
 
@@ -221,7 +222,8 @@ int ContentMatcher::openForHashing(const QString& path, FileIdentity* seen)
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    // Hashing is our read, not the user's use of the file: its access time stays.
+    const int fd = QuietOpen::open(native, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat opened {};

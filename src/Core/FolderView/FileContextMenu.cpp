@@ -83,7 +83,8 @@ QString FileContextMenu::relativePath(const FileItem& item) const
 {
     const QString location = m_browser.location();
     const FolderViewServices& services = m_actions.services();
-    std::optional<QString> base = services.gitRoot ? services.gitRoot(location) : PathCopier::gitRoot(location);
+    // The working copy's root as the git model last read it: no walk up the folders here.
+    std::optional<QString> base = services.gitRoot ? services.gitRoot(location) : std::nullopt;
     if (!base && !location.isEmpty())
         base = location;
     return PathCopier::relative(item.path, base);

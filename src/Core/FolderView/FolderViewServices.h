@@ -82,7 +82,8 @@ struct FolderViewServices {
     std::function<void(const QStringList& archives)> presentExtraction;
 
     // --- git
-    // The root of the working copy holding `folder`; unset: found by walking up for ".git".
+    // The root of the working copy holding `folder`, as the git model last read it; unset or none:
+    // relative paths are measured from the folder itself.
     std::function<std::optional<QString>(const QString& folder)> gitRoot;
 
     // --- desktop (unset: the real ones)

@@ -29,19 +29,4 @@ QString PathCopier::relative(const QString& path, const std::optional<QString>& 
     return clean.section(QLatin1Char('/'), -1);
 }
 
-std::optional<QString> PathCopier::gitRoot(const QString& folder)
-{
-    QString at = resolved(folder);
-    if (at.isEmpty())
-        return std::nullopt;
-    while (true) {
-        if (QFileInfo::exists(at + QStringLiteral("/.git")))
-            return at;
-        if (at == QLatin1String("/"))
-            return std::nullopt;
-        const int cut = int(at.lastIndexOf(QLatin1Char('/')));
-        at = cut <= 0 ? QStringLiteral("/") : at.left(cut);
-    }
-}
-
 } // namespace qm

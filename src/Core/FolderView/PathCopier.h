@@ -1,8 +1,8 @@
 #pragma once
 
-// Path texts for the row menu's "Copy Path" entries, and the git working-copy root that relative
-// paths are measured from. Pure file-system reads (links resolved, a walk up for ".git"); any
-// thread. A path that cannot be resolved is compared as written.
+// Path texts for the row menu's "Copy Path" entries. Pure (links resolved); any thread. A path that
+// cannot be resolved is compared as written. The base folder (the working copy's root) comes from
+// the git model, which finds it off the main thread.
 
 #include <QString>
 
@@ -14,9 +14,6 @@ namespace PathCopier {
 // The part of `path` below `base` (both with links resolved), when `path` lies inside `base`;
 // otherwise, and without a base, the last path component of `path`.
 QString relative(const QString& path, const std::optional<QString>& base);
-// The nearest folder at or above `folder` that holds a ".git" entry (a folder, or the file of a
-// linked working copy); none outside a working copy.
-std::optional<QString> gitRoot(const QString& folder);
 } // namespace PathCopier
 
 } // namespace qm

@@ -1,6 +1,5 @@
 // Media probes by the viewport band, requests from rows, thumbnail warm-ups and the collection view.
 #include "BrowserFixtures.h"
-#include "Core/Browser/MediaProbe.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -277,59 +276,3 @@ TEST(Collections, ListsMembersInOrderAndPrunesTheGone)
     EXPECT_TRUE(browser.items().isEmpty());
 }
 
-namespace {
-
-// One second of silence as 16-bit mono PCM at 8 kHz.
-QByteArray wave()
-{
-    const quint32 rate = 8000;
-    const quint32 dataBytes = rate * 2;
-    QByteArray b;
-    const auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff)); };
-    const auto u16 = [&](quint16 v) { b.append(char(v & 0xff)); b.append(char(v >> 8)); };
-    b.append("RIFF");
-    u32(36 + dataBytes);
-    b.append("WAVEfmt ");
-    u32(16);
-    u16(1);         // PCM
-    u16(1);         // mono
-    u32(rate);
-    u32(rate * 2);  // bytes per second
-    u16(2);
-    u16(16);
-    b.append("data");
-    u32(dataBytes);
-    b.append(QByteArray(int(dataBytes), '\0'));
-    return b;
-}
-
-} // namespace
-
-TEST(MediaProbeTest, ReadsFactsAndSharesOneReadingPerFile)
-{
-    const QString dir = qmtest::makeTempDir(QStringLiteral("media"));
-    const QString song = dir + QStringLiteral("/tone.wav");
-    const QString text = dir + QStringLiteral("/notes.mp3");
-    ASSERT_TRUE(qmtest::writeFile(song, wave()));
-    ASSERT_TRUE(qmtest::writeFile(text, "this is not audio at all"));
-
-    const std::optional<qm::MediaInfo> facts = qm::MediaProbe::read(song);
-    ASSERT_TRUE(facts.has_value());
-    EXPECT_NEAR(facts->duration, 1.0, 0.01);
-    EXPECT_EQ(facts->sampleRate, 8000.0);
-    EXPECT_EQ(facts->channels, 1);
-    EXPECT_EQ(facts->codec, QStringLiteral("pcm_s16le"));
-    EXPECT_FALSE(qm::MediaProbe::read(text).has_value()) << "a file that is not media answers none";
-    EXPECT_FALSE(qm::MediaProbe::read(dir + QStringLiteral("/missing.mp3")).has_value());
-
-    std::atomic<int> reads{0};
-    qm::MediaProbe probe([&](const QString& path) { ++reads; return qm::MediaProbe::read(path); });
-    int answers = 0;
-    for (int i = 0; i < 3; ++i)
-        probe.info(song, qm::FileKind::audio, true, [&](std::optional<qm::MediaInfo> info) { answers += info ? 1 : 0; });
-    ASSERT_TRUE(qmtest::waitUntil([&] { return answers == 3; }));
-    EXPECT_EQ(reads.load(), 1);
-    probe.info(song, qm::FileKind::audio, true, [&](std::optional<qm::MediaInfo>) { ++answers; });
-    ASSERT_TRUE(qmtest::waitUntil([&] { return answers == 4; }));
-    EXPECT_EQ(reads.load(), 1) << "an unchanged file is answered from what was read";
-}

@@ -1,4 +1,5 @@
 #include "BrowserFixtures.h"
+#include "../Media/MediaFixtures.h"
 #include "Core/Covers/CoverPicker.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
@@ -155,4 +156,39 @@ TEST(Services, AListingThatNoViewShowsCoversOfDecodesNothing)
     EXPECT_TRUE(qm::CoverPicker::shared().isWarming());
     ASSERT_TRUE(qmtest::waitUntil([&] { return warmed > 0; }, 30s));
     EXPECT_GT(qm::ThumbnailCache::shared().memoCount(), 0);
+}
+
+// The program's own browser asks the program's prober: a song's row gets its duration, its codec
+// and, having no tempo tag, a tempo estimate; "Analyse BPM Again" estimates it anew.
+TEST(Services, RowsGetMediaFactsAndATempoFromTheProgramsProber)
+{
+    qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
+    Browser& browser = Browser::shared();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !browser.isLoading() && !browser.isListing(); }, 20s));
+    const QString dir = qmtest::makeTempDir(QStringLiteral("beats"));
+    ASSERT_TRUE(mediatest::write(dir + QStringLiteral("/beat.wav"), mediatest::clicks(120.0, 44100, 30.0)));
+    browser.navigate(dir);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return browser.location() == dir && !browser.isLoading() && !browser.isListing() && browser.visibleCount() == 1;
+    }, 20s));
+    browser.ensureMetadata(browser.visibleItems().first());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser.visibleItems().first().media.has_value(); }, 60s));
+    const qm::MediaInfo facts = *browser.visibleItems().first().media;
+    EXPECT_NEAR(facts.duration, 30.0, 0.01);
+    EXPECT_EQ(facts.codec, std::optional<QString>(QStringLiteral("PCMS16LE")));
+    ASSERT_TRUE(facts.bpm.has_value());
+    EXPECT_NEAR(*facts.bpm, 120.0, 0.5);
+    EXPECT_TRUE(facts.bpmIsEstimated);
+
+    // Again on request: the estimate is made anew and lands on the row.
+    qm::FileItem row = browser.visibleItems().first();
+    qm::MediaInfo stale = facts;
+    stale.bpm = 60.0;
+    row.media = stale;
+    browser.reanalyzeBPM(row);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const auto& media = browser.visibleItems().first().media;
+        return media && media->bpm && std::abs(*media->bpm - 120.0) < 0.5 && media->duration == stale.duration
+               && media->bpmAnalysed;
+    }, 60s));
 }

@@ -380,7 +380,8 @@ TEST_F(Menu, RelativePathsWithAndWithoutGitRoot)
     qm::FileItem outside = browsertest::file(QStringLiteral("o.txt"), 1, qm::FileKind::document, QStringLiteral("/elsewhere"));
     EXPECT_EQ(FileContextMenu(*actions).relativePath(outside), QStringLiteral("o.txt"));
 
-    // A working copy above the shown folder: paths are measured from its root.
+    // A working copy above the shown folder: paths are measured from the root the git model gives,
+    // and a ".git" the model has not reported is not looked for here.
     const QString repo = QFileInfo(qmtest::makeTempDir(QStringLiteral("repo"))).canonicalFilePath();
     const QString shown = repo + QStringLiteral("/src/ui");
     ASSERT_TRUE(QDir().mkpath(shown));
@@ -388,23 +389,29 @@ TEST_F(Menu, RelativePathsWithAndWithoutGitRoot)
     ASSERT_TRUE(qmtest::writeFile(shown + QStringLiteral("/view.qml"), "x"));
     browser->navigate(shown);
     ASSERT_TRUE(browsertest::settle(*browser));
-    EXPECT_EQ(qm::PathCopier::gitRoot(shown).value_or(QString()), repo);
+    EXPECT_EQ(FileContextMenu(*actions).relativePath(row(QStringLiteral("view.qml"))), QStringLiteral("view.qml"));
+    QStringList asked;
+    services.gitRoot = [&](const QString& folder) {
+        asked << folder;
+        return std::optional<QString>(repo);
+    };
     EXPECT_EQ(FileContextMenu(*actions).relativePath(row(QStringLiteral("view.qml"))),
               QStringLiteral("src/ui/view.qml"));
+    EXPECT_EQ(asked, QStringList{shown});
     log.clear();
     choose(QStringLiteral("view.qml"), FileContextMenu::copyRelativePath);
     choose(QStringLiteral("view.qml"), FileContextMenu::copyFullPath);
     EXPECT_EQ(log, (QStringList{"text src/ui/view.qml", "text " + shown + "/view.qml"}));
+    services.gitRoot = nullptr;
 
-    // A linked working copy has a ".git" file; a link to the file resolves before measuring.
+    // A link to a file resolves before measuring.
     const QString linked = QFileInfo(qmtest::makeTempDir(QStringLiteral("linked"))).canonicalFilePath();
-    ASSERT_TRUE(qmtest::writeFile(linked + QStringLiteral("/.git"), "gitdir: /x"));
     ASSERT_TRUE(qmtest::writeFile(linked + QStringLiteral("/f.txt"), "x"));
     ASSERT_TRUE(QFile::link(linked + QStringLiteral("/f.txt"), linked + QStringLiteral("/alias.txt")));
-    EXPECT_EQ(qm::PathCopier::gitRoot(linked).value_or(QString()), linked);
     EXPECT_EQ(qm::PathCopier::relative(linked + QStringLiteral("/alias.txt"), linked), QStringLiteral("f.txt"));
-    EXPECT_FALSE(qm::PathCopier::gitRoot(root).has_value());
     EXPECT_EQ(qm::PathCopier::relative(a, std::nullopt), QStringLiteral("a.txt"));
+    // A longer sibling's name is not inside the base.
+    EXPECT_EQ(qm::PathCopier::relative(QStringLiteral("/w/project2/x.c"), QStringLiteral("/w/proj")), QStringLiteral("x.c"));
 }
 
 TEST_F(Menu, OpeningProgramsAsksFirst)

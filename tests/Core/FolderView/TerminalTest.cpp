@@ -45,8 +45,10 @@ TEST(Terminal, ChoiceAndArguments)
     const QString base = qmtest::makeTempDir(QStringLiteral("term"));
     const QString hostile = base + QStringLiteral("/a;touch pwned");
     const QString substitution = base + QStringLiteral("/$(touch pwned)");
+    const QString dashed = base + QStringLiteral("/-rf");
     ASSERT_TRUE(QDir().mkpath(hostile));
     ASSERT_TRUE(QDir().mkpath(substitution));
+    ASSERT_TRUE(QDir().mkpath(dashed));
     ASSERT_TRUE(qmtest::writeFile(hostile + QStringLiteral("/file.txt"), "x"));
 
     const struct {
@@ -64,11 +66,19 @@ TEST(Terminal, ChoiceAndArguments)
         {"gnome-terminal gets the folder as one argument", std::nullopt, {"gnome-terminal", "xterm"}, substitution,
          "/opt/none/gnome-terminal", {"--working-directory=" + substitution}, substitution, "gnome-terminal"},
         {"konsole", std::nullopt, {"konsole"}, hostile, "/opt/none/konsole", {"--workdir", hostile}, hostile, "konsole"},
-        {"$TERMINAL first", QStringLiteral("kitty"), {"kitty", "xterm"}, hostile, "/opt/none/kitty", {}, hostile, "kitty"},
+        {"$TERMINAL first", QStringLiteral("kitty"), {"kitty", "xterm"}, hostile, "/opt/none/kitty",
+         {"--directory=" + hostile}, hostile, "kitty"},
         {"a $TERMINAL command line is not read", QStringLiteral("xterm -e sh"), {"xterm -e sh", "konsole"}, hostile,
          "/opt/none/konsole", {"--workdir", hostile}, hostile, "konsole"},
         {"the alternatives link before the others", std::nullopt, {"x-terminal-emulator", "xterm"}, hostile,
          "/opt/none/x-terminal-emulator", {}, hostile, "x-terminal-emulator"},
+        {"GNOME Console after the older terminals", std::nullopt, {"kgx", "foot"}, hostile, "/opt/none/kgx",
+         {"--working-directory=" + hostile}, hostile, "kgx"},
+        {"foot", std::nullopt, {"foot", "kitty"}, dashed, "/opt/none/foot", {"--working-directory=" + dashed}, dashed, "foot"},
+        {"kitty", std::nullopt, {"kitty", "alacritty"}, dashed, "/opt/none/kitty", {"--directory=" + dashed}, dashed, "kitty"},
+        {"alacritty", std::nullopt, {"alacritty"}, hostile, "/opt/none/alacritty", {"--working-directory=" + hostile},
+         hostile, "alacritty"},
+        {"xterm before the newer terminals", std::nullopt, {"alacritty", "xterm"}, dashed, "/opt/none/xterm", {}, dashed, "xterm"},
         {"no terminal", std::nullopt, {}, hostile, "", {}, "", "Terminal"},
         {"a missing path", std::nullopt, {"xterm"}, base + "/gone", "", {}, "", "xterm"},
     };
@@ -102,7 +112,7 @@ TEST(Terminal, HostileFolderNamesRunNothing)
     QFile::setPermissions(bin + QStringLiteral("/xterm"), QFile::ReadOwner | QFile::ExeOwner);
     qputenv("QM_TERMINAL_RECORD", record.toLocal8Bit());
 
-    for (const char* name : {"a;touch pwned", "$(touch pwned)", "`touch pwned`", "x' ; touch pwned ; '"}) {
+    for (const char* name : {"a;touch pwned", "$(touch pwned)", "`touch pwned`", "x' ; touch pwned ; '", "-rf"}) {
         SCOPED_TRACE(name);
         const QString folder = base + QStringLiteral("/work/") + QString::fromUtf8(name);
         ASSERT_TRUE(QDir().mkpath(folder));

@@ -434,6 +434,38 @@ TEST(GitRepositoryRoot, FoundOnlyInsideTheAllowedFolders)
     EXPECT_EQ(GitReader::repositoryRoot(outside), std::nullopt);
     EXPECT_EQ(GitReader::repositoryRoot(sibling + "ice/repo", {sibling}), std::nullopt);
     EXPECT_EQ(GitReader::repositoryRoot(home() + "/roots"), std::nullopt);
+
+    // A working copy on a removable drive, mounted below one of the media roots.
+    const QString media = QDir(qmtest::makeTempDir(QStringLiteral("media"))).canonicalPath() + "/al";
+    QDir().mkpath(media + "/stick/proj/.git");
+    QDir().mkpath(media + "/stick/proj/src");
+    EXPECT_EQ(GitReader::repositoryRoot(media + "/stick/proj/src", {home(), media}), media + "/stick/proj");
+    EXPECT_EQ(GitReader::repositoryRoot(media + "/stick/proj/src", {home(), media.chopped(1)}), std::nullopt);
+    const QString user = qEnvironmentVariable("USER");
+    if (!user.isEmpty())
+        EXPECT_TRUE(GitReader::allowedRoots().contains("/media/" + user));
+}
+
+TEST(GitReaderCache, ARefusedRepositoryIsAnsweredFromTheCacheForFiveSeconds)
+{
+    if (!git)
+        GTEST_SKIP() << "git is not installed";
+    const QString repo = freshFolder(QStringLiteral("refused/repo"));
+    gitIn(repo, {"init", "-q", "-b", "trunk"});
+    write(repo + "/.gitattributes", "* filter=x\n");
+    double now = 50;
+    GitSnapshotCache cache([&] { return now; });
+    EXPECT_EQ(GitReader::load(repo, *git, cache, makeCancelToken()), std::nullopt);
+    EXPECT_EQ(cache.size(), 1);
+    // Made safe since: within five seconds the refusal stands (the check is not run again)...
+    QFile::remove(repo + "/.gitattributes");
+    now += 4.9;
+    EXPECT_EQ(GitReader::load(repo, *git, cache, makeCancelToken()), std::nullopt);
+    // ...and after them the repository is checked again and read.
+    now += 0.1;
+    const std::optional<GitSnapshot> read = GitReader::load(repo, *git, cache, makeCancelToken());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->root, repo);
 }
 
 TEST(GitCache, FreshForFiveSecondsAndAtMostSixteen)

@@ -22,6 +22,8 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -134,6 +136,38 @@ TEST(ThumbnailRenderers, EachFixtureGivesTheRightPicture)
     for (const QString& nothing : {f.corrupt, f.truncated, f.bareMp3, f.text, f.bomb, f.dir + "/missing.jpg"}) {
         SCOPED_TRACE(nothing.toStdString());
         EXPECT_TRUE(SystemThumbnailRenderer::renderNow(nothing, 128, none).isNull());
+    }
+}
+
+// Our reads are not the user's: rendering a picture, a film frame or a cover leaves the file's access
+// time where it was, so the last-used dates stay true (under relatime a plain read would move it).
+TEST(ThumbnailRenderers, RenderingKeepsTheAccessTime)
+{
+    const Fixtures& f = fixtures();
+    const auto atime = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_atim.tv_sec) : qint64(-1);
+    };
+    const auto age = [](const QString& path) {
+        const timespec times[2] = {{1'500'000'000, 0}, {UTIME_OMIT, UTIME_OMIT}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    // Where a plain read moves nothing (a noatime mount) the test shows nothing.
+    const QString probe = f.dir + "/plain-read.txt";
+    ASSERT_TRUE(writeFile(probe, "x"));
+    ASSERT_TRUE(age(probe));
+    {
+        QFile plain(probe);
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        plain.readAll();
+    }
+    if (atime(probe) == 1'500'000'000)
+        GTEST_SKIP() << "this file system does not record access times";
+    for (const QString& path : {f.jpeg, f.video, f.mp3, f.pdf}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(age(path));
+        EXPECT_FALSE(SystemThumbnailRenderer::renderNow(path, 64, makeCancelToken()).isNull());
+        EXPECT_EQ(atime(path), 1'500'000'000);
     }
 }
 
