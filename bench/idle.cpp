@@ -108,6 +108,9 @@ void dashboardParts(const StorageIndex& index, const QString& home)
     });
     const DashboardSnapshot& dashboard = DashboardPublication::snapshotOf(derived);
     qmbench::report(QStringLiteral("  treemap nodes"), double(dashboard.treemap.byPath.size()), QString());
+    qmbench::report(QStringLiteral("  sizable files listed"), double(dashboard.sizableByBytes.size()), QString());
+    qmbench::report(QStringLiteral("  stale, huge and empty-folder list entries"),
+                    double(dashboard.staleList.size() + dashboard.hugeList.size() + dashboard.emptyFolders.size()), QString());
     const FolderNode tree = heldBy(QStringLiteral("  of it: the folder tree"), [&] { return FolderNode::build(index.snapshot()); });
     heldBy(QStringLiteral("  of it: the treemap beside that tree"),
            [&] { return TreemapBuilder::build(tree, home, {}, inputs.thresholds); });

@@ -407,7 +407,8 @@ void DashboardBuilder::finish()
     m_s.isBuilt = true;
     m_s.onDisk = m_volumeInfo;
     m_s.unsettled = IndexReadiness::check(m_from, m_volume);
-    m_s.largestFiles = m_s.sizableByBytes.mid(0, LargestFilesFigure::listed);
+    m_s.largestFiles = m_sizableRanked.mid(0, LargestFilesFigure::listed);
+    m_sizableRanked = {};
     m_s.hugeList = m_hugeFiles.mid(0, listLimit);
     m_s.absentCards.clear();
     if (qint64(m_s.versionFamilies.size()) < m_thresholds.versionFamiliesMinimum)

@@ -118,6 +118,8 @@ private:
     QList<bool> m_attributed;
     IndexScope::Configuration m_configuration;
     QList<FileEntry> m_hugeFiles;
+    // The sizable files largest first, as the build reads them; the snapshot keeps them compact.
+    QList<FileEntry> m_sizableRanked;
     QList<FileEntry> m_userFiles;
     const InstalledAppsCatalog* m_apps = nullptr;
     bool m_installersGuessed = false;

@@ -113,25 +113,25 @@ void DashboardBuilder::makeAgeBuckets()
 void DashboardBuilder::makeLargeFiles()
 {
     m_configuration = IndexScope::Configuration::stored();
-    m_s.sizableByBytes = m_t.sizable;
-    std::stable_sort(m_s.sizableByBytes.begin(), m_s.sizableByBytes.end(),
+    m_sizableRanked = m_t.sizable;
+    std::stable_sort(m_sizableRanked.begin(), m_sizableRanked.end(),
                      [](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; });
-    if (!m_s.sizableByBytes.isEmpty()) {
+    if (!m_sizableRanked.isEmpty()) {
         for (qint64 n : {qint64(100), qint64(1000)}) {
             qint64 bytes = 0;
-            for (qsizetype i = 0; i < std::min<qsizetype>(n, m_s.sizableByBytes.size()); ++i)
-                bytes += m_s.sizableByBytes[i].bytes;
+            for (qsizetype i = 0; i < std::min<qsizetype>(n, m_sizableRanked.size()); ++i)
+                bytes += m_sizableRanked[i].bytes;
             m_s.concentration.insert(n, {bytes, m_s.indexed.bytes >= 1 ? double(bytes) / double(m_s.indexed.bytes) : 0.0,
-                                         m_s.sizableByBytes.size()});
+                                         m_sizableRanked.size()});
         }
     }
-    for (const FileEntry& e : m_s.sizableByBytes) {
+    for (const FileEntry& e : m_sizableRanked) {
         if (e.bytes <= m_thresholds.largeFileBytes)
             break;
         m_hugeFiles.append(e);
         m_s.huge.add(1, e.bytes);
     }
-    for (const FileEntry& e : m_s.sizableByBytes) {
+    for (const FileEntry& e : m_sizableRanked) {
         if (!m_t.nonUser.contains(e.path)
             && DashboardScope::isUserFile(QStringView(e.path).mid(e.path.lastIndexOf(QLatin1Char('/')) + 1), m_configuration))
             m_userFiles.append(e);
@@ -143,6 +143,8 @@ void DashboardBuilder::makeLargeFiles()
         if (DayIndex::index(e.modified, m_zone) <= staleDay)
             m_s.staleList.append(e);
     }
+    m_s.sizableByBytes = FileList(m_sizableRanked);
+    m_s.sizableByBytes.squeeze();
 }
 
 // Leaf folders with no files that count as the user's activity, neither packages nor bundles.
@@ -324,7 +326,7 @@ void DashboardBuilder::makeTrash()
 void DashboardBuilder::makeLastUse()
 {
     QList<const FileEntry*> candidates;
-    for (const FileEntry& e : m_s.sizableByBytes) {
+    for (const FileEntry& e : m_sizableRanked) {
         if (e.bytes < m_thresholds.lastUsedMinimumBytes || candidates.size() >= candidateLimit)
             break;
         if (m_t.nonUser.contains(e.path) || !DashboardScope::isUserFile(e.name(), m_configuration))
@@ -340,7 +342,7 @@ void DashboardBuilder::makeLastUse()
     const qint64 indexFloor = m_from.candidateFloor == 4'194'304 ? 4'000'000 : m_from.candidateFloor;
     m_s.duplicateFloor = std::max(m_thresholds.duplicateFloor, indexFloor);
     m_s.largestFilesFigure = LargestFilesFigure::make(
-        m_s.sizableByBytes, m_s.concentration.contains(100) ? std::optional(m_s.concentration.value(100)) : std::nullopt,
+        m_sizableRanked, m_s.concentration.contains(100) ? std::optional(m_s.concentration.value(100)) : std::nullopt,
         m_s.duplicateFloor, m_sources.home, m_s.lastUsed, m_t.nonUser, m_now, m_configuration);
     const QDateTime nowDate = DayIndex::dateFromReference(m_now).toTimeZone(m_zone);
     const QDateTime yearAgoDate = nowDate.addYears(-1);

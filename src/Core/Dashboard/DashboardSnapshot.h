@@ -150,7 +150,9 @@ struct DashboardSnapshot {
     std::optional<IndexReadiness::Unsettled> unsettled;
     QList<FileEntry> largestFiles;
     LargestFilesFigure largestFilesFigure;
-    QList<FileEntry> sizableByBytes;
+    // Largest first, kept compact (a 32-byte item and the path's bytes a file): on a large home it
+    // holds over a hundred thousand files for as long as the dashboard is shown.
+    FileList sizableByBytes;
     QMap<qint64, ConcentrationFigure> concentration;
     CategoryStat huge;
     QList<FileEntry> staleList;

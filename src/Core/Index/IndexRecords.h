@@ -317,6 +317,9 @@ struct StorageSnapshot {
 } // namespace qm
 
 Q_DECLARE_TYPEINFO(qm::ScopeMark, Q_RELOCATABLE_TYPE);
+// Its maps and lists are pointers to their blocks and its texts Qt's own: a table of records moves
+// them as bytes when it grows.
+Q_DECLARE_TYPEINFO(qm::DirectoryAggregate, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(qm::VolumeIdentity, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(qm::IndexRoot, Q_RELOCATABLE_TYPE);
 
