@@ -6,6 +6,7 @@
 #include "Core/Time/DayIndex.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -355,7 +356,11 @@ private:
             if (keep)
                 folders.append(&node);
         }
-        QCollator collator;
+        // Names in the order file browsers list them; the C locale would compare code points.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator collator(locale);
         collator.setNumericMode(true);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::stable_sort(folders.begin(), folders.end(),

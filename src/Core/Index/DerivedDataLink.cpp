@@ -4,8 +4,12 @@
 #include "Platform/PropertyList.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -56,14 +60,29 @@ std::optional<QString> DerivedDataLink::workspaceFolder(const QString& folder)
     const qsizetype slash = parent.lastIndexOf(u'/');
     if (!IndexScope::derivedDataNames().contains(parent.mid(slash + 1)))
         return std::nullopt;
-    QFile file(IndexScope::normalise(folder) + QStringLiteral("/info.plist"));
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() < 1 || info.size() > maximumInfoBytes)
+    // The file may be anything a user or a tool left there: never follow a link, never wait on a
+    // FIFO, and read only a regular file of a plausible size.
+    const QByteArray where = QFile::encodeName(IndexScope::normalise(folder) + QStringLiteral("/info.plist"));
+    const int fd = ::open(where.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(maximumInfoBytes + 1);
-    if (bytes.size() > maximumInfoBytes)
+    QByteArray bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 1 && st.st_size <= maximumInfoBytes) {
+        bytes.resize(maximumInfoBytes + 1);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    if (bytes.isEmpty() || bytes.size() > maximumInfoBytes)
         return std::nullopt;
     std::optional<QString> path;
     if (bytes.startsWith("bplist")) {
