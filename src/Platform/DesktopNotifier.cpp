@@ -50,12 +50,14 @@ void DesktopNotifier::notify(const Notice& notice)
         m_bus.asyncCall(call);
         return;
     }
+    ++m_awaiting;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     const QString slot = notice.slot;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, slot](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;
         if (!reply.isError())
             m_slotIds.insert(slot, reply.value());
+        --m_awaiting;
         w->deleteLater();
     });
 }

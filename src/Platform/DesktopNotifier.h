@@ -32,6 +32,8 @@ public:
     void notify(const Notice& notice);
     // How many Notify calls were sent.
     int sent() const { return m_sent; }
+    // Whether a notice of a slot still waits for the server's id.
+    bool awaitsReply() const { return m_awaiting > 0; }
 
     // "&", "<" and ">" as entities.
     static QString escaped(const QString& text);
@@ -40,6 +42,7 @@ private:
     QDBusConnection m_bus;
     QHash<QString, uint> m_slotIds;
     int m_sent = 0;
+    int m_awaiting = 0;
 };
 
 } // namespace qm

@@ -265,3 +265,24 @@ TEST(VersionAnalyzer, ReduceAndFamilies)
     EXPECT_EQ(f[0].couldFree, 40);
     EXPECT_EQ(f[1].newest.path, QStringLiteral("/e/report v3.pdf"));   // equal dates and sizes: the later name
 }
+
+TEST(DashboardBuild, ProjectsBuildOutputAndReclaimRowsReachTheSnapshot)
+{
+    StorageSnapshot index = twoVolumeIndex();
+    index.directories[QStringLiteral("/home/me/Projects/app")].markers = {QStringLiteral("cmakelists.txt")};
+    const auto s = buildFor(index, boot());
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->projects.size(), 1);
+    const DetectedProject& app = s->projects.first();
+    EXPECT_EQ(app.path, QStringLiteral("/home/me/Projects/app"));
+    EXPECT_EQ(app.kind, QStringLiteral("code"));
+    EXPECT_EQ(app.rebuildable, (CategoryStat{4, 4000}));
+    EXPECT_EQ(app.rebuildableFolders, QStringList{"/home/me/Projects/app/build"});
+    ASSERT_EQ(s->rebuildableSummary.folders.size(), 1);
+    EXPECT_EQ(s->rebuildableSummary.folders[0].kind, RebuildableKind::buildFolder);
+    EXPECT_EQ(s->rebuildableSummary.folders[0].link,
+              (ProjectLink{QStringLiteral("/home/me/Projects/app"), ProjectLink::How::enclosingProject}));
+    ASSERT_EQ(s->reclaimable.rows.size(), 7);
+    EXPECT_EQ(s->reclaimable.row(ReclaimCategory::rebuildable).stat, (CategoryStat{1, 4000}));
+    EXPECT_EQ(s->reclaimable.row(ReclaimCategory::duplicates).status, ReclaimStatus::notScanned);
+}
