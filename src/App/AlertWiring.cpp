@@ -70,26 +70,33 @@ void AlertWiring::install()
     QObject::connect(&changes, &SettingsChanges::folderWatchChanged, &changes, [] { FolderWatch::shared().reconfigure(); });
 
     // Turning a storage alert on arms it: the large-file alert only announces files that arrive after.
-    AppSettings& settings = AppSettings::shared();
-    const auto armOn = [&settings](void (AppSettings::*signal)(), bool (AppSettings::*value)() const, FileAlerts::Kind kind) {
-        QObject::connect(&settings, signal, &settings, [&settings, value, kind] {
-            if ((settings.*value)())
-                FileAlerts::arm(kind);
-        });
-    };
     using K = FileAlerts::Kind;
-    armOn(&AppSettings::alertLargeFileChanged, &AppSettings::alertLargeFile, K::largeFile);
-    armOn(&AppSettings::alertFastGrowthChanged, &AppSettings::alertFastGrowth, K::fastGrowth);
-    armOn(&AppSettings::alertOldDownloadsChanged, &AppSettings::alertOldDownloads, K::oldDownloads);
-    armOn(&AppSettings::alertFullTrashChanged, &AppSettings::alertFullTrash, K::fullTrash);
-    armOn(&AppSettings::alertNotOpenedChanged, &AppSettings::alertNotOpened, K::notOpened);
-    armOn(&AppSettings::alertInstallersChanged, &AppSettings::alertInstallers, K::installers);
-    armOn(&AppSettings::alertScreenshotsChanged, &AppSettings::alertScreenshots, K::screenshots);
-    armOn(&AppSettings::alertDesktopClutterChanged, &AppSettings::alertDesktopClutter, K::desktop);
-    armOn(&AppSettings::alertWeeklyChanged, &AppSettings::alertWeekly, K::weekly);
-    armOn(&AppSettings::alertDiskFasterChanged, &AppSettings::alertDiskFaster, K::diskFaster);
-    armOn(&AppSettings::alertCategoryGrowthChanged, &AppSettings::alertCategoryGrowth, K::categoryGrowth);
-    armOn(&AppSettings::alertTrashSoonChanged, &AppSettings::alertTrashSoon, K::trashSoon);
+    struct Switch {
+        void (AppSettings::*changed)();
+        bool (AppSettings::*value)() const;
+        K kind;
+    };
+    static constexpr Switch switches[] = {
+        {&AppSettings::alertLargeFileChanged, &AppSettings::alertLargeFile, K::largeFile},
+        {&AppSettings::alertFastGrowthChanged, &AppSettings::alertFastGrowth, K::fastGrowth},
+        {&AppSettings::alertOldDownloadsChanged, &AppSettings::alertOldDownloads, K::oldDownloads},
+        {&AppSettings::alertFullTrashChanged, &AppSettings::alertFullTrash, K::fullTrash},
+        {&AppSettings::alertNotOpenedChanged, &AppSettings::alertNotOpened, K::notOpened},
+        {&AppSettings::alertInstallersChanged, &AppSettings::alertInstallers, K::installers},
+        {&AppSettings::alertScreenshotsChanged, &AppSettings::alertScreenshots, K::screenshots},
+        {&AppSettings::alertDesktopClutterChanged, &AppSettings::alertDesktopClutter, K::desktop},
+        {&AppSettings::alertWeeklyChanged, &AppSettings::alertWeekly, K::weekly},
+        {&AppSettings::alertDiskFasterChanged, &AppSettings::alertDiskFaster, K::diskFaster},
+        {&AppSettings::alertCategoryGrowthChanged, &AppSettings::alertCategoryGrowth, K::categoryGrowth},
+        {&AppSettings::alertTrashSoonChanged, &AppSettings::alertTrashSoon, K::trashSoon},
+    };
+    AppSettings& settings = AppSettings::shared();
+    for (const Switch& sw : switches) {
+        QObject::connect(&settings, sw.changed, &settings, [&settings, sw] {
+            if ((settings.*sw.value)())
+                FileAlerts::arm(sw.kind);
+        });
+    }
 }
 
 } // namespace qm

@@ -2,14 +2,11 @@
 
 #include "Core/Index/IndexScope.h"
 #include "Platform/PropertyList.h"
+#include "Platform/StoredFile.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qm {
 
@@ -61,29 +58,13 @@ std::optional<QString> DerivedDataLink::workspaceFolder(const QString& folder)
     if (!IndexScope::derivedDataNames().contains(parent.mid(slash + 1)))
         return std::nullopt;
     // The file may be anything a user or a tool left there: never follow a link, never wait on a
-    // FIFO, and read only a regular file of a plausible size.
-    const QByteArray where = QFile::encodeName(IndexScope::normalise(folder) + QStringLiteral("/info.plist"));
-    const int fd = ::open(where.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // FIFO, and read only a regular file of 1 to 65,536 bytes.
+    const StoredFile::Contents read =
+        StoredFile::read(IndexScope::normalise(folder) + QStringLiteral("/info.plist"), maximumInfoBytes);
+    if (read.status != StoredFile::Status::Opened || read.tooLarge || read.bytes.isEmpty()
+        || read.bytes.size() > maximumInfoBytes)
         return std::nullopt;
-    QByteArray bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 1 && st.st_size <= maximumInfoBytes) {
-        bytes.resize(maximumInfoBytes + 1);
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
-    }
-    ::close(fd);
-    if (bytes.isEmpty() || bytes.size() > maximumInfoBytes)
-        return std::nullopt;
+    const QByteArray& bytes = read.bytes;
     std::optional<QString> path;
     if (bytes.startsWith("bplist")) {
         PropertyListReader reader;
