@@ -229,15 +229,23 @@ private:
     bool classifyByContent(const FolderNode& node, const DirectoryAggregate* own,
                            const ProjectAnalyzer::ExtensionSignals& merged, QStringList& evidence, QString& kind) const
     {
+        // Production names first: only a folder with two of them needs its video files looked up.
         QSet<QString> production;
-        bool video = own && own->byKind.value(QStringLiteral("video")).count > 0;
         for (const FolderNode& child : node.children) {
+            if (child.name.size() > 13)
+                continue;
             const QString lower = child.name.toLower();
             if (projectProductionFolders().contains(lower))
                 production.insert(lower);
-            const DirectoryAggregate* r = record(child.path);
-            if (r && !r->scope.isBuild() && r->byKind.value(QStringLiteral("video")).count > 0)
-                video = true;
+        }
+        bool video = false;
+        if (production.size() >= 2) {
+            video = own && own->byKind.value(QStringLiteral("video")).count > 0;
+            for (const FolderNode& child : node.children) {
+                const DirectoryAggregate* r = record(child.path);
+                if (r && !r->scope.isBuild() && r->byKind.value(QStringLiteral("video")).count > 0)
+                    video = true;
+            }
         }
         if (production.size() >= 2 && video) {
             QStringList names(production.cbegin(), production.cend());
