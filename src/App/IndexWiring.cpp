@@ -1,5 +1,8 @@
 #include "App/IndexWiring.h"
 
+#include "Core/Alerts/AlertEnvironment.h"
+#include "Core/Alerts/FileAlerts.h"
+#include "Core/Alerts/LowSpaceAlert.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Duplicates/DuplicateCoordinator.h"
 #include "Core/Dashboard/IndexReadiness.h"
@@ -77,7 +80,11 @@ IndexEnvironment IndexWiring::environment()
     env.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
         return DashboardPublication::build(inputs, stop);
     };
+    env.lowSpaceCheck = [](const VolumeInfo& boot) { LowSpaceAlert::evaluate(boot); };
     env.dashboardPublished = [sources](const IndexDerived& derived, bool prune) {
+        // The storage alerts look at every finished dashboard (they keep to the startup volume).
+        if (derived.dashboard)
+            FileAlerts::evaluate(*derived.dashboard, AlertEnvironment::current().currentTime());
         if (!derived.bulkEvents.isEmpty())
             HistoryStore::shared().recordBulk(derived.bulkEvents, StorageScanner::nowReference());
         sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, derived.lastUsedCandidates, prune);

@@ -1,7 +1,9 @@
 #include "App/ShellWiring.h"
 
 #include "App/FolderViewWiring.h"
+#include "App/AlertWiring.h"
 #include "App/IndexWiring.h"
+#include "Core/Alerts/FolderWatch.h"
 #include "App/MenuBarController.h"
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Browser/Browser.h"
@@ -105,7 +107,9 @@ ShellServices makeShellServices()
     // Before anything makes the shared index: without it the index reads no volume and builds no
     // dashboard.
     IndexWiring::install();
+    AlertWiring::install();
     subscribeToSettings();
+    s.reconfigureFolderWatch = [] { FolderWatch::shared().reconfigure(); };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
     CollectionCoverModel::setChooser(chooseCoverPicture);
     s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };

@@ -2,11 +2,13 @@
 // application (as the program runs), Escape in the settings window, a missing path asked for. The
 // file commands reach the file actions the delegate is given (the ones the row menu runs), over a
 // browser on a folder of the test's own.
+#include "App/AlertWiring.h"
 #include "App/AppDelegate.h"
 #include "App/CommandContext.h"
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
+#include "Core/Alerts/FileAlerts.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FolderViewServices.h"
@@ -282,4 +284,31 @@ TEST_F(ShellKeys, AMissingPathIsSaidWhereThePathWouldShow)
     QMetaObject::invokeMethod(dismiss, "clicked");
     EXPECT_FALSE(shown->isVisible());
     EXPECT_TRUE(delegate->windowModel().missingPath().isEmpty());
+}
+
+TEST_F(ShellKeys, ANoticeSwitchInTheSettingsWindowTurnsTheAlertOnAndArmsIt)
+{
+    AlertWiring::install();   // as wireApplication() does
+    ASSERT_TRUE(delegate->showSettingsWindow());
+    QQuickWindow* settings = delegate->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings, 5000));
+    // Repeater rows are found through the visual tree.
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == QLatin1String("notice_alertLargeFile"))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = find(child))
+                return found;
+        return nullptr;
+    };
+    QQuickItem* toggle = find(settings->contentItem());
+    ASSERT_NE(toggle, nullptr);
+    AppSettings::shared().setAlertLargeFile(false);
+    FileAlerts::reload();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return toggle->isVisible() && toggle->width() > 0; }));
+    const QPointF centre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2));
+    QTest::mouseClick(settings, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().alertLargeFile(); }));
+    EXPECT_TRUE(FileAlerts::memory().contains(QStringLiteral("armed:large")));
+    settings->close();
 }

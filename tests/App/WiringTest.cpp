@@ -224,12 +224,9 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
         {"togglePlayback", "the audio and video player is not built yet"},
         {"startTour", "the product tour is not built yet"},
         {"startSettingsSync", "settings sync is not built yet"},
-        {"reconfigureFolderWatch", "the folder watch alerts are not built yet"},
         {"showMissing", "the delegate's stand-in (its window model) serves it"},
     });
     expectOnlyWaiting("SettingsChanges", unfollowedSettings(), {
-        {"folderWatchChanged", "the folder watch alerts are not built yet"},
-        {"lowSpaceChanged", "the low-space alert is not built yet"},
         {"scannerValuesChanged", "no owner keeps its own copy of the scanner values yet (they read the snapshot)"},
         {"indexScopePublished", "no owner keeps its own copy of the index scope yet (they read the stored one)"},
     });

@@ -175,7 +175,7 @@ void DashboardBuilder::makeEmptyFolders()
 // Projects, version families and rebuildable output, with each project's share of the latter.
 void DashboardBuilder::makeProjects()
 {
-    m_s.projects = ProjectAnalyzer::detect(m_restricted, m_s.folderTree);
+    m_s.projects = ProjectAnalyzer::detect(m_restricted, m_s.folderTree, m_sources.home);
     m_s.projectsByDepth = m_s.projects;
     std::stable_sort(m_s.projectsByDepth.begin(), m_s.projectsByDepth.end(),
                      [](const DetectedProject& a, const DetectedProject& b) { return a.path.size() > b.path.size(); });
@@ -392,8 +392,7 @@ void DashboardBuilder::makeReclaimable()
     in.directories = directories();
     in.sizable = m_t.sizable;
     in.rebuildable = m_s.rebuildableSummary;
-    for (const FolderNode& n : m_s.emptyFolders)
-        in.emptyFolders.append(n.path);
+    in.emptyFolders = m_s.emptyFolders;
     in.duplicates = &m_sources.duplicates;
     in.trash = m_s.trash.reading;
     in.apps = m_apps;
@@ -409,6 +408,8 @@ void DashboardBuilder::makeReclaimable()
     }
     in.inaccessible = QSet<QString>(m_from.inaccessible.cbegin(), m_from.inaccessible.cend());
     in.now = m_now;
+    in.zone = m_zone;
+    in.isCancelled = [this] { return cancelled(); };
     m_s.reclaimable = ReclaimableBuilder::build(in);
 }
 

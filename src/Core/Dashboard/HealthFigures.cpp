@@ -60,10 +60,4 @@ QList<HealthPlate> FileHealth::ordered(QList<HealthPlate> plates)
     return plates;
 }
 
-// Version families: their builder is not part of this area yet, so it answers no families.
-QList<VersionFamily> VersionAnalyzer::families(const QList<FileEntry>&)
-{
-    return {};
-}
-
 } // namespace qm

@@ -63,7 +63,16 @@ struct VersionFamily {
     bool operator==(const VersionFamily&) const = default;
 };
 
+// Pure functions of names, sizes and dates, run on the dashboard build's thread; never open a file.
 namespace VersionAnalyzer {
+struct Reduced {
+    QString stem;
+    bool isVersioned = false;
+};
+// "Essay v3 final copy.pages" -> "essay", versioned; nothing when the name has no version ending.
+std::optional<Reduced> reduce(const QString& fileName);
+// Members sorted oldest first, the newest kept, the rest what could be freed.
+VersionFamily family(const QString& id, const QString& stem, const QString& directory, QList<FileEntry> entries);
 QList<VersionFamily> families(const QList<FileEntry>& files);
 } // namespace VersionAnalyzer
 

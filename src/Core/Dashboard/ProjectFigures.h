@@ -1,9 +1,13 @@
 #pragma once
 
 // The figures of projects, rebuildable build output and reclaimable space that the dashboard build
-// asks their own builders for. Until those builders exist, each call answers its empty value.
+// asks their builders for: the project folders of a volume (ProjectAnalyzer), its rebuildable build output
+// linked to those projects (RebuildableAnalysis), and, through ReclaimModel.h, the space that could be
+// reclaimed. Every builder here is a pure function of its inputs, run on the dashboard build's thread;
+// none reports an error: what cannot be read simply adds nothing.
 
 #include "Core/Dashboard/FolderNode.h"
+#include "Core/Dashboard/ReclaimModel.h"
 #include "Core/Index/IndexRecords.h"
 #include "Core/Settings/IntelligenceThresholds.h"
 #include "Core/Sources/InstalledApps.h"
@@ -12,17 +16,19 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
+#include <QSet>
 #include <QStringList>
+#include <QTimeZone>
 
+#include <array>
+#include <functional>
 #include <optional>
 
 namespace qm {
 
-struct DuplicateFigures;
-struct DuplicateFreshness;
-
+// A folder that holds one piece of work. `kind` is a ProjectKind raw value ("video", "audio",
+// "photo", "design", "code").
 struct DetectedProject {
     QString path;
     QString name;
@@ -34,27 +40,65 @@ struct DetectedProject {
     std::optional<qint64> lastActivityDay;
     CategoryStat rebuildable;
     QStringList rebuildableFolders;
+
+    // "active today", "active 3 days ago", "last active 4 Mar", ... for today's day number.
+    QString activityLabel(qint64 today) const;
     bool operator==(const DetectedProject&) const = default;
 };
 
+namespace ProjectKinds {
+inline constexpr std::array<const char*, 5> all = {"video", "audio", "photo", "design", "code"};
+// "Video", "Audio", "Photography", "Design", "Development"; empty for any other text.
+QString label(const QString& kind);
+} // namespace ProjectKinds
+
 namespace ProjectAnalyzer {
+struct ExtensionSignals {
+    std::optional<QString> video;
+    std::optional<QString> audio;
+    std::optional<QString> photo;
+    qint64 raw = 0;
+    qint64 design = 0;
+    bool any() const { return video || audio || photo || raw != 0 || design != 0; }
+};
+// Projects of the snapshot, largest first (equal sizes in the order found). `home` names the folders
+// that are never projects (the home folder, its XDG folders, its caches).
+QList<DetectedProject> detect(const StorageSnapshot& snapshot, const FolderNode& tree, const QString& home);
 QList<DetectedProject> detect(const StorageSnapshot& snapshot, const FolderNode& tree);
+QHash<QString, ExtensionSignals> readSignals(const StorageSnapshot& snapshot);
+// The latest day a file changed below `node`, build output left out.
+std::optional<qint64> lastActivity(const FolderNode& node, const StorageSnapshot& snapshot);
 } // namespace ProjectAnalyzer
+
+namespace RebuildableKinds {
+QString rawValue(RebuildableKind kind);
+std::optional<RebuildableKind> fromRawValue(const QString& raw);
+QString label(RebuildableKind kind);
+// The kind a build-output folder is, by its path (names compared exactly, case included).
+RebuildableKind classify(const QString& path, const QString& home);
+} // namespace RebuildableKinds
+
+struct ProjectLink {
+    enum class How { workspacePath, enclosingProject, folderName };
+    QString project;
+    How how = How::enclosingProject;
+    bool operator==(const ProjectLink&) const = default;
+};
 
 struct RebuildableFolder {
     QString path;
     QString volume;
-    QString kind;
+    RebuildableKind kind = RebuildableKind::other;
     qint64 bytes = 0;
     qint64 files = 0;
-    std::optional<QString> link;   // the project the folder belongs to
+    std::optional<ProjectLink> link;
     bool operator==(const RebuildableFolder&) const = default;
 };
 
 struct RebuildableSummary {
     CategoryStat total;
-    QList<RebuildableFolder> folders;
-    QMap<QString, CategoryStat> byKind;
+    QList<RebuildableFolder> folders;   // largest first, equal sizes by path
+    QMap<RebuildableKind, CategoryStat> byKind;
     QMap<QString, CategoryStat> byProject;
     CategoryStat unlinked;
 
@@ -67,35 +111,25 @@ struct RebuildableSummary {
 namespace RebuildableAnalysis {
 RebuildableSummary collect(const QHash<QString, DirectoryAggregate>& directories, const QString& volume,
                            const QList<DetectedProject>& projectsByDepth, const QString& home);
+// The project a build-output folder belongs to; `workspace` is the folder its record names.
+std::optional<ProjectLink> link(const QString& path, const std::optional<QString>& workspace,
+                                const QList<DetectedProject>& projectsByDepth);
 } // namespace RebuildableAnalysis
 
-struct ReclaimRow {
-    QString id;
-    CategoryStat stat;
-    Confidence confidence = Confidence::exact;
-    bool operator==(const ReclaimRow&) const = default;
-};
+struct DuplicateFigures;
+struct DuplicateFreshness;
 
-struct ReclaimableSnapshot {
-    QList<ReclaimRow> rows;
-    CategoryStat total;
-    Confidence confidence = Confidence::computed;
-    Confidence weakest = Confidence::exact;
-    qint64 oldDownloadDays = 30;
-    qint64 screenRecordingDays = 14;
-
-    static ReclaimableSnapshot empty() { return {}; }
-    bool operator==(const ReclaimableSnapshot&) const = default;
-};
-
+// The seven rows of space that could be freed, from the figures of one dashboard build. Runs on the
+// build's thread; `isCancelled` (when given) is polled per duplicate copy and every 1,024 folder
+// records, and a cancelled build gets the rows gathered so far (the dashboard build discards them).
 namespace ReclaimableBuilder {
 
 struct Inputs {
     QHash<QString, DirectoryAggregate> directories;
     QList<FileEntry> sizable;
     RebuildableSummary rebuildable;
-    QStringList emptyFolders;
-    const DuplicateFigures* duplicates = nullptr;
+    QList<FolderNode> emptyFolders;
+    const DuplicateFigures* duplicates = nullptr;   // nullptr reads as no scan
     std::optional<TrashReading> trash;
     const InstalledAppsCatalog* apps = nullptr;
     IntelligenceThresholds thresholds;
@@ -105,11 +139,20 @@ struct Inputs {
     QStringList downloadsFolders;
     QSet<QString> inaccessible;
     Instant now = 0;
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    std::function<bool()> isCancelled;
 };
 
+inline constexpr qsizetype itemLimit = 500;
+
 ReclaimableSnapshot build(const Inputs& inputs);
+// The newest `limit` zero-byte files of the records, newest modification first.
 QList<FileEntry> emptyFiles(const QHash<QString, DirectoryAggregate>& directories, int limit);
 const QSet<QString>& installerExtensions();
+// Largest first, equal sizes by path (when `sorted`), then at most 500.
+QList<ReclaimItem> capped(QList<ReclaimItem> items, bool sorted);
+// The nearest member of `set` that encloses `path` (never `path` itself).
+std::optional<QString> root(const QString& path, const QSet<QString>& set);
 
 } // namespace ReclaimableBuilder
 

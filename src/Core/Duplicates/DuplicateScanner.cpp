@@ -1,5 +1,6 @@
 #include "Core/Duplicates/DuplicateScanner.h"
 
+#include "Core/Alerts/JobAlerts.h"
 #include "Core/Duplicates/DuplicateCoordinator.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Index/StorageScanner.h"
@@ -51,6 +52,7 @@ DuplicateScanner::Environment DuplicateScanner::Environment::standard()
     };
     env.syncReview = [] { DuplicateReview::shared().sync(false); };
     env.resultsChanged = [] { DuplicateCoordinator::resultsChanged(); };
+    env.scanEnded = [](qint64 groups, qint64 reclaimable) { JobAlerts::duplicateScanEnded(groups, reclaimable); };
     return env;
 }
 

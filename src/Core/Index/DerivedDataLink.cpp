@@ -2,10 +2,11 @@
 
 #include "Core/Index/IndexScope.h"
 #include "Platform/PropertyList.h"
+#include "Platform/StoredFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
+
 
 namespace qm {
 
@@ -56,15 +57,14 @@ std::optional<QString> DerivedDataLink::workspaceFolder(const QString& folder)
     const qsizetype slash = parent.lastIndexOf(u'/');
     if (!IndexScope::derivedDataNames().contains(parent.mid(slash + 1)))
         return std::nullopt;
-    QFile file(IndexScope::normalise(folder) + QStringLiteral("/info.plist"));
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() < 1 || info.size() > maximumInfoBytes)
+    // The file may be anything a user or a tool left there: never follow a link, never wait on a
+    // FIFO, and read only a regular file of 1 to 65,536 bytes.
+    const StoredFile::Contents read =
+        StoredFile::read(IndexScope::normalise(folder) + QStringLiteral("/info.plist"), maximumInfoBytes);
+    if (read.status != StoredFile::Status::Opened || read.tooLarge || read.bytes.isEmpty()
+        || read.bytes.size() > maximumInfoBytes)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(maximumInfoBytes + 1);
-    if (bytes.size() > maximumInfoBytes)
-        return std::nullopt;
+    const QByteArray& bytes = read.bytes;
     std::optional<QString> path;
     if (bytes.startsWith("bplist")) {
         PropertyListReader reader;

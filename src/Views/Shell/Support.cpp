@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 
 #include "Views/Shell/ListViewport.h"
+#include "Core/Settings/AppSettings.h"
 
 namespace qm {
 
@@ -81,6 +82,12 @@ void registerShellQmlTypes()
     done = true;
     qmlRegisterSingletonType<SupportLinks>("Quillmoor", 1, 0, "SupportLinks",
                                            [](QQmlEngine*, QJSEngine*) -> QObject* { return new SupportLinks; });
+    // The settings window's switches edit the one settings object.
+    qmlRegisterSingletonType<AppSettings>("Quillmoor", 1, 0, "AppSettings", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        QObject* shared = &AppSettings::shared();
+        QQmlEngine::setObjectOwnership(shared, QQmlEngine::CppOwnership);
+        return shared;
+    });
     qmlRegisterSingletonType<ListViewport>("Quillmoor", 1, 0, "ListViewport", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
         // The shared instance outlives the engine; the engine must not delete it.
         QObject* shared = &ListViewport::shared();

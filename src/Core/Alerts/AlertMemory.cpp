@@ -1,0 +1,48 @@
+#include "Core/Alerts/AlertMemory.h"
+
+#include "Platform/Defaults.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace qm {
+
+AlertMemory AlertMemory::load(const Defaults& defaults, double nowUnix)
+{
+    AlertMemory memory;
+    const auto stored = defaults.dictionaryValue(QString::fromLatin1(storeKey));
+    if (!stored)
+        return memory;
+    for (auto it = stored->cbegin(); it != stored->cend(); ++it) {
+        const int type = it->typeId();
+        const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::LongLong
+            || type == QMetaType::Int || type == QMetaType::ULongLong || type == QMetaType::UInt;
+        if (!number)
+            continue;
+        const double moment = it->toDouble();
+        if (!std::isfinite(moment))
+            continue;
+        if (moment > nowUnix - keepSeconds || it.key().startsWith(QLatin1String("armed:")))
+            memory.m_entries.insert(it.key(), moment);
+    }
+    return memory;
+}
+
+void AlertMemory::save(Defaults& defaults) const
+{
+    QVariantMap map;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        map.insert(it.key(), it.value());
+    defaults.setValue(QString::fromLatin1(storeKey), map);
+}
+
+std::optional<double> AlertMemory::value(const QString& key) const
+{
+    auto it = m_entries.constFind(key);
+    if (it == m_entries.cend())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace qm

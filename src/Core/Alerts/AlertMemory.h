@@ -1,0 +1,35 @@
+#pragma once
+
+// When each storage alert was armed or last said, and which files and folders were announced: a
+// map of text keys to moments (seconds since 1970), stored whole under "QVR.alerts.memory". Loading
+// drops entries older than 60 days (the "armed:" ones excepted) and any entry that is not a number,
+// one by one: one bad entry never costs the others. Main thread only.
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+class Defaults;
+
+class AlertMemory {
+public:
+    static constexpr const char* storeKey = "QVR.alerts.memory";
+    static constexpr double keepSeconds = 5'184'000;
+
+    // The stored memory as of `nowUnix`.
+    static AlertMemory load(const Defaults& defaults, double nowUnix);
+    void save(Defaults& defaults) const;
+
+    std::optional<double> value(const QString& key) const;
+    void set(const QString& key, double moment) { m_entries.insert(key, moment); }
+    bool contains(const QString& key) const { return m_entries.contains(key); }
+    const QHash<QString, double>& entries() const { return m_entries; }
+
+private:
+    QHash<QString, double> m_entries;
+};
+
+} // namespace qm

@@ -1,0 +1,33 @@
+#pragma once
+
+// The one place that posts a notice: for the storage alerts, the watched folders and finished work
+// (file operations, duplicate scans). post() plays the completion sound when it is switched on and
+// shows a banner only from an installed build while none of our windows is in front. Main thread
+// only; a missing notification server loses the banner silently.
+
+#include "Core/Operations/OperationModel.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace qm {
+
+namespace JobAlerts {
+
+void post(const QString& title, const QString& body);
+// Freedesktop servers ask no permission; kept so that every switch that turns notices on says so.
+void requestPermission();
+// Whether an ended job deserves a notice: notices on, no undo or redo, finished or failed, and it
+// ran 10 s or more.
+bool wouldAnnounce(const OperationJob& job, const QDateTime& now);
+void operationEnded(const OperationJob& job);
+// Hands the figure to the duplicates-grew check, then (when scan notices are on) posts the notice.
+void duplicateScanEnded(qint64 groups, qint64 reclaimable);
+
+QString operationTitle(FileOperationKind kind);
+QString operationBody(const OperationJob& job);
+QString duplicateScanBody(qint64 groups, qint64 reclaimable);
+
+} // namespace JobAlerts
+
+} // namespace qm

@@ -1,0 +1,374 @@
+// Project detection: which folders of a volume hold one piece of work, and on what evidence.
+
+#include "Core/Dashboard/ProjectFigures.h"
+#include "Core/Time/DayIndex.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+QString ProjectAnalyzerText(const char* text)
+{
+    return QCoreApplication::translate("ProjectAnalyzer", text);
+}
+
+enum class ProjectSignalSort { video, audio, photo, raw, design };
+
+const QHash<QString, ProjectSignalSort>& projectInterestingExtensions()
+{
+    static const QHash<QString, ProjectSignalSort> table = [] {
+        QHash<QString, ProjectSignalSort> t;
+        for (const char* e : {"prproj", "drp", "fcpxml", "aep", "veg", "kdenlive", "wlmp"})
+            t.insert(QString::fromLatin1(e), ProjectSignalSort::video);
+        for (const char* e : {"als", "flp", "rpp", "ptx", "aup3", "reason"})
+            t.insert(QString::fromLatin1(e), ProjectSignalSort::audio);
+        for (const char* e : {"lrcat", "cosessiondb", "cocatalogdb"})
+            t.insert(QString::fromLatin1(e), ProjectSignalSort::photo);
+        for (const char* e : {"cr2", "cr3", "nef", "arw", "dng", "raf", "orf", "rw2", "pef"})
+            t.insert(QString::fromLatin1(e), ProjectSignalSort::raw);
+        for (const char* e : {"indd", "sketch", "afdesign", "afphoto", "afpub", "psd", "ai"})
+            t.insert(QString::fromLatin1(e), ProjectSignalSort::design);
+        return t;
+    }();
+    return table;
+}
+
+struct ProjectBundleSuffix {
+    const char* suffix;
+    const char* kind;
+};
+constexpr ProjectBundleSuffix projectBundleSuffixes[] = {
+    {".xcodeproj", "code"}, {".xcworkspace", "code"}, {".logicx", "audio"},
+    {".band", "audio"},     {".ptx", "audio"},        {".fcpbundle", "video"},
+};
+
+const QSet<QString>& projectProductionFolders()
+{
+    static const QSet<QString> names{
+        QStringLiteral("footage"), QStringLiteral("proxies"),  QStringLiteral("proxy"),         QStringLiteral("exports"),
+        QStringLiteral("renders"), QStringLiteral("graphics"), QStringLiteral("luts"),          QStringLiteral("stills"),
+        QStringLiteral("dailies"), QStringLiteral("deliverables"), QStringLiteral("delivery"),
+        QStringLiteral("project files"), QStringLiteral("subtitles"), QStringLiteral("sfx"), QStringLiteral("vo"),
+        QStringLiteral("b-roll"), QStringLiteral("broll"),
+    };
+    return names;
+}
+
+// Folders that are never projects: the system's top folders, the home folder, its XDG folders and
+// the tool caches below it.
+QSet<QString> projectSystemLocations(const QString& homePath)
+{
+    const QString home = IndexScope::normalise(homePath);
+    QSet<QString> out{QStringLiteral("/"),    QStringLiteral("/home"), QStringLiteral("/media"), QStringLiteral("/mnt"),
+                      QStringLiteral("/run/media"), QStringLiteral("/usr"), QStringLiteral("/opt"), QStringLiteral("/etc"),
+                      QStringLiteral("/var"), QStringLiteral("/srv"),  QStringLiteral("/tmp"),   QStringLiteral("/root"), home};
+    for (const char* sub : {"Desktop", "Documents", "Downloads", "Music", "Videos", "Pictures", "Public", "Templates",
+                            ".local", ".local/share", ".cache", ".config", "Applications", "Developer", "snap"})
+        out.insert(home + QLatin1Char('/') + QString::fromLatin1(sub));
+    return out;
+}
+
+// The position of the first bundle suffix `name` ends with (ASCII capitals folded), or -1.
+int projectBundleSuffixOf(const QString& name)
+{
+    const QString lower = [&] {
+        QString l = name;
+        for (QChar& c : l) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        }
+        return l;
+    }();
+    for (int i = 0; i < int(std::size(projectBundleSuffixes)); ++i) {
+        if (lower.endsWith(QLatin1String(projectBundleSuffixes[i].suffix)))
+            return i;
+    }
+    return -1;
+}
+
+void projectKeepSmaller(std::optional<QString>& kept, const QString& value)
+{
+    if (!kept || value < *kept)
+        kept = value;
+}
+
+QString projectCapitalised(const QString& text)
+{
+    QString out = text;
+    bool start = true;
+    for (QChar& c : out) {
+        if (c == u' ' || c == u'\t') {
+            start = true;
+            continue;
+        }
+        c = start ? c.toUpper() : c.toLower();
+        start = false;
+    }
+    return out;
+}
+
+class ProjectDetection {
+public:
+    ProjectDetection(const StorageSnapshot& snapshot, const QString& home)
+        : m_snapshot(snapshot), m_signals(ProjectAnalyzer::readSignals(snapshot)), m_system(projectSystemLocations(home))
+    {
+    }
+
+    QList<DetectedProject> run(const FolderNode& tree)
+    {
+        for (const FolderNode& child : tree.children)
+            visit(child);
+        std::stable_sort(m_found.begin(), m_found.end(),
+                         [](const DetectedProject& a, const DetectedProject& b) { return a.bytes > b.bytes; });
+        return std::move(m_found);
+    }
+
+private:
+    const DirectoryAggregate* record(const QString& path) const
+    {
+        auto it = m_snapshot.directories.constFind(path);
+        return it == m_snapshot.directories.cend() ? nullptr : &*it;
+    }
+
+    void visit(const FolderNode& node)
+    {
+        const DirectoryAggregate* own = record(node.path);
+        if (own && own->scope.isBuild())
+            return;
+        if (auto project = classify(node, own)) {
+            m_found.append(std::move(*project));
+            return;
+        }
+        for (const FolderNode& child : node.children)
+            visit(child);
+    }
+
+    std::optional<DetectedProject> classify(const FolderNode& node, const DirectoryAggregate* own) const
+    {
+        if (node.files < 5 || m_system.contains(node.path))
+            return std::nullopt;
+        QStringList evidence;
+        QString kind;
+        if (own) {
+            if (own->hasRepository) {
+                evidence.append(ProjectAnalyzerText("a Git repository"));
+                kind = QStringLiteral("code");
+            }
+            if (!own->markers.isEmpty()) {
+                QStringList markers = own->markers;
+                std::sort(markers.begin(), markers.end());
+                evidence.append(markers.join(QStringLiteral(", ")));
+                kind = QStringLiteral("code");
+            }
+        }
+        int bestSuffix = -1;
+        const FolderNode* bundle = nullptr;
+        for (const FolderNode& child : node.children) {
+            const int at = projectBundleSuffixOf(child.name);
+            if (at >= 0 && (bestSuffix < 0 || at < bestSuffix)) {
+                bestSuffix = at;
+                bundle = &child;
+            }
+        }
+        if (bundle) {
+            evidence.append(bundle->name);
+            if (kind.isEmpty())
+                kind = QString::fromLatin1(projectBundleSuffixes[bestSuffix].kind);
+        }
+        if (kind.isEmpty() || kind == u"code") {
+            ProjectAnalyzer::ExtensionSignals merged = m_signals.value(node.path);
+            for (const FolderNode& child : node.children) {
+                auto s = m_signals.constFind(child.path);
+                if (s == m_signals.cend())
+                    continue;
+                for (auto [into, from] : {std::pair{&merged.video, &s->video}, std::pair{&merged.audio, &s->audio},
+                                          std::pair{&merged.photo, &s->photo}}) {
+                    if (*from)
+                        projectKeepSmaller(*into, **from);
+                }
+                merged.raw += s->raw;
+                merged.design += s->design;
+            }
+            const bool taken = !kind.isEmpty();
+            if (merged.video) {
+                evidence.append(ProjectAnalyzerText("a .%1 project file").arg(*merged.video));
+                kind = QStringLiteral("video");
+            } else if (merged.audio) {
+                evidence.append(ProjectAnalyzerText("a .%1 session").arg(*merged.audio));
+                kind = QStringLiteral("audio");
+            } else if (merged.photo) {
+                evidence.append(ProjectAnalyzerText("a .%1 catalogue").arg(*merged.photo));
+                kind = QStringLiteral("photo");
+            } else if (!taken) {
+                if (!classifyByContent(node, own, merged, evidence, kind))
+                    return std::nullopt;
+            }
+        }
+        if (evidence.isEmpty())
+            return std::nullopt;
+        DetectedProject p;
+        p.path = node.path;
+        p.name = node.name;
+        p.kind = kind;
+        p.signals = evidence;
+        p.files = node.files;
+        p.bytes = node.bytes;
+        p.subfolders = node.children.size();
+        p.lastActivityDay = ProjectAnalyzer::lastActivity(node, m_snapshot);
+        return p;
+    }
+
+    // Production folders beside video, camera raw files, design documents: the evidence of a folder
+    // that neither a repository, a marker nor a bundle made a project.
+    bool classifyByContent(const FolderNode& node, const DirectoryAggregate* own,
+                           const ProjectAnalyzer::ExtensionSignals& merged, QStringList& evidence, QString& kind) const
+    {
+        // Production names first: only a folder with two of them needs its video files looked up.
+        QSet<QString> production;
+        for (const FolderNode& child : node.children) {
+            if (child.name.size() > 13)
+                continue;
+            const QString lower = child.name.toLower();
+            if (projectProductionFolders().contains(lower))
+                production.insert(lower);
+        }
+        bool video = false;
+        if (production.size() >= 2) {
+            video = own && own->byKind.value(QStringLiteral("video")).count > 0;
+            for (const FolderNode& child : node.children) {
+                const DirectoryAggregate* r = record(child.path);
+                if (r && !r->scope.isBuild() && r->byKind.value(QStringLiteral("video")).count > 0)
+                    video = true;
+            }
+        }
+        if (production.size() >= 2 && video) {
+            QStringList names(production.cbegin(), production.cend());
+            std::sort(names.begin(), names.end());
+            names = names.mid(0, 4);
+            for (QString& n : names)
+                n = projectCapitalised(n);
+            evidence.append(ProjectAnalyzerText("%1 folders").arg(names.join(QStringLiteral(", "))));
+            kind = QStringLiteral("video");
+            return true;
+        }
+        if (merged.raw >= 30) {
+            evidence.append(ProjectAnalyzerText("%1 camera raw files").arg(QLocale().toString(merged.raw)));
+            kind = QStringLiteral("photo");
+            return true;
+        }
+        if (merged.design >= 5) {
+            evidence.append(ProjectAnalyzerText("%1 design documents").arg(QLocale().toString(merged.design)));
+            kind = QStringLiteral("design");
+            return true;
+        }
+        return false;
+    }
+
+    const StorageSnapshot& m_snapshot;
+    const QHash<QString, ProjectAnalyzer::ExtensionSignals> m_signals;
+    const QSet<QString> m_system;
+    QList<DetectedProject> m_found;
+};
+
+} // namespace
+
+QHash<QString, ProjectAnalyzer::ExtensionSignals> ProjectAnalyzer::readSignals(const StorageSnapshot& snapshot)
+{
+    QHash<QString, ExtensionSignals> out;
+    for (auto it = snapshot.directories.cbegin(); it != snapshot.directories.cend(); ++it) {
+        if (it->scope.isBuild())
+            continue;
+        ExtensionSignals s;
+        for (auto e = it->byExtension.begin(); e != it->byExtension.end(); ++e) {
+            const QString& key = e.key();
+            const qsizetype bar = key.indexOf(QLatin1Char('|'));
+            if (bar < 0)
+                continue;
+            auto sort = projectInterestingExtensions().constFind(key.mid(bar + 1));
+            if (sort == projectInterestingExtensions().cend())
+                continue;
+            switch (*sort) {
+            case ProjectSignalSort::video: projectKeepSmaller(s.video, sort.key()); break;
+            case ProjectSignalSort::audio: projectKeepSmaller(s.audio, sort.key()); break;
+            case ProjectSignalSort::photo: projectKeepSmaller(s.photo, sort.key()); break;
+            case ProjectSignalSort::raw: s.raw += e.value().count; break;
+            case ProjectSignalSort::design: s.design += e.value().count; break;
+            }
+        }
+        if (s.any())
+            out.insert(it.key(), s);
+    }
+    return out;
+}
+
+std::optional<qint64> ProjectAnalyzer::lastActivity(const FolderNode& node, const StorageSnapshot& snapshot)
+{
+    std::optional<qint64> latest;
+    QList<const FolderNode*> stack{&node};
+    while (!stack.isEmpty()) {
+        const FolderNode* n = stack.takeLast();
+        auto r = snapshot.directories.constFind(n->path);
+        if (r != snapshot.directories.cend()) {
+            if (r->scope.isBuild())
+                continue;
+            for (auto d = r->touchedByDay.begin(); d != r->touchedByDay.end(); ++d) {
+                if (!latest || d.key() > *latest)
+                    latest = d.key();
+            }
+        }
+        for (const FolderNode& c : n->children)
+            stack.append(&c);
+    }
+    return latest;
+}
+
+QList<DetectedProject> ProjectAnalyzer::detect(const StorageSnapshot& snapshot, const FolderNode& tree, const QString& home)
+{
+    return ProjectDetection(snapshot, home).run(tree);
+}
+
+QList<DetectedProject> ProjectAnalyzer::detect(const StorageSnapshot& snapshot, const FolderNode& tree)
+{
+    return detect(snapshot, tree, QDir::homePath());
+}
+
+QString ProjectKinds::label(const QString& kind)
+{
+    if (kind == u"video")
+        return ProjectAnalyzerText("Video");
+    if (kind == u"audio")
+        return ProjectAnalyzerText("Audio");
+    if (kind == u"photo")
+        return ProjectAnalyzerText("Photography");
+    if (kind == u"design")
+        return ProjectAnalyzerText("Design");
+    if (kind == u"code")
+        return ProjectAnalyzerText("Development");
+    return {};
+}
+
+QString DetectedProject::activityLabel(qint64 today) const
+{
+    if (!lastActivityDay)
+        return ProjectAnalyzerText("no recent activity");
+    const qint64 d = today - *lastActivityDay;
+    if (d <= 0)
+        return ProjectAnalyzerText("active today");
+    if (d == 1)
+        return ProjectAnalyzerText("active yesterday");
+    if (d < 7)
+        return ProjectAnalyzerText("active %1 days ago").arg(d);
+    const QDate date = DayIndex::date(*lastActivityDay).date();
+    const QLocale locale;
+    const QString stamp = date.year() == QDate::currentDate().year() ? locale.toString(date, QStringLiteral("d MMM"))
+                                                                     : locale.toString(date, QStringLiteral("d MMM yyyy"));
+    return ProjectAnalyzerText("last active %1").arg(stamp);
+}
+
+} // namespace qm

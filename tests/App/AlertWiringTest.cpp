@@ -1,0 +1,125 @@
+// The program's notices over a real D-Bus: the wiring's notifier on a private bus, a fake server
+// that records each Notify. One long job gives one call, bodies arrive escaped, the low-space warning
+// replaces its last notice.
+
+#include "FakeNotificationServer.h"
+
+#include "App/AlertWiring.h"
+#include "Core/Alerts/FileAlerts.h"
+#include "Core/Alerts/JobAlerts.h"
+#include "Core/Alerts/LowSpaceAlert.h"
+#include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/Settings/AppSettings.h"
+#include "Platform/DesktopNotifier.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnectionInterface>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace qmtest {
+
+PrivateBus::PrivateBus()
+{
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!m_daemon.waitForStarted(5000))
+        return;
+    QByteArray line;
+    if (!waitUntil([&] {
+            line += m_daemon.readAllStandardOutput();
+            return line.contains('\n');
+        }, 10s))
+        return;
+    const QString address = QString::fromUtf8(line.left(line.indexOf('\n'))).trimmed();
+    static int n = 0;
+    ++n;
+    m_serverName = QStringLiteral("qm-server-%1").arg(n);
+    m_clientName = QStringLiteral("qm-client-%1").arg(n);
+    QDBusConnection serverBus = QDBusConnection::connectToBus(address, m_serverName);
+    m_serverUp = serverBus.isConnected()
+        && serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots)
+        && serverBus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    m_client = QDBusConnection::connectToBus(address, m_clientName);
+}
+
+PrivateBus::~PrivateBus()
+{
+    QDBusConnection::disconnectFromBus(m_clientName);
+    QDBusConnection::disconnectFromBus(m_serverName);
+    m_daemon.terminate();
+    m_daemon.waitForFinished(5000);
+}
+
+} // namespace qmtest
+
+namespace {
+
+// The notices' environment as the program wires it, on the private bus, with our desktop entry
+// installed and no window of ours in front.
+void installWired(const qmtest::PrivateBus& bus, std::shared_ptr<DesktopNotifier>& notifier)
+{
+    const QString entry = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
+        + QStringLiteral("/app.quillmoor.Quillmoor.desktop");
+    ASSERT_TRUE(qmtest::writeFile(entry, "[Desktop Entry]\nType=Application\nName=Quillmoor\nExec=quillmoor\n"));
+    ASSERT_TRUE(AlertWiring::isInstalledBuild());
+    AlertEnvironment env = AlertWiring::environment(bus.client(), &notifier);
+    env.isActive = [] { return false; };
+    AlertEnvironment::install(std::move(env));
+    FileAlerts::reload();
+    LowSpaceAlert::rearm();
+}
+
+} // namespace
+
+TEST(AlertWiring, NoticesGoOverTheBusEscapedAndReplaced)
+{
+    qmtest::PrivateBus bus;
+    ASSERT_TRUE(bus.isUp());
+    std::shared_ptr<DesktopNotifier> notifier;
+    installWired(bus, notifier);
+    ASSERT_TRUE(notifier);
+    AppSettings::shared().setNotifyJobsDone(true);
+
+    OperationJob job;
+    job.kind = FileOperationKind::copy;
+    job.state = OperationState::finished;
+    job.completed = 3;
+    job.startedAt = QDateTime::currentDateTimeUtc().addSecs(-30);
+    JobAlerts::operationEnded(job);
+    job.startedAt = QDateTime::currentDateTimeUtc();   // a short one: no notice
+    JobAlerts::operationEnded(job);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return bus.server.calls.size() >= 1; }));
+    JobAlerts::post(QStringLiteral("New files in Downloads"), QStringLiteral("<b>x</b> & <a href=\"y\">z</a>"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return bus.server.calls.size() >= 2; }));
+    EXPECT_EQ(bus.server.calls[0].summary, QStringLiteral("Copying finished"));
+    EXPECT_EQ(bus.server.calls[0].body, QStringLiteral("3 items done."));
+    EXPECT_EQ(bus.server.calls[0].replaces, 0u);
+    EXPECT_EQ(bus.server.calls[1].body, QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &lt;a href=\"y\"&gt;z&lt;/a&gt;"));
+
+    AppSettings::shared().setLowSpacePercent(10);
+    AppSettings::shared().setLowSpaceAlert(true);
+    LowSpaceAlert::evaluate({QStringLiteral("System"), 1000, 50});
+    ASSERT_TRUE(qmtest::waitUntil([&] { return bus.server.calls.size() >= 3; }));
+    LowSpaceAlert::evaluate({QStringLiteral("System"), 1000, 500});   // re-arms
+    // The first warning's id has come back before the second is sent.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !notifier->awaitsReply(); }));
+    LowSpaceAlert::evaluate({QStringLiteral("System"), 1000, 40});
+    ASSERT_TRUE(qmtest::waitUntil([&] { return bus.server.calls.size() >= 4; }));
+    EXPECT_EQ(bus.server.calls[2].summary, QStringLiteral("Your disk is almost full"));
+    EXPECT_EQ(bus.server.calls[2].replaces, 0u);
+    EXPECT_EQ(bus.server.calls[3].replaces, 103u);
+    EXPECT_EQ(bus.server.calls.size(), 4);
+
+    // The duplicate scanner's own end-of-scan hook, as the program makes it.
+    AppSettings::shared().setNotifyDuplicateScan(true);
+    DuplicateScanner::Environment::standard().scanEnded(2, 5'000'000);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return bus.server.calls.size() >= 5; }));
+    EXPECT_EQ(bus.server.calls[4].summary, QStringLiteral("Duplicate scan finished"));
+    EXPECT_EQ(bus.server.calls[4].body, QStringLiteral("2 groups found \u2014 5 MB could be freed."));
+    AlertEnvironment::install({});
+}
