@@ -44,6 +44,7 @@ Item {
         id: tiles
         model: grid.model
         delegate: GridTileView {
+            id: tileView
             required property string key
             required property real tileX
             required property real tileY
@@ -54,12 +55,12 @@ Item {
             slotY: tileY
             slotWidth: tileWidth
             slotHeight: tileHeight
-            grid: grid
+            gridItem: grid
             controller: grid.controller
             animate: !grid.windowMoving
             DashboardPieceView {
                 anchors.fill: parent
-                key: parent.pieceKey
+                key: tileView.pieceKey
                 screenModel: grid.screenModel
                 charts: grid.charts
             }

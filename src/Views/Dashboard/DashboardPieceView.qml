@@ -23,7 +23,7 @@ Loader {
         PlaceholderCard {
             key: piece.key
             title: piece.title
-            symbol: screenModel.symbols[piece.key] || ""
+            symbol: piece.screenModel.symbols[piece.key] || ""
             figure: piece.figure
         }
     }

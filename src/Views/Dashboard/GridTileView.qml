@@ -12,7 +12,7 @@ Item {
     property real slotY
     property real slotWidth
     property real slotHeight
-    property Item grid
+    property Item gridItem
     property GridEditController controller
     property bool animate: true
     default property alias content: card.data
@@ -98,14 +98,14 @@ Item {
             if (!pressed || DashboardEdit.dragging.length > 0)
                 return
             if (Math.abs(mouse.x - pressAt.x) >= 2 || Math.abs(mouse.y - pressAt.y) >= 2)
-                tile.controller.lift(tile.pieceKey, mover.mapToItem(tile.grid, pressAt), mover.mapToGlobal(pressAt))
+                tile.controller.lift(tile.pieceKey, mover.mapToItem(tile.gridItem, pressAt), mover.mapToGlobal(pressAt))
         }
     }
     TapHandler {
         enabled: !tile.editing
         gesturePolicy: TapHandler.DragThreshold
         longPressThreshold: 0.38
-        onLongPressed: tile.controller.lift(tile.pieceKey, tile.mapToItem(tile.grid, point.position),
+        onLongPressed: tile.controller.lift(tile.pieceKey, tile.mapToItem(tile.gridItem, point.position),
                                             tile.mapToGlobal(point.position))
     }
     Rectangle {
