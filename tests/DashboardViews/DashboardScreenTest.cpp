@@ -37,7 +37,9 @@ protected:
         window->resize(1400, 900);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        screen = window->findChild<QQuickItem*>("screen");
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        screen = find("screen");
         ASSERT_TRUE(screen);
         grid = qvariant_cast<DashboardGridModel*>(screen->property("gridModel"));
         controller = qvariant_cast<GridEditController*>(screen->property("controller"));
@@ -51,11 +53,15 @@ protected:
         AppSettings::shared().setDashboardLayout({});
     }
     QQuickItem* tile(const QString& key) { return find("tile:" + key); }
-    QQuickItem* find(const QString& name)
+    // A shown item by object name among the visual children (delegates have no QObject parent).
+    QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
-        for (QQuickItem* item : window->contentItem()->findChildren<QQuickItem*>(name))
-            if (item->isVisible())
-                return item;
+        for (QQuickItem* child : (under ? under : window->contentItem())->childItems()) {
+            if (child->objectName() == name && child->isVisible())
+                return child;
+            if (QQuickItem* found = find(name, child))
+                return found;
+        }
         return nullptr;
     }
     QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
@@ -129,8 +135,9 @@ TEST_F(DashboardScreenView, EscapeDuringACarryRestoresTheLayout)
     ASSERT_NE(AppSettings::shared().dashboardLayout(), before);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_TRUE(DashboardEdit::shared().dragging().isEmpty());
-    EXPECT_EQ(GridDesign::tiles(AppSettings::shared().dashboardLayout(), QSet<QString>(grid->visible().begin(), grid->visible().end())),
-              GridDesign::tiles(before, QSet<QString>(grid->visible().begin(), grid->visible().end())));
+    const QStringList shownKeys = grid->visible();
+    const QSet<QString> shown(shownKeys.begin(), shownKeys.end());
+    EXPECT_EQ(GridDesign::tiles(AppSettings::shared().dashboardLayout(), shown), GridDesign::tiles(before, shown));
     // The button is still down: no new grab until it is released.
     EXPECT_TRUE(controller->blocked());
     controller->lift("hero", {10, 10}, QPointF(from));

@@ -84,7 +84,8 @@ TEST_F(EditController, LeavingEditModeRestoresTheLayoutAtTheGrab)
     ASSERT_NE(AppSettings::shared().dashboardLayout(), before);
     edit.setEditing(false);
     EXPECT_TRUE(edit.dragging().isEmpty());
-    EXPECT_EQ(model->tiles(), GridDesign::tiles(before, QSet<QString>(model->visible().begin(), model->visible().end())));
+    const QStringList shown = model->visible();
+    EXPECT_EQ(model->tiles(), GridDesign::tiles(before, QSet<QString>(shown.begin(), shown.end())));
 
     // A resize outside edit mode does nothing; inside, each snapped step is stored; leaving restores.
     controller->beginResize("age", {0, 0});

@@ -53,7 +53,6 @@ DashboardTile {
                     text: card.screenModel.scanCountText
                     color: Theme.textSecond
                     font.pixelSize: 11
-                    font.features: { "tnum": 1 }
                 }
             }
         }

@@ -125,7 +125,6 @@ Rectangle {
                                 color: Theme.textSecond
                                 font.pixelSize: 11.5
                                 font.weight: Font.Medium
-                                font.features: { "tnum": 1 }
                             }
                             MouseArea {
                                 anchors.fill: parent

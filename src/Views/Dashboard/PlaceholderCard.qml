@@ -16,6 +16,5 @@ DashboardTile {
         color: Theme.textPrimary
         font.pixelSize: card.Tile.variant === "small" ? 24 : 32
         font.weight: Font.DemiBold
-        font.features: { "tnum": 1 }
     }
 }
