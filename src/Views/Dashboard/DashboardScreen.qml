@@ -65,7 +65,7 @@ Item {
                         Text {
                             text: qsTr("Some folders are not counted")
                             color: Theme.textPrimary
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                             font.weight: Font.DemiBold
                         }
                         Text {
@@ -73,7 +73,7 @@ Item {
                                       .arg(screen.model.blockedFolders.join(", "))
                             textFormat: Text.PlainText
                             color: Theme.textSecond
-                            font.pixelSize: 11.5
+                            font.pixelSize: 12
                         }
                     }
                 }
@@ -98,7 +98,7 @@ Item {
                         width: parent.width - 36
                         spacing: 12
                         Text { text: qsTr("Analysing your files"); color: Theme.textPrimary; font.pixelSize: 18; font.weight: Font.DemiBold }
-                        Text { text: screen.model.scanCountText; color: Theme.textSecond; font.pixelSize: 12.5 }
+                        Text { text: screen.model.scanCountText; color: Theme.textSecond; font.pixelSize: 13 }
                         Text {
                             visible: screen.model.scanningPath.length > 0
                             width: parent.width
@@ -106,7 +106,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             color: Theme.textTertiary
-                            font.pixelSize: 10.5
+                            font.pixelSize: 11
                         }
                         TurningArc { width: 14; height: 14 }
                     }

@@ -14,6 +14,7 @@ Item {
     property real jumpOpenedAt: -1e9
     readonly property int arrangement: {
         const available = width - 28
+        const made = rows.count   // re-read once the arrangements exist
         for (let i = 0; i < 4; ++i)
             if (rows.itemAt(i) && rows.itemAt(i).implicitWidth <= available)
                 return i

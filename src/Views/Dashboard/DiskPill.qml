@@ -45,14 +45,14 @@ Item {
                 text: pill.screenModel.diskName
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 font.weight: Font.DemiBold
             }
             Text {
                 objectName: "diskFiles"
                 text: pill.screenModel.diskFilesText
                 color: Theme.textTertiary
-                font.pixelSize: 9.5
+                font.pixelSize: 10
             }
             Item {
                 width: Math.max(texts.width, 60); height: 3

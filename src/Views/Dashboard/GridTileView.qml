@@ -38,7 +38,7 @@ Item {
     Behavior on height { enabled: tile.slides; SpringAnimation { spring: 4.2; damping: 0.36; epsilon: 0.25 } }
 
     property real bubble: 1
-    readonly property real liftScale: carried ? 1.045 : editing ? 0.978 : 1
+    property real liftScale: carried ? 1.045 : editing ? 0.978 : 1
     scale: liftScale * bubble
     Behavior on liftScale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 200; easing.type: Easing.OutCubic } }
 
@@ -98,7 +98,7 @@ Item {
             if (!pressed || DashboardEdit.dragging.length > 0)
                 return
             if (Math.abs(mouse.x - pressAt.x) >= 2 || Math.abs(mouse.y - pressAt.y) >= 2)
-                tile.controller.lift(tile.pieceKey, mover.mapToItem(tile.gridItem, pressAt), mover.mapToGlobal(pressAt))
+                tile.controller.lift(tile.pieceKey, mover.mapToItem(tile.gridItem, pressAt), mover.mapToGlobal(pressAt.x, pressAt.y))
         }
     }
     TapHandler {
@@ -106,7 +106,7 @@ Item {
         gesturePolicy: TapHandler.DragThreshold
         longPressThreshold: 0.38
         onLongPressed: tile.controller.lift(tile.pieceKey, tile.mapToItem(tile.gridItem, point.position),
-                                            tile.mapToGlobal(point.position))
+                                            tile.mapToGlobal(point.position.x, point.position.y))
     }
     Rectangle {
         objectName: "tileGrip"

@@ -47,7 +47,7 @@ SecondaryButton {
             anchors.verticalCenter: parent.verticalCenter
             text: button.scanning ? qsTr("Indexing…") : qsTr("Reindex")
             color: Theme.textPrimary
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             font.weight: Font.Medium
         }
     }
