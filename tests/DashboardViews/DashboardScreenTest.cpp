@@ -45,6 +45,8 @@ protected:
         controller = qvariant_cast<GridEditController*>(screen->property("controller"));
         ASSERT_TRUE(grid && controller);
         ASSERT_TRUE(qmtest::waitUntil([&] { return grid->width() > 0 && tile("age"); }, 10s));
+        // The tiles spring to their first slots.
+        ASSERT_TRUE(qmtest::waitUntil([&] { return std::abs(tile("age")->y() - grid->frameOf("age").y()) < 0.5; }, 10s));
     }
     void TearDown() override
     {
@@ -69,6 +71,8 @@ protected:
     // Scrolls the page so the tile stands in view, and gives its centre.
     QPoint bringIntoView(const QString& key)
     {
+        // The tiles spring to their slots after a layout change.
+        EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(tile(key)->y() - grid->frameOf(key).y()) < 0.5; }, 10s));
         QObject* page = screen->property("page").value<QObject*>();
         page->setProperty("contentY", grid->frameOf(key).y());
         QCoreApplication::processEvents();
@@ -97,7 +101,11 @@ TEST_F(DashboardScreenView, DraggingAgeToTheFirstSlotStoresTheOrder)
     const QPoint from = bringIntoView("age");
     QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
     QTest::mouseMove(window.get(), from + QPoint(3, 3));
-    ASSERT_EQ(DashboardEdit::shared().dragging(), "age");
+    QQuickItem* mover = find("tileMover", tile("age"));
+    ASSERT_TRUE(mover);
+    ASSERT_EQ(DashboardEdit::shared().dragging(), "age")
+        << "from " << from.x() << "," << from.y() << " tile " << tile("age")->mapToScene({0, 0}).y()
+        << " pressed " << mover->property("pressed").toBool() << " visible " << mover->isVisible();
     // Back at the top of the page, the hand over the left half of the first tile; it rests there
     // until the dwell takes the move.
     screen->property("page").value<QObject*>()->setProperty("contentY", -54.0);
