@@ -419,16 +419,16 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("activity"));
     ASSERT_TRUE(qmtest::waitUntil([] { return DashboardSpotlight::shared().piece() == QLatin1String("activity"); }, 5s));
 
-    AppSettings::shared().setCard(DashboardCard::health, false);
+    AppSettings::shared().setCard(DashboardCard::fileTypes, false);
     const auto click = [&](QQuickItem* item) {
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
     click(findShown(screen, QStringLiteral("jumpButton")));
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(window->contentItem(), QStringLiteral("jumpRow:health"))); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(window->contentItem(), QStringLiteral("jumpRow:fileTypes"))); }, 5s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("jumpMenu"))->opacity() > 0.99; }, 5s));
     click(row);
-    EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("health"));
+    EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("fileTypes"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 300; }, 5s));
 
     click(findShown(screen, QStringLiteral("editLayoutButton")));
@@ -444,7 +444,7 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     click(findShown(screen, QStringLiteral("range90")));
     EXPECT_EQ(AppSettings::shared().dashboardRange(), DashRange::quarter);
     AppSettings::shared().setDashboardRange(DashRange::month);
-    EXPECT_TRUE(AppSettings::shared().dashboardCards().contains(QStringLiteral("health")));
+    EXPECT_TRUE(AppSettings::shared().dashboardCards().contains(QStringLiteral("fileTypes")));
 }
 
 // "Find Duplicates…" as a person uses it: the View menu's command brings the duplicates pane into the
