@@ -3,7 +3,7 @@ import Quillmoor
 
 Rectangle {
     color: Theme.panel
-    DashboardScreenModel { id: screenModel }
+    DashboardScreenModel { id: barModel }
     Column {
         spacing: 20
         y: 10
@@ -12,7 +12,7 @@ Rectangle {
             delegate: DashboardTopBar {
                 required property var modelData
                 width: modelData
-                screenModel: screenModel
+                screenModel: barModel
                 scrolled: true
             }
         }
