@@ -1,5 +1,9 @@
 #include "App/ShellWiring.h"
 
+#include "Core/DashboardGrid/DashboardActions.h"
+
+#include <QApplication>
+
 #include "App/FolderViewWiring.h"
 #include "App/AlertWiring.h"
 #include "App/IndexWiring.h"
@@ -110,6 +114,13 @@ ShellServices makeShellServices()
     AlertWiring::install();
     subscribeToSettings();
     s.reconfigureFolderWatch = [] { FolderWatch::shared().reconfigure(); };
+    // The dashboard cards' file actions: the window's browser, the desktop's beep for a path gone.
+    DashboardActions::shared().browser = &Browser::shared();
+    DashboardActions::shared().beep = [] { QApplication::beep(); };
+    DashboardActions::shared().bringUpMainWindow = [] {
+        if (MenuBarController::shared().isPanelOpen())
+            MenuBarController::shared().openMainWindow();
+    };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
     CollectionCoverModel::setChooser(chooseCoverPicture);
     s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };

@@ -35,7 +35,7 @@ ApplicationWindow {
         onSettingsRequested: shellCommands.trigger("settings")
         browser: windowBrowser
         showStorage: mainModel.showStorage
-        dashboardView: Component { StorageScreen { } }
+        dashboardView: Component { DashboardScreen { onSearchRequested: if (rootView.windowState.presenter) rootView.windowState.presenter.showCommandCenter = true } }
         showDuplicates: mainModel.showDuplicates
         showCommandCenter: rootView.windowState.presenter ? rootView.windowState.presenter.showCommandCenter === true : false
         paneNotice: mainModel.missingPath.length > 0

@@ -11,6 +11,8 @@
 #include "App/ShellWiring.h"
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Browser/Browser.h"
+#include "Core/DashboardGrid/DashboardEdit.h"
+#include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/FolderView/FileActions.h"
@@ -430,6 +432,55 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     Browser::shared().goBack();
     ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 5s));
     HistoryStore::shared().clear();
+}
+
+// The dashboard in the real window as a person uses it: the sidebar's Dashboard row opens it; Ctrl+2
+// jumps to the activity card (the page scrolls and the card is lit); the jump menu's row of a card
+// switched off switches it on and jumps; Edit layout, a layout written meanwhile, Reset layout and
+// Done come back to the designed layout; the range picker writes the setting.
+TEST_F(Window, TheDashboardJumpsEditsAndResets)
+{
+    launch();
+    AppSettings::shared().setDashboardLayout({});
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(screen, QStringLiteral("tile:activity")); }, 10s));
+    QObject* page = screen->property("page").value<QObject*>();
+    ASSERT_NE(page, nullptr);
+
+    const qint64 token = DashboardJump::shared().token();
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(DashboardJump::shared().token(), token + 1);
+    EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("activity"));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DashboardSpotlight::shared().piece() == QLatin1String("activity"); }, 5s));
+
+    AppSettings::shared().setCard(DashboardCard::fileTypes, false);
+    const auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    click(findShown(screen, QStringLiteral("jumpButton")));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(window->contentItem(), QStringLiteral("jumpRow:fileTypes"))); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("jumpMenu"))->opacity() > 0.99; }, 5s));
+    click(row);
+    EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("fileTypes"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 300; }, 5s));
+
+    click(findShown(screen, QStringLiteral("editLayoutButton")));
+    ASSERT_TRUE(DashboardEdit::shared().isEditing());
+    AppSettings::shared().setDashboardLayout({QStringLiteral("age|3|2")});
+    page->setProperty("contentY", -54.0);
+    QCoreApplication::processEvents();
+    click(findShown(screen, QStringLiteral("resetLayoutButton")));
+    EXPECT_TRUE(AppSettings::shared().dashboardLayout().isEmpty());
+    click(findShown(screen, QStringLiteral("doneButton")));
+    EXPECT_FALSE(DashboardEdit::shared().isEditing());
+
+    click(findShown(screen, QStringLiteral("range90")));
+    EXPECT_EQ(AppSettings::shared().dashboardRange(), DashRange::quarter);
+    AppSettings::shared().setDashboardRange(DashRange::month);
+    EXPECT_TRUE(AppSettings::shared().dashboardCards().contains(QStringLiteral("fileTypes")));
 }
 
 // "Find Duplicates…" as a person uses it: the View menu's command brings the duplicates pane into the

@@ -92,24 +92,30 @@ QStringList DashboardCardMigration::normaliseLayout(const QStringList& layout)
 {
     QStringList out;
     QSet<QString> emitted;
-    for (const QString& entry : layout) {
-        const QStringList pieces = entry.split(QLatin1Char('|'));
-        if (pieces.size() != 3)
+    for (const QString& text : layout) {
+        const auto entry = parseLayoutEntry(text);
+        if (!entry || retired().contains(entry->id))
             continue;
-        const auto span = strictInteger(pieces.at(1));
-        const auto height = strictInteger(pieces.at(2));
-        if (!span || !height || *height < 0 || *height > 2)
-            continue;
-        if (retired().contains(pieces.at(0)))
-            continue;
-        const QString id = current(pieces.at(0));
+        const QString id = current(entry->id);
         if (emitted.contains(id))
             continue;
         emitted.insert(id);
-        out.append(id + QLatin1Char('|') + QString::number(std::clamp<qint64>(*span, 3, 12)) + QLatin1Char('|')
-                   + QString::number(*height));
+        out.append(id + QLatin1Char('|') + QString::number(std::clamp<qint64>(entry->span, 3, 12)) + QLatin1Char('|')
+                   + QString::number(entry->height));
     }
     return out;
+}
+
+std::optional<DashboardCardMigration::LayoutEntry> DashboardCardMigration::parseLayoutEntry(const QString& text)
+{
+    const QStringList pieces = text.split(QLatin1Char('|'));
+    if (pieces.size() != 3)
+        return std::nullopt;
+    const auto span = strictInteger(pieces.at(1));
+    const auto height = strictInteger(pieces.at(2));
+    if (!span || !height || *height < 0 || *height > 2)
+        return std::nullopt;
+    return LayoutEntry{pieces.at(0), *span, int(*height)};
 }
 
 QSet<QString> DashboardCardMigration::normaliseKnown(const QSet<QString>& known)

@@ -21,6 +21,15 @@ public:
     // The cards the user has been shown.
     static QSet<QString> normaliseKnown(const QSet<QString>& known);
 
+    // One stored layout text "id|span|height", split with empty parts kept: exactly three parts, a
+    // decimal span (sign allowed, not yet clamped) and a height 0...2; anything else is none.
+    struct LayoutEntry {
+        QString id;
+        qint64 span = 0;
+        int height = 0;
+    };
+    static std::optional<LayoutEntry> parseLayoutEntry(const QString& text);
+
     static bool isLegacy(const QString& id);
     // A decimal integer: optional sign, then digits only, within 64 bits.
     static std::optional<qint64> strictInteger(QStringView text);

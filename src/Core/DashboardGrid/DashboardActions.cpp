@@ -1,0 +1,122 @@
+#include "Core/DashboardGrid/DashboardActions.h"
+
+#include "Core/Browser/Browser.h"
+#include "Platform/Trash.h"
+#include "Platform/Workspace.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace qm {
+
+namespace {
+
+// A real directory (a link is not), owned by `uid` when one is asked for.
+bool dashboardActionsRealFolder(const QString& path, std::optional<uint> owner = std::nullopt)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return !owner || st.st_uid == *owner;
+}
+
+} // namespace
+
+DashboardActions& DashboardActions::shared()
+{
+    static DashboardActions instance;
+    return instance;
+}
+
+Workspace& DashboardActions::desktop()
+{
+    return workspace ? *workspace : Workspace::system();
+}
+
+void DashboardActions::leaveDashboard()
+{
+    if (browser)
+        browser->setShowStorage(false);
+}
+
+void DashboardActions::open(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        beep();
+        return;
+    }
+    if (!info.isDir()) {
+        reveal(path);
+        return;
+    }
+    leaveDashboard();
+    bringUpMainWindow();
+    if (browser)
+        browser->navigate(path, true);
+}
+
+void DashboardActions::reveal(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        beep();
+        return;
+    }
+    leaveDashboard();
+    bringUpMainWindow();
+    if (browser)
+        browser->revealInApp(path);
+}
+
+void DashboardActions::revealInFileManager(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        beep();
+        return;
+    }
+    desktop().showInFileManager(path);
+}
+
+void DashboardActions::showAge(AgeBucket bucket)
+{
+    leaveDashboard();
+    bringUpMainWindow();
+    if (!browser)
+        return;
+    browser->setSort(SortField::modified);
+    browser->setAscending(bucket == AgeBucket::oneToTwoYears || bucket == AgeBucket::twoToFiveYears
+                          || bucket == AgeBucket::older);
+}
+
+void DashboardActions::openReview()
+{
+    bringUpMainWindow();
+    if (browser)
+        browser->setShowDuplicates(true);
+}
+
+std::optional<QString> DashboardActions::trashFolder(const VolumeIdentity& volume, const QString& homeTrash, uint uid)
+{
+    if (volume.isBoot)
+        return dashboardActionsRealFolder(homeTrash) ? std::optional(homeTrash) : std::nullopt;
+    if (volume.mountPoint.isEmpty())
+        return std::nullopt;
+    const QString folder = Trash::topdirTrash(volume.mountPoint, uid);
+    const bool own = QFileInfo(folder).fileName().startsWith(QLatin1String(".Trash-"));
+    if (!dashboardActionsRealFolder(folder, own ? std::optional(uid) : std::nullopt))
+        return std::nullopt;
+    return folder;
+}
+
+void DashboardActions::openTrash(const VolumeIdentity& volume)
+{
+    const auto folder = trashFolder(volume, Trash::homeTrash(), Trash::realUid());
+    if (!folder) {
+        beep();
+        return;
+    }
+    desktop().open(*folder);
+}
+
+} // namespace qm

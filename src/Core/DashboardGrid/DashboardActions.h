@@ -1,0 +1,50 @@
+#pragma once
+
+// What the dashboard's cards do to files, in one place so every card behaves the same: open a folder
+// in the browser (a file is revealed in its folder instead), show a file in its folder, show it in the
+// desktop's file manager, sort the folder view by age, open the duplicates review, open a volume's
+// Trash. Every path is checked first, because the dashboard shows a snapshot older than the disk: a
+// missing path beeps and changes nothing. The browser is held weakly (a closed window leaves none;
+// the browser steps are then skipped). Main thread.
+
+#include "Core/Index/IndexRecords.h"
+#include "Core/Time/AgeBucket.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace qm {
+
+class Browser;
+class Workspace;
+
+class DashboardActions {
+public:
+    static DashboardActions& shared();
+
+    QPointer<Browser> browser;
+    std::function<void()> beep = [] {};
+    // Brings the main window forward when the menu-bar panel shows (the application's wiring).
+    std::function<void()> bringUpMainWindow = [] {};
+    Workspace* workspace = nullptr;   // none: the desktop's
+
+    // A folder opens in the browser; a file is revealed in its folder; nothing there beeps.
+    void open(const QString& path);
+    void reveal(const QString& path);
+    void revealInFileManager(const QString& path);
+    void showAge(AgeBucket bucket);
+    void openReview();
+    // The user's Trash folder of the volume, by the freedesktop rules: the home Trash for the startup
+    // volume; else "$top/.Trash/$uid" under a real sticky ".Trash", or "$top/.Trash-$uid" owned by
+    // the user. Anything else (a link, a file, someone else's folder) opens nothing and beeps.
+    void openTrash(const VolumeIdentity& volume);
+    static std::optional<QString> trashFolder(const VolumeIdentity& volume, const QString& homeTrash, uint uid);
+
+private:
+    Workspace& desktop();
+    void leaveDashboard();
+};
+
+} // namespace qm

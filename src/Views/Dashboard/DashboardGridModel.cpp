@@ -1,0 +1,117 @@
+#include "DashboardGridModel.h"
+
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+
+namespace qm {
+
+DashboardGridModel::DashboardGridModel(QObject* parent)
+    : DashboardGridModel(&AppSettings::shared(), [] { return StorageIndex::shared().absentCards(); }, parent)
+{
+}
+
+DashboardGridModel::DashboardGridModel(AppSettings* settings, std::function<QSet<QString>()> absent, QObject* parent)
+    : QAbstractListModel(parent), m_settings(settings), m_absent(std::move(absent))
+{
+    connect(m_settings, &AppSettings::dashboardLayoutChanged, this, &DashboardGridModel::relayout);
+}
+
+int DashboardGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_visible.size());
+}
+
+QVariant DashboardGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_visible.size())
+        return {};
+    const QString& key = m_visible.at(index.row());
+    if (role == KeyRole)
+        return key;
+    const GridPlacement p = placement(key).value_or(GridPlacement{key, {}, 0, 0, 0, false});
+    switch (role) {
+    case XRole: return p.frame.x();
+    case YRole: return p.frame.y();
+    case WRole: return p.frame.width();
+    case HRole: return p.frame.height();
+    case SpanRole: return p.span;
+    case RowRole: return p.row;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> DashboardGridModel::roleNames() const
+{
+    return {{KeyRole, "key"}, {XRole, "tileX"}, {YRole, "tileY"}, {WRole, "tileWidth"},
+            {HRole, "tileHeight"}, {SpanRole, "span"}, {RowRole, "row"}};
+}
+
+void DashboardGridModel::setVisible(const QStringList& keys)
+{
+    QStringList rows;
+    for (const QString& key : GridDesign::designedKeys())
+        if (keys.contains(key))
+            rows.append(key);
+    if (rows == m_visible)
+        return;
+    beginResetModel();
+    m_visible = rows;
+    m_placed = GridLayout::pack(tiles(), m_width);
+    endResetModel();
+    Q_EMIT visibleChanged();
+    Q_EMIT layoutChanged();
+}
+
+void DashboardGridModel::setWidth(double width)
+{
+    if (qFuzzyCompare(width + 1, m_width + 1))
+        return;
+    m_width = width;
+    Q_EMIT widthChanged();
+    relayout();
+}
+
+QStringList DashboardGridModel::order() const
+{
+    QStringList out;
+    for (const GridPlacement& p : m_placed)
+        out.append(p.id);
+    return out;
+}
+
+QList<GridTile> DashboardGridModel::tiles() const
+{
+    return GridDesign::tiles(m_settings->dashboardLayout(), QSet<QString>(m_visible.begin(), m_visible.end()));
+}
+
+std::optional<GridPlacement> DashboardGridModel::placement(const QString& key) const
+{
+    for (const GridPlacement& p : m_placed)
+        if (p.id == key)
+            return p;
+    return std::nullopt;
+}
+
+QRectF DashboardGridModel::frameOf(const QString& key) const
+{
+    const auto p = placement(key);
+    return p ? p->frame : QRectF();
+}
+
+void DashboardGridModel::write(const QList<GridTile>& tiles)
+{
+    m_settings->setDashboardLayout(GridDesign::store(tiles, m_absent(), m_settings->dashboardLayout()));
+}
+
+void DashboardGridModel::relayout()
+{
+    const QList<GridPlacement> placed = GridLayout::pack(tiles(), m_width);
+    if (placed == m_placed)
+        return;
+    m_placed = placed;
+    if (!m_visible.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_visible.size()) - 1));
+    Q_EMIT layoutChanged();
+}
+
+} // namespace qm

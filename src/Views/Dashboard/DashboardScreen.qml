@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// The storage dashboard in the main pane: the top bar over a scrolling page that holds a banner about
+// unreadable folders (only when there are some), the first-scan state while the very first index is
+// being built, otherwise the grid of cards, and a footer. Jump requests scroll the page to the piece
+// and light it; the time range follows the setting both ways.
+Item {
+    id: screen
+    objectName: "dashboardScreen"
+    property DashboardScreenModel model: DashboardScreenModel { }
+    property StorageChartsModel charts: StorageChartsModel { }
+    readonly property alias gridModel: gridModel
+    readonly property alias controller: controller
+    readonly property alias page: page
+    readonly property alias topBar: topBar
+    signal searchRequested()
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("Storage dashboard")
+
+    DashboardGridModel {
+        id: gridModel
+        visible: screen.model.visiblePieces
+    }
+    GridEditController {
+        id: controller
+        model: gridModel
+        scrollView: page
+        topInset: topBar.height
+    }
+
+    PaneCardSurface { anchors.fill: parent; radius: 14; role: "content" }
+    DashboardBackdrop { anchors.fill: parent }
+
+    Flickable {
+        id: page
+        objectName: "dashboardPage"
+        anchors.fill: parent
+        topMargin: topBar.height
+        contentHeight: column.implicitHeight
+        contentWidth: width
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: column
+            width: page.width
+            padding: 24
+            spacing: 16
+
+            DashboardTile {
+                objectName: "blockedBanner"
+                visible: screen.model.blockedFolders.length > 0
+                width: column.width - 48
+                height: 64
+                Row {
+                    x: 14; y: 14
+                    spacing: 12
+                    Symbol { name: "lock.fill"; size: 13; color: Theme.accentInk }
+                    Column {
+                        spacing: 3
+                        Text {
+                            text: qsTr("Some folders are not counted")
+                            color: Theme.textPrimary
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                        }
+                        Text {
+                            text: qsTr("%1 could not be read: this user has no permission to open them.")
+                                      .arg(screen.model.blockedFolders.join(", "))
+                            textFormat: Text.PlainText
+                            color: Theme.textSecond
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+            }
+
+            Column {
+                objectName: "firstScan"
+                visible: screen.model.firstScan
+                spacing: 16
+                width: column.width - 48
+                DiskHeroCard {
+                    width: parent.width
+                    height: 250
+                    screenModel: screen.model
+                    charts: screen.charts
+                }
+                DashboardTile {
+                    width: parent.width
+                    height: 130
+                    Column {
+                        x: 18; y: 18
+                        width: parent.width - 36
+                        spacing: 12
+                        Text { text: qsTr("Analysing your files"); color: Theme.textPrimary; font.pixelSize: 18; font.weight: Font.DemiBold }
+                        Text { text: screen.model.scanCountText; color: Theme.textSecond; font.pixelSize: 13 }
+                        Text {
+                            visible: screen.model.scanningPath.length > 0
+                            width: parent.width
+                            text: screen.model.scanningPath
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            color: Theme.textTertiary
+                            font.pixelSize: 11
+                        }
+                        TurningArc { width: 14; height: 14 }
+                    }
+                }
+            }
+
+            DashboardGrid {
+                id: grid
+                visible: !screen.model.firstScan
+                width: column.width - 48
+                model: gridModel
+                controller: controller
+                screenModel: screen.model
+                charts: screen.charts
+            }
+
+            Row {
+                objectName: "dashboardFooter"
+                width: column.width - 48
+                spacing: 8
+                topPadding: 8
+                Symbol { name: "lock.shield"; size: 11; color: Theme.textTertiary }
+                Text {
+                    text: qsTr("All analysis happens locally. No file names or folder structures leave this computer.")
+                    color: Theme.textTertiary
+                    font.pixelSize: 11
+                }
+                Text {
+                    text: qsTr("Last indexed: %1").arg(screen.model.lastIndexedLabel)
+                    color: Theme.textTertiary
+                    font.pixelSize: 11
+                }
+            }
+        }
+    }
+
+    DashboardTopBar {
+        id: topBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        screenModel: screen.model
+        scrolled: page.contentY > -page.topMargin + 2
+        isOnScreen: screen.visible
+        onSearchRequested: screen.searchRequested()
+    }
+
+    // A jump: centre the piece's tile below the bar, then the model lights it.
+    NumberAnimation {
+        id: glide
+        target: page
+        property: "contentY"
+        duration: Theme.reduceMotion ? 0 : 450
+        easing.type: Easing.OutCubic
+    }
+    function scrollTo(key) {
+        const frame = gridModel.frameOf(key)
+        if (frame.width <= 0)
+            return
+        const visibleHeight = page.height - page.topMargin
+        const centre = grid.y + frame.y + frame.height / 2
+        const top = -page.topMargin
+        const bottom = Math.max(page.contentHeight - page.height, top)
+        glide.stop()
+        glide.to = Math.max(top, Math.min(bottom, centre - page.topMargin - visibleHeight / 2))
+        glide.start()
+    }
+    Connections {
+        target: screen.model
+        function onScrollToPiece(key) { screen.scrollTo(key) }
+    }
+}

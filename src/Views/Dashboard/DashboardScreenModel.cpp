@@ -1,0 +1,309 @@
+#include "DashboardScreenModel.h"
+
+#include "Core/Browser/Browser.h"
+#include "Core/Dashboard/IndexReadiness.h"
+#include "Core/DashboardGrid/DashboardContents.h"
+#include "Core/DashboardGrid/DashboardEdit.h"
+#include "Core/DashboardGrid/DashboardJump.h"
+#include "Core/DashboardGrid/DashboardStatus.h"
+#include "Core/DashboardGrid/GridDesign.h"
+#include "Core/Duplicates/DuplicateReview.h"
+#include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/Format/ByteFormat.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
+
+namespace qm {
+
+namespace {
+
+QString dashboardScreenText(const char* text)
+{
+    return QCoreApplication::translate("DashboardScreen", text);
+}
+
+// The newest jump token a screen has taken, process-wide: a new screen takes a newer one.
+qint64 g_dashboardScreenTakenToken = 0;
+
+} // namespace
+
+DashboardScreenModel::DashboardScreenModel(QObject* parent) : QObject(parent)
+{
+    AppSettings& settings = AppSettings::shared();
+    StorageIndex& index = StorageIndex::shared();
+    m_range = rawValue(settings.dashboardRange());
+    connect(&settings, &AppSettings::dashboardCardsChanged, this, &DashboardScreenModel::refreshPieces);
+    connect(&index, &StorageIndex::absentCardsChanged, this, &DashboardScreenModel::refreshPieces);
+    connect(&settings, &AppSettings::dashboardRangeChanged, this, [this] {
+        const int days = rawValue(AppSettings::shared().dashboardRange());
+        if (days != m_range) {
+            m_range = days;
+            Q_EMIT rangeChanged();
+        }
+    });
+    for (auto signal : {&StorageIndex::isScanningChanged, &StorageIndex::scanProgressChanged,
+                        &StorageIndex::scanningPathChanged, &StorageIndex::lastIndexedChanged,
+                        &StorageIndex::snapshotChanged})
+        connect(&index, signal, this, &DashboardScreenModel::scanChanged);
+    for (auto signal : {&StorageIndex::volumesChanged, &StorageIndex::selectedVolumeChanged,
+                        &StorageIndex::snapshotChanged, &StorageIndex::derivedChanged})
+        connect(&index, signal, this, &DashboardScreenModel::diskChanged);
+    connect(&settings, &AppSettings::sizeUnitsChanged, this, &DashboardScreenModel::diskChanged);
+    connect(&DuplicateScanner::shared(), &DuplicateScanner::isRunningChanged, this, &DashboardScreenModel::duplicatesChanged);
+    for (auto signal : {&StorageIndex::derivedChanged, &StorageIndex::absentCardsChanged, &StorageIndex::selectedVolumeChanged})
+        connect(&index, signal, this, &DashboardScreenModel::figuresChanged);
+    connect(&settings, &AppSettings::sizeUnitsChanged, this, &DashboardScreenModel::figuresChanged);
+    connect(&settings, &AppSettings::dashboardRangeChanged, this, &DashboardScreenModel::figuresChanged);
+    connect(&DuplicateReview::shared(), &DuplicateReview::rowsChanged, this, &DashboardScreenModel::figuresChanged);
+    connect(&DashboardJump::shared(), &DashboardJump::tokenChanged, this, &DashboardScreenModel::takeJump);
+    refreshPieces();
+    // A request posted just before this screen was made is still honoured, once its grid exists.
+    QTimer::singleShot(0, this, [this] {
+        if (DashboardJump::shared().token() > g_dashboardScreenTakenToken)
+            takeJump();
+    });
+}
+
+DashboardScreenModel::~DashboardScreenModel() = default;
+
+void DashboardScreenModel::refreshPieces()
+{
+    const QSet<QString>& absent = StorageIndex::shared().absentCards();
+    QStringList pieces{GridDesign::heroKey};
+    for (DashboardCard card : AppSettings::shared().visibleCards())
+        if (!absent.contains(rawValue(card)))
+            pieces.append(rawValue(card));
+    if (pieces == m_pieces)
+        return;
+    m_pieces = pieces;
+    Q_EMIT piecesChanged();
+}
+
+void DashboardScreenModel::setRange(int days)
+{
+    const auto range = dashRangeFromDays(days);
+    if (!range || days == m_range)
+        return;
+    m_range = days;
+    AppSettings::shared().setDashboardRange(*range);
+    Q_EMIT rangeChanged();
+}
+
+bool DashboardScreenModel::isScanning() const { return StorageIndex::shared().isScanning(); }
+
+bool DashboardScreenModel::firstScan() const
+{
+    return StorageIndex::shared().snapshot().totalFiles() == 0 && isScanning();
+}
+
+QString DashboardScreenModel::scanCountText() const
+{
+    return dashboardScreenText("%1 files found").arg(QLocale().toString(StorageIndex::shared().scanProgress()));
+}
+
+QString DashboardScreenModel::scanningPath() const { return StorageIndex::shared().scanningPath(); }
+
+double DashboardScreenModel::reindexFraction() const
+{
+    const StorageIndex& index = StorageIndex::shared();
+    const auto f = DashboardStatus::reindexFraction(index.scanProgress(), index.snapshot().totalFiles());
+    return f ? DashboardStatus::drawnFraction(*f) : -1;
+}
+
+QString DashboardScreenModel::reindexHelp() const
+{
+    return isScanning() ? scanCountText() : dashboardScreenText("Updated %1").arg(lastIndexedLabel());
+}
+
+QString DashboardScreenModel::lastIndexedLabel() const { return StorageIndex::shared().lastIndexedLabel(); }
+
+QStringList DashboardScreenModel::blockedFolders() const
+{
+    QStringList names;
+    for (const QString& path : StorageIndex::shared().blockedFolders())
+        names.append(QFileInfo(path).fileName());
+    return names;
+}
+
+QString DashboardScreenModel::diskName() const
+{
+    const StorageIndex& index = StorageIndex::shared();
+    const QString name = index.selectedInfo().name;
+    return name.isEmpty() ? index.selectedVolume().name : name;
+}
+
+bool DashboardScreenModel::diskIsBoot() const { return StorageIndex::shared().selectedVolume().isBoot; }
+
+QString DashboardScreenModel::diskFilesText() const
+{
+    const StorageIndex& index = StorageIndex::shared();
+    const qint64 files = IndexReadiness::totals(index.snapshot(), index.selectedVolume()).files();
+    return dashboardScreenText("%1 files indexed").arg(QLocale().toString(files));
+}
+
+double DashboardScreenModel::diskUsed() const
+{
+    const VolumeInfo info = StorageIndex::shared().selectedInfo();
+    if (info.total < 1)
+        return 0;
+    return double(std::max<qint64>(info.total - info.free, 0)) / double(info.total);
+}
+
+QString DashboardScreenModel::diskHelp() const
+{
+    const VolumeInfo info = StorageIndex::shared().selectedInfo();
+    const SizeUnits units = AppSettings::shared().sizeUnits();
+    return dashboardScreenText("%1 used of %2")
+        .arg(ByteFormat::string(std::max<qint64>(info.total - info.free, 0), units, ByteFormat::Zero::words),
+             ByteFormat::string(info.total, units, ByteFormat::Zero::words));
+}
+
+QVariantList DashboardScreenModel::volumeChoices() const
+{
+    const StorageIndex& index = StorageIndex::shared();
+    const QString selected = index.selectedVolume().id;
+    QVariantList out;
+    for (const VolumeIdentity& v : DashboardStatus::volumeChoices(index.volumes()))
+        out.append(QVariantMap{{"id", v.id},
+                               {"title", DashboardStatus::volumeTitle(v)},
+                               {"enabled", DashboardStatus::volumeChoosable(v, selected)},
+                               {"checked", v.id == selected}});
+    return out;
+}
+
+bool DashboardScreenModel::duplicatesBusy() const { return DuplicateScanner::shared().isRunning(); }
+
+QVariantMap DashboardScreenModel::titles() const
+{
+    QVariantMap out;
+    for (const DashboardEntry& e : DashboardContents::allEntries())
+        if (e.id == e.piece)
+            out.insert(e.piece, e.title);
+    return out;
+}
+
+QVariantMap DashboardScreenModel::symbols() const
+{
+    QVariantMap out;
+    for (const QString& key : GridDesign::designedKeys())
+        out.insert(key, GridDesign::symbol(key));
+    return out;
+}
+
+QVariantMap DashboardScreenModel::figures() const
+{
+    const DashboardFigureInputs inputs = DashboardFigureInputs::current();
+    QVariantMap out;
+    for (const DashboardEntry& e : DashboardContents::allEntries())
+        if (e.id == e.piece)
+            out.insert(e.piece, DashboardContents::figure(e, inputs));
+    return out;
+}
+
+QVariantList DashboardScreenModel::jumpSections() const
+{
+    const DashboardFigureInputs inputs = DashboardFigureInputs::current();
+    const QStringList on = AppSettings::shared().dashboardCards();
+    QVariantList out;
+    for (DashboardCategory category : DashboardContents::categories()) {
+        QVariantList rows;
+        for (const DashboardEntry& e : DashboardContents::entries(category)) {
+            const bool hero = e.piece == GridDesign::heroKey;
+            rows.append(QVariantMap{{"id", e.id},
+                                    {"piece", e.piece},
+                                    {"title", e.title},
+                                    {"symbol", GridDesign::symbol(e.piece)},
+                                    {"figure", DashboardContents::figure(e, inputs)},
+                                    {"hidden", !hero && !on.contains(e.piece)},
+                                    {"absent", !hero && inputs.absent.contains(e.piece)}});
+        }
+        out.append(QVariantMap{{"label", DashboardContents::label(category)},
+                               {"symbol", DashboardContents::headerSymbol(category)},
+                               {"hint", QStringLiteral("Ctrl+%1").arg(int(category) + 1)},
+                               {"entries", rows}});
+    }
+    return out;
+}
+
+void DashboardScreenModel::jumpTo(const QString& entryId)
+{
+    for (const DashboardEntry& e : DashboardContents::allEntries()) {
+        if (e.id != entryId)
+            continue;
+        if (e.piece != GridDesign::heroKey) {
+            if (StorageIndex::shared().absentCards().contains(e.piece))
+                return;
+            const auto card = fromRaw<DashboardCard>(e.piece);
+            if (card && !AppSettings::shared().dashboardCards().contains(e.piece))
+                AppSettings::shared().setCard(*card, true);
+        }
+        DashboardJump::shared().post(e.piece);
+        return;
+    }
+}
+
+void DashboardScreenModel::shortcut(int category)
+{
+    const auto c = DashboardContents::category(category);
+    if (!c)
+        return;
+    const auto target = DashboardContents::shortcutTarget(*c, AppSettings::shared().dashboardCards(),
+                                                          StorageIndex::shared().absentCards());
+    if (target)
+        DashboardJump::shared().post(*target);
+}
+
+void DashboardScreenModel::resetLayout()
+{
+    AppSettings::shared().setDashboardLayout({});
+}
+
+void DashboardScreenModel::reindex()
+{
+    StorageIndex::shared().rescanEverything(true);
+}
+
+void DashboardScreenModel::findDuplicates()
+{
+    DuplicateReview::startScan(true);
+}
+
+void DashboardScreenModel::back()
+{
+    Browser::shared().setShowStorage(false);
+}
+
+void DashboardScreenModel::selectVolume(const QString& id)
+{
+    StorageIndex& index = StorageIndex::shared();
+    for (const VolumeIdentity& v : index.volumes())
+        if (v.id == id && DashboardStatus::volumeChoosable(v, index.selectedVolume().id))
+            index.select(v);
+}
+
+void DashboardScreenModel::takeJump()
+{
+    const DashboardJump& jump = DashboardJump::shared();
+    g_dashboardScreenTakenToken = std::max(g_dashboardScreenTakenToken, jump.token());
+    if (!jump.piece().isEmpty())
+        go(jump.piece());
+}
+
+void DashboardScreenModel::go(const QString& piece)
+{
+    if (piece != GridDesign::heroKey && StorageIndex::shared().absentCards().contains(piece))
+        return;
+    const bool ready = m_pieces.contains(piece) && DashboardEdit::shared().dragging().isEmpty();
+    // Timers with this object as context: they end with the screen.
+    QTimer::singleShot(ready ? 0 : 90, this, [this, piece] {
+        Q_EMIT scrollToPiece(piece);
+        QTimer::singleShot(320, this, [piece] { DashboardSpotlight::shared().light(piece, 600); });
+    });
+}
+
+} // namespace qm

@@ -1,0 +1,138 @@
+import QtQuick
+import Quillmoor
+
+// One tile of the dashboard grid: the card clipped to its slot, lit after a jump (accent wash, glowing
+// edge and a short bubble), and in edit mode slightly smaller with a dashed outline, a grip and a
+// corner handle. A drag of 2 points in edit mode (or a long press outside it) lifts the tile; the
+// carried tile is drawn above the rest, offset by the pointer's travel and tilted by its speed.
+Item {
+    id: tile
+    property string pieceKey
+    property real slotX
+    property real slotY
+    property real slotWidth
+    property real slotHeight
+    property Item gridItem
+    property GridEditController controller
+    property bool animate: true
+    default property alias content: card.data
+
+    readonly property bool editing: DashboardEdit.isEditing
+    readonly property bool carried: DashboardEdit.dragging === pieceKey
+    readonly property bool resizing: DashboardEdit.resizing === pieceKey
+    readonly property bool lit: DashboardSpotlight.piece === pieceKey && pieceKey.length > 0
+    readonly property bool slides: animate && !carried && !Theme.reduceMotion
+
+    objectName: "tile:" + pieceKey
+    x: slotX + (carried ? DashboardEdit.dragOffset.x : 0)
+    y: slotY + (carried ? DashboardEdit.dragOffset.y : 0)
+    width: slotWidth
+    height: slotHeight
+    z: carried ? 10 : resizing ? 5 : 0
+    rotation: carried ? DashboardEdit.tilt : 0
+    Tile.size: Qt.size(slotWidth, slotHeight)
+
+    Behavior on x { enabled: tile.slides; SpringAnimation { spring: 4.2; damping: 0.36; epsilon: 0.25 } }
+    Behavior on y { enabled: tile.slides; SpringAnimation { spring: 4.2; damping: 0.36; epsilon: 0.25 } }
+    Behavior on width { enabled: tile.slides; SpringAnimation { spring: 4.2; damping: 0.36; epsilon: 0.25 } }
+    Behavior on height { enabled: tile.slides; SpringAnimation { spring: 4.2; damping: 0.36; epsilon: 0.25 } }
+
+    property real bubble: 1
+    property real liftScale: carried ? 1.045 : editing ? 0.978 : 1
+    scale: liftScale * bubble
+    Behavior on liftScale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 200; easing.type: Easing.OutCubic } }
+
+    Connections {
+        target: DashboardSpotlight
+        function onPulseChanged() { if (tile.lit && !Theme.reduceMotion) pulse.restart() }
+    }
+    SequentialAnimation {
+        id: pulse
+        NumberAnimation { target: tile; property: "bubble"; to: 1.035; duration: 220; easing.type: Easing.OutCubic }
+        NumberAnimation { target: tile; property: "bubble"; to: 0.992; duration: 200; easing.type: Easing.InOutCubic }
+        NumberAnimation { target: tile; property: "bubble"; to: 1.0; duration: 450; easing.type: Easing.OutCubic }
+    }
+
+    ElevationShadow {
+        anchors.fill: parent
+        level: Theme.elevationDragging
+        visible: tile.carried
+    }
+    Item {
+        id: card
+        anchors.fill: parent
+    }
+
+    // The spotlight after a jump.
+    Rectangle {
+        objectName: "tileSpotlight"
+        anchors.fill: parent
+        radius: 22
+        color: Theme.withAlpha(Theme.accent, 0.07)
+        border.width: 1.5
+        border.color: Theme.withAlpha(Theme.accentInk, 0.9)
+        opacity: tile.lit ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+        Accessible.ignored: true
+    }
+
+    // Edit mode: the outline, a catcher over the card, the grip and the corner handle.
+    Rectangle {
+        anchors.fill: parent
+        radius: 22
+        color: "transparent"
+        border.width: 1.5
+        border.color: Theme.withAlpha(Theme.accentInk, tile.resizing ? 0.9 : 0.45)
+        visible: tile.editing
+    }
+    MouseArea {
+        id: mover
+        objectName: "tileMover"
+        anchors.fill: parent
+        visible: tile.editing
+        preventStealing: true
+        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+        property point pressAt
+        onPressed: mouse => pressAt = Qt.point(mouse.x, mouse.y)
+        onPositionChanged: mouse => {
+            if (!pressed || DashboardEdit.dragging.length > 0)
+                return
+            if (Math.abs(mouse.x - pressAt.x) >= 2 || Math.abs(mouse.y - pressAt.y) >= 2)
+                tile.controller.lift(tile.pieceKey, mover.mapToItem(tile.gridItem, pressAt), mover.mapToGlobal(pressAt.x, pressAt.y))
+        }
+    }
+    TapHandler {
+        enabled: !tile.editing
+        gesturePolicy: TapHandler.DragThreshold
+        longPressThreshold: 0.38
+        onLongPressed: tile.controller.lift(tile.pieceKey, tile.mapToItem(tile.gridItem, point.position),
+                                            tile.mapToGlobal(point.position.x, point.position.y))
+    }
+    Rectangle {
+        objectName: "tileGrip"
+        visible: tile.editing
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 8
+        width: 44; height: 22; radius: 11
+        color: Theme.withAlpha(Theme.panelRaised, 0.9)
+        border.width: 1
+        border.color: Theme.firmEdgeSubtle
+        Symbol { anchors.centerIn: parent; name: "line.3.horizontal"; size: 12; color: Theme.textSecond }
+    }
+    Rectangle {
+        objectName: "tileResizeHandle"
+        visible: tile.editing
+        width: 26; height: 26; radius: 13
+        x: parent.width - 30; y: parent.height - 30
+        color: Theme.accentInk
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Resize")
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -6
+            preventStealing: true
+            cursorShape: Qt.SizeFDiagCursor
+            onPressed: mouse => tile.controller.beginResize(tile.pieceKey, mapToGlobal(mouse.x, mouse.y))
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Quillmoor
+
+// The time range as a row of capsules on a track: "7 days", "30 days", "90 days", "1 year". A click
+// writes `range` (days); the selected capsule eases its look over 0.14 s.
+Rectangle {
+    id: picker
+    property int range: 30
+    signal picked(int days)
+
+    implicitWidth: row.implicitWidth + 4
+    implicitHeight: 28
+    radius: 8
+    color: Theme.control
+    border.width: 1
+    border.color: Theme.firm(Theme.edgeDefault)
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: qsTr("Time range")
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 3
+        Repeater {
+            model: [{ days: 7, label: qsTr("7 days") }, { days: 30, label: qsTr("30 days") },
+                    { days: 90, label: qsTr("90 days") }, { days: 365, label: qsTr("1 year") }]
+            delegate: Rectangle {
+                id: segment
+                required property var modelData
+                readonly property bool selected: picker.range === modelData.days
+                objectName: "range" + modelData.days
+                width: label.implicitWidth + 22
+                height: 24
+                radius: 12
+                color: selected ? Theme.accentInk : "transparent"
+                Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+                activeFocusOnTab: true
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                Accessible.selected: selected
+                Keys.onSpacePressed: picker.picked(modelData.days)
+                Keys.onReturnPressed: picker.picked(modelData.days)
+                Text {
+                    id: label
+                    anchors.centerIn: parent
+                    text: segment.modelData.label
+                    color: segment.selected ? Theme.onAccent : Theme.textSecond
+                    font.pixelSize: 11
+                    font.weight: segment.selected ? Font.DemiBold : Font.Normal
+                }
+                TapHandler { onTapped: picker.picked(segment.modelData.days) }
+            }
+        }
+    }
+}

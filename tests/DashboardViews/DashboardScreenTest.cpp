@@ -1,0 +1,184 @@
+// The dashboard screen in a window (offscreen platform), driven by real pointer and key events:
+// dragging a tile to the first slot stores the new order at once, Escape during a carry puts the
+// layout back, Reset stores the empty list, and the top bar's jump menu and Ctrl+digit jump.
+#include "Core/DashboardGrid/DashboardEdit.h"
+#include "Core/DashboardGrid/DashboardJump.h"
+#include "Core/Settings/AppSettings.h"
+#include "DashboardGridModel.h"
+#include "GridEditController.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+class DashboardScreenView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppSettings::shared().setDashboardLayout({});
+        DashboardEdit::shared().setEditing(false);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
+                          "DashboardScreen { objectName: \"screen\"; anchors.fill: parent } }",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        screen = find("screen");
+        ASSERT_TRUE(screen);
+        grid = qvariant_cast<DashboardGridModel*>(screen->property("gridModel"));
+        controller = qvariant_cast<GridEditController*>(screen->property("controller"));
+        ASSERT_TRUE(grid && controller);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return grid->width() > 0 && tile("age"); }, 10s));
+        // The tiles spring to their first slots.
+        ASSERT_TRUE(qmtest::waitUntil([&] { return std::abs(tile("age")->y() - grid->frameOf("age").y()) < 0.5; }, 10s));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        DashboardEdit::shared().setEditing(false);
+        AppSettings::shared().setDashboardLayout({});
+    }
+    QQuickItem* tile(const QString& key) { return find("tile:" + key); }
+    // A shown item by object name among the visual children (delegates have no QObject parent).
+    QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
+    {
+        for (QQuickItem* child : (under ? under : window->contentItem())->childItems()) {
+            if (child->objectName() == name && child->isVisible())
+                return child;
+            if (QQuickItem* found = find(name, child))
+                return found;
+        }
+        return nullptr;
+    }
+    QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+    void click(QQuickItem* item) { QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(item)); }
+    // Scrolls the page so the tile stands in view, and gives its centre.
+    QPoint bringIntoView(const QString& key)
+    {
+        // The tiles spring to their slots after a layout change.
+        EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(tile(key)->y() - grid->frameOf(key).y()) < 0.5; }, 10s));
+        QObject* page = screen->property("page").value<QObject*>();
+        page->setProperty("contentY", grid->frameOf(key).y());
+        QCoreApplication::processEvents();
+        return centreOf(tile(key));
+    }
+    // Presses on a tile in edit mode and carries it by `to - from` in small steps.
+    void carry(QPoint from, QPoint to)
+    {
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window.get(), from + (to - from) * step / 10);
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* screen = nullptr;
+    DashboardGridModel* grid = nullptr;
+    GridEditController* controller = nullptr;
+};
+
+TEST_F(DashboardScreenView, DraggingAgeToTheFirstSlotStoresTheOrder)
+{
+    click(find("editLayoutButton"));
+    ASSERT_TRUE(DashboardEdit::shared().isEditing());
+    const QPointF ageCentre = grid->frameOf("age").center();
+    const QPoint from = bringIntoView("age");
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(window.get(), from + QPoint(3, 3));
+    QQuickItem* mover = find("tileMover", tile("age"));
+    ASSERT_TRUE(mover);
+    ASSERT_EQ(DashboardEdit::shared().dragging(), "age")
+        << "from " << from.x() << "," << from.y() << " tile " << tile("age")->mapToScene({0, 0}).y()
+        << " pressed " << mover->property("pressed").toBool() << " visible " << mover->isVisible();
+    // Back at the top of the page, the hand over the left half of the first tile; it rests there
+    // until the dwell takes the move.
+    screen->property("page").value<QObject*>()->setProperty("contentY", -54.0);
+    const QPoint over = from + (QPointF(100, 300) - ageCentre).toPoint();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QTest::mouseMove(window.get(), over);
+        return !AppSettings::shared().dashboardLayout().isEmpty();
+    }, 10s));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, over);
+    EXPECT_TRUE(AppSettings::shared().dashboardLayout().first().startsWith("age|3|2"))
+        << AppSettings::shared().dashboardLayout().join(' ').toStdString();
+    EXPECT_TRUE(DashboardEdit::shared().dragging().isEmpty());
+    EXPECT_EQ(grid->order().first(), "age");
+
+    // Reset stores the empty list and stays in edit mode.
+    click(find("resetLayoutButton"));
+    EXPECT_TRUE(AppSettings::shared().dashboardLayout().isEmpty());
+    EXPECT_TRUE(DashboardEdit::shared().isEditing());
+    click(find("doneButton"));
+    EXPECT_FALSE(DashboardEdit::shared().isEditing());
+}
+
+TEST_F(DashboardScreenView, EscapeDuringACarryRestoresTheLayout)
+{
+    const QStringList before{"growth|8|2", "reclaimable|4|2"};
+    AppSettings::shared().setDashboardLayout(before);
+    DashboardEdit::shared().setEditing(true);
+    const QPoint from = bringIntoView("age");
+    carry(from, from + QPoint(0, 4));
+    ASSERT_EQ(DashboardEdit::shared().dragging(), "age");
+    // A reshuffle written mid-carry, as the dwell would.
+    QList<GridTile> moved = grid->tiles();
+    moved.move(moved.indexOf(*std::find_if(moved.begin(), moved.end(), [](auto& t) { return t.id == "age"; })), 0);
+    grid->write(moved);
+    ASSERT_NE(AppSettings::shared().dashboardLayout(), before);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(DashboardEdit::shared().dragging().isEmpty());
+    const QStringList shownKeys = grid->visible();
+    const QSet<QString> shown(shownKeys.begin(), shownKeys.end());
+    EXPECT_EQ(GridDesign::tiles(AppSettings::shared().dashboardLayout(), shown), GridDesign::tiles(before, shown));
+    // The button is still down: no new grab until it is released.
+    EXPECT_TRUE(controller->blocked());
+    controller->lift("hero", {10, 10}, QPointF(from));
+    EXPECT_TRUE(DashboardEdit::shared().dragging().isEmpty());
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, from);
+    EXPECT_FALSE(controller->blocked());
+}
+
+TEST_F(DashboardScreenView, JumpMenuAndShortcutsPostRequests)
+{
+    AppSettings::shared().setCard(DashboardCard::age, false);
+    const qint64 token = DashboardJump::shared().token();
+    click(find("jumpButton"));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("jumpRow:age")); }, 5s));
+    EXPECT_LT(row->opacity(), 0.6);     // switched off: dimmed, with "Show"
+    ASSERT_TRUE(qmtest::waitUntil([&] { return find("jumpMenu")->opacity() > 0.99; }, 5s));
+    click(row);
+    EXPECT_EQ(DashboardJump::shared().token(), token + 1);
+    EXPECT_EQ(DashboardJump::shared().piece(), "age");
+    EXPECT_TRUE(AppSettings::shared().dashboardCards().contains("age"));
+    // The page scrolls to the piece and lights it.
+    QObject* page = screen->property("page").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 500; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return DashboardSpotlight::shared().piece() == "age"; }, 5s));
+
+    // Ctrl+2: the activity card; switched off, the shortcut does not switch it on.
+    AppSettings::shared().setCard(DashboardCard::activity, false);
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(DashboardJump::shared().token(), token + 2);
+    EXPECT_EQ(DashboardJump::shared().piece(), "hourly");
+    EXPECT_FALSE(AppSettings::shared().dashboardCards().contains("activity"));
+    AppSettings::shared().setCard(DashboardCard::activity, true);
+}
+
+} // namespace
