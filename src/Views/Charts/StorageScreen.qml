@@ -17,16 +17,16 @@ Item {
     Accessible.name: qsTr("Storage")
 
     PaneCardSurface { anchors.fill: parent; radius: 12; role: "content" }
+    DashboardGround { objectName: "dashboardGround"; anchors.fill: parent; radius: 12 }
 
-    component Tile: Rectangle {
+    component Tile: DashboardTile {
+        id: tileRoot
         property string title: ""
-        radius: 24
-        color: Theme.withAlpha(Theme.panelRaised, 0.92)
-        border.width: 1
-        border.color: Theme.firmEdgeSubtle
+        horizontal: 0
+        vertical: 0
         Text {
             x: 20; y: 16
-            text: parent.title
+            text: tileRoot.title
             color: Theme.textSecond
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -46,6 +46,8 @@ Item {
             spacing: 16
 
             Tile {
+                objectName: "diskTile"
+                tone: "promo"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 120
                 title: screen.model.volumeName.length > 0 ? screen.model.volumeName : qsTr("Startup disk")
@@ -76,6 +78,7 @@ Item {
                 spacing: 16
 
                 Tile {
+                    glow: true
                     Layout.fillWidth: true
                     Layout.preferredHeight: 300
                     title: qsTr("Storage over time")
@@ -130,9 +133,12 @@ Item {
                         placeholderMessage: qsTr("Quillmoor records the disk's used space once a day. The curve appears after the first readings.")
                         accessibleTitle: qsTr("Storage over time")
                         summary: screen.model.usedText
+                        xAxisTitle: qsTr("Day")
+                        yAxisTitle: qsTr("Used space")
                         Accessible.role: Accessible.Chart
                         Accessible.name: accessibleTitle
-                        Accessible.description: spokenValue
+                        // The reading while a point is active, else the whole chart.
+                        Accessible.description: active !== undefined && active !== null ? spokenValue : chartDescription
                     }
                 }
 
@@ -189,6 +195,78 @@ Item {
                         values: screen.model.recentColumns
                         Accessible.role: Accessible.Chart
                         Accessible.name: qsTr("Bytes changed in the last 14 days")
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 16
+
+                Tile {
+                    id: kindsTile
+                    objectName: "largestKindsTile"
+                    tone: "wash"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 56 + Math.max(1, kindRows.count) * 70
+                    title: qsTr("Largest kinds")
+                    readonly property var ranked: screen.model.slices.slice().sort((a, b) => b.value - a.value).slice(0, 4)
+                    readonly property real largest: ranked.length > 0 ? Math.max(ranked[0].value, 1) : 1
+                    Column {
+                        x: 16; y: 40
+                        width: parent.width - 32
+                        spacing: 6
+                        Repeater {
+                            id: kindRows
+                            model: kindsTile.ranked
+                            delegate: Column {
+                                required property var modelData
+                                required property int index
+                                width: parent.width
+                                spacing: 4
+                                GlassRow {
+                                    width: parent.width
+                                    height: 44
+                                    number: index + 1
+                                    title: modelData.label
+                                    value: modelData.detail
+                                    lit: index === 0
+                                }
+                                StripedProgress {
+                                    width: parent.width
+                                    barHeight: 8
+                                    fraction: modelData.value / kindsTile.largest
+                                }
+                            }
+                        }
+                    }
+                }
+                Tile {
+                    objectName: "usedShareTile"
+                    glow: true
+                    Layout.preferredWidth: 300
+                    Layout.preferredHeight: 56 + Math.max(1, kindRows.count) * 70
+                    title: qsTr("Share used")
+                    GiantNumeral {
+                        x: 20; y: 44
+                        size: 56
+                        text: Math.round(screen.model.fraction * 100) + "%"
+                    }
+                    NeonPill {
+                        x: 20; y: 130
+                        width: parent.width - 40
+                        kind: "progress"
+                        fraction: screen.model.fraction
+                        text: qsTr("Share used")
+                    }
+                    MiniLine {
+                        x: 14; y: 170
+                        width: parent.width - 28
+                        height: Math.max(0, parent.height - 184)
+                        values: screen.model.recentColumns
+                        endDot: true
+                        gridlines: 2
+                        emptyText: qsTr("No activity yet")
                     }
                 }
             }
