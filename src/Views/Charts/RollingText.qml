@@ -30,7 +30,8 @@ Item {
             outgoing.text = figure.previous
             roll.start()
         }
-        onShownChanged: if (!running) { outgoing.visible = false; current.y = 0; current.opacity = 1 }
+        // An instant change: whatever a stopped roll left half-way goes back to rest.
+        onShownChanged: if (!running) { roll.stop(); current.y = 0; current.opacity = 1 }
     }
 
     Text {

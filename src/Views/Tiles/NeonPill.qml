@@ -47,9 +47,10 @@ Item {
         PillFaceItem {
             id: face
             objectName: "pillFace"
-            x: -overhang; y: -overhang
-            width: parent.width + 2 * overhang
-            height: parent.height + 2 * overhang
+            readonly property real glowRoom: 22 // the face's glow reaches this far past the capsule
+            x: -glowRoom; y: -glowRoom
+            width: parent.width + 2 * glowRoom
+            height: parent.height + 2 * glowRoom
             pillHeight: pill.pillHeight
             good: pill.good
             opacity: pill.hovering ? 1 : 0.96
