@@ -285,7 +285,7 @@ TEST_F(ChartView, ChangeBadgeArrowToneAndPercent)
     }
     auto* fallFigure = item<QQuickItem>("fall")->findChild<RollingFigure*>();
     ASSERT_TRUE(fallFigure);
-    EXPECT_EQ(fallFigure->shown(), QStringLiteral("5%"));
+    EXPECT_EQ(fallFigure->shown(), ChartToneSource::percent(0.05)); // the magnitude: no sign
 }
 
 // The charts' clock ticks only while some chart wants frames, the dashboard is on screen and motion
@@ -324,8 +324,9 @@ TEST_F(ChartView, LineChartDescribesItsRuns)
     EXPECT_EQ(d.series[0].points.size() + d.series[1].points.size(), 4);
     EXPECT_EQ(d.x.low, 0);
     EXPECT_EQ(d.x.high, 3);
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive()) {
         EXPECT_TRUE(chart->chartDescription().isEmpty()); // built only for a listening screen reader
+    }
 }
 
 } // namespace

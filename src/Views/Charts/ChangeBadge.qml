@@ -38,7 +38,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.showsPercent ? ChartTone.percent(Math.abs(badge.percent)) : ""
             color: badge.tone
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             font.weight: Font.DemiBold
         }
     }

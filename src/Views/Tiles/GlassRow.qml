@@ -39,7 +39,7 @@ Item {
         GlowDot { diameter: 7; good: row.good; strength: row.lit ? 1 : 0.6; anchors.verticalCenter: parent.verticalCenter }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            Text { text: row.title; color: Theme.textPrimary; font.pixelSize: 12.5; font.weight: Font.Medium }
+            Text { text: row.title; color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium }
             Text { visible: row.detail.length > 0; text: row.detail; color: Theme.textTertiary; font.pixelSize: 11 }
         }
     }
@@ -52,9 +52,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: tagText.implicitWidth + 10; height: 16; radius: 8
             color: Qt.rgba(1, 1, 1, 0.07)
-            Text { id: tagText; anchors.centerIn: parent; text: row.tag; color: Theme.textSecond; font.pixelSize: 9.5; font.weight: Font.DemiBold }
+            Text { id: tagText; anchors.centerIn: parent; text: row.tag; color: Theme.textSecond; font.pixelSize: 10; font.weight: Font.DemiBold }
         }
-        Text { text: row.value; color: row.lit ? Theme.textPrimary : Theme.textSecond; font.pixelSize: 12.5; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: row.value; color: row.lit ? Theme.textPrimary : Theme.textSecond; font.pixelSize: 13; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
     }
     HoverHandler { id: hover }
 }
