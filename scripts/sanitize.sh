@@ -5,6 +5,9 @@
 #
 #   scripts/sanitize.sh                 # everything
 #   QM_JOBS=3 scripts/sanitize.sh -L views
+#   # ThreadSanitizer with UBSan over a few targets only, in their own folder:
+#   QM_SANITIZERS=thread,undefined QM_ASAN_BUILD_DIR=build-tsan QM_TARGETS="tests_charts tests_format" \
+#     QM_JOBS=2 scripts/sanitize.sh -R "Charts|ChartFormat|LineLayout"
 #
 # Leak checking is on; QM_LEAKS=0 turns it off, for a first pass over the view tests where leak reports
 # from Qt Quick's own start-up would drown the rest (then run again with it on and read the leaks alone).
@@ -19,13 +22,19 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${QM_ASAN_BUILD_DIR:-build-asan}"
 JOBS="${QM_JOBS:-$(nproc)}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=address,undefined
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE="${QM_SANITIZERS:-address,undefined}"
 fi
-cmake --build "$BUILD_DIR" --parallel "$JOBS"
+if [ -n "${QM_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake --build "$BUILD_DIR" --parallel "$JOBS" --target $QM_TARGETS
+else
+  cmake --build "$BUILD_DIR" --parallel "$JOBS"
+fi
 
 supp="$PWD/scripts/sanitize"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=${QM_LEAKS:-1}:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:detect_odr_violation=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"

@@ -421,6 +421,16 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     EXPECT_TRUE(ChartVisibility::shared().onScreen());
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageMeter")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageDonut")), nullptr);
+    // The screen stands on the dashboard ground; cards answer only inside their rounded plates; the
+    // tile kit's rows, numeral, pill and mini line are there; the charts' clock runs while it shows.
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("dashboardGround")), nullptr);
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("usedShareTile")), nullptr);
+    QQuickItem* disk = findShown(window->contentItem(), QStringLiteral("diskTile"));
+    ASSERT_NE(disk, nullptr);
+    EXPECT_FALSE(disk->contains(QPointF(1, 1)));
+    EXPECT_TRUE(disk->contains(QPointF(disk->width() / 2, disk->height() / 2)));
+    EXPECT_EQ(ChartVisibility::shared().ticking(), ChartVisibility::motion());
 
     // Point just inside the last reading (it stands on the plot's trailing edge): the chart reads it out.
     const QPointF last = chart->property("pixels").toList().last().toPointF() - QPointF(3, 0);
@@ -431,6 +441,7 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     // Back to the folder: the charts are off screen and stop moving.
     Browser::shared().goBack();
     ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 5s));
+    EXPECT_FALSE(ChartVisibility::shared().ticking());
     HistoryStore::shared().clear();
 }
 

@@ -220,6 +220,39 @@ qint64 GlintTiming::seedForFraction(double fraction)
     return qint64(std::clamp(std::trunc(v), -9.0e18, 9.0e18));
 }
 
+double GlintTiming::phaseAt(double seconds) const
+{
+    const double e = seconds - startWait - delay;
+    if (!(e > 0) || !(duration > 0))
+        return 0;
+    return std::fmod(e, duration) / duration;
+}
+
+namespace PulsePhases {
+
+double frac(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const double f = v - std::trunc(v);
+    return f < 0 ? f + 1 : f;
+}
+
+std::array<double, 2> dot(double seconds, double x, double width)
+{
+    const double b = 0.3 * seconds - 0.35 * (width > 1 ? x / width : x);
+    return {frac(b), frac(b + 0.5)};
+}
+
+std::array<double, 2> bead(double seconds, bool motion)
+{
+    if (!motion)
+        return {0.3, 0.7};
+    return {frac(0.75 * seconds), frac(0.75 * seconds + 0.5)};
+}
+
+} // namespace PulsePhases
+
 bool SwapMemory::swaps(const LineViewport& drawn, const LineViewport& next)
 {
     const double d = drawn.xHigh - drawn.xLow;

@@ -17,6 +17,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace qm {
@@ -105,7 +107,24 @@ struct GlintTiming {
     double delay = 0;
     static GlintTiming forSeed(qint64 seed);
     static qint64 seedForFraction(double fraction);
+    // The sweep starts 0.02 s after a restart, then after the delay; phase 0 ... 1 per cycle.
+    static constexpr double startWait = 0.02;
+    double phaseAt(double secondsSinceRestart) const;
+    // The band crosses the bar during the first 1/2.6 of a cycle and is out of sight after it.
+    static bool crossing(double phase) { return phase > 0 && phase < 1 / 2.6; }
+    // Leading edge of the band along a bar of length L (band width max(0.34 L, 16)).
+    static double bandWidth(double length) { return std::max(0.34 * length, 16.0); }
+    static double bandOffset(double length, double phase) { return (length + bandWidth(length)) * 2.6 * phase - bandWidth(length); }
 };
+
+// The breathing rings of the day dots and of the bead, from a clock in seconds.
+namespace PulsePhases {
+double frac(double v);
+// Two rings half a period apart, every 1/0.3 s; a dot at the trailing edge 0.35 of a period behind.
+std::array<double, 2> dot(double seconds, double x, double width);
+// The bead: every 1 1/3 s; without motion the still rings 0.3 and 0.7.
+std::array<double, 2> bead(double seconds, bool motion);
+} // namespace PulsePhases
 
 // ---- Rescale --------------------------------------------------------------------------------------
 // The layouts of one chart's rescale: a large change of the x extent erases the old line and draws the

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm::ChartPainting {
 
@@ -182,6 +183,25 @@ QImage glow(const QSize& size, double dpr, const QPainterPath& path, const QBrus
     p.drawImage(QPointF(0, 0), alpha);
     p.end();
     return out;
+}
+
+void drawPulse(QPainter& p, QPointF centre, double phase, double strength)
+{
+    const double R = 5.5 + 17 * phase;
+    const double width = (1 - phase) + 0.6;
+    const double fade = std::pow(1 - phase, 1.5);
+    const std::pair<double, double> rings[] = {{0, 0.16}, {5.5, 0.34}, {11, 0.7}};
+    p.setBrush(Qt::NoBrush);
+    for (const auto& [offset, weight] : rings) {
+        const double r = R - offset;
+        if (r <= 5.5)
+            continue;
+        QColor c(Qt::white);
+        c.setAlphaF(float(std::clamp(strength * std::min((r - 5.5) * 0.25, 1.0) * fade * weight * 0.6, 0.0, 1.0)));
+        p.setPen(QPen(c, width));
+        p.drawEllipse(centre, r, r);
+    }
+    p.setPen(Qt::NoPen);
 }
 
 } // namespace qm::ChartPainting

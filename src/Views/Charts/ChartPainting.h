@@ -22,6 +22,10 @@ double slottedWidth(const QString& text, const QFont& font);
 QSizeF tooltipSize(const ChartTooltipContent& content);
 void drawTooltip(QPainter& p, QPointF topLeft, const ChartTooltipContent& content);
 
+// One breathing pulse around `centre`: up to three rings 5.5 points apart, growing 17 points over a
+// cycle and fading as `phase` (0 ... 1) nears its end.
+void drawPulse(QPainter& p, QPointF centre, double phase, double strength);
+
 // A path stroked at `width` and blurred by `radius`, as an image covering `size` (logical points).
 QImage glow(const QSize& size, double dpr, const QPainterPath& path, const QBrush& brush, double width, double radius);
 

@@ -1,6 +1,7 @@
 #include "ChartPrimitives.h"
 
 #include "ChartPainting.h"
+#include "ChartVisibility.h"
 #include "Core/Appearance/Palette.h"
 #include "Core/Settings/AppSettings.h"
 
@@ -65,10 +66,90 @@ const int noTint = 0;
 
 } // namespace
 
+// ---- Sheens -------------------------------------------------------------------------------------
+void BarSheens::attach(QQuickItem* item, std::function<QList<qint64>()> seeds)
+{
+    m_item = item;
+    m_seeds = std::move(seeds);
+    ChartVisibility& charts = ChartVisibility::shared();
+    m_links << QObject::connect(&charts, &ChartVisibility::frame, item, [this] { tick(); })
+            << QObject::connect(&charts, &ChartVisibility::onScreenChanged, item, [this] { restart(); })
+            << QObject::connect(item, &QQuickItem::visibleChanged, item, [this] { restart(); });
+    restart();
+}
+
+BarSheens::~BarSheens()
+{
+    for (const QMetaObject::Connection& link : std::as_const(m_links))
+        QObject::disconnect(link);
+    if (m_item)
+        ChartVisibility::shared().wantFrames(m_item, false);
+}
+
+void BarSheens::restart()
+{
+    ChartVisibility& charts = ChartVisibility::shared();
+    m_start = charts.seconds();
+    m_since = 0;
+    m_motion = false;
+    charts.wantFrames(m_item, m_item->isVisible() && charts.onScreen());
+    if (m_crossing) {
+        m_crossing = false;
+        m_item->update();
+    }
+}
+
+void BarSheens::tick()
+{
+    m_since = ChartVisibility::shared().seconds() - m_start;
+    m_motion = ChartVisibility::motion();
+    bool crossing = false;
+    if (m_motion)
+        for (qint64 seed : m_seeds())
+            crossing = crossing || GlintTiming::crossing(GlintTiming::forSeed(seed).phaseAt(m_since));
+    if (crossing || m_crossing)
+        m_item->update();
+    m_crossing = crossing;
+}
+
+void BarSheens::draw(QPainter& p, const QPainterPath& shape, const QRectF& bar, bool vertical, qint64 seed, double strength) const
+{
+    const double phase = GlintTiming::forSeed(seed).phaseAt(m_since);
+    if (!m_motion || !GlintTiming::crossing(phase))
+        return;
+    const double length = vertical ? bar.height() : bar.width();
+    const double d = GlintTiming::bandWidth(length);
+    const double offset = GlintTiming::bandOffset(length, phase);
+    QRectF band;
+    QLinearGradient g;
+    if (vertical) {
+        // Rises from below the bar: its top edge at L - T * phase from the bar's top.
+        const double top = bar.top() + length - (offset + d);
+        band = QRectF(bar.left(), top, bar.width(), d);
+        g = QLinearGradient(band.bottomLeft(), band.topLeft());
+    } else {
+        band = QRectF(bar.left() + offset, bar.top(), d, bar.height());
+        g = QLinearGradient(band.topLeft(), band.topRight());
+    }
+    g.setColorAt(0, QColor(255, 255, 255, 0));
+    g.setColorAt(0.5, alpha(Qt::white, strength));
+    g.setColorAt(1, QColor(255, 255, 255, 0));
+    p.save();
+    p.setClipPath(shape, Qt::IntersectClip);
+    p.fillRect(band, g);
+    p.restore();
+}
+
 ColumnChartItem::ColumnChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     followColours(this, m_colors, m_tintHex);
+    m_sheens.attach(this, [this] {
+        QList<qint64> seeds;
+        for (const QVariant& v : std::as_const(m_values))
+            seeds.append(GlintTiming::seedForFraction(clamp01(v.toDouble())));
+        return seeds;
+    });
 }
 
 void ColumnChartItem::paint(QPainter* painter)
@@ -153,6 +234,8 @@ void ColumnChartItem::paint(QPainter* painter)
             if (highlighted)
                 p.fillPath(shape, QColor(255, 255, 255, 20));
         }
+        const double strength = m_look == QLatin1String("quiet") ? 0.17 : m_look == QLatin1String("mint") ? 0.2 : 0.15;
+        m_sheens.draw(p, shape, r, true, GlintTiming::seedForFraction(f), strength);
     }
 }
 
@@ -160,6 +243,7 @@ ValueBarItem::ValueBarItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     followColours(this, m_colors, m_tintHex);
+    m_sheens.attach(this, [this] { return QList<qint64>{GlintTiming::seedForFraction(clamp01(m_fraction))}; });
 }
 
 void ValueBarItem::paint(QPainter* painter)
@@ -182,6 +266,7 @@ void ValueBarItem::paint(QPainter* painter)
     p.fillPath(bar, g);
     if (m_highlighted)
         p.fillPath(bar, QColor(255, 255, 255, 15));
+    m_sheens.draw(p, bar, r, false, GlintTiming::seedForFraction(f), 0.15);
 }
 
 HeatmapItem::HeatmapItem(QQuickItem* parent) : QQuickPaintedItem(parent)

@@ -2,15 +2,44 @@
 
 // The small charts the storage cards put together: a column chart (grid rules with labels, a
 // baseline, columns in the normal, quiet or mint look), a share bar with its faint track, and the
-// activity heat map (one column of seven squares per week). Drawn items; main thread. Values are
-// clamped to their ranges; empty input draws the grid or track alone.
+// activity heat map (one column of seven squares per week). Columns and bars carry a slow sheen that
+// sweeps over them now and then (BarSheens), restarted whenever the dashboard comes on screen and
+// still while it is off screen or motion is off. Drawn items; main thread. Values are clamped to
+// their ranges; empty input draws the grid or track alone.
 
 #include "Core/Charts/ChartColors.h"
 
+#include <QPainterPath>
 #include <QQuickPaintedItem>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
+
+// The sheens of one drawn item. On the main thread it takes the charts' clock at every frame and
+// asks for a repaint only while some sheen crosses its bar (and once more as it leaves); paint()
+// draws from that snapshot.
+class BarSheens {
+public:
+    BarSheens() = default;
+    BarSheens(const BarSheens&) = delete;
+    BarSheens& operator=(const BarSheens&) = delete;
+    ~BarSheens(); // drops its connections: the item's destructor may still signal
+    void attach(QQuickItem* item, std::function<QList<qint64>()> seeds);
+    void restart();
+    // A band of white at `strength` across `bar` (upward when vertical), clipped to `shape`.
+    void draw(QPainter& p, const QPainterPath& shape, const QRectF& bar, bool vertical, qint64 seed, double strength) const;
+    double since() const { return m_since; }
+
+private:
+    void tick();
+    QQuickItem* m_item = nullptr;
+    std::function<QList<qint64>()> m_seeds;
+    double m_start = 0, m_since = 0;
+    bool m_motion = false, m_crossing = false;
+    QList<QMetaObject::Connection> m_links;
+};
 
 class ColumnChartItem : public QQuickPaintedItem {
     Q_OBJECT
@@ -38,6 +67,7 @@ private:
     int m_highlighted = -1;
     int m_tintHex = 0;
     ChartColors m_colors; // resolved on the main thread, read by paint()
+    BarSheens m_sheens;
 };
 
 class ValueBarItem : public QQuickPaintedItem {
@@ -59,6 +89,7 @@ private:
     int m_tintHex = 0;
     bool m_highlighted = false;
     ChartColors m_colors;
+    BarSheens m_sheens;
 };
 
 class HeatmapItem : public QQuickPaintedItem {

@@ -20,12 +20,59 @@ ChartVisibility* ChartVisibility::create(QQmlEngine*, QJSEngine*)
     return &shared();
 }
 
+ChartVisibility::ChartVisibility()
+{
+    m_elapsed.start();
+    m_ticker.setInterval(frameMs);
+    connect(&m_ticker, &QTimer::timeout, this, [this] {
+        updateTicking(); // a setting may have turned motion off since the last frame
+        if (m_ticker.isActive())
+            Q_EMIT frame();
+    });
+    connect(&AppSettings::shared(), &AppSettings::animationsEnabledChanged, this, &ChartVisibility::updateTicking);
+    connect(&ContrastPreference::shared(), &ContrastPreference::reduceMotionChanged, this, &ChartVisibility::updateTicking);
+}
+
 void ChartVisibility::setOnScreen(bool on)
 {
     if (on == m_onScreen)
         return;
     m_onScreen = on;
+    updateTicking();
     Q_EMIT onScreenChanged();
+}
+
+double ChartVisibility::seconds() const
+{
+    return m_clock ? m_clock() : double(m_elapsed.nsecsElapsed()) / 1e9;
+}
+
+void ChartVisibility::setClock(std::function<double()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+void ChartVisibility::wantFrames(const QObject* who, bool want)
+{
+    if (want && !m_wanting.contains(who)) {
+        m_wanting.insert(who);
+        connect(who, &QObject::destroyed, this, [this, who] {
+            m_wanting.remove(who);
+            updateTicking();
+        });
+    } else if (!want && m_wanting.remove(who)) {
+        disconnect(who, &QObject::destroyed, this, nullptr);
+    }
+    updateTicking();
+}
+
+void ChartVisibility::updateTicking()
+{
+    const bool tick = !m_wanting.isEmpty() && motion();
+    if (tick && !m_ticker.isActive())
+        m_ticker.start();
+    else if (!tick && m_ticker.isActive())
+        m_ticker.stop();
 }
 
 void ChartVisibility::follow(StorageIndex* index)

@@ -2,10 +2,18 @@
 
 // Whether the storage screen is on screen: the charts animate only while it is. One shared object
 // that follows the storage index's notifying "dashboard on screen" flag (the shell makes it follow
-// when the main window first shows); every chart follows its notification. Main thread only.
+// when the main window first shows); every chart follows its notification. It also keeps the charts'
+// one animation clock: frame() ticks 30 times a second only while motion is allowed and some chart
+// asked for frames (a pulsing dot, a sweeping sheen), so a hidden or still dashboard costs nothing.
+// Main thread only.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -33,13 +41,27 @@ public:
     // Motion is allowed: the animations setting on, reduce motion off, and the charts on screen.
     static bool motion();
 
+    // Seconds on the animation clock (tests inject a clock of their own).
+    double seconds() const;
+    void setClock(std::function<double()> clock);
+    // `who` wants frame() ticks (or no longer does); forgotten when it is destroyed.
+    void wantFrames(const QObject* who, bool want);
+    bool ticking() const { return m_ticker.isActive(); }
+    static constexpr int frameMs = 33;
+
 Q_SIGNALS:
     void onScreenChanged();
+    void frame();
 
 private:
-    ChartVisibility() = default;
+    ChartVisibility();
+    void updateTicking();
     bool m_onScreen = false;
     QPointer<StorageIndex> m_followed;
+    QSet<const QObject*> m_wanting;
+    QTimer m_ticker;
+    QElapsedTimer m_elapsed;
+    std::function<double()> m_clock;
 };
 
 } // namespace qm

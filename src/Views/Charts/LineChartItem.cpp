@@ -22,6 +22,19 @@ namespace qm {
 
 namespace {
 
+// A point's x is a day number: its date, or the bare number far outside the calendar.
+QString lineChartDayText(double x)
+{
+    const double day = std::trunc(x);
+    return std::fabs(day) < 1e7 ? QLocale().toString(DayIndex::date(qint64(day)).date(), QLocale::ShortFormat)
+                                : QString::number(x);
+}
+
+QString lineChartValueText(double y)
+{
+    return ByteFormat::string(qint64(std::clamp(y, -9.0e18, 9.0e18)));
+}
+
 QEasingCurve bezier(double x1, double y1, double x2, double y2)
 {
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -86,6 +99,8 @@ LineChartItem::LineChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     setActiveFocusOnTab(true);
     setFlag(ItemIsFocusScope, false);
+    connect(this, &LineChartItem::layoutChanged, this, &LineChartItem::descriptionChanged);
+    connect(this, &LineChartItem::lookChanged, this, &LineChartItem::descriptionChanged);
     m_glide.setStartValue(0.0);
     m_glide.setEndValue(1.0);
     m_glide.setDuration(600);
@@ -111,9 +126,54 @@ LineChartItem::LineChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
             m_revealAnim.setCurrentTime(m_revealAnim.duration());
     });
     connect(this, &LineChartItem::lookChanged, this, redraw);
+    // Dots and bead breathe on the charts' clock while motion is allowed.
+    connect(&ChartVisibility::shared(), &ChartVisibility::frame, this, [this] {
+        if (!m_pulsing)
+            return;
+        m_pulseSeconds = ChartVisibility::shared().seconds();
+        m_pulseMotion = ChartVisibility::motion();
+        update();
+    });
+    const auto pulses = [this] { refreshPulsing(); };
+    for (auto signal : {&LineChartItem::layoutChanged, &LineChartItem::activeChanged, &LineChartItem::revealChanged,
+                        &LineChartItem::lookChanged})
+        connect(this, signal, this, pulses);
+    connect(this, &QQuickItem::widthChanged, this, pulses);
+    connect(this, &QQuickItem::visibleChanged, this, pulses);
+    connect(&ChartVisibility::shared(), &ChartVisibility::onScreenChanged, this, pulses);
 }
 
-LineChartItem::~LineChartItem() = default;
+void LineChartItem::refreshPulsing()
+{
+    bool pulsing = false;
+    if (m_drawn && isVisible() && !m_swapping && m_reveal >= 1) {
+        const QList<QPointF> px = shownPixels();
+        if (m_interactive && activeIndex())
+            pulsing = true;
+        else if (m_monthlyDots && px.size() >= 2)
+            pulsing = true;
+        else if (px.size() >= 2) {
+            QList<double> spacings;
+            for (int i = 0; i + 1 < px.size(); ++i)
+                spacings.append(px[i + 1].x() - px[i].x());
+            std::sort(spacings.begin(), spacings.end());
+            pulsing = spacings[spacings.size() / 2] > 7.16;
+        }
+    }
+    m_pulsing = pulsing;
+    ChartVisibility::shared().wantFrames(this, pulsing && ChartVisibility::shared().onScreen());
+    if (!pulsing && m_pulseMotion) {
+        m_pulseMotion = false; // back to the still rings
+        update();
+    }
+}
+
+LineChartItem::~LineChartItem()
+{
+    // The item's own destructor may still report a change of visibility; nothing of ours may answer.
+    disconnect(this, &QQuickItem::visibleChanged, this, nullptr);
+    disconnect(this, &QQuickItem::widthChanged, this, nullptr);
+}
 
 // ---- Inputs -----------------------------------------------------------------------------------
 
@@ -546,16 +606,31 @@ ChartTooltipContent LineChartItem::tooltipFor(int index) const
     if (!m_drawn || index < 0 || index >= m_drawn->sorted.size())
         return c;
     const LineChartPoint& p = m_drawn->sorted[index];
-    const double day = std::trunc(p.x);
-    c.title = std::fabs(day) < 1e7 ? QLocale().toString(DayIndex::date(qint64(day)).date(), QLocale::ShortFormat)
-                                   : QString::number(p.x);
-    c.value = ByteFormat::string(qint64(std::clamp(p.y, -9.0e18, 9.0e18)));
+    c.title = lineChartDayText(p.x);
+    c.value = lineChartValueText(p.y);
     if (index > 0) {
         const qint64 change = qint64(std::clamp(p.y - m_drawn->sorted[index - 1].y, -9.0e18, 9.0e18));
         c.deltaText = ChartFormat::signedBytes(change);
         c.deltaTint = change < 0 ? QColor::fromRgb(0x4FD1C5) : colors().core();
     }
     return c;
+}
+
+QString LineChartItem::chartDescription() const
+{
+    if (!QAccessible::isActive())
+        return {};
+    return describe().spoken();
+}
+
+ChartDescription LineChartItem::describe() const
+{
+    if (!m_drawn)
+        return LineChartDescriptor{}.make();
+    LineChartAccessibility texts{m_title, m_summary, m_xAxisTitle, m_yAxisTitle, lineChartDayText, nullptr};
+    if (m_byteScale)
+        texts.yLabel = lineChartValueText;
+    return LineChartDescriptor::of(*m_drawn, texts).make();
 }
 
 QString LineChartItem::spokenValue() const
@@ -734,6 +809,9 @@ void LineChartItem::paintDots(QPainter& p, const QList<QPointF>& px, std::option
         const double f = months.contains(i) ? 1.0 : presence > 0.02 ? presence : 0.0;
         if (f <= 0)
             continue;
+        if (m_pulseMotion)
+            for (double phase : PulsePhases::dot(m_pulseSeconds, px[i].x(), width()))
+                ChartPainting::drawPulse(p, px[i], phase, f);
         QRadialGradient g(px[i], 10);
         g.setColorAt(0, white(0.13 * f));
         g.setColorAt(0.45, white(0.06 * f));
@@ -782,20 +860,9 @@ void LineChartItem::paintReading(QPainter& p, const QList<QPointF>& px, int inde
         p.setPen(QPen(QBrush(fade), lineWidth(m_variant) * 1.15, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(ChartMath::monotonePathAround(segments, pixels, local));
     }
-    // The bead: still rings (the pulse), then three discs.
-    p.setBrush(Qt::NoBrush);
-    for (double phase : {0.3, 0.7}) {
-        const double R = 5.5 + 17 * phase;
-        const double fade = std::pow(1 - phase, 1.5);
-        const std::pair<double, double> rings[] = {{0, 0.16}, {5.5, 0.34}, {11, 0.7}};
-        for (const auto& [offset, weight] : rings) {
-            const double r = R - offset;
-            if (r > 5.5) {
-                p.setPen(QPen(white(std::min((r - 5.5) * 0.25, 1.0) * fade * weight * 0.6), (1 - phase) + 0.6));
-                p.drawEllipse(QPointF(x, y), r, r);
-            }
-        }
-    }
+    // The bead: its pulse (still rings without motion), then three discs.
+    for (double phase : PulsePhases::bead(m_pulseSeconds, m_pulseMotion))
+        ChartPainting::drawPulse(p, QPointF(x, y), phase, 1);
     p.setPen(Qt::NoPen);
     p.setBrush(white(0.09));
     p.drawEllipse(QPointF(x, y), 10, 10);

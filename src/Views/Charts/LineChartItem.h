@@ -12,6 +12,7 @@
 // shows no reading.
 
 #include "Core/Charts/ChartGeometry.h"
+#include "Core/Charts/LineChartDescriptor.h"
 #include "Core/Charts/LineLayout.h"
 
 #include <QImage>
@@ -53,6 +54,10 @@ class LineChartItem : public QQuickPaintedItem {
     Q_PROPERTY(QString summary MEMBER m_summary NOTIFY lookChanged)
     // The reading or the summary; built only while a screen reader is active.
     Q_PROPERTY(QString spokenValue READ spokenValue NOTIFY activeChanged)
+    // The whole chart for a screen reader (axes, ranges, runs); built only while one is active.
+    Q_PROPERTY(QString chartDescription READ chartDescription NOTIFY descriptionChanged)
+    Q_PROPERTY(QString xAxisTitle MEMBER m_xAxisTitle NOTIFY lookChanged)
+    Q_PROPERTY(QString yAxisTitle MEMBER m_yAxisTitle NOTIFY lookChanged)
     // Centre x of each gap label shown (tests and the accessibility tree read it).
     Q_PROPERTY(QVariantList gapLabels READ gapLabels NOTIFY layoutChanged)
     // Pixel positions of the shown points, in x order.
@@ -87,6 +92,9 @@ public:
     void setReveal(double reveal);
     bool swapping() const { return m_swapping; }
     QString spokenValue() const;
+    QString chartDescription() const;
+    // The description of the drawn layout, axes labelled as the tooltip labels days and values.
+    ChartDescription describe() const;
     QVariantList gapLabels() const;
     QVariantList pixelList() const;
 
@@ -114,6 +122,7 @@ Q_SIGNALS:
     void activeChanged();
     void revealChanged();
     void layoutChanged();
+    void descriptionChanged();
 
 protected:
     void hoverEnterEvent(QHoverEvent* event) override;
@@ -138,7 +147,7 @@ private:
     bool m_interactive = true;
     bool m_labelsGaps = true;
     bool m_loading = false;
-    QString m_placeholderTitle, m_placeholderMessage, m_title, m_summary;
+    QString m_placeholderTitle, m_placeholderMessage, m_title, m_summary, m_xAxisTitle, m_yAxisTitle;
     std::optional<qint64> m_selection, m_hovered;
     std::optional<qint64> m_lastActive;
 
@@ -185,6 +194,10 @@ private:
     ChartColors m_colors;
     QRectF plotRect() const;
     QList<QPointF> shownPixels() const;
+    void refreshPulsing();
+    bool m_pulsing = false;
+    bool m_pulseMotion = false; // snapshots of the clock for paint()
+    double m_pulseSeconds = 0;
     void renderCurve(const CurveKey& key);
     void paintRules(QPainter& p, const QRectF& plot, const ChartColors& colors) const;
     void paintDots(QPainter& p, const QList<QPointF>& pixels, std::optional<int> skipping);

@@ -12,8 +12,8 @@
 namespace qm {
 
 namespace {
-QString label(const char* text) { return QCoreApplication::translate("Ticker", text).toUpper(); }
-QString whole(qint64 n) { return QLocale().toString(n); }
+QString tickerQuoteLabel(const char* text) { return QCoreApplication::translate("Ticker", text).toUpper(); }
+QString tickerQuoteWhole(qint64 n) { return QLocale().toString(n); }
 } // namespace
 
 QString TickerQuote::percent(double fraction)
@@ -41,16 +41,16 @@ QList<TickerQuote> TickerQuote::all(const DashboardSnapshot& s, SizeUnits units)
     const qint64 total = s.onDisk.total;
     const qint64 used = std::max<qint64>(total - s.onDisk.free, 0);
 
-    TickerQuote files{label("Files"), whole(s.indexed.count), std::nullopt, Move::up, std::nullopt, std::nullopt};
+    TickerQuote files{tickerQuoteLabel("Files"), tickerQuoteWhole(s.indexed.count), std::nullopt, Move::up, std::nullopt, std::nullopt};
     if (week && week->created >= 1) {
-        files.change = QStringLiteral("+") + whole(week->created);
-        files.period = label("7 days");
+        files.change = QStringLiteral("+") + tickerQuoteWhole(week->created);
+        files.period = tickerQuoteLabel("7 days");
     }
     out.append(files);
     if (total >= 1) {
         const double share = double(used) / double(total);
-        out.append({label("Used"), bytes(used), percent(share), Move::flat, std::nullopt, std::nullopt});
-        out.append({label("Free"), bytes(s.onDisk.free), percent(1 - share), Move::flat, std::nullopt, std::nullopt});
+        out.append({tickerQuoteLabel("Used"), bytes(used), percent(share), Move::flat, std::nullopt, std::nullopt});
+        out.append({tickerQuoteLabel("Free"), bytes(s.onDisk.free), percent(1 - share), Move::flat, std::nullopt, std::nullopt});
     }
 
     QList<CategoryFigure> categories;
@@ -88,31 +88,31 @@ QList<TickerQuote> TickerQuote::all(const DashboardSnapshot& s, SizeUnits units)
     }
 
     if (week && week->bytes >= 1)
-        out.append({label("Written"), bytes(week->bytes), whole(week->filesTouched), Move::up, std::nullopt,
-                    label("7 days")});
+        out.append({tickerQuoteLabel("Written"), bytes(week->bytes), tickerQuoteWhole(week->filesTouched), Move::up, std::nullopt,
+                    tickerQuoteLabel("7 days")});
     const auto growing = s.growingFastest.constFind(DashRange::month);
     if (growing != s.growingFastest.cend() && !growing->entries.isEmpty() && growing->entries.first().bytes >= 1) {
         const auto& top = growing->entries.first();
         TickerQuote q{top.name.toUpper(), QStringLiteral("+") + bytes(top.bytes), std::nullopt, Move::up,
-                      std::nullopt, label("30 days")};
+                      std::nullopt, tickerQuoteLabel("30 days")};
         if (top.newFiles >= 1)
-            q.change = QStringLiteral("+") + whole(top.newFiles);
+            q.change = QStringLiteral("+") + tickerQuoteWhole(top.newFiles);
         out.append(q);
     }
     if (!s.largestFiles.isEmpty()) {
         const FileEntry& f = s.largestFiles.first();
-        out.append({label("Largest"), bytes(f.bytes), f.path.mid(f.path.lastIndexOf(QLatin1Char('/')) + 1).toUpper(),
+        out.append({tickerQuoteLabel("Largest"), bytes(f.bytes), f.path.mid(f.path.lastIndexOf(QLatin1Char('/')) + 1).toUpper(),
                     Move::flat, std::nullopt, std::nullopt});
     }
     const qint64 freeable = s.reclaimable.total.bytes;
     if (freeable >= 1) {
-        TickerQuote q{label("Freeable"), bytes(freeable), std::nullopt, Move::flat, std::nullopt, std::nullopt};
+        TickerQuote q{tickerQuoteLabel("Freeable"), bytes(freeable), std::nullopt, Move::flat, std::nullopt, std::nullopt};
         if (total >= 1)
             q.change = percent(double(freeable) / double(total));
         out.append(q);
     }
     if (s.trash.reading && s.trash.reading->stat && s.trash.reading->stat->bytes >= 1)
-        out.append({label("Trash"), bytes(s.trash.reading->stat->bytes), whole(s.trash.reading->stat->count),
+        out.append({tickerQuoteLabel("Trash"), bytes(s.trash.reading->stat->bytes), tickerQuoteWhole(s.trash.reading->stat->count),
                     Move::flat, std::nullopt, std::nullopt});
     return out;
 }

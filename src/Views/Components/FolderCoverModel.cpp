@@ -13,7 +13,7 @@ namespace qm {
 
 namespace {
 
-std::shared_ptr<CoverSource>& sharedSource()
+std::shared_ptr<CoverSource>& folderCoverShared()
 {
     static std::shared_ptr<CoverSource> source;
     return source;
@@ -51,7 +51,7 @@ QVariant readingVariant(const std::optional<CoverSourceReading>& reading)
 
 CoverSource& CoverSource::shared()
 {
-    auto& source = sharedSource();
+    auto& source = folderCoverShared();
     if (!source)
         source = std::make_shared<NoCovers>();
     return *source;
@@ -59,7 +59,7 @@ CoverSource& CoverSource::shared()
 
 void CoverSource::setShared(std::shared_ptr<CoverSource> source)
 {
-    sharedSource() = std::move(source);
+    folderCoverShared() = std::move(source);
 }
 
 FolderCoverModel::FolderCoverModel(QObject* parent)

@@ -29,7 +29,7 @@ private:
     static ThumbnailCache& cache() { return ThumbnailCache::shared(); }
 };
 
-std::shared_ptr<ThumbSource>& sharedSource()
+std::shared_ptr<ThumbSource>& thumbSourceShared()
 {
     static std::shared_ptr<ThumbSource> source;
     return source;
@@ -39,7 +39,7 @@ std::shared_ptr<ThumbSource>& sharedSource()
 
 ThumbSource& ThumbSource::shared()
 {
-    auto& source = sharedSource();
+    auto& source = thumbSourceShared();
     if (!source)
         source = std::make_shared<CacheSource>();
     return *source;
@@ -47,7 +47,7 @@ ThumbSource& ThumbSource::shared()
 
 void ThumbSource::setShared(std::shared_ptr<ThumbSource> source)
 {
-    sharedSource() = std::move(source);
+    thumbSourceShared() = std::move(source);
 }
 
 } // namespace qm

@@ -205,6 +205,53 @@ TEST(GlintTiming, SeedsReduceThroughTheirMagnitude)
     EXPECT_EQ(GlintTiming::seedForFraction(std::nan("")), 0);
 }
 
+TEST(GlintTiming, SweepPhaseCrossesTheBarEarlyInEachCycle)
+{
+    const GlintTiming seven = GlintTiming::forSeed(7); // 6.95 s every cycle, 3.85 s delay
+    struct Case {
+        double seconds, phase;
+        bool crossing;
+    } cases[] = {
+        {0, 0, false},                          // not started
+        {0.02 + 3.85, 0, false},                // the delay just ended
+        {0.02 + 3.85 + 6.95 * 0.2, 0.2, true},  // on the bar
+        {0.02 + 3.85 + 6.95 * 0.5, 0.5, false}, // beyond the far edge
+        {0.02 + 3.85 + 6.95 * 1.25, 0.25, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_NEAR(seven.phaseAt(c.seconds), c.phase, 1e-9);
+        EXPECT_EQ(GlintTiming::crossing(seven.phaseAt(c.seconds)), c.crossing);
+    }
+    EXPECT_EQ(seven.phaseAt(std::nan("")), 0);
+    // The band: max(0.34 L, 16) wide, just outside the leading edge at phase 0, past the far edge at 1/2.6.
+    EXPECT_EQ(GlintTiming::bandWidth(20), 16);
+    EXPECT_DOUBLE_EQ(GlintTiming::bandOffset(100, 0), -34);
+    EXPECT_NEAR(GlintTiming::bandOffset(100, 1 / 2.6), 100, 1e-9);
+}
+
+TEST(PulsePhases, DotsRunFromLeadingToTrailingAndTheBeadRests)
+{
+    struct Case {
+        double seconds, x, width, first;
+    } cases[] = {
+        {0, 0, 400, 0},
+        {1, 0, 400, 0.3},
+        {0, 400, 400, 0.65},  // the trailing edge is 0.35 of a period behind
+        {0, 0.5, 1, 0.825},   // a canvas 1 wide uses x itself: -0.175 wraps
+        {10, 200, 400, 0.825},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds * 1000 + c.x);
+        const auto phases = PulsePhases::dot(c.seconds, c.x, c.width);
+        EXPECT_NEAR(phases[0], c.first, 1e-9);
+        EXPECT_NEAR(phases[1], PulsePhases::frac(c.first + 0.5), 1e-9);
+    }
+    EXPECT_EQ(PulsePhases::bead(12.3, false), (std::array<double, 2>{0.3, 0.7}));
+    EXPECT_NEAR(PulsePhases::bead(1, true)[0], 0.75, 1e-12);
+    EXPECT_NEAR(PulsePhases::bead(1, true)[1], 0.25, 1e-12);
+}
+
 QList<LineChartPoint> days(int count)
 {
     QList<LineChartPoint> out;

@@ -3,17 +3,22 @@
 // and the donut's focus.
 
 #include "ChartVisibility.h"
+#include "DashboardSurfaces.h"
+#include "RollingFigure.h"
 #include "DonutChartItem.h"
 #include "LineChartItem.h"
 #include "StorageMeterItem.h"
+#include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace qm;
@@ -23,28 +28,21 @@ namespace {
 
 class ChartView : public ::testing::Test {
 protected:
-    void TearDown() override { window.reset(); }
+    void TearDown() override { qml.close(); }
 
-    // A window holding `qml` (items inside a root Item that records an Escape reaching it).
-    void open(const QByteArray& qml, QSize size = {400, 200})
+    // A window holding `body` (items inside a root Item that records an Escape reaching it).
+    void open(const QByteArray& body, QSize size = {400, 200})
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                          "Item { id: host; objectName: \"host\"; anchors.fill: parent; focus: true\n"
-                          "property int escapes: 0\nKeys.onEscapePressed: escapes++\n" + qml + "\n}}",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->resize(size);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(qml.open("Item { id: host; objectName: \"host\"; anchors.fill: parent; focus: true\n"
+                             "property int escapes: 0\nKeys.onEscapePressed: escapes++\n" + body + "\n}", size))
+            << qml.error().toStdString();
+        window = qml.window.get();
     }
     template <class T>
-    T* item(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
+    T* item(const char* name) { return qml.item<T>(name); }
 
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    qmtest::QmlWindow qml;
+    QQuickWindow* window = nullptr;
 };
 
 // Three points 0, 1, 2 across a 400-point chart without a scale: pixels at x 0, 200, 400.
@@ -60,39 +58,39 @@ TEST_F(ChartView, HoverClickAndKeysFollowTheRules)
     ASSERT_EQ(chart->pixelList().size(), 3);
 
     // Exactly halfway between the first two points: the left one.
-    QTest::mouseMove(window.get(), QPoint(100, 100));
+    QTest::mouseMove(window, QPoint(100, 100));
     ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 5s));
     EXPECT_EQ(chart->hovered().toLongLong(), 10);
-    QTest::mouseMove(window.get(), QPoint(101, 100));
+    QTest::mouseMove(window, QPoint(101, 100));
     ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().toLongLong() == 11; }, 5s));
 
     // A click pins the hovered point, a second click unpins it.
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(101, 100));
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(101, 100));
     EXPECT_EQ(chart->selection().toLongLong(), 11);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(101, 100));
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(101, 100));
     EXPECT_FALSE(chart->selection().isValid());
     EXPECT_TRUE(chart->hasActiveFocus());
 
     // Escape with nothing pinned passes on to the host.
     auto* host = item<QQuickItem>("host");
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_EQ(host->property("escapes").toInt(), 1);
 
     // Left with nothing pinned pins the second-to-last; at the start it stays and is handled.
-    QTest::keyClick(window.get(), Qt::Key_Left);
+    QTest::keyClick(window, Qt::Key_Left);
     EXPECT_EQ(chart->selection().toLongLong(), 11);
-    QTest::keyClick(window.get(), Qt::Key_Left);
-    QTest::keyClick(window.get(), Qt::Key_Left);
+    QTest::keyClick(window, Qt::Key_Left);
+    QTest::keyClick(window, Qt::Key_Left);
     EXPECT_EQ(chart->selection().toLongLong(), 10);
     // Escape now unpins and is taken by the chart.
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(chart->selection().isValid());
     EXPECT_EQ(host->property("escapes").toInt(), 1);
-    QTest::keyClick(window.get(), Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Right);
     EXPECT_EQ(chart->selection().toLongLong(), 12);
 
     // Leaving: the pinned point is active again.
-    QTest::mouseMove(window.get(), QPoint(5, 100));
+    QTest::mouseMove(window, QPoint(5, 100));
     ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().toLongLong() == 10; }, 5s));
     EXPECT_EQ(chart->active().toLongLong(), 10);
 }
@@ -131,10 +129,10 @@ TEST_F(ChartView, MeterReadsOutTheSegmentUnderThePointer)
     };
     for (const Probe& p : {Probe{99, "5231045-Apps"}, Probe{100, "9070335-Media"}, Probe{201, ""}}) {
         SCOPED_TRACE(p.x);
-        QTest::mouseMove(window.get(), QPoint(p.x, 56));
+        QTest::mouseMove(window, QPoint(p.x, 56));
         ASSERT_TRUE(qmtest::waitUntil([&] { return meter->hovered() == p.want; }, 5s));
     }
-    QTest::mouseMove(window.get(), QPoint(150, 56));
+    QTest::mouseMove(window, QPoint(150, 56));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !meter->readout().isEmpty(); }, 5s));
     EXPECT_EQ(meter->readout().value("title").toString(), "Media");
     EXPECT_EQ(meter->readoutX(), 150);
@@ -147,11 +145,11 @@ TEST_F(ChartView, DonutFocusFollowsTheRing)
          {200, 200});
     auto* donut = item<DonutChartItem>("donut");
     ASSERT_TRUE(donut);
-    QTest::mouseMove(window.get(), QPoint(125, 40)); // upper right: the first quarter
+    QTest::mouseMove(window, QPoint(125, 40)); // upper right: the first quarter
     ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "a"; }, 5s));
-    QTest::mouseMove(window.get(), QPoint(30, 100)); // nine o'clock
+    QTest::mouseMove(window, QPoint(30, 100)); // nine o'clock
     ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "b"; }, 5s));
-    QTest::mouseMove(window.get(), QPoint(100, 100)); // the hole
+    QTest::mouseMove(window, QPoint(100, 100)); // the hole
     ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice().isEmpty(); }, 5s));
 }
 
@@ -163,11 +161,172 @@ TEST_F(ChartView, PointerSweepKeepsTheCachedCurve)
     ASSERT_TRUE(qmtest::waitUntil([&] { return chart->curveRenders() >= 1; }, 5s));
     const int before = chart->curveRenders();
     for (int x = 0; x <= 400; x += 40) {
-        QTest::mouseMove(window.get(), QPoint(x, 100));
+        QTest::mouseMove(window, QPoint(x, 100));
         QImage frame = window->grabWindow(); // forces a frame
         ASSERT_FALSE(frame.isNull());
     }
     EXPECT_EQ(chart->curveRenders(), before);
+}
+
+// The card frame answers only inside its rounded plate; the ground is the accent-tinted near-black.
+TEST_F(ChartView, TileTakesClicksInsideItsRoundedCornersOnly)
+{
+    open("DashboardGround { objectName: \"ground\"; anchors.fill: parent; strength: 0 }\n"
+         "DashboardTile { objectName: \"tile\"; x: 0; y: 0; width: 200; height: 120; tone: \"promo\"\n"
+         "  property int taps: 0\n  TapHandler { onTapped: parent.parent.taps++ } }");
+    auto* tile = item<QQuickItem>("tile");
+    auto* ground = item<DashboardGround>("ground");
+    ASSERT_TRUE(tile && ground);
+    auto* plate = qobject_cast<TileSurface*>(tile->property("surface").value<QObject*>());
+    ASSERT_TRUE(plate);
+    EXPECT_TRUE(plate->property("hero").toBool());
+    EXPECT_DOUBLE_EQ(plate->property("strength").toDouble(), 1.3);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, 2)); // cut off by the corner
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(100, 60));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return tile->property("taps").toInt() >= 1; }, 5s));
+    EXPECT_EQ(tile->property("taps").toInt(), 1);
+
+    // Without the field the ground shows bare (the purple accent at the middle intensity: #12101A).
+    const QImage frame = window->grabWindow();
+    EXPECT_EQ(QColor(frame.pixel(390, 190)), ground->groundColor());
+    EXPECT_EQ(ground->groundColor(), QColor(0x12, 0x10, 0x1A));
+}
+
+// A rolling figure: one roll at a time, values meanwhile coalesced, instant changes void the landing.
+TEST(RollingFigure, RollsCoalescesAndLands)
+{
+    RollingFigure figure;
+    QSignalSpy rolls(&figure, &RollingFigure::rollStarted);
+    figure.setText(QStringLiteral("1.2 GB"));
+    EXPECT_EQ(figure.shown(), QStringLiteral("1.2 GB"));
+    EXPECT_EQ(rolls.count(), 0); // the first text shows as it is
+
+    struct Step {
+        const char* text;
+        bool fades;
+    } steps[] = {{"1.5 GB", false}, {"900 MB", true}, {"1.1 GB", true}, {"1.3 GB", false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        figure.setText(QString::fromLatin1(step.text));
+        EXPECT_TRUE(figure.running());
+        EXPECT_EQ(figure.shown(), QString::fromLatin1(step.text));
+        EXPECT_EQ(figure.fades(), step.fades);
+        figure.land(figure.generation());
+        EXPECT_FALSE(figure.running());
+    }
+    figure.setText(QStringLiteral("1.3 GB")); // the same text again: nothing
+    EXPECT_FALSE(figure.running());
+
+    // Three quick changes: the roll to 1 lands, then one more roll straight to 3.
+    figure.setText(QStringLiteral("1"));
+    figure.setText(QStringLiteral("2"));
+    figure.setText(QStringLiteral("3"));
+    EXPECT_EQ(figure.shown(), QStringLiteral("1"));
+    const int rollsBefore = int(rolls.count());
+    figure.land(figure.generation() - 1); // a stale landing changes nothing
+    EXPECT_EQ(figure.shown(), QStringLiteral("1"));
+    figure.land(figure.generation());
+    EXPECT_EQ(figure.shown(), QStringLiteral("3"));
+    EXPECT_EQ(rolls.count(), rollsBefore + 1);
+
+    // An instant change voids the roll in flight; the safety net then finds nothing to land.
+    const int generation = figure.generation();
+    figure.setInstantly(QStringLiteral("4"));
+    EXPECT_FALSE(figure.running());
+    EXPECT_FALSE(figure.fades());
+    figure.land(generation);
+    EXPECT_EQ(figure.shown(), QStringLiteral("4"));
+
+    // Without motion every change shows at once.
+    figure.setProperty("motion", false);
+    figure.setText(QStringLiteral("5 GB"));
+    EXPECT_EQ(figure.shown(), QStringLiteral("5 GB"));
+    EXPECT_FALSE(figure.running());
+}
+
+// A roll whose animation never reports lands through the safety net and rolls on to the newest text.
+TEST(RollingFigure, SafetyNetLandsAStuckRoll)
+{
+    RollingFigure figure;
+    figure.setText(QStringLiteral("10 files"));
+    figure.setText(QStringLiteral("11 files"));
+    figure.setText(QStringLiteral("12 files"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return figure.shown() == QStringLiteral("12 files"); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !figure.running(); }, 10s));
+}
+
+// The change badge: arrow by sign, tone by sign, the percent without its sign, or the arrow alone.
+TEST_F(ChartView, ChangeBadgeArrowToneAndPercent)
+{
+    open("Column { ChangeBadge { objectName: \"rise\"; bytes: 0; percent: 0.05 }\n"
+         "ChangeBadge { objectName: \"fall\"; bytes: -12; percent: -0.05 }\n"
+         "ChangeBadge { objectName: \"bare\"; bytes: 5; percent: NaN } }");
+    struct Case {
+        const char* name;
+        const char* arrow;
+        QColor tone;
+        bool showsPercent;
+    } cases[] = {
+        {"rise", "arrow.up.right", ChartToneSource::color(0), true},
+        {"fall", "arrow.down.right", ChartToneSource::color(-1), true},
+        {"bare", "arrow.up.right", ChartToneSource::color(5), false},
+    };
+    EXPECT_NE(ChartToneSource::color(0), ChartToneSource::color(-1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* badge = item<QQuickItem>(c.name);
+        ASSERT_TRUE(badge);
+        auto* arrow = badge->findChild<QQuickItem*>(QStringLiteral("badgeArrow"));
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(arrow->property("name").toString(), QString::fromLatin1(c.arrow));
+        EXPECT_EQ(badge->property("tone").value<QColor>(), c.tone);
+        EXPECT_EQ(badge->property("showsPercent").toBool(), c.showsPercent);
+    }
+    auto* fallFigure = item<QQuickItem>("fall")->findChild<RollingFigure*>();
+    ASSERT_TRUE(fallFigure);
+    EXPECT_EQ(fallFigure->shown(), ChartToneSource::percent(0.05)); // the magnitude: no sign
+}
+
+// The charts' clock ticks only while some chart wants frames, the dashboard is on screen and motion
+// is allowed; sheens restart from their first cycle.
+TEST(ChartClock, TicksOnlyOnScreenWithMotionAndAWant)
+{
+    ChartVisibility& charts = ChartVisibility::shared();
+    const bool was = charts.onScreen();
+    QObject wanting;
+    charts.setOnScreen(false);
+    charts.wantFrames(&wanting, true);
+    EXPECT_FALSE(charts.ticking());
+    charts.setOnScreen(true);
+    EXPECT_TRUE(charts.ticking());
+    QSignalSpy frames(&charts, &ChartVisibility::frame);
+    ASSERT_TRUE(frames.wait(5000));
+    charts.wantFrames(&wanting, false);
+    EXPECT_FALSE(charts.ticking());
+    charts.wantFrames(&wanting, true);
+    charts.setOnScreen(false);
+    EXPECT_FALSE(charts.ticking());
+    charts.setOnScreen(was);
+}
+
+// The line chart describes itself through its drawn layout: a gap makes two series.
+TEST_F(ChartView, LineChartDescribesItsRuns)
+{
+    open("LineChartItem { objectName: \"chart\"; width: 400; height: 200; accessibleTitle: \"Used\"\n"
+         "points: [{id: 1, x: 0, y: 1}, {id: 2, x: 1, y: 3}, {id: 3, x: 2, y: 2, breaksBefore: true}, {id: 4, x: 3, y: 2}] }");
+    auto* chart = item<LineChartItem>("chart");
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->pixelList().size() == 4; }, 5s));
+    const ChartDescription d = chart->describe();
+    ASSERT_EQ(d.series.size(), 2);
+    EXPECT_EQ(d.series[0].name, QStringLiteral("Used"));
+    EXPECT_EQ(d.series[0].points.size() + d.series[1].points.size(), 4);
+    EXPECT_EQ(d.x.low, 0);
+    EXPECT_EQ(d.x.high, 3);
+    if (!QAccessible::isActive()) {
+        EXPECT_TRUE(chart->chartDescription().isEmpty()); // built only for a listening screen reader
+    }
 }
 
 } // namespace

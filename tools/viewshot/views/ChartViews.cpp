@@ -13,3 +13,7 @@ QM_VIEWSHOT_VIEW(chartPieces, {.name = "charts.pieces",
                                .description = "Columns, share bars, heat map, donut and storage meter",
                                .source = "qrc:/viewshot/views/ChartPieces.qml",
                                .size = {1000, 700}})
+QM_VIEWSHOT_VIEW(chartGround, {.name = "charts.ground",
+                               .description = "The dashboard ground and field, card plates in four tones, rolling figures, change badges",
+                               .source = "qrc:/viewshot/views/ChartGround.qml",
+                               .size = {1000, 240}})

@@ -1,0 +1,63 @@
+import QtQuick
+import Quillmoor
+
+// A changing figure: the digits roll up to the new value (the old text slides out above, the new one
+// in from below) or, when its letters change too ("900 MB" to "1.1 GB"), the two cross-fade. One roll
+// at a time; values arriving meanwhile are coalesced into one more roll. The first text and every
+// change without motion show at once. Style it through `font` and `color`.
+Item {
+    id: rolling
+    property string text: ""
+    property alias font: current.font
+    property alias color: current.color
+    property alias horizontalAlignment: current.horizontalAlignment
+    readonly property alias figure: figure
+
+    implicitWidth: Math.max(current.implicitWidth, outgoing.visible ? outgoing.implicitWidth : 0)
+    implicitHeight: current.implicitHeight
+    clip: roll.running
+    Accessible.role: Accessible.StaticText
+    Accessible.name: figure.shown
+
+    RollingFigure {
+        id: figure
+        text: rolling.text
+        motion: Theme.animate
+        onRollStarted: generation => {
+            roll.stop()
+            roll.generation = generation
+            roll.travel = figure.fades ? 0 : Math.max(current.implicitHeight * 0.7, 6)
+            outgoing.text = figure.previous
+            roll.start()
+        }
+        // An instant change: whatever a stopped roll left half-way goes back to rest.
+        onShownChanged: if (!running) { roll.stop(); current.y = 0; current.opacity = 1 }
+    }
+
+    Text {
+        id: outgoing
+        visible: roll.running
+        width: rolling.width
+        font: current.font
+        color: current.color
+        horizontalAlignment: current.horizontalAlignment
+        Accessible.ignored: true
+    }
+    Text {
+        id: current
+        width: rolling.width
+        text: figure.shown
+        Accessible.ignored: true
+    }
+
+    ParallelAnimation {
+        id: roll
+        property int generation: 0
+        property real travel: 0
+        NumberAnimation { target: current; property: "y"; from: roll.travel; to: 0; duration: 130; easing.type: Easing.OutQuad }
+        NumberAnimation { target: current; property: "opacity"; from: 0; to: 1; duration: 130; easing.type: Easing.OutQuad }
+        NumberAnimation { target: outgoing; property: "y"; from: 0; to: -roll.travel; duration: 130; easing.type: Easing.OutQuad }
+        NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: 130; easing.type: Easing.OutQuad }
+        onFinished: figure.land(generation)
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The tile kit's cached drawing. A piece says what its picture depends on (a tag unique to the kind
+// of drawing, a list of numbers, an optional extra value) and how to draw it; the canvas adds the
+// element style (palette and motion), the pixel size and the device pixel ratio, and redraws its image
+// on the GUI thread (in the polish step) only when that identity changes. Numbers enter the identity
+// made finite (NaN and infinities become 0), so an unchanged picture is never redrawn. `redraws`
+// counts the drawings. Tags form one registry: a second kind of drawing that claims a tag in use
+// asserts. Main thread only; paint() merely shows the finished image.
+
+#include "Core/Tiles/DashboardLight.h"
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QVariant>
+
+#include <optional>
+
+namespace qm {
+
+class ElementCanvas : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(int redraws READ redraws NOTIFY redrawn)
+
+public:
+    struct Identity {
+        QString tag;
+        QList<double> values;
+        ElementStyle style;
+        QVariant extra;
+        QSize pixels;
+        double dpr = 1;
+        bool operator==(const Identity&) const = default;
+    };
+
+    explicit ElementCanvas(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+    int redraws() const { return m_redraws; }
+    const ElementStyle& style() const { return m_style; }
+
+    // Claims `tag` for the drawing type `owner`; false when another type holds it.
+    static bool claimTag(const QString& tag, const char* owner);
+    // An input changed: the identity is checked again before the next frame.
+    void refresh();
+
+Q_SIGNALS:
+    void redrawn();
+
+protected:
+    virtual QString tag() const = 0;
+    virtual QList<double> values() const = 0;
+    virtual QVariant extra() const { return {}; }
+    virtual void draw(QPainter& p, const QSizeF& size) const = 0;
+    void updatePolish() override;
+    void geometryChange(const QRectF& next, const QRectF& old) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    ElementStyle m_style;
+    std::optional<Identity> m_identity;
+    QImage m_image;
+    int m_redraws = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,60 @@
+import QtQuick
+import Quillmoor
+
+// The list row of the dashboard cards: a rounded glass strip with an optional two-digit position
+// number, a leading glow dot, a title with an optional detail line and a right-aligned value. Lit
+// rows glow; hovering brightens the strip.
+Item {
+    id: row
+    property int number: -1 // below 0: no number column
+    property string title: ""
+    property string detail: ""
+    property string value: ""
+    property bool lit: false
+    property bool good: false
+    property string tag: "" // the provenance tag beside the value
+    implicitHeight: 44
+    readonly property bool hovered: hover.hovered
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Qt.rgba(1, 1, 1, row.hovered ? 0.07 : (row.lit ? 0.055 : 0.035))
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, row.lit ? 0.12 : 0.06)
+    }
+    Row {
+        anchors.left: parent.left; anchors.leftMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+        Text {
+            objectName: "rowNumber"
+            visible: row.number >= 0
+            width: 22
+            text: row.number >= 0 ? TileKit.rowNumber(row.number) : ""
+            color: Theme.textTertiary
+            font.pixelSize: 11; font.weight: Font.Medium
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        GlowDot { diameter: 7; good: row.good; strength: row.lit ? 1 : 0.6; anchors.verticalCenter: parent.verticalCenter }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            Text { text: row.title; color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium }
+            Text { visible: row.detail.length > 0; text: row.detail; color: Theme.textTertiary; font.pixelSize: 11 }
+        }
+    }
+    Row {
+        anchors.right: parent.right; anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+        Rectangle {
+            visible: row.tag.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: tagText.implicitWidth + 10; height: 16; radius: 8
+            color: Qt.rgba(1, 1, 1, 0.07)
+            Text { id: tagText; anchors.centerIn: parent; text: row.tag; color: Theme.textSecond; font.pixelSize: 10; font.weight: Font.DemiBold }
+        }
+        Text { text: row.value; color: row.lit ? Theme.textPrimary : Theme.textSecond; font.pixelSize: 13; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+    }
+    HoverHandler { id: hover }
+}
