@@ -160,6 +160,7 @@ private:
     void extractFile(const ZipEntry& entry, const QStringList& parts);
     std::int64_t writeData(const ZipEntry& entry, std::int64_t start, int out);
     std::int64_t archiveBytes(std::int64_t offset, std::int64_t want, const char** data);
+    std::int64_t secondsOf(const QDateTime& localTime);
     void publishFile(int folder, DestinationTree::NewFile& file, const QStringList& parts, QString* target);
     std::optional<QString> writeSymlink(const ZipEntry& entry, const QStringList& parts);
 
@@ -193,6 +194,9 @@ private:
     std::int64_t m_windowStart = 0;
     std::int64_t m_windowLength = 0;
     std::optional<Inflater> m_inflater;
+    // Local date and time -> seconds since the epoch: each conversion asks the time zone (three
+    // stats of its files), and an archive's entries share few distinct times.
+    QHash<std::int64_t, std::int64_t> m_epochSeconds;
 };
 
 void Run::report(const QString& name, bool always)
@@ -469,7 +473,7 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts)
         writeData(entry, start, file.fd.fd);
         // Date, permissions and origin go on before the file gets its name.
         if (entry.modified) {
-            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(entry.modified->toSecsSinceEpoch()), 0}};
+            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(secondsOf(*entry.modified)), 0}};
             ::futimens(file.fd.fd, times);
         }
         if (modeNeedsSetting)
@@ -520,6 +524,17 @@ void Run::publishFile(int folder, DestinationTree::NewFile& file, const QStringL
             *target = next;
         }
     }
+}
+
+std::int64_t Run::secondsOf(const QDateTime& localTime)
+{
+    if (localTime.timeSpec() != Qt::LocalTime)
+        return localTime.toSecsSinceEpoch(); // a UTC stamp from the extra field: no zone to ask
+    const std::int64_t key = localTime.date().toJulianDay() * 86400 + localTime.time().msecsSinceStartOfDay() / 1000;
+    auto found = m_epochSeconds.constFind(key);
+    if (found == m_epochSeconds.constEnd())
+        found = m_epochSeconds.insert(key, localTime.toSecsSinceEpoch());
+    return *found;
 }
 
 std::int64_t Run::archiveBytes(std::int64_t offset, std::int64_t want, const char** data)
