@@ -371,12 +371,11 @@ void Run::extractEntry(const ZipEntry& entry)
         return;
     if (!name.isEmpty() && !name.contains(QChar(0)) && !name.startsWith(QLatin1Char('/')) && raw.isEmpty())
         return; // "./": the destination itself
-    std::optional<QStringList> safe = SafePath::safeComponents(name);
-    if (!safe) {
+    if (!SafePath::staysInside(name, raw)) {
         m_result.skipped.append(outsideSentence(name));
         return;
     }
-    QStringList parts = *safe;
+    QStringList parts = raw;
     if (const auto renamed = m_request.renames.constFind(parts.first()); renamed != m_request.renames.constEnd())
         parts.first() = *renamed;
     if (!entry.isDirectory() && !entry.isSymlink()) {
