@@ -1,5 +1,6 @@
 #include "Core/Palette/PaletteModel.h"
 #include "Core/Palette/PaletteText.h"
+#include "Core/Palette/PathDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -237,5 +238,25 @@ TEST(PaletteModel, ClosingRemovesAtOnceOrLaterButNeverAReopenedPalette)
         EXPECT_EQ(rig.model.shown(), c.reopen);
         EXPECT_TRUE(rig.model.query().isEmpty());
         EXPECT_EQ(rig.model.highlighted(), 0);
+    }
+}
+
+TEST(PathDisplay, Breadcrumbs)
+{
+    const struct { const char* folder; const char* label; } cases[] = {
+        {"/home/ana", "Home"},
+        {"/home/ana/Documents", "Home \u25B8 Documents"},
+        {"/home/ana/a/b/c/d", "\u2026 \u25B8 b \u25B8 c \u25B8 d"},
+        {"/home/anabel/x", "home \u25B8 anabel \u25B8 x"},     // another user's home is not "Home"
+        {"/media/ana/USB Stick/Photos", "USB Stick \u25B8 Photos"},
+        {"/run/media/ana/Backup", "Backup"},
+        {"/media/bob/Disk", "media \u25B8 bob \u25B8 Disk"},  // only the user's own mount folder is dropped
+        {"/", "/"},
+        {"/usr/share", "usr \u25B8 share"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(PathDisplay::breadcrumb(QString::fromUtf8(c.folder), QStringLiteral("/home/ana"), QStringLiteral("ana")),
+                  QString::fromUtf8(c.label));
     }
 }
