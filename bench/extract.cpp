@@ -4,6 +4,8 @@
 // Each contestant extracts into an empty folder; figures are wall seconds (median of the rounds) and
 // the peak resident memory of one run of ours (extraction in a child process, so its peak is its own).
 // Usage: bench_extract [work folder] [rounds]  (default: a folder in /tmp, 3 rounds)
+//        bench_extract --write-small|--write-large <archive>   (writes the set's archive, for farm-bench)
+//        bench_extract --extract <archive> <folder>            (one extraction by ours, for farm-bench)
 
 #include "support/BenchSupport.h"
 #include "support/ZipWriter.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -131,6 +134,16 @@ std::optional<double> peakOf(const QString& program, const QStringList& args, lo
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && (std::strcmp(argv[1], "--write-small") == 0 || std::strcmp(argv[1], "--write-large") == 0))
+        return (argv[1][8] == 's' ? writeSmall : writeLarge)(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--extract") == 0) {
+        const QString archive = QString::fromLocal8Bit(argv[2]);
+        const auto read = ZipArchive::read(archive);
+        if (!valueOf(read))
+            return 2;
+        const auto done = ZipExtractor::extract({archive, QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath(), {}, false}, valueOf(read)->summary, makeCancelToken(), {});
+        return valueOf(done) && valueOf(done)->skipped.isEmpty() ? 0 : 3;
+    }
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/bench-extract-XXXXXX"));
     const QString work = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;

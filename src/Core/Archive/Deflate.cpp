@@ -20,6 +20,13 @@ Inflater::~Inflater()
     inflateEnd(&m_stream);
 }
 
+void Inflater::reset()
+{
+    if (inflateReset(&m_stream) != Z_OK)
+        throw ArchiveError::unknownError(QStringLiteral("inflateReset failed"));
+    m_finished = false;
+}
+
 void Inflater::feed(const char* data, std::size_t size, bool last, const Sink& sink)
 {
     if (m_finished)

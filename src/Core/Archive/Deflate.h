@@ -3,7 +3,8 @@
 // Raw deflate (ZIP method 8, RFC 1951 without a zlib or gzip wrapper) over zlib, and the CRC-32 that
 // every extracted entry is checked against. One Inflater decodes one entry on the extractor's thread;
 // it owns its output buffer, so memory stays at one buffer however large the entry. Failures are
-// thrown as ArchiveError ("deflate stream error", "compressed data ends early").
+// thrown as ArchiveError ("deflate stream error", "compressed data ends early"). `reset` readies it
+// for the next entry without giving back its buffers, so a run of small entries allocates nothing.
 
 #include <zlib.h>
 
@@ -33,6 +34,8 @@ public:
     // After the last chunk: fails unless the stream has ended.
     void finish(const Sink& sink);
     bool isFinished() const { return m_finished; }
+    // Starts a new stream, keeping the buffers.
+    void reset();
 
 private:
     z_stream m_stream{};

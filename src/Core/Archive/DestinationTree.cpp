@@ -68,10 +68,10 @@ MovableFd DestinationTree::openFolder(const QStringList& parts, bool create, QSt
     return current;
 }
 
-DestinationTree::NewFile DestinationTree::createFile(int folder)
+DestinationTree::NewFile DestinationTree::createFile(int folder, mode_t mode)
 {
     if (m_unnamedFiles) {
-        MovableFd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+        MovableFd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (fd)
             return {std::move(fd), {}};
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -79,7 +79,7 @@ DestinationTree::NewFile DestinationTree::createFile(int folder)
         m_unnamedFiles = false;
     }
     const QString hidden = QStringLiteral(".quillmoor-extract-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    MovableFd fd(::openat(folder, QFile::encodeName(hidden).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    MovableFd fd(::openat(folder, QFile::encodeName(hidden).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!fd)
         throw SystemError{errno};
     return {std::move(fd), hidden};

@@ -51,13 +51,13 @@ public:
     // file in the way, throws SystemError (ELOOP / ENOTDIR).
     MovableFd openFolder(const QStringList& parts, bool create, QStringList* created = nullptr);
 
-    // A new file in `folder`, not yet visible under any name. Throws SystemError with the errno of
-    // the failed create.
+    // A new file in `folder` with permissions `mode` (less the umask), not yet visible under any name.
+    // Throws SystemError with the errno of the failed create.
     struct NewFile {
         MovableFd fd;
         QString hiddenName;   // empty for an unnamed file
     };
-    NewFile createFile(int folder);
+    NewFile createFile(int folder, mode_t mode = 0644);
     // Gives the finished file its name; throws SystemError (EEXIST when something is in the way).
     void publish(int folder, NewFile& file, const QString& name);
     // Drops an unfinished file: closes it and removes its hidden name, if any.

@@ -19,12 +19,16 @@ QStringList SafePath::components(const QString& name)
 
 std::optional<QStringList> SafePath::safeComponents(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QChar(0)) || name.startsWith(QLatin1Char('/')))
-        return std::nullopt;
-    const QStringList parts = components(name);
-    if (parts.isEmpty() || parts.contains(QStringLiteral("..")))
+    QStringList parts = components(name);
+    if (!staysInside(name, parts))
         return std::nullopt;
     return parts;
+}
+
+bool SafePath::staysInside(const QString& name, const QStringList& components)
+{
+    return !components.isEmpty() && !name.contains(QChar(0)) && !name.startsWith(QLatin1Char('/'))
+           && !components.contains(QStringLiteral(".."));
 }
 
 QString SafePath::standardised(const QString& path)

@@ -19,6 +19,8 @@ struct SafePath {
     // The components of an entry name, or none when it is empty, holds NUL, starts with "/", has no
     // component or has ".." anywhere.
     static std::optional<QStringList> safeComponents(const QString& name);
+    // The same test on a name already split by `components`.
+    static bool staysInside(const QString& name, const QStringList& components);
     // Whether `candidate` is `root` or lies below it, after links are resolved in both (the existing
     // part of each path is resolved, the rest standardised).
     static bool contains(const QString& root, const QString& candidate);

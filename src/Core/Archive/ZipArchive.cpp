@@ -339,8 +339,14 @@ ZipSummary ZipArchive::summarise(const QList<ZipEntry>& entries)
 
 std::int64_t ZipArchive::dataOffset(const ZipEntry& entry, int fd, std::int64_t fileSize)
 {
-    const QByteArray header = readAt(fd, entry.headerOffset, 30);
-    ByteReader r{header};
+    const QByteArray header = readAt(fd, entry.headerOffset, localHeaderSize);
+    return dataOffset(entry, header.constData(), fileSize);
+}
+
+std::int64_t ZipArchive::dataOffset(const ZipEntry& entry, const char* header, std::int64_t fileSize)
+{
+    const QByteArray bytes = QByteArray::fromRawData(header, localHeaderSize);
+    ByteReader r{bytes};
     if (r.u32() != 0x04034b50)
         throw ArchiveError::corrupted(QStringLiteral("local header missing for ") + entry.rawName);
     r.offset = 26;

@@ -81,6 +81,9 @@ struct ZipArchive {
     static ZipSummary summarise(const QList<ZipEntry>& entries);
     // The file offset of the entry's first data byte, from its local header.
     static std::int64_t dataOffset(const ZipEntry& entry, int fd, std::int64_t fileSize);
+    // The same from the local header's first `localHeaderSize` bytes, already read.
+    static constexpr std::int64_t localHeaderSize = 30;
+    static std::int64_t dataOffset(const ZipEntry& entry, const char* header, std::int64_t fileSize);
 };
 
 } // namespace qm

@@ -48,6 +48,9 @@ QString systemText(int code)
 }
 
 constexpr std::int64_t chunkSize = 262144;
+// The archive is read through one window this large: a run of small entries costs one read per window,
+// not two per entry (local header, then data).
+constexpr std::int64_t windowSize = 1 << 20;
 constexpr std::int64_t linkTargetLimit = 4096;
 constexpr std::int64_t linkCompressedLimit = 8192;
 
@@ -107,6 +110,19 @@ bool existsFollowing(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// The folder part of a path, as QFileInfo::path() gives it, without building a QFileInfo.
+QString zipExtractorParent(const QString& path)
+{
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    return cut <= 0 ? QStringLiteral("/") : path.left(cut);
+}
+
+// The last part of a path.
+QString zipExtractorLeaf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 bool isLink(const QString& path)
 {
     struct stat st;
@@ -141,8 +157,11 @@ private:
     ExtractionResult cancelled();
     void prepare();
     void extractEntry(const ZipEntry& entry);
-    void extractFile(const ZipEntry& entry, const QStringList& parts, const std::optional<QString>& missing);
+    void extractFile(const ZipEntry& entry, const QStringList& parts);
     std::int64_t writeData(const ZipEntry& entry, std::int64_t start, int out);
+    std::int64_t archiveBytes(std::int64_t offset, std::int64_t want, const char** data);
+    std::int64_t secondsOf(const QDateTime& localTime);
+    void publishFile(int folder, DestinationTree::NewFile& file, const QStringList& parts, QString* target);
     std::optional<QString> writeSymlink(const ZipEntry& entry, const QStringList& parts);
 
     const ExtractionRequest& m_request;
@@ -170,6 +189,14 @@ private:
     // The folder of the last file written: archives list a folder's files together.
     QStringList m_lastParentParts;
     std::optional<MovableFd> m_lastParent;
+    // The window of the archive last read (see windowSize), and the inflater entries share.
+    std::unique_ptr<char[]> m_window;
+    std::int64_t m_windowStart = 0;
+    std::int64_t m_windowLength = 0;
+    std::optional<Inflater> m_inflater;
+    // Local date and time -> seconds since the epoch: each conversion asks the time zone (three
+    // stats of its files), and an archive's entries share few distinct times.
+    QHash<std::int64_t, std::int64_t> m_epochSeconds;
 };
 
 void Run::report(const QString& name, bool always)
@@ -188,11 +215,11 @@ void Run::recordTopLevel(const QString& path)
     m_createdInside = true;
     if (m_rootCreated)
         return; // the root itself is the one item this run created
-    QString ancestor = QFileInfo(path).path();
+    QString ancestor = zipExtractorParent(path);
     while (ancestor.size() > m_root.size()) {
         if (m_topLevelSeen.contains(ancestor))
             return;
-        ancestor = QFileInfo(ancestor).path();
+        ancestor = zipExtractorParent(ancestor);
     }
     if (!m_topLevelSeen.contains(path)) {
         m_topLevelSeen.insert(path);
@@ -344,14 +371,28 @@ void Run::extractEntry(const ZipEntry& entry)
         return;
     if (!name.isEmpty() && !name.contains(QChar(0)) && !name.startsWith(QLatin1Char('/')) && raw.isEmpty())
         return; // "./": the destination itself
-    std::optional<QStringList> safe = SafePath::safeComponents(name);
-    if (!safe) {
+    if (!SafePath::staysInside(name, raw)) {
         m_result.skipped.append(outsideSentence(name));
         return;
     }
-    QStringList parts = *safe;
+    QStringList parts = raw;
     if (const auto renamed = m_request.renames.constFind(parts.first()); renamed != m_request.renames.constEnd())
         parts.first() = *renamed;
+    if (!entry.isDirectory() && !entry.isSymlink()) {
+        const int type = entry.posixMode ? (*entry.posixMode & 0xF000) : 0;
+        if (type != 0 && type != 0x8000) {
+            m_result.skipped.append(zipExtractorText("\u201c%1\u201d was left out: it isn\u2019t a file or a folder.").arg(name));
+            return;
+        }
+        if (entry.method != 0 && entry.method != 8) {
+            m_result.skipped.append(zipExtractorText("\u201c%1\u201d was left out: it uses %2 compression.").arg(name, ZipMethod::name(entry.method)));
+            return;
+        }
+        // Files need no path checks here: their folder is opened by the walk, which refuses a link
+        // leading out, and an item already under the name is looked at only when publishing meets it.
+        extractFile(entry, parts);
+        return;
+    }
     const QString target = m_tree->pathOf(parts);
     if (!SafePath::containsResolved(m_resolvedRoot, target)) {
         m_result.skipped.append(outsideSentence(name));
@@ -374,28 +415,15 @@ void Run::extractEntry(const ZipEntry& entry)
             recordTopLevel(*missing);
         return;
     }
-    if (entry.isSymlink()) {
-        if (std::optional<QString> sentence = writeSymlink(entry, parts)) {
-            m_result.skipped.append(*sentence);
-        } else if (missing) {
-            m_links.append(target);
-            recordTopLevel(*missing);
-        }
-        return;
+    if (std::optional<QString> sentence = writeSymlink(entry, parts)) {
+        m_result.skipped.append(*sentence);
+    } else if (missing) {
+        m_links.append(target);
+        recordTopLevel(*missing);
     }
-    const int type = entry.posixMode ? (*entry.posixMode & 0xF000) : 0;
-    if (type != 0 && type != 0x8000) {
-        m_result.skipped.append(zipExtractorText("\u201c%1\u201d was left out: it isn\u2019t a file or a folder.").arg(name));
-        return;
-    }
-    if (entry.method != 0 && entry.method != 8) {
-        m_result.skipped.append(zipExtractorText("\u201c%1\u201d was left out: it uses %2 compression.").arg(name, ZipMethod::name(entry.method)));
-        return;
-    }
-    extractFile(entry, parts, missing);
 }
 
-void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std::optional<QString>& missing)
+void Run::extractFile(const ZipEntry& entry, const QStringList& parts)
 {
     const QString& name = entry.rawName;
     const QStringList parentParts = parts.mid(0, parts.size() - 1);
@@ -418,20 +446,25 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
     for (const QString& path : std::as_const(created))
         applyQuarantine(m_quarantine, path);
     const int folder = m_lastParent->fd;
-    const QString target = FileOperationQueue::uniqueURL(m_tree->pathOf(parts));
-    const QString leaf = QFileInfo(target).fileName();
     report(name);
 
+    // The permissions go on at creation when the umask leaves them whole: one call less per file.
+    const mode_t mode = entry.posixMode ? ZipExtractor::fileMode(*entry.posixMode) : 0644;
+    const bool modeNeedsSetting = (mode & m_umask) != 0 && entry.posixMode;
+    QString target;
     DestinationTree::NewFile file;
     try {
-        const std::int64_t start = ZipArchive::dataOffset(entry, m_archive.fd, m_archiveSize);
+        const char* header = nullptr;
+        if (archiveBytes(entry.headerOffset, ZipArchive::localHeaderSize, &header) < ZipArchive::localHeaderSize)
+            throw ArchiveError::corrupted(QStringLiteral("local header missing for ") + name);
+        const std::int64_t start = ZipArchive::dataOffset(entry, header, m_archiveSize);
         if (!m_claims.claim(entry.headerOffset, start + entry.compressedSize))
             throw ArchiveError::corrupted(zipExtractorText("the data of \u201c%1\u201d overlaps another entry").arg(name));
         try {
-            file = m_tree->createFile(folder);
+            file = m_tree->createFile(folder, mode);
         } catch (const SystemError& error) {
             if (error.code == EPERM || error.code == EACCES || error.code == EROFS)
-                throw ArchiveError::permission(target);
+                throw ArchiveError::permission(m_tree->pathOf(parts));
             if (error.code == ENOSPC || error.code == EDQUOT)
                 throw ArchiveError::noRoom(entry.uncompressedSize, 0);
             throw;
@@ -439,15 +472,16 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
         writeData(entry, start, file.fd.fd);
         // Date, permissions and origin go on before the file gets its name.
         if (entry.modified) {
-            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(entry.modified->toSecsSinceEpoch()), 0}};
+            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(secondsOf(*entry.modified)), 0}};
             ::futimens(file.fd.fd, times);
         }
-        ::fchmod(file.fd.fd, entry.posixMode ? ZipExtractor::fileMode(*entry.posixMode) : (0644 & ~m_umask));
+        if (modeNeedsSetting)
+            ::fchmod(file.fd.fd, mode);
         applyQuarantine(m_quarantine, file.fd.fd);
-        m_tree->publish(folder, file, leaf);
+        publishFile(folder, file, parts, &target);
     } catch (const SystemError& error) {
         m_tree->discard(folder, file);
-        m_result.skipped.append(ZipExtractor::notWrittenReason(name, error.code));
+        m_result.skipped.append(error.code == ELOOP ? outsideSentence(name) : ZipExtractor::notWrittenReason(name, error.code));
         return;
     } catch (const ArchiveError& error) {
         m_tree->discard(folder, file);
@@ -465,20 +499,81 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts, const std
         throw;
     }
     ++m_result.filesWritten;
-    recordTopLevel(missing.value_or(target));
+    // The shallowest item this file brought: the first folder made for it, else the file itself.
+    recordTopLevel(created.isEmpty() ? target : created.first());
+}
+
+// Gives the finished file the entry's name, or, when something is already there, the next free
+// "name 2" form; an item in the way that is a link leading out refuses the entry (ELOOP).
+void Run::publishFile(int folder, DestinationTree::NewFile& file, const QStringList& parts, QString* target)
+{
+    *target = m_tree->pathOf(parts);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            m_tree->publish(folder, file, zipExtractorLeaf(*target));
+            return;
+        } catch (const SystemError& error) {
+            if (error.code != EEXIST || attempt == 8)
+                throw;
+            if (attempt == 0 && isLink(*target) && !SafePath::containsResolved(m_resolvedRoot, *target))
+                throw SystemError{ELOOP};
+            const QString next = FileOperationQueue::uniqueURL(*target);
+            if (next == *target)
+                throw;
+            *target = next;
+        }
+    }
+}
+
+std::int64_t Run::secondsOf(const QDateTime& localTime)
+{
+    if (localTime.timeSpec() != Qt::LocalTime)
+        return localTime.toSecsSinceEpoch(); // a UTC stamp from the extra field: no zone to ask
+    const std::int64_t key = localTime.date().toJulianDay() * 86400 + localTime.time().msecsSinceStartOfDay() / 1000;
+    auto found = m_epochSeconds.constFind(key);
+    if (found == m_epochSeconds.constEnd())
+        found = m_epochSeconds.insert(key, localTime.toSecsSinceEpoch());
+    return *found;
+}
+
+std::int64_t Run::archiveBytes(std::int64_t offset, std::int64_t want, const char** data)
+{
+    want = std::min(want, windowSize);
+    if (offset < m_windowStart || offset + want > m_windowStart + m_windowLength) {
+        if (!m_window)
+            m_window.reset(new char[std::size_t(windowSize)]);
+        m_windowStart = offset;
+        m_windowLength = 0;
+        while (m_windowLength < windowSize) {
+            const ssize_t n = ::pread(m_archive.fd, m_window.get() + m_windowLength, size_t(windowSize - m_windowLength),
+                                      off_t(offset + m_windowLength));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw ArchiveError::unknownError(systemText(errno));
+            }
+            if (n == 0)
+                break;
+            m_windowLength += n;
+        }
+    }
+    *data = m_window.get() + (offset - m_windowStart);
+    return std::max<std::int64_t>(0, std::min(want, m_windowStart + m_windowLength - offset));
 }
 
 std::int64_t Run::writeData(const ZipEntry& entry, std::int64_t start, int out)
 {
     Crc32 crc;
     std::int64_t written = 0;
+    bool endsInHole = false;
     const auto sink = [&](const char* data, std::size_t size) {
         if (written + std::int64_t(size) > entry.uncompressedSize)
             throw ArchiveError::corrupted(QStringLiteral("entry expands past its stated size"));
         crc.update(data, size);
         std::size_t done = 0;
         // A piece of zeros becomes a hole, as a sparse copy makes it: no disk space, no write.
-        if (allZero(data, size) && ::lseek(out, off_t(size), SEEK_CUR) >= 0)
+        endsInHole = allZero(data, size) && ::lseek(out, off_t(size), SEEK_CUR) >= 0;
+        if (endsInHole)
             done = size;
         while (done < size) {
             const ssize_t n = ::write(out, data + done, size - done);
@@ -499,32 +594,31 @@ std::int64_t Run::writeData(const ZipEntry& entry, std::int64_t start, int out)
             throw ArchiveError::corrupted(QStringLiteral("more data than the archive declared"));
         report(entry.rawName);
     };
-    std::optional<Inflater> inflater;
-    if (entry.method == 8 && entry.compressedSize > 0)
-        inflater.emplace(Inflater::fileOutput);
-    std::unique_ptr<char[]> buffer(new char[std::size_t(std::min(chunkSize, std::max<std::int64_t>(entry.compressedSize, 1)))]);
+    Inflater* inflater = nullptr;
+    if (entry.method == 8 && entry.compressedSize > 0) {
+        if (m_inflater)
+            m_inflater->reset();
+        else
+            m_inflater.emplace(Inflater::fileOutput);
+        inflater = &*m_inflater;
+    }
     std::int64_t read = 0;
     while (read < entry.compressedSize) {
         if (isCancelled(m_cancel))
             throw Cancelled{};
-        const std::int64_t want = std::min(chunkSize, entry.compressedSize - read);
-        const ssize_t n = ::pread(m_archive.fd, buffer.get(), size_t(want), off_t(start + read));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ArchiveError::unknownError(systemText(errno));
-        }
+        const char* data = nullptr;
+        const std::int64_t n = archiveBytes(start + read, std::min(chunkSize, entry.compressedSize - read), &data);
         if (n == 0)
             throw ArchiveError::corrupted(QStringLiteral("entry ends before its stated size"));
         read += n;
         if (inflater)
-            inflater->feed(buffer.get(), std::size_t(n), read >= entry.compressedSize, sink);
+            inflater->feed(data, std::size_t(n), read >= entry.compressedSize, sink);
         else
-            sink(buffer.get(), std::size_t(n));
+            sink(data, std::size_t(n));
     }
     if (inflater && !inflater->isFinished())
         inflater->finish(sink);
-    if (written > 0 && ::ftruncate(out, off_t(written)) != 0) // a trailing hole needs the file's length
+    if (endsInHole && ::ftruncate(out, off_t(written)) != 0) // a trailing hole needs the file's length
         throw ZipExtractor::permissionOrUnknown(errno, m_tree->root());
     if (written != entry.uncompressedSize)
         throw ArchiveError::corrupted(QStringLiteral("expected %1 bytes, got %2").arg(entry.uncompressedSize).arg(written));

@@ -202,12 +202,19 @@ TEST(HostileCorpus, NothingThereAlreadyChanges)
     writeFile(box.root + QStringLiteral("/keep.txt"), "mine");
     const QString elsewhere = makeTempDir(QStringLiteral("elsewhere"));
     ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(box.root + QStringLiteral("/out")).constData()), 0);
-    ASSERT_TRUE(box.write(zipOf({Entry::file("keep.txt", "theirs"), Entry::file("out/x", "x"), Entry::link("keep.txt", "out")})));
+    // A link already under a file's name, to a file outside: the entry is left out, not renamed.
+    const QString secret = makeTempDir(QStringLiteral("secret")) + QStringLiteral("/secret.txt");
+    writeFile(secret, "secret");
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(box.root + QStringLiteral("/leak.txt")).constData()), 0);
+    ASSERT_TRUE(box.write(zipOf({Entry::file("keep.txt", "theirs"), Entry::file("out/x", "x"), Entry::link("keep.txt", "out"),
+                                 Entry::file("leak.txt", "overwritten")})));
     const auto outcome = box.extract(ZipExtractor::Environment::standard(), makeCancelToken(), false);
     const ExtractionResult& result = resultOf(outcome);
     EXPECT_EQ(readFileBytes(box.root + QStringLiteral("/keep.txt")), "mine");
     EXPECT_EQ(readFileBytes(box.root + QStringLiteral("/keep 2.txt")), "theirs");
-    EXPECT_EQ(result.skipped, QStringList{outside("out/x")});
+    EXPECT_EQ(readFileBytes(secret), "secret");
+    EXPECT_FALSE(QFileInfo::exists(box.root + QStringLiteral("/leak 2.txt")));
+    EXPECT_EQ(result.skipped, (QStringList{outside("out/x"), outside("leak.txt")}));
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_EQ(result.createdTopLevel, QStringList{box.root + QStringLiteral("/keep 2.txt")});
     EXPECT_TRUE(box.outsideUntouched());
