@@ -1,22 +1,32 @@
 import QtQuick
 import Quillmoor
 
-// The surface a dashboard card stands on: a rounded plate with a faint edge and the card's title.
-// One name for every card, so the tile kit's own surface can take over its inside later.
-Rectangle {
+// One dashboard card's frame: the card plate of its tone (plain, glow, wash or promo; without a tone,
+// `wash` asks for the wash and `glow` picks glow over plain), the card's title with its symbol, and the
+// content inside the padding the card asks for (none by default: cards place their own rows under the
+// title). Clicks and hovers outside the plate's rounded corners do not reach the card.
+Item {
     id: tile
     property string title: ""
     property string symbol: ""
     property bool wash: false
+    property string tone: wash ? "wash" : ""
+    property bool glow: false
+    property real horizontal: 0
+    property real vertical: 0
     default property alias content: body.data
+    readonly property alias surface: plate
 
-    radius: 22
-    color: wash ? Theme.withAlpha(Qt.tint(Theme.panelRaised, Theme.withAlpha(Theme.accent, 0.10)), 0.94)
-                : Theme.withAlpha(Theme.panelRaised, 0.92)
-    border.width: 1
-    border.color: Theme.firmEdgeSubtle
+    // Children outside the plate's outline take no pointer events either.
+    containmentMask: plate
     clip: true
 
+    TileSurface {
+        id: plate
+        anchors.fill: parent
+        strength: plate.strengthFor(tile.tone, tile.glow)
+        hero: plate.heroFor(tile.tone, tile.glow)
+    }
     Row {
         id: header
         x: 20; y: 16
@@ -33,6 +43,9 @@ Rectangle {
     }
     Item {
         id: body
-        anchors.fill: parent
+        x: tile.horizontal
+        y: tile.vertical
+        width: Math.max(0, tile.width - 2 * tile.horizontal)
+        height: Math.max(0, tile.height - 2 * tile.vertical)
     }
 }

@@ -19,6 +19,7 @@ Item {
                 required property string modelData
                 width: 220; height: 150
                 tone: modelData
+                horizontal: 20; vertical: 16
                 Caption { text: "Tone: " + parent.parent.tone }
                 RollingText {
                     y: 26
