@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 using namespace browsertest;
 using qm::Browser;
@@ -172,6 +173,44 @@ TEST(Probes, PrewarmWaitsForItsPatienceAndListsAFolderOnce)
     f.browser->prewarm({next}, 16, std::chrono::milliseconds(0));
     ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(f.warms, before + 1) << "hovering again within a minute does nothing";
+}
+
+// A prewarm's step holds what it captured (here the services' persistence check) only while something
+// may still call it: once its browser is gone and its wait over, whether the wait was still running or
+// cancelled, it is freed; it never holds itself (the leak reports of the sanitized browser suite).
+TEST(Probes, APrewarmThatNeverRanIsFreedWithItsBrowser)
+{
+    const struct {
+        const char* name;
+        std::chrono::milliseconds patience;
+        bool cancel;
+    } cases[] = {
+        {"still waiting", std::chrono::milliseconds(100), false},
+        {"cancelled before it ran", std::chrono::milliseconds(0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watch = held;
+        {
+            TestSettings settings;
+            qm::BrowserServices services;
+            services.watchMounts = false;
+            services.mayPersistThumbnails = [held](const QString&) { return false; };
+            services.startWarm = [](const QList<qm::FileItem>&, const QList<int>&, int) { return qm::makeCancelToken(); };
+            Browser browser(qmtest::makeTempDir(QStringLiteral("left")), settings.source(), services);
+            settle(browser);
+            browser.prewarm({qmtest::makeTempDir(QStringLiteral("hovered"))}, 16, c.patience);
+            if (c.cancel) {
+                browser.cancelPrewarm();
+                ASSERT_TRUE(qmtest::drainGlobalPool());
+            }
+        }
+        held.reset();
+        ASSERT_TRUE(qmtest::drainGlobalPool());
+        EXPECT_TRUE(qmtest::waitUntil([&] { return watch.expired(); }, std::chrono::seconds(20)))
+            << "the step outlived its browser and its wait";
+    }
 }
 
 TEST(Collections, ListsMembersInOrderAndPrunesTheGone)

@@ -212,35 +212,32 @@ void Browser::prewarm(const QStringList& folders, int draw, std::chrono::millise
     const QList<int> sides = warmSides();
     const auto mayPersist = m_services.mayPersistThumbnails;
 
-    // One folder at a time: list its first rows on the pool, then warm them, then the next folder.
-    auto step = std::make_shared<std::function<void(int)>>();
-    *step = [this, token, candidates, plan, sides, draw, mayPersist, step](int index) {
-        if (token->isCancelled() || index >= candidates.size()) {
-            *step = nullptr;   // breaks the cycle of the shared function
+    // One folder at a time: list its first rows on the pool, then warm them, then the next folder. The
+    // step knows itself only weakly: whoever is about to call it (the patience timer, then each
+    // listing's answer) holds it, so a timer or an answer that is dropped unrun (the browser gone, its
+    // mailbox closed) frees the step and all it captured.
+    using Step = std::function<void(int)>;
+    auto step = std::make_shared<Step>();
+    *step = [this, token, candidates, plan, sides, draw, mayPersist, self = std::weak_ptr<Step>(step)](int index) {
+        const std::shared_ptr<Step> next = self.lock();
+        if (!next || token->isCancelled() || index >= candidates.size())
             return;
-        }
         const QString folder = candidates[index];
         Mailbox::runThenPost<QList<FileItem>>(
             *QThreadPool::globalInstance(), m_mailbox,
             [folder, plan, mayPersist] { return Arranging::firstRows(folder, plan, prewarmRows, mayPersist); },
-            [this, token, folder, step, index, sides, draw](QList<FileItem> rows) {
-                if (token->isCancelled()) {
-                    *step = nullptr;
+            [this, token, folder, next, index, sides, draw](QList<FileItem> rows) {
+                if (token->isCancelled())
                     return;
-                }
                 m_speculated.insert(folder, std::chrono::steady_clock::now());
                 if (m_services.startWarm && !rows.isEmpty())
                     m_services.startWarm(rows, sides, draw);
-                if (*step)
-                    (*step)(index + 1);
+                (*next)(index + 1);
             });
     };
     QTimer::singleShot(patience, this, [token, step] {
-        if (token->isCancelled()) {
-            *step = nullptr;
-            return;
-        }
-        (*step)(0);
+        if (!token->isCancelled())
+            (*step)(0);
     });
 }
 
