@@ -148,10 +148,11 @@ void LineChartItem::refreshPulsing()
     bool pulsing = false;
     if (m_drawn && isVisible() && !m_swapping && m_reveal >= 1) {
         const QList<QPointF> px = shownPixels();
+        const auto& shown = m_drawn->sorted;
         if (m_interactive && activeIndex())
             pulsing = true;
         else if (m_monthlyDots && px.size() >= 2)
-            pulsing = true;
+            pulsing = shown.last().x - shown.first().x <= maxPulsingDots * 30.5; // about one dot a month
         else if (px.size() >= 2) {
             QList<double> spacings;
             for (int i = 0; i + 1 < px.size(); ++i)
@@ -809,7 +810,7 @@ void LineChartItem::paintDots(QPainter& p, const QList<QPointF>& px, std::option
         const double f = months.contains(i) ? 1.0 : presence > 0.02 ? presence : 0.0;
         if (f <= 0)
             continue;
-        if (m_pulseMotion)
+        if (m_pulseMotion && (months.size() <= maxPulsingDots || presence > 0.02))
             for (double phase : PulsePhases::dot(m_pulseSeconds, px[i].x(), width()))
                 ChartPainting::drawPulse(p, px[i], phase, f);
         QRadialGradient g(px[i], 10);

@@ -195,6 +195,9 @@ private:
     QRectF plotRect() const;
     QList<QPointF> shownPixels() const;
     void refreshPulsing();
+    // Month dots pulse on charts of up to three years; beyond, 120 breathing dots would redraw the
+    // chart 30 times a second at a full core, so they stand still.
+    static constexpr int maxPulsingDots = 36;
     bool m_pulsing = false;
     bool m_pulseMotion = false; // snapshots of the clock for paint()
     double m_pulseSeconds = 0;
