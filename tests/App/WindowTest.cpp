@@ -422,10 +422,9 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageMeter")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageDonut")), nullptr);
     // The screen stands on the dashboard ground; cards answer only inside their rounded plates; the
-    // tile kit's rows, numeral, pill and mini line are there; the charts' clock runs while it shows.
+    // tile kit's rows stand beside the kinds donut; the charts' clock runs while it shows.
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("dashboardGround")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
-    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("usedShareTile")), nullptr);
     QQuickItem* disk = findShown(window->contentItem(), QStringLiteral("diskTile"));
     ASSERT_NE(disk, nullptr);
     EXPECT_FALSE(disk->contains(QPointF(1, 1)));

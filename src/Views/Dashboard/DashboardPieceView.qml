@@ -32,13 +32,15 @@ Loader {
     Component {
         id: breakdown
         DashboardTile {
+            id: breakdownTile
             title: piece.title
             symbol: "chart.pie"
+            readonly property bool beside: width >= 560
             DonutChartItem {
                 objectName: "storageDonut"
-                anchors.centerIn: parent
-                anchors.verticalCenterOffset: 12
-                width: Math.min(parent.width - 40, parent.height - 60, 260)
+                x: breakdownTile.beside ? 20 : (parent.width - width) / 2
+                y: 40 + (parent.height - 40 - height) / 2
+                width: Math.max(0, Math.min(parent.width - 40, parent.height - 60, 260))
                 height: width
                 slices: piece.charts.slices
                 summary: piece.charts.usedText
@@ -46,6 +48,41 @@ Loader {
                 Accessible.role: Accessible.Chart
                 Accessible.name: qsTr("Breakdown")
                 Accessible.description: spokenValue
+            }
+            // The largest kinds beside the donut, as many as the card's height holds.
+            Column {
+                id: kindsColumn
+                objectName: "largestKindsTile"
+                visible: breakdownTile.beside
+                x: Math.min(300, breakdownTile.width / 2)
+                y: 40
+                width: breakdownTile.width - x - 20
+                spacing: 6
+                readonly property int fits: Math.max(1, Math.floor((breakdownTile.height - 52) / 52))
+                readonly property var ranked: piece.charts.slices.slice().sort((a, b) => b.value - a.value).slice(0, Math.min(4, fits))
+                readonly property real largest: ranked.length > 0 ? Math.max(ranked[0].value, 1) : 1
+                Repeater {
+                    model: kindsColumn.ranked
+                    delegate: Column {
+                        required property var modelData
+                        required property int index
+                        width: kindsColumn.width
+                        spacing: 4
+                        GlassRow {
+                            width: parent.width
+                            height: 36
+                            number: index + 1
+                            title: modelData.label
+                            value: modelData.detail
+                            lit: index === 0
+                        }
+                        StripedProgress {
+                            width: parent.width
+                            barHeight: 6
+                            fraction: modelData.value / kindsColumn.largest
+                        }
+                    }
+                }
             }
         }
     }

@@ -32,6 +32,7 @@ Item {
     }
 
     PaneCardSurface { anchors.fill: parent; radius: 14; role: "content" }
+    DashboardGround { objectName: "dashboardGround"; anchors.fill: parent; radius: 14 }
     DashboardBackdrop { anchors.fill: parent }
 
     Flickable {

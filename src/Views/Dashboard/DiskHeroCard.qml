@@ -11,7 +11,8 @@ DashboardTile {
     property StorageChartsModel charts
     title: screenModel.diskName.length > 0 ? screenModel.diskName : qsTr("Your disk")
     symbol: screenModel.diskIsBoot ? "internaldrive" : "externaldrive"
-    wash: true
+    objectName: "diskTile"
+    tone: "promo"
 
     Text {
         x: 20; y: 40

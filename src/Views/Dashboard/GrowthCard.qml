@@ -6,6 +6,7 @@ DashboardTile {
     id: card
     property StorageChartsModel charts
     symbol: "chart.xyaxis.line"
+    glow: true
 
     Row {
         anchors.right: parent.right
