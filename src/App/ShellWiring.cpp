@@ -102,6 +102,8 @@ ShellServices wireApplication()
 {
     wireFolderViewServices(FolderViewServices::shared());
     FileActions::shared().setBrowser(Browser::shared());
+    // The dashboard cards' file actions act in the window's browser.
+    DashboardActions::shared().browser = &Browser::shared();
     return makeShellServices();
 }
 
@@ -114,8 +116,8 @@ ShellServices makeShellServices()
     AlertWiring::install();
     subscribeToSettings();
     s.reconfigureFolderWatch = [] { FolderWatch::shared().reconfigure(); };
-    // The dashboard cards' file actions: the window's browser, the desktop's beep for a path gone.
-    DashboardActions::shared().browser = &Browser::shared();
+    // The dashboard cards' file actions: the desktop's beep for a path gone. Making the services makes no
+    // browser (it would navigate and overwrite the stored last folder); the wiring hands it over.
     DashboardActions::shared().beep = [] { QApplication::beep(); };
     DashboardActions::shared().bringUpMainWindow = [] {
         if (MenuBarController::shared().isPanelOpen())

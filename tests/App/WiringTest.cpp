@@ -236,7 +236,6 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
         {"buttonsPressed", "unset means the application's own button state"},
     });
     expectOnlyWaiting("BrowserServices", emptySlots(Browser::shared().services(), browserSlots()), {
-        {"analyzeTempo", "tempo analysis is not built yet"},
         {"viewportChanged", "nothing beyond the browser's own probes and warm-ups follows the list's band yet"},
         {"eject", "unset means the system's eject (VolumeEject::eject)"},
     });
