@@ -1,5 +1,7 @@
 #include "Core/Index/StorageScanner.h"
 
+#include <cerrno>
+
 #include "Core/Index/FolderReading.h"
 #include "Core/Settings/ScannerSettings.h"
 #include "Platform/NativePath.h"
@@ -274,6 +276,8 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
             return false;
         const QByteArray encoded = NativePath::encode(root.path);
         const bool readable = ::access(encoded.constData(), R_OK) == 0;
+        // A folder that is not there (no Desktop, say) is not one we were refused.
+        const bool missing = !readable && (errno == ENOENT || errno == ENOTDIR);
         const bool isProtected = context.protectedFolders.contains(root.path);
         if (readable) {
             WalkResult walkResult;
@@ -293,12 +297,12 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
             }
             if (walkResult.seen == 0 && isProtected) {
                 const int fd = openPath(root.path, true);
-                if (fd < 0)
+                if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
                     snapshot.inaccessible.append(root.path);
                 else
                     ::close(fd);
             }
-        } else if (isProtected) {
+        } else if (isProtected && !missing) {
             snapshot.inaccessible.append(root.path);
         } else if (keeping) {
             for (auto it = keeping->directories.constBegin(); it != keeping->directories.constEnd(); ++it) {

@@ -447,6 +447,25 @@ TEST(Scan, FullAndPartialBookkeeping)
     EXPECT_TRUE(again->directories.contains(gone.path));
 }
 
+// A protected folder that does not exist (a home without a Desktop) is not reported as refused; one that
+// exists and was walked is not either.
+TEST(Scan, AMissingProtectedFolderIsNotCountedAsRefused)
+{
+    const QString r = buildFixture();
+    const QString missing = r + "-no-desktop";
+    const QList<IndexRoot> roots{IndexRoot{r, bootVolume, false}, IndexRoot{missing, bootVolume, false}};
+    IndexScope::Configuration configuration({}, {}, false, QStringLiteral("/nonexistent-home"));
+    const ScanContext context(configuration, {}, roots, {r, missing}, QStringList{},
+                              LocalClock::around(QDateTime::currentDateTimeUtc()));
+    std::optional<StorageSnapshot> full;
+    ASSERT_TRUE(StorageScanner::scan(roots, std::nullopt, nullptr, false, context, [&](const ScanEvent& e) {
+        if (e.kind == ScanEvent::Kind::finished)
+            full = e.snapshot;
+    }));
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->inaccessible.isEmpty()) << full->inaccessible.join(", ").toStdString();
+}
+
 TEST(Scan, StoppedScanEmitsNothing)
 {
     const QString r = qmtest::makeTempDir("big");
