@@ -12,18 +12,6 @@
 namespace qm {
 
 namespace {
-FinishedOperation::Kind finishedKind(FileOperationKind kind)
-{
-    switch (kind) {
-    case FileOperationKind::copy: return FinishedOperation::Kind::copy;
-    case FileOperationKind::move: return FinishedOperation::Kind::move;
-    case FileOperationKind::trash: return FinishedOperation::Kind::trash;
-    case FileOperationKind::rename: return FinishedOperation::Kind::rename;
-    case FileOperationKind::extract: return FinishedOperation::Kind::extract;
-    }
-    return FinishedOperation::Kind::copy;
-}
-
 std::optional<QUuid> newestRecordId()
 {
     const QList<OperationRecord>& history = FileOperationQueue::shared().history();
@@ -344,12 +332,7 @@ void RootState::followHistory()
     if (!m_browser)
         return;
     const OperationRecord& record = FileOperationQueue::shared().history().first();
-    FinishedOperation finished;
-    finished.kind = finishedKind(record.kind);
-    finished.destination = record.destination;
-    for (const LandedPair& pair : record.landed)
-        finished.landed.append({pair.from, pair.to});
-    m_browser->reload(finished);
+    m_browser->reload(FinishedOperation::of(record));
 }
 
 } // namespace qm

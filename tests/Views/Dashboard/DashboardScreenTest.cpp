@@ -3,6 +3,7 @@
 // layout back, Reset stores the empty list, and the top bar's jump menu and Ctrl+digit jump.
 #include "Core/DashboardGrid/DashboardEdit.h"
 #include "Core/DashboardGrid/DashboardJump.h"
+#include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "DashboardGridModel.h"
 #include "GridEditController.h"
@@ -27,6 +28,11 @@ protected:
     {
         AppSettings::shared().setDashboardLayout({});
         DashboardEdit::shared().setEditing(false);
+        // While the index's first scan of the test's empty home runs, the screen shows its first-scan
+        // state instead of the grid; let that scan end first, so the grid stays for the whole test.
+        bool scanned = false;
+        StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
+        ASSERT_TRUE(qmtest::waitUntil([&] { return scanned && !StorageIndex::shared().isScanning(); }, 60s));
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
@@ -46,7 +52,7 @@ protected:
         ASSERT_TRUE(grid && controller);
         ASSERT_TRUE(qmtest::waitUntil([&] { return grid->width() > 0 && tile("age"); }, 10s));
         // The tiles spring to their first slots.
-        ASSERT_TRUE(qmtest::waitUntil([&] { return std::abs(tile("age")->y() - grid->frameOf("age").y()) < 0.5; }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return tile("age") && std::abs(tile("age")->y() - grid->frameOf("age").y()) < 0.5; }, 10s));
     }
     void TearDown() override
     {
@@ -72,7 +78,7 @@ protected:
     QPoint bringIntoView(const QString& key)
     {
         // The tiles spring to their slots after a layout change.
-        EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(tile(key)->y() - grid->frameOf(key).y()) < 0.5; }, 10s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return tile(key) && std::abs(tile(key)->y() - grid->frameOf(key).y()) < 0.5; }, 10s));
         QObject* page = screen->property("page").value<QObject*>();
         page->setProperty("contentY", grid->frameOf(key).y());
         QCoreApplication::processEvents();

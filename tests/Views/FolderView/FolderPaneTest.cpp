@@ -48,18 +48,6 @@ QQuickItem* findItem(QQuickItem* under, const QString& name, bool visibleOnly = 
     return nullptr;
 }
 
-FinishedOperation::Kind finishedKind(FileOperationKind kind)
-{
-    switch (kind) {
-    case FileOperationKind::copy: return FinishedOperation::Kind::copy;
-    case FileOperationKind::move: return FinishedOperation::Kind::move;
-    case FileOperationKind::trash: return FinishedOperation::Kind::trash;
-    case FileOperationKind::rename: return FinishedOperation::Kind::rename;
-    case FileOperationKind::extract: return FinishedOperation::Kind::extract;
-    }
-    return FinishedOperation::Kind::copy;
-}
-
 QSet<QString> set(std::initializer_list<QString> paths)
 {
     return QSet<QString>(paths);
@@ -95,12 +83,7 @@ protected:
             if (history.isEmpty() || history.first().id == newest)
                 return;
             newest = history.first().id;
-            FinishedOperation finished;
-            finished.kind = finishedKind(history.first().kind);
-            finished.destination = history.first().destination;
-            for (const LandedPair& pair : history.first().landed)
-                finished.landed.append({pair.from, pair.to});
-            browser->reload(finished);
+            browser->reload(FinishedOperation::of(history.first()));
         });
         if (!FileOperationQueue::shared().history().isEmpty())
             newest = FileOperationQueue::shared().history().first().id;
