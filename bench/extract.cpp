@@ -4,8 +4,8 @@
 // Each contestant extracts into an empty folder; figures are wall seconds (median of the rounds) and
 // the peak resident memory of one run of ours (extraction in a child process, so its peak is its own).
 // Usage: bench_extract [work folder] [rounds]  (default: a folder in /tmp, 3 rounds)
-//        bench_extract --write-small|--write-large <archive>   (writes the set's archive, for farm-bench)
-//        bench_extract --extract <archive> <folder>            (one extraction by ours, for farm-bench)
+//        bench_extract --write-small|--write-large <archive>   (writes the set's archive, to time apart)
+//        bench_extract --extract <archive> <folder>            (one extraction by ours, to time as a process)
 
 #include "support/BenchSupport.h"
 #include "support/ZipWriter.h"
