@@ -312,3 +312,89 @@ TEST_F(ShellKeys, ANoticeSwitchInTheSettingsWindowTurnsTheAlertOnAndArmsIt)
     EXPECT_TRUE(FileAlerts::memory().contains(QStringLiteral("armed:large")));
     settings->close();
 }
+
+TEST_F(ShellKeys, TheNotificationsPaneEditsThresholdsAndWatchedFolders)
+{
+    AlertWiring::install();   // as wireApplication() does
+    AppSettings& settings = AppSettings::shared();
+    settings.setAlertLargeFile(false);
+    settings.setAlertLargeFileMB(3000);   // not one of the offered values
+    settings.setAlertCategoryGrowthPercent(30);
+    settings.setLowSpaceAlert(false);
+    settings.setAlertNewFiles(false);
+    settings.setAlertFolders({QStringLiteral("/watched/a"), QStringLiteral("/watched/a"), QStringLiteral("/watched/b")});
+    ASSERT_TRUE(delegate->showSettingsWindow());
+    QQuickWindow* window = delegate->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    const auto all = [&](const QString& name) {
+        QList<QQuickItem*> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == name)
+                found << item;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(window->contentItem());
+        return found;
+    };
+    const auto one = [&](const QString& name) -> QQuickItem* {
+        const QList<QQuickItem*> found = all(name);
+        return found.size() == 1 ? found.first() : nullptr;
+    };
+
+    // The stored 3000 MB is offered in its place and chosen; the picker waits for its switch.
+    QQuickItem* large = one(QStringLiteral("threshold_alertLargeFileMB"));
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->property("count").toInt(), 6);
+    EXPECT_EQ(large->property("currentText").toString(), QStringLiteral("3000 MB"));
+    EXPECT_FALSE(large->isEnabled());
+    settings.setAlertLargeFile(true);
+    EXPECT_TRUE(large->isEnabled());
+    // A key on the picker writes the next value at once.
+    large->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(settings.alertLargeFileMB(), 5000);
+
+    // The percentage picker offers exactly its four values; a stored 30 shows no choice.
+    QQuickItem* percent = one(QStringLiteral("threshold_alertCategoryGrowthPercent"));
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(percent->property("count").toInt(), 4);
+    EXPECT_EQ(percent->property("currentIndex").toInt(), -1);
+    QQuickItem* lowSpace = one(QStringLiteral("threshold_lowSpacePercent"));
+    ASSERT_NE(lowSpace, nullptr);
+    EXPECT_FALSE(lowSpace->isEnabled());
+
+    // The watched folders are shown but not usable while the switch is off.
+    QQuickItem* add = one(QStringLiteral("addWatchedFolder"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_EQ(all(QStringLiteral("watchedFolder")).size(), 3);
+    settings.setAlertNewFiles(true);
+    ASSERT_TRUE(add->isEnabled());
+    // One press removes a folder listed twice.
+    QList<QQuickItem*> removes = all(QStringLiteral("removeWatchedFolder"));
+    ASSERT_EQ(removes.size(), 3);
+    const auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return removes.first()->width() > 0; }));
+    click(removes.first());
+    EXPECT_EQ(settings.alertFolders(), QStringList{QStringLiteral("/watched/b")});
+    QMetaObject::invokeMethod(one(QStringLiteral("removeWatchedFolder")), "clicked");
+    EXPECT_TRUE(settings.alertFolders().isEmpty());
+    QQuickItem* none = one(QStringLiteral("noWatchedFolders"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->isVisible());
+
+    // "Add folder…" opens the chooser; what it returns is appended once.
+    click(add);
+    auto* chooser = window->findChild<QObject*>(QStringLiteral("watchChooser"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return chooser->property("visible").toBool(); }));
+    const QString picked = qmtest::makeTempDir(QStringLiteral("watch"));
+    chooser->setProperty("selectedFolder", QUrl::fromLocalFile(picked));
+    QMetaObject::invokeMethod(chooser, "accept");
+    EXPECT_TRUE(qmtest::waitUntil([&] { return settings.alertFolders() == QStringList{picked}; }));
+    window->close();
+}

@@ -1,9 +1,11 @@
 #include "App/MenuBarController.h"
 #include "Views/Shell/ListViewport.h"
+#include "Views/Shell/NotificationChoices.h"
 #include "Views/Shell/Support.h"
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QUrlQuery>
 
 using namespace qm;
@@ -132,4 +134,41 @@ TEST(Support, LinesAndMailLink)
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), body + "a&b=c");
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Quillmoor support");
+}
+
+TEST(NotificationChoices, PickerValuesAndWatchedFolderLists)
+{
+    // A stored threshold outside the offered values is offered in its sorted place; one inside is not
+    // offered twice.
+    EXPECT_EQ(NotificationChoices::offered({500, 1000, 2000, 5000, 10000}, 3000),
+              (QList<int>{500, 1000, 2000, 3000, 5000, 10000}));
+    EXPECT_EQ(NotificationChoices::offered({500, 1000, 2000}, 2000), (QList<int>{500, 1000, 2000}));
+    EXPECT_EQ(NotificationChoices::offered({25, 50}, 1), (QList<int>{1, 25, 50}));
+    // No grouping separator, whatever the locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(NotificationChoices::optionLabel(10000, "MB"), "10000 MB");
+    QLocale::setDefault(before);
+    EXPECT_EQ(NotificationChoices::optionLabel(100, ""), "100");
+
+    struct Case {
+        const char* name;
+        QStringList folders;
+        QStringList chosen;
+        QStringList expected;
+    };
+    const Case added[] = {
+        {"already watched adds nothing", {"/h/Downloads"}, {"/h/Downloads"}, {"/h/Downloads"}},
+        {"two new at once in the chooser's order", {"/h/Downloads"}, {"/h/b", "/h/a"}, {"/h/Downloads", "/h/b", "/h/a"}},
+        {"the same folder twice in one choice", {}, {"/h/a", "/h/a"}, {"/h/a"}},
+        {"case matters", {"/h/Music"}, {"/h/music"}, {"/h/Music", "/h/music"}},
+        {"an empty path is skipped", {"/h/a"}, {""}, {"/h/a"}},
+    };
+    for (const Case& c : added) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NotificationChoices::withAdded(c.folders, c.chosen), c.expected);
+    }
+    // A folder listed twice goes in full with one removal; the others keep their order.
+    EXPECT_EQ(NotificationChoices::without({"/a", "/b", "/a", "/c"}, "/a"), (QStringList{"/b", "/c"}));
+    EXPECT_EQ(NotificationChoices::without({"/a"}, "/z"), (QStringList{"/a"}));
 }

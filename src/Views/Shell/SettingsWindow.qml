@@ -62,51 +62,7 @@ Window {
             font.weight: Font.Medium
             textFormat: Text.PlainText
         }
-        // The notices' switches; turning a storage alert on arms it (the program follows the setting).
-        Repeater {
-            objectName: "noticeSwitches"
-            model: [
-                { key: "alertNewFiles", title: qsTr("New files in a folder") },
-                { key: "alertLargeFile", title: qsTr("Large files") },
-                { key: "alertFastGrowth", title: qsTr("Fast-growing folders") },
-                { key: "alertOldDownloads", title: qsTr("Old downloads") },
-                { key: "alertFullTrash", title: qsTr("Full Trash") },
-                { key: "alertDupGrew", title: qsTr("More duplicates") },
-                { key: "alertNotOpened", title: qsTr("Old files") },
-                { key: "alertInstallers", title: qsTr("Installers") },
-                { key: "alertDiskFaster", title: qsTr("Disk filling faster than usual") },
-                { key: "alertCategoryGrowth", title: qsTr("A kind of file is growing") },
-                { key: "alertScreenshots", title: qsTr("Screenshots") },
-                { key: "alertDesktopClutter", title: qsTr("Loose files") },
-                { key: "alertTrashSoon", title: qsTr("Trash about to be emptied") },
-                { key: "alertWeekly", title: qsTr("Weekly summary") },
-                { key: "notifyJobsDone", title: qsTr("Long copies, moves and extractions") },
-                { key: "notifyDuplicateScan", title: qsTr("Duplicate scans") },
-                { key: "playDoneSound", title: qsTr("Play a sound") },
-                { key: "lowSpaceAlert", title: qsTr("Warn me when the disk is almost full") }
-            ]
-            delegate: Item {
-                required property var modelData
-                width: column.width
-                height: 30
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.title
-                    color: "#f2f2f7"
-                    font.pixelSize: 13
-                    textFormat: Text.PlainText
-                }
-                Switch {
-                    objectName: "notice_" + modelData.key
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    checked: AppSettings[modelData.key]
-                    onToggled: AppSettings[modelData.key] = checked
-                    Accessible.name: modelData.title
-                    Accessible.role: Accessible.CheckBox
-                }
-            }
-        }
+        NotificationsPane { width: column.width }
     }
     }
 }

@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 
 #include "Views/Shell/ListViewport.h"
+#include "Views/Shell/NotificationChoices.h"
 #include "Core/Settings/AppSettings.h"
 
 namespace qm {
@@ -88,6 +89,8 @@ void registerShellQmlTypes()
         QQmlEngine::setObjectOwnership(shared, QQmlEngine::CppOwnership);
         return shared;
     });
+    qmlRegisterSingletonType<NotificationPane>("Quillmoor", 1, 0, "NotificationPane",
+                                               [](QQmlEngine*, QJSEngine*) -> QObject* { return new NotificationPane; });
     qmlRegisterSingletonType<ListViewport>("Quillmoor", 1, 0, "ListViewport", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
         // The shared instance outlives the engine; the engine must not delete it.
         QObject* shared = &ListViewport::shared();

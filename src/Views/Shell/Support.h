@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE void openMail();
 };
 
-// Makes SupportLinks and ListViewport reachable from the views (module "Quillmoor"); call once
+// Makes SupportLinks, NotificationPane and ListViewport reachable from the views (module "Quillmoor"); call once
 // before the first QML is loaded.
 void registerShellQmlTypes();
 

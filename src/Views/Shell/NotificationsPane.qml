@@ -1,0 +1,394 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import Quillmoor
+
+// The Notifications part of the settings window: eight groups of rows, each control editing one
+// setting of the shared settings object, so a change made elsewhere shows at once. Turning a storage
+// alert on arms it (the application follows the setting); writing the watched folders makes the
+// folder watch follow, and writing the low-space settings runs the low-space check. The pane keeps no
+// state of its own.
+Column {
+    id: pane
+    objectName: "notificationsPane"
+    spacing: 20
+
+    readonly property color textColor: "#f2f2f7"
+    readonly property color quietColor: "#8e8e93"
+    readonly property color hairlineColor: "#2c2c2e"
+
+    // A titled group: its rows with hairlines between them, then an optional footnote.
+    component SettingsGroup: Column {
+        id: group
+        property string title
+        property string footnote
+        default property alias rows: body.data
+        width: pane.width
+        spacing: 6
+        Text {
+            text: group.title
+            color: pane.quietColor
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            textFormat: Text.PlainText
+        }
+        Rectangle {
+            width: group.width
+            height: body.implicitHeight + 8
+            radius: 8
+            color: "#232325"
+            border.color: Qt.rgba(1, 1, 1, 0.06)
+            Column {
+                id: body
+                x: 12
+                y: 4
+                width: parent.width - 24
+            }
+        }
+        Text {
+            visible: group.footnote.length > 0
+            width: group.width
+            text: group.footnote
+            color: pane.quietColor
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+
+    // One settings line: title and detail on the left, the control on the right; the title is the
+    // control's accessible name. `hairline` draws the divider above it.
+    component SettingRow: Item {
+        id: row
+        property string title
+        property string detail
+        property bool hairline: true
+        default property alias control: holder.data
+        width: parent ? parent.width : 0
+        implicitHeight: Math.max(texts.implicitHeight, holder.implicitHeight) + 18
+        Rectangle {
+            visible: row.hairline
+            width: row.width
+            height: 1
+            color: pane.hairlineColor
+        }
+        Column {
+            id: texts
+            anchors.left: parent.left
+            anchors.right: holder.left
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            opacity: row.enabled ? 1 : 0.45
+            Text {
+                width: parent.width
+                text: row.title
+                color: pane.textColor
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Text {
+                width: parent.width
+                visible: row.detail.length > 0
+                text: row.detail
+                color: pane.quietColor
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+        }
+        Row {
+            id: holder
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+        }
+    }
+
+    // A switch bound to one Boolean setting; its label is the row's title, for screen readers only.
+    component SettingSwitch: Switch {
+        id: toggle
+        property string key
+        property string title
+        objectName: "notice_" + key
+        checked: AppSettings[key]
+        onToggled: AppSettings[key] = checked
+        Accessible.name: title
+        Accessible.role: Accessible.CheckBox
+    }
+
+    // A threshold picker bound to one whole-number setting; a stored value outside the offered ones
+    // is offered too, unless `keepCurrent` is false.
+    component ThresholdPicker: ComboBox {
+        id: picker
+        property string key
+        property string title
+        property var values: []
+        property string unit
+        property bool keepCurrent: true
+        objectName: "threshold_" + key
+        width: 100
+        implicitHeight: 28
+        font.pixelSize: 12
+        textRole: "label"
+        valueRole: "value"
+        model: NotificationPane.options(values, AppSettings[key], unit, keepCurrent)
+        // Found in the offered list itself, so the choice follows both the list and the setting.
+        currentIndex: {
+            const offered = model
+            const stored = AppSettings[key]
+            for (let i = 0; i < offered.length; ++i) {
+                if (offered[i].value === stored)
+                    return i
+            }
+            return -1
+        }
+        onActivated: AppSettings[key] = currentValue
+        displayText: currentIndex < 0 ? "" : currentText
+        Accessible.name: title
+        leftPadding: 10
+        rightPadding: 22
+        contentItem: Text {
+            text: picker.displayText
+            font: picker.font
+            color: picker.enabled ? pane.textColor : "#6c6c70"
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+        indicator: Text {
+            x: picker.width - width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u25BE"
+            color: picker.enabled ? pane.quietColor : "#48484a"
+            font.pixelSize: 12
+        }
+        background: Rectangle {
+            radius: 6
+            color: picker.pressed ? "#3a3a3c" : "#2c2c2e"
+            border.color: picker.visualFocus ? "#0a84ff" : Qt.rgba(1, 1, 1, 0.12)
+        }
+    }
+
+    SettingsGroup {
+        title: qsTr("New files")
+        footnote: qsTr("Quillmoor looks at these folders while it is running and tells you once things have settled, not at every file. A banner appears only when Quillmoor is not the app in front.")
+        SettingRow {
+            hairline: false
+            title: qsTr("New files in a folder")
+            detail: qsTr("Tell me when something new lands in the folders below.")
+            SettingSwitch { key: "alertNewFiles"; title: parent.parent.title }
+        }
+        Rectangle { width: parent.width; height: 1; color: pane.hairlineColor }
+        Repeater {
+            objectName: "watchedFolders"
+            model: AppSettings.alertFolders
+            delegate: Item {
+                id: folderRow
+                required property string modelData
+                objectName: "watchedFolder"
+                enabled: AppSettings.alertNewFiles
+                width: parent ? parent.width : 0
+                height: 32
+                Text {
+                    anchors.left: parent.left
+                    anchors.right: removeButton.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: folderRow.modelData
+                    elide: Text.ElideMiddle
+                    color: pane.textColor
+                    opacity: folderRow.enabled ? 1 : 0.45
+                    font.pixelSize: 12
+                    textFormat: Text.PlainText
+                }
+                ShellButton {
+                    id: removeButton
+                    objectName: "removeWatchedFolder"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Remove")
+                    Accessible.name: qsTr("Remove %1").arg(folderRow.modelData)
+                    onClicked: NotificationPane.removeFolder(folderRow.modelData)
+                }
+            }
+        }
+        Text {
+            objectName: "noWatchedFolders"
+            visible: AppSettings.alertFolders.length === 0
+            enabled: AppSettings.alertNewFiles
+            height: 28
+            verticalAlignment: Text.AlignVCenter
+            text: qsTr("No folders watched.")
+            color: pane.quietColor
+            opacity: enabled ? 1 : 0.45
+            font.pixelSize: 12
+            textFormat: Text.PlainText
+        }
+        Item { width: 1; height: 4 }
+        ShellButton {
+            objectName: "addWatchedFolder"
+            enabled: AppSettings.alertNewFiles
+            text: qsTr("Add folder…")
+            onClicked: watchChooser.open()
+        }
+        Item { width: 1; height: 8 }
+    }
+
+    SettingsGroup {
+        title: qsTr("Storage")
+        footnote: qsTr("These follow the index, so they speak when it next updates. Each one says its piece once and stays quiet until there is something new to say.")
+        Repeater {
+            model: [
+                { title: qsTr("Large files"), detail: qsTr("Tell me when a file this size or larger appears."), value: "alertLargeFileMB", values: [500, 1000, 2000, 5000, 10000], unit: "MB", key: "alertLargeFile" },
+                { title: qsTr("Fast-growing folders"), detail: qsTr("Tell me when a folder takes on this much in a week."), value: "alertFastGrowthGB", values: [2, 5, 10, 20, 50], unit: "GB", key: "alertFastGrowth" },
+                { title: qsTr("Old downloads"), detail: qsTr("Tell me when untouched downloads add up to this much."), value: "alertOldDownloadsGB", values: [1, 5, 10, 20, 50], unit: "GB", key: "alertOldDownloads" },
+                { title: qsTr("Full Trash"), detail: qsTr("Tell me when the Trash holds this much."), value: "alertFullTrashGB", values: [1, 5, 10, 20, 50], unit: "GB", key: "alertFullTrash" }
+            ]
+            delegate: thresholdRow
+        }
+    }
+
+    SettingsGroup {
+        title: qsTr("Clean-up")
+        footnote: qsTr("Each one says its piece once, and again only after a while if the figure is still over the line.")
+        Repeater {
+            model: [
+                { title: qsTr("More duplicates"), detail: qsTr("Tell me when a duplicate scan finds this much more than the one before."), value: "alertDupGrewMB", values: [100, 500, 1000, 5000], unit: "MB", key: "alertDupGrew" },
+                { title: qsTr("Old files"), detail: qsTr("Tell me when large files that have not been opened for a year add up to this much."), value: "alertNotOpenedGB", values: [1, 5, 10, 20, 50], unit: "GB", key: "alertNotOpened" },
+                { title: qsTr("Installers"), detail: qsTr("Tell me when installers for apps you already have add up to this much."), value: "alertInstallersGB", values: [1, 2, 5, 10], unit: "GB", key: "alertInstallers" }
+            ]
+            delegate: thresholdRow
+        }
+    }
+
+    SettingsGroup {
+        title: qsTr("Growth")
+        footnote: qsTr("These compare with the disk's own history, so they speak once there are a few weeks of it.")
+        SettingRow {
+            hairline: false
+            title: qsTr("Disk filling faster than usual")
+            detail: qsTr("Tell me when the disk grows at least twice as fast as it usually does.")
+            SettingSwitch { key: "alertDiskFaster"; title: parent.parent.title }
+        }
+        SettingRow {
+            id: categoryRow
+            title: qsTr("A kind of file is growing")
+            detail: qsTr("Tell me when a kind of file grows this much in 30 days.")
+            ThresholdPicker {
+                key: "alertCategoryGrowthPercent"
+                title: categoryRow.title
+                values: [25, 50, 100, 200]
+                unit: "%"
+                keepCurrent: false
+                enabled: AppSettings.alertCategoryGrowth
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            SettingSwitch { key: "alertCategoryGrowth"; title: categoryRow.title; anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+
+    SettingsGroup {
+        title: qsTr("Desktop")
+        footnote: qsTr("Quillmoor counts what lies directly on the Desktop, and tells you at most once a week.")
+        Repeater {
+            model: [
+                { title: qsTr("Screenshots"), detail: qsTr("Tell me when this many screenshots are on the Desktop."), value: "alertScreenshotCount", values: [25, 50, 100, 200], unit: "", key: "alertScreenshots" },
+                { title: qsTr("Loose files"), detail: qsTr("Tell me when this many files are on the Desktop."), value: "alertDesktopCount", values: [25, 50, 100, 200], unit: "", key: "alertDesktopClutter" }
+            ]
+            delegate: thresholdRow
+        }
+    }
+
+    SettingsGroup {
+        title: qsTr("Reminders")
+        SettingRow {
+            hairline: false
+            title: qsTr("Trash about to be emptied")
+            detail: qsTr("Tell me a few days before the Trash is emptied automatically. Needs automatic emptying to be set up for the Trash.")
+            SettingSwitch { key: "alertTrashSoon"; title: parent.parent.title }
+        }
+        SettingRow {
+            title: qsTr("Weekly summary")
+            detail: qsTr("Once a week: how much the disk changed, how many new files, and what could be freed.")
+            SettingSwitch { key: "alertWeekly"; title: parent.parent.title }
+        }
+    }
+
+    SettingsGroup {
+        title: qsTr("Finished jobs")
+        footnote: qsTr("A banner appears only when Quillmoor is not the app in front. Copies, moves and extractions are reported when they take more than ten seconds.")
+        SettingRow {
+            hairline: false
+            title: qsTr("Long copies, moves and extractions")
+            detail: qsTr("Tell me when one of them is done.")
+            SettingSwitch { key: "notifyJobsDone"; title: parent.parent.title }
+        }
+        SettingRow {
+            title: qsTr("Duplicate scans")
+            detail: qsTr("Tell me when the scan is done and what it found.")
+            SettingSwitch { key: "notifyDuplicateScan"; title: parent.parent.title }
+        }
+        SettingRow {
+            title: qsTr("Play a sound")
+            detail: qsTr("A short sound with each of these, also while Quillmoor is in front.")
+            SettingSwitch { key: "playDoneSound"; title: parent.parent.title }
+        }
+    }
+
+    SettingsGroup {
+        title: qsTr("Low disk space")
+        footnote: qsTr("A notification when the startup disk drops to this much free space. It speaks once, and again only after the disk has had room.")
+        SettingRow {
+            hairline: false
+            title: qsTr("Warn me")
+            detail: qsTr("Needs notifications to be allowed for Quillmoor.")
+            SettingSwitch { key: "lowSpaceAlert"; title: parent.parent.title }
+        }
+        SettingRow {
+            id: lowSpaceRow
+            enabled: AppSettings.lowSpaceAlert
+            title: qsTr("When free space is below")
+            detail: qsTr("Of the whole disk.")
+            ThresholdPicker {
+                key: "lowSpacePercent"
+                title: lowSpaceRow.title
+                width: 90
+                values: [5, 10, 15, 20]
+                unit: qsTr("%")
+                keepCurrent: false
+            }
+        }
+    }
+
+    // A row of a threshold and its switch: the picker is usable only while the switch is on.
+    Component {
+        id: thresholdRow
+        SettingRow {
+            id: rowItem
+            required property var modelData
+            required property int index
+            hairline: index > 0
+            title: modelData.title
+            detail: modelData.detail
+            ThresholdPicker {
+                key: rowItem.modelData.value
+                title: rowItem.title
+                values: rowItem.modelData.values
+                unit: rowItem.modelData.unit
+                enabled: AppSettings[rowItem.modelData.key]
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            SettingSwitch { key: rowItem.modelData.key; title: rowItem.title; anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+
+    FolderDialog {
+        id: watchChooser
+        objectName: "watchChooser"
+        title: qsTr("Choose folders to watch for new files.")
+        acceptLabel: qsTr("Watch")
+        onAccepted: NotificationPane.addFolders([selectedFolder])
+    }
+}
