@@ -23,7 +23,7 @@ constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
 // Little-endian fields over a buffer. A read past the end gives 0 and does not move: the callers
 // enforce every bound that matters.
 struct ByteReader {
-    const QByteArray& data;
+    QByteArrayView data;
     std::int64_t offset = 0;
 
     std::uint8_t byte()
@@ -48,11 +48,12 @@ struct ByteReader {
         return low | (std::uint64_t(u32()) << 32);
     }
     std::int64_t remaining() const { return std::max<std::int64_t>(0, data.size() - offset); }
-    std::optional<QByteArray> bytes(std::int64_t count)
+    // A view into the reader's bytes (no copy): valid while they are.
+    std::optional<QByteArrayView> bytes(std::int64_t count)
     {
         if (count < 0 || count > remaining())
             return std::nullopt;
-        QByteArray out = data.mid(qsizetype(offset), qsizetype(count));
+        const QByteArrayView out = data.sliced(qsizetype(offset), qsizetype(count));
         offset += count;
         return out;
     }
@@ -75,7 +76,7 @@ const char16_t cp437High[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-bool validUtf8(const QByteArray& bytes)
+bool validUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -102,8 +103,8 @@ bool validUtf8(const QByteArray& bytes)
     return true;
 }
 
-void parseExtra(const QByteArray& extra, std::int64_t& uncompressed, std::int64_t& compressed,
-                std::int64_t& headerOffset, std::optional<QDateTime>& modified,
+void parseExtra(QByteArrayView extra, std::int64_t& uncompressed, std::int64_t& compressed,
+                std::int64_t& headerOffset, std::optional<std::int64_t>& modified,
                 bool wideUncompressed, bool wideCompressed, bool wideOffset)
 {
     ByteReader r{extra};
@@ -116,7 +117,7 @@ void parseExtra(const QByteArray& extra, std::int64_t& uncompressed, std::int64_
         if (id == 0x5455 && size >= 1) {
             const std::uint8_t flags = r.byte();
             if ((flags & 1) && r.offset + 4 <= end)
-                modified = QDateTime::fromSecsSinceEpoch(std::int32_t(r.u32()), QTimeZone::utc());
+                modified = std::int32_t(r.u32());
         } else if (id == 0x0001) {
             if (wideUncompressed && r.offset + 8 <= end)
                 uncompressed = std::int64_t(r.u64());
@@ -130,6 +131,13 @@ void parseExtra(const QByteArray& extra, std::int64_t& uncompressed, std::int64_
 }
 
 } // namespace
+
+std::optional<QDateTime> ZipEntry::modified() const
+{
+    if (unixModified)
+        return QDateTime::fromSecsSinceEpoch(*unixModified, QTimeZone::utc());
+    return ZipArchive::dosDate(dosDate, dosTime);
+}
 
 bool ZipEntry::isDirectory() const
 {
@@ -199,7 +207,7 @@ std::optional<qsizetype> ZipArchive::findEndOfCentralDirectory(const QByteArray&
     return std::nullopt;
 }
 
-QString ZipArchive::decodeName(const QByteArray& bytes, bool preferUTF8)
+QString ZipArchive::decodeName(QByteArrayView bytes, bool preferUTF8)
 {
     if (validUtf8(bytes) || preferUTF8)
         return QString::fromUtf8(bytes); // invalid sequences become U+FFFD
@@ -261,10 +269,10 @@ QList<ZipEntry> ZipArchive::parseDirectory(const QByteArray& directory, std::int
         r.u16(); // external attributes, low half
         const std::uint16_t externalHigh = r.u16();
         const std::uint32_t offset32 = r.u32();
-        const std::optional<QByteArray> nameBytes = r.bytes(nameLength);
+        const std::optional<QByteArrayView> nameBytes = r.bytes(nameLength);
         if (!nameBytes)
             throw ArchiveError::corrupted(QStringLiteral("truncated central directory"));
-        const QByteArray extra = r.bytes(extraLength).value_or(QByteArray());
+        const QByteArrayView extra = r.bytes(extraLength).value_or(QByteArrayView());
         if (!r.bytes(commentLength))
             r.offset = directory.size();
 
@@ -273,7 +281,7 @@ QList<ZipEntry> ZipArchive::parseDirectory(const QByteArray& directory, std::int
         std::int64_t uncompressed = uncompressed32;
         std::int64_t compressed = compressed32;
         std::int64_t headerOffset = offset32;
-        std::optional<QDateTime> modified;
+        std::optional<std::int64_t> modified;
         parseExtra(extra, uncompressed, compressed, headerOffset, modified,
                    uncompressed32 == 0xFFFFFFFFu, compressed32 == 0xFFFFFFFFu, offset32 == 0xFFFFFFFFu);
         if (headerOffset < 0 || headerOffset >= fileSize)
@@ -290,7 +298,9 @@ QList<ZipEntry> ZipArchive::parseDirectory(const QByteArray& directory, std::int
         e.compressedSize = compressed;
         e.uncompressedSize = std::min(uncompressed, sizeCap);
         e.headerOffset = headerOffset;
-        e.modified = modified ? modified : dosDate(date, time);
+        e.unixModified = modified;
+        e.dosDate = date;
+        e.dosTime = time;
         e.isEncrypted = (flags & 0x0041) != 0 || method == 99;
         entries.append(std::move(e));
     }
@@ -306,6 +316,7 @@ ZipSummary ZipArchive::summarise(const QList<ZipEntry>& entries)
     QSet<QString> unsupported;
     QSet<QString> seen;
     QSet<QString> directories;
+    QString lastTop;
     for (const ZipEntry& e : entries) {
         const bool directory = e.isDirectory();
         if (e.method != 0 && e.method != 8 && !directory && e.uncompressedSize > 0)
@@ -321,15 +332,29 @@ ZipSummary ZipArchive::summarise(const QList<ZipEntry>& entries)
         const QString& name = e.rawName;
         if (name.isEmpty() || name.contains(QChar(0)) || name.startsWith(QLatin1Char('/')))
             continue;
-        const QStringList parts = SafePath::components(name);
-        if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.first() == QLatin1String("__MACOSX"))
-            continue;
-        if (!seen.contains(parts.first())) {
-            seen.insert(parts.first());
-            s.topLevelNames.append(parts.first());
+        // The name's components as SafePath::components has them, walked in place: an archive of
+        // 200,000 entries would otherwise build 200,000 lists.
+        QStringView first;
+        qsizetype count = 0;
+        bool leaves = false;
+        for (QStringView piece : QStringView(name).tokenize(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            if (piece == QLatin1String("."))
+                continue;
+            leaves = leaves || piece == QLatin1String("..");
+            if (count++ == 0)
+                first = piece;
         }
-        if ((!directory && parts.size() > 1) || (directory && parts.size() == 1))
-            directories.insert(parts.first());
+        if (count == 0 || leaves || first == QLatin1String("__MACOSX"))
+            continue;
+        if (first != lastTop) {   // neighbours mostly share their first folder
+            lastTop = first.toString();
+            if (!seen.contains(lastTop)) {
+                seen.insert(lastTop);
+                s.topLevelNames.append(lastTop);
+            }
+        }
+        if ((!directory && count > 1) || (directory && count == 1))
+            directories.insert(lastTop);
     }
     s.hasSingleTopLevelDirectory = s.topLevelNames.size() == 1 && directories.contains(s.topLevelNames.first());
     s.unsupportedMethods = QStringList(unsupported.begin(), unsupported.end());

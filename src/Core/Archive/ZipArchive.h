@@ -29,10 +29,16 @@ struct ZipEntry {
     std::int64_t compressedSize = 0;
     std::int64_t uncompressedSize = 0;
     std::int64_t headerOffset = 0;
-    std::optional<QDateTime> modified;
+    // When it last changed: the extended-timestamp field's UTC seconds when the entry has one, else
+    // the DOS date and time in the writing machine's local time (date 0: none). `modified()` makes a
+    // date of them; it asks the time zone, so the extractor does it once per distinct stamp.
+    std::optional<std::int64_t> unixModified;
+    std::uint16_t dosDate = 0;
+    std::uint16_t dosTime = 0;
     std::optional<std::uint16_t> posixMode; // made on a Unix host
     bool isEncrypted = false;
 
+    std::optional<QDateTime> modified() const;
     bool isDirectory() const;
     bool isSymlink() const;
     bool operator==(const ZipEntry&) const = default;
@@ -76,7 +82,7 @@ struct ZipArchive {
     static QByteArray readAt(int fd, std::int64_t offset, std::int64_t count);
     static std::optional<qsizetype> findEndOfCentralDirectory(const QByteArray& tail);
     static QList<ZipEntry> parseDirectory(const QByteArray& directory, std::int64_t expected, std::int64_t fileSize);
-    static QString decodeName(const QByteArray& bytes, bool preferUTF8);
+    static QString decodeName(QByteArrayView bytes, bool preferUTF8);
     static std::optional<QDateTime> dosDate(std::uint16_t date, std::uint16_t time);
     static ZipSummary summarise(const QList<ZipEntry>& entries);
     // The file offset of the entry's first data byte, from its local header.

@@ -160,7 +160,7 @@ private:
     void extractFile(const ZipEntry& entry, const QStringList& parts);
     std::int64_t writeData(const ZipEntry& entry, std::int64_t start, int out);
     std::int64_t archiveBytes(std::int64_t offset, std::int64_t want, const char** data);
-    std::int64_t secondsOf(const QDateTime& localTime);
+    std::optional<std::int64_t> secondsOf(const ZipEntry& entry);
     void publishFile(int folder, DestinationTree::NewFile& file, const QStringList& parts, QString* target);
     std::optional<QString> writeSymlink(const ZipEntry& entry, const QStringList& parts);
 
@@ -194,9 +194,9 @@ private:
     std::int64_t m_windowStart = 0;
     std::int64_t m_windowLength = 0;
     std::optional<Inflater> m_inflater;
-    // Local date and time -> seconds since the epoch: each conversion asks the time zone (three
+    // DOS date and time -> seconds since the epoch: each conversion asks the time zone (three
     // stats of its files), and an archive's entries share few distinct times.
-    QHash<std::int64_t, std::int64_t> m_epochSeconds;
+    QHash<std::uint32_t, std::optional<std::int64_t>> m_epochSeconds;
 };
 
 void Run::report(const QString& name, bool always)
@@ -471,8 +471,8 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts)
         }
         writeData(entry, start, file.fd.fd);
         // Date, permissions and origin go on before the file gets its name.
-        if (entry.modified) {
-            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(secondsOf(*entry.modified)), 0}};
+        if (const std::optional<std::int64_t> seconds = secondsOf(entry)) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(*seconds), 0}};
             ::futimens(file.fd.fd, times);
         }
         if (modeNeedsSetting)
@@ -525,14 +525,19 @@ void Run::publishFile(int folder, DestinationTree::NewFile& file, const QStringL
     }
 }
 
-std::int64_t Run::secondsOf(const QDateTime& localTime)
+std::optional<std::int64_t> Run::secondsOf(const ZipEntry& entry)
 {
-    if (localTime.timeSpec() != Qt::LocalTime)
-        return localTime.toSecsSinceEpoch(); // a UTC stamp from the extra field: no zone to ask
-    const std::int64_t key = localTime.date().toJulianDay() * 86400 + localTime.time().msecsSinceStartOfDay() / 1000;
+    if (entry.unixModified)
+        return entry.unixModified; // a UTC stamp from the extra field: no zone to ask
+    if (entry.dosDate == 0)
+        return std::nullopt;
+    // A local stamp asks the time zone; an archive's entries share few distinct ones.
+    const std::uint32_t key = std::uint32_t(entry.dosDate) << 16 | entry.dosTime;
     auto found = m_epochSeconds.constFind(key);
-    if (found == m_epochSeconds.constEnd())
-        found = m_epochSeconds.insert(key, localTime.toSecsSinceEpoch());
+    if (found == m_epochSeconds.constEnd()) {
+        const std::optional<QDateTime> local = ZipArchive::dosDate(entry.dosDate, entry.dosTime);
+        found = m_epochSeconds.insert(key, local ? std::optional<std::int64_t>(local->toSecsSinceEpoch()) : std::nullopt);
+    }
     return *found;
 }
 
