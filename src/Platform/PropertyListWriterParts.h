@@ -50,6 +50,35 @@ private:
     std::size_t m_size = 0;
 };
 
+// Copies of short byte strings kept in blocks of a megabyte, each whole in one block: what was kept
+// stays where it is, so keeping more never copies what is there.
+class ByteBlocks {
+public:
+    const char* keep(const char* p, std::size_t n)
+    {
+        if (m_left < n) [[unlikely]]
+            addBlock(n);
+        char* at = m_next;
+        std::memcpy(at, p, n);
+        m_next += n;
+        m_left -= n;
+        return at;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 1 << 20;
+    [[gnu::noinline]] void addBlock(std::size_t n)
+    {
+        const std::size_t size = std::max(n, blockSize);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_next = m_blocks.back().get();
+        m_left = size;
+    }
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+};
+
 // Records kept in blocks of a megabyte, each record whole in one block, handed back block by block.
 // Each block also counts the bytes its records take once written out (`written`), so that blocks can
 // be written out apart from each other.
