@@ -8,7 +8,12 @@
 
 #include <QtEndian>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -79,13 +84,20 @@ private:
     std::size_t m_left = 0;
 };
 
-// Records kept in blocks of a megabyte, each record whole in one block, handed back block by block.
-// Each block also counts the bytes its records take once written out (`written`), so that blocks can
-// be written out apart from each other.
+// Memory taken with malloc, given back with free.
+struct FreeBytes {
+    void operator()(char* p) const { std::free(p); }
+};
+
+// Records kept in blocks, each record whole in one block, handed back block by block. Each block also
+// counts the bytes its records take once written out (`written`), so that blocks can be written out
+// apart from each other. The first block is a megabyte; a document that needs more is a large one,
+// and its further blocks are 2 MiB on huge pages where the system gives them, so that filling them
+// faults once per block rather than once per page.
 class RecordBlocks {
 public:
     struct Block {
-        std::unique_ptr<char[]> data;
+        std::unique_ptr<char[], FreeBytes> data;
         std::size_t size;
         std::size_t used;
         std::uint64_t written;
@@ -109,12 +121,26 @@ public:
     void clear() { m_blocks.clear(); }
 
 private:
-    static constexpr std::size_t blockSize = 1 << 20;
+    static constexpr std::size_t firstBlock = 1 << 20;
+    static constexpr std::size_t hugePage = 2 << 20;
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
         // Eight bytes more than the records' room: a number is read eight bytes at a time.
-        const std::size_t size = std::max(n, blockSize);
-        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size + 8), size, 0, 0});
+        char* data = nullptr;
+        std::size_t size = std::max(n, firstBlock);
+        if (!m_blocks.empty()) {
+            const std::size_t whole = (n + 8 + hugePage - 1) / hugePage * hugePage;
+            data = static_cast<char*>(std::aligned_alloc(hugePage, whole));
+            if (data) {
+                ::madvise(data, whole, MADV_HUGEPAGE);   // a hint: without huge pages it is plain memory
+                size = whole - 8;
+            }
+        }
+        if (!data)
+            data = static_cast<char*>(std::malloc(size + 8));
+        if (!data)
+            throw std::bad_alloc();
+        m_blocks.push_back(Block{std::unique_ptr<char[], FreeBytes>(data), size, 0, 0});
     }
     std::vector<Block> m_blocks;
 };
