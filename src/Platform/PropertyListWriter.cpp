@@ -96,7 +96,7 @@ struct PropertyListWriter::State {
         ObjectId object;
         std::uint32_t length;
     };
-    std::vector<Slot> slots;
+    ZeroedArray<Slot> slots;
     BlockArray<Unique> uniques;
     ByteBlocks kept;
     struct Recent {
@@ -165,7 +165,7 @@ struct PropertyListWriter::State {
         buf = out.data();
         std::memcpy(buf, "bplist00", headerSize);
         used = headerSize;
-        slots.resize(sink ? 1 << 16 : 1 << 10);
+        slots = ZeroedArray<Slot>(sink ? 1 << 16 : 1 << 10);
     }
 
     std::uint64_t position() const { return flushed + std::uint64_t(used); }
@@ -254,7 +254,7 @@ struct PropertyListWriter::State {
 
     void growSlots()
     {
-        std::vector<Slot>(slots.size() * 2).swap(slots);
+        slots = ZeroedArray<Slot>(slots.size() * 2);
         const std::size_t mask = slots.size() - 1;
         for (std::size_t u = 0; u < uniques.size(); ++u) {
             const std::uint64_t h = uniques[u].hash;
@@ -737,7 +737,7 @@ bool PropertyListWriter::State::finishDocument()
 {
     if (failed || !frames.empty() || !haveRoot)
         return false;
-    std::vector<Slot>().swap(slots);
+    slots = {};
     uniques = {};
     kept = {};
     const int refSize = bytesForUnsigned(objects - 1);

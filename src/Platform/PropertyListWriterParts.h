@@ -16,6 +16,8 @@
 #include <new>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -23,6 +25,60 @@
 #endif
 
 namespace qm::plist::writer {
+
+// A zeroed array whose size is set whole: a table laid out again in a larger one as it fills, a
+// block of the arrays below. A large one is mapped memory of its own, so that once given up it goes
+// back to the system at once instead of staying in the heap as free room the rest of a save may not
+// use.
+template <typename T>
+class ZeroedArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(std::size_t n) : m_size(n), m_mapped(n * sizeof(T) >= mappedFrom)
+    {
+        if (n == 0)
+            return;
+        void* p = m_mapped ? ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                           : std::calloc(n, sizeof(T));
+        if (p == MAP_FAILED || !p)
+            throw std::bad_alloc();
+        m_data = static_cast<T*>(p);
+    }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    ZeroedArray(ZeroedArray&& o) noexcept { swap(o); }
+    ZeroedArray& operator=(ZeroedArray&& o) noexcept
+    {
+        ZeroedArray gone(std::move(o));
+        swap(gone);
+        return *this;
+    }
+    ~ZeroedArray()
+    {
+        if (m_mapped)
+            ::munmap(m_data, m_size * sizeof(T));
+        else
+            std::free(m_data);
+    }
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    T* data() { return m_data; }
+    std::size_t size() const { return m_size; }
+
+private:
+    static constexpr std::size_t mappedFrom = 256 << 10;
+    void swap(ZeroedArray& o) noexcept
+    {
+        std::swap(m_data, o.m_data);
+        std::swap(m_size, o.m_size);
+        std::swap(m_mapped, o.m_mapped);
+    }
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_mapped = false;
+};
 
 // A growing array kept in fixed blocks: appending never moves what is already stored, so a large
 // document costs no copies (and no fresh pages) for regrowth.
@@ -43,13 +99,13 @@ public:
 private:
     [[gnu::noinline]] void addBlock()
     {
-        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
-        m_next = m_blocks.back().get();
+        m_blocks.emplace_back(std::size_t(1) << shift);
+        m_next = m_blocks.back().data();
         m_end = m_next + (std::size_t(1) << shift);
     }
     static constexpr int shift = 14;
     static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::vector<ZeroedArray<T>> m_blocks;
     T* m_next = nullptr;
     T* m_end = nullptr;
     std::size_t m_size = 0;
@@ -75,11 +131,11 @@ private:
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
         const std::size_t size = std::max(n, blockSize);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_next = m_blocks.back().get();
+        m_blocks.emplace_back(size);
+        m_next = m_blocks.back().data();
         m_left = size;
     }
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<ZeroedArray<char>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
 };
