@@ -82,16 +82,23 @@ struct PropertyListWriter::State {
     bool haveRoot = false;
     bool failed = false;
 
-    // Shared values: open addressing over (hash, object), comparing a candidate with the bytes of
-    // the value already written, kept in `kept` (the sink may have them already).
+    // Shared values: open addressing over 8-byte slots (part of the hash, the value's number among
+    // them), each value's whole hash, object, length and bytes kept aside in `uniques` and `kept`
+    // (the sink may have the written ones already). Neither grows by copying what it holds; the
+    // slots alone are laid out again when they fill, from `uniques` in order.
     struct Slot {
-        std::uint64_t hash;
-        ObjectId object;                  // + 1; 0 = empty
-        std::uint32_t length;
-        std::uint64_t kept;
+        std::uint32_t tag;                // the hash's high half
+        std::uint32_t unique;             // + 1; 0 = empty
     };
-    std::vector<Slot> uniques;
-    std::string kept;
+    struct Unique {
+        std::uint64_t hash;
+        const char* bytes;
+        ObjectId object;
+        std::uint32_t length;
+    };
+    ZeroedArray<Slot> slots;
+    BlockArray<Unique> uniques;
+    ByteBlocks kept;
     struct Recent {
         std::uint64_t hash = 0;
         std::uint32_t length = 0;         // 0 = empty: no value is empty
@@ -101,7 +108,6 @@ struct PropertyListWriter::State {
     static constexpr std::size_t recentSlots = 1024;
     std::unique_ptr<Recent[]> recents = std::make_unique<Recent[]>(recentSlots);
     static constexpr qsizetype maxShared = 4096;   // longer keys are written each time
-    std::size_t usedSlots = 0;
     // Integers of one or two bytes and booleans, by value (object + 1; 0 = not written yet): no
     // other value has their encodings.
     std::unique_ptr<ObjectId[]> smallIntegers;
@@ -159,7 +165,7 @@ struct PropertyListWriter::State {
         buf = out.data();
         std::memcpy(buf, "bplist00", headerSize);
         used = headerSize;
-        uniques.resize(sink ? 1 << 16 : 1 << 10);
+        slots = ZeroedArray<Slot>(sink ? 1 << 16 : 1 << 10);
     }
 
     std::uint64_t position() const { return flushed + std::uint64_t(used); }
@@ -244,18 +250,18 @@ struct PropertyListWriter::State {
         return !f.dictionary || f.keyPending;
     }
 
-    void growUniques()
+    static std::uint32_t tagOf(std::uint64_t h) { return std::uint32_t(h >> 32); }
+
+    void growSlots()
     {
-        std::vector<Slot> old(uniques.size() * 2);
-        old.swap(uniques);
-        const std::size_t mask = uniques.size() - 1;
-        for (const Slot& s : old) {
-            if (!s.object)
-                continue;
-            std::size_t i = s.hash & mask;
-            while (uniques[i].object)
+        slots = ZeroedArray<Slot>(slots.size() * 2);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t u = 0; u < uniques.size(); ++u) {
+            const std::uint64_t h = uniques[u].hash;
+            std::size_t i = h & mask;
+            while (slots[i].unique)
                 i = (i + 1) & mask;
-            uniques[i] = s;
+            slots[i] = Slot{tagOf(h), std::uint32_t(u + 1)};
         }
     }
 
@@ -289,20 +295,23 @@ struct PropertyListWriter::State {
     // The value at `p` (not yet taken as written) as an equal one met before, else as a new object.
     ObjectId shared(const char* p, qsizetype n, std::uint64_t h)
     {
-        const std::size_t mask = uniques.size() - 1;
+        const std::size_t mask = slots.size() - 1;
+        const std::uint32_t tag = tagOf(h);
         std::size_t i = h & mask;
-        while (uniques[i].object) {
-            const Slot& s = uniques[i];
-            if (s.hash == h && s.length == std::uint32_t(n) && sameBytes(kept.data() + s.kept, p, std::size_t(n)))
-                return s.object - 1;
+        while (slots[i].unique) {
+            if (slots[i].tag == tag) {
+                const Unique& u = uniques[slots[i].unique - 1];
+                if (u.hash == h && u.length == std::uint32_t(n) && sameBytes(u.bytes, p, std::size_t(n)))
+                    return u.object;
+            }
             i = (i + 1) & mask;
         }
         const ObjectId object = newObject(std::uint64_t(n));
-        uniques[i] = Slot{h, object + 1, std::uint32_t(n), kept.size()};
-        kept.append(p, std::size_t(n));
+        uniques.push_back(Unique{h, kept.keep(p, std::size_t(n)), object, std::uint32_t(n)});
+        slots[i] = Slot{tag, std::uint32_t(uniques.size())};
         used += n;
-        if (++usedSlots * 2 > uniques.size())
-            growUniques();
+        if (uniques.size() * 2 > slots.size())
+            growSlots();
         return object;
     }
 
@@ -728,8 +737,9 @@ bool PropertyListWriter::State::finishDocument()
 {
     if (failed || !frames.empty() || !haveRoot)
         return false;
-    std::vector<Slot>().swap(uniques);
-    std::string().swap(kept);
+    slots = {};
+    uniques = {};
+    kept = {};
     const int refSize = bytesForUnsigned(objects - 1);
     const std::uint64_t base = position();   // the containers start here
     if (!sink)

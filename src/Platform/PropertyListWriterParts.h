@@ -8,9 +8,16 @@
 
 #include <QtEndian>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -18,6 +25,60 @@
 #endif
 
 namespace qm::plist::writer {
+
+// A zeroed array whose size is set whole: a table laid out again in a larger one as it fills, a
+// block of the arrays below. A large one is mapped memory of its own, so that once given up it goes
+// back to the system at once instead of staying in the heap as free room the rest of a save may not
+// use.
+template <typename T>
+class ZeroedArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(std::size_t n) : m_size(n), m_mapped(n * sizeof(T) >= mappedFrom)
+    {
+        if (n == 0)
+            return;
+        void* p = m_mapped ? ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                           : std::calloc(n, sizeof(T));
+        if (p == MAP_FAILED || !p)
+            throw std::bad_alloc();
+        m_data = static_cast<T*>(p);
+    }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    ZeroedArray(ZeroedArray&& o) noexcept { swap(o); }
+    ZeroedArray& operator=(ZeroedArray&& o) noexcept
+    {
+        ZeroedArray gone(std::move(o));
+        swap(gone);
+        return *this;
+    }
+    ~ZeroedArray()
+    {
+        if (m_mapped)
+            ::munmap(m_data, m_size * sizeof(T));
+        else
+            std::free(m_data);
+    }
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    T* data() { return m_data; }
+    std::size_t size() const { return m_size; }
+
+private:
+    static constexpr std::size_t mappedFrom = 256 << 10;
+    void swap(ZeroedArray& o) noexcept
+    {
+        std::swap(m_data, o.m_data);
+        std::swap(m_size, o.m_size);
+        std::swap(m_mapped, o.m_mapped);
+    }
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_mapped = false;
+};
 
 // A growing array kept in fixed blocks: appending never moves what is already stored, so a large
 // document costs no copies (and no fresh pages) for regrowth.
@@ -38,25 +99,61 @@ public:
 private:
     [[gnu::noinline]] void addBlock()
     {
-        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(1) << shift));
-        m_next = m_blocks.back().get();
+        m_blocks.emplace_back(std::size_t(1) << shift);
+        m_next = m_blocks.back().data();
         m_end = m_next + (std::size_t(1) << shift);
     }
     static constexpr int shift = 14;
     static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::vector<ZeroedArray<T>> m_blocks;
     T* m_next = nullptr;
     T* m_end = nullptr;
     std::size_t m_size = 0;
 };
 
-// Records kept in blocks of a megabyte, each record whole in one block, handed back block by block.
-// Each block also counts the bytes its records take once written out (`written`), so that blocks can
-// be written out apart from each other.
+// Copies of short byte strings kept in blocks of a megabyte, each whole in one block: what was kept
+// stays where it is, so keeping more never copies what is there.
+class ByteBlocks {
+public:
+    const char* keep(const char* p, std::size_t n)
+    {
+        if (m_left < n) [[unlikely]]
+            addBlock(n);
+        char* at = m_next;
+        std::memcpy(at, p, n);
+        m_next += n;
+        m_left -= n;
+        return at;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 1 << 20;
+    [[gnu::noinline]] void addBlock(std::size_t n)
+    {
+        const std::size_t size = std::max(n, blockSize);
+        m_blocks.emplace_back(size);
+        m_next = m_blocks.back().data();
+        m_left = size;
+    }
+    std::vector<ZeroedArray<char>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+};
+
+// Memory taken with malloc, given back with free.
+struct FreeBytes {
+    void operator()(char* p) const { std::free(p); }
+};
+
+// Records kept in blocks, each record whole in one block, handed back block by block. Each block also
+// counts the bytes its records take once written out (`written`), so that blocks can be written out
+// apart from each other. The first block is a megabyte; a document that needs more is a large one,
+// and its further blocks are 2 MiB on huge pages where the system gives them, so that filling them
+// faults once per block rather than once per page.
 class RecordBlocks {
 public:
     struct Block {
-        std::unique_ptr<char[]> data;
+        std::unique_ptr<char[], FreeBytes> data;
         std::size_t size;
         std::size_t used;
         std::uint64_t written;
@@ -80,12 +177,26 @@ public:
     void clear() { m_blocks.clear(); }
 
 private:
-    static constexpr std::size_t blockSize = 1 << 20;
+    static constexpr std::size_t firstBlock = 1 << 20;
+    static constexpr std::size_t hugePage = 2 << 20;
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
         // Eight bytes more than the records' room: a number is read eight bytes at a time.
-        const std::size_t size = std::max(n, blockSize);
-        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size + 8), size, 0, 0});
+        char* data = nullptr;
+        std::size_t size = std::max(n, firstBlock);
+        if (!m_blocks.empty()) {
+            const std::size_t whole = (n + 8 + hugePage - 1) / hugePage * hugePage;
+            data = static_cast<char*>(std::aligned_alloc(hugePage, whole));
+            if (data) {
+                ::madvise(data, whole, MADV_HUGEPAGE);   // a hint: without huge pages it is plain memory
+                size = whole - 8;
+            }
+        }
+        if (!data)
+            data = static_cast<char*>(std::malloc(size + 8));
+        if (!data)
+            throw std::bad_alloc();
+        m_blocks.push_back(Block{std::unique_ptr<char[], FreeBytes>(data), size, 0, 0});
     }
     std::vector<Block> m_blocks;
 };

@@ -376,10 +376,22 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
+        // Large writes (the container section comes in pieces of many megabytes) are queued in
+        // pieces of at most a chunk, so that the chunks already made are used again.
+        for (qint64 at = 0; at < size; at += maxChunk) {
+            if (!queue(data + at, std::min(maxChunk, size - at)))
+                return -1;
+        }
+        return size;
+    }
+
+private:
+    bool queue(const char* data, qint64 size)
+    {
         std::unique_lock lock(m_lock);
         m_changed.wait(lock, [this] { return m_queued.size() < maxQueued || m_failed; });
         if (m_failed)
-            return -1;
+            return false;
         QByteArray chunk;
         if (!m_spare.empty()) {
             chunk = std::move(m_spare.back());
@@ -392,10 +404,9 @@ protected:
         m_queued.push_back(std::move(chunk));
         lock.unlock();
         m_changed.notify_all();
-        return size;
+        return true;
     }
 
-private:
     void drain()
     {
         qint64 written = 0;
@@ -428,6 +439,7 @@ private:
     }
 
     static constexpr qint64 step = 8 << 20;
+    static constexpr qint64 maxChunk = 1 << 20;
     static constexpr std::size_t maxQueued = 4;
     QFileDevice& m_file;
     std::mutex m_lock;

@@ -96,3 +96,20 @@ TEST(IndexFileSave, FoldersAreStoredInTextOrder)
     for (qsizetype i = 0; i < stored.count(); ++i)
         ASSERT_EQ(stored.keyAt(i), expected[i]) << i;
 }
+
+// The saved file is the encoded document byte for byte, for a small index and for one whose
+// container section is handed to the file in pieces of several megabytes.
+TEST(IndexFileSave, SavedFileIsTheEncodedDocument)
+{
+    const QString folder = qmtest::makeTempDir("index-save-pieces");
+    for (int count : {3, 20000}) {
+        SCOPED_TRACE(count);
+        const StorageSnapshot s = manyFolders(count);
+        const QString path = folder + QStringLiteral("/storage-index-%1.plist").arg(count);
+        ASSERT_TRUE(IndexFile::save(path, s));
+        const QByteArray encoded = IndexFile::encode(s);
+        const QByteArray saved = contents(path);
+        EXPECT_EQ(saved.size(), encoded.size());
+        EXPECT_TRUE(saved == encoded);
+    }
+}
