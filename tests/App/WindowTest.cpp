@@ -425,6 +425,11 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     // tile kit's rows stand beside the kinds donut; the charts' clock runs while it shows.
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("dashboardGround")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
+    // The growth curve fills the main area of the tile kit's adaptive frame, and the cards not built
+    // yet show their figure over ghost rows in the same frame.
+    EXPECT_EQ(chart->parentItem()->objectName(), QStringLiteral("tileMainContent"));
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("placeholderFigure")), nullptr);
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("placeholderGhostRows")), nullptr);
     QQuickItem* disk = findShown(window->contentItem(), QStringLiteral("diskTile"));
     ASSERT_NE(disk, nullptr);
     EXPECT_FALSE(disk->contains(QPointF(1, 1)));

@@ -16,6 +16,8 @@ Column {
     property real captionSize: 12.5
     property bool captionExpands: false
     property bool captionOpen: false
+    // The width the caption line may take (the holder's width unless set): a longer pill overflows.
+    property real room: parent ? parent.width : 0
 
     readonly property real figureSize: variant === "small" ? 34
                                      : variant === "large" ? (hero ? 56 : 48) : 40
@@ -46,8 +48,7 @@ Column {
         ExpandingCaption {
             objectName: "figureCaptionPill"
             visible: figure.caption.length > 0 && figure.captionPill
-            // The room the figure's holder gives it, less the tag: a longer caption overflows.
-            width: Math.min(implicitWidth, Math.max(40, (figure.parent ? figure.parent.width : implicitWidth) - (tag.visible ? tag.width + 6 : 0)))
+            width: Math.min(implicitWidth, Math.max(40, figure.room - (tag.visible ? tag.width + 6 : 0)))
             text: figure.caption
             size: figure.captionSize
             expands: figure.captionExpands

@@ -18,7 +18,7 @@ Item {
             ElementFigure { value: "312"; variant: "small"; caption: "files" }
             ElementFigure { value: "4.8 GB"; variant: "medium"; caption: "this week"; confidence: "observed" }
             ElementFigure { value: "71%"; variant: "large"; confidence: "exact" }
-            ElementFigure { width: 260; value: "1.2 TB"; variant: "large"; hero: true; captionPill: true; captionExpands: true; caption: "Downloads, Desktop and Documents hold most of it"; confidence: "inferred" }
+            ElementFigure { room: 260; value: "1.2 TB"; variant: "large"; hero: true; captionPill: true; captionExpands: true; caption: "Downloads, Desktop and Documents hold most of it"; confidence: "inferred" }
         }
         Caption { text: "Caption pill opened" }
         Item {
