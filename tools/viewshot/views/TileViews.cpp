@@ -14,7 +14,7 @@ QM_VIEWSHOT_VIEW(tileKit, {.name = "tiles.kit",
 QM_VIEWSHOT_VIEW(tileFrames, {.name = "tiles.frames",
                               .description = "The adaptive card frame in its five variants, with and without a side column",
                               .source = "qrc:/viewshot/views/TileFrames.qml",
-                              .size = {1400, 1540},
+                              .size = {1400, 1840},
                               .settleMs = 700})
 
 QM_VIEWSHOT_VIEW(tileDressing, {.name = "tiles.dressing",
