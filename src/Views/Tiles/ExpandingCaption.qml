@@ -73,6 +73,7 @@ Item {
         onTriggered: caption.tip = true
     }
     onOverflowChanged: if (!overflow) hoverTimer.stop()
+    onVisibleChanged: if (!visible) { hoverTimer.stop(); tip = false }
 
     // The bubble: the whole text where the pill's text stands.
     Rectangle {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -155,6 +156,43 @@ TEST_F(AdaptiveTileView, MainAreaUnderSixtyPointsShowsTheMiniView)
         EXPECT_EQ(shownNamed(card, "miniView"), target < 60);
         EXPECT_EQ(shownNamed(card, "mainView"), target >= 60);
     }
+}
+
+TEST_F(AdaptiveTileView, FigureAndMainGlideToANewVariantButNotWithinOne)
+{
+    open(adaptiveTileCard);
+    QQuickItem* holder = item("holder");
+    QQuickItem* card = item("card");
+    holder->setSize({600, 400});
+    frame();
+    ASSERT_EQ(card->property("variant").toString(), "medium");
+    AppSettings::shared().setAnimationsEnabled(true);
+    QQuickItem* figure = in(card, "tileFigure");
+    QQuickItem* area = in(card, "tileMain");
+    ASSERT_TRUE(figure && area);
+
+    // Within the variant the frame follows the tile at once.
+    holder->setSize({620, 420});
+    frame();
+    ASSERT_EQ(card->property("variant").toString(), "medium");
+    EXPECT_FALSE(card->property("gliding").toBool());
+    EXPECT_EQ(area->y() + area->height(), 420 - 2 * 20);
+    const double mediumFigure = figure->y();
+
+    // Medium to large: the heading grows (subtitle, larger title), and figure and main glide down to
+    // their new places: between the old place and the new one the figure is seen on its way.
+    holder->setSize({620, 600});
+    ASSERT_EQ(card->property("variant").toString(), "large");
+    QList<double> seen;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        seen.append(figure->y());
+        return !card->property("gliding").toBool();
+    }, 5s));
+    const double landed = in(card, "tileHeading")->height() + 16;
+    EXPECT_GT(landed, mediumFigure + 1);
+    EXPECT_NEAR(figure->y(), landed, 0.5);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](double y) { return y > mediumFigure + 0.5 && y < landed - 0.5; }));
+    EXPECT_NEAR(area->y(), landed + 40 + 16, 0.5);
 }
 
 TEST_F(AdaptiveTileView, GatheringPublishesMarkedItemsOnlyWhenTheyMove)
