@@ -142,35 +142,40 @@ void stackedLayers(QPainter& p, const QSizeF& size, int count, double step, doub
     const double reach = std::max(0.35 * std::max(w, h), 0.01);
     const double s = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)));
+    // The mask is clear beyond `reach` of the top-right corner, and it is the same for every layer:
+    // all layers are drawn into one corner image, blurred once and masked once.
+    const double side = std::min({reach + 2, w, h});
+    const QSize pixels(int(std::ceil(side * dpr)), int(std::ceil(side * dpr)));
+    QImage corner(pixels, QImage::Format_ARGB32_Premultiplied);
+    corner.setDevicePixelRatio(dpr);
+    corner.fill(Qt::transparent);
+    QList<QPainterPath> outlines;
     for (int i = 1; i <= std::min(count, 64); ++i) {
         QPainterPath outline;
         outline.addRoundedRect(QRectF(-step * i, step * i, w, h), 24, 24);
-        const bool first = i == 1;
-        QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(dpr);
-        layer.fill(Qt::transparent);
-        {
-            QPainter lp(&layer);
-            lp.setRenderHint(QPainter::Antialiasing);
-            if (!light.solid) {
-                const double a = std::clamp(3 * (first ? 0.1 : 0.06) * s, 0.0, 1.0);
-                blurred(lp, size, 4, [&](QPainter& bp) {
-                    bp.strokePath(outline, QPen(light.paint(light.ember.at(a)), 6));
-                });
-            }
-            lp.strokePath(outline, QPen(QColor::fromRgbF(1, 1, 1, float(s * (first ? 0.06 : 0.035))), 1));
-            QRadialGradient mask(QPointF(w, 0), reach);
-            mask.setColorAt(0, Qt::black);
-            mask.setColorAt(1, Qt::transparent);
-            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            lp.fillRect(QRectF(0, 0, w, h), mask);
-        }
-        p.save();
-        p.resetTransform();
-        p.drawImage(QPointF(0, 0), layer);
-        p.restore();
+        outlines.append(outline);
     }
+    {
+        QPainter cp(&corner);
+        cp.setRenderHint(QPainter::Antialiasing);
+        cp.translate(side - w, 0); // canvas coordinates
+        if (!light.solid) {
+            blurred(cp, QSizeF(side, side), 4, [&](QPainter& bp) {
+                for (int i = 0; i < outlines.size(); ++i) {
+                    const double a = std::clamp(3 * (i == 0 ? 0.1 : 0.06) * s, 0.0, 1.0);
+                    bp.strokePath(outlines[i], QPen(light.paint(light.ember.at(a)), 6));
+                }
+            });
+        }
+        for (int i = 0; i < outlines.size(); ++i)
+            cp.strokePath(outlines[i], QPen(QColor::fromRgbF(1, 1, 1, float(s * (i == 0 ? 0.06 : 0.035))), 1));
+        QRadialGradient mask(QPointF(w, 0), reach);
+        mask.setColorAt(0, Qt::black);
+        mask.setColorAt(1, Qt::transparent);
+        cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        cp.fillRect(QRectF(w - side, 0, side, side), mask);
+    }
+    p.drawImage(QPointF(w - side, 0), corner);
 }
 
 QColor opaque(quint32 hex)
