@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include "Core/Appearance/ContrastPreference.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Tiles/DashboardLight.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,22 @@ Item {
 
     EXPECT_TRUE(qml.item<QQuickItem>("rings")->findChild<QQuickItem*>(QStringLiteral("ornamentSymbolTile"))->isVisible());
     EXPECT_FALSE(qml.item<QQuickItem>("plain")->findChild<QQuickItem*>(QStringLiteral("ornamentSymbolTile"))->isVisible());
+}
+
+TEST_F(TileBackdropView, LitRowPlateFollowsTheAccentAndTheSolidPalette)
+{
+    AppSettings::shared().setAccent(AccentChoice::purple);
+    open(R"(GlassRowPlate { objectName: "plate"; width: 200; height: 40; lit: true })");
+    QObject* fill = qml.item<QQuickItem>("plate")->findChild<QObject*>(QStringLiteral("plateFill"));
+    ASSERT_TRUE(fill);
+    const auto colour = [&] { return fill->property("color").value<QColor>(); };
+    const QColor purple = colour();
+    EXPECT_NEAR(purple.alphaF(), 0.1, 0.01); // the halo at 0.1
+    AppSettings::shared().setAccent(AccentChoice::green);
+    EXPECT_NE(colour().rgb(), purple.rgb());
+    ContrastPreference::shared().setReduceTransparency(true);
+    EXPECT_EQ(colour().alpha(), 255); // opaque over the plate
+    AppSettings::shared().setAccent(AccentChoice::purple);
 }
 
 } // namespace
