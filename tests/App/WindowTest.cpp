@@ -425,6 +425,22 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     // tile kit's rows stand beside the kinds donut; the charts' clock runs while it shows.
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("dashboardGround")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
+    // The growth curve fills the main area of the tile kit's adaptive frame, and the cards not built
+    // yet show their figure over ghost rows in the same frame.
+    EXPECT_EQ(chart->parentItem()->objectName(), QStringLiteral("tileMainContent"));
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("placeholderFigure")), nullptr);
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("placeholderGhostRows")), nullptr);
+    // The readings' provenance stands in the growth card's title row; the unbuilt cards, drawn over
+    // their atmosphere, hand their title block to it as clearance.
+    QQuickItem* provenance = findShown(window->contentItem(), QStringLiteral("growthProvenance"));
+    ASSERT_NE(provenance, nullptr);
+    EXPECT_EQ(provenance->property("wording").toString(), QStringLiteral("Observed"));
+    QQuickItem* placeholder = findShown(window->contentItem(), QStringLiteral("placeholderFigure"));
+    QQuickItem* gathering = placeholder;
+    while (gathering && gathering->objectName() != QLatin1String("tileClearance"))
+        gathering = gathering->parentItem();
+    ASSERT_NE(gathering, nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return gathering->property("clear").toList().size() == 1; }, 5s));
     QQuickItem* disk = findShown(window->contentItem(), QStringLiteral("diskTile"));
     ASSERT_NE(disk, nullptr);
     EXPECT_FALSE(disk->contains(QPointF(1, 1)));

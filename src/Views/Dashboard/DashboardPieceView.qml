@@ -23,8 +23,7 @@ Loader {
         PlaceholderCard {
             key: piece.key
             title: piece.title
-            symbol: piece.screenModel.symbols[piece.key] || ""
-            figure: piece.figure
+            value: piece.figure
         }
     }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }

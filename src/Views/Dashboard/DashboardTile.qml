@@ -14,6 +14,9 @@ Item {
     property bool glow: false
     property real horizontal: 0
     property real vertical: 0
+    // The card's ornament light over the whole plate (TileOrnamentView): "none" for every card so far.
+    property string ornament: "none"
+    property point ornamentPoint: Qt.point(1, 0)
     default property alias content: body.data
     readonly property alias surface: plate
 
@@ -26,6 +29,11 @@ Item {
         anchors.fill: parent
         strength: plate.strengthFor(tile.tone, tile.glow)
         hero: plate.heroFor(tile.tone, tile.glow)
+    }
+    Loader {
+        anchors.fill: parent
+        active: tile.ornament !== "none"
+        sourceComponent: TileOrnamentView { ornament: tile.ornament; point: tile.ornamentPoint }
     }
     Row {
         id: header

@@ -1,20 +1,30 @@
 import QtQuick
 import Quillmoor
 
-// A card not built yet: its title and its headline figure, on the dashboard's tile.
-DashboardTile {
+// A card not built yet, in the tile kit's adaptive frame over the card atmosphere: its title, its
+// headline figure, and ghost rows where its list will stand.
+AdaptiveTile {
     id: card
     property string key
-    property string figure: ""
-    Text {
-        objectName: "placeholderFigure"
-        x: 20; y: 40
-        width: card.width - 40
-        text: card.figure
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: Theme.textPrimary
-        font.pixelSize: card.Tile.variant === "small" ? 24 : 32
-        font.weight: Font.DemiBold
+    property string value: ""
+
+    backdrop: Component { CardAtmosphere { layers: 3; strength: 0.5 } }
+    figure: Component {
+        ElementFigure {
+            objectName: "placeholderFigure"
+            value: card.value
+            variant: card.variant
+        }
+    }
+    main: Component {
+        Item {
+            clip: true
+            GhostRows {
+                objectName: "placeholderGhostRows"
+                width: Math.min(parent.width, 420)
+                count: Math.max(1, Math.min(5, Math.floor((parent.height + 8) / 52)))
+                strength: 0.3
+            }
+        }
     }
 }
