@@ -295,6 +295,7 @@ void PlayerEngine::seek(double seconds)
             setSeeking(false);
     });
     stateChanged();
+    Q_EMIT seeked(target);
 }
 
 void PlayerEngine::stop()

@@ -91,6 +91,8 @@ public:
     bool isSeeking() const { return m_isSeeking; }
     QObject* videoSource() { return m_backend->videoSource(); }
     PlayerBackend& backend() { return *m_backend; }
+    // The number of the loaded item (a new one for every start); 0 when none is loaded.
+    int itemNumber() const { return m_item; }
 
     void setVolume(double volume);     // every write reaches the player, equal or not
     void setMuted(bool muted);
@@ -122,6 +124,7 @@ Q_SIGNALS:
     void showVideoChanged();
     void isScrubbingChanged();
     void isSeekingChanged();
+    void seeked(double seconds);   // after every seek request, with the clamped target
 
 private:
     void start(const FileItem& item);

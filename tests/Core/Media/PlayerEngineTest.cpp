@@ -3,6 +3,7 @@
 // it publishes as NowPlaying. Then the real player on a WAV the test writes, where a sound device
 // exists.
 
+#include "FakePlayerBackend.h"
 #include "MediaFixtures.h"
 
 #include "Core/Media/NowPlaying.h"
@@ -19,40 +20,9 @@
 #include <gtest/gtest.h>
 
 using namespace qm;
+using mediatest::FakePlayerBackend;
 
 namespace {
-
-// Records what the engine asks; the test plays the player's part by calling the events.
-class EngineFakePlayer : public PlayerBackend {
-public:
-    QStringList loads;
-    int item = 0;
-    bool playing = false;
-    int unloads = 0;
-    QList<double> seeks;
-    std::vector<std::function<void()>> seekDone;
-    QList<float> volumes;
-
-    void load(int n, const QString& path) override { item = n; loads.append(path); playing = false; }
-    void unload() override { item = 0; ++unloads; }
-    void play() override { playing = true; }
-    void pause() override { playing = false; }
-    void seek(double seconds, std::function<void()> done) override { seeks.append(seconds); seekDone.push_back(std::move(done)); }
-    void setVolume(float v) override { volumes.append(v); }
-    void setMuted(bool) override {}
-
-    void time(double s) { m_events.time(item, s); }
-    void timeOf(int n, double s) { m_events.time(n, s); }
-    void duration(double s) { m_events.duration(item, s); }
-    void end() { m_events.ended(item); }
-    void fail(int n) { m_events.failed(n, QString()); }
-    void finishSeeks()
-    {
-        auto done = std::move(seekDone);
-        seekDone.clear();
-        for (auto& d : done) d();
-    }
-};
 
 FileItem engineItem(const QString& name, FileKind kind = FileKind::audio, double duration = 0, std::optional<QString> title = {})
 {
@@ -70,7 +40,7 @@ FileItem engineItem(const QString& name, FileKind kind = FileKind::audio, double
 }
 
 struct EngineRig {
-    EngineFakePlayer* fake = new EngineFakePlayer;
+    FakePlayerBackend* fake = new FakePlayerBackend;
     PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
     bool autoPlayNext = true;
     int draw = 0;

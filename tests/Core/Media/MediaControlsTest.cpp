@@ -1,0 +1,167 @@
+// The desktop's player controls over a private session bus of the test's own, called with gdbus as
+// another program would: the transport commands and their guards, the metadata, the clamped seek,
+// the current-track rule of SetPosition, and the cover file written for the desktop.
+
+#include "FakePlayerBackend.h"
+
+#include "Core/Media/MediaControls.h"
+#include "Core/Media/PlayerEngine.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QFileInfo>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace qm;
+using mediatest::FakePlayerBackend;
+
+namespace {
+
+// A session bus for this test alone; skipped where dbus-daemon is missing.
+struct MediaControlsBus {
+    QProcess daemon;
+    QString address;
+    MediaControlsBus()
+    {
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted(10000))
+            return;
+        qmtest::waitUntil([this] { return daemon.canReadLine() || daemon.state() != QProcess::Running; }, std::chrono::seconds(10));
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~MediaControlsBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("media-controls-test"));
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    }
+    QDBusConnection connection() const { return QDBusConnection::connectToBus(address, QStringLiteral("media-controls-test")); }
+
+    // gdbus as another program runs it; the event loop keeps serving meanwhile.
+    QString call(const QString& method, const QStringList& args = {}) const
+    {
+        QProcess gdbus;
+        gdbus.start(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--address"), address,
+                                                         QStringLiteral("--dest"), QString::fromLatin1(MediaControls::kService),
+                                                         QStringLiteral("--object-path"), QString::fromLatin1(MediaControls::kPath),
+                                                         QStringLiteral("--method"), method} + args);
+        if (!qmtest::waitUntil([&] { return gdbus.state() == QProcess::NotRunning; }, std::chrono::seconds(20)))
+            return QStringLiteral("(no answer)");
+        return QString::fromUtf8(gdbus.readAllStandardOutput() + gdbus.readAllStandardError());
+    }
+    QString property(const QString& name) const
+    {
+        return call(QStringLiteral("org.freedesktop.DBus.Properties.Get"), {QStringLiteral("org.mpris.MediaPlayer2.Player"), name});
+    }
+};
+
+FileItem mediaControlsSong()
+{
+    FileItem item;
+    item.path = QStringLiteral("/music/song.flac");
+    item.name = QStringLiteral("song.flac");
+    item.kind = FileKind::audio;
+    MediaInfo info;
+    info.duration = 240;
+    info.title = QStringLiteral("Night Drive");
+    info.artist = QStringLiteral("The Quiet");
+    item.media = info;
+    return item;
+}
+
+} // namespace
+
+TEST(MediaControls, AnotherProgramDrivesThePlayerWithItsGuards)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
+        GTEST_SKIP() << "dbus-daemon or gdbus is missing";
+    MediaControlsBus bus;
+    ASSERT_FALSE(bus.address.isEmpty());
+    auto* fake = new FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+    MediaControls controls(engine, bus.connection());
+    ASSERT_TRUE(controls.registered());
+    const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player.");
+
+    // Nothing loaded: stopped, and Play does nothing.
+    EXPECT_TRUE(bus.property(QStringLiteral("PlaybackStatus")).contains(QStringLiteral("'Stopped'")));
+    bus.call(player + QStringLiteral("Play"));
+    EXPECT_FALSE(engine.hasCurrent());
+    EXPECT_FALSE(engine.isPlaying());
+
+    const FileItem song = mediaControlsSong();
+    engine.play(song, {song});
+    const QString metadata = bus.property(QStringLiteral("Metadata"));
+    EXPECT_TRUE(metadata.contains(QStringLiteral("'xesam:title': <'Night Drive'>"))) << metadata.toStdString();
+    EXPECT_TRUE(metadata.contains(QStringLiteral("'mpris:length': <int64 240000000>"))) << metadata.toStdString();
+    EXPECT_TRUE(metadata.contains(QStringLiteral("'xesam:artist': <['The Quiet']>"))) << metadata.toStdString();
+    EXPECT_FALSE(metadata.contains(QStringLiteral("xesam:album")));
+
+    struct Step { const char* name; QString method; QStringList args; double at; bool playing; double position; };
+    const QString track = controls.trackId();
+    const Step steps[] = {
+        {"PlayPause pauses", player + "PlayPause", {}, 0, false, 0},
+        {"PlayPause plays again", player + "PlayPause", {}, 0, true, 0},
+        {"Pause", player + "Pause", {}, 0, false, 0},
+        {"Pause again changes nothing", player + "Pause", {}, 0, false, 0},
+        {"Play", player + "Play", {}, 0, true, 0},
+        {"Seek -15 s at 5 s gives 0", player + "Seek", {"--", "-15000000"}, 5, true, 0},
+        {"Seek +30 s near the end stops at the end", player + "Seek", {"30000000"}, 230, true, 240},
+        {"SetPosition of another track does nothing", player + "SetPosition", {"/org/quillmoor/track/999", "60000000"}, 10, true, 10},
+        {"SetPosition past the end does nothing", player + "SetPosition", {track, "300000000"}, 10, true, 10},
+        {"SetPosition of the current track", player + "SetPosition", {track, "60000000"}, 10, true, 60},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        fake->finishSeeks();
+        fake->time(step.at);
+        const QString answer = bus.call(step.method, step.args);
+        EXPECT_FALSE(answer.contains(QStringLiteral("Error"))) << answer.toStdString();
+        EXPECT_EQ(engine.isPlaying(), step.playing);
+        EXPECT_EQ(engine.clock().currentTime(), step.position);
+    }
+    EXPECT_TRUE(bus.property(QStringLiteral("PlaybackStatus")).contains(QStringLiteral("'Playing'")));
+
+    // Stop ends the item; the queue stays, so Next still answers and starts its next entry.
+    bus.call(player + QStringLiteral("Stop"));
+    EXPECT_FALSE(engine.hasCurrent());
+    EXPECT_TRUE(bus.property(QStringLiteral("PlaybackStatus")).contains(QStringLiteral("'Stopped'")));
+}
+
+TEST(MediaControls, TheCoverIsAPrivateFileUnderTheRuntimeFolder)
+{
+    const QString runtime = qmtest::makeTempDir(QStringLiteral("runtime"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    auto* fake = new FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+    MediaControls controls(engine, QDBusConnection(QStringLiteral("none")));
+    EXPECT_FALSE(controls.registered());
+    controls.setCover([](const QString&) { return QByteArray("\x89PNG fake bytes"); });
+    const FileItem song = mediaControlsSong();
+    engine.play(song, {song});
+    const QString art = controls.metadata().value(QStringLiteral("mpris:artUrl")).toString();
+    ASSERT_FALSE(art.isEmpty());
+    const QString file = QUrl(art).toLocalFile();
+    EXPECT_TRUE(file.startsWith(runtime + QStringLiteral("/quillmoor/")));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // A link planted in place of the folder is not written through.
+    engine.stop();
+    ASSERT_TRUE(QDir(runtime + QStringLiteral("/quillmoor")).removeRecursively());
+    const QString elsewhere = qmtest::makeTempDir(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(elsewhere, runtime + QStringLiteral("/quillmoor")));
+    engine.play(song, {song});
+    EXPECT_FALSE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
+    EXPECT_TRUE(qmtest::entryNames(elsewhere).isEmpty());
+    qunsetenv("XDG_RUNTIME_DIR");
+}
