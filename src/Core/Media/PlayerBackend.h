@@ -37,6 +37,8 @@ public:
     virtual void seek(double seconds, std::function<void()> done) = 0;
     virtual void setVolume(float volume) = 0;
     virtual void setMuted(bool muted) = 0;
+    // Where playback is now, in seconds, between the 0.25 s reports (the level meter follows it).
+    virtual double position() const { return 0; }
     // The object a video surface attaches to (QMediaPlayer for the real one); none for a fake.
     virtual QObject* videoSource() { return nullptr; }
 

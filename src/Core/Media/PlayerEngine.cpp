@@ -1,5 +1,6 @@
 #include "Core/Media/PlayerEngine.h"
 
+#include "Core/Media/AudioLevels.h"
 #include "Core/Media/NowPlaying.h"
 #include "Core/Media/QtPlayerBackend.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -102,7 +103,9 @@ PlayerEngine& PlayerEngine::shared()
 {
     static PlayerEngine* engine = [] {   // lives to the end of the process
         QtPlayerBackend::chooseMediaBackend();
-        return new PlayerEngine(std::make_unique<QtPlayerBackend>());
+        auto* shared = new PlayerEngine(std::make_unique<QtPlayerBackend>());
+        shared->setLevels(&AudioLevels::shared());
+        return shared;
     }();
     return *engine;
 }
@@ -225,6 +228,10 @@ void PlayerEngine::start(const FileItem& item)
     setPlaying(true);
     if (item.kind == FileKind::video)
         setShowVideo(true);
+    if (m_levels) {
+        m_levels->follow(item.path, [this] { return m_backend->position(); });
+        m_levels->resume();
+    }
     stateChanged();
 }
 
@@ -235,9 +242,13 @@ void PlayerEngine::togglePlayPause()
     if (m_isPlaying) {
         m_backend->pause();
         setPlaying(false);
+        if (m_levels)
+            m_levels->settle();
     } else {
         m_backend->play();
         setPlaying(true);
+        if (m_levels)
+            m_levels->resume();
     }
     stateChanged();
 }
@@ -247,6 +258,8 @@ void PlayerEngine::comeToRest()
     seek(0);
     m_backend->pause();
     setPlaying(false);
+    if (m_levels)
+        m_levels->settle();
     stateChanged();
 }
 
@@ -303,6 +316,8 @@ void PlayerEngine::stop()
     m_backend->pause();
     m_backend->unload();
     m_item = 0;
+    if (m_levels)
+        m_levels->detach();
     setPlaying(false);
     setScrubbing(false);
     setSeeking(false);

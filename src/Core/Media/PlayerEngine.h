@@ -20,6 +20,8 @@
 
 namespace qm {
 
+class AudioLevels;
+
 enum class RepeatMode { off, all, one };
 QString repeatModeText(RepeatMode mode);                          // "off", "all", "one"
 std::optional<RepeatMode> repeatModeFromText(const QString& text); // none for any other text
@@ -69,6 +71,8 @@ public:
 
     void setRandom(std::function<int(int count)> random) { m_random = std::move(random); }
     void setAutoPlayNext(std::function<bool()> autoPlayNext) { m_autoPlayNext = std::move(autoPlayNext); }
+    // The level meter the engine drives (the program's own for the shared engine; none in tests).
+    void setLevels(AudioLevels* levels) { m_levels = levels; }
     // Called after every state change (not from the clock); the desktop's media controls.
     void addStateListener(std::function<void()> listener) { m_stateListeners.push_back(std::move(listener)); }
 
@@ -153,6 +157,7 @@ private:
     int m_seekGeneration = 0;
     int m_item = 0;        // the backend's number of the loaded item; 0: none
     int m_lastItem = 0;
+    AudioLevels* m_levels = nullptr;
     std::function<int(int)> m_random;
     std::function<bool()> m_autoPlayNext;
     std::vector<std::function<void()>> m_stateListeners;

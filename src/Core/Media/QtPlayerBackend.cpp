@@ -86,6 +86,11 @@ bool QtPlayerBackend::hasSoundDevice()
     return !QMediaDevices::audioOutputs().isEmpty();
 }
 
+double QtPlayerBackend::position() const
+{
+    return m_ready ? double(m_player->position()) / 1000.0 : 0.0;
+}
+
 QObject* QtPlayerBackend::videoSource()
 {
     return m_player;

@@ -37,6 +37,7 @@ public:
     void setVolume(float volume) override;
     void setMuted(bool muted) override;
     QObject* videoSource() override;
+    double position() const override;
 
     // The text of a failure when no sound device exists.
     static QString noSoundDevice();

@@ -1,17 +1,20 @@
 // The desktop's player controls over a private session bus of the test's own, called with gdbus as
 // another program would: the transport commands and their guards, the metadata, the clamped seek,
-// the current-track rule of SetPosition, and the cover file written for the desktop.
+// the current-track rule of SetPosition, and the cover file written for the desktop. Then the
+// screensaver's inhibition while a film plays in view, against a screensaver of the test's own.
 
 #include "FakePlayerBackend.h"
 
 #include "Core/Media/MediaControls.h"
 #include "Core/Media/PlayerEngine.h"
+#include "Core/Media/ScreenSaverInhibit.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QDir>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -61,6 +64,18 @@ struct MediaControlsBus {
     {
         return call(QStringLiteral("org.freedesktop.DBus.Properties.Get"), {QStringLiteral("org.mpris.MediaPlayer2.Player"), name});
     }
+};
+
+// A screensaver that counts the inhibitions it holds.
+class MediaControlsScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    QSet<uint> held;
+    uint next = 40;
+public Q_SLOTS:
+    uint Inhibit(const QString&, const QString&) { held.insert(++next); return next; }
+    void UnInhibit(uint cookie) { held.remove(cookie); }
 };
 
 FileItem mediaControlsSong()
@@ -165,3 +180,51 @@ TEST(MediaControls, TheCoverIsAPrivateFileUnderTheRuntimeFolder)
     EXPECT_TRUE(qmtest::entryNames(elsewhere).isEmpty());
     qunsetenv("XDG_RUNTIME_DIR");
 }
+
+TEST(ScreenSaverInhibit, HeldOnlyWhileAFilmPlaysInView)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "dbus-daemon is missing";
+    MediaControlsBus bus;
+    ASSERT_FALSE(bus.address.isEmpty());
+    QDBusConnection saverSide = QDBusConnection::connectToBus(bus.address, QStringLiteral("screensaver-side"));
+    MediaControlsScreenSaver saver;
+    ASSERT_TRUE(saverSide.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(saverSide.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+
+    auto* fake = new FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+    bool minimised = false;
+    {
+        ScreenSaverInhibit inhibit(engine, bus.connection());
+        inhibit.setMinimised([&] { return minimised; });
+        FileItem film = mediaControlsSong();
+        film.kind = FileKind::video;
+        film.path = QStringLiteral("/films/trip.mp4");
+        const auto heldIs = [&](int count) { return qmtest::waitUntil([&] { return saver.held.size() == count; }); };
+
+        struct Step { const char* name; std::function<void()> act; int held; };
+        const Step steps[] = {
+            {"a song does not hold it", [&] { const FileItem song = mediaControlsSong(); engine.play(song, {song}); }, 0},
+            {"a film in view holds it", [&] { engine.play(film, {film}); }, 1},
+            {"pause lets go", [&] { engine.togglePlayPause(); }, 0},
+            {"play holds again", [&] { engine.togglePlayPause(); }, 1},
+            {"minimised to the bar lets go", [&] { engine.setShowVideo(false); }, 0},
+            {"shown again holds", [&] { engine.setShowVideo(true); }, 1},
+            {"the window minimised lets go", [&] { minimised = true; inhibit.update(); }, 0},
+            {"restored holds", [&] { minimised = false; inhibit.update(); }, 1},
+            {"stop lets go", [&] { engine.stop(); }, 0},
+            {"a film again holds", [&] { engine.play(film, {film}); }, 1},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.act();
+            EXPECT_TRUE(heldIs(step.held)) << saver.held.size();
+        }
+    }
+    // Gone with the program: nothing is left held.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return saver.held.isEmpty(); }));
+    QDBusConnection::disconnectFromBus(QStringLiteral("screensaver-side"));
+}
+
+#include "MediaControlsTest.moc"
