@@ -113,7 +113,6 @@ MediaControls::MediaControls(PlayerEngine& engine, QDBusConnection bus, QObject*
         if (alive)
             publishChanges();
     });
-    connect(&m_engine, &PlayerEngine::currentChanged, this, &MediaControls::publishChanges);
     connect(&m_engine, &PlayerEngine::seeked, player, [player](double seconds) {
         Q_EMIT player->Seeked(qlonglong(std::llround(seconds * 1e6)));
     });

@@ -78,6 +78,15 @@ public Q_SLOTS:
     void UnInhibit(uint cookie) { held.remove(cookie); }
 };
 
+// Counts the player's PropertiesChanged signals and what they named.
+class MediaControlsWatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QStringList> seen;
+public Q_SLOTS:
+    void changed(const QString&, const QVariantMap& properties, const QStringList&) { seen.append(properties.keys()); }
+};
+
 FileItem mediaControlsSong()
 {
     FileItem item;
@@ -225,6 +234,41 @@ TEST(ScreenSaverInhibit, HeldOnlyWhileAFilmPlaysInView)
     // Gone with the program: nothing is left held.
     EXPECT_TRUE(qmtest::waitUntil([&] { return saver.held.isEmpty(); }));
     QDBusConnection::disconnectFromBus(QStringLiteral("screensaver-side"));
+}
+
+TEST(MediaControls, AnnouncesStateChangesButNeverTheMovingPosition)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "dbus-daemon is missing";
+    MediaControlsBus bus;
+    ASSERT_FALSE(bus.address.isEmpty());
+    auto* fake = new FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+    MediaControls controls(engine, bus.connection());
+    ASSERT_TRUE(controls.registered());
+    QDBusConnection listener = QDBusConnection::connectToBus(bus.address, QStringLiteral("media-controls-listener"));
+    MediaControlsWatcher watcher;
+    ASSERT_TRUE(listener.connect(QString(), QString::fromLatin1(MediaControls::kPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                 QStringLiteral("PropertiesChanged"), &watcher, SLOT(changed(QString,QVariantMap,QStringList))));
+    const auto settled = [&](int count) {
+        qmtest::waitUntil([&] { return watcher.seen.size() >= count; });
+        // A signal sent by mistake would come in the same round trip as this call.
+        bus.property(QStringLiteral("PlaybackStatus"));
+        return int(watcher.seen.size()) == count;
+    };
+
+    const FileItem song = mediaControlsSong();
+    engine.play(song, {song});
+    ASSERT_TRUE(settled(1));
+    EXPECT_TRUE(watcher.seen.last().contains(QStringLiteral("PlaybackStatus")));
+    EXPECT_TRUE(watcher.seen.last().contains(QStringLiteral("Metadata")));
+    for (double at : {0.25, 0.5, 0.75, 1.0})
+        fake->time(at);
+    EXPECT_TRUE(settled(1)) << "the moving position was announced";
+    engine.togglePlayPause();
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(watcher.seen.last(), QStringList{QStringLiteral("PlaybackStatus")});
+    QDBusConnection::disconnectFromBus(QStringLiteral("media-controls-listener"));
 }
 
 #include "MediaControlsTest.moc"
