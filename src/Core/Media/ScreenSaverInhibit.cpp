@@ -36,10 +36,13 @@ ScreenSaverInhibit::ScreenSaverInhibit(PlayerEngine& engine, QDBusConnection bus
 
 ScreenSaverInhibit::~ScreenSaverInhibit()
 {
-    if (m_asking) {
-        m_asking->waitForFinished();   // bounded by the call's timeout
+    // An answer still awaited is waited for (bounded by the call's timeout); the watcher's handler
+    // runs from inside the wait and keeps the cookie, which is then released.
+    if (m_asking)
+        m_asking->waitForFinished();
+    if (m_asking && !m_cookie) {
         const QDBusPendingReply<uint> reply = *m_asking;
-        if (!reply.isError())
+        if (reply.isValid())
             m_cookie = reply.value();
     }
     release();
