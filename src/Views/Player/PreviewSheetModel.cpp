@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QThreadPool>
 
@@ -163,7 +164,8 @@ void PreviewSheetModel::load()
     }
 }
 
-QString PreviewSheetModel::name() const { return m_item ? m_item->name : QString(); }
+// A file gone since it was chosen still shows which file it was.
+QString PreviewSheetModel::name() const { return m_item ? m_item->name : QFileInfo(m_path).fileName(); }
 QString PreviewSheetModel::sizeText() const { return m_item ? sizeLabel(*m_item) : QString(); }
 QString PreviewSheetModel::symbol() const { return KindStyle::symbol(m_item ? m_item->kind : FileKind(FileKind::other)); }
 int PreviewSheetModel::tone() const { return int(KindStyle::hex(m_item ? m_item->kind : FileKind(FileKind::other))); }
