@@ -9,6 +9,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoSink>
 
 #include <cmath>
 
@@ -32,6 +33,14 @@ QtPlayerBackend::QtPlayerBackend(QObject* parent)
     , m_mailbox(std::make_shared<Mailbox>(this))
 {
     m_player->setAudioOutput(m_audio);
+    // Without a sink Qt's player holds a film at its first frame; ours stands in whenever the video
+    // overlay's picture is gone.
+    m_idleSink = new QVideoSink(this);
+    m_player->setVideoOutput(m_idleSink);
+    connect(m_player, &QMediaPlayer::videoOutputChanged, this, [this] {
+        if (!m_player->videoOutput())
+            m_player->setVideoOutput(m_idleSink);
+    });
     m_checks.setMaxThreadCount(2);
     m_ticker.setInterval(250);
     connect(&m_ticker, &QTimer::timeout, this, [this] {

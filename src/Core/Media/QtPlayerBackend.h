@@ -5,7 +5,9 @@
 // not media never blocks the main thread and fails with a sentence; only then does the player get
 // it. The position is reported every 0.25 s while playing; the end of the media and the player's
 // errors become the `ended` and `failed` events. With no sound device, a file with sound and no
-// picture fails ("No sound output device is available."). Main thread only.
+// picture fails ("No sound output device is available."). A film keeps playing while its picture
+// is not shown (minimised to the bar): the player draws into a sink of our own until a picture
+// takes over. Main thread only.
 
 #include "Core/Media/PlayerBackend.h"
 
@@ -18,6 +20,7 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QVideoSink;
 
 namespace qm {
 
@@ -54,6 +57,7 @@ private:
 
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_audio = nullptr;
+    QVideoSink* m_idleSink = nullptr;   // takes the frames while no picture is shown
     QTimer m_ticker;
     QTimer m_seekFallback;
     QThreadPool m_checks;

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QVideoSink>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -311,6 +312,41 @@ TEST(PlayerEngine, RealPlayerPlaysAGeneratedWavToItsEndAndRestsAtZero)
     EXPECT_TRUE(engine.hasCurrent());
     EXPECT_EQ(engine.clock().currentTime(), 0.0);
     EXPECT_FALSE(FileOperationQueue::shared().notice().has_value());
+}
+
+TEST(PlayerEngine, RealPlayerPlaysAGeneratedFilmToItsEndAndRestsAtZero)
+{
+    // A film needs no sound device: the real player runs here whatever the machine has.
+    const QString path = qmtest::makeTempDir() + QStringLiteral("/clip.mp4");
+    mediatest::Video video;
+    video.width = 320;
+    video.height = 240;
+    video.frames = 50;   // 2 s at 25 frames a second
+    if (!mediatest::write(path, std::nullopt, video))
+        GTEST_SKIP() << "this FFmpeg cannot write MPEG-4 video";
+    const auto item = FileItem::make(path);
+    ASSERT_TRUE(item);
+    QtPlayerBackend::chooseMediaBackend();
+    PlayerEngine engine(std::make_unique<QtPlayerBackend>());
+    engine.setAutoPlayNext([] { return true; });
+    FileOperationQueue::shared().setNotice(std::nullopt);
+    FileItem film = *item;
+    film.kind = FileKind::video;
+    // A picture shown, then taken away (minimised to the bar): the film plays on regardless.
+    {
+        QVideoSink picture;
+        engine.videoSource()->setProperty("videoOutput", QVariant::fromValue<QObject*>(&picture));
+        engine.play(film, {film});
+        engine.videoSource()->setProperty("videoOutput", QVariant::fromValue<QObject*>(nullptr));
+    }
+    EXPECT_TRUE(engine.showVideo());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return engine.clock().currentTime() > 0.3 || FileOperationQueue::shared().notice(); },
+                                  std::chrono::seconds(20)));
+    ASSERT_FALSE(FileOperationQueue::shared().notice().has_value()) << FileOperationQueue::shared().notice()->body().toStdString();
+    EXPECT_NEAR(engine.clock().duration(), 2.0, 0.1);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !engine.isPlaying(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(engine.hasCurrent());
+    EXPECT_EQ(engine.clock().currentTime(), 0.0);
 }
 
 TEST(PlayerEngine, RealPlayerFailsOnFilesThatAreNotMediaWithoutBlocking)
