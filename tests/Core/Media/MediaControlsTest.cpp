@@ -101,18 +101,32 @@ FileItem mediaControlsSong()
     return item;
 }
 
+// The controls of an engine over a fake player, on the test's own bus.
+struct MediaControlsRig {
+    MediaControlsBus bus;
+    FakePlayerBackend* fake = new FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+    std::unique_ptr<MediaControls> controls;
+    MediaControlsRig()
+    {
+        if (!bus.address.isEmpty())
+            controls = std::make_unique<MediaControls>(engine, bus.connection());
+    }
+    bool ready() const { return controls && controls->registered(); }
+};
+
 } // namespace
 
 TEST(MediaControls, AnotherProgramDrivesThePlayerWithItsGuards)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
         GTEST_SKIP() << "dbus-daemon or gdbus is missing";
-    MediaControlsBus bus;
-    ASSERT_FALSE(bus.address.isEmpty());
-    auto* fake = new FakePlayerBackend;
-    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
-    MediaControls controls(engine, bus.connection());
-    ASSERT_TRUE(controls.registered());
+    MediaControlsRig rig;
+    ASSERT_TRUE(rig.ready());
+    MediaControlsBus& bus = rig.bus;
+    FakePlayerBackend* fake = rig.fake;
+    PlayerEngine& engine = rig.engine;
+    MediaControls& controls = *rig.controls;
     const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player.");
 
     // Nothing loaded: stopped, and Play does nothing.
@@ -240,12 +254,11 @@ TEST(MediaControls, AnnouncesStateChangesButNeverTheMovingPosition)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
         GTEST_SKIP() << "dbus-daemon is missing";
-    MediaControlsBus bus;
-    ASSERT_FALSE(bus.address.isEmpty());
-    auto* fake = new FakePlayerBackend;
-    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
-    MediaControls controls(engine, bus.connection());
-    ASSERT_TRUE(controls.registered());
+    MediaControlsRig rig;
+    ASSERT_TRUE(rig.ready());
+    MediaControlsBus& bus = rig.bus;
+    FakePlayerBackend* fake = rig.fake;
+    PlayerEngine& engine = rig.engine;
     QDBusConnection listener = QDBusConnection::connectToBus(bus.address, QStringLiteral("media-controls-listener"));
     MediaControlsWatcher watcher;
     ASSERT_TRUE(listener.connect(QString(), QString::fromLatin1(MediaControls::kPath), QStringLiteral("org.freedesktop.DBus.Properties"),

@@ -58,6 +58,16 @@ struct EngineRig {
     QString currentName() const { return engine.current() ? engine.current()->name : QStringLiteral("(none)"); }
 };
 
+// The program's real player, going on to the next entry at the end of a track, with no notice shown.
+std::unique_ptr<PlayerEngine> engineOverQt()
+{
+    QtPlayerBackend::chooseMediaBackend();
+    auto engine = std::make_unique<PlayerEngine>(std::make_unique<QtPlayerBackend>());
+    engine->setAutoPlayNext([] { return true; });
+    FileOperationQueue::shared().setNotice(std::nullopt);
+    return engine;
+}
+
 } // namespace
 
 TEST(PlayerEngine, PlayKeepsTheAudioAndVideoOfTheListAndStartsTheChosenEntry)
@@ -294,10 +304,8 @@ TEST(PlayerEngine, RealPlayerPlaysAGeneratedWavToItsEndAndRestsAtZero)
     ASSERT_TRUE(mediatest::write(path, mediatest::clicks(120, 8000, 3.0)));
     const auto item = FileItem::make(path);
     ASSERT_TRUE(item);
-    QtPlayerBackend::chooseMediaBackend();
-    PlayerEngine engine(std::make_unique<QtPlayerBackend>());
-    engine.setAutoPlayNext([] { return true; });
-    FileOperationQueue::shared().setNotice(std::nullopt);
+    const auto owned = engineOverQt();
+    PlayerEngine& engine = *owned;
     engine.play(*item, {*item});
     if (!QtPlayerBackend::hasSoundDevice()) {
         // No sound device here: the engine says so and goes idle.
@@ -326,10 +334,8 @@ TEST(PlayerEngine, RealPlayerPlaysAGeneratedFilmToItsEndAndRestsAtZero)
         GTEST_SKIP() << "this FFmpeg cannot write MPEG-4 video";
     const auto item = FileItem::make(path);
     ASSERT_TRUE(item);
-    QtPlayerBackend::chooseMediaBackend();
-    PlayerEngine engine(std::make_unique<QtPlayerBackend>());
-    engine.setAutoPlayNext([] { return true; });
-    FileOperationQueue::shared().setNotice(std::nullopt);
+    const auto owned = engineOverQt();
+    PlayerEngine& engine = *owned;
     FileItem film = *item;
     film.kind = FileKind::video;
     // A picture shown, then taken away (minimised to the bar): the film plays on regardless.
@@ -356,8 +362,8 @@ TEST(PlayerEngine, RealPlayerFailsOnFilesThatAreNotMediaWithoutBlocking)
     ASSERT_TRUE(qmtest::writeFile(text, QByteArray("just words, not sound\n").repeated(50)));
     const QString fifo = folder + QStringLiteral("/pipe.wav");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QtPlayerBackend::chooseMediaBackend();
-    PlayerEngine engine(std::make_unique<QtPlayerBackend>());
+    const auto owned = engineOverQt();
+    PlayerEngine& engine = *owned;
     for (const QString& path : {text, fifo}) {
         SCOPED_TRACE(path.toStdString());
         FileOperationQueue::shared().setNotice(std::nullopt);
