@@ -23,6 +23,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
+  # the media-controls tests call the player over a private bus with gdbus, as another program would
+  libglib2.0-bin dbus-daemon
   # benchmarks compare against these; bench/startup.sh runs both windows under Xvfb
   ncdu gdu imagemagick pcmanfm-qt xvfb xauth xdotool dbus-daemon
   # bench_duplicates times these duplicate finders on the same tree

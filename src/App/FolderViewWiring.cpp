@@ -4,6 +4,7 @@
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Git/GitStatus.h"
+#include "Core/Media/PlayerEngine.h"
 #include "Core/Operations/CopyQueue.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -57,6 +58,12 @@ void wireFolderViewServices(FolderViewServices& s)
             || (window.renameTargets() && !window.renameTargets()->isEmpty());
     };
     s.openInspector = [] { ControlPanelStore::shared().setOpen(true); };
+    // The row menu's Play, a double click on a song or a film, and the action row reach the one player.
+    s.play = [](const FileItem& item, const QList<FileItem>& queue) { PlayerEngine::shared().play(item, queue); };
+    s.videoShown = [] {
+        const PlayerEngine& player = PlayerEngine::shared();
+        return player.showVideo() && player.current() && player.current()->kind == FileKind::video;
+    };
 
     s.shelfActivePaths = [] {
         const auto shelf = ShelfStore::shared().active();

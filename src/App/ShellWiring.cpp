@@ -1,8 +1,15 @@
 #include "App/ShellWiring.h"
 
+#include "Core/Media/MediaProbe.h"
+#include "Core/Media/MediaControls.h"
+#include "Core/Media/PlayerEngine.h"
+#include "Core/Media/ScreenSaverInhibit.h"
 #include "Core/DashboardGrid/DashboardActions.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDBusConnection>
+#include <QWindow>
 
 #include "App/FolderViewWiring.h"
 #include "App/AlertWiring.h"
@@ -97,6 +104,48 @@ void subscribeToSettings()
 }
 
 } // namespace
+
+// The desktop's media keys and player controls, once per process, on the session bus (none: off).
+// Raise brings the main window forward; the cover is the 40-point thumbnail when memory holds it.
+static void shellWiringStartMediaControls()
+{
+    static MediaControls* controls = nullptr;
+    if (controls)
+        return;
+    controls = new MediaControls(PlayerEngine::shared(), QDBusConnection::sessionBus(), qApp);
+    // A film playing in view keeps the screensaver away, until pause, minimise or stop.
+    auto* inhibit = new ScreenSaverInhibit(PlayerEngine::shared(), QDBusConnection::sessionBus(), qApp);
+    const auto mainWindow = [] {
+        for (QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (w->objectName() == QLatin1String("mainWindow"))
+                return w;
+        }
+        return static_cast<QWindow*>(nullptr);
+    };
+    inhibit->setMinimised([mainWindow] {
+        QWindow* w = mainWindow();
+        return w && (w->windowStates() & Qt::WindowMinimized);
+    });
+    if (QWindow* w = mainWindow())
+        QObject::connect(w, &QWindow::windowStateChanged, inhibit, &ScreenSaverInhibit::update);
+    controls->setRaise([mainWindow] {
+        if (QWindow* w = mainWindow()) {
+            w->showNormal();
+            w->raise();
+            w->requestActivate();
+        }
+    });
+    controls->setCover([](const QString& path) {
+        const std::optional<Artwork> art = ThumbnailCache::shared().cachedPreview(path, 40);
+        QByteArray png;
+        if (art && !art->isIcon && !art->image.isNull()) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            art->image.save(&buffer, "PNG");
+        }
+        return png;
+    });
+}
 
 ShellServices wireApplication()
 {
@@ -207,6 +256,7 @@ ShellServices makeShellServices()
         ListViewport::shared().addListener([](const ListViewport::Band& band) {
             browser().viewportChanged({band.visibleFirst, band.visibleLast, band.first, band.last, band.direction});
         });
+        shellWiringStartMediaControls();
         // The stores of paths exist from the first window on, so that every batch of moves reaches them.
         CollectionStore::shared();
         ShelfStore::shared();
@@ -276,6 +326,34 @@ ShellServices makeShellServices()
     s.goBack = [] { browser().goBack(); };
     s.goForward = [] { browser().goForward(); };
     s.goUp = [] { browser().goUp(); };
+    // "--play FILE" and an open request for a song: its facts first (the bar shows them), then alone.
+    s.play = [](const QString& file) {
+        const auto item = FileItem::make(file);
+        if (!item)
+            return;
+        MediaProbe::shared().info(item->path, item->kind, false, [item = *item](std::optional<MediaInfo> info) mutable {
+            if (info)
+                item.media = *info;
+            PlayerEngine::shared().play(item, {item});
+        });
+    };
+    // Space: closes the preview when it is up, else pauses or resumes what plays, else previews the
+    // one selected file.
+    s.togglePlayback = [] {
+        WindowPresenter& window = WindowPresenter::of(browser());
+        if (window.previewItem()) {
+            window.setPreviewItem(std::nullopt);
+            return;
+        }
+        PlayerEngine& player = PlayerEngine::shared();
+        if (player.hasCurrent()) {
+            player.togglePlayPause();
+            return;
+        }
+        const QList<FileItem> selected = browser().selectedItems();
+        if (selected.size() == 1 && !selected.front().isDirectory)
+            FileActions::shared().preview(selected.front());
+    };
     s.preview = [](const QString& path) {
         const auto item = FileItem::make(path);
         if (!item)

@@ -6,6 +6,7 @@
 #include "App/SingleInstance.h"
 #include "App/StartupTimes.h"
 #include "App/TerminationSignals.h"
+#include "Core/Media/QtPlayerBackend.h"
 #include "Core/Settings/LegacyMigration.h"
 #include "Platform/NativePath.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     if (const int status = answerOnTheTerminal(argc, argv); status >= 0)
         return status;
 
+    qm::QtPlayerBackend::chooseMediaBackend();   // before Qt Multimedia loads its backend
     QApplication app(argc, argv);
     QApplication::setApplicationName(qm::AppInfo::name());
     QApplication::setApplicationVersion(qm::AppInfo::version());

@@ -29,9 +29,13 @@ ApplicationWindow {
             menu.popup(item, 0, item.height)
     }
 
+    // The player's state the window follows (the video overlay).
+    PlayerBarModel { id: playerState }
+
     RootView {
         id: rootView
         anchors.fill: parent
+        videoShown: playerState.showVideo && playerState.isVideo
         onSettingsRequested: shellCommands.trigger("settings")
         browser: windowBrowser
         showStorage: mainModel.showStorage

@@ -2,7 +2,8 @@
 // the folder view's services, the delegate) and opened on a folder given on the command line: where
 // the keyboard is (the rows, at once and after each field, sheet, question or the first-run layer),
 // the sheets' sizes in their real hosts, the colours of the irreversible and the reversible
-// buttons, and a row removed from a collection leaving the screen.
+// buttons, a row removed from a collection leaving the screen, a song played by a double click and
+// a file previewed with Space.
 #include "App/AppDelegate.h"
 #include "App/FolderViewWiring.h"
 #include "App/KeyWindowTracker.h"
@@ -21,6 +22,8 @@
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Media/PlayerEngine.h"
+#include "Core/Media/QtPlayerBackend.h"
 #include "Core/Time/DayIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/CollectionStore.h"
@@ -40,6 +43,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtEndian>
+
+#include <cmath>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -56,6 +62,24 @@ QQuickItem* findShown(QQuickItem* under, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+// A 16-bit mono PCM WAV of a 440 Hz tone.
+QByteArray windowToneWav(double seconds, int rate = 8000)
+{
+    const int frames = int(seconds * rate);
+    QByteArray data(frames * 2, Qt::Uninitialized);
+    for (int i = 0; i < frames; ++i)
+        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate)), data.data() + 2 * i);
+    QByteArray out("RIFF");
+    const auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
+    const auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
+    u32(quint32(36 + data.size()));
+    out.append("WAVEfmt ");
+    u32(16); u16(1); u16(1); u32(quint32(rate)); u32(quint32(rate * 2)); u16(2); u16(16);
+    out.append("data");
+    u32(quint32(data.size()));
+    return out + data;
 }
 
 class Window : public ::testing::Test {
@@ -683,4 +707,52 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
     ASSERT_NE(gear, nullptr);
     click(gear);
     ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isVisible(); }, 10s));
+}
+
+// A double-clicked song reaches the player through the program's wiring: it plays (the transport
+// shows it and Space pauses it) or, on a machine without a sound device, the window's notice says
+// so and the player rests idle. Never a hang.
+TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
+{
+    ASSERT_TRUE(qmtest::writeFile(folder + "/Docs/tone.wav", windowToneWav(3.0)));
+    launch();
+    Browser::shared().navigate(folder + "/Docs");
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/tone.wav"))) != nullptr; }, 10s));
+    FileOperationQueue::shared().setNotice(std::nullopt);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    PlayerEngine& player = PlayerEngine::shared();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return (player.isPlaying() && player.clock().currentTime() > 0.2) || FileOperationQueue::shared().notice().has_value();
+    }, 30s));
+    if (const auto notice = FileOperationQueue::shared().notice()) {
+        EXPECT_EQ(notice->title, PlayerEngine::failureTitle());
+        EXPECT_EQ(notice->details, QtPlayerBackend::noSoundDevice());
+        EXPECT_FALSE(player.hasCurrent());
+        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("noticeDialog")); }, 5s));
+        return;
+    }
+    EXPECT_EQ(player.currentPath(), folder + "/Docs/tone.wav");
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("playerDeck")); }, 5s));
+    press(Qt::Key_Space);
+    EXPECT_FALSE(player.isPlaying());
+    player.stop();
+}
+
+// With nothing playing, Space previews the selected file in the sheet and closes it again.
+TEST_F(Window, SpacePreviewsTheSelectedFileAndClosesTheSheet)
+{
+    launch();
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 5s));
+    click(row);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return selected() == QStringLiteral("apple.txt"); }, 5s));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewText")); }, 5s));
+    QQuickItem* name = findShown(window->contentItem(), QStringLiteral("previewName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("apple.txt"));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 5s));
 }

@@ -216,12 +216,8 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
 {
     expectOnlyWaiting("FolderViewServices", emptySlots(FolderViewServices::shared(), folderViewSlots()), {
         {"tourActive", "the product tour is not built yet"},
-        {"videoShown", "the video player is not built yet"},
-        {"play", "the audio and video player is not built yet"},
     });
     expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
-        {"play", "the audio and video player is not built yet"},
-        {"togglePlayback", "the audio and video player is not built yet"},
         {"startTour", "the product tour is not built yet"},
         {"startSettingsSync", "settings sync is not built yet"},
         {"showMissing", "the delegate's stand-in (its window model) serves it"},

@@ -35,7 +35,7 @@ Item {
     readonly property bool panelOpen: rootState.controlPanelOpen
 
     // --- the slots' views (placeholders until each view is built)
-    property Component transportBarView: Component { TopBar {} }
+    property Component transportBarView: Component { PlayerBar {} }
     property Component sidebarView: Component {
         SidebarView {
             model: SidebarModel {}
@@ -106,7 +106,7 @@ Item {
     property Component duplicatesView: Component { DuplicatesPane { } }
     property Component controlPanelView: Component { ControlPanelView {} }
     property Component statusBarView: Component { StatusBar {} }
-    property Component videoOverlayView: Component { PanePlaceholder { title: qsTr("Video") } }
+    property Component videoOverlayView: Component { VideoOverlay {} }
     property Component commandCenterView: Component { PanePlaceholder { title: qsTr("Command palette"); width: 640; height: 420 } }
     property Component shelfStripView: Component { PanePlaceholder { title: qsTr("Shelf"); role: "inspector"; implicitWidth: 150 } }
     property Component tourOverlayView: Component { PanePlaceholder { title: qsTr("Product tour"); opacity: 0.92 } }

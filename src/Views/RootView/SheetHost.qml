@@ -4,8 +4,7 @@ import Quillmoor
 // The window's one sheet: a scrim over the content and the sheet of `kind` ("rename", "preview",
 // "extract", "copyQueue"). "rename" is the batch-rename sheet, "copyQueue" the copy queue's paste sheet
 // and "extract" the extract sheet (which closes itself through the archive service), each a screen of
-// its own; "preview", until its screen comes, is a plain surface with its name and the files it was
-// asked for. Closing it (its Close or Cancel button, Escape, the paste sheet's paste) asks
+// its own, and "preview" the preview sheet of the first path. Closing it (its Close or Cancel button, Escape, the paste sheet's paste) asks
 // `dismissed(id)`, which clears only this sheet's request, so a request that waited behind it comes up
 // next.
 FocusScope {
@@ -34,10 +33,12 @@ FocusScope {
     function focusSheet() {
         if (kind === "extract")
             extractSheet.forceActiveFocus()
+        else if (kind === "preview" && previewSheet.item)
+            previewSheet.item.forceActiveFocus()
         else
             forceActiveFocus()
     }
-    readonly property bool ownScreen: kind === "copyQueue" || kind === "rename" || kind === "extract"
+    readonly property bool ownScreen: kind === "copyQueue" || kind === "rename" || kind === "extract" || kind === "preview"
 
     Rectangle {
         anchors.fill: parent
@@ -69,6 +70,22 @@ FocusScope {
         sourceComponent: Component {
             CopyQueueSheet {
                 focus: true
+                onClosed: host.dismissed(host.sheetId)
+            }
+        }
+        onLoaded: item.forceActiveFocus()
+    }
+    // The preview, made afresh for each file (its player ends with it).
+    Loader {
+        id: previewSheet
+        objectName: "previewSheetSlot"
+        active: host.kind === "preview" && host.paths.length > 0
+        anchors.centerIn: parent
+        width: Math.min(880, host.width - 40)
+        height: Math.min(620, host.height - 40)
+        sourceComponent: Component {
+            PreviewSheet {
+                path: host.paths[0]
                 onClosed: host.dismissed(host.sheetId)
             }
         }

@@ -1,0 +1,222 @@
+#include "Core/Media/QtPlayerBackend.h"
+
+#include "Platform/Mailbox.h"
+#include "Platform/MediaTags.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoSink>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+QString qtPlayerBackendText(const char* text)
+{
+    return QCoreApplication::translate("PlayerEngine", text);
+}
+
+constexpr double kQtPlayerCheckBudget = 5.0; // seconds a file may take to show it is media
+
+} // namespace
+
+QtPlayerBackend::QtPlayerBackend(QObject* parent)
+    : QObject(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_audio(new QAudioOutput(this))
+    , m_mailbox(std::make_shared<Mailbox>(this))
+{
+    m_player->setAudioOutput(m_audio);
+    // Without a sink Qt's player holds a film at its first frame; ours stands in whenever the video
+    // overlay's picture is gone.
+    m_idleSink = new QVideoSink(this);
+    m_player->setVideoOutput(m_idleSink);
+    connect(m_player, &QMediaPlayer::videoOutputChanged, this, [this] {
+        if (!m_player->videoOutput())
+            m_player->setVideoOutput(m_idleSink);
+    });
+    m_checks.setMaxThreadCount(2);
+    m_ticker.setInterval(250);
+    connect(&m_ticker, &QTimer::timeout, this, [this] {
+        if (m_ready && m_events.time)
+            m_events.time(m_item, double(m_player->position()) / 1000.0);
+    });
+    m_seekFallback.setSingleShot(true);
+    m_seekFallback.setInterval(750);
+    connect(&m_seekFallback, &QTimer::timeout, this, [this] { finishSeeks(); });
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this] { finishSeeks(); });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (m_ready && ms > 0 && m_events.duration)
+            m_events.duration(m_item, double(ms) / 1000.0);
+    });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (!m_ready)
+            return;
+        if (status == QMediaPlayer::EndOfMedia) {
+            m_ticker.stop();
+            if (m_events.ended)
+                m_events.ended(m_item);
+        } else if (status == QMediaPlayer::InvalidMedia) {
+            fail(m_player->errorString());
+        }
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+        if (m_ready && error != QMediaPlayer::NoError)
+            fail(text);
+    });
+}
+
+QtPlayerBackend::~QtPlayerBackend()
+{
+    m_mailbox->close();
+    m_checks.clear();
+    m_checks.waitForDone();
+}
+
+QString QtPlayerBackend::noSoundDevice()
+{
+    return qtPlayerBackendText("No sound output device is available.");
+}
+
+void QtPlayerBackend::chooseMediaBackend()
+{
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+bool QtPlayerBackend::hasSoundDevice()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+double QtPlayerBackend::position() const
+{
+    return m_ready ? double(m_player->position()) / 1000.0 : 0.0;
+}
+
+QObject* QtPlayerBackend::videoSource()
+{
+    return m_player;
+}
+
+void QtPlayerBackend::load(int item, const QString& path)
+{
+    unload();
+    m_item = item;
+    Mailbox::runThenPost<std::optional<MediaTags::Facts>>(
+        m_checks, m_mailbox, [path] { return MediaTags::read(path, kQtPlayerCheckBudget); },
+        [this, item, path](std::optional<MediaTags::Facts> facts) {
+            const bool playable = facts && (facts->audio || facts->video);
+            checked(item, path, playable, facts ? facts->duration : 0, facts && facts->video, facts && facts->audio);
+        });
+}
+
+void QtPlayerBackend::checked(int item, const QString& path, bool playable, double duration, bool hasVideo, bool hasAudio)
+{
+    if (item != m_item)
+        return;   // the user moved on meanwhile
+    if (!playable) {
+        if (m_events.failed)
+            m_events.failed(item, QString());
+        return;
+    }
+    if (hasAudio && !hasVideo && !hasSoundDevice()) {
+        if (m_events.failed)
+            m_events.failed(item, noSoundDevice());
+        return;
+    }
+    if (duration > 0 && m_events.duration)
+        m_events.duration(item, duration);
+    m_ready = true;
+    m_player->setSource(QUrl::fromLocalFile(path));
+    if (m_item != item)
+        return;   // a handler above moved on
+    if (m_pendingPosition) {
+        m_player->setPosition(*m_pendingPosition);
+        m_pendingPosition.reset();
+    }
+    if (m_wantsPlay) {
+        m_player->play();
+        m_ticker.start();
+    }
+}
+
+void QtPlayerBackend::unload()
+{
+    m_item = 0;
+    m_ready = false;
+    m_wantsPlay = false;
+    m_pendingPosition.reset();
+    m_ticker.stop();
+    m_player->stop();
+    m_player->setSource(QUrl());
+    finishSeeks();
+}
+
+void QtPlayerBackend::play()
+{
+    m_wantsPlay = true;
+    if (m_ready) {
+        m_player->play();
+        m_ticker.start();
+    }
+}
+
+void QtPlayerBackend::pause()
+{
+    m_wantsPlay = false;
+    m_ticker.stop();
+    if (m_ready)
+        m_player->pause();
+}
+
+void QtPlayerBackend::seek(double seconds, std::function<void()> done)
+{
+    const qint64 ms = std::llround(seconds * 1000.0);
+    if (!m_ready) {
+        m_pendingPosition = ms;
+        if (done)
+            QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection);
+        return;
+    }
+    if (done)
+        m_seeksWaiting.push_back(std::move(done));
+    m_seekFallback.start();
+    m_player->setPosition(ms);
+}
+
+void QtPlayerBackend::finishSeeks()
+{
+    m_seekFallback.stop();
+    auto waiting = std::move(m_seeksWaiting);
+    m_seeksWaiting.clear();
+    for (auto& done : waiting)
+        done();
+}
+
+void QtPlayerBackend::setVolume(float volume)
+{
+    m_audio->setVolume(volume);
+}
+
+void QtPlayerBackend::setMuted(bool muted)
+{
+    m_audio->setMuted(muted);
+}
+
+void QtPlayerBackend::fail(const QString& why)
+{
+    const int item = m_item;
+    m_ready = false;
+    m_ticker.stop();
+    if (m_events.failed)
+        m_events.failed(item, why);
+}
+
+} // namespace qm

@@ -1,0 +1,72 @@
+#pragma once
+
+// The real player: Qt Multimedia's QMediaPlayer with a QAudioOutput. A file is first read as media
+// on a worker (a regular file only, with a time budget), so a FIFO, a hung demuxer or a file that is
+// not media never blocks the main thread and fails with a sentence; only then does the player get
+// it. The position is reported every 0.25 s while playing; the end of the media and the player's
+// errors become the `ended` and `failed` events. With no sound device, a file with sound and no
+// picture fails ("No sound output device is available."). A film keeps playing while its picture
+// is not shown (minimised to the bar): the player draws into a sink of our own until a picture
+// takes over. Main thread only.
+
+#include "Core/Media/PlayerBackend.h"
+
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QVideoSink;
+
+namespace qm {
+
+class Mailbox;
+
+class QtPlayerBackend : public QObject, public PlayerBackend {
+    Q_OBJECT
+public:
+    explicit QtPlayerBackend(QObject* parent = nullptr);
+    ~QtPlayerBackend() override;
+
+    void load(int item, const QString& path) override;
+    void unload() override;
+    void play() override;
+    void pause() override;
+    void seek(double seconds, std::function<void()> done) override;
+    void setVolume(float volume) override;
+    void setMuted(bool muted) override;
+    QObject* videoSource() override;
+    double position() const override;
+
+    // The text of a failure when no sound device exists.
+    static QString noSoundDevice();
+    // Qt 6.4 picks GStreamer unless told otherwise; we play through FFmpeg (the same decoders as
+    // the probe) unless the user chose a backend. Before the first player is made.
+    static void chooseMediaBackend();
+    // Whether the desktop offers any sound output now.
+    static bool hasSoundDevice();
+
+private:
+    void checked(int item, const QString& path, bool playable, double duration, bool hasVideo, bool hasAudio);
+    void finishSeeks();
+    void fail(const QString& why);
+
+    QMediaPlayer* m_player = nullptr;
+    QAudioOutput* m_audio = nullptr;
+    QVideoSink* m_idleSink = nullptr;   // takes the frames while no picture is shown
+    QTimer m_ticker;
+    QTimer m_seekFallback;
+    QThreadPool m_checks;
+    std::shared_ptr<Mailbox> m_mailbox;
+    int m_item = 0;
+    bool m_ready = false;       // the player has the item's source
+    bool m_wantsPlay = false;
+    std::optional<qint64> m_pendingPosition;
+    std::vector<std::function<void()>> m_seeksWaiting;
+};
+
+} // namespace qm
