@@ -52,7 +52,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                font.pixelSize: 13.5
+                font.pixelSize: 14
                 font.weight: Font.Bold
                 color: Theme.textPrimary
             }
@@ -61,7 +61,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 text: sheetModel.sizeText
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 color: Theme.textSecond
             }
         }
@@ -192,7 +192,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: modelData
                     textFormat: Text.PlainText
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     color: Theme.textSecond
                 }
             }

@@ -47,7 +47,7 @@ FocusScope {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         font.weight: Font.Bold
                         color: Theme.textOnMedia
                     }
