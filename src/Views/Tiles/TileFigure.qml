@@ -19,11 +19,13 @@ Item {
     property real room: parent ? parent.width : 0
     readonly property bool hasCaption: caption.length > 0
 
-    implicitWidth: inline ? digits.width + (hasCaption ? 8 + captionText.width : 0)
-                          : Math.max(digits.width, hasCaption ? captionText.width : 0)
+    // Past 0.7 the lines are cut at the room's edge.
+    readonly property real naturalWidth: inline ? digits.width + (hasCaption ? 8 + captionText.width : 0)
+                                                : Math.max(digits.width, hasCaption ? captionText.width : 0)
+    implicitWidth: room > 0 ? Math.min(naturalWidth, room) : naturalWidth
     implicitHeight: inline ? Math.max(digits.height, captionText.y + captionText.height)
                            : digits.height + (hasCaption ? 2 + captionText.height : 0)
-    clip: implicitWidth > room + 0.5
+    clip: naturalWidth > width + 0.5
 
     TextMetrics { id: valueMetrics; font.pixelSize: tileFigure.figureSize; font.weight: Font.Light; text: tileFigure.value }
     TextMetrics { id: captionMetrics; font.pixelSize: tileFigure.captionSize; text: tileFigure.caption }
