@@ -14,6 +14,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/DashboardGrid/DashboardEdit.h"
 #include "Core/DashboardGrid/DashboardJump.h"
+#include "Core/Format/ByteFormat.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/FolderView/FileActions.h"
@@ -481,6 +482,27 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     Browser::shared().goBack();
     ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 5s));
     EXPECT_FALSE(ChartVisibility::shared().ticking());
+    HistoryStore::shared().clear();
+}
+
+// With one reading the growth card has no curve: its headline is the reading's used space, in the
+// accent, over "Used".
+TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
+{
+    HistoryStore::shared().clear();
+    const qint64 yesterday = DayIndex::index(QDateTime::currentDateTime()) - 1;
+    HistoryStore::Reading reading;
+    reading.volumeUsed = 42'000'000'000;
+    reading.volumeFree = 58'000'000'000;
+    HistoryStore::shared().record(reading, yesterday, DayIndex::referenceSeconds(DayIndex::date(yesterday)));
+    launch();
+    Browser::shared().showDashboard();
+    QQuickItem* figure = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (figure = findShown(window->contentItem(), QStringLiteral("growthUsedFigure"))); }, 10s));
+    EXPECT_EQ(figure->property("value").toString(), ByteFormat::string(42'000'000'000));
+    EXPECT_EQ(figure->property("caption").toString(), QStringLiteral("Used"));
+    EXPECT_TRUE(figure->property("accent").toBool());
+    EXPECT_NE(findShown(figure, QStringLiteral("tileFigureInk")), nullptr);
     HistoryStore::shared().clear();
 }
 

@@ -119,6 +119,11 @@ QList<std::optional<XWindow>> StorageChartsModel::windows() const
     return {XWindow{double(m_today - 29), double(m_today)}, XWindow{double(m_today - 364), double(m_today)}};
 }
 
+QString StorageChartsModel::latestUsedText() const
+{
+    return m_points.isEmpty() ? QString() : ByteFormat::string(qint64(m_points.last().y));
+}
+
 QVariantList StorageChartsModel::points() const
 {
     QVariantList out;

@@ -35,6 +35,8 @@ class StorageChartsModel : public QObject {
     Q_PROPERTY(QVariantList slices READ slices NOTIFY diskChanged)
     Q_PROPERTY(QString sliceSummary READ usedText NOTIFY diskChanged)
     Q_PROPERTY(QVariantList points READ points NOTIFY historyChanged)
+    // The used space of the latest reading in bytes text; empty without readings.
+    Q_PROPERTY(QString latestUsedText READ latestUsedText NOTIFY historyChanged)
     // Days shown: 30 or 365.
     Q_PROPERTY(int rangeDays READ rangeDays WRITE setRangeDays NOTIFY rangeChanged)
     Q_PROPERTY(QVariant xWindow READ xWindow NOTIFY rangeChanged)
@@ -66,6 +68,7 @@ public:
     QVariantList recentColumns() const { return m_columns; }
 
     const QList<LineChartPoint>& linePoints() const { return m_points; }
+    QString latestUsedText() const;
     // The points of a volume's readings: one per day, broken after more than three days unrecorded.
     static QList<LineChartPoint> pointsOf(const QList<struct StorageDay>& rows);
 

@@ -45,6 +45,18 @@ AdaptiveTile {
             }
         }
     }
+    // Too few readings for a curve: the latest reading's used space as the headline.
+    figure: charts.points.length < 2 && charts.latestUsedText.length > 0 ? usedFigure : null
+    Component {
+        id: usedFigure
+        TileFigure {
+            objectName: "growthUsedFigure"
+            value: card.charts.latestUsedText
+            caption: qsTr("Used")
+            variant: card.variant
+            accent: true
+        }
+    }
     trailing: Component { ProvenanceTag { objectName: "growthProvenance"; confidence: "observed" } }
     mini: Component {
         Item {

@@ -3,6 +3,7 @@
 #include "Core/Appearance/ContrastPreference.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Tiles/DashboardLight.h"
+#include "Core/Tiles/TileFigureRules.h"
 #include "Core/Tiles/TileFrame.h"
 #include "Core/Tiles/TilePieceRules.h"
 
@@ -47,6 +48,24 @@ TileRules* TileRules::create(QQmlEngine*, QJSEngine*)
     static TileRules* instance = new TileRules;
     QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
     return instance;
+}
+
+double TileRules::figureSize(const QString& variant)
+{
+    return TileFigureRules::figureSize(tileRulesVariant(variant));
+}
+
+double TileRules::figureCaptionSize(const QString& variant)
+{
+    return TileFigureRules::captionSize(tileRulesVariant(variant));
+}
+
+double TileRules::fitScale(double natural, double available) { return TileFigureRules::fitScale(natural, available); }
+
+QVariantMap TileRules::pillCapsule(bool tinted)
+{
+    const TileFigureRules::PillCapsule c = TileFigureRules::pillCapsule(tinted);
+    return {{QStringLiteral("fill"), c.fillOpacity}, {QStringLiteral("edge"), c.edgeOpacity}};
 }
 
 double TileRules::inset(const QString& variant) { return TileFrame::inset(tileRulesVariant(variant)); }

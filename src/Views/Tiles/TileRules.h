@@ -40,6 +40,13 @@ public:
     Q_INVOKABLE static bool showsTrailing(const QString& variant, double tileWidth);
     Q_INVOKABLE static bool mainShowsMini(double mainHeight);
 
+    // The headline figure's and its caption's type sizes, and the scale a line takes to fit.
+    Q_INVOKABLE static double figureSize(const QString& variant);
+    Q_INVOKABLE static double figureCaptionSize(const QString& variant);
+    Q_INVOKABLE static double fitScale(double natural, double available);
+    // {fill, edge}: the opacities of a title pill's capsule with or without a tint.
+    Q_INVOKABLE static QVariantMap pillCapsule(bool tinted);
+
     Q_INVOKABLE static bool captionOverflows(bool expands, double natural, double given);
     Q_INVOKABLE static double bubbleTextWidth(double natural);
     Q_INVOKABLE static int hoverDelay();

@@ -2,7 +2,8 @@ import QtQuick
 import Quillmoor
 
 // The tile kit's pieces on the dashboard ground: glass rows (lit, hovered, tagged), mini lines, glow
-// dots, neon pills, striped progress, giant numerals of both kinds and a plate grid.
+// dots, neon pills, striped progress, giant numerals of both kinds, a plate grid, headline figures, title
+// pills and mini bars.
 Item {
     id: root
     DashboardGround { anchors.fill: parent }
@@ -64,6 +65,38 @@ Item {
             width: 400; height: 200
             count: 5
             plate: Rectangle { radius: 10; color: Qt.rgba(1, 1, 1, 0.06); border.color: Qt.rgba(1, 1, 1, 0.12) }
+        }
+    }
+    Column {
+        x: 24; y: 660
+        spacing: 12
+        Caption { text: "Tile figures: small inline, medium with caption, large in the accent, wide shrunk into 150" }
+        Row {
+            spacing: 40
+            TileFigure { variant: "small"; value: "0"; caption: "files touched"; inline: true }
+            TileFigure { variant: "medium"; value: "12.4 GB"; caption: "in Photos" }
+            TileFigure { variant: "large"; value: "87.1 GB"; caption: "Used"; accent: true }
+            Item {
+                width: 150; height: 60
+                TileFigure { variant: "wide"; value: "1,234,567 files" }
+            }
+        }
+        Caption { text: "Tile pills: no tint, highlight tint, accent tint, stretched by its holder" }
+        Row {
+            spacing: 12
+            TilePill { text: "Tuesdays 14:00" }
+            TilePill { text: "Measured"; tint: "#5EE3A1" }
+            TilePill { text: "~/Projects · 3.2 GB"; tint: Theme.accent }
+            TilePill { text: "Kept"; width: 160; height: 40 }
+        }
+        Caption { text: "Mini bars: 24 hours (busiest lit), lit 3, lit 9 (none), all zero, one bar" }
+        Row {
+            spacing: 24
+            MiniBars { width: 220; height: 48; values: [0, 0, 1, 0, 0, 0, 2, 5, 9, 14, 12, 10, 7, 11, 16, 13, 9, 6, 4, 3, 2, 1, 0, 0] }
+            MiniBars { width: 120; height: 48; values: [2, 8, 8, 3]; lit: 3 }
+            MiniBars { width: 120; height: 48; values: [2, 8, 8, 3]; lit: 9 }
+            MiniBars { width: 120; height: 48; values: [0, 0, 0, 0] }
+            MiniBars { width: 60; height: 48; values: [5] }
         }
     }
 }

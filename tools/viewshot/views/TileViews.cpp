@@ -6,9 +6,9 @@
 using qm::viewshot::View;
 
 QM_VIEWSHOT_VIEW(tileKit, {.name = "tiles.kit",
-                           .description = "Glass rows, striped progress, neon pills, mini lines, glow dots, numerals, plate grid",
+                           .description = "Glass rows, striped progress, neon pills, mini lines, glow dots, numerals, plate grid, figures, pills, mini bars",
                            .source = "qrc:/viewshot/views/TileKit.qml",
-                           .size = {1000, 660},
+                           .size = {1000, 940},
                            .settleMs = 700})
 
 QM_VIEWSHOT_VIEW(tileFrames, {.name = "tiles.frames",
