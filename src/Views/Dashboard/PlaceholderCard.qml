@@ -1,11 +1,13 @@
 import QtQuick
 import Quillmoor
 
-// A card not built yet: its title and its headline figure, on the dashboard's tile.
+// A card not built yet: its title, its headline figure and its art, on the dashboard's tile.
 DashboardTile {
     id: card
     property string key
     property string figure: ""
+    // The card's art (pictures, plates, glows), behind its figure.
+    CardArtBackdrop { width: card.width; height: card.height; key: card.key }
     Text {
         objectName: "placeholderFigure"
         x: 20; y: 40
