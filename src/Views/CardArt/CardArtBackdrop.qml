@@ -168,7 +168,6 @@ Item {
                     x: -14
                     count: modelData
                     diameter: 20
-                    pitch: OrbChainItem.pitchFor(modelData, 20, art.width - 40)
                 }
             }
         }

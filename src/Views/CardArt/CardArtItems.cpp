@@ -278,11 +278,11 @@ void HorizonItem::draw(QPainter& p, const QSizeF& size) const
                            m_ground, m_strength, style());
 }
 
-QList<double> OrbChainItem::values() const { return ElementKey::q({double(m_count), m_diameter, m_strength, m_pitch}); }
+QList<double> OrbChainItem::values() const { return ElementKey::q({double(m_count), m_diameter, m_strength, pitch()}); }
 
-double OrbChainItem::pitchFor(int count, double diameter, double width)
+double OrbChainItem::pitch() const
 {
-    return ArtMeasures::orbPitch(count, diameter, width);
+    return ArtMeasures::orbPitch(m_count, m_diameter, width() - 1.4 * m_diameter);
 }
 
 void OrbChainItem::draw(QPainter& p, const QSizeF& size) const
@@ -290,7 +290,7 @@ void OrbChainItem::draw(QPainter& p, const QSizeF& size) const
     // The canvas reaches 0.7 diameters past the chain on every side.
     p.save();
     p.translate(0.7 * m_diameter, 0);
-    LightPainters::orbChain(p, size, m_count, m_diameter, m_pitch, m_strength, style());
+    LightPainters::orbChain(p, size, m_count, m_diameter, pitch(), m_strength, style());
     p.restore();
 }
 

@@ -273,14 +273,16 @@ class OrbChainItem : public CardArtCanvas {
     QML_ELEMENT
     Q_PROPERTY(int count MEMBER m_count NOTIFY changed)
     Q_PROPERTY(double diameter MEMBER m_diameter NOTIFY changed)
-    Q_PROPERTY(double pitch MEMBER m_pitch NOTIFY changed)
     Q_PROPERTY(double strength MEMBER m_strength NOTIFY changed)
+    // Centre to centre: the orbs spread over the chain's width (the item less 0.7 diameters of glow on
+    // either side), 0.6 to 1.45 diameters apart.
+    Q_PROPERTY(double pitch READ pitch NOTIFY changed)
     QM_CARD_ART_TAG("orbchain")
 public:
-    Q_INVOKABLE static double pitchFor(int count, double diameter, double width);
+    double pitch() const;
 private:
     int m_count = 0;
-    double m_diameter = 18, m_pitch = 18, m_strength = 1;
+    double m_diameter = 18, m_strength = 1;
 };
 
 class CardPictureItem : public CardArtCanvas {

@@ -98,7 +98,7 @@ QRectF fieldCallout(QPainter& p, double W, double cx, const QRectF& card, const 
                     const QBrush& stroke, double strokeWidth)
 {
     QFont bold;
-    bold.setPointSizeF(10);
+    bold.setPixelSize(10);
     bold.setWeight(QFont::DemiBold);
     QFont regular = bold;
     regular.setWeight(QFont::Normal);
@@ -219,7 +219,7 @@ void starField(QPainter& p, QSizeF size, const QList<StarEntry>& entries, double
             });
     }
     QFont axis;
-    axis.setPointSizeF(9.5);
+    axis.setPixelSize(10);
     axis.setWeight(QFont::Medium);
     QFont axisBold = axis;
     axisBold.setWeight(QFont::DemiBold);

@@ -39,10 +39,10 @@ void lightLitLine(QPainter& p, QSizeF size, const QPainterPath& rim, const Dashb
     p.strokePath(rim, lightPen(even({0, 0}, {size.width(), 0}, {tone(l, l.lit, 0.55 * a), tone(l, l.core, a), tone(l, l.lit, 0.55 * a)}), 1.5));
 }
 
-QFont lightLabelFont(double points)
+QFont lightLabelFont(double points) // points of the layout, as pixels at scale 1
 {
     QFont font;
-    font.setPointSizeF(points);
+    font.setPixelSize(qRound(points));
     font.setWeight(QFont::DemiBold);
     return font;
 }

@@ -135,7 +135,7 @@ Item {
                         DiscItem { width: 80; height: 70; diameter: 50; tilt: 0.45; litShare: 0.5; label: "50%"; strength: discPair.modelData }
                         DiscItem { width: 80; height: 70; diameter: 50; tilt: 0.45; litShare: 1; sinking: 0.6; strength: discPair.modelData }
                     }
-                    OrbChainItem { x: 0; y: 74; width: 290; height: 46; count: 6; diameter: 18; pitch: OrbChainItem.pitchFor(6, 18, 250); strength: discPair.modelData }
+                    OrbChainItem { x: 0; y: 74; width: 290; height: 46; count: 6; diameter: 18; strength: discPair.modelData }
                     DayTimelineItem {
                         x: 10; y: 124; width: 270; height: 36; window: 7; strength: discPair.modelData
                         files: [0, 3, 0, 0, 8, 2, 0, 0, 1, 0, 5, 0, 0, 12, 4, 0, 0, 0, 2, 9]
