@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Draws the program's card pictures into data/art/ as small RGBA PNGs.
+
+Each picture is a set of glowing outlines (polylines and circles in unit coordinates) painted in a
+warm red of hue 4 degrees; the program turns that hue toward the user's accent when it shows them.
+Run it again after changing a drawing: python3 tools/card-art.py [output folder]
+"""
+
+import colorsys
+import math
+import os
+import struct
+import sys
+import zlib
+
+HUE = 4 / 360
+
+
+def png(path, width, height, pixels):
+    rows = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(rows, 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    length = dx * dx + dy * dy
+    t = 0 if length == 0 else max(0, min(1, ((px - ax) * dx + (py - ay) * dy) / length))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def render(width, height, lines, circles, fills=()):
+    """lines: [(points, weight)], circles: [(cx, cy, r, weight)], fills: [(x0, y0, x1, y1, weight)]
+    in unit coordinates of the shorter side; returns RGBA bytes."""
+    side = min(width, height)
+    segments = []
+    for points, weight in lines:
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            segments.append((ax * side, ay * side, bx * side, by * side, weight))
+    rings = [(cx * side, cy * side, r * side, w) for cx, cy, r, w in circles]
+    boxes = [(x0 * side, y0 * side, x1 * side, y1 * side, w) for x0, y0, x1, y1, w in fills]
+    core = side * 0.012
+    glow = side * 0.05
+    out = bytearray(width * height * 4)
+    for y in range(height):
+        for x in range(width):
+            px, py = x + 0.5, y + 0.5
+            light = 0.0
+            for ax, ay, bx, by, w in segments:
+                d = segment_distance(px, py, ax, ay, bx, by)
+                if d < glow * 3:
+                    light += w * (math.exp(-(d / core) ** 2) + 0.35 * math.exp(-(d / glow) ** 2))
+            for cx, cy, r, w in rings:
+                d = abs(math.hypot(px - cx, py - cy) - r)
+                if d < glow * 3:
+                    light += w * (math.exp(-(d / core) ** 2) + 0.35 * math.exp(-(d / glow) ** 2))
+            for x0, y0, x1, y1, w in boxes:
+                if x0 <= px <= x1 and y0 <= py <= y1:
+                    light += w * (0.25 + 0.25 * (y1 - py) / max(y1 - y0, 1))
+            light = min(light, 1.6)
+            value = min(light, 1.0)
+            saturation = max(0.0, 0.95 - 0.7 * max(light - 0.8, 0))
+            r, g, b = colorsys.hsv_to_rgb(HUE, saturation, 1.0)
+            a = value
+            i = (y * width + x) * 4
+            out[i:i + 4] = bytes((round(r * a * 255), round(g * a * 255), round(b * a * 255), round(a * 255)))
+    # Stored straight (not premultiplied), as PNG wants.
+    for i in range(0, len(out), 4):
+        a = out[i + 3]
+        if a:
+            for c in range(3):
+                out[i + c] = min(255, round(out[i + c] * 255 / a))
+    return out
+
+
+def arc(cx, cy, r, start, end, steps=24):
+    return [(cx + r * math.cos(math.radians(start + (end - start) * i / steps)),
+             cy + r * math.sin(math.radians(start + (end - start) * i / steps))) for i in range(steps + 1)]
+
+
+def sheet(x, y, w, h, lines=3):
+    fold = 0.3 * w
+    outline = [(x, y), (x + w - fold, y), (x + w, y + fold), (x + w, y + h), (x, y + h), (x, y)]
+    rows = [([(x + 0.2 * w, y + h * (0.45 + 0.15 * k)), (x + 0.8 * w, y + h * (0.45 + 0.15 * k))], 0.5) for k in range(lines)]
+    return [(outline, 1.0), ([(x + w - fold, y), (x + w - fold, y + fold), (x + w, y + fold)], 0.6)] + rows
+
+
+STAGE = [([(0.22, 0.8), (0.78, 0.8)], 0.45), ([(0.12, 0.9), (0.88, 0.9)], 0.3)]
+
+PLATES = {
+    "worth-clock-art": (STAGE + [([(0.5, 0.45), (0.4, 0.37)], 1.0), ([(0.5, 0.45), (0.6, 0.3)], 0.8)],
+                        [(0.5, 0.45, 0.26, 1.0), (0.5, 0.45, 0.02, 1.0)]),
+    "worth-blank-file-art": (STAGE + sheet(0.32, 0.16, 0.36, 0.56, lines=0), []),
+    "worth-folder-art": (STAGE + [([(0.2, 0.3), (0.4, 0.3), (0.46, 0.36), (0.8, 0.36), (0.8, 0.72), (0.2, 0.72), (0.2, 0.3)], 1.0),
+                                  ([(0.2, 0.44), (0.8, 0.44)], 0.6)], [(0.5, 0.58, 0.04, 0.8)]),
+    "worth-heavy-file-art": (STAGE + sheet(0.3, 0.14, 0.4, 0.6, lines=4), []),
+    "worth-screen-art": (STAGE + [([(0.16, 0.24), (0.84, 0.24), (0.84, 0.68), (0.16, 0.68), (0.16, 0.24)], 1.0),
+                                  ([(0.26, 0.6), (0.74, 0.6)], 0.5), ([(0.26, 0.6), (0.52, 0.6)], 1.0)],
+                         [(0.3, 0.36, 0.05, 0.9)]),
+    "worth-tray-art": (STAGE + [([(0.2, 0.5), (0.2, 0.72), (0.8, 0.72), (0.8, 0.5)], 1.0),
+                                ([(0.2, 0.5), (0.36, 0.5), (0.36, 0.6), (0.64, 0.6), (0.64, 0.5), (0.8, 0.5)], 0.6),
+                                ([(0.5, 0.12), (0.5, 0.46)], 1.0), ([(0.4, 0.36), (0.5, 0.46), (0.6, 0.36)], 1.0)], []),
+    "worth-box-art": (STAGE + [([(0.5, 0.16), (0.8, 0.3), (0.5, 0.44), (0.2, 0.3), (0.5, 0.16)], 1.0),
+                               ([(0.2, 0.3), (0.2, 0.62), (0.5, 0.76), (0.8, 0.62), (0.8, 0.3)], 0.9),
+                               ([(0.5, 0.44), (0.5, 0.76)], 0.8)], []),
+    "worth-bin-art": (STAGE + [([(0.28, 0.3), (0.72, 0.3), (0.67, 0.74), (0.33, 0.74), (0.28, 0.3)], 1.0),
+                               ([(0.24, 0.24), (0.76, 0.24)], 1.0), ([(0.43, 0.24), (0.45, 0.17), (0.55, 0.17), (0.57, 0.24)], 0.7),
+                               ([(0.42, 0.38), (0.43, 0.66)], 0.5), ([(0.5, 0.38), (0.5, 0.66)], 0.5), ([(0.58, 0.38), (0.57, 0.66)], 0.5)], []),
+}
+
+# Card pictures: 3:2, drawn in unit coordinates of their height.
+CARDS = {
+    "header-aurora": ([([(x / 20 * 1.5, 0.55 + 0.12 * math.sin(x / 3.0 + k)) for x in range(21)], 0.8 - 0.2 * k) for k in range(3)], []),
+    "growing-fastest-art": ([([(0.2 + 0.2 * k, 0.85), (0.2 + 0.2 * k, 0.85 - 0.12 * (k + 1))], 1.0) for k in range(6)]
+                            + [([(0.15, 0.7), (0.6, 0.5), (0.9, 0.45), (1.35, 0.12)], 0.8)], [(1.35, 0.12, 0.03, 1.0)]),
+    "largest-files-art": (sheet(0.45, 0.22, 0.38, 0.56) + sheet(0.7, 0.14, 0.38, 0.56, lines=2), []),
+    "projects-art": ([([(0.1, 0.82), (1.4, 0.82)], 0.6)]
+                     + [([(x, 0.82), (x, 0.82 - h), (x + 1.16 * h * 0.6, 0.82 - h), (x + 1.16 * h * 0.6, 0.82)], 0.5 + h)
+                        for x, h in ((0.2, 0.2), (0.55, 0.35), (0.95, 0.5))], []),
+    "duplicates-art": (sheet(0.35, 0.2, 0.38, 0.56) + [([(p[0] + 0.4, p[1] + 0.06) for p in pts], w * 0.7) for pts, w in sheet(0.35, 0.2, 0.38, 0.56)], []),
+}
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "art")
+    os.makedirs(folder, exist_ok=True)
+    for name, (lines, circles) in PLATES.items():
+        png(os.path.join(folder, name + ".png"), 192, 192, render(192, 192, lines, circles))
+    for name, (lines, circles) in CARDS.items():
+        png(os.path.join(folder, name + ".png"), 360, 240, render(360, 240, lines, circles))
+
+
+if __name__ == "__main__":
+    main()
