@@ -8,8 +8,8 @@
 // storage readings and the index on, started once with the dashboard open and once without; after
 // the index is stored and the window has settled, the process's CPU over N seconds (default 30), as
 // `ps -o time` would count it. With --pointer (under an X server, e.g. xvfb-run -a) the window is a
-// real one and the pointer rests at X,Y, fractions of the window (0.45,0.4 is over the used-space
-// chart, which the layout puts first and across the grid), moved there with xdotool.
+// real one and the pointer rests at X,Y, fractions of the window (0.62,0.3 is over the disk card
+// of the designed layout in a 1600x1000 screen), moved there with xdotool; a screenshot shows where.
 
 #include "ChartVisibility.h"
 #include "Core/History/HistoryStore.h"
@@ -89,8 +89,6 @@ bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboar
     defaults.insert(QStringLiteral("QVR.settings.firstLaunchCompleted"), true);
     defaults.insert(QStringLiteral("QVR.settings.openDashboard"), dashboard);
     defaults.insert(QStringLiteral("QVR.settings.indexing"), true);
-    // The used-space chart first and across the grid, where the pointer rests.
-    defaults.insert(QStringLiteral("QVR.settings.dashLayout"), QStringList{QStringLiteral("growth|12|2")});
     if (!PropertyList::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults)))
         return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
