@@ -2,10 +2,32 @@
 // overlay), during a redraw (the curve drawn again every frame), and while the pointer sweeps (a
 // reading and its tooltip move; the curve is not drawn again). Then the process's idle CPU over a
 // few seconds with the storage charts shown and hidden. Runs offscreen at a device pixel ratio of 1.
+//
+//   bench_charts --program [<quillmoor program>] [--seconds N] [--pointer X,Y]
+// measures the real program instead: its window offscreen, with a scratch home, ten years of daily
+// storage readings and the index on, started once with the dashboard open and once without; after
+// the index is stored and the window has settled, the process's CPU over N seconds (default 30), as
+// `ps -o time` would count it. With --pointer (under an X server, e.g. xvfb-run -a) the window is a
+// real one and the pointer rests at X,Y, fractions of the window (0.62,0.3 is over the disk card
+// of the designed layout in a 1600x1000 screen), moved there with xdotool; a screenshot shows where.
 
 #include "ChartVisibility.h"
+#include "Core/History/HistoryStore.h"
+#include "Core/Time/DayIndex.h"
 #include "LineChartItem.h"
+#include "Platform/PropertyList.h"
 #include "support/BenchSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -46,10 +68,134 @@ void spin(int ms)
     loop.exec();
 }
 
+// CPU ticks (user + system) a process has used so far, from /proc; -1 when it is gone.
+qint64 chartsBenchTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// One start of the real program in `scratch`: waits until its index is stored, lets it settle, then
+// reports its CPU over `seconds`. False when it did not come up.
+bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboard, int seconds, const QString& pointer)
+{
+    const QString config = scratch + QStringLiteral("/config");
+    const QString data = scratch + QStringLiteral("/data");
+    QVariantMap defaults;
+    defaults.insert(QStringLiteral("QVR.settings.firstLaunchCompleted"), true);
+    defaults.insert(QStringLiteral("QVR.settings.openDashboard"), dashboard);
+    defaults.insert(QStringLiteral("QVR.settings.indexing"), true);
+    if (!PropertyList::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults)))
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), scratch + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), pointer.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setStandardOutputFile(scratch + QStringLiteral("/out.log"), QIODevice::Append);
+    program.setStandardErrorFile(scratch + QStringLiteral("/err.log"), QIODevice::Append);
+    // Started on a folder it shows that folder; without one it opens as the settings say.
+    program.start(binary, dashboard ? QStringList() : QStringList{scratch + QStringLiteral("/home")});
+    if (!program.waitForStarted(30000))
+        return false;
+    const QString indexFile = data + QStringLiteral("/Quillmoor/storage-index.plist");
+    for (int i = 0; i < 600 && QFileInfo(indexFile).size() <= 0 && program.state() == QProcess::Running; ++i)
+        program.waitForFinished(500);
+    program.waitForFinished(5000); // the window settles: entrance animations end
+    if (!pointer.isEmpty()) {
+        // The pointer over the window at the given fractions of its size, as a person rests it there.
+        const QStringList at = pointer.split(QLatin1Char(','));
+        const QString script = QStringLiteral("w=$(xdotool search --sync --onlyvisible --pid %1 | head -n 1); "
+                                              "eval $(xdotool getwindowgeometry --shell $w); "
+                                              "xdotool mousemove $((X + WIDTH * %2 / 100)) $((Y + HEIGHT * %3 / 100))")
+                                   .arg(program.processId())
+                                   .arg(int(at.value(0).toDouble() * 100))
+                                   .arg(int(at.value(1).toDouble() * 100));
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+        program.waitForFinished(2000);
+        const QString shot = QDir::tempPath() + QStringLiteral("/quillmoor-charts-pointer-%1.png").arg(dashboard ? "dashboard" : "folder");
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        std::printf("the screen with the pointer resting: %s\n", qPrintable(shot));
+    }
+    const qint64 before = chartsBenchTicks(program.processId());
+    program.waitForFinished(seconds * 1000);
+    const qint64 after = chartsBenchTicks(program.processId());
+    const bool ran = program.state() == QProcess::Running && before >= 0 && after >= 0;
+    if (ran)
+        report(QStringLiteral("the real program at rest, dashboard %1%2, CPU").arg(dashboard ? "shown" : "not shown", pointer.isEmpty() ? "" : ", pointer resting on the window"),
+               double(after - before) / double(::sysconf(_SC_CLK_TCK)) / seconds * 100.0, QStringLiteral("% of one core"));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    if (!program.waitForFinished(60000))
+        program.kill();
+    return ran;
+}
+
+int chartsBenchProgram(QString binary, int seconds, const QString& pointer)
+{
+    if (binary.isEmpty())
+        binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/App/quillmoor");
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quillmoor-charts-XXXXXX"));
+    const QString root = scratch.path();
+    for (const QString& folder : {QStringLiteral("/config/Quillmoor"), QStringLiteral("/data/Quillmoor"), QStringLiteral("/cache"),
+                                  QStringLiteral("/run"), QStringLiteral("/home/Documents")})
+        QDir().mkpath(root + folder);
+    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!generateFlatFolder(root + QStringLiteral("/home/Documents"), 200))
+        return 1;
+    // Ten years of daily readings of the startup volume, up to yesterday.
+    const qint64 today = DayIndex::index(QDateTime::currentDateTime());
+    QList<StorageDay> days;
+    double used = 200e9;
+    for (qint64 day = today - 3650; day < today; ++day) {
+        used += double((day % 17) - 7) * 0.2e9;
+        StorageDay row;
+        row.dayIndex = day;
+        row.recordedAt = DayIndex::referenceSeconds(DayIndex::date(day));
+        row.volumeUsed = qint64(used);
+        row.volumeFree = qint64(1000e9 - used);
+        row.reading = ReadingKind::daily;
+        row.indexVersion = 8;
+        days.append(row);
+    }
+    if (!PropertyList::writeFile(root + QStringLiteral("/data/Quillmoor/storage-history.plist"), HistoryStore::encodeRows(days)))
+        return 1;
+    std::printf("bench_charts --program %s, %d s each; %s\n", qPrintable(binary), seconds, qPrintable(loadAverage()));
+    for (bool dashboard : {true, false})
+        if (!chartsBenchRun(binary, root, dashboard, seconds, pointer)) {
+            std::fprintf(stderr, "the program did not come up (see %s)\n", qPrintable(root));
+            scratch.setAutoRemove(false);
+            return 1;
+        }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--program") {
+        QCoreApplication app(argc, argv);
+        QStringList args = app.arguments().mid(2);
+        int seconds = 30;
+        if (const qsizetype at = args.indexOf(QStringLiteral("--seconds")); at >= 0 && at + 1 < args.size()) {
+            seconds = std::max(1, args[at + 1].toInt());
+            args.remove(at, 2);
+        }
+        QString pointer;
+        if (const qsizetype at = args.indexOf(QStringLiteral("--pointer")); at >= 0 && at + 1 < args.size()) {
+            pointer = args[at + 1];
+            args.remove(at, 2);
+        }
+        return chartsBenchProgram(args.value(0), seconds, pointer);
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QQmlEngine engine;

@@ -188,6 +188,19 @@ protected:
         walk(window->contentItem());
         return out;
     }
+    // Right-clicks `item` and gives the entries of the menu it opens, once the menu's entering
+    // transition is over (the entries sit still); none when no menu opened.
+    QMap<QString, QQuickItem*> openMenuOf(QQuickItem* item)
+    {
+        click(item, Qt::RightButton);
+        QMap<QString, QQuickItem*> entries;
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            entries = menuEntries();
+            const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
+            return menu && menu->property("opened").toBool();
+        }, 5s));
+        return entries;
+    }
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(window, button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
@@ -447,7 +460,7 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageMeter")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageDonut")), nullptr);
     // The screen stands on the dashboard ground; cards answer only inside their rounded plates; the
-    // tile kit's rows stand beside the kinds donut; the charts' clock runs while it shows.
+    // tile kit's rows stand beside the kinds donut.
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("dashboardGround")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
     // The growth curve fills the main area of the tile kit's adaptive frame, and the cards not built
@@ -470,13 +483,16 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     ASSERT_NE(disk, nullptr);
     EXPECT_FALSE(disk->contains(QPointF(1, 1)));
     EXPECT_TRUE(disk->contains(QPointF(disk->width() / 2, disk->height() / 2)));
-    EXPECT_EQ(ChartVisibility::shared().ticking(), ChartVisibility::motion());
 
     // Point just inside the last reading (it stands on the plot's trailing edge): the chart reads it out.
     const QPointF last = chart->property("pixels").toList().last().toPointF() - QPointF(3, 0);
     QTest::mouseMove(window, chart->mapToScene(last).toPoint());
     ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 5s));
     EXPECT_EQ(chart->property("active").toLongLong(), today - 1);
+    // The charts' clock runs while the pointer rests on the chart (its bead breathes).
+    if (ChartVisibility::motion()) {
+        EXPECT_TRUE(qmtest::waitUntil([] { return ChartVisibility::shared().ticking(); }, 5s));
+    }
 
     // Back to the folder: the charts are off screen and stop moving.
     Browser::shared().goBack();
@@ -553,6 +569,51 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     EXPECT_EQ(AppSettings::shared().dashboardRange(), DashRange::quarter);
     AppSettings::shared().setDashboardRange(DashRange::month);
     EXPECT_TRUE(AppSettings::shared().dashboardCards().contains(QStringLiteral("fileTypes")));
+}
+
+// A card's right-click menu in the real window: on a card, Edit Layout switches edit mode on and the
+// same menu then offers Done Editing; on the disk card (reached by a jump, which glides the page on
+// its spring), Open Home Folder leaves the dashboard for the home folder in the browser.
+TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
+{
+    launch();
+    DashboardEdit::shared().setEditing(false);
+    AppSettings::shared().setDashboardLayout({});
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    QQuickItem* growth = nullptr;
+    QQuickItem* hero = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        growth = findShown(screen, QStringLiteral("tile:growth"));
+        hero = findShown(screen, QStringLiteral("tile:hero"));
+        return growth && hero && growth->width() > 0 && hero->width() > 0;
+    }, 10s));
+    const auto choose = [&](QQuickItem* tile, const QString& label) {
+        const QMap<QString, QQuickItem*> entries = openMenuOf(tile);
+        QQuickItem* entry = entries.value(label);
+        ASSERT_NE(entry, nullptr) << label.toStdString() << " not among " << entries.keys().join(", ").toStdString();
+        click(entry);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+    };
+
+    choose(growth, QStringLiteral("Edit Layout"));
+    EXPECT_TRUE(DashboardEdit::shared().isEditing());
+    choose(growth, QStringLiteral("Done Editing"));
+    EXPECT_FALSE(DashboardEdit::shared().isEditing());
+
+    // The disk card stands below the first row: a jump glides the page until it is in view.
+    DashboardJump::shared().post(QStringLiteral("hero"));
+    QObject* glide = screen->findChild<QObject*>(QStringLiteral("pageGlide"));
+    ASSERT_NE(glide, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const double y = hero->mapToScene(QPointF(hero->width() / 2, hero->height() / 2)).y();
+        return !glide->property("running").toBool() && y > 0 && y < window->height() - 10;
+    }, 5s));
+    choose(hero, QStringLiteral("Open Home Folder"));
+    EXPECT_FALSE(Browser::shared().showStorage());
+    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().location() == QFileInfo(QDir::homePath()).canonicalFilePath(); }, 5s))
+        << Browser::shared().location().toStdString();
 }
 
 // "Find Duplicates…" as a person uses it: the View menu's command brings the duplicates pane into the
@@ -680,15 +741,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
         EXPECT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(name)) != nullptr; }, 5s)) << name.toStdString();
         if (!row)
             return QMap<QString, QQuickItem*>{};
-        click(row, Qt::RightButton);
-        QMap<QString, QQuickItem*> entries;
-        // Opened: entries listed and the menu's entering transition over (the entries sit still).
-        EXPECT_TRUE(qmtest::waitUntil([&] {
-            entries = menuEntries();
-            const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
-            return menu && menu->property("opened").toBool();
-        }, 5s));
-        return entries;
+        return openMenuOf(row);
     };
     const auto choose = [&](const QString& name, const QString& label) {
         const QMap<QString, QQuickItem*> entries = openMenu(name);

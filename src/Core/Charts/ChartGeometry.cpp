@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace qm {
@@ -226,6 +227,17 @@ double GlintTiming::phaseAt(double seconds) const
     if (!(e > 0) || !(duration > 0))
         return 0;
     return std::fmod(e, duration) / duration;
+}
+
+double GlintTiming::untilCrossing(double seconds) const
+{
+    if (!(duration > 0) || !std::isfinite(seconds))
+        return std::numeric_limits<double>::infinity();
+    const double e = seconds - startWait - delay;
+    if (!(e > 0))
+        return -e;
+    const double into = std::fmod(e, duration);
+    return crossing(into / duration) ? 0 : duration - into;
 }
 
 namespace PulsePhases {

@@ -110,6 +110,9 @@ struct GlintTiming {
     // The sweep starts 0.02 s after a restart, then after the delay; phase 0 ... 1 per cycle.
     static constexpr double startWait = 0.02;
     double phaseAt(double secondsSinceRestart) const;
+    // Seconds from `secondsSinceRestart` until the band next starts across the bar: 0 while it
+    // crosses, infinity for a cycle of no length.
+    double untilCrossing(double secondsSinceRestart) const;
     // The band crosses the bar during the first 1/2.6 of a cycle and is out of sight after it.
     static bool crossing(double phase) { return phase > 0 && phase < 1 / 2.6; }
     // Leading edge of the band along a bar of length L (band width max(0.34 L, 16)).

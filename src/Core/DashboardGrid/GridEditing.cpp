@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qm {
 
@@ -62,6 +63,25 @@ GridEditing::Motion GridEditing::tick(Motion m, double dx, double dt)
     if (std::abs(next - m.tilt) > 0.005)
         m.tilt = next;
     return m;
+}
+
+double GridEditing::wobbleBeat(const QString& key)
+{
+    int h = 7;
+    for (const char b : key.toUtf8())
+        h = (h * 31 + int(static_cast<unsigned char>(b))) % 997;
+    return double(h) / 997;
+}
+
+GridEditing::Wobble GridEditing::wobble(double phase, double beat, double corner, double width, double height)
+{
+    if (corner <= 0 || width <= 0 || height <= 0)
+        return {};
+    double a = corner / std::max(std::hypot(width, height) / 2, 1.0); // radians
+    if (beat >= 0.5)
+        a = -a;
+    const double t = phase + beat;
+    return {std::sin(2 * std::numbers::pi * t) * a * 180 / std::numbers::pi, 1 + 0.004 * std::cos(4 * std::numbers::pi * t)};
 }
 
 } // namespace qm

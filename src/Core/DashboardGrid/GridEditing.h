@@ -3,11 +3,13 @@
 // The arithmetic of editing the grid in place, apart from any view so it can be checked alone:
 // where a dragged corner snaps a tile's span and height, how fast the page scrolls when a carried
 // tile nears an edge of the visible area (the top zone wins where the two overlap), where one
-// scroll step lands, and how the carried tile's speed and tilt follow the pointer per tick. Pure.
+// scroll step lands, how the carried tile's speed and tilt follow the pointer per tick, and how a
+// tile wobbles in edit mode. Pure.
 
 #include "Core/DashboardGrid/GridDesign.h"
 
 #include <QPointF>
+#include <QString>
 
 namespace qm {
 
@@ -36,6 +38,18 @@ public:
     // One tick of `dt` seconds in which the pointer moved `dx` points; the tilt is written only when
     // it changes by more than 0.005 degree.
     static Motion tick(Motion m, double dx, double dt);
+
+    // The wobble of a tile in edit mode: its own offset in the cycle, from its key (the same on every
+    // run), and, for a phase 0 ... 1 of the cycle, the turn (degrees) and breathing scale about its
+    // centre that move its corners about `corner` points whatever its size. A corner of 0 is still.
+    struct Wobble {
+        double degrees = 0;
+        double scale = 1;
+    };
+    static double wobbleBeat(const QString& key);
+    static Wobble wobble(double phase, double beat, double corner, double width, double height);
+    static constexpr double wobbleCorner = 2.6;
+    static constexpr int wobbleCycleMs = 300;
 };
 
 } // namespace qm

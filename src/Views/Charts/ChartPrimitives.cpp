@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qm {
 
@@ -72,6 +73,10 @@ void BarSheens::attach(QQuickItem* item, std::function<QList<qint64>()> seeds)
     m_item = item;
     m_seeds = std::move(seeds);
     ChartVisibility& charts = ChartVisibility::shared();
+    m_wake.setSingleShot(true);
+    m_links << QObject::connect(&m_wake, &QTimer::timeout, item, [this] {
+        ChartVisibility::shared().wantFrames(m_item, m_item->isVisible() && ChartVisibility::shared().onScreen());
+    });
     m_links << QObject::connect(&charts, &ChartVisibility::frame, item, [this] { tick(); })
             << QObject::connect(&charts, &ChartVisibility::onScreenChanged, item, [this] { restart(); })
             << QObject::connect(item, &QQuickItem::visibleChanged, item, [this] { restart(); });
@@ -92,6 +97,7 @@ void BarSheens::restart()
     m_start = charts.seconds();
     m_since = 0;
     m_motion = false;
+    m_wake.stop();
     charts.wantFrames(m_item, m_item->isVisible() && charts.onScreen());
     if (m_crossing) {
         m_crossing = false;
@@ -110,6 +116,17 @@ void BarSheens::tick()
     if (crossing || m_crossing)
         m_item->update();
     m_crossing = crossing;
+    if (!m_motion || crossing)
+        return;
+    // No band crosses: sleep until the next one is due instead of taking every frame till then.
+    double wait = std::numeric_limits<double>::infinity();
+    for (qint64 seed : m_seeds())
+        wait = std::min(wait, GlintTiming::forSeed(seed).untilCrossing(m_since));
+    if (wait * 1000 > 2 * ChartVisibility::frameMs) {
+        ChartVisibility::shared().wantFrames(m_item, false);
+        if (std::isfinite(wait))
+            m_wake.start(int(wait * 1000) - ChartVisibility::frameMs);
+    }
 }
 
 void BarSheens::draw(QPainter& p, const QPainterPath& shape, const QRectF& bar, bool vertical, qint64 seed, double strength) const

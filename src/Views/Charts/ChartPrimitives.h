@@ -11,6 +11,7 @@
 
 #include <QPainterPath>
 #include <QQuickPaintedItem>
+#include <QTimer>
 
 #include <functional>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +19,8 @@
 namespace qm {
 
 // The sheens of one drawn item. On the main thread it takes the charts' clock at every frame and
-// asks for a repaint only while some sheen crosses its bar (and once more as it leaves); paint()
-// draws from that snapshot.
+// asks for a repaint only while some sheen crosses its bar (and once more as it leaves); between
+// sweeps it lets the clock go and sleeps until the next band is due. paint() draws from that snapshot.
 class BarSheens {
 public:
     BarSheens() = default;
@@ -39,6 +40,7 @@ private:
     double m_start = 0, m_since = 0;
     bool m_motion = false, m_crossing = false;
     QList<QMetaObject::Connection> m_links;
+    QTimer m_wake; // the next sweep, while no band crosses
 };
 
 class ColumnChartItem : public QQuickPaintedItem {

@@ -3,8 +3,9 @@
 // Whether the storage screen is on screen: the charts animate only while it is. One shared object
 // that follows the storage index's notifying "dashboard on screen" flag (the shell makes it follow
 // when the main window first shows); every chart follows its notification. It also keeps the charts'
-// one animation clock: frame() ticks 30 times a second only while motion is allowed and some chart
-// asked for frames (a pulsing dot, a sweeping sheen), so a hidden or still dashboard costs nothing.
+// one animation clock: frame() ticks 20 times a second only while motion is allowed and some chart
+// asked for frames (dots breathing under the pointer, a sweeping sheen), so a hidden or still
+// dashboard costs nothing.
 // Main thread only.
 
 #include <QElapsedTimer>
@@ -47,7 +48,7 @@ public:
     // `who` wants frame() ticks (or no longer does); forgotten when it is destroyed.
     void wantFrames(const QObject* who, bool want);
     bool ticking() const { return m_ticker.isActive(); }
-    static constexpr int frameMs = 33;
+    static constexpr int frameMs = 50;
 
 Q_SIGNALS:
     void onScreenChanged();

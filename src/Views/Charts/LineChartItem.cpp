@@ -126,13 +126,22 @@ LineChartItem::LineChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
             m_revealAnim.setCurrentTime(m_revealAnim.duration());
     });
     connect(this, &LineChartItem::lookChanged, this, redraw);
-    // Dots and bead breathe on the charts' clock while motion is allowed.
+    // Dots and bead breathe on the charts' clock while someone looks (see refreshPulsing). A bead
+    // alone repaints only the square its rings fill.
     connect(&ChartVisibility::shared(), &ChartVisibility::frame, this, [this] {
-        if (!m_pulsing)
+        if (m_pulsing == Pulsing::none)
             return;
         m_pulseSeconds = ChartVisibility::shared().seconds();
         m_pulseMotion = ChartVisibility::motion();
-        update();
+        ++m_pulseFrames;
+        const auto index = activeIndex();
+        const QList<QPointF> px = m_pulsing == Pulsing::bead && index ? shownPixels() : QList<QPointF>();
+        if (index && *index < px.size()) {
+            const double reach = beadReach;
+            update(QRectF(px[*index] - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect());
+        } else {
+            update();
+        }
     });
     const auto pulses = [this] { refreshPulsing(); };
     for (auto signal : {&LineChartItem::layoutChanged, &LineChartItem::activeChanged, &LineChartItem::revealChanged,
@@ -141,32 +150,46 @@ LineChartItem::LineChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
     connect(this, &QQuickItem::widthChanged, this, pulses);
     connect(this, &QQuickItem::visibleChanged, this, pulses);
     connect(&ChartVisibility::shared(), &ChartVisibility::onScreenChanged, this, pulses);
+    connect(&settings, &AppSettings::animationsEnabledChanged, this, pulses);
+    connect(&ContrastPreference::shared(), &ContrastPreference::reduceMotionChanged, this, pulses);
 }
 
+// Dots and bead breathe only while someone looks at the chart: the pointer over it in the active
+// window, on screen, with motion allowed. Otherwise they stand still (glow, ring and core; the bead's
+// two still rings) and the chart asks the clock for nothing, so a resting dashboard costs no frames.
 void LineChartItem::refreshPulsing()
 {
-    bool pulsing = false;
-    if (m_drawn && isVisible() && !m_swapping && m_reveal >= 1) {
+    Pulsing pulsing = Pulsing::none;
+    const bool looked = m_pointerInside && window() && window()->isActive();
+    if (looked && m_drawn && isVisible() && !m_swapping && m_reveal >= 1) {
         const QList<QPointF> px = shownPixels();
         const auto& shown = m_drawn->sorted;
-        if (m_interactive && activeIndex())
-            pulsing = true;
-        else if (m_monthlyDots && px.size() >= 2)
-            pulsing = shown.last().x - shown.first().x <= maxPulsingDots * 30.5; // about one dot a month
+        bool dots = false;
+        if (m_monthlyDots && px.size() >= 2)
+            dots = shown.last().x - shown.first().x <= maxPulsingDots * 30.5; // about one dot a month
         else if (px.size() >= 2) {
             QList<double> spacings;
             for (int i = 0; i + 1 < px.size(); ++i)
                 spacings.append(px[i + 1].x() - px[i].x());
             std::sort(spacings.begin(), spacings.end());
-            pulsing = spacings[spacings.size() / 2] > 7.16;
+            dots = spacings[spacings.size() / 2] > 7.16;
         }
+        pulsing = dots ? Pulsing::dots : m_interactive && activeIndex() ? Pulsing::bead : Pulsing::none;
     }
     m_pulsing = pulsing;
-    ChartVisibility::shared().wantFrames(this, pulsing && ChartVisibility::shared().onScreen());
-    if (!pulsing && m_pulseMotion) {
+    ChartVisibility::shared().wantFrames(this, pulsing != Pulsing::none);
+    if ((pulsing == Pulsing::none || !ChartVisibility::motion()) && m_pulseMotion) {
         m_pulseMotion = false; // back to the still rings
         update();
     }
+}
+
+void LineChartItem::setPointerInside(bool inside)
+{
+    if (inside == m_pointerInside)
+        return;
+    m_pointerInside = inside;
+    refreshPulsing();
 }
 
 LineChartItem::~LineChartItem()
@@ -174,6 +197,7 @@ LineChartItem::~LineChartItem()
     // The item's own destructor may still report a change of visibility; nothing of ours may answer.
     disconnect(this, &QQuickItem::visibleChanged, this, nullptr);
     disconnect(this, &QQuickItem::widthChanged, this, nullptr);
+    disconnect(m_windowActive);
 }
 
 // ---- Inputs -----------------------------------------------------------------------------------
@@ -289,8 +313,10 @@ void LineChartItem::setInteractive(bool on)
     setActiveFocusOnTab(on);
     setAcceptHoverEvents(on);
     setAcceptedMouseButtons(on ? Qt::LeftButton : Qt::NoButton);
-    if (!on)
+    if (!on) {
+        m_pointerInside = false;
         setHovered(std::nullopt);
+    }
     Q_EMIT interactiveChanged();
     update();
 }
@@ -453,6 +479,12 @@ void LineChartItem::itemChange(ItemChange change, const ItemChangeData& value)
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         startEntrance();
+    if (change == ItemSceneChange) {
+        disconnect(m_windowActive);
+        if (value.window)
+            m_windowActive = connect(value.window, &QWindow::activeChanged, this, &LineChartItem::refreshPulsing);
+        refreshPulsing();
+    }
     if (change == ItemActiveFocusHasChanged)
         update();
 }
@@ -538,11 +570,23 @@ void LineChartItem::hoverAt(QPointF pos)
 }
 
 // The pointer arriving is a reading too, not only the pointer moving.
-void LineChartItem::hoverEnterEvent(QHoverEvent* event) { hoverAt(event->position()); }
+void LineChartItem::hoverEnterEvent(QHoverEvent* event)
+{
+    setPointerInside(true);
+    hoverAt(event->position());
+}
 
-void LineChartItem::hoverMoveEvent(QHoverEvent* event) { hoverAt(event->position()); }
+void LineChartItem::hoverMoveEvent(QHoverEvent* event)
+{
+    setPointerInside(true);
+    hoverAt(event->position());
+}
 
-void LineChartItem::hoverLeaveEvent(QHoverEvent*) { setHovered(std::nullopt); }
+void LineChartItem::hoverLeaveEvent(QHoverEvent*)
+{
+    setPointerInside(false);
+    setHovered(std::nullopt);
+}
 
 void LineChartItem::mousePressEvent(QMouseEvent* event)
 {

@@ -7,7 +7,9 @@
 // an image cached per (line data, viewport, size, colours, reveal), so moving the pointer or pinning
 // repaints only the overlay. Layouts come from the process-wide layout cache. It draws itself in on
 // entrance, glides on small changes and erases and redraws on a large change of its time span, only
-// while motion is allowed (animations on, reduce motion off, the charts on screen). Main thread.
+// while motion is allowed (animations on, reduce motion off, the charts on screen). Its dots and bead
+// breathe only while the pointer is over it in the active window; at rest it asks for no frames.
+// Main thread.
 // Nothing fails: no points show the placeholder (or an empty plot), a pin that names no shown point
 // shows no reading.
 
@@ -104,6 +106,8 @@ public:
     ChartTooltipContent tooltipFor(int index) const;
     // Times the cached curve image was drawn (the benchmark and tests read it).
     int curveRenders() const { return m_curveRenders; }
+    // Frames the breathing dots or bead asked for (tests read it: none while nobody looks).
+    int pulseFrames() const { return m_pulseFrames; }
     void paint(QPainter* painter) override;
 
     static constexpr double gapLabelMinimum = 72;
@@ -195,10 +199,18 @@ private:
     QRectF plotRect() const;
     QList<QPointF> shownPixels() const;
     void refreshPulsing();
+    void setPointerInside(bool inside);
     // Month dots pulse on charts of up to three years; beyond, 120 breathing dots would redraw the
-    // chart 30 times a second at a full core, so they stand still.
+    // whole chart every frame, so they stand still.
     static constexpr int maxPulsingDots = 36;
-    bool m_pulsing = false;
+    // What breathes while someone looks: the day dots (the whole chart repaints each frame), the
+    // bead alone (only the square its rings reach), or nothing (no frames asked for).
+    enum class Pulsing { none, dots, bead };
+    Pulsing m_pulsing = Pulsing::none;
+    static constexpr double beadReach = 5.5 + 17 + 3; // the widest ring and its stroke
+    bool m_pointerInside = false;
+    QMetaObject::Connection m_windowActive;
+    int m_pulseFrames = 0;
     bool m_pulseMotion = false; // snapshots of the clock for paint()
     double m_pulseSeconds = 0;
     void renderCurve(const CurveKey& key);

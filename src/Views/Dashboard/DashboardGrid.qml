@@ -57,6 +57,7 @@ Item {
             slotHeight: tileHeight
             gridItem: grid
             controller: grid.controller
+            screenModel: grid.screenModel
             animate: !grid.windowMoving
             DashboardPieceView {
                 anchors.fill: parent

@@ -15,6 +15,8 @@ Item {
     readonly property alias controller: controller
     readonly property alias page: page
     readonly property alias topBar: topBar
+    // The names of the protected folders the index could not read (the banner lists them).
+    property var blockedFolders: model.blockedFolders
     signal searchRequested()
 
     Accessible.role: Accessible.Pane
@@ -54,7 +56,7 @@ Item {
 
             DashboardTile {
                 objectName: "blockedBanner"
-                visible: screen.model.blockedFolders.length > 0
+                visible: screen.blockedFolders.length > 0
                 width: column.width - 48
                 height: 64
                 Row {
@@ -71,7 +73,7 @@ Item {
                         }
                         Text {
                             text: qsTr("%1 could not be read: this user has no permission to open them.")
-                                      .arg(screen.model.blockedFolders.join(", "))
+                                      .arg(screen.blockedFolders.join(", "))
                             textFormat: Text.PlainText
                             color: Theme.textSecond
                             font.pixelSize: 12
@@ -155,13 +157,15 @@ Item {
         onSearchRequested: screen.searchRequested()
     }
 
-    // A jump: centre the piece's tile below the bar, then the model lights it.
-    NumberAnimation {
+    // A jump: centre the piece's tile below the bar with a spring that settles without overshoot
+    // (response 0.45 s), then the model lights it.
+    SpringGlide {
         id: glide
+        objectName: "pageGlide"
         target: page
         property: "contentY"
-        duration: Theme.reduceMotion ? 0 : 450
-        easing.type: Easing.OutCubic
+        response: 0.45
+        damping: 1.0
     }
     function scrollTo(key) {
         const frame = gridModel.frameOf(key)
@@ -171,12 +175,15 @@ Item {
         const centre = grid.y + frame.y + frame.height / 2
         const top = -page.topMargin
         const bottom = Math.max(page.contentHeight - page.height, top)
-        glide.stop()
-        glide.to = Math.max(top, Math.min(bottom, centre - page.topMargin - visibleHeight / 2))
-        glide.start()
+        glide.glideTo(Math.max(top, Math.min(bottom, centre - page.topMargin - visibleHeight / 2)))
     }
     Connections {
         target: screen.model
         function onScrollToPiece(key) { screen.scrollTo(key) }
+    }
+    // The user's own scrolling takes over from a glide.
+    Connections {
+        target: page
+        function onMovementStarted() { glide.stop() }
     }
 }

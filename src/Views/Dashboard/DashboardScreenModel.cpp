@@ -2,6 +2,7 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/Dashboard/IndexReadiness.h"
+#include "Core/DashboardGrid/DashboardCardMenu.h"
 #include "Core/DashboardGrid/DashboardContents.h"
 #include "Core/DashboardGrid/DashboardEdit.h"
 #include "Core/DashboardGrid/DashboardJump.h"
@@ -14,6 +15,7 @@
 #include "Core/Settings/AppSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
@@ -284,6 +286,20 @@ void DashboardScreenModel::selectVolume(const QString& id)
     for (const VolumeIdentity& v : index.volumes())
         if (v.id == id && DashboardStatus::volumeChoosable(v, index.selectedVolume().id))
             index.select(v);
+}
+
+QVariantList DashboardScreenModel::cardMenu(const QString& key) const
+{
+    QVariantList out;
+    for (const CardMenuEntry& e : DashboardCardMenu::entries(key, DashboardEdit::shared().isEditing()))
+        out.append(QVariantMap{{QStringLiteral("id"), e.id}, {QStringLiteral("title"), e.title},
+                               {QStringLiteral("symbol"), e.symbol}, {QStringLiteral("separatorBefore"), e.separatorBefore}});
+    return out;
+}
+
+void DashboardScreenModel::runCardAction(const QString& key, const QString& id)
+{
+    DashboardCardMenu::run(key, id, StorageIndex::shared().selectedVolume(), QDir::homePath());
 }
 
 void DashboardScreenModel::takeJump()

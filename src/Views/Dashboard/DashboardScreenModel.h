@@ -77,6 +77,10 @@ public:
     Q_INVOKABLE void findDuplicates();
     Q_INVOKABLE void back();
     Q_INVOKABLE void selectVolume(const QString& id);
+    // A card's right-click menu: [{id, title, symbol, separatorBefore}] as edit mode stands now.
+    Q_INVOKABLE QVariantList cardMenu(const QString& key) const;
+    // Carries out a menu entry on the dashboard's volume; an entry the card does not offer does nothing.
+    Q_INVOKABLE void runCardAction(const QString& key, const QString& id);
 
 Q_SIGNALS:
     void piecesChanged();

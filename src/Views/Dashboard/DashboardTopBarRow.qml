@@ -140,16 +140,30 @@ RowLayout {
         labels: row.labels
     }
     PrimaryButton {
+        id: findDuplicates
         objectName: "findDuplicatesButton"
         implicitHeight: 28
         horizontalPadding: row.labels ? 12 : 9
         enabled: !row.screenModel.duplicatesBusy
-        text: row.labels ? qsTr("Find duplicates") : ""
+        text: qsTr("Find duplicates")
         Accessible.name: qsTr("Find duplicates")
         ToolTip.visible: hovered
         ToolTip.delay: 700
         ToolTip.text: qsTr("Find duplicates")
         onClicked: row.screenModel.findDuplicates()
+        // The symbol always, the text only with labels (a bare text face drew an empty circle).
+        contentItem: Row {
+            spacing: 5
+            Symbol { name: "square.on.square"; size: 10; weight: Font.DemiBold; color: Theme.accentContrast; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                visible: row.labels
+                text: findDuplicates.text
+                color: Theme.accentContrast
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
     }
     DiskPill {
         visible: row.disk

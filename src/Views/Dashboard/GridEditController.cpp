@@ -328,4 +328,10 @@ bool GridEditController::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+QVariantMap GridEditController::wobble(const QString& key, double phase, double width, double height, double corner) const
+{
+    const GridEditing::Wobble w = GridEditing::wobble(phase, GridEditing::wobbleBeat(key), corner, width, height);
+    return {{QStringLiteral("degrees"), w.degrees}, {QStringLiteral("scale"), w.scale}};
+}
+
 } // namespace qm

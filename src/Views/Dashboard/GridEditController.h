@@ -10,11 +10,13 @@
 // Main thread; the clock is injectable (seconds).
 
 #include "Core/DashboardGrid/GridDesign.h"
+#include "Core/DashboardGrid/GridEditing.h"
 
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -34,6 +36,9 @@ class GridEditController : public QObject {
     Q_PROPERTY(QQuickItem* scrollView READ scrollView WRITE setScrollView NOTIFY scrollViewChanged)
     Q_PROPERTY(double topInset MEMBER m_topInset NOTIFY topInsetChanged)
     Q_PROPERTY(bool blocked READ blocked NOTIFY blockedChanged)
+    // The tiles' wobble in edit mode: how far their corners travel and one cycle's length.
+    Q_PROPERTY(double wobbleCorner READ wobbleCorner CONSTANT)
+    Q_PROPERTY(int wobbleCycleMs READ wobbleCycleMs CONSTANT)
 
 public:
     using Clock = std::function<double()>;
@@ -52,6 +57,10 @@ public:
     Q_INVOKABLE void lift(const QString& key, QPointF gridPoint, QPointF globalStart);
     Q_INVOKABLE void beginResize(const QString& key, QPointF globalStart);
     Q_INVOKABLE void cancelIfNeeded();
+    // A tile's wobble at `phase` (0 ... 1): {degrees, scale} about its centre.
+    Q_INVOKABLE QVariantMap wobble(const QString& key, double phase, double width, double height, double corner) const;
+    static double wobbleCorner() { return GridEditing::wobbleCorner; }
+    static int wobbleCycleMs() { return GridEditing::wobbleCycleMs; }
 
     // The follower's moves and release, and the timers' steps (tests drive them directly).
     void carry(QPointF translation);

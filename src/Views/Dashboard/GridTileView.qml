@@ -1,10 +1,13 @@
 import QtQuick
+import QtQuick.Shapes
+import QtQuick.Controls.Basic
 import Quillmoor
 
 // One tile of the dashboard grid: the card clipped to its slot, lit after a jump (accent wash, glowing
-// edge and a short bubble), and in edit mode slightly smaller with a dashed outline, a grip and a
-// corner handle. A drag of 2 points in edit mode (or a long press outside it) lifts the tile; the
-// carried tile is drawn above the rest, offset by the pointer's travel and tilted by its speed.
+// edge and a short bubble), and in edit mode slightly smaller, wobbling (not under reduce motion),
+// with a dashed outline, a grip and a corner handle. A drag of 2 points in edit mode (or a long press
+// outside it) lifts the tile; the carried tile is drawn above the rest, larger, over its lift shadow,
+// offset by the pointer's travel and tilted by its speed. A right click opens the card's menu.
 Item {
     id: tile
     property string pieceKey
@@ -14,6 +17,7 @@ Item {
     property real slotHeight
     property Item gridItem
     property GridEditController controller
+    property DashboardScreenModel screenModel
     property bool animate: true
     default property alias content: card.data
 
@@ -42,6 +46,23 @@ Item {
     scale: liftScale * bubble
     Behavior on liftScale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 200; easing.type: Easing.OutCubic } }
 
+    // The wobble: one cycle every 0.3 s while editing, each tile at its own beat and direction.
+    property real phase: 0
+    readonly property real wobbleCorner: editing && !carried && !Theme.reduceMotion && controller ? controller.wobbleCorner : 0
+    readonly property var wobble: controller ? controller.wobble(pieceKey, phase, width, height, wobbleCorner)
+                                             : ({ degrees: 0, scale: 1 })
+    NumberAnimation on phase {
+        from: 0; to: 1
+        duration: tile.controller ? tile.controller.wobbleCycleMs : 300
+        loops: Animation.Infinite
+        running: tile.wobbleCorner > 0 && tile.visible
+        onRunningChanged: if (!running) tile.phase = 0
+    }
+    transform: [
+        Rotation { origin.x: tile.width / 2; origin.y: tile.height / 2; angle: tile.wobble.degrees },
+        Scale { origin.x: tile.width / 2; origin.y: tile.height / 2; xScale: tile.wobble.scale; yScale: tile.wobble.scale }
+    ]
+
     Connections {
         target: DashboardSpotlight
         function onPulseChanged() { if (tile.lit && !Theme.reduceMotion) pulse.restart() }
@@ -53,10 +74,19 @@ Item {
         NumberAnimation { target: tile; property: "bubble"; to: 1.0; duration: 450; easing.type: Easing.OutCubic }
     }
 
-    ElevationShadow {
+    // The lift shadow under the carried tile; it turns with the tile's tilt.
+    ShadowPlate {
+        objectName: "tileLiftShadow"
         anchors.fill: parent
-        level: Theme.elevationDragging
-        visible: tile.carried
+        anchors.margins: -margin
+        margin: 34 * 1.6 + 22 + 1
+        radius: 22
+        shadowColor: Qt.rgba(0, 0, 0, 0.5)
+        blur: 34
+        offsetY: 22
+        opacity: tile.carried ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: Theme.reduceMotion ? 0 : 200; easing.type: Easing.OutCubic } }
     }
     Item {
         id: card
@@ -76,14 +106,32 @@ Item {
         Accessible.ignored: true
     }
 
-    // Edit mode: the outline, a catcher over the card, the grip and the corner handle.
-    Rectangle {
+    // Edit mode: the dashed outline (6-point dashes, 5-point gaps, inside the edge), a catcher over
+    // the card, the grip and the corner handle.
+    Shape {
+        objectName: "tileDashedOutline"
         anchors.fill: parent
-        radius: 22
-        color: "transparent"
-        border.width: 1.5
-        border.color: Theme.withAlpha(Theme.accentInk, tile.resizing ? 0.9 : 0.45)
         visible: tile.editing
+        ShapePath {
+            strokeWidth: 1.5
+            strokeColor: Theme.withAlpha(Theme.accentInk, tile.resizing ? 0.9 : 0.45)
+            fillColor: "transparent"
+            strokeStyle: ShapePath.DashLine
+            dashPattern: [6 / 1.5, 5 / 1.5]
+            capStyle: ShapePath.FlatCap
+            joinStyle: ShapePath.MiterJoin
+            PathSvg {
+                path: {
+                    const o = 0.75, r = Math.max(0, Math.min(22 - o, (tile.width - 2 * o) / 2, (tile.height - 2 * o) / 2))
+                    const w = tile.width - o, h = tile.height - o
+                    return "M " + (o + r) + " " + o + " L " + (w - r) + " " + o
+                         + " A " + r + " " + r + " 0 0 1 " + w + " " + (o + r) + " L " + w + " " + (h - r)
+                         + " A " + r + " " + r + " 0 0 1 " + (w - r) + " " + h + " L " + (o + r) + " " + h
+                         + " A " + r + " " + r + " 0 0 1 " + o + " " + (h - r) + " L " + o + " " + (o + r)
+                         + " A " + r + " " + r + " 0 0 1 " + (o + r) + " " + o + " Z"
+                }
+            }
+        }
     }
     MouseArea {
         id: mover
@@ -114,17 +162,28 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
         width: 44; height: 22; radius: 11
-        color: Theme.withAlpha(Theme.panelRaised, 0.9)
+        color: Theme.withAlpha(Theme.accent, 0.35)
         border.width: 1
-        border.color: Theme.firmEdgeSubtle
-        Symbol { anchors.centerIn: parent; name: "line.3.horizontal"; size: 12; color: Theme.textSecond }
+        border.color: Qt.rgba(1, 1, 1, 0.25)
+        Symbol { anchors.centerIn: parent; name: "line.3.horizontal"; size: 11; color: Theme.withAlpha(Theme.textPrimary, 0.9) }
+        ToolTip.text: qsTr("Drag to move this card")
+        ToolTip.visible: gripHover.hovered
+        ToolTip.delay: 600
+        HoverHandler { id: gripHover }
     }
     Rectangle {
         objectName: "tileResizeHandle"
         visible: tile.editing
         width: 26; height: 26; radius: 13
-        x: parent.width - 30; y: parent.height - 30
-        color: Theme.accentInk
+        x: parent.width - 34; y: parent.height - 34
+        color: Theme.withAlpha(Theme.accent, 0.35)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.25)
+        Symbol { anchors.centerIn: parent; name: "arrow.up.left.and.arrow.down.right"; size: 10; color: Theme.withAlpha(Theme.textPrimary, 0.9) }
+        ToolTip.text: qsTr("Drag to resize this card")
+        ToolTip.visible: handleHover.hovered
+        ToolTip.delay: 600
+        HoverHandler { id: handleHover }
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Resize")
         MouseArea {
@@ -134,5 +193,17 @@ Item {
             cursorShape: Qt.SizeFDiagCursor
             onPressed: mouse => tile.controller.beginResize(tile.pieceKey, mapToGlobal(mouse.x, mouse.y))
         }
+    }
+
+    // The card's menu: what it can do to files, then editing the layout and hiding the card.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: !tile.carried && tile.screenModel !== null
+        onTapped: eventPoint => cardMenu.openFor(tile.pieceKey, eventPoint.position)
+    }
+    DashboardCardMenu {
+        id: cardMenu
+        screenModel: tile.screenModel
+        parent: tile
     }
 }

@@ -194,3 +194,35 @@ TEST(GridEditing, TiltFollowsSidewaysSpeedUpToTheLimit)
         m = GridEditing::tick(m, 0, 0.016);
     EXPECT_NEAR(m.tilt, 0, 0.03);
 }
+
+// The wobble: each key's beat is fixed ("hero" 693/997, so it turns the other way); the corners
+// travel about 2.6 points whatever the tile's size; no corner or no size is still.
+TEST(GridEditing, WobbleTurnsEachTileByItsBeat)
+{
+    EXPECT_DOUBLE_EQ(GridEditing::wobbleBeat(QStringLiteral("hero")), 693.0 / 997);
+    struct Case {
+        double width, height, beat, corner, peakDegrees;
+    };
+    const Case cases[] = {
+        {300, 250, 0.2, 2.6, 0.7629},
+        {1002, 660, 0.2, 2.6, 0.2483},
+        {300, 250, 0.7, 2.6, -0.7629},  // a late beat turns the other way
+        {300, 250, 0.2, 0, 0},
+        {0, 250, 0.2, 2.6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " beat " << c.beat << " corner " << c.corner);
+        // The peak of sin(2π(phase + beat)) is at phase + beat = 1/4.
+        double phase = 0.25 - c.beat;
+        if (phase < 0)
+            phase += 1;
+        const GridEditing::Wobble w = GridEditing::wobble(phase, c.beat, c.corner, c.width, c.height);
+        EXPECT_NEAR(w.degrees, c.peakDegrees, 1e-3);
+        EXPECT_NEAR(w.scale, c.corner > 0 && c.width > 0 ? 0.996 : 1, 1e-9);  // cos(π) at the peak
+        // The cycle closes on itself: phase 1 draws what phase 0 drew.
+        const GridEditing::Wobble start = GridEditing::wobble(0, c.beat, c.corner, c.width, c.height);
+        const GridEditing::Wobble end = GridEditing::wobble(1, c.beat, c.corner, c.width, c.height);
+        EXPECT_NEAR(start.degrees, end.degrees, 1e-9);
+        EXPECT_NEAR(start.scale, end.scale, 1e-9);
+    }
+}

@@ -2,12 +2,15 @@
 // events: the line chart's hover, pin, arrow keys, Escape and gap labels; the storage meter's readout
 // and the donut's focus.
 
+#include "ChartPrimitives.h"
 #include "ChartVisibility.h"
 #include "DashboardSurfaces.h"
 #include "RollingFigure.h"
 #include "DonutChartItem.h"
 #include "LineChartItem.h"
 #include "StorageMeterItem.h"
+#include "Core/Charts/ChartGeometry.h"
+#include "Core/Settings/AppSettings.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 
@@ -308,6 +311,92 @@ TEST(ChartClock, TicksOnlyOnScreenWithMotionAndAWant)
     charts.setOnScreen(false);
     EXPECT_FALSE(charts.ticking());
     charts.setOnScreen(was);
+}
+
+// The dots and bead breathe only while someone looks: the pointer over the chart in the active
+// window with motion allowed. Then the charts' clock runs and the chart takes its frames; otherwise
+// (a pin alone, the pointer gone, another window active, motion off) the clock stops and the chart's
+// frame count stands still.
+TEST_F(ChartView, BreathesOnlyWhileThePointerIsOverItInTheActiveWindow)
+{
+    open(threePoints, {400, 300});
+    auto* chart = item<LineChartItem>("chart");
+    ASSERT_TRUE(chart);
+    ChartVisibility& charts = ChartVisibility::shared();
+    const bool wasOnScreen = charts.onScreen();
+    charts.setOnScreen(true);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(ChartVisibility::motion());
+    QQuickWindow other;
+    other.resize(100, 100);
+
+    const auto stillAfter = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(charts.ticking());
+        const int frames = chart->pulseFrames();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chart->pulseFrames(), frames);
+    };
+    const auto breathes = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(charts.ticking());
+        const int frames = chart->pulseFrames();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return chart->pulseFrames() >= frames + 3; }, 5s));
+    };
+
+    QTest::mouseMove(window, QPoint(200, 260)); // below the chart (a former test's pointer may rest on it)
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !chart->hovered().isValid(); }, 5s));
+    stillAfter("at rest");
+    chart->setSelection(11);
+    stillAfter("pinned, the pointer elsewhere");
+    QTest::mouseMove(window, QPoint(200, 100));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 5s));
+    breathes("the pointer over it");
+    QTest::mouseMove(window, QPoint(200, 260)); // below the chart
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !chart->hovered().isValid(); }, 5s));
+    stillAfter("the pointer gone");
+
+    QTest::mouseMove(window, QPoint(200, 100));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 5s));
+    breathes("back over it");
+    AppSettings::shared().setAnimationsEnabled(false);
+    stillAfter("animations off");
+    AppSettings::shared().setAnimationsEnabled(true);
+    breathes("animations on again");
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    stillAfter("another window active");
+    other.close();
+    charts.setOnScreen(wasOnScreen);
+}
+
+// Between sweeps a bar's sheen lets the charts' clock go: once its band has left the bar, the clock
+// stops until the next band is due (on the charts' injected clock, half a cycle later).
+TEST_F(ChartView, SheensLetTheClockGoBetweenSweeps)
+{
+    open("ValueBarItem { objectName: \"bar\"; width: 300; height: 12; fraction: 0.5 }");
+    ASSERT_TRUE(item<QQuickItem>("bar"));
+    ChartVisibility& charts = ChartVisibility::shared();
+    const bool wasOnScreen = charts.onScreen();
+    double now = 100;
+    charts.setClock([&now] { return now; });
+    charts.setOnScreen(false);
+    charts.setOnScreen(true); // the sheen restarts at 100 s
+    ASSERT_TRUE(ChartVisibility::motion());
+    EXPECT_TRUE(charts.ticking());
+    const GlintTiming timing = GlintTiming::forSeed(GlintTiming::seedForFraction(0.5));
+    // Mid-sweep the clock keeps running; half a cycle in, the band is gone and the clock stops.
+    QSignalSpy frames(&charts, &ChartVisibility::frame);
+    now = 100 + GlintTiming::startWait + timing.delay + timing.duration * 0.2;
+    ASSERT_TRUE(frames.wait(5000));
+    EXPECT_TRUE(charts.ticking());
+    now = 100 + GlintTiming::startWait + timing.delay + timing.duration * 0.5;
+    ASSERT_TRUE(frames.wait(5000));
+    EXPECT_FALSE(charts.ticking());
+    charts.setClock({});
+    charts.setOnScreen(wasOnScreen);
 }
 
 // The line chart describes itself through its drawn layout: a gap makes two series.

@@ -1,8 +1,9 @@
 // The storage dashboard: the screen at two widths, edit mode with a carried tile, the top bar at its
-// four arrangements and the jump menu with a switched-off card.
+// four arrangements, the jump menu with a switched-off card and the banner about unreadable folders.
 
 #include "ViewRegistry.h"
 
+#include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 
 using qm::viewshot::View;
@@ -12,6 +13,18 @@ namespace {
 void dashboardViewsSetup(qm::viewshot::Fixture&)
 {
     qm::AppSettings::shared().setCard(qm::DashboardCard::age, false);
+}
+
+// An index of the fixture's own empty folder that does not start scanning by itself: the screen
+// shows its grid at once, whatever the machine's home holds and however long a scan of it would take.
+void dashboardViewsQuietIndex(qm::viewshot::Fixture& f)
+{
+    qm::StorageIndex::Options options;
+    options.selfStarting = false;
+    options.followsFileEvents = false;
+    options.storeFile = f.folder + QStringLiteral("/index/storage-index.plist");
+    options.home = f.folder;
+    qm::StorageIndex::resetShared(options);
 }
 
 } // namespace
@@ -30,6 +43,7 @@ QM_VIEWSHOT_VIEW(dashboardEditing, {.name = "dashboard.editing",
                                     .description = "Edit mode with the growth card carried",
                                     .source = "qrc:/viewshot/views/DashboardEditFixture.qml",
                                     .size = {1400, 1000},
+                                    .setup = dashboardViewsQuietIndex,
                                     .settleMs = 800})
 QM_VIEWSHOT_VIEW(dashboardTopBars, {.name = "dashboard.topbar",
                                     .description = "The top bar at its four arrangements",
@@ -40,3 +54,9 @@ QM_VIEWSHOT_VIEW(dashboardJumpMenu, {.name = "dashboard.jumpmenu",
                                      .source = "qrc:/viewshot/views/DashboardJumpFixture.qml",
                                      .size = {360, 560},
                                      .setup = dashboardViewsSetup})
+QM_VIEWSHOT_VIEW(dashboardUnreadable, {.name = "dashboard.unreadable",
+                                       .description = "The dashboard with the banner about two protected folders it could not read",
+                                       .source = "qrc:/viewshot/views/DashboardUnreadableFixture.qml",
+                                       .size = {1400, 700},
+                                       .setup = dashboardViewsQuietIndex,
+                                       .settleMs = 800})
