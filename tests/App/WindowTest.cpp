@@ -18,6 +18,7 @@
 #include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FileContextMenu.h"
 #include "Core/Operations/FileOperationQueue.h"
+#include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -565,6 +566,84 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     }, 10s));
     EXPECT_EQ(DuplicateReview::shared().reclaimed(), 5 * 1000 * 1000);
     EXPECT_TRUE(DuplicateReview::shared().rows().isEmpty());
+}
+
+// "You can free up" in the real window: the index finds two zero-byte files in the home folder; the
+// card's row of empty items opens its file list; one ticked file goes to the Trash in one job (the
+// other stays), and the Edit menu's Undo puts it back.
+TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
+{
+    const QString home = QDir::homePath();
+    const QString going = home + "/Documents/going-nowhere.txt", staying = home + "/Documents/staying-put.txt";
+    ASSERT_TRUE(qmtest::writeFile(going, {}));
+    ASSERT_TRUE(qmtest::writeFile(staying, {}));
+    launch();
+    bool scanned = false;
+    StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
+    const auto listed = [&] {
+        const auto& snapshot = StorageIndex::shared().derived().dashboard;
+        if (!snapshot)
+            return false;
+        for (const ReclaimItem& item : snapshot->reclaimable.row(ReclaimCategory::emptyItems).items)
+            if (item.path == going)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return scanned && !StorageIndex::shared().isScanning() && listed(); }, 60s));
+
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(screen, QStringLiteral("reclaimRow:emptyItems"))); }, 10s));
+    // Scroll the page until the row stands in the window, then press it.
+    QObject* page = screen->property("page").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const qreal y = row->mapToScene(QPointF(0, 0)).y();
+        if (y > 80 && y + row->height() < window->height() - 20)
+            return true;
+        page->setProperty("contentY", page->property("contentY").toReal() + y - window->height() / 2);
+        return false;
+    }, 10s));
+    click(row);
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 10s));
+    EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files and empty folders");
+
+    // The tick of the file going: its row carries the path.
+    QQuickItem* tick = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* under) {
+            for (QQuickItem* child : under->childItems()) {
+                if (!tick && child->objectName() == QLatin1String("fileListTick") && child->isVisible()) {
+                    for (QQuickItem* up = child; up; up = up->parentItem())
+                        if (up->property("item").toMap().value("path").toString() == going)
+                            tick = child;
+                }
+                walk(child);
+            }
+        };
+        walk(sheet);
+        return tick != nullptr;
+    }, 10s));
+    click(tick);
+    QObject* model = sheet->property("model").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 5s));
+    click(findShown(sheet, QStringLiteral("fileListMove")));
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 5s));
+    const qsizetype before = FileOperationQueue::shared().history().size();
+    click(confirm);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going) && !model->property("isMoving").toBool(); }, 20s));
+    EXPECT_TRUE(QFileInfo::exists(staying));
+    EXPECT_EQ(FileOperationQueue::shared().history().size(), before + 1) << "one job";
+    EXPECT_EQ(model->property("notes").toStringList().value(0).left(27), "Moved 1 items to the Trash.");
+
+    // Escape closes the sheet; Undo (Edit menu) brings the file back.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 5s));
+    delegate->commands().trigger(QStringLiteral("undo"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(going); }, 20s));
 }
 
 // A .zip's menu through the program's wiring: "Extract To…" opens the extract sheet, Return extracts

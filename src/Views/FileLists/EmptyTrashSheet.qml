@@ -57,7 +57,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.textSecond
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                 }
             }
         }
@@ -66,7 +66,7 @@ FocusScope {
             width: parent.width
             spacing: 4
             Text { text: trashModel.sizeText; color: Theme.accentInk; font.pixelSize: 20; font.weight: Font.DemiBold }
-            Text { objectName: "emptyTrashCount"; text: trashModel.countText; color: Theme.textSecond; font.pixelSize: 11.5 }
+            Text { objectName: "emptyTrashCount"; text: trashModel.countText; color: Theme.textSecond; font.pixelSize: 12 }
         }
         Row {
             visible: trashModel.state === "emptying"
@@ -80,7 +80,7 @@ FocusScope {
             visible: trashModel.state === "emptying"
             text: qsTr("This can take a moment for a large Trash.")
             color: Theme.textTertiary
-            font.pixelSize: 11.5
+            font.pixelSize: 12
         }
         Item {
             visible: trashModel.state === "result"

@@ -71,7 +71,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideLeft
                 color: Theme.textTertiary
-                font.pixelSize: 10.5
+                font.pixelSize: 11
             }
         }
     }
@@ -89,7 +89,7 @@ Item {
             text: row.item.trailing || ""
             textFormat: Text.PlainText
             color: Theme.textSecond
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             font.weight: Font.Medium
         }
         Row {

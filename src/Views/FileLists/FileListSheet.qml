@@ -140,7 +140,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: sheet.amber
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     font.weight: Font.Medium
                 }
             }
@@ -157,7 +157,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.textSecond
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     font.weight: Font.Medium
                 }
             }
@@ -179,7 +179,7 @@ FocusScope {
                     text: sheetModel.selectedCount > 0 ? qsTr("%1 selected").arg(sheetModel.selectedCount)
                                                        : qsTr("%1 shown").arg(sheetModel.shownCount)
                     color: Theme.textTertiary
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                 }
                 SecondaryButton {
                     objectName: "fileListMove"

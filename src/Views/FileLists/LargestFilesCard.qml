@@ -58,7 +58,7 @@ DashboardTile {
         visible: !filesModel.hasFiles
         text: qsTr("Nothing here yet \u2014 the largest files appear after the first scan.")
         color: Theme.textTertiary
-        font.pixelSize: 11.5
+        font.pixelSize: 12
         wrapMode: Text.Wrap
     }
 
@@ -87,7 +87,7 @@ DashboardTile {
                 color: Theme.textPrimary
                 font.pixelSize: 12; font.weight: Font.Medium
                 fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 9.6
+                minimumPixelSize: 10
                 elide: Text.ElideRight
             }
             StripedProgress { width: parent.width; barHeight: 10; fraction: filesModel.share }

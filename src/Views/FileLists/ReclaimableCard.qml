@@ -25,7 +25,7 @@ DashboardTile {
         y: 16
         text: qsTr("Sum of the rows")
         color: Theme.textSecond
-        font.pixelSize: 10.5
+        font.pixelSize: 11
     }
     Text {
         x: 20; y: 32
@@ -49,7 +49,7 @@ DashboardTile {
         }
         Row {
             spacing: 6
-            Text { text: qsTr("could be freed"); color: Theme.textSecond; font.pixelSize: card.variant === "small" ? 11.5 : 12.5 }
+            Text { text: qsTr("could be freed"); color: Theme.textSecond; font.pixelSize: card.variant === "small" ? 12 : 13 }
             Rectangle {
                 visible: cardModel.confidence.length > 0
                 width: tagText.implicitWidth + 10; height: 16; radius: 8
@@ -72,7 +72,7 @@ DashboardTile {
             wrapMode: Text.Wrap
             maximumLineCount: 2
         }
-        Text { text: cardModel.emptyText; color: Theme.textTertiary; font.pixelSize: 11.5 }
+        Text { text: cardModel.emptyText; color: Theme.textTertiary; font.pixelSize: 12 }
     }
 
     Column {
@@ -140,7 +140,7 @@ DashboardTile {
             width: parent.width
             text: qsTr("Nothing here yet \u2014 the first scan finds what can go.")
             color: Theme.textTertiary
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             wrapMode: Text.Wrap
         }
         Repeater {
@@ -159,7 +159,7 @@ DashboardTile {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         Text { width: 150; text: modelData.title; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 12 }
-                        Text { width: 150; text: modelData.detail; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textTertiary; font.pixelSize: 10.5 }
+                        Text { width: 150; text: modelData.detail; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textTertiary; font.pixelSize: 11 }
                     }
                 }
                 Text {

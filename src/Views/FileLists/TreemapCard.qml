@@ -101,7 +101,7 @@ DashboardTile {
                         font.pixelSize: block.modelData.large ? 30 : 11
                         font.weight: block.modelData.large ? Font.Light : Font.Normal
                     }
-                    Text { visible: block.modelData.large && block.modelData.showsSize; text: qsTr("Largest folder here"); color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: 11.5 }
+                    Text { visible: block.modelData.large && block.modelData.showsSize; text: qsTr("Largest folder here"); color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: 12 }
                 }
                 HoverHandler { id: blockHover }
                 TapHandler { onTapped: mapModel.open(block.modelData.path) }
