@@ -646,6 +646,84 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(going); }, 20s));
 }
 
+// "Where the space goes" in the real window: a block with subfolders goes one level down, twice;
+// Back comes up again, level by level, to where it started.
+TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
+{
+    const QString home = QDir::homePath();
+    const QByteArray megabytes(3 * 1000 * 1000, 'm');
+    for (const char* file : {"/Walk/alpha/src/a.bin", "/Walk/alpha/docs/b.bin", "/Walk/beta/c.bin", "/Other/d.bin"})
+        ASSERT_TRUE(qmtest::writeFile(home + file, megabytes));
+    launch();
+    bool scanned = false;
+    StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const auto& snapshot = StorageIndex::shared().derived().dashboard;
+        return scanned && !StorageIndex::shared().isScanning() && snapshot
+               && snapshot->treemap.byPath.contains(home + "/Walk/alpha");
+    }, 60s));
+
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    QQuickItem* plot = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (plot = findShown(screen, QStringLiteral("treemapPlot"))); }, 10s));
+    QObject* page = screen->property("page").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        // The card's header (Back) below the dashboard's top bar, its blocks in the window.
+        const qreal y = plot->mapToScene(QPointF(0, 0)).y();
+        if (std::abs(y - 200) < 2)
+            return true;
+        page->setProperty("contentY", page->property("contentY").toReal() + y - 200);
+        return false;
+    }, 10s));
+    QQuickItem* pathText = findShown(screen, QStringLiteral("treemapPath"));
+    ASSERT_NE(pathText, nullptr);
+    const auto level = [&] { return pathText->property("text").toString().section(QStringLiteral(" \u00B7 "), 0, 0); };
+    const auto blockOf = [&](const QString& path) -> QQuickItem* {
+        for (QQuickItem* child : plot->childItems())
+            if (child->isVisible() && child->property("path").toString() == path)
+                return child;
+        return nullptr;
+    };
+    // Down through the levels that lead to Walk, then into alpha.
+    const QString start = level();
+    QStringList visited{start};
+    for (const QString& target : {home + "/Walk", home + "/Walk/alpha"}) {
+        QQuickItem* block = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            block = blockOf(target);
+            if (block)
+                return true;
+            // A level between the start and the target: go into the block that holds the target.
+            for (QQuickItem* child : plot->childItems()) {
+                const QString path = child->property("path").toString();
+                if (child->isVisible() && !path.isEmpty() && target.startsWith(path + "/")) {
+                    click(child);
+                    return false;
+                }
+            }
+            return false;
+        }, 10s)) << "at " << level().toStdString();
+        click(block);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return level() != visited.last(); }, 5s));
+        visited.append(level());
+    }
+    EXPECT_TRUE(level().endsWith("/Walk/alpha"));
+    QQuickItem* back = findShown(screen, QStringLiteral("treemapBack"));
+    ASSERT_NE(back, nullptr);
+    click(back);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 5s))
+        << level().toStdString() << " back at " << back->mapToScene(QPointF(0, 0)).y() << " size " << back->width()
+        << "x" << back->height() << " visited " << visited.join(" > ").toStdString();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (QQuickItem* up = findShown(screen, QStringLiteral("treemapBack")))
+            click(up);
+        return level() == start;
+    }, 10s)) << level().toStdString();
+    EXPECT_EQ(findShown(screen, QStringLiteral("treemapBack")), nullptr);
+}
+
 // A .zip's menu through the program's wiring: "Extract To…" opens the extract sheet, Return extracts
 // as a queue job into a folder named after the archive, and undo takes that folder away again.
 TEST_F(Window, ExtractToOpensTheSheetAndReturnExtractsAnUndoableJob)
