@@ -37,6 +37,15 @@ QString fileListModelsBytes(qint64 bytes)
     return ByteFormat::string(bytes);
 }
 
+// `path` with the home folder written "~".
+QString fileListModelsTilde(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (path == home || path.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + path.mid(home.size());
+    return path;
+}
+
 TileVariant fileListModelsVariant(const QString& raw)
 {
     return tileVariantFromRaw(raw).value_or(TileVariant::large);
@@ -344,11 +353,7 @@ void TreemapCardModel::setSideHeight(double height)
 QString TreemapCardModel::path() const
 {
     const FolderNode& node = TreemapNavigation::current(fileListModelsSnapshot().treemap, m_focus);
-    QString shown = node.path;
-    const QString home = QDir::homePath();
-    if (shown == home || shown.startsWith(home + QLatin1Char('/')))
-        shown = QStringLiteral("~") + shown.mid(home.size());
-    return shown + QStringLiteral(" \u00B7 ") + fileListModelsBytes(node.bytes);
+    return fileListModelsTilde(node.path) + QStringLiteral(" \u00B7 ") + fileListModelsBytes(node.bytes);
 }
 
 bool TreemapCardModel::canGoUp() const
@@ -524,13 +529,10 @@ void FileListSheetModel::reload()
 
 QVariantList FileListSheetModel::rows() const
 {
-    const QString home = QDir::homePath();
     QVariantList out;
     for (const FilteredFile& item : items()) {
         const QFileInfo info(item.path);
-        QString parent = info.path();
-        if (parent == home || parent.startsWith(home + QLatin1Char('/')))
-            parent = QStringLiteral("~") + parent.mid(home.size());
+        QString parent = fileListModelsTilde(info.path());
         if (item.detail)
             parent += QStringLiteral(" \u00B7 ") + *item.detail;
         out.append(QVariantMap{
