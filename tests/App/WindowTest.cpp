@@ -644,6 +644,8 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 5s));
     delegate->commands().trigger(QStringLiteral("undo"));
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(going); }, 20s));
+    Browser::shared().goBack();
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 5s));
 }
 
 // "Where the space goes" in the real window: a block with subfolders goes one level down, twice;
@@ -722,6 +724,8 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
         return level() == start;
     }, 10s)) << level().toStdString();
     EXPECT_EQ(findShown(screen, QStringLiteral("treemapBack")), nullptr);
+    Browser::shared().goBack();
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 5s));
 }
 
 // A .zip's menu through the program's wiring: "Extract To…" opens the extract sheet, Return extracts
