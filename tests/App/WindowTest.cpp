@@ -20,6 +20,7 @@
 #include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FileContextMenu.h"
 #include "Core/Operations/FileOperationQueue.h"
+#include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -688,6 +689,166 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     }, 10s));
     EXPECT_EQ(DuplicateReview::shared().reclaimed(), 5 * 1000 * 1000);
     EXPECT_TRUE(DuplicateReview::shared().rows().isEmpty());
+}
+
+// "You can free up" in the real window: the index finds two zero-byte files in the home folder; the
+// card's row of empty items opens its file list; one ticked file goes to the Trash in one job (the
+// other stays), and the Edit menu's Undo puts it back.
+TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
+{
+    const QString home = QDir::homePath();
+    const QString going = home + "/Documents/going-nowhere.txt", staying = home + "/Documents/staying-put.txt";
+    ASSERT_TRUE(qmtest::writeFile(going, {}));
+    ASSERT_TRUE(qmtest::writeFile(staying, {}));
+    launch();
+    bool scanned = false;
+    StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
+    const auto listed = [&] {
+        const auto& snapshot = StorageIndex::shared().derived().dashboard;
+        if (!snapshot)
+            return false;
+        for (const ReclaimItem& item : snapshot->reclaimable.row(ReclaimCategory::emptyItems).items)
+            if (item.path == going)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return scanned && !StorageIndex::shared().isScanning() && listed(); }, 60s));
+
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(screen, QStringLiteral("reclaimRow:emptyItems"))); }, 10s));
+    // Scroll the page until the row stands in the window, then press it.
+    QObject* page = screen->property("page").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const qreal y = row->mapToScene(QPointF(0, 0)).y();
+        if (y > 80 && y + row->height() < window->height() - 20)
+            return true;
+        page->setProperty("contentY", page->property("contentY").toReal() + y - window->height() / 2);
+        return false;
+    }, 10s));
+    click(row);
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 10s));
+    EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files and empty folders");
+
+    // The tick of the file going: its row carries the path.
+    QQuickItem* tick = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* under) {
+            for (QQuickItem* child : under->childItems()) {
+                if (!tick && child->objectName() == QLatin1String("fileListTick") && child->isVisible()) {
+                    for (QQuickItem* up = child; up; up = up->parentItem())
+                        if (up->property("item").toMap().value("path").toString() == going)
+                            tick = child;
+                }
+                walk(child);
+            }
+        };
+        walk(sheet);
+        return tick != nullptr;
+    }, 10s));
+    click(tick);
+    QObject* model = sheet->property("model").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 5s));
+    click(findShown(sheet, QStringLiteral("fileListMove")));
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 5s));
+    const qsizetype before = FileOperationQueue::shared().history().size();
+    click(confirm);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going) && !model->property("isMoving").toBool(); }, 20s));
+    EXPECT_TRUE(QFileInfo::exists(staying));
+    EXPECT_EQ(FileOperationQueue::shared().history().size(), before + 1) << "one job";
+    EXPECT_EQ(model->property("notes").toStringList().value(0).left(27), "Moved 1 items to the Trash.");
+
+    // Escape closes the sheet; Undo (Edit menu) brings the file back.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 5s));
+    delegate->commands().trigger(QStringLiteral("undo"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(going); }, 20s));
+    Browser::shared().goBack();
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 5s));
+}
+
+// "Where the space goes" in the real window: a block with subfolders goes one level down, twice;
+// Back comes up again, level by level, to where it started.
+TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
+{
+    const QString home = QDir::homePath();
+    const QByteArray megabytes(3 * 1000 * 1000, 'm');
+    for (const char* file : {"/Walk/alpha/src/a.bin", "/Walk/alpha/docs/b.bin", "/Walk/beta/c.bin", "/Other/d.bin"})
+        ASSERT_TRUE(qmtest::writeFile(home + file, megabytes));
+    launch();
+    bool scanned = false;
+    StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const auto& snapshot = StorageIndex::shared().derived().dashboard;
+        return scanned && !StorageIndex::shared().isScanning() && snapshot
+               && snapshot->treemap.byPath.contains(home + "/Walk/alpha");
+    }, 60s));
+
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    QQuickItem* plot = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (plot = findShown(screen, QStringLiteral("treemapPlot"))); }, 10s));
+    QObject* page = screen->property("page").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        // The card's header (Back) below the dashboard's top bar, its blocks in the window.
+        const qreal y = plot->mapToScene(QPointF(0, 0)).y();
+        if (std::abs(y - 200) < 2)
+            return true;
+        page->setProperty("contentY", page->property("contentY").toReal() + y - 200);
+        return false;
+    }, 10s));
+    QQuickItem* pathText = findShown(screen, QStringLiteral("treemapPath"));
+    ASSERT_NE(pathText, nullptr);
+    const auto level = [&] { return pathText->property("text").toString().section(QStringLiteral(" \u00B7 "), 0, 0); };
+    const auto blockOf = [&](const QString& path) -> QQuickItem* {
+        for (QQuickItem* child : plot->childItems())
+            if (child->isVisible() && child->property("path").toString() == path)
+                return child;
+        return nullptr;
+    };
+    // Down through the levels that lead to Walk, then into alpha.
+    const QString start = level();
+    QStringList visited{start};
+    for (const QString& target : {home + "/Walk", home + "/Walk/alpha"}) {
+        QQuickItem* block = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            block = blockOf(target);
+            if (block)
+                return true;
+            // A level between the start and the target: go into the block that holds the target.
+            for (QQuickItem* child : plot->childItems()) {
+                const QString path = child->property("path").toString();
+                if (child->isVisible() && !path.isEmpty() && target.startsWith(path + "/")) {
+                    click(child);
+                    return false;
+                }
+            }
+            return false;
+        }, 10s)) << "at " << level().toStdString();
+        click(block);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return level() != visited.last(); }, 5s));
+        visited.append(level());
+    }
+    EXPECT_TRUE(level().endsWith("/Walk/alpha"));
+    QQuickItem* back = findShown(screen, QStringLiteral("treemapBack"));
+    ASSERT_NE(back, nullptr);
+    click(back);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 5s))
+        << level().toStdString() << " back at " << back->mapToScene(QPointF(0, 0)).y() << " size " << back->width()
+        << "x" << back->height() << " visited " << visited.join(" > ").toStdString();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (QQuickItem* up = findShown(screen, QStringLiteral("treemapBack")))
+            click(up);
+        return level() == start;
+    }, 10s)) << level().toStdString();
+    EXPECT_EQ(findShown(screen, QStringLiteral("treemapBack")), nullptr);
+    Browser::shared().goBack();
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 5s));
 }
 
 // A .zip's menu through the program's wiring: "Extract To…" opens the extract sheet, Return extracts

@@ -189,7 +189,8 @@ std::optional<OperationJob> FileOperationQueue::running() const
 // ---- submission
 
 std::optional<QUuid> FileOperationQueue::submit(FileOperationKind kind, const QStringList& paths,
-                                                const std::optional<QString>& destinationFolder)
+                                                const std::optional<QString>& destinationFolder,
+                                                const QSet<QString>& onlyIfEmpty)
 {
     QList<OperationStep> steps;
     QStringList refusals;
@@ -204,6 +205,7 @@ std::optional<QUuid> FileOperationQueue::submit(FileOperationKind kind, const QS
         step.source = path;
         if (destinationFolder)
             step.destination = joined(*destinationFolder, nameOf(path));
+        step.onlyIfEmpty = kind == FileOperationKind::trash && onlyIfEmpty.contains(path);
         steps.append(step);
     }
     if (!refusals.isEmpty())

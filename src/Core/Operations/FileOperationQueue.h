@@ -113,8 +113,10 @@ public:
     std::optional<OperationJob> running() const;
 
     // --- submission: each returns the new job's id, or none when there was nothing to do
+    // `onlyIfEmpty` (Trash jobs): paths whose step goes only while the item is still empty.
     std::optional<QUuid> submit(FileOperationKind kind, const QStringList& paths,
-                                const std::optional<QString>& destinationFolder = std::nullopt);
+                                const std::optional<QString>& destinationFolder = std::nullopt,
+                                const QSet<QString>& onlyIfEmpty = {});
     struct RenameRequest {
         QString path;
         QString newName;

@@ -47,6 +47,9 @@ struct OperationStep {
     // (extraction); absent for the Trash.
     std::optional<QString> destination;
     std::int64_t bytes = 0; // measured size of the source; 0 until measured
+    // Trash only: the item goes only while it is still empty (a zero-byte file, or a folder holding
+    // nothing but ".DS_Store"); one that gained content meanwhile is left where it is.
+    bool onlyIfEmpty = false;
 
     bool operator==(const OperationStep&) const = default;
 };

@@ -14,12 +14,15 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace qm {
 
@@ -130,6 +133,41 @@ QString StepActions::trashDeniedText()
               "Restore it from the Trash in Files, or check the permissions of the Trash folder.");
 }
 
+QString StepActions::noLongerEmptyText()
+{
+    return tr("It is no longer empty, so it was left where it is.");
+}
+
+bool StepActions::isStillEmpty(const QString& path)
+{
+    const QByteArray native = NativePath::encode(path);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0)
+        return false;
+    if (S_ISREG(st.st_mode))
+        return st.st_size == 0;
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, ".DS_Store") == 0)
+            continue;
+        empty = false;
+        break;
+    }
+    ::closedir(dir);
+    return empty;
+}
+
 bool StepActions::isInTrash(const QString& path)
 {
     return trashPlaceOf(path).has_value();
@@ -177,6 +215,8 @@ StepOutcome StepActions::perform(FileOperationKind kind, const OperationStep& st
     if (kind == FileOperationKind::extract)
         return StepOutcome::failure(extractionStepText());
     if (kind == FileOperationKind::trash) {
+        if (step.onlyIfEmpty && !isStillEmpty(step.source))
+            return StepOutcome::failure(noLongerEmptyText());
         QString error;
         const auto moved = Trash::moveToTrash(step.source, &error);
         if (!moved)

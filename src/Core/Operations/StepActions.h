@@ -24,6 +24,9 @@ public:
     static StepOutcome perform(FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
                                const Progress& progress = {});
 
+    // Whether the item at `path` (never followed when a link) is empty: a regular file of no bytes,
+    // or a folder whose only entries are named ".DS_Store". Anything unreadable is not empty.
+    static bool isStillEmpty(const QString& path);
     // Same name, and parents that are the same folder once links are resolved.
     static bool sameLocation(const QString& a, const QString& b);
     // The path lies inside the "files" folder of a freedesktop Trash (the home Trash, or a
@@ -36,6 +39,7 @@ public:
     static QString extractionStepText();   // "An extraction can’t be done one file at a time."
     static QString nowhereText();          // "There is nowhere to put it."
     static QString trashDeniedText();
+    static QString noLongerEmptyText();    // "It is no longer empty, so it was left where it is."
     // The prefix of the temporary name a case-only rename passes through.
     static QString caseRenamePrefix() { return QStringLiteral(".quillmoor-rename-"); }
 };

@@ -164,7 +164,24 @@ bool TrashEmptier::isTrashFolder(const QString& path, const QStringList& known)
     return o.refusal.isEmpty();
 }
 
-TrashEmptyResult TrashEmptier::empty(const QString& trashAt, const QStringList& known)
+std::optional<QSet<QByteArray>> TrashEmptier::itemNames(const QString& trashAt)
+{
+    const Opened o = open(trashAt, {trashAt});
+    if (!o.refusal.isEmpty() || o.denied)
+        return std::nullopt;
+    QSet<QByteArray> out;
+    if (!o.files.isOpen())
+        return out;
+    bool listed = true;
+    const QList<QByteArray> names = o.files.names(&listed);
+    if (!listed)
+        return std::nullopt;
+    out = QSet<QByteArray>(names.cbegin(), names.cend());
+    return out;
+}
+
+TrashEmptyResult TrashEmptier::empty(const QString& trashAt, const QStringList& known,
+                                     const std::optional<QSet<QByteArray>>& only)
 {
     TrashEmptyResult result;
     const Opened o = open(trashAt, known);
@@ -188,6 +205,8 @@ TrashEmptyResult TrashEmptier::empty(const QString& trashAt, const QStringList& 
             return result;
         }
         for (const QByteArray& name : names) {
+            if (only && !only->contains(name))
+                continue;   // trashed after the question was asked
             const qint64 size = Trash::sizeAt(o.files, name);
             int error = 0;
             if (Trash::removeTreeAt(o.files, name, &error)) {

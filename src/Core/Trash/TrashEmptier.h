@@ -3,8 +3,13 @@
 #include "Core/Index/IndexRecords.h"
 #include "Platform/Trash.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <functional>
 
@@ -24,6 +29,9 @@ struct TrashContents {
     qint64 items = 0;
     qint64 bytes = 0;
     Knowledge knowledge = Knowledge::unknown;
+    // The items the measurement saw, by Trash folder (names in its "files/"): an emptying asked
+    // about these removes these and nothing trashed since. Absent when nothing could be listed.
+    std::optional<QHash<QString, QSet<QByteArray>>> seen;
 
     QString question(const std::function<QString(qint64)>& format) const;
     bool operator==(const TrashContents&) const = default;
@@ -54,8 +62,12 @@ public:
     // Whether `path` is one of `known` and a real folder (or absent), not reached through a link.
     static bool isTrashFolder(const QString& path, const QStringList& known);
 
-    // Deletes every item of the Trash with its info file. Blocking; any thread.
-    static TrashEmptyResult empty(const QString& trashAt, const QStringList& known);
+    // Deletes every item of the Trash with its info file, or only the items named in `only` (names
+    // in "files/"). Blocking; any thread.
+    static TrashEmptyResult empty(const QString& trashAt, const QStringList& known,
+                                  const std::optional<QSet<QByteArray>>& only = std::nullopt);
+    // The names in the Trash's "files/" (none when missing or refused). Blocking; any thread.
+    static std::optional<QSet<QByteArray>> itemNames(const QString& trashAt);
 };
 
 } // namespace qm

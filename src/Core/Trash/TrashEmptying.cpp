@@ -62,25 +62,44 @@ QStringList TrashEmptying::pathsFor(const VolumeIdentity& volume) const
 void TrashEmptying::contentsNow(const VolumeIdentity& volume, std::function<void(TrashContents)> done)
 {
     const QStringList paths = pathsFor(volume);
+    // The names are listed before the walk: an item trashed while the walk runs is then neither
+    // counted nor removed.
     const auto measure = [paths] {
-        return TrashReader::measureAll(paths, [](const QString& path) {
+        TrashContents contents;
+        QHash<QString, QSet<QByteArray>> seen;
+        for (const QString& path : paths) {
+            const auto names = TrashEmptier::itemNames(path);
+            if (!names)
+                return contents;
+            seen.insert(path, *names);
+        }
+        const TrashMeasureResult result = TrashReader::measureAll(paths, [](const QString& path) {
             return TrashReader::measure(path, TrashLimits{20.0, 200000}, [] { return QDateTime::currentDateTimeUtc(); });
         });
-    };
-    Mailbox::runThenPost<TrashMeasureResult>(*QThreadPool::globalInstance(), m_mailbox, measure,
-                                             [done](TrashMeasureResult result) {
-        TrashContents contents;
         if (const auto* m = std::get_if<TrashMeasurement>(&result)) {
             contents.items = m->stat.count;
             contents.bytes = m->stat.bytes;
             contents.knowledge = m->partial ? TrashContents::Knowledge::atLeast : TrashContents::Knowledge::exact;
         }
+        contents.seen = std::move(seen);
+        return contents;
+    };
+    Mailbox::runThenPost<TrashContents>(*QThreadPool::globalInstance(), m_mailbox, measure,
+                                        [done](TrashContents contents) {
         if (done)
             done(contents);
     });
 }
 
-void TrashEmptying::empty(const VolumeIdentity& volume)
+void TrashEmptying::clearLast()
+{
+    if (m_isEmptying || !m_last)
+        return;
+    m_last.reset();
+    Q_EMIT lastChanged();
+}
+
+void TrashEmptying::empty(const VolumeIdentity& volume, const std::optional<TrashContents>& asked)
 {
     if (m_isEmptying)
         return;
@@ -98,6 +117,9 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
     if (m_volumes)
         volumes = m_volumes();
     const QString dataHome = m_dataHome;
+    std::optional<QHash<QString, QSet<QByteArray>>> only;
+    if (asked)
+        only = asked->seen;
     const auto finished = [this, paths](TrashEmptyResult result) {
         m_last = std::move(result);
         m_isEmptying = false;
@@ -106,7 +128,7 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
         for (const QString& path : paths)
             TrashNotifications::postEmptied(path);
     };
-    Mailbox::runThenPost<TrashEmptyResult>(*QThreadPool::globalInstance(), m_mailbox, [paths, volumes, dataHome] {
+    Mailbox::runThenPost<TrashEmptyResult>(*QThreadPool::globalInstance(), m_mailbox, [paths, volumes, dataHome, only] {
         QList<VolumeIdentity> known;
         if (volumes) {
             known = *volumes;
@@ -118,7 +140,9 @@ void TrashEmptying::empty(const VolumeIdentity& volume)
         // A volume may hold two Trash folders for the user: both are emptied.
         TrashEmptyResult all;
         for (const QString& path : paths) {
-            const TrashEmptyResult one = TrashEmptier::empty(path, knownFolders);
+            // A folder the question did not see (it was missing then) has nothing asked about.
+            const TrashEmptyResult one = only ? TrashEmptier::empty(path, knownFolders, only->value(path))
+                                              : TrashEmptier::empty(path, knownFolders);
             all.removed += one.removed;
             all.bytesFreed += one.bytesFreed;
             all.failures += one.failures;

@@ -34,8 +34,11 @@ public:
 
     // Measures the Trash of `volume` for the confirmation; `done` runs on the main thread.
     void contentsNow(const VolumeIdentity& volume, std::function<void(TrashContents)> done);
-    // Empties the Trash of `volume`; the outcome lands in last(). Ignored while one runs.
-    void empty(const VolumeIdentity& volume);
+    // Empties the Trash of `volume`; the outcome lands in last(). Ignored while one runs. Given the
+    // contents the question named, only the items that measurement saw are removed.
+    void empty(const VolumeIdentity& volume, const std::optional<TrashContents>& asked = std::nullopt);
+    // Forgets the last result (the sheet does so when it appears and goes), unless one runs.
+    void clearLast();
 
     bool isEmptying() const { return m_isEmptying; }
     bool hasLast() const { return m_last.has_value(); }

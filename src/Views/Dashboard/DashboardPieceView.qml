@@ -1,8 +1,9 @@
 import QtQuick
 import Quillmoor
 
-// Picks the card of one piece: the disk hero, the used-space chart, the kinds donut and the activity
-// heat map are built; every other card stands as a placeholder with its title and figure.
+// Picks the card of one piece: the disk hero, the used-space chart, the kinds donut, the activity
+// heat map, the reclaimable space, the largest files and the treemap are built; every other card
+// stands as a placeholder with its title and figure.
 Loader {
     id: piece
     property string key
@@ -16,6 +17,9 @@ Loader {
                    : key === "growth" ? growth
                    : key === "breakdown" ? breakdown
                    : key === "activity" ? activity
+                   : key === "reclaimable" ? reclaimable
+                   : key === "largestFiles" ? largestFiles
+                   : key === "treemap" ? treemap
                    : placeholder
 
     Component {
@@ -26,6 +30,9 @@ Loader {
             value: piece.figure
         }
     }
+    Component { id: reclaimable; ReclaimableCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
+    Component { id: largestFiles; LargestFilesCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
+    Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }
     Component { id: growth; GrowthCard { charts: piece.charts; title: piece.title } }
     Component {

@@ -136,7 +136,9 @@ TEST(TrashEmptying, EmptiesTheHomeTrashOnceAndPostsBothNotifications)
     std::optional<TrashContents> contents;
     emptying.contentsNow(boot, [&](TrashContents c) { contents = c; });
     ASSERT_TRUE(qmtest::waitUntil([&] { return contents.has_value(); }));
-    EXPECT_EQ(*contents, (TrashContents{2, 30, TrashContents::Knowledge::exact}));
+    EXPECT_EQ(contents->items, 2);
+    EXPECT_EQ(contents->bytes, 30);
+    EXPECT_EQ(contents->knowledge, TrashContents::Knowledge::exact);
 
     Posted posted;
     emptying.empty(boot);
@@ -157,6 +159,47 @@ TEST(TrashEmptying, EmptiesTheHomeTrashOnceAndPostsBothNotifications)
     ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
     EXPECT_EQ(*emptying.last(), (TrashEmptyResult{}));
     EXPECT_EQ(posted.names.size(), 4);
+}
+
+// The question names what the measurement saw; the emptying removes that and nothing trashed since.
+// A home Trash that is a link is not listed (the question knows nothing) and not emptied.
+TEST(TrashEmptying, RemovesOnlyWhatTheQuestionCounted)
+{
+    TrashEmptying emptying;
+    const VolumeIdentity boot = qmtest::mountedVolume("boot", "/", true);
+    const FakeTrash trash(Trash::homeTrash());
+    trash.addFile(QStringLiteral("asked.txt"), 10);
+    std::optional<TrashContents> asked;
+    emptying.contentsNow(boot, [&](TrashContents c) { asked = c; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return asked.has_value(); }));
+    ASSERT_TRUE(asked->seen);
+    EXPECT_EQ(asked->seen->value(trash.path), (QSet<QByteArray>{"asked.txt"}));
+
+    trash.addFile(QStringLiteral("later.txt"), 7);
+    emptying.empty(boot, asked);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
+    EXPECT_EQ(*emptying.last(), (TrashEmptyResult{1, 10, {}, false}));
+    EXPECT_FALSE(FakeTrash::exists(trash.file(QStringLiteral("asked.txt"))));
+    EXPECT_TRUE(FakeTrash::exists(trash.file(QStringLiteral("later.txt"))));
+    EXPECT_TRUE(FakeTrash::exists(trash.info(QStringLiteral("later.txt"))));
+
+    // The home Trash replaced by a link to a folder that holds an item.
+    const QString elsewhere = qmtest::makeTempDir(QStringLiteral("elsewhere"));
+    const FakeTrash decoy(elsewhere + QStringLiteral("/Trash"));
+    decoy.addFile(QStringLiteral("precious.txt"), 3);
+    ASSERT_TRUE(QDir(trash.path).removeRecursively());
+    ASSERT_TRUE(FakeTrash::link(decoy.path, trash.path));
+    asked.reset();
+    emptying.contentsNow(boot, [&](TrashContents c) { asked = c; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return asked.has_value(); }));
+    EXPECT_EQ(asked->knowledge, TrashContents::Knowledge::unknown);
+    EXPECT_FALSE(asked->seen);
+    emptying.empty(boot, asked);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
+    EXPECT_EQ(emptying.last()->removed, 0);
+    EXPECT_EQ(emptying.last()->failures.size(), 1);
+    EXPECT_TRUE(FakeTrash::exists(decoy.file(QStringLiteral("precious.txt"))));
+    ::unlink(QFile::encodeName(trash.path).constData());
 }
 
 TEST(TrashEmptying, OnlyKnownVolumesAreEmptied)
@@ -224,9 +267,13 @@ TEST(TrashEmptying, AVolumeWithBothTrashFoldersIsReadAndEmptiedWhole)
     std::optional<TrashContents> contents;
     emptying.contentsNow(usb, [&](TrashContents c) { contents = c; });
     ASSERT_TRUE(qmtest::waitUntil([&] { return contents.has_value(); }));
-    EXPECT_EQ(*contents, (TrashContents{3, 31, TrashContents::Knowledge::exact}));
+    EXPECT_EQ(contents->items, 3);
+    EXPECT_EQ(contents->bytes, 31);
+    EXPECT_EQ(contents->knowledge, TrashContents::Knowledge::exact);
+    ASSERT_TRUE(contents->seen);
+    EXPECT_EQ(contents->seen->value(shared.path), (QSet<QByteArray>{"s"}));
 
-    emptying.empty(usb);
+    emptying.empty(usb, contents);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !emptying.isEmptying(); }));
     EXPECT_EQ(*emptying.last(), (TrashEmptyResult{3, 31, {}, false}));
     EXPECT_FALSE(FakeTrash::exists(shared.file(QStringLiteral("s"))));

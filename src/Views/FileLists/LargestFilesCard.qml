@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// The "Largest files" card: the largest file's size with its name, the ranked rows that fit the tile
+// (click shows the file; the context menu and, on wide rows, small buttons reveal it or move it to
+// the Trash), and how much of the indexed space the top files take. Names are plain text. The picture
+// and the drawn backdrop belong to the card art and are left out here.
+DashboardTile {
+    id: card
+    readonly property string variant: card.Tile.variant || "large"
+    readonly property var kindSymbols: ({ folder: "folder.fill", audio: "waveform", video: "film.fill", image: "photo.fill",
+                                          document: "doc.text.fill", archive: "shippingbox.fill",
+                                          code: "chevron.left.forwardslash.chevron.right" })
+    readonly property var kindTints: ({ folder: "#8E8E93", audio: "#FF453A", video: "#5E9BFF", image: "#FFB340",
+                                        document: "#E0E0E0", archive: "#C792EA", code: "#4FD1C5" })
+    readonly property var actionTitles: ({ show: qsTr("Show in Quillmoor"), reveal: qsTr("Show in File Manager"), trash: qsTr("Move to Trash") })
+    readonly property var actionSymbols: ({ show: "arrow.turn.down.right", reveal: "arrow.up.forward.app", trash: "trash" })
+    title: qsTr("Largest files")
+
+    LargestFilesCardModel {
+        id: filesModel
+        variant: card.variant
+        mainSize: Qt.size(card.width - 40, Math.max(0, card.height - main.y - 16))
+    }
+
+    Column {
+        id: figure
+        x: 20; y: 40
+        spacing: 6
+        visible: filesModel.hasFiles
+        Text {
+            objectName: "largestFigure"
+            text: filesModel.figure
+            color: Theme.textPrimary
+            font.pixelSize: card.variant === "small" || card.variant === "large" ? 40 : 32
+            font.weight: Font.Bold
+        }
+        Rectangle {
+            width: Math.min(captionText.implicitWidth + 16, card.width * 0.55)
+            height: 20; radius: 10
+            color: Qt.rgba(1, 1, 1, 0.07)
+            Text {
+                id: captionText
+                anchors.centerIn: parent
+                width: parent.width - 16
+                text: filesModel.caption
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                color: Theme.textSecond
+                font.pixelSize: 11
+            }
+        }
+    }
+    Text {
+        x: 20; y: 44
+        width: card.width - 40
+        visible: !filesModel.hasFiles
+        text: qsTr("Nothing here yet \u2014 the largest files appear after the first scan.")
+        color: Theme.textTertiary
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+
+    Item {
+        id: main
+        x: 20
+        y: figure.y + figure.height + 14
+        width: card.width - 40
+        height: Math.max(0, card.height - y - 16)
+        visible: filesModel.hasFiles && card.variant !== "small"
+
+        Column {
+            id: concentrationBlock
+            visible: filesModel.concentration.length > 0
+            x: card.variant === "wide" ? parent.width * 0.66 : 0
+            y: card.variant === "wide" ? parent.height - height : 0
+            width: card.variant === "wide" ? parent.width * 0.34 : parent.width
+            height: visible ? 44 : 0
+            spacing: 8
+            ToolTip.visible: concentrationHover.hovered
+            ToolTip.text: filesModel.concentrationHelp
+            HoverHandler { id: concentrationHover }
+            Text {
+                width: parent.width
+                text: filesModel.concentration
+                color: Theme.textPrimary
+                font.pixelSize: 12; font.weight: Font.Medium
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                elide: Text.ElideRight
+            }
+            StripedProgress { width: parent.width; barHeight: 10; fraction: filesModel.share }
+        }
+        Column {
+            y: card.variant === "wide" ? 0 : concentrationBlock.height + (concentrationBlock.visible ? 8 : 0)
+            width: filesModel.rowWidth
+            spacing: 8
+            Repeater {
+                model: filesModel.rows
+                delegate: Item {
+                    id: fileRow
+                    required property var modelData
+                    objectName: "largestRow"
+                    width: filesModel.rowWidth
+                    height: filesModel.rowHeight
+                    readonly property string tint: card.kindTints[modelData.kind] || "#9A9A9A"
+                    ToolTip.visible: rowHover.hovered
+                    ToolTip.delay: 700
+                    ToolTip.text: modelData.path
+                    GlassRow {
+                        anchors.fill: parent
+                        number: fileRow.modelData.number
+                        title: ""
+                        lit: fileRow.modelData.number === 1
+                        value: fileRow.modelData.value
+                    }
+                    Row {
+                        x: 44
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+                        Rectangle {
+                            width: 28; height: 28; radius: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: Qt.rgba(tintColor.r, tintColor.g, tintColor.b, 0.18)
+                            border.width: 1
+                            border.color: Qt.rgba(tintColor.r, tintColor.g, tintColor.b, 0.35)
+                            readonly property color tintColor: fileRow.tint
+                            Symbol { anchors.centerIn: parent; name: card.kindSymbols[fileRow.modelData.kind] || "doc.fill"; size: 12; weight: Font.Medium; color: fileRow.tint }
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: fileRow.width - 44 - 36 - 90 - buttons.width
+                            Text { width: parent.width; text: fileRow.modelData.title; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium }
+                            Text { width: parent.width; text: fileRow.modelData.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.textTertiary; font.pixelSize: 11 }
+                        }
+                    }
+                    HoverHandler { id: rowHover }
+                    TapHandler { acceptedButtons: Qt.LeftButton; onTapped: filesModel.act(fileRow.modelData.path, "show") }
+                    TapHandler { acceptedButtons: Qt.RightButton; onTapped: rowMenu.popup() }
+                    Menu {
+                        id: rowMenu
+                        Repeater {
+                            model: fileRow.modelData.actions
+                            delegate: MenuItem {
+                                required property string modelData
+                                text: card.actionTitles[modelData]
+                                onTriggered: filesModel.act(fileRow.modelData.path, modelData)
+                            }
+                        }
+                    }
+                    Row {
+                        id: buttons
+                        anchors.right: parent.right; anchors.rightMargin: 90
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Repeater {
+                            model: fileRow.modelData.buttons
+                            delegate: PlainSymbolButton {
+                                required property string modelData
+                                symbol: card.actionSymbols[modelData]
+                                ToolTip.visible: hovered
+                                ToolTip.text: card.actionTitles[modelData]
+                                onClicked: filesModel.act(fileRow.modelData.path, modelData)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,215 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// The "You can free up" card: the sum of the reclaimable rows, one row per kind of space (as many as
+// the tile holds), the first items of the largest kind beside them on wide tiles. A filled row opens
+// its file list (or the Trash sheet) in a sheet over the window; "Scan" starts the duplicate scan and
+// "Allow" explains which folders could not be read. The lit horizon behind it belongs to the card art.
+DashboardTile {
+    id: card
+    property string open: ""   // the category whose sheet is open
+    readonly property string variant: card.Tile.variant || "large"
+    readonly property bool beside: (variant === "large" || variant === "wide") && width >= 560
+    title: qsTr("You can free up")
+    glow: true
+
+    ReclaimCardModel {
+        id: cardModel
+        variant: card.variant
+        mainHeight: Math.max(0, card.height - rowsColumn.y - 16)
+    }
+
+    Text {
+        anchors.right: parent.right; anchors.rightMargin: 20
+        y: 16
+        text: qsTr("Sum of the rows")
+        color: Theme.textSecond
+        font.pixelSize: 11
+    }
+    Text {
+        x: 20; y: 32
+        visible: card.variant !== "small"
+        text: qsTr("What could go, and why")
+        color: Theme.textTertiary
+        font.pixelSize: 11
+    }
+    Column {
+        id: figureColumn
+        x: 20; y: card.variant === "small" ? 36 : 52
+        width: card.width - 40
+        spacing: 4
+        visible: !cardModel.emptyState
+        Text {
+            objectName: "reclaimFigure"
+            text: cardModel.figure
+            color: Theme.textPrimary
+            font.pixelSize: ({ small: 34, medium: 40, large: 48, wide: 40, tall: 42 })[card.variant] || 44
+            font.weight: Font.Bold
+        }
+        Row {
+            spacing: 6
+            Text { text: qsTr("could be freed"); color: Theme.textSecond; font.pixelSize: card.variant === "small" ? 12 : 13 }
+            Rectangle {
+                visible: cardModel.confidence.length > 0
+                width: tagText.implicitWidth + 10; height: 16; radius: 8
+                color: Qt.rgba(1, 1, 1, 0.07)
+                Text { id: tagText; anchors.centerIn: parent; text: cardModel.confidence; color: Theme.textSecond; font.pixelSize: 10 }
+            }
+        }
+    }
+    Column {
+        x: 20; y: figureColumn.y
+        width: card.width - 40
+        spacing: 8
+        visible: cardModel.emptyState
+        Text {
+            width: parent.width
+            text: qsTr("Nothing to free up right now")
+            color: Theme.textPrimary
+            font.pixelSize: card.variant === "small" ? 16 : 22
+            font.weight: Font.Medium
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+        }
+        Text { text: cardModel.emptyText; color: Theme.textTertiary; font.pixelSize: 12 }
+    }
+
+    Column {
+        id: rowsColumn
+        x: 20
+        y: figureColumn.y + figureColumn.height + 14
+        width: card.beside ? (card.width - 40) * 0.6 : card.width - 40
+        spacing: 6
+        Repeater {
+            model: cardModel.rows
+            delegate: Item {
+                id: rowItem
+                required property var modelData
+                objectName: "reclaimRow:" + modelData.category
+                width: rowsColumn.width
+                height: cardModel.rowHeight
+                opacity: modelData.opacity
+                GlassRow {
+                    anchors.fill: parent
+                    number: rowItem.modelData.number
+                    title: rowItem.modelData.title
+                    detail: rowItem.modelData.detail
+                    value: rowItem.modelData.pill.length > 0 ? "" : rowItem.modelData.value
+                    lit: rowItem.modelData.lit
+                    tag: rowItem.modelData.tag
+                }
+                ToolTip.visible: rowHover.hovered && rowItem.modelData.help.length > 0
+                ToolTip.text: rowItem.modelData.help
+                HoverHandler { id: rowHover; cursorShape: rowItem.modelData.pressable ? Qt.PointingHandCursor : Qt.ArrowCursor }
+                TapHandler {
+                    enabled: rowItem.modelData.pressable
+                    onTapped: if (cardModel.press(rowItem.modelData.category)) card.open = rowItem.modelData.category
+                }
+                NeonPill {
+                    visible: rowItem.modelData.pill.length > 0
+                    anchors.right: parent.right; anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: rowItem.modelData.pill
+                    kind: "button"
+                    actionable: true
+                    onClicked: {
+                        if (rowItem.modelData.category === "duplicates")
+                            cardModel.scan()
+                        else
+                            accessPopup.open()
+                    }
+                }
+            }
+        }
+    }
+    Column {
+        visible: card.beside
+        x: 20 + rowsColumn.width + 16
+        y: rowsColumn.y
+        width: card.width - x - 20
+        spacing: 6
+        Text {
+            visible: text.length > 0
+            text: cardModel.sideTitle
+            color: Theme.textSecond
+            font.pixelSize: 11; font.weight: Font.DemiBold; font.letterSpacing: 0.7
+        }
+        Text {
+            visible: cardModel.sideItems.length === 0
+            width: parent.width
+            text: qsTr("Nothing here yet \u2014 the first scan finds what can go.")
+            color: Theme.textTertiary
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+        Repeater {
+            model: cardModel.sideItems
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                width: parent.width
+                height: 44
+                radius: 12
+                color: Qt.rgba(1, 1, 1, 0.035)
+                Row {
+                    x: 12; anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Symbol { name: modelData.isFolder ? "folder" : "doc"; size: 11; color: Theme.textSecond; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text { width: 150; text: modelData.title; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 12 }
+                        Text { width: 150; text: modelData.detail; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textTertiary; font.pixelSize: 11 }
+                    }
+                }
+                Text {
+                    anchors.right: parent.right; anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.value
+                    color: Theme.textSecond
+                    font.pixelSize: 12
+                }
+            }
+        }
+    }
+
+    // The open row's sheet, over the whole window.
+    Popup {
+        id: sheetPopup
+        objectName: "reclaimSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        visible: card.open.length > 0
+        onClosed: card.open = ""
+        background: Item {}
+        contentItem: Loader {
+            focus: true
+            sourceComponent: card.open === "trash" ? trashSheet : (card.open.length > 0 ? listSheet : null)
+        }
+    }
+    Component {
+        id: listSheet
+        FileListSheet { objectName: "fileListSheet"; category: card.open; focus: true; onClose: card.open = "" }
+    }
+    Component {
+        id: trashSheet
+        EmptyTrashSheet { objectName: "emptyTrashSheet"; focus: true; onClose: card.open = "" }
+    }
+    Popup {
+        id: accessPopup
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 380
+        padding: 16
+        background: Rectangle { radius: 14; color: Theme.panel; border.width: 1; border.color: Theme.edgeDefault }
+        contentItem: Column {
+            spacing: 12
+            Text { text: qsTr("Folders that could not be read"); color: Theme.textPrimary; font.pixelSize: 15; font.weight: Font.DemiBold }
+            Text { width: 348; text: cardModel.accessHelp(); textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.textSecond; font.pixelSize: 12 }
+            PrimaryButton { text: qsTr("Done"); onClicked: accessPopup.close() }
+        }
+    }
+}

@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// "Where the space goes": one level of the prepared folder tree as a treemap (a block per folder, its
+// area its size, brighter the larger), the largest folders of the level beside it, the level's path
+// and size with "Back". A block with subfolders goes one level down, one without opens in the
+// browser, a merged block lists its folders. Names are plain text.
+DashboardTile {
+    id: card
+    readonly property string variant: card.Tile.variant || "large"
+    readonly property bool beside: card.width >= 560
+    title: qsTr("Where the space goes")
+
+    TreemapCardModel {
+        id: mapModel
+        plotSize: Qt.size(plot.width, plot.height)
+        sideHeight: sideColumn.height
+    }
+
+    Row {
+        anchors.right: parent.right; anchors.rightMargin: 20
+        y: 12
+        spacing: 8
+        SecondaryButton {
+            objectName: "treemapBack"
+            visible: mapModel.canGoUp
+            implicitHeight: 22
+            text: qsTr("Back")
+            onClicked: mapModel.back()
+        }
+        Rectangle {
+            width: Math.min(pathText.implicitWidth + 16, card.width * 0.5)
+            height: 22; radius: 11
+            color: Qt.rgba(1, 1, 1, 0.07)
+            Text {
+                id: pathText
+                objectName: "treemapPath"
+                anchors.centerIn: parent
+                width: parent.width - 16
+                text: mapModel.path
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                color: Theme.textSecond
+                font.pixelSize: 11
+            }
+        }
+    }
+    Text {
+        x: 20; y: 32
+        text: qsTr("Click a block to go deeper")
+        color: Theme.textTertiary
+        font.pixelSize: 11
+    }
+
+    Item {
+        id: plot
+        objectName: "treemapPlot"
+        x: 20; y: 56
+        width: card.beside ? (card.width - 40) * 0.68 : card.width - 40
+        height: Math.max(0, card.height - y - 20)
+        Accessible.name: qsTr("Where the space goes")
+        visible: mapModel.hasChildren
+        Repeater {
+            model: mapModel.blocks
+            delegate: Rectangle {
+                id: block
+                required property var modelData
+                objectName: "treemapBlock"
+                readonly property string path: modelData.path
+                readonly property bool hot: blockHover.hovered
+                x: modelData.rect.x + 1; y: modelData.rect.y + 1
+                width: Math.max(modelData.rect.width - 2, 0); height: Math.max(modelData.rect.height - 2, 0)
+                radius: 12
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.lighter(block.tint, 1.06) }
+                    GradientStop { position: 0.5; color: block.tint }
+                    GradientStop { position: 1; color: Qt.darker(block.tint, 1.1) }
+                }
+                readonly property color tint: Qt.rgba(Theme.accentInk.r * (0.35 + 0.5 * modelData.share) + (hot ? 0.08 : 0),
+                                                      Theme.accentInk.g * (0.35 + 0.5 * modelData.share) + (hot ? 0.08 : 0),
+                                                      Theme.accentInk.b * (0.35 + 0.5 * modelData.share) + (hot ? 0.08 : 0), 1)
+                border.width: 1
+                border.color: hot ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(0, 0, 0, 0.22)
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.name
+                ToolTip.visible: hot
+                ToolTip.text: modelData.name + "\n" + modelData.size + "\n"
+                              + qsTr("%1% of this level \u00B7 %2 files").arg(Math.round(modelData.levelShare * 100)).arg(modelData.files)
+                              + (modelData.subfolders > 0 ? "\n" + qsTr("Subfolders: %1").arg(modelData.subfolders) : "")
+                Column {
+                    visible: block.modelData.labelled
+                    x: block.modelData.large ? 14 : 9; y: x
+                    width: block.width - 2 * x
+                    spacing: 1
+                    Text { width: parent.width; text: block.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: "white"; font.pixelSize: 12; font.weight: Font.DemiBold }
+                    Text {
+                        visible: block.modelData.showsSize
+                        text: block.modelData.size
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                        font.pixelSize: block.modelData.large ? 30 : 11
+                        font.weight: block.modelData.large ? Font.Light : Font.Normal
+                    }
+                    Text { visible: block.modelData.large && block.modelData.showsSize; text: qsTr("Largest folder here"); color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: 12 }
+                }
+                HoverHandler { id: blockHover }
+                TapHandler { onTapped: mapModel.open(block.modelData.path) }
+            }
+        }
+    }
+    Column {
+        visible: !mapModel.hasChildren
+        x: 20; y: 70
+        width: card.width - 40
+        spacing: 6
+        Text { text: mapModel.placeholderTitle; color: Theme.textPrimary; font.pixelSize: 15; font.weight: Font.DemiBold }
+        Text { width: parent.width; text: mapModel.placeholderText; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.textSecond; font.pixelSize: 12 }
+    }
+    Column {
+        id: sideColumn
+        visible: card.beside && mapModel.side.length > 0
+        x: plot.x + plot.width + 16
+        y: plot.y
+        width: card.width - x - 20
+        height: plot.height
+        spacing: 6
+        Text { height: 20; text: qsTr("Largest here"); color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.DemiBold }
+        Repeater {
+            model: mapModel.side
+            delegate: Rectangle {
+                required property var modelData
+                width: sideColumn.width
+                height: 34
+                radius: 10
+                color: sideHover.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.035)
+                Rectangle {
+                    x: 8; anchors.verticalCenter: parent.verticalCenter
+                    width: 16; height: 16; radius: 8
+                    color: Qt.rgba(Theme.accentInk.r, Theme.accentInk.g, Theme.accentInk.b, 0.25 + 0.75 * modelData.share)
+                }
+                Text { x: 32; width: parent.width - 110; anchors.verticalCenter: parent.verticalCenter; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 12 }
+                Text { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: modelData.size; color: Theme.textSecond; font.pixelSize: 12 }
+                HoverHandler { id: sideHover }
+                TapHandler { onTapped: mapModel.open(modelData.path) }
+            }
+        }
+    }
+    Popup {
+        id: otherList
+        objectName: "treemapOtherList"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 340
+        padding: 12
+        visible: mapModel.otherFolders.length > 0
+        onClosed: mapModel.closeList()
+        background: Rectangle { radius: 14; color: Theme.panel; border.width: 1; border.color: Theme.edgeDefault }
+        contentItem: ListView {
+            implicitHeight: Math.min(360, contentHeight)
+            clip: true
+            spacing: 2
+            model: mapModel.otherFolders
+            delegate: Rectangle {
+                required property var modelData
+                width: 316; height: 30; radius: 8
+                color: otherHover.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
+                Text { x: 8; width: 220; anchors.verticalCenter: parent.verticalCenter; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 12 }
+                Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.size; color: Theme.textSecond; font.pixelSize: 12 }
+                HoverHandler { id: otherHover }
+                TapHandler { onTapped: mapModel.pick(modelData.path) }
+            }
+        }
+    }
+}
