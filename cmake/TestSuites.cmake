@@ -6,8 +6,8 @@
 # per suite. One test of a suite is run by hand: tests_<area> --gtest_filter=<Suite>.<Test>.
 #
 # The suites are listed when CTest runs (the program must be built by then), from the program's
-# --gtest_list_tests, and the list is kept until the program changes. A program that cannot list its
-# tests shows as one failing test named after it.
+# --gtest_list_tests, and the list is kept until the program or this file changes. A program that
+# cannot list its tests shows as one test that cannot run, named after it.
 #
 # Included in two ways: by the build (qm_add_test_suites) and, as a script, by CTest to do the listing.
 
@@ -22,7 +22,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT QM_SUITES_LISTING)
     string(CONCAT content
       "if(EXISTS [==[$<TARGET_FILE:${TARGET}>]==])\n"
       "  if(NOT EXISTS [==[${list_file}]==] OR\n"
-      "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${TARGET}>]==])\n"
+      "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${TARGET}>]==] OR\n"
+      "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[${QM_TEST_SUITES_SCRIPT}]==])\n"
       "    set(QM_SUITES_LISTING ON)\n"
       "    set(QM_SUITES_PROGRAM [==[$<TARGET_FILE:${TARGET}>]==])\n"
       "    set(QM_SUITES_NAME [==[${TARGET}]==])\n"
