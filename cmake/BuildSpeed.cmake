@@ -64,9 +64,15 @@ if(QM_SANITIZE)
   message(STATUS "Sanitizers: ${QM_SANITIZE}")
 endif()
 
-# Precompiled headers: the standard library, Qt and GoogleTest headers nearly every file includes.
-# Each set is compiled once, in a small target of its own, and reused by every target of its kind
-# (all targets share the project's compile options, so one precompiled header fits them all).
+# Precompiled headers: the standard library and Qt headers nearly every file includes. Each set is
+# compiled once, in a small target of its own, and reused by every target of its kind (all targets
+# share the project's compile options, so one precompiled header fits them all).
+#
+# A precompiled header is mapped whole by every file compiled against it (130-180 MB here, 2-3
+# CPU-seconds of system time a file), so it pays only where the files parse much of it: the views'
+# unity batches compile in 9 CPU-seconds with it against 13 without, the core areas' break even, and
+# the test batches were 1.5-3 CPU-seconds slower with theirs (Qt with GoogleTest, 170-210 MB), which
+# also cost two more headers to build. The tests compile without one.
 option(QM_PCH "Use precompiled headers" ON)
 if(QM_PCH)
   # A header that cannot be used (flags that differ from its own) is said, not silently parsed again.
@@ -81,7 +87,6 @@ set(QM_PCH_CORE
 set(QM_PCH_GUI
     <QColor> <QGuiApplication> <QImage> <QPainter> <QQmlComponent> <QQmlEngine> <QQuickItem>
     <QQuickPaintedItem> <QQuickWindow> <QtQml/qqmlregistration.h>)
-set(QM_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
 # qm_pch_base(<name> <libraries> <headers>): the target that compiles one precompiled header.
 function(qm_pch_base NAME LIBS HEADERS)
@@ -95,7 +100,7 @@ function(qm_pch_base NAME LIBS HEADERS)
   set_target_properties(${NAME} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
 
-# qm_use_pch(<target> CORE|GUI|TEST|GUI_TEST): the target reuses the precompiled header of its kind.
+# qm_use_pch(<target> CORE|GUI): the target reuses the precompiled header of its kind.
 function(qm_use_pch TARGET KIND)
   if(NOT QM_PCH)
     return()
@@ -105,20 +110,23 @@ function(qm_use_pch TARGET KIND)
   if(NOT TARGET ${base})
     set(libs Qt6::Core)
     set(headers ${QM_PCH_STD} ${QM_PCH_CORE})
-    if(KIND MATCHES "GUI")
+    if(KIND STREQUAL "GUI")
       list(APPEND libs Qt6::Gui Qt6::Qml Qt6::Quick)
       list(APPEND headers ${QM_PCH_GUI})
-    endif()
-    if(KIND MATCHES "TEST")
-      list(APPEND libs GTest::gtest GTest::gmock)
-      list(APPEND headers ${QM_PCH_TEST})
+    elseif(NOT KIND STREQUAL "CORE")
+      message(FATAL_ERROR "qm_use_pch: the kind is CORE or GUI, not '${KIND}'")
     endif()
     qm_pch_base(${base} "${libs}" "${headers}")
-    if(KIND MATCHES "TEST")
-      qm_test_code(${base})
-    endif()
   endif()
   target_precompile_headers(${TARGET} REUSE_FROM ${base})
+  # The file AUTOMOC gathers the target's moc output in is nearly always empty, or holds a few small
+  # moc files: mapping a precompiled header of 130-180 MB costs it 3.5 CPU-seconds (mostly system
+  # time) against 0.2 without, and there is one per target. Only the views' (moc output of some 80
+  # QML types, which the GUI header does speed up) keeps it.
+  if(NOT "${TARGET}" STREQUAL "qm_views")
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_autogen/mocs_compilation.cpp"
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # Unity builds: the files of one target are compiled a batch at a time, so shared headers are read

@@ -23,22 +23,21 @@ function(qm_core_area AREA)
   set_property(GLOBAL APPEND PROPERTY QM_CORE_AREAS qm_core_${area})
 endfunction()
 
-# qm_test(<Area> LIBS <target>... [GUI | WIDGETS])
+include("${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake")
+# CTest runs each test suite in one process (see TestSuites.cmake); OFF gives each test its own.
+option(QM_CTEST_BY_SUITE "Register the tests with CTest one suite per process" ON)
+
+# qm_test(<Area> LIBS <target>... [GUI | WIDGETS] [PROCESS_PER_TEST])
 # Builds the .cpp files of one tests/ area folder (tests/Core/<Area>, tests/Views/<Area>, ...) into
-# tests_<area>, registered with CTest test by test.
+# tests_<area>, registered with CTest suite by suite (PROCESS_PER_TEST: test by test).
 function(qm_test AREA)
-  cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS;PROCESS_PER_TEST" "TIMEOUT" "LIBS" ${ARGN})
   string(TOLOWER "${AREA}" area)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(tests_${area} ${sources})
   qm_unity(tests_${area})
   qm_test_code(tests_${area})
-  if(ARG_WIDGETS OR ARG_GUI)
-    qm_use_pch(tests_${area} GUI_TEST)
-  else()
-    qm_use_pch(tests_${area} TEST)
-  endif()
   if(ARG_WIDGETS)
     target_link_libraries(tests_${area} PRIVATE qm_test_main_widgets)
   elseif(ARG_GUI)
@@ -53,9 +52,15 @@ function(qm_test AREA)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  gtest_discover_tests(tests_${area}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${area} TIMEOUT ${ARG_TIMEOUT}
-                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  set(environment "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+  if(QM_CTEST_BY_SUITE AND NOT ARG_PROCESS_PER_TEST)
+    # A suite runs its tests one after another in one process: its time limit is the tests' together.
+    math(EXPR suite_timeout "${ARG_TIMEOUT} * 3")
+    qm_add_test_suites(tests_${area} LABELS ${area} TIMEOUT ${suite_timeout} ENVIRONMENT ${environment})
+  else()
+    gtest_discover_tests(tests_${area}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${area} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  endif()
 endfunction()
