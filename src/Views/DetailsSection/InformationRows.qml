@@ -32,7 +32,7 @@ Column {
                         objectName: "detailLabel"
                         width: 96
                         text: row.modelData.label
-                        font.pixelSize: 11.5
+                        font.pixelSize: 12
                         color: block.tertiary
                         wrapMode: Text.WordWrap
                     }
@@ -45,7 +45,7 @@ Column {
                         selectByMouse: true
                         persistentSelection: false
                         wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                        font.pixelSize: 11.5
+                        font.pixelSize: 12
                         font.weight: Font.Medium
                         color: Theme.textPrimary
                         selectionColor: Theme.accentSoft

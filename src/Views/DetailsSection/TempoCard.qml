@@ -27,13 +27,12 @@ Item {
                 text: card.model ? card.model.tempoFigure : ""
                 font.pixelSize: 32
                 font.weight: Font.Bold
-                font.features: { "tnum": 1 }
                 color: Theme.accentInk
             }
             Text {
                 anchors.baseline: figure.baseline
                 text: qsTr("BPM")
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: Theme.textSecond
             }
@@ -42,7 +41,7 @@ Item {
             objectName: "tempoSource"
             width: parent.width
             text: card.model ? card.model.tempoSource : ""
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             color: card.tertiary
             wrapMode: Text.WordWrap
         }

@@ -67,7 +67,7 @@ Rectangle {
                     }
                     Text {
                         text: qsTr("A second pile, for a different job. Files stay where they are.")
-                        font.pixelSize: 10.5
+                        font.pixelSize: 11
                         color: sheet.secondary
                     }
                 }
@@ -82,7 +82,7 @@ Rectangle {
             spacing: 5
             Text {
                 text: qsTr("Name").toLocaleUpperCase(Qt.locale())
-                font.pixelSize: 9.5
+                font.pixelSize: 10
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.7
                 color: sheet.secondary

@@ -100,7 +100,7 @@ Item {
                 text: row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 font.weight: Font.Medium
                 color: Theme.textPrimary
             }
@@ -120,7 +120,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.sizeText
             font.pixelSize: 10
-            font.features: { "tnum": 1 }
             color: row.tertiary
         }
         PlainSymbolButton {

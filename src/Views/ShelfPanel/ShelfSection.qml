@@ -134,8 +134,7 @@ Item {
                     objectName: "shelfTotal"
                     anchors.verticalCenter: parent.verticalCenter
                     text: section.model.totalText
-                    font.pixelSize: 10.5
-                    font.features: { "tnum": 1 }
+                    font.pixelSize: 11
                     color: section.tertiary
                     opacity: section.model.hasItems ? 1 : 0
                 }

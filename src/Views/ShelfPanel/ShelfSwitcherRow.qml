@@ -66,7 +66,7 @@ Item {
             text: row.name
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             font.weight: row.isActive ? Font.DemiBold : Font.Normal
             color: row.isActive ? Theme.textPrimary : Theme.textSecond
         }
@@ -75,7 +75,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.count
             font.pixelSize: 10
-            font.features: { "tnum": 1 }
             color: row.tertiary
         }
         PlainSymbolButton {

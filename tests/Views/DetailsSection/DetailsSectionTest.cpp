@@ -20,15 +20,17 @@
 using namespace qm;
 using namespace std::chrono_literals;
 
-namespace {
+namespace detailstest {
 
 class DetailsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         root = QFileInfo(qmtest::makeTempDir(QStringLiteral("details"))).canonicalFilePath();
-        for (const char* name : {"take.mov", "take_proxy.mov", "take.srt", "song.mp3", "notes.txt"})
-            ASSERT_TRUE(qmtest::writeFile(root + "/" + name, QByteArray(64, 'd')));
+        // The original is the largest video of the family.
+        for (const auto& [name, bytes] : {std::pair{"take.mov", 4096}, std::pair{"take_proxy.mov", 1024},
+                                          std::pair{"take.srt", 64}, std::pair{"song.mp3", 64}, std::pair{"notes.txt", 64}})
+            ASSERT_TRUE(qmtest::writeFile(root + "/" + name, QByteArray(bytes, 'd')));
         browser = std::make_unique<Browser>(root, &BrowserSettings::fromAppSettings, BrowserServices{});
         ASSERT_TRUE(qmtest::waitUntil([&] { return browser->visibleCount() == 5 && !browser->isListing(); }, 10s));
     }
@@ -94,7 +96,9 @@ protected:
     std::unique_ptr<QQuickItem> view;
 };
 
-} // namespace
+} // namespace detailstest
+
+using detailstest::DetailsFixture;
 
 // A is selected and its family search is held back; B is selected and its search lands; when A's
 // result finally comes it is dropped: the family shown is B's, never A's.

@@ -28,7 +28,7 @@
 using namespace qm;
 using namespace std::chrono_literals;
 
-namespace {
+namespace shelfpaneltest {
 
 class ShelfFixture : public ::testing::Test {
 protected:
@@ -138,7 +138,9 @@ protected:
     std::unique_ptr<QQuickItem> view;
 };
 
-} // namespace
+} // namespace shelfpaneltest
+
+using shelfpaneltest::ShelfFixture;
 
 // The sheet renames a shelf deleted while it was up: nothing is renamed, the active shelf stays,
 // and the view is told; a rename of a shelf that exists makes it the active one.
@@ -200,14 +202,18 @@ TEST_F(ShelfFixture, CopyHereTakesEverythingMoveHereSkipsTheFolderAndACancelledC
 
     int asked = 0;
     FolderViewServices& services = FolderViewServices::shared();
-    const auto savedAsk = services.askName;
+    const FolderViewServices saved = services;
+    int created = 0;
     services.askName = [&](const QString&, const QString&, const QString&, std::function<void(std::optional<QString>)> done) {
         ++asked;
         done(std::nullopt);
     };
+    services.createCollection = [&](const QString&) { ++created; return std::optional<QString>("new"); };
+    services.addToCollection = [](const QString&, const QStringList&) {};
     const qsizetype collections = CollectionStore::shared().collections().size();
     model.newCollection();
-    services.askName = savedAsk;
+    services = saved;
+    EXPECT_EQ(created, 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(CollectionStore::shared().collections().size(), collections);
 }
@@ -257,11 +263,13 @@ TEST_F(ShelfFixture, TheSectionTakesFilesRefusesLinksSwitchesAndCreatesShelves)
     QQuickItem* field = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (field = first("editorField")) && field->hasActiveFocus(); }));
     EXPECT_EQ(first("editorConfirm")->property("text").toString(), "Create");
-    QTest::keyClicks(&window, "   ");
+    for (char c : QByteArray("   "))
+        QTest::keyClick(&window, c);
     EXPECT_FALSE(first("editorConfirm")->isEnabled());
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_NE(first("editorField"), nullptr);
-    QTest::keyClicks(&window, "Client work  ");
+    for (char c : QByteArray("Client work  "))
+        QTest::keyClick(&window, c);
     EXPECT_TRUE(first("editorConfirm")->isEnabled());
     click(first("editorConfirm"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return first("editorField") == nullptr; }));
@@ -280,7 +288,14 @@ TEST_F(ShelfFixture, TheStripRevealsTheSectionAndTakesTheDrop)
     panel.setOpen(false);
     ShelfStore& shelf = ShelfStore::shared();
     shelf.add({root + "/Here/in.txt"});
+    panel.setOpen(false);   // adding revealed the section
     const QStringList dragged{root + "/Away/a.txt", root + "/Away/b.txt", root + "/Away/c.txt"};
+    // As the program's wiring links the session and the shelf.
+    const DragSession::Hooks hooks = DragSession::shared().hooks();
+    DragSession::Hooks linked;
+    linked.shelfIsCatchingDrag = [&shelf] { return shelf.isCatchingDrag(); };
+    linked.shelfEndCatchingDrag = [&shelf] { shelf.endCatchingDrag(); };
+    DragSession::shared().setHooks(linked);
     DragSession::shared().begin(dragged, std::nullopt, dragged[1]);
     shelf.setCatchingDrag(true);
 
@@ -299,6 +314,7 @@ TEST_F(ShelfFixture, TheStripRevealsTheSectionAndTakesTheDrop)
     EXPECT_TRUE(taken);
     EXPECT_EQ(action, Qt::CopyAction);
     EXPECT_FALSE(shelf.isCatchingDrag());
+    DragSession::shared().setHooks(hooks);
     ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 4; }, 10s));
     EXPECT_EQ(shelf.active()->paths, QStringList({dragged[0], dragged[1], dragged[2], root + "/Here/in.txt"}));
 }
