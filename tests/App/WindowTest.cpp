@@ -709,7 +709,9 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ASSERT_EQ(Browser::shared().selectedURLs().size(), 3);
     bool stripShown = false;
     bool dropTaken = false;
+    int drags = 0;
     DragStarter::setRunner([&](QDrag&) {
+        ++drags;
         QQuickItem* strip = findShown(window->contentItem(), "shelfStrip");
         stripShown = strip && strip->width() == 150;
         if (!strip)
@@ -726,12 +728,17 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
         dropTaken = dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
         return dropped.dropAction();
     });
+    // Pressed on banana's row and moved past the drag threshold: the drag starts (the runner plays it).
     const QPoint from = rowOf(QStringLiteral("banana.txt"))->mapToScene(QPointF(40, 10)).toPoint();
-    QTest::mousePress(window, Qt::LeftButton, {}, from);
-    QTest::mouseMove(window, from + QPoint(6, 0));
-    QTest::mouseMove(window, from + QPoint(30, 6));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(30, 6));
-    DragStarter::setRunner({});
+    const auto dragRows = [&] {
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, from + QPoint(6, 0));
+        QTest::mouseMove(window, from + QPoint(30, 6));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(30, 6));
+        DragStarter::setRunner({});
+    };
+    dragRows();
+    ASSERT_EQ(drags, 1);
     EXPECT_TRUE(stripShown);
     EXPECT_TRUE(dropTaken);
     EXPECT_TRUE(ControlPanelStore::shared().isShowing(ControlPanelStore::Section::shelf));
@@ -746,11 +753,7 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
         stripShown = findShown(window->contentItem(), "shelfStrip") != nullptr;
         return Qt::IgnoreAction;
     });
-    QTest::mousePress(window, Qt::LeftButton, {}, from);
-    QTest::mouseMove(window, from + QPoint(6, 0));
-    QTest::mouseMove(window, from + QPoint(30, 6));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(30, 6));
-    DragStarter::setRunner({});
+    dragRows();
     EXPECT_TRUE(stripShown);
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag() && !findShown(window->contentItem(), "shelfStrip"); }, 5s));
 }

@@ -1,6 +1,8 @@
 #include "DetailsRules.h"
 
+#include "Chrome/FolderHeaderModel.h"
 #include "Core/Format/ByteFormat.h"
+#include "Theme/KindStyle.h"
 #include "Core/Format/DateStamps.h"
 
 #include <QCoreApplication>
@@ -104,17 +106,7 @@ QString title(const FileItem& item)
 
 int kindTone(FileKind kind)
 {
-    switch (kind) {
-    case FileKind::folder: return 0x8E8E93;
-    case FileKind::audio: return 0xFF453A;
-    case FileKind::video: return 0x5E9BFF;
-    case FileKind::image: return 0xFFB340;
-    case FileKind::document: return 0xE0E0E0;
-    case FileKind::archive: return 0xC792EA;
-    case FileKind::code: return 0x4FD1C5;
-    case FileKind::other: break;
-    }
-    return 0x9A9A9A;
+    return int(KindStyle::hex(kind));
 }
 
 QStringList factChips(const FileItem& item)
@@ -187,28 +179,12 @@ int roleTone(MediaRole role)
 
 QString projectSymbol(const QString& kind)
 {
-    if (kind == QLatin1String("video"))
-        return QStringLiteral("film.stack");
-    if (kind == QLatin1String("audio"))
-        return QStringLiteral("waveform");
-    if (kind == QLatin1String("photo"))
-        return QStringLiteral("camera");
-    if (kind == QLatin1String("design"))
-        return QStringLiteral("paintbrush.pointed");
-    return QStringLiteral("chevron.left.forwardslash.chevron.right");
+    return FolderHeaderModel::projectSymbol(kind);
 }
 
 int projectTone(const QString& kind)
 {
-    if (kind == QLatin1String("video"))
-        return 0x5E9BFF;
-    if (kind == QLatin1String("audio"))
-        return 0xFF453A;
-    if (kind == QLatin1String("photo"))
-        return 0xFFB340;
-    if (kind == QLatin1String("design"))
-        return 0xC792EA;
-    return 0x4FD1C5;
+    return int(FolderHeaderModel::projectHex(kind));
 }
 
 QString projectSummary(const DetectedProject& project, qint64 today)

@@ -1,7 +1,5 @@
 #include "MainPaneModel.h"
 
-#include "Core/Stores/ShelfStore.h"
-
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/DragSession.h"
 #include "Core/Browser/DropCollector.h"
@@ -351,8 +349,6 @@ QVariantMap MainPaneModel::beginDrag(int row)
     }
     const QStringList paths = m_browser->selectedURLs();
     DragSession::shared().begin(paths, std::nullopt, path);
-    // Rows and cells of the folder view bring up the shelf's landing strip for their drags.
-    ShelfStore::shared().setCatchingDrag(true);
     return DragSession::mimeMap(paths);
 }
 

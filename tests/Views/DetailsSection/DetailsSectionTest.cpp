@@ -7,11 +7,8 @@
 #include "Chrome/ChromeSources.h"
 #include "Core/Browser/Browser.h"
 #include "support/TestSupport.h"
+#include "support/ViewHost.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -36,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        view.reset();
+        host.view.reset();
         ChromeSources::setBrowser(nullptr);
         NowPlayingLink::shared().setCurrent(std::nullopt);
         qmtest::drainGlobalPool();
@@ -62,38 +59,13 @@ protected:
     QQuickItem* showSection(QSize size)
     {
         ChromeSources::setBrowser(browser.get());
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmoor\nDetailsSection {}", QUrl());
-        view.reset(qobject_cast<QQuickItem*>(component.create()));
-        EXPECT_TRUE(view) << component.errorString().toStdString();
-        if (!view)
-            return nullptr;
-        view->setParentItem(window.contentItem());
-        view->setSize(size);
-        window.resize(size);
-        window.show();
-        EXPECT_TRUE(qmtest::waitUntil([&] { return window.isExposed(); }));
-        return view.get();
+        return host.show("DetailsSection {}", size);
     }
-    static QList<QQuickItem*> shown(QQuickItem* under, const QString& name)
-    {
-        QList<QQuickItem*> out;
-        for (QQuickItem* child : under->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName() == name)
-                out.append(child);
-            out.append(shown(child, name));
-        }
-        return out;
-    }
+    static QList<QQuickItem*> shown(QQuickItem* under, const QString& name) { return qmtest::ViewHost::shown(under, name); }
 
     QString root;
     std::unique_ptr<Browser> browser;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> view;
+    qmtest::ViewHost host;
 };
 
 } // namespace detailstest
@@ -206,7 +178,7 @@ TEST_F(DetailsFixture, TheViewShowsRowsPinsItsHeaderWhenShortAndAnEmptyState)
     const QQuickItem* preview = shown(section, "detailsPreview").first();
     EXPECT_GT(preview->width(), 150);   // alone, it takes the free width
 
-    view->setHeight(420);
+    host.view->setHeight(420);
     ASSERT_TRUE(qmtest::waitUntil([&] { return shown(section, "detailsPinned").size() == 1; }));
     EXPECT_TRUE(shown(section, "detailsThumb").isEmpty());
     EXPECT_EQ(shown(section, "detailsTitle").size(), 1);

@@ -13,6 +13,7 @@
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
 #include "support/TestSupport.h"
+#include "support/ViewHost.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        view.reset();
+        host.view.reset();
         FileOperationQueue::shared().setPaused(false);
         for (const OperationJob& job : FileOperationQueue::shared().active())
             FileOperationQueue::shared().cancel(job.id);
@@ -70,39 +71,9 @@ protected:
             return true;
         }, 10s);
     }
-    QQuickItem* show(const QByteArray& qml, QSize size)
-    {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmoor\n" + qml, QUrl());
-        view.reset(qobject_cast<QQuickItem*>(component.create()));
-        EXPECT_TRUE(view) << component.errorString().toStdString();
-        if (!view)
-            return nullptr;
-        view->setParentItem(window.contentItem());
-        view->setSize(size);
-        window.resize(size);
-        window.show();
-        EXPECT_TRUE(qmtest::waitUntil([&] { return window.isExposed(); }));
-        return view.get();
-    }
-    static QList<QQuickItem*> shown(QQuickItem* under, const QString& name)
-    {
-        QList<QQuickItem*> out;
-        for (QQuickItem* child : under->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName() == name)
-                out.append(child);
-            out.append(shown(child, name));
-        }
-        return out;
-    }
-    QQuickItem* first(const QString& name) const
-    {
-        const QList<QQuickItem*> found = shown(window.contentItem(), name);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    QQuickItem* show(const QByteArray& qml, QSize size) { return host.show(qml, size); }
+    static QList<QQuickItem*> shown(QQuickItem* under, const QString& name) { return qmtest::ViewHost::shown(under, name); }
+    QQuickItem* first(const QString& name) const { return host.first(name); }
     void click(QQuickItem* item)
     {
         ASSERT_NE(item, nullptr);
@@ -133,9 +104,8 @@ protected:
 
     QString root;
     std::unique_ptr<Browser> browser;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> view;
+    qmtest::ViewHost host;
+    QQuickWindow& window = host.window;
 };
 
 } // namespace shelfpaneltest
