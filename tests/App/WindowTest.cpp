@@ -745,8 +745,7 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 3; }, 10s));
     EXPECT_EQ(QSet<QString>(shelf.active()->paths.cbegin(), shelf.active()->paths.cend()),
               QSet<QString>({folder + "/apple.txt", folder + "/banana.txt", folder + "/cherry.txt"}));
-    EXPECT_FALSE(shelf.isCatchingDrag());
-    EXPECT_EQ(findShown(window->contentItem(), "shelfStrip"), nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag() && !findShown(window->contentItem(), "shelfStrip"); }));
 
     // A drag released where nothing takes it: the strip goes once the session sees no button held.
     DragStarter::setRunner([&](QDrag&) {

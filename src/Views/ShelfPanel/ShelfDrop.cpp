@@ -7,6 +7,7 @@
 #include "Platform/FilePasteboard.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace qm::ShelfDrop {
 
@@ -15,11 +16,14 @@ bool takes(const ShelfStore* shelf, const QList<QUrl>& urls)
     return PanelRules::shelfTakesDrop(int(FilePasteboard::localPaths(urls).size()), shelf && shelf->active());
 }
 
-bool drop(ShelfStore* shelf, const QList<QUrl>& urls)
+bool drop(ShelfStore* shelf, const QList<QUrl>& urls, bool endLater)
 {
     // Taken at the drop: the dragged selection, before the session ends.
     const auto expand = DragSession::shared().expandable();
-    DragSession::shared().end();
+    if (endLater)
+        QTimer::singleShot(0, &DragSession::shared(), [] { DragSession::shared().end(); });
+    else
+        DragSession::shared().end();
     if (!takes(shelf, urls))
         return false;
     QPointer<ShelfStore> target = shelf;

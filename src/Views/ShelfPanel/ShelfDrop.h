@@ -18,7 +18,9 @@ namespace ShelfDrop {
 // Whether a drag carrying `urls` may land on `shelf`.
 bool takes(const ShelfStore* shelf, const QList<QUrl>& urls);
 // Ends the drag session and, when the drop is taken, adds the files; answers whether it was taken.
-bool drop(ShelfStore* shelf, const QList<QUrl>& urls);
+// `endLater`: the session ends on the next turn of the event loop, for a target that the end
+// removes (the landing strip), so that it is not destroyed inside its own drop handler.
+bool drop(ShelfStore* shelf, const QList<QUrl>& urls, bool endLater = false);
 } // namespace ShelfDrop
 
 } // namespace qm

@@ -12,7 +12,7 @@ bool ShelfDropTarget::takes(const QList<QUrl>& urls) const
 
 bool ShelfDropTarget::drop(const QList<QUrl>& urls)
 {
-    return ShelfDrop::drop(&ShelfStore::shared(), urls);
+    return ShelfDrop::drop(&ShelfStore::shared(), urls, true);
 }
 
 } // namespace qm

@@ -283,7 +283,7 @@ TEST_F(ShelfFixture, TheStripRevealsTheSectionAndTakesTheDrop)
     });
     EXPECT_TRUE(taken);
     EXPECT_EQ(action, Qt::CopyAction);
-    EXPECT_FALSE(shelf.isCatchingDrag());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag(); }));
     DragSession::shared().setHooks(hooks);
     ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 4; }, 10s));
     EXPECT_EQ(shelf.active()->paths, QStringList({dragged[0], dragged[1], dragged[2], root + "/Here/in.txt"}));
