@@ -4,6 +4,7 @@ import Quillmoor
 // Five Details sections side by side: audio with its tempo, a video with its family, a file in a
 // code project, the compact arrangement (420 points high) and the empty state.
 Rectangle {
+    id: fixture
     color: Theme.base
     property var audio
     property var video
@@ -23,7 +24,7 @@ Rectangle {
                 PaneCardSurface { anchors.fill: parent; radius: 14; role: "inspector" }
                 DetailsSection {
                     anchors.fill: parent
-                    model: [audio, video, project, compact, empty][index]
+                    model: [fixture.audio, fixture.video, fixture.project, fixture.compact, fixture.empty][index]
                 }
             }
         }

@@ -4,6 +4,7 @@ import Quillmoor
 // Five Shelf sections side by side: empty, targeted by a drag, rows just added (highlighted), the
 // switcher open, and a window showing the dashboard (no folder to receive files).
 Rectangle {
+    id: fixture
     color: Theme.base
     property var empty
     property var targeted
@@ -23,7 +24,7 @@ Rectangle {
                 PaneCardSurface { anchors.fill: parent; radius: 14; role: "inspector" }
                 ShelfSection {
                     anchors.fill: parent
-                    model: [empty, targeted, highlighted, switcher, noFolder][index]
+                    model: [fixture.empty, fixture.targeted, fixture.highlighted, fixture.switcher, fixture.noFolder][index]
                     targeted: index === 1
                     switcherOpen: index === 3
                 }
