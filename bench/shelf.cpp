@@ -85,6 +85,8 @@ int main(int argc, char** argv)
 
     const QString files = tmp.path() + QStringLiteral("/files");
     const QString dropped = tmp.path() + QStringLiteral("/dropped");
+    QDir().mkpath(files);
+    QDir().mkpath(dropped);
     if (!qmbench::generateFlatFolder(files, count) || !qmbench::generateFlatFolder(dropped, 1000)) {
         std::fprintf(stderr, "cannot write the files\n");
         return 1;
