@@ -11,14 +11,14 @@ Item {
     property real depth: 150
     property real closedCatch: 96
     property bool targeted: false
-    readonly property bool shelfShowing: ControlPanel.isOpen && ControlPanel.visibleNames.indexOf("shelf") >= 0
+    readonly property bool shelfShowing: target.shelfShowing
 
     implicitWidth: depth
     width: depth
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Drop here to put the files on the shelf")
 
-    onTargetedChanged: if (targeted && !shelfShowing) ControlPanel.revealNamed("shelf")
+    onTargetedChanged: if (targeted && !shelfShowing) target.revealShelf()
 
     Rectangle {
         anchors.fill: parent
