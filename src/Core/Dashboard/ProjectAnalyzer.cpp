@@ -353,6 +353,15 @@ QString ProjectKinds::label(const QString& kind)
     return {};
 }
 
+const DetectedProject* ProjectAnalyzer::containing(const QString& path, const QList<DetectedProject>& projectsByDepth)
+{
+    for (const DetectedProject& p : projectsByDepth) {
+        if (path == p.path || path.startsWith(p.path == QLatin1String("/") ? p.path : p.path + QLatin1Char('/')))
+            return &p;
+    }
+    return nullptr;
+}
+
 QString DetectedProject::activityLabel(qint64 today) const
 {
     if (!lastActivityDay)

@@ -66,6 +66,8 @@ struct ExtensionSignals {
 QList<DetectedProject> detect(const StorageSnapshot& snapshot, const FolderNode& tree, const QString& home);
 QList<DetectedProject> detect(const StorageSnapshot& snapshot, const FolderNode& tree);
 QHash<QString, ExtensionSignals> readSignals(const StorageSnapshot& snapshot);
+// The innermost project at or above `path` in a list that runs longest path first; none outside all.
+const DetectedProject* containing(const QString& path, const QList<DetectedProject>& projectsByDepth);
 // The latest day a file changed below `node`, build output left out.
 std::optional<qint64> lastActivity(const FolderNode& node, const StorageSnapshot& snapshot);
 } // namespace ProjectAnalyzer

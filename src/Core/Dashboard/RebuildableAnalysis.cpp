@@ -63,11 +63,7 @@ const QHash<QString, RebuildableKind>& rebuildableLastComponents()
 // The innermost project at or above `path` (the list runs longest path first).
 const DetectedProject* rebuildableDeepest(const QString& path, const QList<DetectedProject>& projectsByDepth)
 {
-    for (const DetectedProject& p : projectsByDepth) {
-        if (path == p.path || path.startsWith(p.path + QLatin1Char('/')))
-            return &p;
-    }
-    return nullptr;
+    return ProjectAnalyzer::containing(path, projectsByDepth);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Core/IndexService/StorageIndex.h"
 
 #include "Core/IndexService/IndexFigures.h"
+#include "Core/Dashboard/DashboardSnapshot.h"
 
 #include "Core/Index/IndexFile.h"
 #include "Core/Time/DayIndex.h"
@@ -510,6 +511,16 @@ void StorageIndex::releaseHeld()
 {
     if (m_held && !m_isScanning)
         publish(*std::exchange(m_held, std::nullopt), QStringList{});   // its changes were kept when held
+}
+
+std::optional<DetectedProject> StorageIndex::project(const QString& path) const
+{
+    const std::shared_ptr<const DashboardSnapshot>& built = derived().dashboard;
+    if (!built)
+        return std::nullopt;
+    if (const DetectedProject* found = ProjectAnalyzer::containing(path, built->projectsByDepth))
+        return *found;
+    return std::nullopt;
 }
 
 void StorageIndex::setDashboardOnScreen(bool onScreen)

@@ -10,6 +10,7 @@
 // gone.
 
 #include "Core/Dashboard/DashboardHandOff.h"
+#include "Core/Dashboard/ProjectFigures.h"
 #include "Core/IndexService/ChangeFollower.h"
 #include "Core/IndexService/IndexFigures.h"
 #include "Core/IndexService/DashboardFeed.h"
@@ -98,6 +99,9 @@ public:
     const FileEvents* watcher() const { return m_changes->watcher(); }
     const QStringList& watchedPaths() const { return m_changes->watchedPaths(); }
     const IndexDerived& derived() const { return m_dashboard->derived(); }
+    // The innermost project holding `path` among the last dashboard build's projects; none before a
+    // build or outside every project. In memory only.
+    std::optional<DetectedProject> project(const QString& path) const;
     QStringList insights() const { return m_dashboard->insights(); }
     const QSet<QString>& absentCards() const { return m_dashboard->absentCards(); }
     bool dashboardOnScreen() const { return m_dashboardOnScreen; }

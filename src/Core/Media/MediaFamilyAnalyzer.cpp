@@ -117,16 +117,25 @@ QString stem(const QString& name)
 
 QList<MediaRelative> relatives(const FileItem& item, const QList<FileItem>& items)
 {
+    return relatives(item, items, CancelToken());
+}
+
+QList<MediaRelative> relatives(const FileItem& item, const QList<FileItem>& items, const CancelToken& cancel)
+{
     if (item.isDirectory)
         return {};
     const QString wanted = stem(item.name);
     if (wanted.size() < 3)
         return {};
     QList<const FileItem*> family;
-    for (const FileItem& other : items)
+    qsizetype seen = 0;
+    for (const FileItem& other : items) {
+        if ((++seen & 255) == 0 && isCancelled(cancel))
+            return {};
         if (!other.isDirectory && stem(other.name) == wanted)
             family.append(&other);
-    if (family.size() < 2)
+    }
+    if (family.size() < 2 || isCancelled(cancel))
         return {};
     bool evidence = false;
     QSet<QString> extensions;

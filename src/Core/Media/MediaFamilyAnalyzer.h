@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/FileItem.h"
+#include "Platform/CancelToken.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,9 @@ namespace MediaFamilyAnalyzer {
 // (original, proxy, export, still, sidecar, other), then by size, largest first; empty when there
 // is no family.
 QList<MediaRelative> relatives(const FileItem& item, const QList<FileItem>& items);
+// The same, stopping (empty) once `cancel` is set: the details panel drops a search for a file that
+// is no longer shown.
+QList<MediaRelative> relatives(const FileItem& item, const QList<FileItem>& items, const CancelToken& cancel);
 // How much smaller the proxy is than the original ("The proxy is 75% smaller than the original.");
 // none without both, or when the proxy is not smaller.
 std::optional<QString> proxyNote(const QList<MediaRelative>& relatives);

@@ -75,6 +75,7 @@ int DragStarter::start(QQuickItem* source, const QStringList& paths, const QStri
         drag->setPixmap(QPixmap::fromImage(picture));
         drag->setHotSpot(DragBadge::hotSpot());
     }
+    Q_EMIT started();
     if (const Runner& runner = runnerSlot())
         return int(runner(*drag));
     return int(drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction));

@@ -63,6 +63,11 @@ public:
     using Runner = std::function<Qt::DropAction(QDrag&)>;
     static void setRunner(Runner runner);
 
+Q_SIGNALS:
+    // The drag session knows the drag and the platform is about to run it (the folder view's rows
+    // bring up the shelf's landing strip here).
+    void started();
+
 private:
     DragBadge::Colours colours() const;
 

@@ -232,16 +232,13 @@ Item {
             Loader {
                 anchors.fill: parent
                 sourceComponent: content.section === "operations" ? operationsComponent
-                               : content.section === "" ? null : placeholderComponent
+                               : content.section === "details" ? detailsComponent
+                               : content.section === "shelf" ? shelfComponent
+                               : null
             }
             Component { id: operationsComponent; OperationsSection {} }
-            Component {
-                id: placeholderComponent
-                SectionPlaceholder {
-                    title: panel.sectionTitle(content.section)
-                    symbol: panel.sectionSymbol(content.section)
-                }
-            }
+            Component { id: detailsComponent; DetailsSection {} }
+            Component { id: shelfComponent; ShelfSection {} }
         }
     }
 }

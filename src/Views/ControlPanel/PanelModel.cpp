@@ -2,11 +2,9 @@
 
 #include "Chrome/ChromeSources.h"
 #include "CopyQueue/CopyQueueLink.h"
-#include "Core/Browser/DragSession.h"
-#include "Core/Browser/DropCollector.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Stores/ShelfStore.h"
-#include "Platform/FilePasteboard.h"
+#include "ShelfPanel/ShelfDrop.h"
 
 namespace qm {
 
@@ -83,22 +81,12 @@ double PanelModel::stackAvailable(int sections, double bodyHeight) const
 
 bool PanelModel::shelfTakes(const QList<QUrl>& urls) const
 {
-    return PanelRules::shelfTakesDrop(int(FilePasteboard::localPaths(urls).size()), m_shelf && m_shelf->active());
+    return ShelfDrop::takes(m_shelf, urls);
 }
 
 bool PanelModel::dropOnShelf(const QList<QUrl>& urls)
 {
-    // Taken at the drop: the dragged selection, before the session ends.
-    const auto expand = DragSession::shared().expandable();
-    DragSession::shared().end();
-    if (!shelfTakes(urls))
-        return false;
-    QPointer<ShelfStore> shelf = m_shelf;
-    DropCollector::deliver(urls, false, expand, [shelf](const QStringList& paths) {
-        if (shelf)
-            shelf->add(paths);
-    });
-    return true;
+    return ShelfDrop::drop(m_shelf, urls);
 }
 
 } // namespace qm

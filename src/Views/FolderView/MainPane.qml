@@ -35,6 +35,8 @@ Item {
         edgeColor: Theme.firmEdgeStrong
         accentColors: Theme.accentFill
         onAccentColor: Theme.onAccent
+        // Drags of rows and cells are caught by the shelf's landing strip.
+        onStarted: Shelves.isCatchingDrag = true
     }
     ActionRowModel { id: paneActions }
 

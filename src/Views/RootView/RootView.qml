@@ -108,7 +108,7 @@ Item {
     property Component statusBarView: Component { StatusBar {} }
     property Component videoOverlayView: Component { VideoOverlay {} }
     property Component commandCenterView: Component { PanePlaceholder { title: qsTr("Command palette"); width: 640; height: 420 } }
-    property Component shelfStripView: Component { PanePlaceholder { title: qsTr("Shelf"); role: "inspector"; implicitWidth: 150 } }
+    property Component shelfStripView: Component { ShelfLandingStrip {} }
     property Component tourOverlayView: Component { PanePlaceholder { title: qsTr("Product tour"); opacity: 0.92 } }
     property Component onboardingView: Component {
         Rectangle {

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// "MEDIA FAMILY": the sibling files of the same piece of media (original, proxy, export, still,
+// sidecar), each with its role and size; a click selects it. Below, the proxy's saving when known.
+Column {
+    id: block
+    objectName: "mediaFamily"
+    property DetailsModel model
+    property color tertiary: Theme.textTertiary
+    spacing: 8
+
+    Item {
+        width: parent.width
+        height: inferred.height
+        SectionLabel { label: "Media family"; anchors.verticalCenter: parent.verticalCenter }
+        Rectangle {
+            id: inferred
+            anchors.right: parent.right
+            width: inferredText.implicitWidth + 10
+            height: inferredText.implicitHeight + 2
+            radius: height / 2
+            color: Theme.control
+            Text { id: inferredText; anchors.centerIn: parent; text: qsTr("inferred"); font.pixelSize: 10; color: block.tertiary }
+        }
+    }
+    Column {
+        width: parent.width
+        Repeater {
+            model: block.model ? block.model.family : []
+            Item {
+                id: relative
+                required property var modelData
+                required property int index
+                objectName: "familyRow"
+                width: parent.width
+                height: 38
+                Symbol {
+                    x: 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 14
+                    name: relative.modelData.symbol
+                    size: 10
+                    weight: Font.Medium
+                    color: Theme.categoryColor(relative.modelData.tone, Theme.colorStep)
+                }
+                Column {
+                    x: 22
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 22 - size.width - 6
+                    spacing: 1
+                    Text {
+                        width: parent.width
+                        text: relative.modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font.pixelSize: 12
+                        font.weight: relative.modelData.current ? Font.DemiBold : Font.Normal
+                        color: relative.modelData.current ? Theme.textPrimary : Theme.textSecond
+                    }
+                    Text {
+                        text: relative.modelData.role
+                        font.pixelSize: 10
+                        color: Theme.categoryColor(relative.modelData.tone, Theme.colorStep)
+                    }
+                }
+                Text {
+                    id: size
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: relative.modelData.size
+                    font.pixelSize: 11
+                    color: block.tertiary
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    ToolTip.visible: containsMouse
+                    ToolTip.delay: 700
+                    ToolTip.text: relative.modelData.path
+                    onClicked: block.model.pickRelative(relative.index)
+                }
+                Accessible.role: Accessible.Button
+                Accessible.name: relative.modelData.name + ", " + relative.modelData.role
+            }
+        }
+    }
+    Text {
+        objectName: "proxyNote"
+        visible: text.length > 0
+        width: parent.width
+        text: block.model ? block.model.proxyNote : ""
+        font.pixelSize: 11
+        color: block.tertiary
+        wrapMode: Text.WordWrap
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// One shelf in the switcher: its colour dot, name and number of stored paths, with Rename and (while
+// another shelf remains) Delete. A click makes it the active shelf.
+Item {
+    id: row
+    objectName: "switcherRow"
+    property string shelfId
+    property string name
+    property int count: 0
+    property bool isActive: false
+    property bool canDelete: false
+    signal selected()
+    signal renameRequested()
+    signal deleteRequested()
+    readonly property bool hovering: pointer.containsMouse || renameButton.hovered || deleteButton.hovered
+    readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
+                                                              : Theme.textTertiary
+
+    height: 28
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("%1, %2 files").arg(name).arg(count)
+    Accessible.selected: isActive
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        visible: !row.isActive
+        color: row.hovering ? Theme.hover : "transparent"
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        visible: row.isActive
+        opacity: Theme.increasedContrast ? 0.2025 : 0.15
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.accentBand.length > 0 ? Theme.accentBand[0] : Theme.accent }
+            GradientStop { position: 1; color: Theme.accentBand.length > 0 ? Theme.accentBand[Theme.accentBand.length - 1] : Theme.accent }
+        }
+    }
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: row.selected()
+    }
+    Row {
+        x: 8
+        width: parent.width - 16
+        height: parent.height
+        spacing: 8
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 8
+            height: 8
+            radius: 4
+            color: Theme.tint(row.name)
+        }
+        Text {
+            objectName: "switcherName"
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 8 - countText.implicitWidth - 18 - (row.canDelete ? 18 + 8 : 0) - 4 * 8 - 6
+            text: row.name
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            font.pixelSize: 12
+            font.weight: row.isActive ? Font.DemiBold : Font.Normal
+            color: row.isActive ? Theme.textPrimary : Theme.textSecond
+        }
+        Text {
+            id: countText
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.count
+            font.pixelSize: 10
+            color: row.tertiary
+        }
+        PlainSymbolButton {
+            id: renameButton
+            objectName: "switcherRename"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            symbol: "square.and.pencil"
+            glyph: 10
+            weight: Font.Medium
+            tint: row.hovering ? Theme.textSecond : Theme.withAlpha(row.tertiary, 0.55)
+            label: qsTr("Rename Shelf")
+            onClicked: row.renameRequested()
+        }
+        PlainSymbolButton {
+            id: deleteButton
+            objectName: "switcherDelete"
+            visible: row.canDelete
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            symbol: "trash"
+            glyph: 10
+            weight: Font.Medium
+            tint: row.hovering ? Theme.textSecond : Theme.withAlpha(row.tertiary, 0.55)
+            label: qsTr("Delete Shelf")
+            onClicked: row.deleteRequested()
+        }
+    }
+}
