@@ -63,8 +63,10 @@ TEST(CommandContext, BlockingStatesDisableEveryGatedCommand)
         for (Command command : kGatedByCanAct)
             ASSERT_TRUE(enabled(command, in)) << int(command);
         c.change(in);
+        // Space over the preview sheet closes it: the one command the sheet leaves on.
+        const bool previewUp = in.previewShown && in.mainWindowIsKey;
         for (Command command : kGatedByCanAct)
-            EXPECT_FALSE(enabled(command, in)) << int(command);
+            EXPECT_EQ(enabled(command, in), previewUp && command == Command::PlayPause) << int(command);
         for (Command command : kAlways)
             EXPECT_TRUE(enabled(command, in)) << int(command);
         EXPECT_EQ(enabled(Command::CommandCenter, in), c.paletteStillEnabled);
@@ -72,7 +74,7 @@ TEST(CommandContext, BlockingStatesDisableEveryGatedCommand)
         // Actions re-test their condition: nothing happens on files.
         EXPECT_EQ(route(Command::Paste, in), Route::Nothing);
         EXPECT_EQ(route(Command::SelectAll, in), Route::Nothing);
-        EXPECT_EQ(route(Command::PlayPause, in), Route::Nothing);
+        EXPECT_EQ(route(Command::PlayPause, in), previewUp ? Route::TogglePlayback : Route::Nothing);
         EXPECT_EQ(route(Command::Copy, in), Route::Nothing);
     }
 }

@@ -1013,10 +1013,11 @@ TEST_F(Window, SpacePreviewsTheSelectedFileAndClosesTheSheet)
 // row menu puts it on the shelf and the Shelf section lists it; three rows dragged out of the list
 // bring up the landing strip, whose outer edge takes the drop of the grabbed row and adds all three
 // in front; a drag released elsewhere leaves no strip behind.
-// Run on its own (--gtest_also_run_disabled_tests --gtest_filter='Window.DISABLED_Details*'): after
-// the other window tests of this process, the panel store's change of visible sections crashes in
-// the QML engine's signal bookkeeping (QQmlData::isSignalConnected), still to be found.
-TEST_F(Window, DISABLED_DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStrip)
+// ctest runs each window test in a process of its own. Run after the other window tests in one
+// process, the panel store's change of visible sections has crashed in the QML engine's signal
+// bookkeeping (QQmlData::isSignalConnected): a fault of windows made and dropped in one process,
+// still to be found.
+TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStrip)
 {
     launch();
     ShelfStore& shelf = ShelfStore::shared();

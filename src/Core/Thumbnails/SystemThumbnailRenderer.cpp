@@ -38,7 +38,7 @@ SystemThumbnailRenderer::~SystemThumbnailRenderer()
 void SystemThumbnailRenderer::render(const QString& path, int pixelSide, CancelToken cancel, Done done)
 {
     m_pool->start([path, pixelSide, cancel = std::move(cancel), done = std::move(done)] {
-        done(cancel->isCancelled() ? QImage() : renderNow(path, pixelSide, cancel));
+        done(isCancelled(cancel) ? QImage() : renderNow(path, pixelSide, cancel)); // an empty token never cancels
     });
 }
 

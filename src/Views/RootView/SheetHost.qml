@@ -80,6 +80,7 @@ FocusScope {
         id: previewSheet
         objectName: "previewSheetSlot"
         active: host.kind === "preview" && host.paths.length > 0
+        focus: active
         anchors.centerIn: parent
         width: Math.min(880, host.width - 40)
         height: Math.min(620, host.height - 40)

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "support/ViewHost.h"
 
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QThreadPool>
 

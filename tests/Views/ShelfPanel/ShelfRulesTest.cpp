@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+#include <QString>
+
+#include <utility>
+
 using namespace qm;
 
 TEST(ShelfRules, FolderLineAndDeletion)
