@@ -521,7 +521,17 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     EXPECT_TRUE(disk->contains(QPointF(disk->width() / 2, disk->height() / 2)));
 
     // Point just inside the last reading (it stands on the plot's trailing edge): the chart reads it out.
-    const QPointF last = chart->property("pixels").toList().last().toPointF() - QPointF(3, 0);
+    // The card's frame lays the chart out in steps (its content glides to its place): wait until the
+    // reading's point stands inside the window.
+    QPointF last;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const QVariantList pixels = chart->property("pixels").toList();
+        if (pixels.isEmpty() || chart->width() <= 0 || chart->height() <= 0)
+            return false;
+        last = pixels.last().toPointF() - QPointF(3, 0);
+        const QPointF at = chart->mapToScene(last);
+        return std::isfinite(at.x()) && std::isfinite(at.y()) && QRectF(0, 0, window->width(), window->height()).contains(at);
+    }, 5s));
     QTest::mouseMove(window, chart->mapToScene(last).toPoint());
     ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 5s));
     EXPECT_EQ(chart->property("active").toLongLong(), today - 1);
