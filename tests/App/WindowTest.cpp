@@ -197,6 +197,14 @@ protected:
     // transition is over (the entries sit still); none when no menu opened.
     QMap<QString, QQuickItem*> openMenuOf(QQuickItem* item)
     {
+        // A menu still leaving (its exit transition runs on a busy machine) takes the next click.
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            for (QObject* popup : window->findChildren<QObject*>()) {
+                if (popup->inherits("QQuickMenu") && popup->property("visible").toBool())
+                    return false;
+            }
+            return true;
+        }, 5s));
         click(item, Qt::RightButton);
         QMap<QString, QQuickItem*> entries;
         EXPECT_TRUE(qmtest::waitUntil([&] {

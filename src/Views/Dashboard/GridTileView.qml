@@ -198,6 +198,8 @@ Item {
     // The card's menu: what it can do to files, then editing the layout and hiding the card.
     TapHandler {
         acceptedButtons: Qt.RightButton
+        // A wobbling card (edit mode) turns under a still pointer: a click anywhere on it counts.
+        gesturePolicy: TapHandler.WithinBounds
         enabled: !tile.carried && tile.screenModel !== null
         onTapped: eventPoint => cardMenu.openFor(tile.pieceKey, eventPoint.position)
     }
