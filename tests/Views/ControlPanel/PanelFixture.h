@@ -8,6 +8,7 @@
 #include "CopyQueue/QueuedFileCheck.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "support/TestSupport.h"
+#include "support/ViewHost.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -35,7 +36,6 @@ protected:
         qm::ChromeSources::setQueue(queue.get());
         copyQueue = std::make_unique<ListCopyQueue>(queue.get());
         qm::CopyQueueLink::setCurrent(copyQueue.get());
-        engine.addImportPath(QStringLiteral("qrc:/"));
     }
     void TearDown() override
     {
@@ -45,39 +45,10 @@ protected:
         qm::ChromeSources::setQueue(nullptr);
     }
     // Shows `qml` (one element of the module) in a window of `size`.
-    QQuickItem* show(const QByteArray& qml, QSize size = {340, 620})
-    {
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmoor\n" + qml, QUrl());
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        EXPECT_TRUE(root) << component.errorString().toStdString();
-        if (!root)
-            return nullptr;
-        root->setParentItem(window.contentItem());
-        root->setSize(size);
-        window.resize(size);
-        window.show();
-        EXPECT_TRUE(waitUntil([&] { return window.isExposed(); }));
-        return root.get();
-    }
+    QQuickItem* show(const QByteArray& qml, QSize size = {340, 620}) { return host.show(qml, size); }
     // The shown items named `name`, in tree order (delegates have no QObject parent).
-    static QList<QQuickItem*> shown(QQuickItem* under, const QString& name)
-    {
-        QList<QQuickItem*> out;
-        for (QQuickItem* child : under->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName() == name)
-                out.append(child);
-            out.append(shown(child, name));
-        }
-        return out;
-    }
-    QQuickItem* first(const QString& name) const
-    {
-        const QList<QQuickItem*> found = shown(root.get(), name);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    static QList<QQuickItem*> shown(QQuickItem* under, const QString& name) { return ViewHost::shown(under, name); }
+    QQuickItem* first(const QString& name) const { return host.first(name); }
     // Clicks the middle of `item` as a person would.
     void click(QQuickItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Waits until the queue has nothing unfinished.
@@ -88,9 +59,10 @@ protected:
 
     std::unique_ptr<qm::FileOperationQueue> queue;
     std::unique_ptr<ListCopyQueue> copyQueue;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
+    ViewHost host;
+    QQmlEngine& engine = host.engine;
+    QQuickWindow& window = host.window;
+    std::unique_ptr<QQuickItem>& root = host.view;
 };
 
 } // namespace qmtest
