@@ -132,13 +132,6 @@ void parseExtra(QByteArrayView extra, std::int64_t& uncompressed, std::int64_t& 
 
 } // namespace
 
-std::optional<QDateTime> ZipEntry::modified() const
-{
-    if (unixModified)
-        return QDateTime::fromSecsSinceEpoch(*unixModified, QTimeZone::utc());
-    return ZipArchive::dosDate(dosDate, dosTime);
-}
-
 bool ZipEntry::isDirectory() const
 {
     return rawName.endsWith(QLatin1Char('/')) || (posixMode && (*posixMode & 0xF000) == 0x4000);

@@ -30,15 +30,14 @@ struct ZipEntry {
     std::int64_t uncompressedSize = 0;
     std::int64_t headerOffset = 0;
     // When it last changed: the extended-timestamp field's UTC seconds when the entry has one, else
-    // the DOS date and time in the writing machine's local time (date 0: none). `modified()` makes a
-    // date of them; it asks the time zone, so the extractor does it once per distinct stamp.
+    // the DOS date and time in the writing machine's local time (date 0: none). Turning a DOS stamp into
+    // a date asks the time zone, so the extractor does it once per distinct stamp.
     std::optional<std::int64_t> unixModified;
     std::uint16_t dosDate = 0;
     std::uint16_t dosTime = 0;
     std::optional<std::uint16_t> posixMode; // made on a Unix host
     bool isEncrypted = false;
 
-    std::optional<QDateTime> modified() const;
     bool isDirectory() const;
     bool isSymlink() const;
     bool operator==(const ZipEntry&) const = default;
