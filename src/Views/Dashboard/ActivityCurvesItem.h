@@ -24,9 +24,10 @@ class ActivityCurvesItem : public QQuickPaintedItem {
     QML_ELEMENT
     // [{day, made, changed, bytes}], oldest first.
     Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
-    Q_PROPERTY(qint64 busiest MEMBER m_busiest WRITE setBusiest NOTIFY changed)   // -1: none
-    Q_PROPERTY(qint64 busiestCount MEMBER m_busiestCount WRITE setBusiestCount NOTIFY changed)   // -1: none
-    Q_PROPERTY(qint64 hoveredDay READ hoveredDay WRITE setHoveredDay NOTIFY hoveredDayChanged)
+    // Day numbers and counts as QML numbers (whole); -1: none.
+    Q_PROPERTY(double busiest READ busiestValue WRITE setBusiestValue NOTIFY changed)
+    Q_PROPERTY(double busiestCount READ busiestCountValue WRITE setBusiestCountValue NOTIFY changed)
+    Q_PROPERTY(double hoveredDay READ hoveredDayValue WRITE setHoveredDayValue NOTIFY hoveredDayChanged)
     Q_PROPERTY(double reveal MEMBER m_reveal WRITE setReveal NOTIFY changed)
     Q_PROPERTY(QSizeF tileSize MEMBER m_tileSize WRITE setTileSize NOTIFY changed)
     Q_PROPERTY(QColor core MEMBER m_core WRITE setCore NOTIFY changed)
@@ -43,6 +44,12 @@ public:
     void setPoints(const QVariantList& points);
     void setPointValues(const QList<ActivityCurvePoint>& points);
     void setBusiest(qint64 day);
+    double busiestValue() const { return double(m_busiest); }
+    void setBusiestValue(double day) { setBusiest(qint64(day)); }
+    double busiestCountValue() const { return double(m_busiestCount); }
+    void setBusiestCountValue(double count) { setBusiestCount(qint64(count)); }
+    double hoveredDayValue() const { return double(m_hovered); }
+    void setHoveredDayValue(double day) { setHoveredDay(qint64(day)); }
     void setBusiestCount(qint64 count);
     qint64 hoveredDay() const { return m_hovered; }
     void setHoveredDay(qint64 day);

@@ -205,6 +205,7 @@ QVariantMap DiskCardsModel::hourly() const
     return {
         {"counts", counts},
         {"largest", largest},
+        {"gridLabels", QStringList{locale.toString(largest), locale.toString(largest / 4), QStringLiteral("0")}},
         {"busiest", f.busiestHour.value_or(-1)},
         {"total", f.total},
         {"hasEnough", f.hasEnough},

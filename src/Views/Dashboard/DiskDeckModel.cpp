@@ -117,7 +117,8 @@ QVariantList DiskDeckModel::cards() const
             {"fraction", DiskDeck::meterFraction(in, card)},
             {"total", double(total)},
             {"segments", segments},
-            {"tag", !volume ? QString() : volume->isBoot ? diskDeckModelText("MAIN DISK") : diskDeckModelText("EXTERNAL")},
+            {"tag", !volume || card.kind == DiskCard::Kind::indexed || card.kind == DiskCard::Kind::system ? QString()
+                    : volume->isBoot ? diskDeckModelText("MAIN DISK") : diskDeckModelText("EXTERNAL")},
             {"computed", card.kind == DiskCard::Kind::system},
             {"stale", other && m_readings->isStale(card.id)},
             {"rank", rank},

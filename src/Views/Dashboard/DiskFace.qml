@@ -50,7 +50,7 @@ Item {
             text: face.modelData.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            width: Math.min(implicitWidth, titleRow.width - 150)
+            width: Math.min(implicitWidth, titleRow.width - (face.front ? 44 : 0) - (face.modelData.tag.length > 0 ? 90 : 0) - (face.front ? 0 : 80))
             color: Theme.textPrimary
             font.pixelSize: face.front ? 15 : 12
             font.weight: Font.DemiBold

@@ -19,6 +19,7 @@ DashboardTile {
     readonly property bool wide: width >= 620
     readonly property real columnWidth: wide ? Math.max(300, Math.min(420, width * 0.36)) : width - 40
     readonly property real actionsHeight: 36
+    readonly property alias deckModel: deck
 
     DiskDeckModel {
         id: deck
@@ -58,7 +59,7 @@ DashboardTile {
         height: deck.stackHeight
         Repeater {
             model: deck.cards
-            delegate: DiskFace { deck: deck }
+            delegate: DiskFace { deck: card.deckModel }
         }
     }
 

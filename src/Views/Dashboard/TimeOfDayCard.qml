@@ -85,7 +85,7 @@ AdaptiveTile {
                 anchors.fill: parent
                 values: card.hours24.counts.map(c => card.hours24.largest > 0 ? Math.sqrt(c / card.hours24.largest) * 0.84 : 0)
                 highlighted: card.hovered >= 0 ? card.hovered : card.hours24.busiest
-                gridLabels: [Qt.locale().toString(card.hours24.largest), Qt.locale().toString(Math.floor(card.hours24.largest / 4)), "0"]
+                gridLabels: card.hours24.gridLabels
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true

@@ -1,5 +1,5 @@
 #include "ActivityCurvesItem.h"
-#include "ChartVisibility.h"
+#include "Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
 #include "support/ViewHost.h"
 

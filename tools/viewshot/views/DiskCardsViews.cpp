@@ -83,7 +83,7 @@ std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::
         g.folder = QStringLiteral("/home/me/Projects/p%1").arg(i);
         g.folderLabel = i == 0 ? QStringLiteral("<b>x</b>") : QStringLiteral("Projects/p%1").arg(i);
         g.count = i == 1 ? 1 : 12 - i;
-        g.representative.path = g.folder + QStringLiteral("/<b>x</b>.txt");
+        g.representative.path = g.folder + QStringLiteral("/<i>x<i> & y.txt");
         g.bytes = 40'000'000 / (i + 1);
         g.newest = qm::DayIndex::referenceSeconds(QDateTime::currentDateTime()) - i * 3600;
         groups.append(g);
