@@ -44,8 +44,8 @@ DiskDeckModel::DiskDeckModel(QObject* parent)
     for (auto signal : {&StorageIndex::volumesChanged, &StorageIndex::selectedVolumeChanged,
                         &StorageIndex::snapshotChanged, &StorageIndex::derivedChanged})
         connect(&index, signal, this, &DiskDeckModel::follow);
-    connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, &DiskDeckModel::changed);
-    connect(m_readings, &CapacityReadings::changed, this, &DiskDeckModel::changed);
+    connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, &DiskDeckModel::follow);
+    connect(m_readings, &CapacityReadings::changed, this, &DiskDeckModel::follow);
     follow();
 }
 
@@ -53,8 +53,17 @@ DiskDeckModel::~DiskDeckModel() = default;
 
 void DiskDeckModel::follow()
 {
-    m_readings->setDisks(DiskDeck::otherDisks(input()));
+    const DiskDeckInput in = input();
+    m_readings->setDisks(DiskDeck::otherDisks(in));
+    QStringList keys;
+    for (const DiskCard& card : DiskDeck::cards(in))
+        keys.append(card.key());
+    const bool newKeys = keys != m_keys;
+    m_keys = keys;
     Q_EMIT changed();
+    if (newKeys)
+        Q_EMIT cardKeysChanged();
+    Q_EMIT recentChanged();
 }
 
 DiskDeckInput DiskDeckModel::input() const
@@ -164,14 +173,14 @@ void DiskDeckModel::setDays(int days)
     if (days == m_days || (days != 1 && days != 7 && days != 30))
         return;
     m_days = days;
-    Q_EMIT changed();
+    Q_EMIT recentChanged();
 }
 
 void DiskDeckModel::setShowsAll(bool on)
 {
     if (on != m_showsAll) {
         m_showsAll = on;
-        Q_EMIT changed();
+        Q_EMIT recentChanged();
     }
 }
 
@@ -179,7 +188,7 @@ void DiskDeckModel::setRoom(double room)
 {
     if (room != m_room) {
         m_room = room;
-        Q_EMIT changed();
+        Q_EMIT recentChanged();
     }
 }
 

@@ -20,6 +20,8 @@ class DiskDeckModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // The cards' keys in the order of `cards`; changes only when a card comes or goes.
+    Q_PROPERTY(QStringList cardKeys READ cardKeys NOTIFY cardKeysChanged)
     Q_PROPERTY(double stackHeight READ stackHeight NOTIFY changed)
     Q_PROPERTY(QString frontKey READ frontKey NOTIFY changed)
     Q_PROPERTY(bool showsOthers READ showsOthers WRITE setShowsOthers NOTIFY changed)
@@ -30,17 +32,18 @@ class DiskDeckModel : public QObject {
     Q_PROPERTY(QString usedText READ usedText NOTIFY changed)
     Q_PROPERTY(int days READ days WRITE setDays NOTIFY changed)
     Q_PROPERTY(bool showsAll READ showsAll WRITE setShowsAll NOTIFY changed)
-    Q_PROPERTY(double room READ room WRITE setRoom NOTIFY changed)
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
-    Q_PROPERTY(QVariantList recentRows READ recentRows NOTIFY changed)
-    Q_PROPERTY(QString recentNote READ recentNote NOTIFY changed)
-    Q_PROPERTY(bool offersMore READ offersMore NOTIFY changed)
+    Q_PROPERTY(double room READ room WRITE setRoom NOTIFY recentChanged)
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY recentChanged)
+    Q_PROPERTY(QVariantList recentRows READ recentRows NOTIFY recentChanged)
+    Q_PROPERTY(QString recentNote READ recentNote NOTIFY recentChanged)
+    Q_PROPERTY(bool offersMore READ offersMore NOTIFY recentChanged)
 
 public:
     explicit DiskDeckModel(QObject* parent = nullptr);
     ~DiskDeckModel() override;
 
     QVariantList cards() const;
+    QStringList cardKeys() const { return m_keys; }
     double stackHeight() const;
     QString frontKey() const;
     bool showsOthers() const { return m_showsOthers; }
@@ -70,6 +73,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void cardKeysChanged();
+    // The recent list's figures (its room, window, expansion, or anything the deck reads).
+    void recentChanged();
 
 private:
     void follow();
@@ -80,6 +86,7 @@ private:
     bool m_showsAll = false;
     int m_days = 30;
     double m_room = 0;
+    QStringList m_keys;
 };
 
 } // namespace qm

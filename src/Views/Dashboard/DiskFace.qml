@@ -8,20 +8,21 @@ import Quillmoor
 // that disk).
 Item {
     id: face
-    required property var modelData
+    required property int index
+    property var info: ({})
     property DiskDeckModel deck
-    readonly property bool front: modelData.rank === 0
-    objectName: "diskCard:" + modelData.key
-    x: modelData.inset
-    y: modelData.top
-    z: modelData.z
-    width: parent.width - 2 * modelData.inset
+    readonly property bool front: info.rank === 0
+    objectName: "diskCard:" + (info.key || "")
+    x: info.inset
+    y: info.top
+    z: info.z
+    width: parent.width - 2 * info.inset
     height: 170
     Behavior on x { SpringAnimation { spring: 4; damping: 0.42; epsilon: 0.25 } }
     Behavior on y { SpringAnimation { spring: 4; damping: 0.42; epsilon: 0.25 } }
     Behavior on width { SpringAnimation { spring: 4; damping: 0.42; epsilon: 0.25 } }
     Accessible.role: front ? Accessible.StaticText : Accessible.Button
-    Accessible.name: modelData.title + ", " + modelData.figure
+    Accessible.name: info.title + ", " + info.figure
 
     Rectangle {
         anchors.fill: parent
@@ -43,27 +44,27 @@ Item {
             visible: face.front
             width: 34; height: 26; radius: 8
             color: Qt.rgba(1, 1, 1, 0.08)
-            Symbol { anchors.centerIn: parent; name: face.modelData.symbol; size: 13; color: Theme.accentInk }
+            Symbol { anchors.centerIn: parent; name: face.info.symbol; size: 13; color: Theme.accentInk }
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: face.modelData.title
+            text: face.info.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            width: Math.min(implicitWidth, titleRow.width - (face.front ? 44 : 0) - (face.modelData.tag.length > 0 ? 90 : 0) - (face.front ? 0 : 80))
+            width: Math.min(implicitWidth, titleRow.width - (face.front ? 44 : 0) - (face.info.tag.length > 0 ? 90 : 0) - (face.front ? 0 : 80))
             color: Theme.textPrimary
             font.pixelSize: face.front ? 15 : 12
             font.weight: Font.DemiBold
         }
         Rectangle {
-            visible: face.modelData.tag.length > 0
+            visible: face.info.tag.length > 0
             anchors.verticalCenter: parent.verticalCenter
             width: tagText.implicitWidth + 10; height: tagText.implicitHeight + 4; radius: height / 2
             color: Qt.rgba(1, 1, 1, 0.08)
             Text {
                 id: tagText
                 anchors.centerIn: parent
-                text: face.modelData.tag
+                text: face.info.tag
                 color: Theme.textSecond
                 font.pixelSize: face.front ? 10 : 9
                 font.letterSpacing: 0.8
@@ -75,7 +76,7 @@ Item {
         visible: !face.front
         anchors.right: parent.right; anchors.rightMargin: 14
         y: 7
-        text: face.modelData.figure
+        text: face.info.figure
         textFormat: Text.PlainText
         color: Theme.textSecond
         font.pixelSize: 12
@@ -87,15 +88,15 @@ Item {
         spacing: 6
         Row {
             spacing: 6
-            Text { text: face.modelData.caption; color: Theme.textTertiary; font.pixelSize: 11 }
-            ProvenanceTag { visible: face.modelData.computed; confidence: "computed"; note: qsTr("Used minus indexed"); compact: true }
-            Text { visible: face.modelData.stale; text: qsTr("not read lately"); color: Theme.textTertiary; font.pixelSize: 10 }
+            Text { text: face.info.caption; color: Theme.textTertiary; font.pixelSize: 11 }
+            ProvenanceTag { visible: face.info.computed; confidence: "computed"; note: qsTr("Used minus indexed"); compact: true }
+            Text { visible: face.info.stale; text: qsTr("not read lately"); color: Theme.textTertiary; font.pixelSize: 10 }
         }
         Row {
             spacing: 8
             Text {
                 objectName: "diskFigure"
-                text: face.modelData.figure
+                text: face.info.figure
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: 30
@@ -103,22 +104,22 @@ Item {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 15
             }
-            TilePill { visible: face.modelData.pill.length > 0; anchors.verticalCenter: parent.verticalCenter; text: face.modelData.pill }
+            TilePill { visible: face.info.pill.length > 0; anchors.verticalCenter: parent.verticalCenter; text: face.info.pill }
         }
         StorageMeter {
             objectName: face.front ? "storageMeter" : ""
             width: parent.width
             height: 14
-            fraction: face.modelData.fraction
-            segments: face.modelData.segments
-            showsSegments: face.modelData.segments.length > 0
-            showsReadout: face.modelData.segments.length > 0
-            total: face.modelData.total
+            fraction: face.info.fraction
+            segments: face.info.segments
+            showsSegments: face.info.segments.length > 0
+            showsReadout: face.info.segments.length > 0
+            total: face.info.total
         }
         Item {
             width: parent.width; height: 14
-            Text { text: face.modelData.footer; textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: 11 }
-            Text { anchors.right: parent.right; text: face.modelData.totalText; color: Theme.textTertiary; font.pixelSize: 11 }
+            Text { text: face.info.footer; textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: 11 }
+            Text { anchors.right: parent.right; text: face.info.totalText; color: Theme.textTertiary; font.pixelSize: 11 }
         }
     }
     MouseArea {
@@ -126,9 +127,9 @@ Item {
         enabled: !face.front
         cursorShape: Qt.PointingHandCursor
         hoverEnabled: true
-        onClicked: face.deck.bringToFront(face.modelData.key)
+        onClicked: face.deck.bringToFront(face.info.key)
         ToolTip.visible: containsMouse && !face.front
         ToolTip.delay: 700
-        ToolTip.text: face.modelData.title
+        ToolTip.text: face.info.title
     }
 }

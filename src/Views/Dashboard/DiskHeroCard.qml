@@ -23,7 +23,6 @@ DashboardTile {
 
     DiskDeckModel {
         id: deck
-        objectName: "diskDeckModel"
         room: card.wide ? card.height - 20 : Math.max(0, card.height - stack.y - stack.height - card.actionsHeight - 36)
     }
 
@@ -58,8 +57,10 @@ DashboardTile {
         width: card.columnWidth
         height: deck.stackHeight
         Repeater {
-            model: deck.cards
-            delegate: DiskFace { deck: card.deckModel }
+            // Keyed by the cards' identities, so each card keeps its item (and its spring) as the
+            // deck reorders.
+            model: deck.cardKeys
+            delegate: DiskFace { deck: card.deckModel; info: card.deckModel.cards[index] || ({}) }
         }
     }
 
