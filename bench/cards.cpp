@@ -107,6 +107,28 @@ int main(int argc, char** argv)
     }
     qmbench::report(QStringLiteral("pointer event over 365 days (mapping)"), t.nsecsElapsed() / 1e3 / events, QStringLiteral("µs"));
 
+    // The card draws curves for up to 45 days (longer ranges become bars or the heat map): 30 days
+    // is its common case.
+    {
+        ActivityCurvesItem month;
+        month.setSize(QSizeF(1200, 400));
+        QVariantList monthPoints;
+        for (int i = 0; i < 30; ++i)
+            monthPoints.append(QVariantMap{{"day", points[i].day}, {"made", points[i].made}, {"changed", points[i].changed}});
+        month.setPoints(monthPoints);
+        std::vector<double> monthDraws;
+        for (int r = 0; r < std::min(rounds, 10); ++r) {
+            QImage image(2400, 800, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            QPainter p(&image);
+            QElapsedTimer d;
+            d.start();
+            month.render(&p);
+            monthDraws.push_back(d.nsecsElapsed() / 1e6);
+        }
+        qmbench::report(QStringLiteral("draw 30 days of curves 1200x400 @2x (median)"), qmbench::median(monthDraws), QStringLiteral("ms"));
+    }
+
     ActivityCurvesItem item;
     item.setSize(QSizeF(1200, 400));
     item.setTileSize(QSizeF(1240, 460));
@@ -127,6 +149,19 @@ int main(int argc, char** argv)
         draws.push_back(d.nsecsElapsed() / 1e6);
     }
     qmbench::report(QStringLiteral("draw 365 days of curves 1200x400 @2x (median)"), qmbench::median(draws), QStringLiteral("ms"));
+    // The columns, axis and labels alone: what a hover repaints besides the glow group.
+    std::vector<double> columns;
+    for (int r = 0; r < std::min(rounds, 10); ++r) {
+        QImage image(2400, 800, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        QElapsedTimer d;
+        d.start();
+        item.paint(&p);
+        columns.push_back(d.nsecsElapsed() / 1e6);
+    }
+    qmbench::report(QStringLiteral("  of which columns, axis and labels (median)"), qmbench::median(columns), QStringLiteral("ms"));
     std::printf("(%lld)\n", hits % 7);
     return 0;
 }

@@ -88,7 +88,13 @@ void ActivityGlowItem::paint(QPainter* p)
         {10, m_core, 0, true, 18, 0.55, 0.12},            {28, m_core, 0, true, 44, 0.38, 0.07},
     };
     const QSizeF size(width(), height());
-    QImage group(size.toSize() * 1, QImage::Format_ARGB32_Premultiplied);
+    if (size.isEmpty())
+        return;
+    // The layers are soft: they are blurred at a quarter of the resolution (a year of columns costs a
+    // sixteenth) and scaled up; the cut-out of the columns is made at full resolution.
+    constexpr double scale = 0.25;
+    QImage group(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))), QImage::Format_ARGB32_Premultiplied);
+    group.setDevicePixelRatio(scale);
     group.fill(Qt::transparent);
     {
         QPainter gp(&group);
@@ -116,18 +122,27 @@ void ActivityGlowItem::paint(QPainter* p)
                 }
             });
         }
+    }
+    const double dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    QImage masked((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    masked.setDevicePixelRatio(dpr);
+    masked.fill(Qt::transparent);
+    {
+        QPainter mp(&masked);
+        mp.setRenderHint(QPainter::SmoothPixmapTransform);
+        mp.drawImage(QRectF(QPointF(0, 0), size), group);
         // No glow falls on the columns themselves.
-        gp.setOpacity(1);
-        gp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        gp.setPen(Qt::NoPen);
-        gp.setBrush(Qt::black);
+        mp.setRenderHint(QPainter::Antialiasing);
+        mp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        mp.setPen(Qt::NoPen);
+        mp.setBrush(Qt::black);
         for (int i = 0; i < m_points.size(); ++i) {
             const double d = g.drawnHeight(m_points[i].total(), m_reveal);
-            gp.drawRoundedRect(QRectF(g.centreX(i) - g.columnWidth / 2, g.baseline - d, g.columnWidth, d), 3, 3);
+            mp.drawRoundedRect(QRectF(g.centreX(i) - g.columnWidth / 2, g.baseline - d, g.columnWidth, d), 3, 3);
         }
     }
     p->setCompositionMode(QPainter::CompositionMode_Plus);
-    p->drawImage(QPointF(0, 0), group);
+    p->drawImage(QRectF(QPointF(0, 0), size), masked);
 }
 
 ActivityCurvesItem::ActivityCurvesItem(QQuickItem* parent)
