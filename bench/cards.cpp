@@ -73,6 +73,27 @@ double benchCardsModels(const DiskDeckInput& deck, const QList<ActivityDay>& day
     return sink > -1 ? ms : 0;
 }
 
+// The median time of drawing `item` into a 1200x400 picture at pixel ratio 2: the whole chart, or
+// only its columns, axis and labels.
+double benchCardsDraw(ActivityCurvesItem& item, int rounds, bool whole)
+{
+    std::vector<double> draws;
+    for (int r = 0; r < std::min(rounds, 10); ++r) {
+        QImage image(2400, 800, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        QElapsedTimer d;
+        d.start();
+        if (whole)
+            item.render(&p);
+        else
+            item.paint(&p);
+        draws.push_back(d.nsecsElapsed() / 1e6);
+    }
+    return qmbench::median(draws);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,17 +137,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 30; ++i)
             monthPoints.append(QVariantMap{{"day", points[i].day}, {"made", points[i].made}, {"changed", points[i].changed}});
         month.setPoints(monthPoints);
-        std::vector<double> monthDraws;
-        for (int r = 0; r < std::min(rounds, 10); ++r) {
-            QImage image(2400, 800, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(2);
-            QPainter p(&image);
-            QElapsedTimer d;
-            d.start();
-            month.render(&p);
-            monthDraws.push_back(d.nsecsElapsed() / 1e6);
-        }
-        qmbench::report(QStringLiteral("draw 30 days of curves 1200x400 @2x (median)"), qmbench::median(monthDraws), QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("draw 30 days of curves 1200x400 @2x (median)"), benchCardsDraw(month, rounds, true), QStringLiteral("ms"));
     }
 
     ActivityCurvesItem item;
@@ -137,31 +148,9 @@ int main(int argc, char** argv)
         list.append(QVariantMap{{"day", p.day}, {"made", p.made}, {"changed", p.changed}});
     item.setPoints(list);
     item.setBusiest(days[100].day);
-    std::vector<double> draws;
-    for (int r = 0; r < std::min(rounds, 10); ++r) {
-        QImage image(2400, 800, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::black);
-        QPainter p(&image);
-        QElapsedTimer d;
-        d.start();
-        item.render(&p);
-        draws.push_back(d.nsecsElapsed() / 1e6);
-    }
-    qmbench::report(QStringLiteral("draw 365 days of curves 1200x400 @2x (median)"), qmbench::median(draws), QStringLiteral("ms"));
+    qmbench::report(QStringLiteral("draw 365 days of curves 1200x400 @2x (median)"), benchCardsDraw(item, rounds, true), QStringLiteral("ms"));
     // The columns, axis and labels alone: what a hover repaints besides the glow group.
-    std::vector<double> columns;
-    for (int r = 0; r < std::min(rounds, 10); ++r) {
-        QImage image(2400, 800, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::black);
-        QPainter p(&image);
-        QElapsedTimer d;
-        d.start();
-        item.paint(&p);
-        columns.push_back(d.nsecsElapsed() / 1e6);
-    }
-    qmbench::report(QStringLiteral("  of which columns, axis and labels (median)"), qmbench::median(columns), QStringLiteral("ms"));
+    qmbench::report(QStringLiteral("  of which columns, axis and labels (median)"), benchCardsDraw(item, rounds, false), QStringLiteral("ms"));
     std::printf("(%lld)\n", hits % 7);
     return 0;
 }
