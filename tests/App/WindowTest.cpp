@@ -49,6 +49,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -589,6 +590,62 @@ TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
     EXPECT_TRUE(figure->property("accent").toBool());
     EXPECT_NE(findShown(figure, QStringLiteral("tileFigureInk")), nullptr);
     HistoryStore::shared().clear();
+}
+
+// The disk card and the activity card in the real window: a click on the strip of the indexed card
+// behind the front brings it forward (and the recent list gives way to it), the recent list's
+// "7 days" chip takes a click, and the range picker turns the activity card to a week.
+TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
+{
+    launch();
+    AppSettings::shared().setDashboardLayout({});
+    AppSettings::shared().setDashboardRange(DashRange::month);
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    QQuickItem* disk = nullptr;
+    QQuickItem* indexed = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        disk = findShown(screen, QStringLiteral("diskTile"));
+        indexed = disk ? findShown(disk, QStringLiteral("diskCard:indexed")) : nullptr;
+        return indexed && indexed->height() > 0;
+    }, 10s));
+    // Scroll the page so the deck stands in the window.
+    auto* page = qobject_cast<QQuickItem*>(screen->property("page").value<QObject*>());
+    ASSERT_NE(page, nullptr);
+    auto* content = page->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    page->setProperty("contentY", std::max(0.0, disk->mapToItem(content, QPointF(0, 0)).y() - 20));
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const QPointF at = indexed->mapToScene(QPointF(indexed->width() / 2, 12));
+        return at.y() > 0 && at.y() < window->height() - 40;
+    }, 10s));
+    EXPECT_FALSE(indexed->property("front").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, {}, indexed->mapToScene(QPointF(indexed->width() / 2, 12)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return indexed->property("front").toBool(); }, 10s));
+    QQuickItem* whole = findShown(disk, QStringLiteral("diskCard:disk"));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(whole->property("front").toBool());
+    // The front card sits lowest once the spring settles.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(indexed->y() - 60) < 0.5; }, 10s));
+
+    QQuickItem* chip = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (chip = findShown(disk, QStringLiteral("recentChip7"))); }, 10s));
+    click(chip);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* now = findShown(disk, QStringLiteral("recentChip7"));
+        return now && now->property("modelData").toMap().value("selected").toBool();
+    }, 10s));
+
+    QQuickItem* activity = findShown(screen, QStringLiteral("activityCard"));
+    ASSERT_NE(activity, nullptr);
+    EXPECT_EQ(activity->property("act").toMap().value("days").toInt(), 30);
+    page->setProperty("contentY", 0);
+    QQuickItem* week = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (week = findShown(screen, QStringLiteral("range7"))); }, 10s));
+    click(week);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return activity->property("act").toMap().value("days").toInt() == 7; }, 10s));
+    AppSettings::shared().setDashboardRange(DashRange::month);
 }
 
 // The dashboard in the real window as a person uses it: the sidebar's Dashboard row opens it; Ctrl+2

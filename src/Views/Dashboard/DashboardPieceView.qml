@@ -2,8 +2,8 @@ import QtQuick
 import Quillmoor
 
 // Picks the card of one piece: the disk hero, the used-space chart, the kinds donut, the activity
-// heat map, the reclaimable space, the largest files and the treemap are built; every other card
-// stands as a placeholder with its title and figure.
+// chart, the time of day, the insights, the file age, the reclaimable space, the largest files and
+// the treemap are built; every other card stands as a placeholder with its title and figure.
 Loader {
     id: piece
     property string key
@@ -12,11 +12,15 @@ Loader {
 
     readonly property string title: screenModel ? (screenModel.titles[key] || "") : ""
     readonly property string figure: screenModel ? (screenModel.figures[key] || "") : ""
+    DiskCardsModel { id: cardsModel }
 
     sourceComponent: key === "hero" ? hero
                    : key === "growth" ? growth
                    : key === "breakdown" ? breakdown
                    : key === "activity" ? activity
+                   : key === "hourly" ? hourly
+                   : key === "insights" ? insights
+                   : key === "age" ? age
                    : key === "reclaimable" ? reclaimable
                    : key === "largestFiles" ? largestFiles
                    : key === "treemap" ? treemap
@@ -41,12 +45,14 @@ Loader {
             id: breakdownTile
             title: piece.title
             symbol: "chart.pie"
-            readonly property bool beside: width >= 560
+            // The donut's diameter and the rows the list holds, for the card's content area.
+            readonly property var plan: cardsModel.breakdownPlan(piece.charts.slices.length, width - 40, height - 60)
+            readonly property bool beside: !plan.stacked
             DonutChartItem {
                 objectName: "storageDonut"
                 x: breakdownTile.beside ? 20 : (parent.width - width) / 2
-                y: 40 + (parent.height - 40 - height) / 2
-                width: Math.max(0, Math.min(parent.width - 40, parent.height - 60, 260))
+                y: breakdownTile.beside ? 40 + (parent.height - 40 - height) / 2 : 44
+                width: Math.max(0, breakdownTile.plan.diameter)
                 height: width
                 slices: piece.charts.slices
                 summary: piece.charts.usedText
@@ -55,36 +61,35 @@ Loader {
                 Accessible.name: qsTr("Breakdown")
                 Accessible.description: spokenValue
             }
-            // The largest kinds beside the donut, as many as the card's height holds.
+            // The largest kinds beside or below the donut, as many as the list's room holds.
             Column {
                 id: kindsColumn
                 objectName: "largestKindsTile"
-                visible: breakdownTile.beside
-                x: Math.min(300, breakdownTile.width / 2)
-                y: 40
-                width: breakdownTile.width - x - 20
-                spacing: 6
-                readonly property int fits: Math.max(1, Math.floor((breakdownTile.height - 52) / 52))
-                readonly property var ranked: piece.charts.slices.slice().sort((a, b) => b.value - a.value).slice(0, Math.min(4, fits))
+                x: breakdownTile.beside ? 20 + breakdownTile.plan.diameter + 24 : 20
+                y: breakdownTile.beside ? 40 + Math.max(0, (breakdownTile.height - 60 - height) / 2) : 44 + breakdownTile.plan.diameter + 16
+                width: breakdownTile.plan.listWidth
+                spacing: 0
+                readonly property var ranked: piece.charts.slices.slice().sort((a, b) => b.value - a.value).slice(0, breakdownTile.plan.rows)
                 readonly property real largest: ranked.length > 0 ? Math.max(ranked[0].value, 1) : 1
                 Repeater {
                     model: kindsColumn.ranked
-                    delegate: Column {
+                    delegate: Item {
                         required property var modelData
                         required property int index
                         width: kindsColumn.width
-                        spacing: 4
+                        height: breakdownTile.plan.rowHeight
                         GlassRow {
                             width: parent.width
-                            height: 36
+                            height: Math.max(22, parent.height - 8)
                             number: index + 1
                             title: modelData.label
                             value: modelData.detail
                             lit: index === 0
                         }
                         StripedProgress {
+                            anchors.bottom: parent.bottom
                             width: parent.width
-                            barHeight: 6
+                            barHeight: 4
                             fraction: modelData.value / kindsColumn.largest
                         }
                     }
@@ -92,43 +97,8 @@ Loader {
             }
         }
     }
-    Component {
-        id: activity
-        DashboardTile {
-            id: activityTile
-            title: piece.title
-            symbol: "chart.bar"
-            HeatmapItem {
-                objectName: "storageHeatmap"
-                x: 20; y: 42
-                readonly property int columnsFit: Math.max(4, Math.min(26, Math.floor((activityTile.width - 40) / 15)))
-                width: columnsFit * 15; height: 7 * 15
-                columns: columnsFit
-                side: 12
-                spacing: 3
-                counts: piece.charts.heat.slice(Math.max(0, piece.charts.heat.length - columnsFit * 7))
-                leading: piece.charts.heatLeading
-                peak: piece.charts.heatPeak
-                Accessible.role: Accessible.Chart
-                Accessible.name: qsTr("Activity")
-            }
-            Text {
-                x: 20; y: 166
-                visible: activityTile.height > 320
-                text: qsTr("Last 14 days")
-                color: Theme.textSecond
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-            }
-            ColumnChartItem {
-                objectName: "storageColumns"
-                visible: activityTile.height > 320
-                x: 16; y: 186
-                width: activityTile.width - 32; height: Math.max(60, activityTile.height - 206)
-                values: piece.charts.recentColumns
-                Accessible.role: Accessible.Chart
-                Accessible.name: qsTr("Bytes changed in the last 14 days")
-            }
-        }
-    }
+    Component { id: activity; ActivityCard { cards: cardsModel } }
+    Component { id: hourly; TimeOfDayCard { cards: cardsModel } }
+    Component { id: insights; InsightsCard { cards: cardsModel } }
+    Component { id: age; FileAgeCard { cards: cardsModel } }
 }

@@ -39,8 +39,8 @@ Item {
         GlowDot { diameter: 7; good: row.good; strength: row.lit ? 1 : 0.6; anchors.verticalCenter: parent.verticalCenter }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            Text { text: row.title; color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium }
-            Text { visible: row.detail.length > 0; text: row.detail; color: Theme.textTertiary; font.pixelSize: 11 }
+            Text { text: row.title; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium }
+            Text { visible: row.detail.length > 0; text: row.detail; textFormat: Text.PlainText; color: Theme.textTertiary; font.pixelSize: 11 }
         }
     }
     Row {
@@ -54,7 +54,7 @@ Item {
             color: Qt.rgba(1, 1, 1, 0.07)
             Text { id: tagText; anchors.centerIn: parent; text: row.tag; color: Theme.textSecond; font.pixelSize: 10; font.weight: Font.DemiBold }
         }
-        Text { text: row.value; color: row.lit ? Theme.textPrimary : Theme.textSecond; font.pixelSize: 13; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: row.value; textFormat: Text.PlainText; color: row.lit ? Theme.textPrimary : Theme.textSecond; font.pixelSize: 13; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
     }
     HoverHandler { id: hover }
 }

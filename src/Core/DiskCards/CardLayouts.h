@@ -1,0 +1,56 @@
+#pragma once
+
+// How the insights, breakdown and file age cards fit their rows into the room they are given: row
+// counts, row heights, columns and the list flags. Plain arithmetic on sizes, any thread; sizes below
+// a row still give one row, never a division by zero.
+
+#include <QList>
+
+namespace qm {
+
+struct InsightsPlan {
+    int columns = 1;
+    int perColumn = 0;
+    int shown = 0;          // rows per column
+    double rowHeight = 0;
+    bool wideRows = false;  // one-line title with its provenance
+    bool evidence = false;  // room for the detail line
+    bool ghost = false;     // the empty layout: `shown` ghost rows
+    bool operator==(const InsightsPlan&) const = default;
+};
+
+struct BreakdownPlan {
+    bool stacked = false;
+    double diameter = 0;
+    double listWidth = 0;
+    double listHeight = 0;
+    int rows = 1;
+    double rowHeight = 0;
+    bool compact = false, showsChange = false, showsTrend = false, showsCount = false;
+    bool operator==(const BreakdownPlan&) const = default;
+};
+
+struct AgePlan {
+    int rows = 1;
+    double rowHeight = 0;
+    bool notOpenedRow = false;
+    bool detailed = false;
+    bool operator==(const AgePlan&) const = default;
+};
+
+namespace CardLayouts {
+
+enum class Variant { small, medium, large, wide, tall };
+
+// `count` insights (only the first five are laid out) in a main area of w × h.
+InsightsPlan insights(Variant variant, int count, double w, double h);
+// `kinds` categories in w × h; `hasChange`/`hasTrend`: some kind has a 30-day change / history.
+BreakdownPlan breakdown(int kinds, double w, double h, bool hasChange, bool hasTrend);
+// `shown` age ranges in w × h; `hasNotOpened`: the not-opened figure exists.
+AgePlan age(int shown, double w, double h, bool hasNotOpened);
+// The empty age card's ghost rows: count and height.
+AgePlan ageGhosts(double h);
+
+} // namespace CardLayouts
+
+} // namespace qm

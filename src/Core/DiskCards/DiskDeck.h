@@ -1,0 +1,113 @@
+#pragma once
+
+// The disk hero card's deck: which cards it holds (the selected volume, its indexed and unindexed
+// parts, the startup disk and the other mounted disks), in which order, where each sits in the stack,
+// what each reports, the meter's segments, and how many recent rows fit below it. Plain functions of a
+// `DiskDeckInput` (what the index and the capacity readings say now); recomputed on every change, any
+// thread. Nothing here fails: a missing reading or an unknown volume reads as none.
+
+#include "Core/Index/IndexRecords.h"
+#include "Core/Index/VolumeReader.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+struct DiskCard {
+    enum class Kind { disk, indexed, system, other };
+    Kind kind = Kind::disk;
+    QString id;   // the volume of an `other` card
+
+    static DiskCard other(const QString& volumeId) { return {Kind::other, volumeId}; }
+    // "disk", "indexed", "system" or "other:<id>", and back (an unknown key gives `disk`).
+    QString key() const;
+    static DiskCard fromKey(const QString& key);
+    bool operator==(const DiskCard&) const = default;
+};
+
+// Another disk's capacity as last read, and when (seconds, the readings' clock).
+struct CapacityReading {
+    qint64 total = 0;
+    qint64 free = 0;
+    double readAt = 0;
+    bool operator==(const CapacityReading&) const = default;
+};
+
+struct DiskDeckInput {
+    QList<VolumeIdentity> volumes;
+    VolumeIdentity selected;
+    VolumeInfo selectedInfo;                       // total 0: no reading of the selected volume
+    qint64 indexed = 0;                            // bytes the index measured on the selected volume
+    QList<QPair<QString, CategoryStat>> categories;   // raw kind -> stat, largest first, no folders
+    QHash<QString, CapacityReading> capacities;    // other volumes by id
+    bool showsOthers = false;
+    QList<DiskCard> order{{DiskCard::Kind::disk}, {DiskCard::Kind::indexed}, {DiskCard::Kind::system}};
+};
+
+struct DiskMeterPart {
+    QString kind;      // raw kind
+    double fraction = 0;
+    qint64 bytes = 0;
+    bool operator==(const DiskMeterPart&) const = default;
+};
+
+struct RecentFit {
+    int rows = 0;         // rows that fit the room
+    int limit = 0;        // rows shown
+    bool footnote = false;
+    bool offersToggle = false;   // "View all" / "Show fewer"
+    bool operator==(const RecentFit&) const = default;
+};
+
+class DiskDeck {
+public:
+    static constexpr double cardHeight = 170;
+    static constexpr double step = 30;
+    static constexpr double inset = 12;
+    static constexpr double refreshSeconds = 15;
+    // A reading older than three passes is shown as stale.
+    static constexpr double staleSeconds = 3 * refreshSeconds + 1;
+
+    static std::optional<VolumeIdentity> startupCard(const DiskDeckInput& in);
+    static QList<VolumeIdentity> otherExternals(const DiskDeckInput& in);
+    static QList<VolumeIdentity> otherDisks(const DiskDeckInput& in);
+    static QList<DiskCard> cards(const DiskDeckInput& in);
+    static QList<DiskCard> deck(const DiskDeckInput& in);
+    static DiskCard front(const DiskDeckInput& in);
+    static std::optional<VolumeIdentity> volume(const DiskDeckInput& in, const QString& id);
+
+    static int rank(const QList<DiskCard>& deck, const DiskCard& card);
+    static double top(int rank, int count);
+    static double stackHeight(int count);
+
+    // A click on a card: another disk's card selects that volume (and resets the order); the front
+    // card changes nothing; any other card moves to the front.
+    struct Click {
+        std::optional<VolumeIdentity> select;
+        QList<DiskCard> order;
+    };
+    static Click bringToFront(const DiskDeckInput& in, const DiskCard& card);
+
+    static qint64 used(const DiskDeckInput& in);
+    static qint64 unindexed(const DiskDeckInput& in);
+    static QString title(const DiskDeckInput& in, const DiskCard& card);
+    static qint64 value(const DiskDeckInput& in, const DiskCard& card);
+    static double share(const DiskDeckInput& in, const DiskCard& card);
+    static QString figure(const DiskDeckInput& in, const DiskCard& card);
+    static QString symbol(const DiskDeckInput& in, const DiskCard& card);
+    static bool hasReading(const DiskDeckInput& in, const DiskCard& card);
+
+    // The meter of a card's face: its filled share (never full without a capacity reading) and the
+    // kinds' segments (the first six categories; the indexed card divides by the indexed bytes).
+    static double meterFraction(const DiskDeckInput& in, const DiskCard& card);
+    static QList<DiskMeterPart> meterSegments(const DiskDeckInput& in, const DiskCard& card);
+
+    static RecentFit recent(double room, int groups, bool showsAll);
+};
+
+} // namespace qm

@@ -1,0 +1,272 @@
+#include "DiskCardsModel.h"
+
+#include "Core/Dashboard/DashboardSnapshot.h"
+#include "Core/DashboardGrid/DashboardActions.h"
+#include "Core/DiskCards/ActivityCard.h"
+#include "Core/DiskCards/CardLayouts.h"
+#include "Core/DiskCards/HourlyCard.h"
+#include "Core/Format/ByteFormat.h"
+#include "Core/Format/ChartFormat.h"
+#include "Core/Format/DateStamps.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Time/AgeBucket.h"
+#include "Core/Time/DayIndex.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace qm {
+
+namespace {
+
+QString diskCardsModelText(const char* text)
+{
+    return QCoreApplication::translate("DiskCardsModel", text);
+}
+
+const DashboardSnapshot& diskCardsSnapshot()
+{
+    const auto& dashboard = StorageIndex::shared().derived().dashboard;
+    return dashboard ? *dashboard : DashboardSnapshot::empty();
+}
+
+CardLayouts::Variant diskCardsVariant(const QString& name)
+{
+    if (name == QLatin1String("small"))
+        return CardLayouts::Variant::small;
+    if (name == QLatin1String("large"))
+        return CardLayouts::Variant::large;
+    if (name == QLatin1String("wide"))
+        return CardLayouts::Variant::wide;
+    if (name == QLatin1String("tall"))
+        return CardLayouts::Variant::tall;
+    return CardLayouts::Variant::medium;
+}
+
+// The range's days: the snapshot's figure, else the index's own days.
+QList<ActivityDay> diskCardsDays(int range, const RangeActivity** figure)
+{
+    const DashboardSnapshot& snapshot = diskCardsSnapshot();
+    const auto it = snapshot.activity.constFind(DashRange(range));
+    if (it != snapshot.activity.constEnd()) {
+        *figure = &*it;
+        return it->days;
+    }
+    *figure = nullptr;
+    QList<ActivityDay> days;
+    for (const auto& d : StorageIndex::shared().activityDays(range))
+        days.append({d.day, d.count, d.bytes});
+    return days;
+}
+
+} // namespace
+
+DiskCardsModel::DiskCardsModel(QObject* parent)
+    : QObject(parent)
+{
+    StorageIndex& index = StorageIndex::shared();
+    for (auto signal : {&StorageIndex::derivedChanged, &StorageIndex::selectedVolumeChanged})
+        connect(&index, signal, this, &DiskCardsModel::changed);
+    AppSettings& settings = AppSettings::shared();
+    connect(&settings, &AppSettings::dashboardRangeChanged, this, &DiskCardsModel::changed);
+    connect(&settings, &AppSettings::clock24HourChanged, this, &DiskCardsModel::changed);
+    connect(&settings, &AppSettings::sizeUnitsChanged, this, &DiskCardsModel::changed);
+}
+
+QVariantList DiskCardsModel::insights() const
+{
+    const QList<Insight>& all = diskCardsSnapshot().insights;
+    qint64 strongest = 1;
+    for (const Insight& i : all)
+        strongest = std::max(strongest, i.bytes);
+    QVariantList out;
+    for (int k = 0; k < std::min<int>(5, int(all.size())); ++k) {
+        const Insight& i = all[k];
+        out.append(QVariantMap{{"number", k + 1},
+                               {"title", i.text},
+                               {"detail", i.detail.value_or(QString())},
+                               {"evidence", i.evidence.value_or(QString())},
+                               {"value", i.bytes >= 1 ? ByteFormat::string(i.bytes) : QString()},
+                               {"confidence", confidenceRawValue(i.confidence)},
+                               {"lit", i.bytes == strongest},
+                               {"strength", double(i.bytes) / double(strongest)}});
+    }
+    return out;
+}
+
+QVariantList DiskCardsModel::ageRows() const
+{
+    const DashboardSnapshot& s = diskCardsSnapshot();
+    qint64 largest = 0;
+    for (const AgeFigure& f : s.ageBuckets)
+        largest = std::max(largest, f.stat.bytes);
+    QVariantList out;
+    if (!s.ageKnown)
+        return out;
+    const QLocale locale;
+    for (const AgeFigure& f : s.ageBuckets) {
+        if (f.stat.count < 1)
+            continue;
+        const bool old = f.bucket == AgeBucket::oneToTwoYears || f.bucket == AgeBucket::twoToFiveYears || f.bucket == AgeBucket::older;
+        out.append(QVariantMap{
+            {"bucket", AgeBuckets::rawValue(f.bucket)},
+            {"label", AgeBuckets::label(f.bucket)},
+            {"bytes", ByteFormat::string(f.stat.bytes)},
+            {"share", ChartFormat::wholePercent(f.share)},
+            {"files", diskCardsModelText("%1 files").arg(locale.toString(f.stat.count))},
+            {"fraction", largest < 1 ? 0.0 : double(f.stat.bytes) / double(largest)},
+            {"lit", f.isLargest},
+            {"tint", f.isLargest ? QStringLiteral("#5EE3A1") : old ? QStringLiteral("#8E8E93") : QString()},
+            {"tooltip", AgeBuckets::label(f.bucket) + QStringLiteral(" · ") + diskCardsModelText("%1 files").arg(locale.toString(f.stat.count))
+                            + QStringLiteral(" · ") + diskCardsModelText("%1 bytes").arg(locale.toString(f.stat.bytes))},
+        });
+    }
+    return out;
+}
+
+bool DiskCardsModel::ageKnown() const { return diskCardsSnapshot().ageKnown; }
+
+QString DiskCardsModel::ageFigure() const
+{
+    for (const AgeFigure& f : diskCardsSnapshot().ageBuckets)
+        if (f.isLargest && ageKnown())
+            return ChartFormat::wholePercent(f.share);
+    return {};
+}
+
+QString DiskCardsModel::ageCaption() const
+{
+    for (const AgeFigure& f : diskCardsSnapshot().ageBuckets)
+        if (f.isLargest && ageKnown())
+            return diskCardsModelText("last changed %1").arg(AgeBuckets::phrase(f.bucket));
+    return {};
+}
+
+QVariantMap DiskCardsModel::activity() const
+{
+    const int range = int(AppSettings::shared().dashboardRange());
+    const RangeActivity* figure = nullptr;
+    const QList<ActivityDay> days = diskCardsDays(range, &figure);
+    const std::optional<qint64> busiestDay = figure && figure->peak ? std::optional(figure->peak->day) : std::nullopt;
+    const std::optional<qint64> busiestCount = figure && figure->peak ? std::optional(figure->peak->count) : std::nullopt;
+    const qint64 peak = ActivityCard::peak(days, busiestCount);
+    QVariantList points, mini, heat, busiest;
+    for (const ActivityCurvePoint& p : ActivityCard::curvePoints(days, figure))
+        points.append(QVariantMap{{"day", p.day}, {"made", p.made}, {"changed", p.changed}, {"bytes", p.bytes}});
+    for (double v : ActivityCard::miniValues(days))
+        mini.append(v);
+    qint64 total = 0;
+    for (const ActivityDay& d : days) {
+        heat.append(double(d.count));
+        total += d.count;
+    }
+    const QLocale locale;
+    for (const ActivityDay& d : ActivityCard::busiestList(days, busiestDay))
+        busiest.append(QVariantMap{{"title", weekdayStamp(DayIndex::date(d.day))},
+                                   {"detail", diskCardsModelText("%1 files").arg(locale.toString(d.count))},
+                                   {"value", ByteFormat::string(d.bytes)}});
+    const qint64 shownTotal = figure ? figure->filesTouched : total;
+    return {
+        {"days", range},
+        {"points", points},
+        {"busiest", busiestDay.value_or(-1)},
+        {"busiestCount", busiestCount.value_or(-1)},
+        {"peak", peak},
+        {"total", shownTotal},
+        {"totalText", locale.toString(shownTotal)},
+        {"split", figure ? diskCardsModelText("created %1 · modified %2").arg(locale.toString(figure->created), locale.toString(figure->modified)) : QString()},
+        {"written", ByteFormat::string(figure ? figure->bytes : 0)},
+        {"mini", mini},
+        {"heatCounts", heat},
+        {"offset", ActivityCard::weekdayOffset(days)},
+        {"busiestList", busiest},
+        {"empty", peak <= 0},
+        {"accessible", diskCardsModelText("%1 files touched over %2 days; the busiest day had %3 files.")
+                           .arg(locale.toString(shownTotal), locale.toString(qint64(days.size())), locale.toString(peak))},
+    };
+}
+
+QVariantMap DiskCardsModel::hourly() const
+{
+    const HourlyFigure& f = diskCardsSnapshot().hourly;
+    const bool twelve = !AppSettings::shared().clock24Hour();
+    const QLocale locale;
+    QVariantList counts, hours;
+    qint64 largest = 0;
+    for (qint64 c : f.all) {
+        counts.append(double(c));
+        largest = std::max(largest, c);
+    }
+    for (int h : HourlyCard::busiestHours(f.all))
+        hours.append(QVariantMap{{"title", HourlyCard::clock(h, twelve, locale)},
+                                 {"detail", diskCardsModelText("%1 files").arg(locale.toString(f.all.value(h)))},
+                                 {"value", ChartFormat::percent(f.total < 1 ? 0.0 : double(f.all.value(h)) / double(f.total))}});
+    return {
+        {"counts", counts},
+        {"largest", largest},
+        {"gridLabels", QStringList{locale.toString(largest), locale.toString(largest / 4), QStringLiteral("0")}},
+        {"busiest", f.busiestHour.value_or(-1)},
+        {"total", f.total},
+        {"hasEnough", f.hasEnough},
+        {"twelveHour", twelve},
+        {"pill", HourlyCard::busiestText(f, twelve, locale)},
+        {"figure", f.busiestHour ? HourlyCard::hourText(*f.busiestHour, twelve, locale) : QString()},
+        {"hours", hours},
+        {"average", double(f.total) / 24.0},
+        {"emptyText", diskCardsModelText("The hours you work with files show once %1 of them have been touched. So far %2.")
+                          .arg(locale.toString(f.minimumEvents), locale.toString(f.total))},
+    };
+}
+
+QVariantMap DiskCardsModel::insightsPlan(const QString& variant, double w, double h) const
+{
+    const InsightsPlan p = CardLayouts::insights(diskCardsVariant(variant), int(diskCardsSnapshot().insights.size()), w, h);
+    return {{"columns", p.columns}, {"perColumn", p.perColumn}, {"shown", p.shown}, {"rowHeight", p.rowHeight},
+            {"wideRows", p.wideRows}, {"evidence", p.evidence}, {"ghost", p.ghost}};
+}
+
+QVariantMap DiskCardsModel::agePlan(double w, double h) const
+{
+    const DashboardSnapshot& s = diskCardsSnapshot();
+    const AgePlan p = ageKnown() ? CardLayouts::age(int(ageRows().size()), w, h, s.notOpenedInYear.has_value())
+                                 : CardLayouts::ageGhosts(h);
+    return {{"rows", p.rows}, {"rowHeight", p.rowHeight}, {"notOpenedRow", p.notOpenedRow}, {"detailed", p.detailed}};
+}
+
+QVariantMap DiskCardsModel::breakdownPlan(int kinds, double w, double h) const
+{
+    const BreakdownPlan p = CardLayouts::breakdown(kinds, w, h, false, false);
+    return {{"stacked", p.stacked}, {"diameter", p.diameter}, {"listWidth", p.listWidth}, {"listHeight", p.listHeight},
+            {"rows", p.rows}, {"rowHeight", p.rowHeight}};
+}
+
+QVariantMap DiskCardsModel::weekGrid(double w, double h) const
+{
+    const QVariantMap a = activity();
+    const int range = a.value("days").toInt();
+    const WeekGrid grid = ActivityCard::weekGrid(a.value("offset").toInt(), int(a.value("heatCounts").toList().size()), range >= 365, w, h);
+    QVariantList bands;
+    for (const auto& b : grid.slices)
+        bands.append(QVariantMap{{"first", b.first}, {"end", b.end}, {"leading", b.leading}});
+    return {{"bands", bands}, {"columns", grid.columns}, {"side", grid.side}};
+}
+
+QString DiskCardsModel::hourTooltip(int hour) const
+{
+    const HourlyFigure& f = diskCardsSnapshot().hourly;
+    const qint64 c = f.all.value(hour);
+    const QLocale locale;
+    return HourlyCard::clock(hour, !AppSettings::shared().clock24Hour(), locale) + QStringLiteral("\n")
+           + diskCardsModelText("%1 files").arg(locale.toString(c)) + QStringLiteral("\n")
+           + diskCardsModelText("%1 of the day · %2 the average")
+                 .arg(ChartFormat::percent(f.total < 1 ? 0.0 : double(c) / double(f.total)), HourlyCard::againstAverage(c, f.total, locale));
+}
+
+void DiskCardsModel::showAge(const QString& bucket) const
+{
+    if (auto b = AgeBuckets::fromRawValue(bucket))
+        DashboardActions::shared().showAge(*b);
+}
+
+} // namespace qm

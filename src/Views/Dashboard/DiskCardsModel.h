@@ -1,0 +1,55 @@
+#pragma once
+
+// The dashboard cards around the disk hero for QML: insights, file age, activity and time of day,
+// read from the published dashboard snapshot and the settings (range, clock), with their layouts
+// (rows that fit, week bands, axis labels) from src/Core/DiskCards. Texts are plain; a file or folder
+// name is never read as markup. Main thread; an empty snapshot gives the cards' empty forms.
+
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace qm {
+
+class DiskCardsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList insights READ insights NOTIFY changed)
+    Q_PROPERTY(QVariantList ageRows READ ageRows NOTIFY changed)
+    Q_PROPERTY(bool ageKnown READ ageKnown NOTIFY changed)
+    Q_PROPERTY(QString ageFigure READ ageFigure NOTIFY changed)
+    Q_PROPERTY(QString ageCaption READ ageCaption NOTIFY changed)
+    Q_PROPERTY(QVariantMap activity READ activity NOTIFY changed)
+    Q_PROPERTY(QVariantMap hourly READ hourly NOTIFY changed)
+
+public:
+    explicit DiskCardsModel(QObject* parent = nullptr);
+
+    QVariantList insights() const;
+    QVariantList ageRows() const;
+    bool ageKnown() const;
+    QString ageFigure() const;
+    QString ageCaption() const;
+    // {days, points, busiest, busiestCount, peak, total, totalText, caption, split, mini, busiestList,
+    //  heatCounts, offset, empty, accessible}
+    QVariantMap activity() const;
+    // {counts, busiest, total, hasEnough, pill, figure, hours: [{title, detail, value}], emptyText,
+    //  twelveHour, average}
+    QVariantMap hourly() const;
+
+    // Layouts for the card's size: see CardLayouts / ActivityCard.
+    Q_INVOKABLE QVariantMap insightsPlan(const QString& variant, double w, double h) const;
+    Q_INVOKABLE QVariantMap agePlan(double w, double h) const;
+    Q_INVOKABLE QVariantMap breakdownPlan(int kinds, double w, double h) const;
+    // {bands: [{first, end, leading}], columns, side}
+    Q_INVOKABLE QVariantMap weekGrid(double w, double h) const;
+    Q_INVOKABLE QString hourTooltip(int hour) const;
+    // A file age row: the files of that range.
+    Q_INVOKABLE void showAge(const QString& bucket) const;
+
+Q_SIGNALS:
+    void changed();
+};
+
+} // namespace qm

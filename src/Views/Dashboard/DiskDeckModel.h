@@ -1,0 +1,92 @@
+#pragma once
+
+// The disk hero card's deck for QML: one entry per card (the selected volume, its indexed and
+// unindexed parts, the startup disk, the other mounted disks while shown) with its place in the stack
+// and its face's texts and meter, the external-disks toggle, and the recently modified list's chips,
+// rows and fit. Reads the shared storage index and the shared capacity readings (which it keeps told
+// of the other disks; they outlive the card). Main thread; nothing fails: a missing reading shows "–".
+
+#include "Core/DiskCards/DiskDeck.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace qm {
+
+class CapacityReadings;
+
+class DiskDeckModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // The cards' keys in the order of `cards`; changes only when a card comes or goes.
+    Q_PROPERTY(QStringList cardKeys READ cardKeys NOTIFY cardKeysChanged)
+    Q_PROPERTY(double stackHeight READ stackHeight NOTIFY changed)
+    Q_PROPERTY(QString frontKey READ frontKey NOTIFY changed)
+    Q_PROPERTY(bool showsOthers READ showsOthers WRITE setShowsOthers NOTIFY changed)
+    Q_PROPERTY(bool offersToggle READ offersToggle NOTIFY changed)
+    Q_PROPERTY(QString diskTitle READ diskTitle NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(double usedShare READ usedShare NOTIFY changed)
+    Q_PROPERTY(QString usedText READ usedText NOTIFY changed)
+    Q_PROPERTY(int days READ days WRITE setDays NOTIFY changed)
+    Q_PROPERTY(bool showsAll READ showsAll WRITE setShowsAll NOTIFY changed)
+    Q_PROPERTY(double room READ room WRITE setRoom NOTIFY recentChanged)
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY recentChanged)
+    Q_PROPERTY(QVariantList recentRows READ recentRows NOTIFY recentChanged)
+    Q_PROPERTY(QString recentNote READ recentNote NOTIFY recentChanged)
+    Q_PROPERTY(bool offersMore READ offersMore NOTIFY recentChanged)
+
+public:
+    explicit DiskDeckModel(QObject* parent = nullptr);
+    ~DiskDeckModel() override;
+
+    QVariantList cards() const;
+    QStringList cardKeys() const { return m_keys; }
+    double stackHeight() const;
+    QString frontKey() const;
+    bool showsOthers() const { return m_showsOthers; }
+    void setShowsOthers(bool on);
+    bool offersToggle() const;
+    QString diskTitle() const;
+    QString totalText() const;
+    double usedShare() const;
+    QString usedText() const;
+    int days() const { return m_days; }
+    void setDays(int days);
+    bool showsAll() const { return m_showsAll; }
+    void setShowsAll(bool on);
+    double room() const { return m_room; }
+    void setRoom(double room);
+    QVariantList chips() const;
+    QVariantList recentRows() const;
+    QString recentNote() const;
+    bool offersMore() const;
+
+    // A click on a card of the stack (by its key).
+    Q_INVOKABLE void bringToFront(const QString& key);
+    // A click on a recent row: a folder opens in the browser, a single file is revealed.
+    Q_INVOKABLE void openRecent(int row);
+
+    DiskDeckInput input() const;
+
+Q_SIGNALS:
+    void changed();
+    void cardKeysChanged();
+    // The recent list's figures (its room, window, expansion, or anything the deck reads).
+    void recentChanged();
+
+private:
+    void follow();
+
+    CapacityReadings* m_readings;
+    QList<DiskCard> m_order = DiskDeckInput{}.order;
+    bool m_showsOthers = false;
+    bool m_showsAll = false;
+    int m_days = 30;
+    double m_room = 0;
+    QStringList m_keys;
+};
+
+} // namespace qm

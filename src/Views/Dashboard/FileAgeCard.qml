@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// How old the user's files are: one row per age range holding files (the largest lit in green, a
+// year and older in grey), as many as the height holds, youngest first; ghost rows before ages are
+// known. A row opens the files of its range.
+AdaptiveTile {
+    id: card
+    property DiskCardsModel cards
+    readonly property var rows: cards.ageRows
+    title: qsTr("How old your files are")
+    objectName: "fileAgeCard"
+    tone: "glow"
+
+    trailing: card.cards.ageKnown ? measured : null
+    Component { id: measured; ProvenanceTag { confidence: "exact"; note: qsTr("Measured"); compact: false } }
+    figure: card.cards.ageFigure.length > 0 ? ageFigure : null
+    Component {
+        id: ageFigure
+        TileFigure { objectName: "ageFigure"; value: card.cards.ageFigure; caption: card.cards.ageCaption; variant: card.variant }
+    }
+    mini: Component {
+        EmptyLine {
+            text: card.cards.ageKnown ? card.cards.ageCaption : qsTr("Nothing here yet — file ages appear after the first scan.")
+        }
+    }
+    main: Component {
+        Item {
+            id: area
+            clip: true
+            readonly property var plan: card.cards.agePlan(width, height)
+            GhostRows {
+                visible: !card.cards.ageKnown
+                width: parent.width
+                count: area.plan.rows
+                rowHeight: area.plan.rowHeight
+                strength: 0.35
+            }
+            Column {
+                visible: card.cards.ageKnown
+                width: parent.width
+                spacing: 4
+                Repeater {
+                    model: card.cards.ageKnown ? card.rows.slice(0, area.plan.rows) : []
+                    delegate: Item {
+                        id: row
+                        required property var modelData
+                        objectName: "ageRow:" + modelData.bucket
+                        width: area.width
+                        height: area.plan.rowHeight
+                        GlassRowPlate { anchors.fill: parent; lit: row.modelData.lit; hovering: hover.hovered }
+                        Text {
+                            x: 10; width: 96
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: row.modelData.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: Theme.textPrimary
+                            opacity: row.modelData.lit ? 1 : 0.85
+                            font.pixelSize: 12
+                            font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
+                        }
+                        Rectangle {
+                            id: track
+                            x: 112
+                            width: Math.max(0, row.width - x - (area.plan.detailed ? 190 : 86))
+                            height: 9; radius: 4.5
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: Qt.rgba(1, 1, 1, 0.08)
+                            Rectangle {
+                                width: parent.width * row.modelData.fraction
+                                height: parent.height; radius: parent.radius
+                                color: row.modelData.tint.length > 0 ? row.modelData.tint : Theme.accent
+                            }
+                        }
+                        Text {
+                            visible: area.plan.detailed
+                            anchors.right: bytesText.left; anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: row.modelData.files + " · " + row.modelData.share
+                            color: Theme.textTertiary
+                            font.pixelSize: 11
+                        }
+                        Text {
+                            id: bytesText
+                            anchors.right: parent.right; anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 70
+                            horizontalAlignment: Text.AlignRight
+                            text: row.modelData.bytes
+                            color: row.modelData.lit ? Theme.accentInk : Theme.textPrimary
+                            font.pixelSize: 12
+                            font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
+                        }
+                        HoverHandler { id: hover }
+                        ToolTip.visible: hover.hovered
+                        ToolTip.delay: 700
+                        ToolTip.text: row.modelData.tooltip
+                        Accessible.role: Accessible.Button
+                        Accessible.name: row.modelData.label
+                        MouseArea { anchors.fill: parent; onClicked: card.cards.showAge(row.modelData.bucket) }
+                    }
+                }
+            }
+        }
+    }
+}

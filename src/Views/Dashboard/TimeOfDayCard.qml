@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmoor
+
+// The hours in which the user's files are touched: 24 columns on a square-root scale with the busiest
+// hour lit, the busiest window as a pill, the four busiest hours beside on a wide tile; until enough
+// events are counted, how many are still needed. Clock texts follow the 24-hour setting.
+AdaptiveTile {
+    id: card
+    property DiskCardsModel cards
+    readonly property var hours24: cards.hourly
+    property int hovered: -1
+    title: qsTr("Time of day")
+    objectName: "timeOfDayCard"
+    hasSide: hours24.hasEnough && hours24.hours.length > 0
+
+    trailing: hours24.hasEnough && hours24.pill.length > 0 ? pill : null
+    Component { id: pill; TilePill { objectName: "hourlyPill"; text: card.hours24.pill } }
+    figure: hours24.hasEnough ? hourFigure : null
+    Component {
+        id: hourFigure
+        TileFigure {
+            objectName: "hourlyFigure"
+            value: card.hours24.figure
+            caption: qsTr("busiest hour")
+            variant: card.variant
+        }
+    }
+    mini: Component {
+        Item {
+            EmptyLine {
+                visible: !card.hours24.hasEnough
+                width: parent.width
+                anchors.bottom: parent.bottom
+                text: qsTr("Not enough activity yet")
+            }
+            MiniBars {
+                visible: card.hours24.hasEnough
+                anchors.fill: parent
+                values: card.hours24.counts
+                lit: card.hours24.busiest
+            }
+        }
+    }
+    side: Component {
+        Column {
+            spacing: 8
+            Text { text: qsTr("Busiest hours"); color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.DemiBold }
+            Repeater {
+                model: card.hours24.hours
+                delegate: GlassRow {
+                    required property var modelData
+                    required property int index
+                    width: parent.width
+                    height: 46
+                    number: index + 1
+                    title: modelData.title
+                    detail: modelData.detail
+                    value: modelData.value
+                    lit: index === 0
+                }
+            }
+        }
+    }
+    main: Component {
+        Item {
+            id: area
+            clip: true
+            Accessible.role: Accessible.Chart
+            Accessible.name: qsTr("Time of day")
+            Text {
+                objectName: "hourlyEmpty"
+                visible: !card.hours24.hasEnough
+                width: parent.width
+                text: card.hours24.emptyText
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Theme.textSecond
+                font.pixelSize: 12
+            }
+            ColumnChartItem {
+                id: chart
+                objectName: "hourlyChart"
+                visible: card.hours24.hasEnough
+                anchors.fill: parent
+                values: card.hours24.counts.map(c => card.hours24.largest > 0 ? Math.sqrt(c / card.hours24.largest) * 0.84 : 0)
+                highlighted: card.hovered >= 0 ? card.hovered : card.hours24.busiest
+                gridLabels: card.hours24.gridLabels
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onPositionChanged: (mouse) => {
+                        const slot = Math.max(width - 40, 1) / 24
+                        const h = Math.floor((mouse.x - 40) / slot)
+                        card.hovered = h >= 0 && h <= 23 ? h : -1
+                    }
+                    onExited: card.hovered = -1
+                    ToolTip.visible: containsMouse && card.hovered >= 0
+                    ToolTip.text: card.hovered >= 0 ? card.cards.hourTooltip(card.hovered) : ""
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#include "Core/DiskCards/CardLayouts.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using CardLayouts::Variant;
+
+TEST(CardLayouts, InsightRows)
+{
+    struct Case {
+        const char* name;
+        Variant variant;
+        int count;
+        double w, h;
+        int columns, shown;
+        double rowHeight;
+        bool wideRows, ghost;
+    };
+    const Case cases[] = {
+        {"empty 300", Variant::medium, 0, 300, 300, 1, 4, 60.5, false, true},
+        {"medium 150", Variant::medium, 5, 300, 150, 1, 2, 66, false, false},
+        {"wide 900x250", Variant::wide, 5, 900, 250, 2, 3, 78, true, false},
+        {"wide 1200x100", Variant::wide, 5, 1200, 100, 3, 2, 46, false, false},
+        {"wide rows past 420", Variant::wide, 2, 900, 250, 2, 1, 88, true, false},
+        {"tiny area still one row", Variant::small, 3, 100, 10, 1, 1, 52, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InsightsPlan plan = CardLayouts::insights(c.variant, c.count, c.w, c.h);
+        EXPECT_EQ(plan.columns, c.columns);
+        EXPECT_EQ(plan.shown, c.shown);
+        EXPECT_DOUBLE_EQ(plan.rowHeight, c.rowHeight);
+        EXPECT_EQ(plan.wideRows, c.wideRows);
+        EXPECT_EQ(plan.ghost, c.ghost);
+    }
+}
+
+TEST(CardLayouts, BreakdownDonutAndRows)
+{
+    struct Case {
+        const char* name;
+        int kinds;
+        double w, h;
+        bool stacked;
+        double diameter;
+        int rows;
+        double rowHeight, listWidth;
+    };
+    const Case cases[] = {
+        {"300x400", 7, 300, 400, true, 176, 7, 208.0 / 7, 300},
+        {"700x300", 4, 700, 300, false, 196, 4, 40, 480},
+        {"no kinds", 0, 700, 300, false, 196, 1, 40, 480},
+        {"short list keeps a row", 3, 300, 130, true, 110, 1, 24, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BreakdownPlan plan = CardLayouts::breakdown(c.kinds, c.w, c.h, true, true);
+        EXPECT_EQ(plan.stacked, c.stacked);
+        EXPECT_DOUBLE_EQ(plan.diameter, c.diameter);
+        EXPECT_EQ(plan.rows, c.rows);
+        EXPECT_DOUBLE_EQ(plan.rowHeight, c.rowHeight);
+        EXPECT_DOUBLE_EQ(plan.listWidth, c.listWidth);
+    }
+    // The list's flags follow its width: change from 470, trend from 520, count from 600.
+    EXPECT_TRUE(CardLayouts::breakdown(4, 700, 300, true, true).showsChange);
+    EXPECT_FALSE(CardLayouts::breakdown(4, 700, 300, true, true).showsTrend);
+    EXPECT_FALSE(CardLayouts::breakdown(4, 700, 300, true, true).showsCount);
+    EXPECT_TRUE(CardLayouts::breakdown(4, 700, 300, false, false).showsCount);
+}
+
+TEST(CardLayouts, AgeRows)
+{
+    struct Case {
+        double h;
+        int rows;
+        double rowHeight;
+        bool notOpened;
+    };
+    const Case cases[] = {
+        {64, 2, 30, false}, {190, 6, 170.0 / 6, false}, {191, 4, 123.0 / 4, true},
+        {300, 7, 220.0 / 7, true}, {400, 9, 312.0 / 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        const AgePlan plan = CardLayouts::age(9, 430, c.h, true);
+        EXPECT_EQ(plan.rows, c.rows);
+        EXPECT_NEAR(plan.rowHeight, c.rowHeight, 1e-9);
+        EXPECT_EQ(plan.notOpenedRow, c.notOpened);
+        EXPECT_FALSE(plan.detailed);
+    }
+    EXPECT_DOUBLE_EQ(CardLayouts::age(3, 431, 300, false).rowHeight, 54);
+    EXPECT_TRUE(CardLayouts::age(3, 430.5, 300, false).detailed);
+    EXPECT_EQ(CardLayouts::ageGhosts(120), (AgePlan{2, 40, false, false}));
+    EXPECT_EQ(CardLayouts::ageGhosts(400), (AgePlan{5, 44, false, false}));
+}

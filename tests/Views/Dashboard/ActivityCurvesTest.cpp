@@ -1,0 +1,73 @@
+#include "ActivityCurvesItem.h"
+#include "Charts/ChartVisibility.h"
+#include "support/TestSupport.h"
+#include "support/ViewHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+QVariantList activityCurvesPoints(int days)
+{
+    QVariantList out;
+    for (int i = 0; i < days; ++i)
+        out.append(QVariantMap{{"day", 9000 + i}, {"made", i % 3}, {"changed", (i * 7) % 11}, {"bytes", 1000}});
+    return out;
+}
+
+} // namespace
+
+// The glow group is drawn once: breathing changes only its opacity, so frames repaint nothing; the
+// pointer names the day under it and leaving clears it.
+TEST(ActivityCurves, BreathingRepaintsNothingAndThePointerNamesADay)
+{
+    double now = 0;
+    ChartVisibility::shared().setClock([&] { return now; });
+    qmtest::ViewHost host;
+    auto* item = qobject_cast<ActivityCurvesItem*>(host.show("ActivityCurvesItem { busiest: 9010; busiestCount: 40 }", QSize(600, 240)));
+    ASSERT_NE(item, nullptr);
+    item->setPoints(activityCurvesPoints(30));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->paints() > 0 && item->glowPaints() > 0; }, 20s));
+    const int paints = item->paints(), glowPaints = item->glowPaints();
+    QList<double> opacities;
+    for (int frame = 0; frame < 5; ++frame) {
+        now += 1.3;
+        Q_EMIT ChartVisibility::shared().frame();
+        opacities.append(item->glowOpacity());
+    }
+    // Breathing moves the opacity only while motion is allowed; it never repaints either layer.
+    for (double o : opacities) {
+        EXPECT_GE(o, 0.84);
+        EXPECT_LE(o, 1.0);
+    }
+    qmtest::spin(0ms);
+    EXPECT_EQ(item->paints(), paints);
+    EXPECT_EQ(item->glowPaints(), glowPaints);
+    EXPECT_NEAR(ActivityCurvesItem::breathing(0), 0.954, 0.001);
+
+    // Column 5 of 30 on a 600-wide chart: x = 42 + 18.6 * 5.5.
+    QTest::mouseMove(&host.window, item->mapToScene(QPointF(42 + 18.6 * 5.5, 120)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == 9005; }, 20s));
+    QTest::mouseMove(&host.window, item->mapToScene(QPointF(10, 120)).toPoint());   // the gutter
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == -1; }, 20s));
+    ChartVisibility::shared().setClock({});
+}
+
+// Hostile input draws without a crash: no points, all zeros, a busiest day that has no point.
+TEST(ActivityCurves, EmptyAndZeroInputDraw)
+{
+    qmtest::ViewHost host;
+    auto* item = qobject_cast<ActivityCurvesItem*>(host.show("ActivityCurvesItem { busiest: 5 }", QSize(300, 60)));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->paints() > 0; }, 20s));
+    EXPECT_EQ(item->labels(), QStringList({"1", "", "", "0"}));
+    item->setPoints({QVariantMap{{"day", 1}, {"made", 0}, {"changed", 0}}});
+    const int before = item->paints();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->paints() > before; }, 20s));
+}
