@@ -20,6 +20,7 @@
 #include <vector>
 
 using namespace qm;
+using namespace qmbench;
 
 namespace {
 

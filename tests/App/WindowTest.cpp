@@ -752,7 +752,7 @@ TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
 {
     const QString dir = QDir::homePath() + "/Dups";
     ASSERT_TRUE(QDir().mkpath(dir));
-    const QByteArray bytes(300 * 1000, 'd');
+    const QByteArray bytes(5 * 1000 * 1000, 'd');   // above the duplicate floor
     const QString keeper = dir + "/song.mp3", first = dir + "/song copy.mp3", second = dir + "/song copy 2.mp3";
     for (const QString& path : {keeper, first, second})
         ASSERT_TRUE(qmtest::writeFile(path, bytes));
@@ -833,7 +833,7 @@ TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
     ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(second) != nullptr; }, 10s));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(second)));
     ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 10s));
-    ASSERT_TRUE(qmtest::writeFile(second, QByteArray(300 * 1000 + 7, 'e')));
+    ASSERT_TRUE(qmtest::writeFile(second, QByteArray(5 * 1000 * 1000 + 7, 'e')));
     QQuickItem* move = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (move = findShown(paneItem, "duplicatesMove")); }, 10s));
     QTest::mouseClick(window, Qt::LeftButton, {}, move->mapToScene(QPointF(move->width() / 2, move->height() / 2)).toPoint());

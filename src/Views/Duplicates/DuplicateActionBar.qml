@@ -32,7 +32,6 @@ Item {
                 color: Theme.textPrimary
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
-                font.features: { "tnum": 1 }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -41,7 +40,6 @@ Item {
                 color: Theme.accentInk
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                font.features: { "tnum": 1 }
             }
         }
         Row {

@@ -59,7 +59,6 @@ Item {
                             color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                             font.pixelSize: 11
                             font.weight: Font.Medium
-                            font.features: { "tnum": 1 }
                         }
                     }
                 }

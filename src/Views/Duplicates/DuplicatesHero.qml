@@ -31,7 +31,6 @@ Column {
                     font.pixelSize: 38
                     font.weight: Font.DemiBold
                     font.letterSpacing: -0.7
-                    font.features: { "tnum": 1 }
                 }
                 Text { text: qsTr("Potential savings"); textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: 12 }
             }
@@ -48,7 +47,6 @@ Column {
                         color: Theme.textPrimary
                         font.pixelSize: 19
                         font.weight: Font.DemiBold
-                        font.features: { "tnum": 1 }
                     }
                     Text { text: modelData[1]; textFormat: Text.PlainText; color: hero.quiet; font.pixelSize: 11 }
                 }

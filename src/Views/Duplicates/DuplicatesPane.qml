@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import Quillmoor
 
 // The full-window duplicates review: toolbar (back, title, search, order, find or stop), the notice,
@@ -218,7 +219,7 @@ Item {
                 }
                 Text {
                     objectName: "duplicatesEmptyMessage"
-                    width: Math.min(340, implicitWidth)
+                    width: Math.min(340, content.width - 48)
                     anchors.horizontalCenter: parent.horizontalCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: reviewScreen.emptyMessage
@@ -327,7 +328,7 @@ Item {
     Basic.Popup {
         id: confirmation
         objectName: "duplicatesConfirmation"
-        parent: Basic.Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
         visible: reviewScreen.confirming
@@ -337,6 +338,7 @@ Item {
         onClosed: reviewScreen.cancelTrash()
         background: Rectangle { radius: 14; color: Theme.floating; border.width: 1; border.color: Theme.firmEdgeDefault }
         contentItem: Column {
+            width: confirmation.availableWidth
             spacing: 12
             Text {
                 objectName: "duplicatesConfirmTitle"
@@ -377,18 +379,16 @@ Item {
     Basic.Popup {
         id: inspectorPopup
         objectName: "duplicatesInspectorPopup"
-        parent: Basic.Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 0
+        width: Math.min(860, pane.Window.width - 40)
+        height: Math.min(560, pane.Window.height - 40)
         visible: reviewScreen.inspecting
         closePolicy: Basic.Popup.CloseOnEscape
         onClosed: reviewScreen.closeInspector()
         background: Item { }
-        contentItem: DuplicateInspector {
-            screen: reviewScreen
-            width: Math.min(860, pane.Window.width - 40)
-            height: Math.min(560, pane.Window.height - 40)
-        }
+        contentItem: DuplicateInspector { screen: reviewScreen }
     }
 }
