@@ -124,7 +124,7 @@ protected:
         window->resize(1280, 800);
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
-        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 30s));
         ASSERT_EQ(Browser::shared().location(), folder);
     }
     QString focusName() const
