@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Templates as T
 import Quillmoor
 
 // The full-window duplicates review: toolbar (back, title, search, order, find or stop), the notice,
@@ -328,10 +327,10 @@ Item {
     Basic.Popup {
         id: confirmation
         objectName: "duplicatesConfirmation"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
+        x: Math.round((pane.width - width) / 2)
+        y: Math.round((pane.height - height) / 2)
         modal: true
-        visible: reviewScreen.confirming
+        visible: reviewScreen.confirming && pane.Window.window !== null
         width: 420
         padding: 20
         closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
@@ -379,13 +378,13 @@ Item {
     Basic.Popup {
         id: inspectorPopup
         objectName: "duplicatesInspectorPopup"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
+        x: Math.round((pane.width - width) / 2)
+        y: Math.round((pane.height - height) / 2)
         modal: true
         padding: 0
         width: Math.min(860, pane.Window.width - 40)
         height: Math.min(560, pane.Window.height - 40)
-        visible: reviewScreen.inspecting
+        visible: reviewScreen.inspecting && pane.Window.window !== null
         closePolicy: Basic.Popup.CloseOnEscape
         onClosed: reviewScreen.closeInspector()
         background: Item { }
