@@ -49,8 +49,8 @@ void duplicatesFixture(qm::viewshot::Fixture& f)
         write(f.folder + "/Documents/Quarterly report copy.pdf", report, "document"),
         write(f.folder + "/Pictures/Harbour at dusk.jpg", photo, "image"),
         write(f.folder + "/Downloads/IMG_2041.jpg", photo, "image"),
-        write(f.folder + "/Downloads/<img src=x>.txt", QByteArray(2'100'000, 'm'), "document"),
-        write(f.folder + "/Desktop/<img src=x>.txt", QByteArray(2'100'000, 'm'), "document"),
+        write(f.folder + "/Downloads/<img src=x>.txt", QByteArray(7'000'000, 'm'), "document"),
+        write(f.folder + "/Desktop/<img src=x>.txt", QByteArray(7'000'000, 'm'), "document"),
     };
     scanAndWait(files);
     qm::DuplicateReview& review = qm::DuplicateReview::shared();
