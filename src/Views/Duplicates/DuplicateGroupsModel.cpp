@@ -9,16 +9,6 @@
 
 namespace qm {
 
-namespace {
-
-QString duplicateGroupsFolderOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-} // namespace
-
 DuplicateGroupsModel::DuplicateGroupsModel(DuplicateReview& review, QObject* parent)
     : QAbstractListModel(parent), m_review(review)
 {
@@ -128,7 +118,7 @@ QVariantMap DuplicateGroupsModel::copyLine(const DuplicateCopy& copy, const Dupl
     const bool kept = !marked && othersMarked;
     const auto& focus = m_review.focus();
     const bool focused = focus && focus->kind == DuplicateFocus::Kind::copy && focus->path == path;
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = lastPathComponent(path);
     const QString age = relativeStamp(DayIndex::dateFromReference(copy.entry.modified));
 
     QString capsule, capsuleHelp;
@@ -144,7 +134,7 @@ QVariantMap DuplicateGroupsModel::copyLine(const DuplicateCopy& copy, const Dupl
     return {
         {QStringLiteral("path"), path},
         {QStringLiteral("name"), name},
-        {QStringLiteral("folderLabel"), PathDisplay::breadcrumb(duplicateGroupsFolderOf(path))},
+        {QStringLiteral("folderLabel"), PathDisplay::breadcrumb(parentPath(path))},
         {QStringLiteral("age"), age},
         {QStringLiteral("marked"), marked},
         {QStringLiteral("mayMark"), mayMark},

@@ -1,5 +1,6 @@
 #include "DuplicateInspectorRows.h"
 
+#include "Core/Duplicates/DuplicateTypes.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Time/DayIndex.h"
 
@@ -22,10 +23,8 @@ QList<DuplicateInspectorField> DuplicateInspectorRows::thisCopy(
     const FileEntry& entry, const std::optional<FileItem>& item, const Stamp& stamp,
     const std::function<QString(const QString&)>& breadcrumb)
 {
-    const qsizetype slash = entry.path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash <= 0 ? QStringLiteral("/") : entry.path.left(slash);
     QList<DuplicateInspectorField> rows{
-        {duplicateInspectorText("Location"), breadcrumb(folder), false},
+        {duplicateInspectorText("Location"), breadcrumb(parentPath(entry.path)), false},
         {duplicateInspectorText("Full path"), entry.path, true},
     };
     if (item) {

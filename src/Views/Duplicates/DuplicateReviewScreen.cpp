@@ -43,12 +43,6 @@ QVariantList duplicateReviewFields(const QList<DuplicateInspectorField>& fields)
     return out;
 }
 
-QString duplicateReviewFolderOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 } // namespace
 
 DuplicateReviewScreen::Environment DuplicateReviewScreen::Environment::standard()
@@ -407,10 +401,10 @@ QVariantMap DuplicateReviewScreen::inspector() const
     QVariantList siblings;
     for (const DuplicateCopy& c : row->copies) {
         const bool marked = m_review.marked().contains(c.entry.path);
-        const QString folder = duplicateReviewFolderOf(c.entry.path);
+        const QString folder = parentPath(c.entry.path);
         siblings.append(QVariantMap{
             {QStringLiteral("path"), c.entry.path},
-            {QStringLiteral("folderName"), folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1)},
+            {QStringLiteral("folderName"), lastPathComponent(folder)},
             {QStringLiteral("folder"), c.folder},
             {QStringLiteral("age"), relativeStamp(DayIndex::dateFromReference(c.entry.modified))},
             {QStringLiteral("status"), marked ? QStringLiteral("marked") : c.isKeeper ? QStringLiteral("keeper") : QString()},
@@ -420,7 +414,7 @@ QVariantMap DuplicateReviewScreen::inspector() const
     const bool marked = m_review.marked().contains(path);
     return {
         {QStringLiteral("path"), path},
-        {QStringLiteral("name"), path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)},
+        {QStringLiteral("name"), lastPathComponent(path)},
         {QStringLiteral("kind"), int(FileKind::Value(kind))},
         {QStringLiteral("kindHex"), int(KindStyle::hex(kind))},
         {QStringLiteral("kindSymbol"), KindStyle::symbol(kind)},

@@ -186,10 +186,7 @@ std::optional<QString> DuplicateTrashFlow::places(const QList<ScannedFile>& entr
         return std::nullopt;
     QMap<QString, int> counts;   // ordered by label: equal counts stay in label order below
     for (const ScannedFile& file : entries) {
-        const QString& path = file.entry.path;
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
-        ++counts[breadcrumb(folder)];
+        ++counts[breadcrumb(parentPath(file.entry.path))];
     }
     QList<std::pair<QString, int>> labels;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
