@@ -66,8 +66,8 @@ void duplicatesFixture(qm::viewshot::Fixture& f)
 
 void cleanFixture(qm::viewshot::Fixture& f)
 {
-    scanAndWait({write(f.folder + "/a.bin", QByteArray(3'000'000, 'a'), "other"),
-                 write(f.folder + "/b.bin", QByteArray(3'000'000, 'b'), "other")});
+    scanAndWait({write(f.folder + "/a.bin", QByteArray(5'000'000, 'a'), "other"),
+                 write(f.folder + "/b.bin", QByteArray(5'000'000, 'b'), "other")});
 }
 
 // The first group's second copy is gone from the disk when the inspector opens on it.
