@@ -4,15 +4,16 @@ import Quillmoor
 
 // One copy of an open group: its mark box, name with the keeper capsule or "Keeping", folder label,
 // age, and under the pointer "Quick Look", "Get Info" and "Show in folder". A single click marks or
-// unmarks it once the desktop's double-click interval has passed without a second click; a double
-// click opens the inspector and leaves the mark alone. The last unmarked copy of a group cannot be
+// unmarks it once the desktop's double-click interval has passed without a second click (the screen
+// keeps that wait); a double click opens the inspector and leaves the mark alone. The last unmarked copy of a group cannot be
 // marked (its box is dimmed and says why). Names and paths are plain text.
 Item {
     id: line
     property var copy: ({})
     readonly property bool marked: !!copy.marked
     readonly property bool hovering: mouse.containsMouse
-    signal toggle()
+    signal toggle()   // at once (a screen reader's press)
+    signal click()    // a single click: the screen toggles once no second click follows
     signal inspect()
     signal preview()
     signal reveal()
@@ -38,21 +39,12 @@ Item {
         opacity: line.copy.focused ? 1 : 0
     }
 
-    // The click waits out the double-click interval, so the two clicks of a double click never toggle.
-    Timer {
-        id: singleClick
-        interval: Qt.styleHints.mouseDoubleClickInterval
-        onTriggered: line.toggle()
-    }
     MouseArea {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: singleClick.restart()
-        onDoubleClicked: {
-            singleClick.stop()
-            line.inspect()
-        }
+        onClicked: line.click()
+        onDoubleClicked: line.inspect()
     }
     Basic.ToolTip {
         visible: mouse.containsMouse && !actions.hovered

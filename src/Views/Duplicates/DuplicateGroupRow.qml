@@ -179,6 +179,7 @@ Item {
                     width: column.width - 10
                     copy: modelData
                     onToggle: row.screen.toggleCopy(row.model.groupId, modelData.path)
+                    onClick: row.screen.clickCopy(row.model.groupId, modelData.path)
                     onInspect: row.screen.inspect(row.model.groupId, modelData.path)
                     onPreview: row.screen.preview(modelData.path)
                     onReveal: row.screen.reveal(modelData.path)

@@ -12,8 +12,21 @@ namespace qm {
 DuplicateGroupsModel::DuplicateGroupsModel(DuplicateReview& review, QObject* parent)
     : QAbstractListModel(parent), m_review(review)
 {
+    for (const DuplicateRow& row : m_review.visible())
+        m_ids.append(row.id);
+    // A rebuild that leaves the same groups in the same order keeps the rows (and what the view shows
+    // in them); anything else starts the list afresh.
     connect(&m_review, &DuplicateReview::visibleChanged, this, [this] {
+        QStringList ids;
+        ids.reserve(m_review.visible().size());
+        for (const DuplicateRow& row : m_review.visible())
+            ids.append(row.id);
+        if (ids == m_ids) {
+            refreshAll();
+            return;
+        }
         beginResetModel();
+        m_ids = std::move(ids);
         endResetModel();
     });
     connect(&m_review, &DuplicateReview::markedChanged, this, &DuplicateGroupsModel::refreshAll);

@@ -9,6 +9,7 @@
 // place. Names and paths are handed over as plain text; the view shows them as such.
 
 #include <QAbstractListModel>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -56,6 +57,7 @@ public:
 private:
     void refreshAll();
     DuplicateReview& m_review;
+    QStringList m_ids;   // the visible groups the rows stand for
 };
 
 } // namespace qm

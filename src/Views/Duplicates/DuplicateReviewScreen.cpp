@@ -15,7 +15,9 @@
 #include "Theme/KindStyle.h"
 #include "Views/Duplicates/DuplicateInspectorRows.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+#include <QStyleHints>
 
 #include <sys/stat.h>
 
@@ -100,6 +102,9 @@ DuplicateReviewScreen::DuplicateReviewScreen(Environment environment, QObject* p
         connect(&m_review, signal, this, redraw);
     connect(&m_flow, &DuplicateTrashFlow::changed, this, redraw);
     connect(m_env.queue, &FileOperationQueue::jobsChanged, this, &DuplicateReviewScreen::jobsMoved);
+    m_click.setSingleShot(true);
+    m_click.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    connect(&m_click, &QTimer::timeout, this, [this] { toggleCopy(m_clickGroup, m_clickPath); });
 }
 
 DuplicateReviewScreen::~DuplicateReviewScreen() = default;
@@ -344,12 +349,26 @@ bool DuplicateReviewScreen::toggleCopy(const QString& id, const QString& path)
     return row && m_review.toggle(path, *row);
 }
 
+void DuplicateReviewScreen::clickCopy(const QString& id, const QString& path)
+{
+    if (m_click.isActive() && m_clickPath != path) {
+        m_click.stop();
+        toggleCopy(m_clickGroup, m_clickPath);
+    }
+    m_clickGroup = id;
+    m_clickPath = path;
+    m_click.start();
+}
+
 void DuplicateReviewScreen::clearMarks() { m_review.clearMarks(); }
 
 // --- inspector
 
 void DuplicateReviewScreen::inspect(const QString& id, const QString& path)
 {
+    // The second click of a double click: the first one's mark does not happen.
+    if (m_click.isActive() && m_clickPath == path)
+        m_click.stop();
     const DuplicateRow* row = m_review.row(id);
     // Another copy of a group that went while the sheet was open: the row as it was.
     if (!row && m_inspecting && m_inspecting->group == id)

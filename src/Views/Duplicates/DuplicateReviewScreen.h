@@ -15,6 +15,7 @@
 #include "Models/FileItem.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -120,6 +121,10 @@ public:
     Q_INVOKABLE void toggleGroup(const QString& id);
     Q_INVOKABLE void groupMenuMark(const QString& id);
     Q_INVOKABLE bool toggleCopy(const QString& id, const QString& path);
+    // A single click on a copy line: its mark toggles once the desktop's double-click interval has
+    // passed without a second click (held here, so a list that rebuilds its rows meanwhile loses
+    // nothing); a click on another copy first settles the one waiting.
+    Q_INVOKABLE void clickCopy(const QString& id, const QString& path);
     Q_INVOKABLE void inspect(const QString& id, const QString& path);
     Q_INVOKABLE void closeInspector();
     Q_INVOKABLE void toggleInspectedMark();
@@ -155,6 +160,8 @@ private:
         std::optional<DuplicateRow> row; // the row as it was, for a group that is gone
     };
     std::optional<Inspection> m_inspecting;
+    QTimer m_click;
+    QString m_clickGroup, m_clickPath;
     bool m_wasJobDone = false;
 };
 
