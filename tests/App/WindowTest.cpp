@@ -788,7 +788,7 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     const auto click = [&](QQuickItem* item) {
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
-    // The lower box: the second copy of the group.
+    // The lower box: the second copy of the group. A click marks it once the double-click interval passed.
     QQuickItem* copyBox = boxes.first();
     for (QQuickItem* box : boxes) {
         if (box->mapToScene({0, 0}).y() > copyBox->mapToScene({0, 0}).y())
@@ -800,20 +800,121 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     const QString going = *DuplicateReview::shared().marked().cbegin();
     const QString staying = going == copy ? kept : copy;
 
-    QQuickItem* move = findShown(paneItem, "duplicatesMove");
-    ASSERT_NE(move, nullptr);
+    QQuickItem* move = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (move = findShown(paneItem, "duplicatesMove")); }, 10s));
     click(move);
     QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(paneItem, "duplicatesConfirmMove")); }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(window->contentItem(), "duplicatesConfirmMove")); }, 30s));
     click(confirm);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going); }, 20s));
     EXPECT_TRUE(QFileInfo::exists(staying));
     ASSERT_TRUE(qmtest::waitUntil([&] {
-        QQuickItem* notice = findShown(paneItem, "duplicatesNotice");
-        return notice && notice->property("text").toString().contains("freed");
+        QQuickItem* notice = findShown(paneItem, "duplicatesNoticeText");
+        return notice && notice->property("text").toString().endsWith("moved to the Trash.");
     }, 30s));
     EXPECT_EQ(DuplicateReview::shared().reclaimed(), 5 * 1000 * 1000);
     EXPECT_TRUE(DuplicateReview::shared().rows().isEmpty());
+}
+
+// The duplicates review in the real window over three copies in the home folder: a double click opens
+// the inspector and leaves the marks; clicks mark, and a click on the last unmarked copy does nothing;
+// Delete asks, "Move to Trash" puts the copy in the Trash with its record and the keeper stays; Ctrl+Z
+// brings it back; a copy edited after the scan is refused with its notice and stays where it is.
+TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
+{
+    const QString dir = QDir::homePath() + "/Dups";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QByteArray bytes(5 * 1000 * 1000, 'd');   // above the duplicate floor
+    const QString keeper = dir + "/song.mp3", first = dir + "/song copy.mp3", second = dir + "/song copy 2.mp3";
+    for (const QString& path : {keeper, first, second})
+        ASSERT_TRUE(qmtest::writeFile(path, bytes));
+    launch();
+    delegate->commands().trigger(QStringLiteral("findDuplicates"));
+    QQuickItem* paneItem = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !DuplicateScanner::shared().isRunning(); }, 20s));
+    QList<FileEntry> entries;
+    for (const QString& path : {keeper, first, second}) {
+        const QFileInfo info(path);
+        entries.append({path, info.size(), DayIndex::referenceSeconds(info.lastModified().toUTC())});
+    }
+    DuplicateScanner::shared().scan(entries);
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateScanner::shared().groups().size() == 1 && !DuplicateScanner::shared().isRunning(); }, 20s));
+    ASSERT_EQ(DuplicateReview::shared().rows().value(0).keeper, keeper);
+
+    // The copy lines of the open group, by path.
+    const auto lineOf = [&](const QString& path) -> QQuickItem* {
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            for (QQuickItem* child : under->childItems()) {
+                if (child->objectName() == QLatin1String("duplicateCopyLine") && child->isVisible()
+                    && child->property("copy").toMap().value("path").toString() == path)
+                    return child;
+                if (QQuickItem* found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find(paneItem);
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(keeper) && lineOf(first) && lineOf(second); }, 10s));
+    const auto centre = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 3, item->height() / 2)).toPoint(); };
+    auto* screen = paneItem->property("screen").value<QObject*>();
+    ASSERT_NE(screen, nullptr);
+
+    // A double click opens the inspector; the mark stays as it was.
+    QTest::mouseDClick(window, Qt::LeftButton, {}, centre(lineOf(first)));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return screen->property("inspecting").toBool(); }, 10s));
+    QQuickItem* closeButton = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (closeButton = findShown(window->contentItem(), "duplicateInspectorClose")); }, 10s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, closeButton->mapToScene(QPointF(closeButton->width() / 2, closeButton->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !screen->property("inspecting").toBool(); }, 10s));
+    EXPECT_TRUE(DuplicateReview::shared().marked().isEmpty());
+
+    // Clicks mark both copies; the keeper, now the last unmarked copy, refuses its mark (its click is
+    // taken before the next one, so once the later unmark shows, the keeper's click has been handled).
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(first)));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 10s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(second)));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 2; }, 10s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(keeper)));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(second)));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !DuplicateReview::shared().marked().contains(second); }, 10s));
+    EXPECT_EQ(DuplicateReview::shared().marked(), QSet<QString>{first});
+
+    // Delete with a mark asks first; the confirmed copy lands in the Trash with its record.
+    QQuickItem* list = findShown(paneItem, "duplicatesGroups");
+    ASSERT_NE(list, nullptr);
+    list->forceActiveFocus();
+    press(Qt::Key_Delete);
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(window->contentItem(), "duplicatesConfirmMove")); }, 10s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint());
+    const QString trashed = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/song copy.mp3";
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(first) && QFileInfo::exists(trashed); }, 20s));
+    EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/info/song copy.mp3.trashinfo"));
+    EXPECT_TRUE(QFileInfo::exists(keeper));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !DuplicateReview::shared().hasPendingJob(); }, 20s));
+
+    // Ctrl+Z puts it back.
+    ASSERT_TRUE(qmtest::waitUntil([] { return FileOperationQueue::shared().canUndo(); }, 10s));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(first) && !QFileInfo::exists(trashed); }, 20s));
+
+    // A copy edited after the scan is refused and stays.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(second) != nullptr; }, 10s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(second)));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 10s));
+    ASSERT_TRUE(qmtest::writeFile(second, QByteArray(5 * 1000 * 1000 + 7, 'e')));
+    QQuickItem* move = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (move = findShown(paneItem, "duplicatesMove")); }, 10s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, move->mapToScene(QPointF(move->width() / 2, move->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* notice = findShown(paneItem, "duplicatesNoticeText");
+        return notice && notice->property("text").toString().startsWith("Those copies have changed since the scan");
+    }, 20s));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_EQ(findShown(window->contentItem(), "duplicatesConfirmMove"), nullptr);
 }
 
 // "You can free up" in the real window: the index finds two zero-byte files in the home folder; the

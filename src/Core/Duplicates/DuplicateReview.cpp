@@ -168,7 +168,8 @@ void DuplicateReview::rebuild(const QList<DuplicateGroup>& groups)
             if (copy.isKeeper && row.advice)
                 copy.reason = row.advice->reason;
             row.copies.append(copy);
-            row.haystack += e.path.toLower() + QLatin1Char('\n');
+            // Composed once here, so a search keystroke only compares.
+            row.haystack += e.path.toLower().normalized(QString::NormalizationForm_C) + QLatin1Char('\n');
             // A copy that shares its data with another file frees nothing when it goes.
             const qint64 freeable = copy.seen.sharesData ? 0 : b;
             byPath.insert(e.path, freeable);
@@ -313,7 +314,7 @@ void DuplicateReview::refilter()
     for (const DuplicateRow& row : std::as_const(m_rows)) {
         if (m_kindFilter && FileKind::Value(row.kind) != FileKind::Value(*m_kindFilter))
             continue;
-        if (!needle.isEmpty() && !row.haystack.normalized(QString::NormalizationForm_C).contains(needle))
+        if (!needle.isEmpty() && !row.haystack.contains(needle))
             continue;
         out.append(row);
     }

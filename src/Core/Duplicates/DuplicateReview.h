@@ -185,6 +185,7 @@ public:
     void expandFocus(bool open);
     void toggleFocused();
     void setExpanded(const QString& id, bool open);
+    void setExpandedSet(QSet<QString> expanded);   // replaces every open group at once
 
     // --- moving marked copies to the Trash
     QList<MarkedGroup> markedGroups() const;
@@ -223,7 +224,6 @@ Q_SIGNALS:
 private:
     void submit(const SendCheck& check, const std::function<void(std::optional<QUuid>)>& done);
     void setMarked(QSet<QString> marked);
-    void setExpandedSet(QSet<QString> expanded);
     void setPendingJob(std::optional<QUuid> job);
     QString abbreviated(const QString& folder) const;
     DuplicateScanner& scanner() const;

@@ -1,188 +1,393 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls.Basic as Basic
 import Quillmoor
 
-// The duplicates pane: the scan's state and its button, the groups of identical files with their
-// copies (the kept copy labelled), marks per copy, and the move of the marked copies to the Trash
-// with its confirmation and outcome.
+// The full-window duplicates review: toolbar (back, title, search, order, find or stop), the notice,
+// then by phase the idle note, the running scan, the empty state or the results (hero, unreadable
+// folders, kind chips, group rows, footer), the action bar while copies are marked, the confirmation of
+// a move to the Trash and the inspector of one copy. The list takes the keys once it shows. All state
+// lives in DuplicateReviewScreen and the shared review model; file names are shown as plain text.
 Item {
     id: pane
     objectName: "duplicatesPane"
-    property alias model: paneModel
+    property alias screen: reviewScreen
+    readonly property color quiet: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Duplicates")
 
-    DuplicatesPaneModel { id: paneModel }
+    DuplicateReviewScreen { id: reviewScreen }
+    Component.onCompleted: reviewScreen.appear()
+    Component.onDestruction: reviewScreen.disappear()
 
-    PaneCardSurface { anchors.fill: parent; radius: 12; role: "content" }
-
-    Column {
-        id: head
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 18 }
-        spacing: 10
-
-        Text {
-            text: qsTr("Duplicates")
-            textFormat: Text.PlainText
-            color: Theme.textPrimary
-            font.pixelSize: 20
-            font.weight: Font.Bold
-        }
-        Text {
-            objectName: "duplicatesStatus"
-            width: parent.width
-            text: paneModel.statusText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textSecond
-            font.pixelSize: 12
-        }
-        Row {
-            spacing: 8
-            PrimaryButton {
-                objectName: "duplicatesScan"
-                text: paneModel.running ? qsTr("Stop") : qsTr("Scan")
-                onClicked: paneModel.running ? paneModel.stopScan() : paneModel.startScan()
-            }
-            SecondaryButton {
-                objectName: "duplicatesMarkAll"
-                text: qsTr("Mark Extra Copies")
-                enabled: paneModel.groups.length > 0
-                onClicked: paneModel.markAll()
-            }
-            SecondaryButton {
-                text: qsTr("Clear Marks")
-                enabled: paneModel.markedText !== qsTr("Nothing marked")
-                onClicked: paneModel.clearMarks()
-            }
-            PrimaryButton {
-                objectName: "duplicatesMove"
-                destructive: true
-                text: qsTr("Move Marked to Trash")
-                enabled: paneModel.canMove
-                onClicked: paneModel.moveMarkedToTrash()
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: paneModel.markedText
-                textFormat: Text.PlainText
-                color: Theme.textTertiary
-                font.pixelSize: 12
-            }
-        }
-        // The confirmation of a checked plan.
-        Row {
-            visible: paneModel.confirmText.length > 0
-            spacing: 8
-            Text {
-                objectName: "duplicatesConfirm"
-                anchors.verticalCenter: parent.verticalCenter
-                text: paneModel.confirmText
-                textFormat: Text.PlainText
-                color: Theme.textPrimary
-                font.pixelSize: 12
-            }
-            PrimaryButton {
-                objectName: "duplicatesConfirmMove"
-                destructive: true
-                text: qsTr("Move to Trash")
-                onClicked: paneModel.confirmMove()
-            }
-            SecondaryButton { text: qsTr("Cancel"); onClicked: paneModel.cancelMove() }
-        }
-        Text {
-            objectName: "duplicatesNotice"
-            visible: text.length > 0
-            width: parent.width
-            text: paneModel.noticeText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: 12
+    PaneChromeSurface { anchors.fill: parent; radius: 14; role: "canvas" }
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 260
+        radius: 14
+        opacity: 0.5
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.withAlpha(Theme.accentInk, 0.10) }
+            GradientStop { position: 1; color: "transparent" }
         }
     }
 
-    ListView {
-        id: list
-        objectName: "duplicatesGroups"
-        anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 18 }
-        clip: true
-        spacing: 8
-        model: paneModel.groups
-        Accessible.role: Accessible.List
-        Accessible.name: qsTr("Duplicate groups")
+    Column {
+        id: top
+        anchors { left: parent.left; right: parent.right; top: parent.top }
 
-        delegate: Column {
-            id: group
-            required property var modelData
-            width: ListView.view.width
-            spacing: 2
-
-            Rectangle {
-                width: parent.width
-                height: 40
-                radius: 8
-                color: groupMouse.containsMouse ? Theme.controlHover : Theme.control
-                Accessible.role: Accessible.Button
-                Accessible.name: group.modelData.name
-                MouseArea {
-                    id: groupMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: paneModel.toggleExpanded(group.modelData.id)
+        Item {
+            id: toolbar
+            objectName: "duplicatesToolbar"
+            width: parent.width
+            height: 46
+            Row {
+                anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                spacing: 8
+                CircleButton {
+                    objectName: "duplicatesBack"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "chevron.left"; size: 28; glyph: 12
+                    tint: Theme.textPrimary
+                    label: qsTr("Back to the dashboard")
+                    onClicked: reviewScreen.back()
                 }
                 Text {
-                    anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-                    text: (group.modelData.expanded ? "▾ " : "▸ ") + group.modelData.name
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Duplicates")
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }
-                Text {
-                    anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
-                    text: group.modelData.detail
-                    textFormat: Text.PlainText
-                    color: Theme.textTertiary
-                    font.pixelSize: 12
-                }
             }
-            Repeater {
-                model: group.modelData.expanded ? group.modelData.copies : []
-                delegate: Row {
-                    id: copyRow
-                    required property var modelData
-                    spacing: 8
-                    leftPadding: 24
-                    height: 28
-                    CheckBox {
-                        objectName: "duplicateCopyMark"
-                        anchors.verticalCenter: parent.verticalCenter
-                        checked: copyRow.modelData.marked
-                        enabled: copyRow.modelData.canMark
-                        Accessible.name: qsTr("Mark %1").arg(copyRow.modelData.path)
-                        onToggled: paneModel.toggleCopy(group.modelData.id, copyRow.modelData.path)
+            Row {
+                anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                spacing: 8
+                DarkSearchField {
+                    id: searchField
+                    objectName: "duplicatesSearch"
+                    visible: reviewScreen.phase === "found"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(60, Math.min(190, pane.width - 420))
+                    placeholder: qsTr("Search duplicates")
+                    text: reviewScreen.search
+                    onTextChanged: reviewScreen.search = text
+                    onEscaped: list.forceActiveFocus()
+                }
+                PlainSymbolButton {
+                    id: sortButton
+                    objectName: "duplicatesSort"
+                    visible: reviewScreen.phase === "found"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 26; height: 26
+                    symbol: "arrow.up.arrow.down"
+                    tint: Theme.textSecond
+                    label: qsTr("How the groups are ordered")
+                    onClicked: sortMenu.popup(sortButton, 0, sortButton.height)
+                    Basic.Menu {
+                        id: sortMenu
+                        Repeater {
+                            model: reviewScreen.sortTitles
+                            delegate: Basic.MenuItem {
+                                required property string modelData
+                                required property int index
+                                text: modelData
+                                checkable: true
+                                checked: reviewScreen.sortIndex === index
+                                onTriggered: reviewScreen.sortIndex = index
+                            }
+                        }
+                        Basic.MenuSeparator { }
+                        Basic.MenuItem { text: qsTr("Expand All"); onTriggered: reviewScreen.expandAll() }
+                        Basic.MenuItem { text: qsTr("Collapse All"); onTriggered: reviewScreen.collapseAll() }
                     }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: copyRow.modelData.folder + "/" + copyRow.modelData.name
-                        textFormat: Text.PlainText
-                        elide: Text.ElideMiddle
-                        width: Math.min(implicitWidth, list.width - 260)
-                        color: Theme.textPrimary
-                        font.pixelSize: 12
-                    }
-                    Text {
-                        visible: copyRow.modelData.isKeeper
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: copyRow.modelData.keepText
-                        textFormat: Text.PlainText
-                        color: Theme.accentInk
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                    }
+                }
+                SecondaryButton {
+                    objectName: "duplicatesStop"
+                    visible: reviewScreen.phase === "running"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Stop")
+                    onClicked: reviewScreen.stopScan()
+                }
+                PrimaryButton {
+                    objectName: "duplicatesFind"
+                    visible: reviewScreen.phase !== "running"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: reviewScreen.findTitle
+                    enabled: reviewScreen.canFind
+                    onClicked: reviewScreen.findDuplicates()
                 }
             }
         }
+        Rectangle { width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
+        DuplicateNoticeBar {
+            visible: (reviewScreen.notice.text ?? "").length > 0
+            width: parent.width
+            good: !!reviewScreen.notice.good
+            text: reviewScreen.notice.text ?? ""
+            detail: reviewScreen.notice.detail ?? []
+            onDismissed: reviewScreen.dismissNotice()
+            onVisibleChanged: if (!visible) showingDetail = false
+        }
+        Rectangle { visible: (reviewScreen.notice.text ?? "").length > 0; width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
+    }
+
+    Item {
+        id: content
+        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: actionBar.visible ? actionBar.top : parent.bottom }
+
+        // Idle: no scan has finished since the program started.
+        Column {
+            objectName: "duplicatesIdle"
+            visible: reviewScreen.phase === "idle"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            spacing: 10
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("No duplicate scan has run yet")
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: reviewScreen.idleMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: pane.quiet
+                font.pixelSize: 12
+            }
+            PrimaryButton {
+                objectName: "duplicatesIdleFind"
+                visible: reviewScreen.canFind
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Find duplicates")
+                onClicked: reviewScreen.findDuplicates()
+            }
+        }
+        // Running: the scan's stage and counts.
+        Rectangle {
+            objectName: "duplicatesRunning"
+            visible: reviewScreen.phase === "running"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 620)
+            height: 96
+            radius: 14
+            color: Theme.withAlpha(Theme.wash, 0.05)
+            border.width: 1
+            border.color: Theme.firmEdgeDefault
+            Column {
+                anchors { fill: parent; margins: 20 }
+                spacing: 12
+                Text {
+                    width: parent.width
+                    text: reviewScreen.runningText
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Theme.textPrimary
+                    font.pixelSize: 12
+                }
+                ProgressBar { width: parent.width; fraction: reviewScreen.runningFraction }
+            }
+        }
+        // Clean: the scan found nothing.
+        Column {
+            objectName: "duplicatesEmpty"
+            visible: reviewScreen.phase === "clean"
+            anchors.centerIn: parent
+            spacing: 16
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 66; height: 66; radius: 33
+                color: Theme.accentSoft
+                Symbol { anchors.centerIn: parent; name: "checkmark"; size: 26; weight: Font.Medium; color: Theme.accentInk }
+            }
+            Column {
+                spacing: 5
+                anchors.horizontalCenter: parent.horizontalCenter
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("No duplicates found")
+                    textFormat: Text.PlainText
+                    color: Theme.textPrimary
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "duplicatesEmptyMessage"
+                    width: Math.min(340, content.width - 48)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: reviewScreen.emptyMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: pane.quiet
+                    font.pixelSize: 12
+                }
+            }
+        }
+        // Found: the results, driven by mouse or keys.
+        ListView {
+            id: list
+            objectName: "duplicatesGroups"
+            visible: reviewScreen.phase === "found"
+            anchors.fill: parent
+            anchors.margins: 24
+            anchors.rightMargin: 12
+            rightMargin: 12
+            clip: true
+            spacing: 16
+            focus: visible
+            activeFocusOnTab: true
+            reuseItems: true
+            model: reviewScreen.groups
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Duplicate groups")
+            Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AlwaysOn }
+            onVisibleChanged: if (visible) forceActiveFocus()
+
+            readonly property var listKeys: [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right, Qt.Key_Return,
+                Qt.Key_Enter, Qt.Key_Escape, Qt.Key_Backspace, Qt.Key_Delete]
+            Keys.onShortcutOverride: (event) => { event.accepted = listKeys.indexOf(event.key) >= 0 && event.modifiers === Qt.NoModifier }
+            Keys.onPressed: (event) => {
+                if (event.modifiers !== Qt.NoModifier && event.modifiers !== Qt.KeypadModifier)
+                    return
+                event.accepted = reviewScreen.key(event.key, event.isAutoRepeat)
+            }
+            Connections {
+                target: reviewScreen
+                function onScrollTo(row) { list.positionViewAtIndex(row, ListView.Center) }
+            }
+
+            header: Column {
+                width: ListView.view.width - 12
+                spacing: 16
+                bottomPadding: 16
+                DuplicatesHero { width: parent.width; info: reviewScreen.hero }
+                Rectangle {
+                    objectName: "duplicatesBlocked"
+                    visible: reviewScreen.blockedText.length > 0
+                    width: parent.width
+                    height: visible ? blockedColumn.implicitHeight + 20 : 0
+                    radius: 7
+                    color: Theme.withAlpha(Theme.wash, 0.04)
+                    border.width: 1
+                    border.color: Theme.firmEdgeDefault
+                    Row {
+                        anchors { left: parent.left; leftMargin: 12; top: parent.top; topMargin: 10 }
+                        spacing: 10
+                        Symbol { name: "lock.fill"; size: 11; weight: Font.DemiBold; color: pane.quiet }
+                        Column {
+                            id: blockedColumn
+                            spacing: 2
+                            Text { text: qsTr("Not everything could be read"); textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.DemiBold }
+                            Text {
+                                width: list.width - 70
+                                text: reviewScreen.blockedText
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: pane.quiet
+                                font.pixelSize: 11
+                            }
+                        }
+                    }
+                }
+                DuplicateFilterRow { width: parent.width; screen: reviewScreen }
+            }
+            delegate: DuplicateGroupRow {
+                width: ListView.view.width - 12
+                screen: reviewScreen
+                listFocused: list.activeFocus
+            }
+            footer: Column {
+                objectName: "duplicatesFooter"
+                topPadding: 24
+                spacing: 3
+                Repeater {
+                    model: reviewScreen.footer
+                    delegate: Text { required property string modelData; text: modelData; textFormat: Text.PlainText; color: pane.quiet; font.pixelSize: 11 }
+                }
+            }
+        }
+    }
+
+    DuplicateActionBar {
+        id: actionBar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        visible: reviewScreen.markedCount > 0
+        info: reviewScreen.actionBar
+        onClear: reviewScreen.clearMarks()
+        onTrash: reviewScreen.beginTrash()
+    }
+
+    // The question before a move to the Trash.
+    Basic.Popup {
+        id: confirmation
+        objectName: "duplicatesConfirmation"
+        x: Math.round((pane.width - width) / 2)
+        y: Math.round((pane.height - height) / 2)
+        modal: true
+        visible: reviewScreen.confirming && pane.Window.window !== null
+        width: 420
+        padding: 20
+        closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+        onClosed: reviewScreen.cancelTrash()
+        background: Rectangle { radius: 14; color: Theme.floating; border.width: 1; border.color: Theme.firmEdgeDefault }
+        contentItem: Column {
+            width: confirmation.availableWidth
+            spacing: 12
+            Text {
+                objectName: "duplicatesConfirmTitle"
+                width: parent.width
+                text: reviewScreen.confirmTitle
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+            Text {
+                objectName: "duplicatesConfirmMessage"
+                width: parent.width
+                text: reviewScreen.confirmMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textSecond
+                font.pixelSize: 12
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                SecondaryButton {
+                    objectName: "duplicatesConfirmCancel"
+                    text: qsTr("Cancel")
+                    onClicked: reviewScreen.cancelTrash()
+                }
+                PrimaryButton {
+                    objectName: "duplicatesConfirmMove"
+                    text: qsTr("Move to Trash")
+                    onClicked: reviewScreen.confirmTrash()
+                }
+            }
+        }
+    }
+
+    Basic.Popup {
+        id: inspectorPopup
+        objectName: "duplicatesInspectorPopup"
+        x: Math.round((pane.width - width) / 2)
+        y: Math.round((pane.height - height) / 2)
+        modal: true
+        padding: 0
+        width: Math.min(860, pane.Window.width - 40)
+        height: Math.min(560, pane.Window.height - 40)
+        visible: reviewScreen.inspecting && pane.Window.window !== null
+        closePolicy: Basic.Popup.CloseOnEscape
+        onClosed: reviewScreen.closeInspector()
+        background: Item { }
+        contentItem: DuplicateInspector { screen: reviewScreen }
     }
 }

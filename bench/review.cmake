@@ -1,0 +1,1 @@
+set(BENCH_LIBS qm_views qm_viewsplugin qm_core_duplicates)

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Quillmoor
+
+// One copy of an open group: its mark box, name with the keeper capsule or "Keeping", folder label,
+// age, and under the pointer "Quick Look", "Get Info" and "Show in folder". A single click marks or
+// unmarks it once the desktop's double-click interval has passed without a second click (the screen
+// keeps that wait); a double click opens the inspector and leaves the mark alone. The last unmarked copy of a group cannot be
+// marked (its box is dimmed and says why). Names and paths are plain text.
+Item {
+    id: line
+    property var copy: ({})
+    readonly property bool marked: !!copy.marked
+    readonly property bool hovering: mouse.containsMouse
+    signal toggle()   // at once (a screen reader's press)
+    signal click()    // a single click: the screen toggles once no second click follows
+    signal inspect()
+    signal preview()
+    signal reveal()
+
+    objectName: "duplicateCopyLine"
+    height: 38
+    Accessible.role: Accessible.Button
+    Accessible.name: copy.accessibleName ?? ""
+    Accessible.description: (copy.accessibleValue ?? "") + ". " + (copy.accessibleHint ?? "")
+    Accessible.onPressAction: line.toggle()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 7
+        color: line.marked ? Qt.rgba(1, 0.27, 0.23, 0.1) : line.hovering ? Theme.hover : "transparent"
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 7
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.withAlpha(Theme.accentInk, 0.65)
+        opacity: line.copy.focused ? 1 : 0
+    }
+
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: line.click()
+        onDoubleClicked: line.inspect()
+    }
+    Basic.ToolTip {
+        visible: mouse.containsMouse && !actions.hovered
+        delay: 800
+        text: line.copy.path ?? ""
+        contentItem: Text { text: line.copy.path ?? ""; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
+    }
+
+    Row {
+        anchors { left: parent.left; leftMargin: 8; right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        spacing: 10
+
+        Rectangle {
+            id: box
+            objectName: "duplicateCopyMark"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16; height: 16
+            radius: 4.5
+            opacity: line.copy.mayMark ? 1 : 0.35
+            color: line.marked ? Qt.rgba(1, 0.27, 0.23, 0.13) : Theme.control
+            border.width: 1
+            border.color: line.marked ? Qt.rgba(1, 0.27, 0.23, 0.55) : Theme.firmEdgeDefault
+            property string help: line.copy.markHelp ?? ""
+            Symbol {
+                anchors.centerIn: parent
+                visible: line.marked
+                name: "trash.fill"; size: 9; weight: Font.Bold
+                color: "#FF453A"
+            }
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 16 - 104 - actions.width - 30
+            spacing: 1
+            Row {
+                spacing: 6
+                width: parent.width
+                Text {
+                    id: nameText
+                    objectName: "duplicateCopyName"
+                    width: Math.min(implicitWidth, parent.width - (capsule.visible ? capsule.width + 6 : 0))
+                    text: line.copy.name ?? ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    color: Theme.textPrimary
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                }
+                Rectangle {
+                    id: capsule
+                    objectName: "duplicateKeeperCapsule"
+                    visible: (line.copy.capsule ?? "").length > 0 || !!line.copy.keeping
+                    anchors.verticalCenter: nameText.verticalCenter
+                    height: 16
+                    width: capsuleRow.implicitWidth + 12
+                    radius: 8
+                    color: Theme.accentSoft
+                    Row {
+                        id: capsuleRow
+                        anchors.centerIn: parent
+                        spacing: 3
+                        Symbol {
+                            visible: (line.copy.capsule ?? "").length > 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "checkmark.seal.fill"; size: 9; weight: Font.DemiBold
+                            color: Theme.accentInk
+                        }
+                        Text {
+                            text: (line.copy.capsule ?? "").length > 0 ? line.copy.capsule : qsTr("Keeping")
+                            textFormat: Text.PlainText
+                            color: Theme.accentInk
+                            font.pixelSize: 10
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                }
+            }
+            Text {
+                width: parent.width
+                text: line.copy.folderLabel ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideLeft
+                color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+                font.pixelSize: 10
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 104
+            horizontalAlignment: Text.AlignRight
+            text: line.copy.age ?? ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+            font.pixelSize: 11
+            font.weight: Font.Medium
+        }
+        Row {
+            id: actions
+            readonly property bool hovered: quickLook.hovered || getInfo.hovered || showFolder.hovered
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            opacity: line.hovering || hovered ? 1 : 0
+            PlainSymbolButton {
+                id: quickLook
+                objectName: "duplicateCopyQuickLook"
+                symbol: "eye"; width: 24; height: 22
+                label: qsTr("Quick Look")
+                onClicked: line.preview()
+            }
+            PlainSymbolButton {
+                id: getInfo
+                objectName: "duplicateCopyGetInfo"
+                symbol: "info.circle"; width: 24; height: 22
+                label: qsTr("Get Info")
+                onClicked: line.inspect()
+            }
+            PlainSymbolButton {
+                id: showFolder
+                objectName: "duplicateCopyShowInFolder"
+                symbol: "arrow.right.circle"; width: 24; height: 22
+                label: qsTr("Open the folder this copy is in, with the file selected.")
+                onClicked: line.reveal()
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Quillmoor
+
+// The chips that filter the review by kind ("All" and one per kind with groups, by count then label)
+// and "Select Duplicates", which marks every copy but the keeper in the groups shown.
+Item {
+    id: filterRow
+    property DuplicateReviewScreen screen
+    objectName: "duplicatesFilterRow"
+    implicitHeight: 26
+
+    Row {
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+        Repeater {
+            model: filterRow.screen ? filterRow.screen.chips : []
+            delegate: Basic.AbstractButton {
+                id: chip
+                required property var modelData
+                objectName: "duplicatesChip"
+                height: 24
+                width: chipRow.implicitWidth + 18
+                checkable: false
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.label
+                Accessible.selected: modelData.selected
+                onClicked: filterRow.screen.chooseChip(modelData.kind)
+                Basic.ToolTip.visible: hovered
+                Basic.ToolTip.delay: 600
+                Basic.ToolTip.text: modelData.help
+                background: Rectangle {
+                    radius: 12
+                    color: chip.modelData.selected ? Theme.withAlpha(Theme.accentInk, Theme.increasedContrast ? 0.2025 : 0.15) : Theme.control
+                    border.width: 1
+                    border.color: chip.modelData.selected ? Theme.withAlpha(Theme.accentInk, Theme.increasedContrast ? 0.455 : 0.26) : Theme.firmEdgeDefault
+                }
+                contentItem: Item {
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 5
+                        Rectangle {
+                            visible: chip.modelData.kind >= 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 6; height: 6; radius: 3
+                            color: chip.modelData.color ?? "transparent"
+                        }
+                        Text {
+                            text: chip.modelData.label
+                            textFormat: Text.PlainText
+                            color: chip.modelData.selected ? Theme.textPrimary : Theme.textSecond
+                            font.pixelSize: 12
+                            font.weight: chip.modelData.selected ? Font.DemiBold : Font.Medium
+                        }
+                        Text {
+                            text: chip.modelData.count
+                            textFormat: Text.PlainText
+                            color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                        }
+                    }
+                }
+            }
+        }
+    }
+    SecondaryButton {
+        objectName: "duplicatesSelectAll"
+        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+        text: qsTr("Select Duplicates")
+        Basic.ToolTip.visible: hovered
+        Basic.ToolTip.delay: 600
+        Basic.ToolTip.text: qsTr("Mark every copy but one in each of the groups shown")
+        onClicked: filterRow.screen.selectDuplicates()
+    }
+}

@@ -1,0 +1,269 @@
+// The review screen over a review of fixed groups: the list's keys, the rows and copy lines as the
+// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor.
+
+#include "Core/Duplicates/ReviewFixture.h"
+#include "Views/Duplicates/DuplicateGroupsModel.h"
+#include "Views/Duplicates/DuplicateInspectorRows.h"
+#include "Views/Duplicates/DuplicateReviewScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariantList>
+#include <QVariantMap>
+
+using namespace qm;
+
+namespace {
+
+struct ReviewScreenRig {
+    qmtest::ReviewFixture f;
+    int left = 0;
+    std::unique_ptr<DuplicateReviewScreen> screen;
+
+    // Two groups: "a" of three copies (keeper /h/a.txt, the original name) and "b" of two images.
+    ReviewScreenRig(QList<DuplicateGroup> groups = {
+                        qmtest::makeGroup("a", 1000, {"/h/a.txt", "/h/Downloads/a copy.txt", "/h/x/a copy 2.txt"}),
+                        qmtest::makeGroup("b", 500, {"/h/p/b.jpg", "/h/q/b.jpg"}, "image")})
+    {
+        DuplicateReviewScreen::Environment env;
+        env.review = f.review.get();
+        env.scanner = f.scanner.get();
+        env.queue = f.queue.get();
+        env.floorNow = [] { return qint64(1'000'000); };
+        env.sizableFiles = [] { return qint64(5); };
+        env.blockedFolders = [] { return QStringList(); };
+        env.lastScan = [] { return std::nullopt; };
+        env.leave = [this] { ++left; };
+        env.reveal = [](const QString&) {};
+        env.preview = [](const QString&) { return true; };
+        screen = std::make_unique<DuplicateReviewScreen>(env, nullptr);
+        EXPECT_TRUE(f.scan(std::move(groups)));
+    }
+    DuplicateReview& review() { return *f.review; }
+    QVariantList copies(int row)
+    {
+        auto* model = static_cast<DuplicateGroupsModel*>(screen->groups());
+        return model->data(model->index(row), DuplicateGroupsModel::copiesRole).toList();
+    }
+    QVariant group(int row, int role)
+    {
+        auto* model = static_cast<DuplicateGroupsModel*>(screen->groups());
+        return model->data(model->index(row), role);
+    }
+};
+
+} // namespace
+
+TEST(DuplicateReviewScreen, EscapeDeleteAndArrows)
+{
+    ReviewScreenRig rig;
+    DuplicateReview& review = rig.review();
+    ASSERT_EQ(rig.screen->phase(), QStringLiteral("found"));
+    ASSERT_EQ(review.visible().size(), 2);
+    review.setExpandedSet({});
+
+    // Up with no focus goes to the last stop; arrows clamp at both ends.
+    EXPECT_TRUE(rig.screen->key(Qt::Key_Up, false));
+    EXPECT_EQ(review.focus(), DuplicateFocus::onGroup(review.visible().last().id));
+    EXPECT_TRUE(rig.screen->key(Qt::Key_Down, false));
+    EXPECT_EQ(review.focus(), DuplicateFocus::onGroup(review.visible().last().id));
+    for (int i = 0; i < 4; ++i)
+        rig.screen->key(Qt::Key_Up, true);
+    EXPECT_EQ(review.focus(), DuplicateFocus::onGroup(review.visible().first().id));
+    // With the last group open, Up from nothing lands on its last copy.
+    review.setFocus(std::nullopt);
+    review.setExpanded(review.visible().last().id, true);
+    rig.screen->key(Qt::Key_Up, false);
+    EXPECT_EQ(review.focus(), DuplicateFocus::onCopy(review.visible().last().copies.last().entry.path,
+                                                     review.visible().last().id));
+
+    // Delete on a focused copy marks it; held down, the repeats are swallowed and change nothing.
+    EXPECT_TRUE(rig.screen->key(Qt::Key_Delete, false));
+    EXPECT_EQ(review.marked().size(), 1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(rig.screen->key(Qt::Key_Backspace, true));
+    EXPECT_EQ(review.marked().size(), 1);
+    // Delete with marks starts the checked move, even with a copy focused.
+    EXPECT_TRUE(rig.screen->key(Qt::Key_Delete, false));
+    EXPECT_TRUE(rig.screen->flow().checking());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !rig.screen->flow().checking(); }));
+    // (The fixture's files are not on the disk: the check withdrew the copy and its group.)
+
+    // Escape: first the marks, then the focus, then out of the review.
+    const DuplicateRow& a = review.visible().first();
+    ASSERT_TRUE(review.toggle(a.copies.last().entry.path, a));
+    review.setFocus(DuplicateFocus::onGroup(a.id));
+    EXPECT_TRUE(rig.screen->key(Qt::Key_Escape, false));
+    EXPECT_TRUE(review.marked().isEmpty());
+    EXPECT_TRUE(review.focus().has_value());
+    EXPECT_TRUE(rig.screen->key(Qt::Key_Escape, false));
+    EXPECT_FALSE(review.focus().has_value());
+    EXPECT_EQ(rig.left, 0);
+    EXPECT_TRUE(rig.screen->key(Qt::Key_Escape, false));
+    EXPECT_EQ(rig.left, 1);
+
+    // With nothing marked or focused, Delete and Return travel on.
+    EXPECT_FALSE(rig.screen->key(Qt::Key_Delete, false));
+    EXPECT_FALSE(rig.screen->key(Qt::Key_Return, false));
+}
+
+TEST(DuplicateReviewScreen, CopyLinesSayWhatAMarkWouldDo)
+{
+    ReviewScreenRig rig;
+    DuplicateReview& review = rig.review();
+    const DuplicateRow& b = review.visible()[1];
+    ASSERT_EQ(b.id, QStringLiteral("b"));
+    review.setExpanded(b.id, true);
+    QVariantList lines = rig.copies(1);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(rig.group(1, DuplicateGroupsModel::menuMarkTitleRole).toString(), QStringLiteral("Mark the Extra Copies"));
+    for (const QVariant& v : lines) {
+        const QVariantMap line = v.toMap();
+        EXPECT_TRUE(line["mayMark"].toBool());
+        EXPECT_EQ(line["markHelp"].toString(), QStringLiteral("Move this copy to the Trash"));
+        EXPECT_FALSE(line["keeping"].toBool());
+    }
+
+    // Mark one: it says "Keep this copy"; the other is the last unmarked one, dimmed, and "Keeping".
+    const QString going = lines[0].toMap()["path"].toString();
+    ASSERT_TRUE(rig.screen->toggleCopy(b.id, going));
+    lines = rig.copies(1);
+    const QVariantMap marked = lines[0].toMap(), other = lines[1].toMap();
+    EXPECT_TRUE(marked["marked"].toBool());
+    EXPECT_EQ(marked["markHelp"].toString(), QStringLiteral("Keep this copy"));
+    EXPECT_EQ(marked["accessibleValue"].toString(), QStringLiteral("Marked to move to Trash"));
+    EXPECT_FALSE(other["mayMark"].toBool());
+    EXPECT_EQ(other["markHelp"].toString(), QStringLiteral("A group always keeps one copy. Unmark another to mark this one."));
+    EXPECT_EQ(other["accessibleHint"].toString(), QStringLiteral("The last copy in a group is always kept"));
+    EXPECT_EQ(other["keeping"].toBool(), other["capsule"].toString().isEmpty());
+    EXPECT_EQ(rig.group(1, DuplicateGroupsModel::markedHereRole).toInt(), 1);
+    // Marking the last unmarked copy changes nothing.
+    EXPECT_FALSE(rig.screen->toggleCopy(b.id, other["path"].toString()));
+    EXPECT_EQ(review.marked().size(), 1);
+
+    // Group "a": the keeper wears the capsule, never "Keeping"; the menu offers to clear once full.
+    const DuplicateRow& a = review.visible()[0];
+    review.setExpanded(a.id, true);
+    rig.screen->groupMenuMark(a.id);
+    EXPECT_EQ(rig.group(0, DuplicateGroupsModel::menuMarkTitleRole).toString(), QStringLiteral("Clear Marks in This Group"));
+    for (const QVariant& v : rig.copies(0)) {
+        const QVariantMap line = v.toMap();
+        const bool keeper = line["path"].toString() == a.keeper;
+        SCOPED_TRACE(line["path"].toString().toStdString());
+        EXPECT_EQ(line["marked"].toBool(), !keeper);
+        EXPECT_EQ(line["capsule"].toString().isEmpty(), !keeper);
+        EXPECT_FALSE(line["keeping"].toBool());
+        if (keeper)
+            EXPECT_EQ(line["capsule"].toString(), QStringLiteral("Recommended · the original"));
+    }
+    rig.screen->groupMenuMark(a.id);
+    EXPECT_EQ(review.marked().size(), 1);
+    EXPECT_EQ(rig.group(0, DuplicateGroupsModel::accessibleRole).toString(),
+              QStringLiteral("a.txt, duplicate group, 3 copies, %1 reclaimable").arg(rig.group(0, DuplicateGroupsModel::reclaimableRole).toString()));
+}
+
+TEST(DuplicateReviewScreen, ChipsAndSelectDuplicates)
+{
+    ReviewScreenRig rig({qmtest::makeGroup("i", 10, {"/h/1.jpg", "/h/2.jpg"}, "image"),
+                         qmtest::makeGroup("s", 20, {"/h/1.mp3", "/h/2.mp3"}, "audio"),
+                         qmtest::makeGroup("d1", 30, {"/h/1.pdf", "/h/k/1.pdf"}, "document"),
+                         qmtest::makeGroup("d2", 40, {"/h/2.pdf", "/h/k/2.pdf", "/h/j/2.pdf"}, "document")});
+    DuplicateReview& review = rig.review();
+    QStringList order;
+    for (const QVariant& chip : rig.screen->chips())
+        order << chip.toMap()["label"].toString() + QLatin1Char(' ') + chip.toMap()["count"].toString();
+    // By count, then by label as a plain string: "Audio" before "Image".
+    EXPECT_EQ(order, (QStringList{"All 4", "Documents 2", "Audio 1", "Image 1"}));
+
+    // Filter to documents, then "Select Duplicates": only the shown groups, never a keeper.
+    rig.screen->chooseChip(int(FileKind::document));
+    ASSERT_EQ(review.visible().size(), 2);
+    rig.screen->selectDuplicates();
+    EXPECT_EQ(review.marked().size(), 3);
+    for (const DuplicateRow& row : review.rows()) {
+        for (const DuplicateCopy& c : row.copies) {
+            SCOPED_TRACE(c.entry.path.toStdString());
+            EXPECT_EQ(review.marked().contains(c.entry.path), row.kind == FileKind::document && c.entry.path != row.keeper);
+        }
+    }
+    EXPECT_EQ(rig.screen->footer().value(1), QStringLiteral("Showing 2 of 4 groups."));
+    // The selected chip again shows every kind.
+    rig.screen->chooseChip(int(FileKind::document));
+    EXPECT_EQ(review.visible().size(), 4);
+    EXPECT_EQ(rig.screen->footer().size(), 1);
+}
+
+TEST(DuplicateReviewScreen, OneFloorTheCandidatesWereFilteredBy)
+{
+    ReviewScreenRig rig;
+    // The finished run's own floor (the fixture's scanner applies 0), not the one a new scan would.
+    EXPECT_EQ(rig.screen->floorBytes(), rig.f.scanner->scannedFloor());
+    EXPECT_TRUE(rig.screen->footer().first().contains(rig.screen->floorText()));
+    rig.f.scanner->cancel();
+    EXPECT_EQ(rig.screen->phase(), QStringLiteral("idle"));
+    EXPECT_EQ(rig.screen->floorBytes(), 1'000'000);
+    EXPECT_TRUE(rig.screen->idleMessage().contains(rig.screen->floorText()));
+}
+
+TEST(DuplicateInspectorRows, FactsOfACopy)
+{
+    FileEntry entry;
+    entry.path = QStringLiteral("/h/m/clip.mov");
+    entry.bytes = 1234567;
+    entry.kind = QStringLiteral("video");
+    const auto stamp = [](const QDateTime& d) { return d.toString(Qt::ISODate); };
+    const auto crumb = [](const QString& f) { return QStringLiteral("[") + f + QStringLiteral("]"); };
+    const auto labels = [](const QList<DuplicateInspectorField>& rows) {
+        QStringList out;
+        for (const auto& r : rows)
+            out << r.label;
+        return out;
+    };
+
+    // A copy gone from the disk: the index's facts only.
+    EXPECT_EQ(labels(DuplicateInspectorRows::thisCopy(entry, std::nullopt, stamp, crumb)),
+              (QStringList{"Location", "Full path", "Modified"}));
+    EXPECT_EQ(DuplicateInspectorRows::thisCopy(entry, std::nullopt, stamp, crumb)[0].value, QStringLiteral("[/h/m]"));
+    EXPECT_EQ(DuplicateInspectorRows::theFile(entry, std::nullopt, std::nullopt)[0].value, QStringLiteral("Video"));
+    entry.kind = QStringLiteral("nonsense");
+    EXPECT_EQ(DuplicateInspectorRows::theFile(entry, std::nullopt, std::nullopt)[0].value, QStringLiteral("Other"));
+    FileItem item;
+    item.path = entry.path;
+    EXPECT_EQ(labels(DuplicateInspectorRows::thisCopy(entry, item, stamp, crumb)),
+              (QStringList{"Location", "Full path", "Created", "Modified"}));
+    EXPECT_EQ(DuplicateInspectorRows::kindText(entry, item), QStringLiteral("MOV"));
+
+    struct Case {
+        const char* name;
+        MediaInfo media;
+        QStringList labels;
+        QStringList values;
+    };
+    MediaInfo full;
+    full.pixelWidth = 1920;
+    full.pixelHeight = 1080;
+    full.duration = 75;
+    full.codec = QStringLiteral("h264");
+    full.frameRate = 29.97;
+    full.sampleRate = 44100;
+    full.channels = 2;
+    MediaInfo bare = full;
+    bare.pixelWidth.reset();
+    bare.duration = 0;
+    bare.codec = QString();
+    bare.channels = 0;
+    const Case cases[] = {
+        {"a video with every fact", full, {"Resolution", "Duration", "Codec", "Frame rate", "Sample rate", "Channels"},
+         {*full.resolutionLabel(), MediaInfo::time(75), "h264", "29.97 fps", "44.1 kHz", "2"}},
+        {"zero duration, empty codec, no channels", bare, {"Frame rate", "Sample rate"}, {"29.97 fps", "44.1 kHz"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<DuplicateInspectorField> rows = DuplicateInspectorRows::theFile(entry, item, c.media).mid(3);
+        EXPECT_EQ(labels(rows), c.labels);
+        QStringList values;
+        for (const auto& r : rows)
+            values << r.value;
+        EXPECT_EQ(values, c.values);
+    }
+}
