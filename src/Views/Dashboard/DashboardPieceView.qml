@@ -2,8 +2,8 @@ import QtQuick
 import Quillmoor
 
 // Picks the card of one piece: the disk hero, the used-space chart, the kinds donut, the activity
-// heat map, the reclaimable space, the largest files and the treemap are built; every other card
-// stands as a placeholder with its title and figure.
+// heat map, the reclaimable space, the largest files, the treemap, "Worth a look" and the version
+// families are built; every other card stands as a placeholder with its title and figure.
 Loader {
     id: piece
     property string key
@@ -20,6 +20,8 @@ Loader {
                    : key === "reclaimable" ? reclaimable
                    : key === "largestFiles" ? largestFiles
                    : key === "treemap" ? treemap
+                   : key === "health" ? health
+                   : key === "versions" ? versions
                    : placeholder
 
     Component {
@@ -32,6 +34,8 @@ Loader {
     }
     Component { id: reclaimable; ReclaimableCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: largestFiles; LargestFilesCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
+    Component { id: health; FileHealthCard {} }
+    Component { id: versions; VersionFamiliesCard {} }
     Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }
     Component { id: growth; GrowthCard { charts: piece.charts; title: piece.title } }
