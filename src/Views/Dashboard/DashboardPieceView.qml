@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quillmoor
 
 // Picks the card of one piece: the disk hero, the used-space chart, the kinds donut, the activity
@@ -91,7 +92,30 @@ Loader {
                             barHeight: 6
                             fraction: modelData.value / kindsColumn.largest
                         }
+                        // A kind's row opens its largest files.
+                        MouseArea {
+                            objectName: "breakdownKind:" + modelData.id
+                            width: parent.width; height: 36
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: kindSheet.kind = modelData.id
+                        }
                     }
+                }
+            }
+            Popup {
+                id: kindSheet
+                property string kind: ""
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                modal: true
+                padding: 0
+                visible: kind.length > 0
+                onClosed: kind = ""
+                background: Item {}
+                contentItem: Loader {
+                    focus: true
+                    active: kindSheet.kind.length > 0
+                    sourceComponent: FileListSheet { objectName: "fileListSheet"; listId: "kind." + kindSheet.kind; focus: true; onClose: kindSheet.kind = "" }
                 }
             }
         }

@@ -4,6 +4,7 @@
 
 #include "ViewRegistry.h"
 
+#include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 
@@ -67,7 +68,11 @@ void fileListViewsIndex(qm::viewshot::Fixture& f, bool scan)
     fileListViewsWait([&] { return index.isLoaded(); }, 5000);
     bool scanned = false;
     index.rescanEverything(true, [&scanned] { scanned = true; });
-    fileListViewsWait([&] { return scanned && !index.isScanning() && index.derived().dashboard; }, 20000);
+    // The dashboard is built after the scan: wait for the one that holds the fixture's files.
+    fileListViewsWait([&] {
+        const auto& dashboard = index.derived().dashboard;
+        return scanned && !index.isScanning() && dashboard && !dashboard->emptyFileList.isEmpty();
+    }, 20000);
 }
 
 void fileListViewsFilled(qm::viewshot::Fixture& f) { fileListViewsIndex(f, true); }
