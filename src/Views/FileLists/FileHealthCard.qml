@@ -78,7 +78,6 @@ AdaptiveTile {
                         onExited: if (card.hovered === cell.index) card.hovered = -1
                         onPressed: {
                             const answer = healthModel.press(cell.index)
-                            console.log("HP-DEBUG answer", answer)
                             if (answer.startsWith("list:"))
                                 card.open = answer.slice(5)
                             else if (answer === "access")

@@ -137,7 +137,7 @@ Item {
         cursorShape: root.plate.pressable ? Qt.PointingHandCursor : Qt.ArrowCursor
         onEntered: root.entered()
         onExited: root.exited()
-        onClicked: { console.log("HP-DEBUG clicked", root.plate.reading, root.plate.pressable); if (root.plate.pressable) root.pressed() }
+        onClicked: if (root.plate.pressable) root.pressed()
     }
     ToolTip.visible: (root.plate.help || "").length > 0 && hoverSpy.hovered
     ToolTip.text: root.plate.help || ""

@@ -67,7 +67,9 @@ void fileListViewsIndex(qm::viewshot::Fixture& f, bool scan)
     qm::StorageIndex& index = qm::StorageIndex::shared();
     fileListViewsWait([&] { return index.isLoaded(); }, 5000);
     bool scanned = false;
-    index.rescanEverything(true, [&scanned] { scanned = true; });
+    index.runScan({qm::IndexRoot{f.folder, index.bootVolume(), false}}, false, [&scanned] { scanned = true; });
+    fileListViewsWait([&] { return scanned; }, 20000);
+    index.rebuildDerived();
     // The dashboard is built after the scan: wait for the one that holds the fixture's files.
     fileListViewsWait([&] {
         const auto& dashboard = index.derived().dashboard;
