@@ -4,6 +4,7 @@
 
 #include "ViewRegistry.h"
 
+#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
@@ -45,7 +46,7 @@ void fileListViewsIndex(qm::viewshot::Fixture& f, bool scan)
     qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
     if (scan) {
         const QString home = f.folder;
-        for (const char* name : {"blank.txt", "<b>x</b>.txt", "notes-empty.md"})
+        for (const char* name : {"blank.txt", "<b>x<i>.txt", "notes-empty.md"})
             fileListViewsWrite(home + "/Documents/" + name, 0);
         QDir().mkpath(home + "/Documents/Nothing Here");
         for (int v = 1; v <= 4; ++v)
@@ -61,6 +62,18 @@ void fileListViewsIndex(qm::viewshot::Fixture& f, bool scan)
     options.followsFileEvents = false;
     options.storeFile = f.folder + QStringLiteral("/index/storage-index.plist");
     options.home = f.folder;
+    // A fixed reading of the startup volume and the program's own dashboard build.
+    options.environment.readVolumes = [](const QList<qm::VolumeReader::Target>& targets,
+                                         const qm::IndexEnvironment::Readings&) {
+        qm::IndexEnvironment::Readings out;
+        for (const auto& t : targets)
+            out.insert(t.id, qm::VolumeReader::Reading{{QStringLiteral("Home Disk"), 10'000'000'000, 5'600'000'000},
+                                                       5'600'000'000});
+        return out;
+    };
+    options.environment.buildDashboard = [](const qm::DashboardBuildInputs& inputs, const qm::CancelToken& stop) {
+        return qm::DashboardPublication::build(inputs, stop);
+    };
     qm::StorageIndex::resetShared(options);
     if (!scan)
         return;
@@ -69,6 +82,8 @@ void fileListViewsIndex(qm::viewshot::Fixture& f, bool scan)
     bool scanned = false;
     index.runScan({qm::IndexRoot{f.folder, index.bootVolume(), false}}, false, [&scanned] { scanned = true; });
     fileListViewsWait([&] { return scanned; }, 20000);
+    index.refreshVolumes(qm::ReadingKind::daily);
+    fileListViewsWait([&] { return index.volume().total > 0; }, 3000);
     index.rebuildDerived();
     // The dashboard is built after the scan: wait for the one that holds the fixture's files.
     fileListViewsWait([&] {
