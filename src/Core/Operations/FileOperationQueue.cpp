@@ -439,6 +439,8 @@ void FileOperationQueue::applyStepBytes(const QUuid& id, std::int64_t bytes)
 
 void FileOperationQueue::runTrashSteps(const QUuid& id, int position)
 {
+    // Only an unpaused queue gets here; a pause from now on stops the run between two steps.
+    m_pauseSeen->store(false);
     OperationJob& job = m_jobs[indexOf(id)];
     job.currentName = nameOf(job.steps[position].source);
     job.stepBytes = 0;
