@@ -1,8 +1,10 @@
 // The dashboard's file lists, timed: a treemap layout of 61 weights on a memo miss and on a hit, a
-// reclaim list of 500 items built on a cache miss, and 500 listed files moved to the Trash through
+// reclaim list of 500 items built on a cache miss, the kind and huge lists over 200,000 sizable
+// entries (a kind with 10 matches and one with 300 or more), and 500 listed files moved to the Trash through
 // the queue (one job, followed to its end) beside trash-put of 500 files of the same kind, in turns,
 // in the same run. Everything happens under a temporary XDG_DATA_HOME, which the run deletes.
 #include "Core/FileLists/FileListSheet.h"
+#include "Core/FileLists/HealthLists.h"
 #include "Core/FileLists/ReclaimLists.h"
 #include "Core/FileLists/Treemap.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -79,6 +81,38 @@ int main(int argc, char** argv)
         build.push_back(t.nsecsElapsed() / 1000.0);
     }
     qmbench::report(QStringLiteral("reclaim list, 500 items, miss (median)"), qmbench::median(build), QStringLiteral("us"));
+
+    // Kind and health lists over 200,000 sizable entries, largest first: ten images among videos
+    // (the walk reads every kind), and the videos (it stops at the 300th).
+    DashboardSnapshot sizable;
+    for (int i = 0; i < 200'000; ++i) {
+        const bool image = i % 20'000 == 7;
+        sizable.sizableByBytes.append(FileEntry{QStringLiteral("/home/u/Media/f%1.%2").arg(i).arg(image ? "png" : "mkv"),
+                                                10'000'000'000 - i, 0, 0,
+                                                image ? QStringLiteral("image") : QStringLiteral("video")});
+    }
+    sizable.hugeList = sizable.sizableByBytes.toList().mid(0, 2000);
+    HealthLists::Inputs inputs;
+    inputs.configuration = IndexScope::Configuration({}, {}, false, QStringLiteral("/home/u"));
+    inputs.format = [](qint64 b) { return QString::number(b); };
+    const auto timeList = [&](const QString& what, const std::function<FilteredFileList()>& make, int expected) {
+        std::vector<double> times;
+        for (int round = 0; round < 20; ++round) {
+            QElapsedTimer t;
+            t.start();
+            const FilteredFileList list = make();
+            times.push_back(t.nsecsElapsed() / 1000.0);
+            if (list.items.size() != expected)
+                std::printf("%s: %lld items, expected %d\n", qPrintable(what), qlonglong(list.items.size()), expected);
+        }
+        qmbench::report(what, qmbench::median(times), QStringLiteral("us"));
+    };
+    timeList(QStringLiteral("kind list over 200,000 entries, 10 matches (median)"),
+             [&] { return HealthLists::kindList(FileKind::image, sizable, inputs); }, 10);
+    timeList(QStringLiteral("kind list over 200,000 entries, 300 matches (median)"),
+             [&] { return HealthLists::kindList(FileKind::video, sizable, inputs); }, 300);
+    timeList(QStringLiteral("huge list of 2,000 entries, 300 listed (median)"),
+             [&] { return HealthLists::list(ListTarget::huge, sizable, inputs); }, 300);
 
     // 500 files to the Trash: the sheet's one queue job, beside trash-put of as many files.
     FileOperationQueue queue;

@@ -222,9 +222,14 @@ std::optional<Trash::Target> Trash::targetFor(const QString& path, QString* erro
             *error = QStringLiteral("%1: %2").arg(absolute, errorText(errno));
         return std::nullopt;
     }
+    // The data folder may not exist yet (a fresh account): the home Trash is made inside it, on the
+    // file system of its nearest existing folder.
     struct stat data;
     const QString dataHome = Paths::dataHome();
-    if (::stat(NativePath::encode(dataHome).constData(), &data) == 0 && data.st_dev == item.st_dev)
+    QString existing = dataHome;
+    while (::stat(NativePath::encode(existing).constData(), &data) != 0 && errno == ENOENT && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).path();
+    if (::stat(NativePath::encode(existing).constData(), &data) == 0 && data.st_dev == item.st_dev)
         return Target{homeTrash(dataHome), QString()};
 
     // The top folder of the item's mount: the highest ancestor on the same device.

@@ -241,6 +241,37 @@ protected:
         QTest::mouseClick(window, button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    // Scrolls the dashboard page until `item` stands inside the window.
+    bool scrollIntoView(QQuickItem* screen, QQuickItem* item)
+    {
+        QObject* page = screen->property("page").value<QObject*>();
+        return qmtest::waitUntil([&] {
+            const qreal y = item->mapToScene(QPointF(0, 0)).y();
+            if (y > 80 && y + item->height() < window->height() - 20)
+                return true;
+            page->setProperty("contentY", page->property("contentY").toReal() + y - window->height() / 2);
+            return false;
+        }, 30s);
+    }
+
+    // The tick box of the row of `path` in a file-list sheet (its row carries the path), or none.
+    static QQuickItem* tickOf(QQuickItem* sheet, const QString& path)
+    {
+        QQuickItem* tick = nullptr;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* under) {
+            for (QQuickItem* child : under->childItems()) {
+                if (!tick && child->objectName() == QLatin1String("fileListTick") && child->isVisible()) {
+                    for (QQuickItem* up = child; up; up = up->parentItem())
+                        if (up->property("item").toMap().value("path").toString() == path)
+                            tick = child;
+                }
+                walk(child);
+            }
+        };
+        walk(sheet);
+        return tick;
+    }
+
     // Opens the row menu of `name` with a right-click; its entries once the menu sits still.
     QMap<QString, QQuickItem*> openMenu(const QString& name)
     {
@@ -945,36 +976,14 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* row = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(screen, QStringLiteral("reclaimRow:emptyItems"))); }, 30s));
-    // Scroll the page until the row stands in the window, then press it.
-    QObject* page = screen->property("page").value<QObject*>();
-    ASSERT_TRUE(qmtest::waitUntil([&] {
-        const qreal y = row->mapToScene(QPointF(0, 0)).y();
-        if (y > 80 && y + row->height() < window->height() - 20)
-            return true;
-        page->setProperty("contentY", page->property("contentY").toReal() + y - window->height() / 2);
-        return false;
-    }, 30s));
+    ASSERT_TRUE(scrollIntoView(screen, row));
     click(row);
     QQuickItem* sheet = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
     EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files and empty folders");
 
-    // The tick of the file going: its row carries the path.
     QQuickItem* tick = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] {
-        std::function<void(QQuickItem*)> walk = [&](QQuickItem* under) {
-            for (QQuickItem* child : under->childItems()) {
-                if (!tick && child->objectName() == QLatin1String("fileListTick") && child->isVisible()) {
-                    for (QQuickItem* up = child; up; up = up->parentItem())
-                        if (up->property("item").toMap().value("path").toString() == going)
-                            tick = child;
-                }
-                walk(child);
-            }
-        };
-        walk(sheet);
-        return tick != nullptr;
-    }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (tick = tickOf(sheet, going)) != nullptr; }, 30s));
     click(tick);
     QObject* model = sheet->property("model").value<QObject*>();
     ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 20s));
@@ -989,6 +998,62 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     EXPECT_EQ(model->property("notes").toStringList().value(0).left(27), "Moved 1 items to the Trash.");
 
     // Escape closes the sheet; Undo (Edit menu) brings the file back.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 20s));
+    delegate->commands().trigger(QStringLiteral("undo"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(going); }, 20s));
+    Browser::shared().goBack();
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 20s));
+}
+
+// "Worth a look" in the real window: the zero-byte plate opens its list in the file-list sheet; a
+// ticked file goes to the Trash as one job, and Undo brings it back.
+TEST_F(Window, TheHealthCardOpensItsListAndAMovedFileComesBackWithUndo)
+{
+    const QString home = QDir::homePath();
+    const QString going = home + "/Documents/blank-page.txt";
+    ASSERT_TRUE(qmtest::writeFile(going, {}));
+    ASSERT_TRUE(qmtest::writeFile(home + "/Documents/blank-too.txt", {}));
+    launch();
+    bool scanned = false;
+    StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
+    const auto listed = [&] {
+        const auto& snapshot = StorageIndex::shared().derived().dashboard;
+        if (!snapshot)
+            return false;
+        for (const FileEntry& entry : snapshot->emptyFileList)
+            if (entry.path == going)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return scanned && !StorageIndex::shared().isScanning() && listed(); }, 60s));
+
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
+    QQuickItem* plate = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (plate = findShown(screen, QStringLiteral("healthPlate:zeroByte"))); }, 30s));
+    ASSERT_TRUE(scrollIntoView(screen, plate));
+    click(plate);
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
+    EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files");
+
+    QQuickItem* tick = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (tick = tickOf(sheet, going)) != nullptr; }, 30s));
+    click(tick);
+    QObject* model = sheet->property("model").value<QObject*>();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 20s));
+    click(findShown(sheet, QStringLiteral("fileListMove")));
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 20s));
+    const qsizetype before = FileOperationQueue::shared().history().size();
+    click(confirm);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going) && !model->property("isMoving").toBool(); }, 20s));
+    EXPECT_EQ(FileOperationQueue::shared().history().size(), before + 1) << "one job";
+    EXPECT_TRUE(QFileInfo::exists(home + "/Documents/blank-too.txt"));
+    EXPECT_FALSE(tickOf(sheet, going)) << "the moved file leaves the sheet";
+
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 20s));
     delegate->commands().trigger(QStringLiteral("undo"));

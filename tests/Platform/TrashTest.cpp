@@ -237,6 +237,25 @@ protected:
     }
 };
 
+// A data folder not made yet still takes the items of its file system: they went to the Trash at the
+// top of that file system before.
+TEST(Trash, AMissingDataFolderStillTakesItsFileSystemsItems)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("fresh"));
+    const QByteArray was = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir + QStringLiteral("/not/made/yet")));
+    const QString item = dir + QStringLiteral("/item.txt");
+    ASSERT_TRUE(qmtest::writeFile(item, "x"));
+    const auto target = Trash::targetFor(item);
+    if (was.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", was);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->trashDir, dir + QStringLiteral("/not/made/yet/Trash"));
+    EXPECT_TRUE(target->topdir.isEmpty());
+}
+
 TEST_F(TrashInterop, TrashCliListsAndRestoresOurItems)
 {
     const QString dir = qmtest::makeTempDir(QStringLiteral("interop"));

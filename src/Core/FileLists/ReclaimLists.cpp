@@ -26,21 +26,36 @@ ReclaimLists& ReclaimLists::shared()
 
 QString ReclaimLists::key(ReclaimCategory category, const DashboardSnapshot& snapshot)
 {
+    return key(ReclaimCategories::rawValue(category), snapshot);
+}
+
+QString ReclaimLists::key(const QString& name, const DashboardSnapshot& snapshot)
+{
     char digits[64];
     const auto end = std::to_chars(digits, digits + sizeof digits, snapshot.builtAt).ptr;
-    return ReclaimCategories::rawValue(category) + QLatin1Char('|') + snapshot.volume.id + QLatin1Char('|')
-           + QString::fromLatin1(digits, int(end - digits));
+    return name + QLatin1Char('|') + snapshot.volume.id + QLatin1Char('|') + QString::fromLatin1(digits, int(end - digits));
 }
 
 FilteredFileList ReclaimLists::list(const ReclaimRow& row, const DashboardSnapshot& snapshot, const Format& format)
 {
     forgetHiddenIfStale(snapshot);
-    const QString k = key(row.category, snapshot);
+    return cachedUnder(key(row.category, snapshot), [&] { return make(row, snapshot, format); });
+}
+
+FilteredFileList ReclaimLists::cached(const QString& id, const DashboardSnapshot& snapshot,
+                                      const std::function<FilteredFileList()>& make)
+{
+    forgetHiddenIfStale(snapshot);
+    return cachedUnder(key(id, snapshot), make);
+}
+
+FilteredFileList ReclaimLists::cachedUnder(const QString& k, const std::function<FilteredFileList()>& make)
+{
     if (const auto found = m_cache.constFind(k); found != m_cache.cend())
         return *found;
     if (m_cache.size() > cacheLimit)
         m_cache.clear();
-    FilteredFileList built = withoutHidden(make(row, snapshot, format));
+    FilteredFileList built = withoutHidden(make());
     m_cache.insert(k, built);
     return built;
 }

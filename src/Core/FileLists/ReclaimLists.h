@@ -28,6 +28,10 @@ public:
 
     // The list of `row` of `snapshot`, built or cached, without hidden paths.
     FilteredFileList list(const ReclaimRow& row, const DashboardSnapshot& snapshot, const Format& format);
+    // The list named `id` ("health.huge", "kind.image") of `snapshot`: `make`'s answer, kept under the
+    // same key rule and bound as the rows' lists, without hidden paths.
+    FilteredFileList cached(const QString& id, const DashboardSnapshot& snapshot,
+                            const std::function<FilteredFileList()>& make);
     // Drops the hidden paths (and the cache) when `snapshot` was built at another time than they.
     void forgetHiddenIfStale(const DashboardSnapshot& snapshot);
     // `list` without hidden paths; a present total drops by the items removed, never below the rest.
@@ -40,6 +44,7 @@ public:
 
     // "category|volume|builtAt", the build time in its shortest round-trip decimal form.
     static QString key(ReclaimCategory category, const DashboardSnapshot& snapshot);
+    static QString key(const QString& name, const DashboardSnapshot& snapshot);
     static QString title(ReclaimCategory category);
     static QString note(ReclaimCategory category, const DashboardSnapshot& snapshot);
     static std::optional<QString> detail(const ReclaimItem& item);
@@ -48,6 +53,8 @@ public:
     static constexpr int cacheLimit = 16;
 
 private:
+    FilteredFileList cachedUnder(const QString& key, const std::function<FilteredFileList()>& make);
+
     QHash<QString, FilteredFileList> m_cache;
     QSet<QString> m_hidden;
     std::optional<Instant> m_hiddenFor;

@@ -4,6 +4,7 @@
 #include "Core/FileLists/Treemap.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qm::TreemapNavigation {
 
@@ -79,6 +80,20 @@ Level level(const FolderNode& node, QSizeF size)
 int sideRows(double height)
 {
     return int(std::max<qint64>(1, ReclaimCard::saturatingWhole(((height - 26) + 6) / 40)));
+}
+
+QList<MiniSegment> miniSegments(const QList<qint64>& bytes, double width)
+{
+    qint64 total = 0;
+    for (const qint64 b : bytes)
+        total = b > 0 && total > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max()
+                                                                         : total + std::max<qint64>(b, 0);
+    total = std::max<qint64>(total, 1);
+    const double room = width - double(bytes.size() - 1) * 2;
+    QList<MiniSegment> out;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out.append({std::max(room * double(bytes[i]) / double(total), 3.0), 1 - 0.14 * double(i)});
+    return out;
 }
 
 } // namespace qm::TreemapNavigation

@@ -36,6 +36,15 @@ struct Level {
 };
 Level level(const FolderNode& node, QSizeF size);
 
+// The mini folder bar: one segment per folder, in order, 2 pt apart, as wide as its share of the
+// folders' bytes (the total at least 1) but never under 3 pt, at opacity 1 − 0.14 i.
+struct MiniSegment {
+    double width = 0;
+    double opacity = 1;
+    bool operator==(const MiniSegment&) const = default;
+};
+QList<MiniSegment> miniSegments(const QList<qint64>& bytes, double width);
+
 // Rows of 34 pt, 6 apart, under the 20 pt heading: at least one.
 int sideRows(double height);
 

@@ -127,6 +127,7 @@ void FileOperationQueue::setPaused(bool paused)
     if (m_isPaused)
         return;
     m_isPaused = true;
+    m_pauseSeen->store(true);
     Q_EMIT isPausedChanged();
 }
 
@@ -400,6 +401,10 @@ void FileOperationQueue::runStep(const QUuid& id, int position)
         finishJob(id, true);
         return;
     }
+    if (job.kind == FileOperationKind::trash) {
+        runTrashSteps(id, position);
+        return;
+    }
     const OperationStep step = job.steps[position];
     job.currentName = nameOf(step.source);
     job.stepBytes = 0;
@@ -432,12 +437,74 @@ void FileOperationQueue::applyStepBytes(const QUuid& id, std::int64_t bytes)
     touchJobs();
 }
 
+void FileOperationQueue::runTrashSteps(const QUuid& id, int position)
+{
+    // Only an unpaused queue gets here; a pause from now on stops the run between two steps.
+    m_pauseSeen->store(false);
+    OperationJob& job = m_jobs[indexOf(id)];
+    job.currentName = nameOf(job.steps[position].source);
+    job.stepBytes = 0;
+    touchJobs();
+    m_worker->async([this, id, position, steps = job.steps, token = m_cancelTokens.value(id), paused = m_pauseSeen,
+                     perform = m_env.perform, interval = m_env.progressInterval] {
+        const auto noProgress = [](std::int64_t) {};
+        QList<StepOutcome> batch;
+        int first = position;
+        auto flushed = std::chrono::steady_clock::now();
+        int at = position;
+        for (; at < steps.size(); ++at) {
+            // The main thread decides what a pause or a cancellation does next.
+            if (paused->load() || isCancelled(token))
+                break;
+            batch.append(perform(FileOperationKind::trash, steps[at], token, noProgress));
+            if (batch.constLast().kind == StepOutcome::Kind::cancelled)
+                break;
+            if (std::chrono::steady_clock::now() - flushed >= interval && at + 1 < steps.size()) {
+                m_mailbox->post([this, id, first, batch] { applyOutcomes(id, first, batch, std::nullopt); });
+                first = at + 1;
+                batch.clear();
+                flushed = std::chrono::steady_clock::now();
+            }
+        }
+        const int resumeAt = batch.isEmpty() || batch.constLast().kind != StepOutcome::Kind::cancelled ? at : at + 1;
+        m_mailbox->post([this, id, first, batch, resumeAt] { applyOutcomes(id, first, batch, resumeAt); });
+    });
+}
+
+void FileOperationQueue::applyOutcomes(const QUuid& id, int first, const QList<StepOutcome>& outcomes,
+                                       std::optional<int> resumeAt)
+{
+    if (m_runningJob != id)
+        return;
+    for (int i = 0; i < outcomes.size(); ++i)
+        if (!recordOutcome(id, first + i, outcomes[i]))
+            return;
+    const int index = indexOf(id);
+    if (index < 0)
+        return;
+    if (resumeAt) {
+        runStep(id, *resumeAt);
+        return;
+    }
+    // More outcomes are on their way: the item being moved is the one after the last reported.
+    OperationJob& job = m_jobs[index];
+    const int next = first + int(outcomes.size());
+    if (next < job.steps.size())
+        job.currentName = nameOf(job.steps[next].source);
+}
+
 void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepOutcome& outcome)
+{
+    if (recordOutcome(id, position, outcome))
+        runStep(id, position + 1);
+}
+
+bool FileOperationQueue::recordOutcome(const QUuid& id, int position, const StepOutcome& outcome)
 {
     const int index = indexOf(id);
     if (index < 0) {
         endRun(id);
-        return;
+        return false;
     }
     OperationJob& job = m_jobs[index];
     job.stepBytes = 0;
@@ -461,10 +528,10 @@ void FileOperationQueue::applyOutcome(const QUuid& id, int position, const StepO
         break;
     case StepOutcome::Kind::cancelled:
         finishJob(id, true);
-        return;
+        return false;
     }
     touchJobs();
-    runStep(id, position + 1);
+    return true;
 }
 
 OperationJob* FileOperationQueue::endingJob(const QUuid& id)
@@ -520,6 +587,7 @@ void FileOperationQueue::resume()
 {
     if (m_isPaused) {
         m_isPaused = false;
+        m_pauseSeen->store(false);
         Q_EMIT isPausedChanged();
     }
     if (m_parkedStep) {

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -181,6 +182,13 @@ private:
     void runJob(const QUuid& id);
     void runStep(const QUuid& id, int position);
     void applyOutcome(const QUuid& id, int position, const StepOutcome& outcome);
+    // A step's outcome in the job's figures; false when the job ended with it (or was gone).
+    bool recordOutcome(const QUuid& id, int position, const StepOutcome& outcome);
+    // A Trash job's steps from `position` on, one after another on the worker, which stops early at
+    // a pause or a cancellation; their outcomes come back in batches (applyOutcomes), so one step
+    // costs no round trip between the threads.
+    void runTrashSteps(const QUuid& id, int position);
+    void applyOutcomes(const QUuid& id, int first, const QList<StepOutcome>& outcomes, std::optional<int> resumeAt);
     // The job about to end, its current item cleared and its end time set; none (and the run
     // ended) when it is gone.
     OperationJob* endingJob(const QUuid& id);
@@ -205,6 +213,8 @@ private:
     QList<OperationJob> m_jobs;
     QList<OperationRecord> m_history;
     bool m_isPaused = false;
+    // The pause as the worker reads it between the steps of a Trash run.
+    std::shared_ptr<std::atomic<bool>> m_pauseSeen = std::make_shared<std::atomic<bool>>(false);
     QSet<QUuid> m_undoing;
     std::optional<OperationNotice> m_notice;
     bool m_pumping = false;              // a drain is under way (the pump)

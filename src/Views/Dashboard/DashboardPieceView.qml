@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import Quillmoor
 
 // Picks the card of one piece: the disk hero, the used-space chart, the kinds donut, the activity
-// chart, the time of day, the insights, the file age, the reclaimable space, the largest files and
-// the treemap are built; every other card stands as a placeholder with its title and figure.
+// chart, the time of day, the insights, the file age, the reclaimable space, the largest files, the
+// treemap, "Worth a look" and the version families are built; every other card stands as a
+// placeholder with its title and figure.
 Loader {
     id: piece
     property string key
@@ -24,6 +26,8 @@ Loader {
                    : key === "reclaimable" ? reclaimable
                    : key === "largestFiles" ? largestFiles
                    : key === "treemap" ? treemap
+                   : key === "health" ? health
+                   : key === "versions" ? versions
                    : placeholder
 
     Component {
@@ -36,6 +40,8 @@ Loader {
     }
     Component { id: reclaimable; ReclaimableCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: largestFiles; LargestFilesCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
+    Component { id: health; FileHealthCard {} }
+    Component { id: versions; VersionFamiliesCard {} }
     Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }
     Component { id: growth; GrowthCard { charts: piece.charts; title: piece.title } }
@@ -92,7 +98,30 @@ Loader {
                             barHeight: 4
                             fraction: modelData.value / kindsColumn.largest
                         }
+                        // A kind's row opens its largest files.
+                        MouseArea {
+                            objectName: "breakdownKind:" + modelData.id
+                            width: parent.width; height: 36
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: kindSheet.kind = modelData.id
+                        }
                     }
+                }
+            }
+            Popup {
+                id: kindSheet
+                property string kind: ""
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                modal: true
+                padding: 0
+                visible: kind.length > 0
+                onClosed: kind = ""
+                background: Item {}
+                contentItem: Loader {
+                    focus: true
+                    active: kindSheet.kind.length > 0
+                    sourceComponent: FileListSheet { objectName: "fileListSheet"; listId: "kind." + kindSheet.kind; focus: true; onClose: kindSheet.kind = "" }
                 }
             }
         }

@@ -2,7 +2,9 @@
 
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/Duplicates/DuplicateReview.h"
+#include "Core/FileLists/HealthLists.h"
 #include "Core/FileLists/LargestFilesCard.h"
+#include "Core/Index/StorageScanner.h"
 #include "Core/FileLists/ReclaimCard.h"
 #include "Core/FileLists/ReclaimLists.h"
 #include "Core/FileLists/TreemapNavigation.h"
@@ -44,6 +46,26 @@ QString fileListModelsTilde(const QString& path)
     if (path == home || path.startsWith(home + QLatin1Char('/')))
         return QStringLiteral("~") + path.mid(home.size());
     return path;
+}
+
+// A health or kind list by its identifier ("health.huge", "kind.image"), built once per snapshot build
+// and served from the shared lists' cache; nothing for an unknown identifier.
+std::optional<FilteredFileList> fileListModelsHealthList(const QString& id, const DashboardSnapshot& snapshot)
+{
+    const qsizetype dot = id.indexOf(QLatin1Char('.'));
+    const QStringView family = QStringView(id).left(dot), raw = QStringView(id).mid(dot + 1);
+    const auto target = family == u"health" ? HealthLists::targetFromRawValue(raw) : std::nullopt;
+    const auto kind = family == u"kind" ? FileKind::fromRawValue(raw) : std::nullopt;
+    if (dot < 0 || (!target && !kind))
+        return std::nullopt;
+    return ReclaimLists::shared().cached(id, snapshot, [&] {
+        HealthLists::Inputs inputs;
+        inputs.configuration = IndexScope::Configuration::stored();
+        inputs.candidateSize = StorageScanner::storedDuplicateCandidateSize();
+        inputs.candidateFloor = StorageIndex::shared().snapshot().candidateFloor;
+        inputs.format = fileListModelsBytes;
+        return target ? HealthLists::list(*target, snapshot, inputs) : HealthLists::kindList(*kind, snapshot, inputs);
+    });
 }
 
 TileVariant fileListModelsVariant(const QString& raw)
@@ -198,7 +220,7 @@ void ReclaimCardModel::scan()
         DuplicateReview::shared().sync(true);
 }
 
-QString ReclaimCardModel::accessHelp() const
+QString ReclaimCardModel::blockedFoldersHelp()
 {
     const QStringList blocked = StorageIndex::shared().blockedFolders();
     QStringList names;
@@ -517,12 +539,28 @@ void FileListSheetModel::setCategory(const QString& category)
     reload();
 }
 
+void FileListSheetModel::setListId(const QString& id)
+{
+    if (m_listId == id)
+        return;
+    m_listId = id;
+    reload();
+}
+
 void FileListSheetModel::reload()
 {
+    const DashboardSnapshot& snapshot = fileListModelsSnapshot();
+    if (!m_listId.isEmpty()) {
+        const auto list = fileListModelsHealthList(m_listId, snapshot);
+        if (!list)
+            return;
+        setList(*list);
+        Q_EMIT listChanged();
+        return;
+    }
     const auto which = ReclaimCategories::fromRawValue(m_category);
     if (!which)
         return;
-    const DashboardSnapshot& snapshot = fileListModelsSnapshot();
     setList(ReclaimLists::shared().list(snapshot.reclaimable.row(*which), snapshot, fileListModelsBytes));
     Q_EMIT listChanged();
 }

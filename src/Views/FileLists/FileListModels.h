@@ -60,7 +60,8 @@ public:
     // The "Scan" pill starts the duplicate scan.
     Q_INVOKABLE void scan();
     // What "Allow" explains: the folders the index could not read, and how to let it in.
-    Q_INVOKABLE QString accessHelp() const;
+    Q_INVOKABLE QString accessHelp() const { return blockedFoldersHelp(); }
+    static QString blockedFoldersHelp();
 
 Q_SIGNALS:
     void changed();
@@ -171,6 +172,8 @@ class FileListSheetModel : public FileListSheet {
     QML_ELEMENT
     // The reclaimable row whose list is shown ("oldDownloads" ...): set once by the presenter.
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY listChanged)
+    // Or a health or kind list ("health.huge", "kind.image"), set once instead of `category`.
+    Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY listChanged)
     Q_PROPERTY(QString title READ title NOTIFY listChanged)
     Q_PROPERTY(QString note READ note NOTIFY listChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
@@ -180,6 +183,8 @@ public:
 
     QString category() const { return m_category; }
     void setCategory(const QString& category);
+    QString listId() const { return m_listId; }
+    void setListId(const QString& id);
     QString title() const { return list().title; }
     QString note() const { return list().note; }
     QVariantList rows() const;
@@ -194,6 +199,7 @@ Q_SIGNALS:
 private:
     void reload();
     QString m_category;
+    QString m_listId;
 };
 
 class EmptyTrashSheetModel : public QObject {

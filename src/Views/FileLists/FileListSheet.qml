@@ -4,11 +4,12 @@ import Quillmoor
 
 // The file-list sheet: a heading with the list's note and count line, the rows with tick boxes (and,
 // on hover, Show and Reveal), and a footer that selects, asks, and moves the ticked items to the Trash
-// as one undoable job. Names and paths are plain text. `category` names the reclaimable row shown;
-// `close` is called when the sheet should go.
+// as one undoable job. Names and paths are plain text. `category` names the reclaimable row shown
+// (or `listId` a health or kind list); `close` is called when the sheet should go.
 FocusScope {
     id: sheet
     property alias category: sheetModel.category
+    property alias listId: sheetModel.listId
     property alias model: sheetModel
     signal close()
     readonly property color amber: "#F2B544"

@@ -103,3 +103,21 @@ TEST(TreemapNavigation, LevelsAndSideRows)
         EXPECT_EQ(TreemapNavigation::sideRows(c.height), c.rows);
     }
 }
+
+TEST(TreemapNavigation, MiniFolderBarSegments)
+{
+    const QList<TreemapNavigation::MiniSegment> six =
+        TreemapNavigation::miniSegments({500, 200, 100, 100, 60, 40}, 1010);
+    ASSERT_EQ(six.size(), 6);
+    const double opacities[] = {1, 0.86, 0.72, 0.58, 0.44, 0.30};
+    const double widths[] = {500, 200, 100, 100, 60, 40};   // (1010 − 5 × 2) × share
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(six[i].opacity, opacities[i], 1e-9);
+        EXPECT_NEAR(six[i].width, widths[i], 1e-9);
+    }
+    const auto tiny = TreemapNavigation::miniSegments({1'000'000, 1}, 100);
+    EXPECT_EQ(tiny[1].width, 3) << "never narrower than 3";
+    EXPECT_TRUE(TreemapNavigation::miniSegments({}, 100).isEmpty());
+    EXPECT_EQ(TreemapNavigation::miniSegments({0, 0}, 100)[0].width, 3) << "a zero total counts as 1";
+}

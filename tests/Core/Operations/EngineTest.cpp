@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 using namespace qm;
@@ -197,4 +198,58 @@ TEST(QueueEngine, ExtractionJobsEndByTheirOutcome)
 
     QFile::remove(f.path("a.zip"));
     EXPECT_FALSE(f.queue->submitExtraction(work).has_value());
+}
+
+// A Trash job runs its steps one after another on the worker: a pause or a cancellation made while
+// a step runs stops the run after that step (the pause parks it, Resume finishes it; the cancel ends
+// it with the rest left alone), and every step that ran is counted once.
+TEST(QueueEngine, ATrashRunStopsAfterTheStepAtAPauseOrACancel)
+{
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pause" : "cancel");
+        auto env = QueueFixture::standardEnv();
+        auto entered = std::make_shared<std::atomic<bool>>(false);
+        auto gate = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = gate->get_future().share();
+        auto ran = std::make_shared<std::atomic<int>>(0);
+        env.perform = [entered, released, ran](FileOperationKind, const OperationStep&, const CancelToken&,
+                                               const std::function<void(std::int64_t)>&) {
+            if (ran->fetch_add(1) == 1) {   // the second step holds until the test has acted
+                entered->store(true);
+                released.wait();
+            }
+            return StepOutcome::success();
+        };
+        env.measure = {};
+        QueueFixture f(env);
+        QStringList paths;
+        for (int i = 0; i < 5; ++i) {
+            paths << f.path(QStringLiteral("t%1").arg(i));
+            ASSERT_TRUE(qmtest::writeFile(paths.last(), "x"));
+        }
+        const auto id = f.queue->submit(FileOperationKind::trash, paths);
+        ASSERT_TRUE(id);
+        // The queue starts the job from its event loop: wait with the loop running.
+        ASSERT_TRUE(qmtest::waitUntil([&] { return entered->load(); }, std::chrono::seconds(20)));
+        if (pause)
+            f.queue->setPaused(true);
+        else
+            f.queue->cancel(*id);
+        gate->set_value();
+        if (pause) {
+            ASSERT_TRUE(qmtest::waitUntil([&] { return f.job(id)->completed == 2; }, std::chrono::seconds(20)));
+            EXPECT_EQ(f.job(id)->state, OperationState::running) << "parked, not ended";
+            EXPECT_EQ(ran->load(), 2);
+            f.queue->setPaused(false);
+            ASSERT_TRUE(f.finish(id));
+            EXPECT_EQ(f.job(id)->state, OperationState::finished);
+            EXPECT_EQ(f.job(id)->completed, 5);
+            EXPECT_EQ(ran->load(), 5);
+        } else {
+            ASSERT_TRUE(f.finish(id));
+            EXPECT_EQ(f.job(id)->state, OperationState::cancelled);
+            EXPECT_EQ(f.job(id)->completed, 2);
+            EXPECT_EQ(ran->load(), 2);
+        }
+    }
 }
