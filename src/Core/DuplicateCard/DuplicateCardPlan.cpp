@@ -28,6 +28,15 @@ QString rawValue(DuplicateCardPhase phase)
     return {};
 }
 
+std::optional<DuplicateCardPhase> duplicateCardPhaseFromRaw(const QString& raw)
+{
+    for (auto p : {DuplicateCardPhase::idle, DuplicateCardPhase::running, DuplicateCardPhase::clean,
+                   DuplicateCardPhase::found, DuplicateCardPhase::remembered})
+        if (rawValue(p) == raw)
+            return p;
+    return std::nullopt;
+}
+
 namespace DuplicateCardPlan {
 
 DuplicateCardPhase phase(const PhaseInputs& in)

@@ -19,6 +19,7 @@ namespace qm {
 enum class DuplicateCardPhase { idle, running, clean, found, remembered };
 
 QString rawValue(DuplicateCardPhase phase);
+std::optional<DuplicateCardPhase> duplicateCardPhaseFromRaw(const QString& raw);
 
 namespace DuplicateCardPlan {
 

@@ -2,8 +2,8 @@ import QtQuick
 import Quillmoor
 
 // Picks the card of one piece: the disk hero, the used-space chart, the kinds donut, the activity
-// heat map, the reclaimable space, the largest files and the treemap are built; every other card
-// stands as a placeholder with its title and figure.
+// heat map, the reclaimable space, the largest files, the treemap and the duplicates card are built;
+// every other card stands as a placeholder with its title and figure.
 Loader {
     id: piece
     property string key
@@ -20,6 +20,7 @@ Loader {
                    : key === "reclaimable" ? reclaimable
                    : key === "largestFiles" ? largestFiles
                    : key === "treemap" ? treemap
+                   : key === "duplicates" ? duplicates
                    : placeholder
 
     Component {
@@ -33,6 +34,7 @@ Loader {
     Component { id: reclaimable; ReclaimableCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: largestFiles; LargestFilesCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
+    Component { id: duplicates; DuplicatesCard { } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }
     Component { id: growth; GrowthCard { charts: piece.charts; title: piece.title } }
     Component {
