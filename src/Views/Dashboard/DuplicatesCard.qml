@@ -162,7 +162,6 @@ DashboardTile {
                 color: Theme.accentInk
                 font.pixelSize: card.small ? 30 : 42
                 font.weight: Font.Bold
-                font.features: { "tnum": 1 }
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.round(font.pixelSize * 0.6)
             }
@@ -254,7 +253,6 @@ DashboardTile {
                     text: cardModel.counters
                     color: Theme.textSecond
                     font.pixelSize: 11
-                    font.features: { "tnum": 1 }
                 }
                 Text {
                     visible: !card.small
@@ -263,7 +261,6 @@ DashboardTile {
                     textFormat: Text.PlainText
                     color: Theme.textTertiary
                     font.pixelSize: 11
-                    font.features: { "tnum": 1 }
                     elide: Text.ElideMiddle
                 }
             }

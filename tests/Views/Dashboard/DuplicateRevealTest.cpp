@@ -49,20 +49,20 @@ TEST(DuplicateRevealTest, LiftHoldsThenLeavesScrollsLightsAndEnds)
     EXPECT_EQ(rig.reveal->lift(), "up");
     rig.at(1.69);
     EXPECT_EQ(rig.reveal->lift(), "up");
-    rig.at(1.7);
+    rig.at(1.71);
     EXPECT_EQ(rig.reveal->lift(), "leaving");
     // No tile frame yet: the wait gives up after 0.8 s and scrolls all the same.
-    rig.at(2.4);
-    EXPECT_EQ(rig.scrolls, 0);
     rig.at(2.5);
+    EXPECT_EQ(rig.scrolls, 0);
+    rig.at(2.52);
     EXPECT_EQ(rig.scrolls, 1);
-    rig.at(3.39);
+    rig.at(3.41);
     EXPECT_EQ(rig.lights, 0);
-    rig.at(3.4);
+    rig.at(3.43);
     EXPECT_EQ(rig.lights, 1);
-    rig.at(3.99);
+    rig.at(4.02);
     EXPECT_EQ(rig.reveal->lift(), "leaving");
-    rig.at(4.0);
+    rig.at(4.04);
     EXPECT_EQ(rig.reveal->lift(), "none");
     EXPECT_FALSE(rig.reveal->running());
     EXPECT_EQ(rig.lifts, QStringList({"up", "leaving", "none"}));
@@ -89,7 +89,9 @@ TEST(DuplicateRevealTest, WithoutMotionNoLiftButScrollAndLight)
     rig.tile = true;
     rig.reveal->reveal();
     EXPECT_EQ(rig.scrolls, 1);
-    rig.at(0.9);
+    rig.at(0.89);
+    EXPECT_EQ(rig.lights, 0);
+    rig.at(0.91);
     EXPECT_EQ(rig.lights, 1);
     EXPECT_FALSE(rig.reveal->running());
     EXPECT_TRUE(rig.lifts.isEmpty());

@@ -123,8 +123,8 @@ protected:
 
 TEST_F(DuplicatesCardWindow, ScanPillFindsTheCopiesWithoutLifting)
 {
-    show();
-    bringCardIntoView();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_NO_FATAL_FAILURE(bringCardIntoView());
     EXPECT_EQ(phase(), "idle");
     QStringList lifts;
     QObject::connect(model, &DashboardScreenModel::liftChanged, [&] { lifts.append(model->lift()); });
@@ -145,7 +145,7 @@ TEST_F(DuplicatesCardWindow, ScanPillFindsTheCopiesWithoutLifting)
 
 TEST_F(DuplicatesCardWindow, FindDuplicatesLiftsTheCardAndAClickLetsItGo)
 {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(qmtest::waitUntil([&] { return find("findDuplicatesButton") != nullptr; }, 10s));
     click(find("findDuplicatesButton"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return model->lift() == "up" && find("liftedCard"); }, 10s));
@@ -160,7 +160,7 @@ TEST_F(DuplicatesCardWindow, FindDuplicatesLiftsTheCardAndAClickLetsItGo)
 TEST_F(DuplicatesCardWindow, WithoutMotionNothingLiftsButTheTileIsLit)
 {
     AppSettings::shared().setAnimationsEnabled(false);
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     QStringList lifts;
     QObject::connect(model, &DashboardScreenModel::liftChanged, [&] { lifts.append(model->lift()); });
     model->findDuplicates();
@@ -171,7 +171,7 @@ TEST_F(DuplicatesCardWindow, WithoutMotionNothingLiftsButTheTileIsLit)
 TEST_F(DuplicatesCardWindow, AScreenMadeJustAfterTheAnnouncementStillLifts)
 {
     ASSERT_TRUE(DuplicateReview::startScan(true));
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     EXPECT_TRUE(qmtest::waitUntil([&] { return model->lift() == "up"; }, 10s));
 }
 
