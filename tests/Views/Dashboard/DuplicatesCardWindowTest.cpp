@@ -132,8 +132,9 @@ TEST_F(DuplicatesCardWindow, ScanPillFindsTheCopiesWithoutLifting)
     ASSERT_TRUE(qmtest::waitUntil([&] { return (pill = find("duplicatesScanPill", card())) != nullptr; }, 10s));
     click(pill);
     ASSERT_TRUE(qmtest::waitUntil([&] { return phase() == "found"; }, 60s)) << phase().toStdString();
-    QQuickItem* face = find("duplicatesFoundFace", card());
-    ASSERT_TRUE(face);
+    // The found face fades in.
+    QQuickItem* face = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (face = find("duplicatesFoundFace", card())) != nullptr; }, 10s));
     QQuickItem* figure = find("duplicatesFigure", face);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->property("text").toString(), card()->property("model").value<QObject*>()->property("figure").toString());
