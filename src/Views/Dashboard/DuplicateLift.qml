@@ -35,11 +35,14 @@ Item {
         width: lift.cardSize.width
         height: lift.cardSize.height
         x: (lift.width - width) / 2
-        y: (lift.height - height) / 2 + (lift.arrived ? 0 : 24)
-        scale: lift.fit * (lift.phase === "leaving" ? 1.04 : lift.arrived ? 1 : 0.94)
+        // Only the rise and the growth animate: the overlay's own size moves the card at once.
+        property real rise: lift.arrived ? 0 : 24
+        property real growth: lift.phase === "leaving" ? 1.04 : lift.arrived ? 1 : 0.94
+        y: (lift.height - height) / 2 + rise
+        scale: lift.fit * growth
         opacity: lift.phase === "up" ? 1 : 0
-        Behavior on y { enabled: Theme.animate; SpringAnimation { spring: 4; damping: 0.82; epsilon: 0.25 } }
-        Behavior on scale { enabled: Theme.animate; SpringAnimation { spring: 4; damping: 0.82; epsilon: 0.002 } }
+        Behavior on rise { enabled: Theme.animate; SpringAnimation { spring: 4; damping: 0.82; epsilon: 0.25 } }
+        Behavior on growth { enabled: Theme.animate; SpringAnimation { spring: 4; damping: 0.82; epsilon: 0.002 } }
         Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 550; easing.type: Easing.OutCubic } }
 
         ShadowPlate {
