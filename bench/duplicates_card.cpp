@@ -6,7 +6,7 @@
 //   bench_duplicates_card
 #include "Core/DuplicateCard/ScanFieldLayout.h"
 #include "Core/Tiles/DashboardLight.h"
-#include "Dashboard/DuplicatePairItems.h"
+#include "Dashboard/DuplicateFanPainter.h"
 #include "Dashboard/ScanFieldPainter.h"
 #include "support/BenchSupport.h"
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         QPainter p(&fan);
-        DuplicateFanItem::paintFan(p, QSizeF(600, 340), QRectF(300, 16, 284, 158), 1, light);
+        DuplicateFanPainter::paint(p, QSizeF(600, 340), QRectF(300, 16, 284, 158), 1, light);
         p.end();
         fanMs.push_back(timer.nsecsElapsed() / 1e6);
     }

@@ -1,5 +1,7 @@
 #include "DuplicatePairItems.h"
 
+#include "DuplicateFanPainter.h"
+
 #include "Core/DuplicateCard/DuplicateCardPlan.h"
 #include "Core/DuplicateCard/PageEdges.h"
 #include "Core/Tiles/ElementGeometry.h"
@@ -90,7 +92,7 @@ void duplicatePairPage(QPainter& p, double t, bool front, const DashboardLight& 
 
 } // namespace
 
-void DuplicateFanItem::paintFan(QPainter& p, const QSizeF& size, const QRectF& zone, double strength, const DashboardLight& l)
+void DuplicateFanPainter::paint(QPainter& p, const QSizeF& size, const QRectF& zone, double strength, const DashboardLight& l)
 {
     const double W = size.width(), H = size.height();
     if (!(W > 40 && H > 40 && zone.width() > 30 && zone.height() > 30))
@@ -148,7 +150,7 @@ QList<double> DuplicateFanItem::values() const
 
 void DuplicateFanItem::draw(QPainter& p, const QSizeF& size) const
 {
-    paintFan(p, size, m_zone, m_strength, style().light);
+    DuplicateFanPainter::paint(p, size, m_zone, m_strength, style().light);
 }
 
 bool PageEdgesItem::available() const { return PageEdges::shared().has_value(); }

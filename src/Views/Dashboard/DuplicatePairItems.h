@@ -19,8 +19,6 @@ class DuplicateFanItem : public CardArtCanvas {
     Q_PROPERTY(double strength MEMBER m_strength NOTIFY changed)
 public:
     using CardArtCanvas::CardArtCanvas;
-    // The fan on a canvas of `size` for `zone`; nothing on a canvas or zone too small.
-    static void paintFan(QPainter& p, const QSizeF& size, const QRectF& zone, double strength, const DashboardLight& l);
 protected:
     QString tag() const override { return QStringLiteral("duplicatepair"); }
     QList<double> values() const override;

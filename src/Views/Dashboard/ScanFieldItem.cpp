@@ -130,6 +130,8 @@ void ScanFieldItem::updatePolish()
         frame.stageAge = t - m_stageSince;
         frame.confirmations = &m_confirmations;
     }
+    QElapsedTimer cost;
+    cost.start();
     {
         QPainter p(&image);
         ScanFieldPainter::draw(p, size, frame, ElementStyle::current().light);
@@ -143,6 +145,8 @@ void ScanFieldItem::updatePolish()
             p.fillRect(QRectF(QPointF(0, 0), size), corner);
         }
     }
+    // A slow machine gets fewer frames rather than a busy window: drawing takes at most a third of it.
+    m_timer.setInterval(std::max(1000 / 30, int(3 * cost.elapsed())));
     m_image = image;
     ++m_frames;
     update();

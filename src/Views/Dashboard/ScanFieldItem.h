@@ -3,7 +3,8 @@
 // The living picture behind the duplicates card while a scan runs (QML `ScanFieldItem`). It keeps the
 // moment the field was born (0.35 s after creation, so the first instants are a lead-in), the moment
 // the current stage began and the stage's confirmation clock, and draws ScanFieldPainter frames at
-// most 30 times a second, only while it is visible, inside its window's visible area and `motion` is
+// most 30 times a second (fewer when frames are slow: drawing never holds the window more than a
+// third of the time), only while it is visible, inside its window's visible area and `motion` is
 // allowed; otherwise it shows one still frame (age and stage age 6 s, no confirmation clock), so two
 // captures without motion are identical. The lowest tenth fades out; `cornerClear` keeps the field
 // out of the card's top-left corner (clear to 190 points, full from 380).
