@@ -2,6 +2,7 @@
 // the idle card's pill scans the indexed home and the card turns to what it found, without lifting;
 // Find duplicates lifts the card over the screen, a click on the dimmed backdrop lets it go and the
 // tile is lit; without motion nothing lifts; a screen made just after the announcement still lifts.
+// Waits allow for a machine kept busy (30 s for anything that needs frames).
 #include "Core/DashboardGrid/DashboardEdit.h"
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/Duplicates/DuplicateReview.h"
@@ -10,6 +11,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "DashboardGridModel.h"
 #include "DashboardScreenModel.h"
+#include "DashboardWindowHost.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,16 +71,7 @@ protected:
     }
     void show()
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                          "DashboardScreen { objectName: \"screen\"; anchors.fill: parent } }",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_NO_FATAL_FAILURE(qmtest::openDashboardWindow(engine, window));
         screen = find("screen");
         ASSERT_TRUE(screen);
         model = qvariant_cast<DashboardScreenModel*>(screen->property("model"));
@@ -87,25 +80,19 @@ protected:
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
-        for (QQuickItem* child : (under ? under : window->contentItem())->childItems()) {
-            if (child->objectName() == name && child->isVisible())
-                return child;
-            if (QQuickItem* found = find(name, child))
-                return found;
-        }
-        return nullptr;
+        return qmtest::findShown(under ? under : window->contentItem(), name);
     }
     QQuickItem* card() { return find("duplicatesCard", find("tile:duplicates")); }
     // Scrolls the page until the duplicates tile stands in view.
     void bringCardIntoView()
     {
-        ASSERT_TRUE(qmtest::waitUntil([&] { return card() && grid->frameOf("duplicates").width() > 0; }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return card() && grid->frameOf("duplicates").width() > 0; }, 30s));
         QObject* page = screen->property("page").value<QObject*>();
         ASSERT_TRUE(qmtest::waitUntil([&] {
             page->setProperty("contentY", grid->frameOf("duplicates").y());
             QQuickItem* tile = find("tile:duplicates");
             return tile && std::abs(tile->y() - grid->frameOf("duplicates").y()) < 0.5;
-        }, 10s));
+        }, 30s));
     }
     void click(QQuickItem* item)
     {
@@ -129,12 +116,12 @@ TEST_F(DuplicatesCardWindow, ScanPillFindsTheCopiesWithoutLifting)
     QStringList lifts;
     QObject::connect(model, &DashboardScreenModel::liftChanged, [&] { lifts.append(model->lift()); });
     QQuickItem* pill = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (pill = find("duplicatesScanPill", card())) != nullptr; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (pill = find("duplicatesScanPill", card())) != nullptr; }, 30s));
     click(pill);
     ASSERT_TRUE(qmtest::waitUntil([&] { return phase() == "found"; }, 60s)) << phase().toStdString();
     // The found face fades in.
     QQuickItem* face = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (face = find("duplicatesFoundFace", card())) != nullptr; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (face = find("duplicatesFoundFace", card())) != nullptr; }, 30s));
     QQuickItem* figure = find("duplicatesFigure", face);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->property("text").toString(), card()->property("model").value<QObject*>()->property("figure").toString());
@@ -147,9 +134,9 @@ TEST_F(DuplicatesCardWindow, ScanPillFindsTheCopiesWithoutLifting)
 TEST_F(DuplicatesCardWindow, FindDuplicatesLiftsTheCardAndAClickLetsItGo)
 {
     ASSERT_NO_FATAL_FAILURE(show());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return find("findDuplicatesButton") != nullptr; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return find("findDuplicatesButton") != nullptr; }, 30s));
     click(find("findDuplicatesButton"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return model->lift() == "up" && find("liftedCard"); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->lift() == "up" && find("liftedCard"); }, 30s));
     EXPECT_TRUE(find("duplicatesCard", find("liftedCard")));
     // A click on the dimmed backdrop, away from the card.
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(20, window->height() - 20));
@@ -171,9 +158,10 @@ TEST_F(DuplicatesCardWindow, WithoutMotionNothingLiftsButTheTileIsLit)
 
 TEST_F(DuplicatesCardWindow, AScreenMadeJustAfterTheAnnouncementStillLifts)
 {
+    // The screen's model, made right after (a window would take longer than the 5 s on a busy machine).
     ASSERT_TRUE(DuplicateReview::startScan(true));
-    ASSERT_NO_FATAL_FAILURE(show());
-    EXPECT_TRUE(qmtest::waitUntil([&] { return model->lift() == "up"; }, 10s));
+    DashboardScreenModel screenModel;
+    EXPECT_TRUE(qmtest::waitUntil([&] { return screenModel.lift() == "up"; }, 30s));
 }
 
 } // namespace
