@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
@@ -69,10 +68,7 @@ DashboardScreenModel::DashboardScreenModel(QObject* parent) : QObject(parent)
     connect(&DuplicateReview::shared(), &DuplicateReview::rowsChanged, this, &DashboardScreenModel::figuresChanged);
     connect(&DashboardJump::shared(), &DashboardJump::tokenChanged, this, &DashboardScreenModel::takeJump);
     DuplicateReveal::Environment reveal;
-    reveal.now = [] {
-        static QElapsedTimer steady = [] { QElapsedTimer t; t.start(); return t; }();
-        return double(steady.nsecsElapsed()) / 1e9;
-    };
+    reveal.now = &DuplicateReveal::steadyNow;
     reveal.take = [] {
         if (!DuplicateReview::shared().takeScanAnnouncement())
             return false;

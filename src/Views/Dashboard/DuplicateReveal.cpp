@@ -1,6 +1,28 @@
 #include "DuplicateReveal.h"
 
+#include <QElapsedTimer>
+
 namespace qm {
+
+namespace {
+
+std::function<double()>& duplicateRevealClock()
+{
+    static std::function<double()> clock;
+    return clock;
+}
+
+} // namespace
+
+double DuplicateReveal::steadyNow()
+{
+    if (const auto& clock = duplicateRevealClock())
+        return clock();
+    static QElapsedTimer steady = [] { QElapsedTimer t; t.start(); return t; }();
+    return double(steady.nsecsElapsed()) / 1e9;
+}
+
+void DuplicateReveal::setSteadyClock(std::function<double()> clock) { duplicateRevealClock() = std::move(clock); }
 
 DuplicateReveal::DuplicateReveal(Environment environment, QObject* parent) : QObject(parent), m_env(std::move(environment))
 {

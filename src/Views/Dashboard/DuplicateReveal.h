@@ -38,6 +38,10 @@ public:
 
     explicit DuplicateReveal(Environment environment, QObject* parent = nullptr);
 
+    // The screens' clock: monotonic seconds; tests may put their own in (empty restores it).
+    static double steadyNow();
+    static void setSteadyClock(std::function<double()> clock);
+
     QString lift() const { return m_lift; }
     bool running() const { return m_step != Step::idle; }
 

@@ -12,6 +12,7 @@
 #include "DashboardGridModel.h"
 #include "DashboardScreenModel.h"
 #include "DashboardWindowHost.h"
+#include "DuplicateReveal.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace qm;
@@ -133,6 +135,10 @@ TEST_F(DuplicatesCardWindow, ScanPillFindsTheCopiesWithoutLifting)
 
 TEST_F(DuplicatesCardWindow, FindDuplicatesLiftsTheCardAndAClickLetsItGo)
 {
+    // The reveal's clock stands still until the click, so the lift is held however slow the frames.
+    double clock = 0;
+    DuplicateReveal::setSteadyClock([&] { return clock; });
+    const auto restore = qScopeGuard([] { DuplicateReveal::setSteadyClock({}); });
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(qmtest::waitUntil([&] { return find("findDuplicatesButton") != nullptr; }, 30s));
     click(find("findDuplicatesButton"));
@@ -141,8 +147,9 @@ TEST_F(DuplicatesCardWindow, FindDuplicatesLiftsTheCardAndAClickLetsItGo)
     // A click on the dimmed backdrop, away from the card.
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(20, window->height() - 20));
     EXPECT_EQ(model->lift(), "leaving");
-    EXPECT_TRUE(qmtest::waitUntil([&] { return DashboardSpotlight::shared().piece() == "duplicates"; }, 20s));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return model->lift() == "none" && !find("liftedCard"); }, 20s));
+    // Time runs on: the tile is brought into view and lit, and the lift ends.
+    EXPECT_TRUE(qmtest::waitUntil([&] { clock += 0.05; return DashboardSpotlight::shared().piece() == "duplicates"; }, 30s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { clock += 0.05; return model->lift() == "none" && !find("liftedCard"); }, 30s));
 }
 
 TEST_F(DuplicatesCardWindow, WithoutMotionNothingLiftsButTheTileIsLit)
