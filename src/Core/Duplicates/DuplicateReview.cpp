@@ -102,7 +102,7 @@ bool DuplicateReview::startScan(bool announce)
     }
     engine.scan(candidates);
     if (announce)
-        shared().m_scanAnnouncedAt = QDateTime::currentDateTimeUtc();
+        shared().setScanAnnouncedAt(QDateTime::currentDateTimeUtc());
     return true;
 }
 

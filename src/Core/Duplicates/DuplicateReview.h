@@ -156,7 +156,12 @@ public:
     bool hasPendingJob() const { return m_pendingJob.has_value(); }
     const std::optional<QString>& sendRefusal() const { return m_sendRefusal; }
     const std::optional<QDateTime>& scanAnnouncedAt() const { return m_scanAnnouncedAt; }
-    void setScanAnnouncedAt(const std::optional<QDateTime>& at) { m_scanAnnouncedAt = at; }
+    void setScanAnnouncedAt(const std::optional<QDateTime>& at)
+    {
+        m_scanAnnouncedAt = at;
+        if (at)
+            Q_EMIT scanAnnounced();
+    }
 
     // --- filtering and sorting
     const QString& search() const { return m_search; }
@@ -220,6 +225,8 @@ Q_SIGNALS:
     void focusChanged();
     void filterChanged();
     void outcomeChanged();
+    // A scan was started with an announcement: the dashboard shows where its results will appear.
+    void scanAnnounced();
 
 private:
     void submit(const SendCheck& check, const std::function<void(std::optional<QUuid>)>& done);

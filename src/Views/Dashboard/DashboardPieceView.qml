@@ -4,8 +4,8 @@ import Quillmoor
 
 // Picks the card of one piece: the disk hero, the used-space chart, the kinds donut, the activity
 // chart, the time of day, the insights, the file age, the reclaimable space, the largest files, the
-// treemap, "Worth a look" and the version families are built; every other card stands as a
-// placeholder with its title and figure.
+// treemap, "Worth a look", the version families and the duplicates card are built; every other card
+// stands as a placeholder with its title and figure.
 Loader {
     id: piece
     property string key
@@ -28,6 +28,7 @@ Loader {
                    : key === "treemap" ? treemap
                    : key === "health" ? health
                    : key === "versions" ? versions
+                   : key === "duplicates" ? duplicates
                    : placeholder
 
     Component {
@@ -43,6 +44,7 @@ Loader {
     Component { id: health; FileHealthCard {} }
     Component { id: versions; VersionFamiliesCard {} }
     Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
+    Component { id: duplicates; DuplicatesCard { } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }
     Component { id: growth; GrowthCard { charts: piece.charts; title: piece.title } }
     Component {

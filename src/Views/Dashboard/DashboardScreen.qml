@@ -157,6 +157,27 @@ Item {
         onSearchRequested: screen.searchRequested()
     }
 
+    // The duplicates card's frame in the grid (the lift takes its size), and the lift itself, over
+    // everything while a scan the dashboard announced is revealed.
+    function noteDuplicatesFrame() { screen.model.duplicatesFrame = gridModel.frameOf("duplicates") }
+    Connections {
+        target: gridModel
+        function onLayoutChanged() { screen.noteDuplicatesFrame() }
+    }
+    Component.onCompleted: noteDuplicatesFrame()
+    Loader {
+        objectName: "liftLayer"
+        anchors.fill: parent
+        z: 100
+        active: screen.model.lift !== "none"
+        sourceComponent: DuplicateLift {
+            phase: screen.model.lift === "leaving" ? "leaving" : "up"
+            target: screen.model.duplicatesFrame
+            screenModel: screen.model
+            onDismiss: screen.model.dismissLift()
+        }
+    }
+
     // A jump: centre the piece's tile below the bar with a spring that settles without overshoot
     // (response 0.45 s), then the model lights it.
     SpringGlide {

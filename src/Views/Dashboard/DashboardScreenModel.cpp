@@ -1,5 +1,8 @@
 #include "DashboardScreenModel.h"
 
+#include "DuplicateReveal.h"
+
+#include "Core/Appearance/ContrastPreference.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Dashboard/IndexReadiness.h"
 #include "Core/DashboardGrid/DashboardCardMenu.h"
@@ -8,6 +11,7 @@
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/DashboardGrid/DashboardStatus.h"
 #include "Core/DashboardGrid/GridDesign.h"
+#include "Core/DuplicateCard/DuplicateCardPlan.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Format/ByteFormat.h"
@@ -63,11 +67,29 @@ DashboardScreenModel::DashboardScreenModel(QObject* parent) : QObject(parent)
     connect(&settings, &AppSettings::dashboardRangeChanged, this, &DashboardScreenModel::figuresChanged);
     connect(&DuplicateReview::shared(), &DuplicateReview::rowsChanged, this, &DashboardScreenModel::figuresChanged);
     connect(&DashboardJump::shared(), &DashboardJump::tokenChanged, this, &DashboardScreenModel::takeJump);
+    DuplicateReveal::Environment reveal;
+    reveal.now = &DuplicateReveal::steadyNow;
+    reveal.take = [] {
+        if (!DuplicateReview::shared().takeScanAnnouncement())
+            return false;
+        AppSettings::shared().showTemporarily(DashboardCard::duplicates);
+        return true;
+    };
+    reveal.animate = [] { return AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion(); };
+    reveal.tileReady = [this] { return m_pieces.contains(QStringLiteral("duplicates")) && m_duplicatesFrame.width() > 0; };
+    reveal.scroll = [this] { Q_EMIT scrollToPiece(QStringLiteral("duplicates")); };
+    reveal.light = [] { DashboardSpotlight::shared().light(QStringLiteral("duplicates"), 1500); };
+    m_reveal = new DuplicateReveal(std::move(reveal), this);
+    connect(m_reveal, &DuplicateReveal::liftChanged, this, &DashboardScreenModel::liftChanged);
+    connect(&DuplicateReview::shared(), &DuplicateReview::scanAnnounced, m_reveal, &DuplicateReveal::reveal);
     refreshPieces();
-    // A request posted just before this screen was made is still honoured, once its grid exists.
+    // A request posted just before this screen was made is still honoured, once its grid exists; so is
+    // a scan announced shortly before (from the tray panel, say), when it is under 5 s old.
     QTimer::singleShot(0, this, [this] {
         if (DashboardJump::shared().token() > g_dashboardScreenTakenToken)
             takeJump();
+        if (DuplicateReview::shared().scanAnnouncedAt())
+            m_reveal->reveal();
     });
 }
 
@@ -300,6 +322,25 @@ QVariantList DashboardScreenModel::cardMenu(const QString& key) const
 void DashboardScreenModel::runCardAction(const QString& key, const QString& id)
 {
     DashboardCardMenu::run(key, id, StorageIndex::shared().selectedVolume(), QDir::homePath());
+}
+
+QString DashboardScreenModel::lift() const { return m_reveal->lift(); }
+
+void DashboardScreenModel::setDuplicatesFrame(const QRectF& frame)
+{
+    if (frame == m_duplicatesFrame)
+        return;
+    m_duplicatesFrame = frame;
+    Q_EMIT duplicatesFrameChanged();
+}
+
+void DashboardScreenModel::dismissLift() { m_reveal->dismiss(); }
+
+QSizeF DashboardScreenModel::liftCardSize(QSizeF target) const { return DuplicateCardPlan::liftCardSize(target); }
+
+double DashboardScreenModel::liftScale(double width, double cardWidth) const
+{
+    return DuplicateCardPlan::liftScale(width, cardWidth);
 }
 
 void DashboardScreenModel::takeJump()

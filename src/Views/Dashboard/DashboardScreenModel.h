@@ -8,11 +8,14 @@
 // before the screen existed is taken when it appears. Main thread; nothing here fails.
 
 #include <QObject>
+#include <QRectF>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
+
+class DuplicateReveal;
 
 class DashboardScreenModel : public QObject {
     Q_OBJECT
@@ -38,6 +41,10 @@ class DashboardScreenModel : public QObject {
     Q_PROPERTY(QVariantMap titles READ titles CONSTANT)
     Q_PROPERTY(QVariantMap symbols READ symbols CONSTANT)
     Q_PROPERTY(QVariantMap figures READ figures NOTIFY figuresChanged)
+    // The duplicates reveal: the lift over the screen ("none", "up", "leaving") and the card's frame in
+    // the grid, which the lifted copy takes its size from.
+    Q_PROPERTY(QString lift READ lift NOTIFY liftChanged)
+    Q_PROPERTY(QRectF duplicatesFrame READ duplicatesFrame WRITE setDuplicatesFrame NOTIFY duplicatesFrameChanged)
 
 public:
     explicit DashboardScreenModel(QObject* parent = nullptr);
@@ -64,6 +71,10 @@ public:
     QVariantMap titles() const;
     QVariantMap symbols() const;
     QVariantMap figures() const;
+    QString lift() const;
+    QRectF duplicatesFrame() const { return m_duplicatesFrame; }
+    void setDuplicatesFrame(const QRectF& frame);
+    DuplicateReveal& reveal() { return *m_reveal; }
 
     // The jump menu: one block per category {label, symbol, hint, entries: [{id, piece, title,
     // symbol, figure, hidden, absent}]}, figures read once for the whole menu.
@@ -81,6 +92,11 @@ public:
     Q_INVOKABLE QVariantList cardMenu(const QString& key) const;
     // Carries out a menu entry on the dashboard's volume; an entry the card does not offer does nothing.
     Q_INVOKABLE void runCardAction(const QString& key, const QString& id);
+    // A click on the dimmed backdrop of the lift.
+    Q_INVOKABLE void dismissLift();
+    // The lifted card's size for the tile's, and its scale in an overlay `width` wide.
+    Q_INVOKABLE QSizeF liftCardSize(QSizeF target) const;
+    Q_INVOKABLE double liftScale(double width, double cardWidth) const;
 
 Q_SIGNALS:
     void piecesChanged();
@@ -89,6 +105,8 @@ Q_SIGNALS:
     void diskChanged();
     void duplicatesChanged();
     void figuresChanged();
+    void liftChanged();
+    void duplicatesFrameChanged();
     // Scroll the page so the piece's tile is centred.
     void scrollToPiece(const QString& key);
 
@@ -99,6 +117,8 @@ private:
 
     QStringList m_pieces;
     int m_range = 30;
+    QRectF m_duplicatesFrame;
+    DuplicateReveal* m_reveal = nullptr;
 };
 
 } // namespace qm

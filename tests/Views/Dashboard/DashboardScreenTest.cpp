@@ -6,6 +6,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "DashboardGridModel.h"
+#include "DashboardWindowHost.h"
 #include "GridEditController.h"
 #include "support/TestSupport.h"
 
@@ -33,18 +34,7 @@ protected:
         bool scanned = false;
         StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
         ASSERT_TRUE(qmtest::waitUntil([&] { return scanned && !StorageIndex::shared().isScanning(); }, 60s));
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                          "DashboardScreen { objectName: \"screen\"; anchors.fill: parent } }",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(qmtest::openDashboardWindow(engine, window));
         screen = find("screen");
         ASSERT_TRUE(screen);
         grid = qvariant_cast<DashboardGridModel*>(screen->property("gridModel"));
@@ -65,13 +55,7 @@ protected:
     // A shown item by object name among the visual children (delegates have no QObject parent).
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
-        for (QQuickItem* child : (under ? under : window->contentItem())->childItems()) {
-            if (child->objectName() == name && child->isVisible())
-                return child;
-            if (QQuickItem* found = find(name, child))
-                return found;
-        }
-        return nullptr;
+        return qmtest::findShown(under ? under : window->contentItem(), name);
     }
     QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
     void click(QQuickItem* item) { QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(item)); }

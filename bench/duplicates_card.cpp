@@ -1,0 +1,80 @@
+// The duplicates card's picture costs on the main thread, raster painter, offscreen platform:
+//  - one frame of the scan field at 1200 x 700 points at pixel ratio 2 (target: under 10 ms), for each
+//    stage, live moments spread over 6 s (median of 60 frames);
+//  - building the field's layout for a new size (target: under 2 ms; median of 60 sizes);
+//  - the vector fan of pages at 600 x 340 (median of 30).
+//   bench_duplicates_card
+#include "Core/DuplicateCard/ScanFieldLayout.h"
+#include "Core/Tiles/DashboardLight.h"
+#include "Dashboard/DuplicateFanPainter.h"
+#include "Dashboard/ScanFieldPainter.h"
+#include "support/BenchSupport.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <vector>
+
+using namespace qm;
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const DashboardLight light = DashboardLight::resolve(AccentChoice::purple, 10, false);
+    const QSizeF size(1200, 700);
+    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    ScanField::layout(size); // the cached layout, as every live frame finds it
+
+    const char* names[] = {"sizing", "sampling", "hashing"};
+    for (int stage = 0; stage < 3; ++stage) {
+        ScanField::Confirmations confirmations;
+        std::vector<double> ms;
+        for (int i = 0; i < 60; ++i) {
+            ScanFieldFrame frame;
+            frame.age = 0.1 * i;
+            frame.stageAge = 0.1 * i;
+            frame.stage = DuplicateProgress::Stage(stage);
+            frame.fraction = i / 59.0;
+            frame.confirmations = &confirmations;
+            image.fill(Qt::transparent);
+            QElapsedTimer timer;
+            timer.start();
+            QPainter p(&image);
+            ScanFieldPainter::draw(p, size, frame, light);
+            p.end();
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1").arg(QLatin1String(names[stage])),
+                        qmbench::median(ms), QStringLiteral("ms"));
+    }
+
+    std::vector<double> build;
+    for (int i = 0; i < 60; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const ScanField::Layout l = ScanField::build(QSizeF(1200 + i, 700));
+        build.push_back(timer.nsecsElapsed() / 1e6);
+        if (l.tiles.isEmpty())
+            return 1;
+    }
+    qmbench::report(QStringLiteral("scan field layout build 1200x700"), qmbench::median(build), QStringLiteral("ms"));
+
+    QImage fan(QSize(1200, 680), QImage::Format_ARGB32_Premultiplied);
+    fan.setDevicePixelRatio(2);
+    std::vector<double> fanMs;
+    for (int i = 0; i < 30; ++i) {
+        fan.fill(Qt::transparent);
+        QElapsedTimer timer;
+        timer.start();
+        QPainter p(&fan);
+        DuplicateFanPainter::paint(p, QSizeF(600, 340), QRectF(300, 16, 284, 158), 1, light);
+        p.end();
+        fanMs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    qmbench::report(QStringLiteral("vector fan 600x340@2x"), qmbench::median(fanMs), QStringLiteral("ms"));
+    return 0;
+}

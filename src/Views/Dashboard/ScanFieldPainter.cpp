@@ -1,0 +1,446 @@
+#include "ScanFieldPainter.h"
+
+#include "Core/DuplicateCard/ScanFieldLayout.h"
+
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <numbers>
+
+namespace qm::ScanFieldPainter {
+
+namespace {
+
+using ScanField::clamp01;
+using ScanField::smooth;
+using ScanField::unitNoise;
+using Stage = DuplicateProgress::Stage;
+
+QColor scanFieldTone(const DashboardLight& l, const LightTone& t, double x)
+{
+    return l.paint(t.at(std::clamp(t.alpha * x, 0.0, 1.0)));
+}
+
+QColor scanFieldWhite(double a)
+{
+    return QColor::fromRgbF(1, 1, 1, float(std::clamp(a, 0.0, 1.0)));
+}
+
+void scanFieldDisc(QPainter& p, QPointF c, double r, const QGradientStops& stops)
+{
+    QRadialGradient g(c, std::max(r, 0.01));
+    g.setStops(stops);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(c, r, r);
+}
+
+// The first `share` of a path of quadratic pieces, as polylines.
+QPainterPath scanFieldTrim(const QList<QPolygonF>& pieces, double share)
+{
+    double total = 0;
+    for (const QPolygonF& piece : pieces)
+        for (int i = 1; i < piece.size(); ++i)
+            total += std::hypot(piece[i].x() - piece[i - 1].x(), piece[i].y() - piece[i - 1].y());
+    double left = total * std::clamp(share, 0.0, 1.0);
+    QPainterPath out;
+    for (const QPolygonF& piece : pieces) {
+        if (left <= 0 || piece.isEmpty())
+            break;
+        out.moveTo(piece[0]);
+        for (int i = 1; i < piece.size() && left > 0; ++i) {
+            const QPointF a = piece[i - 1], b = piece[i];
+            const double d = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (d <= left) {
+                out.lineTo(b);
+                left -= d;
+            } else {
+                out.lineTo(a + (b - a) * (left / d));
+                left = 0;
+            }
+        }
+    }
+    return out;
+}
+
+QPolygonF scanFieldQuad(QPointF a, QPointF c, QPointF b)
+{
+    QPolygonF out;
+    for (int i = 0; i <= 16; ++i) {
+        const double t = i / 16.0, u = 1 - t;
+        out.append(a * (u * u) + c * (2 * u * t) + b * (t * t));
+    }
+    return out;
+}
+
+QPainterPath scanFieldRounded(const QRectF& r, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+} // namespace
+
+void celebrate(QPainter& p, const QRectF& box, double A, int seed, const DashboardLight& l)
+{
+    if (!(A > 0) || box.isNull())
+        return;
+    const auto good = [&](double x) { return scanFieldTone(l, l.good, x); };
+    const auto goodHalo = [&](double x) { return scanFieldTone(l, l.goodHalo, x); };
+    const QPointF c = box.center();
+    const double span = std::max(box.width(), box.height());
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    // Floor glow.
+    {
+        const double e = smooth(std::min(A / 0.9, 1.0));
+        const QRectF g(c.x() - 0.95 * span, box.bottom() + 0.02 * span, 1.9 * span, 0.46 * span);
+        p.save();
+        p.translate(g.center());
+        p.scale(1, g.height() / g.width());
+        scanFieldDisc(p, {0, 0}, 0.5 * g.width(), {{0, goodHalo(0.24 * e)}, {0.5, goodHalo(0.08 * e)}, {1, goodHalo(0)}});
+        p.restore();
+    }
+    // Flash.
+    double flash = smooth(std::min(A / 0.07, 1.0));
+    if (A >= 0.07)
+        flash *= std::exp(-(A - 0.07) / 0.22);
+    if (flash > 0.02)
+        scanFieldDisc(p, c, 1.55 * span, {{0, scanFieldWhite(0.16 * flash)}, {0.3, good(0.3 * flash)}, {1, goodHalo(0)}});
+    // Ring.
+    if (A / 1.15 > 0 && A / 1.15 < 1) {
+        const double b = 1 - A / 1.15;
+        const double r = span * ((1 - b * b * b) * 1.25 + 0.62);
+        const double i = std::pow(b, 1.7);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(goodHalo(0.1 * i), 7 * b + 2));
+        p.drawEllipse(c, r, r);
+        p.setPen(QPen(good(0.55 * i), 1.5 * b + 0.6));
+        p.drawEllipse(c, r, r);
+    }
+    // Sparks.
+    for (int n = 0; n < 9; ++n) {
+        const qint64 v = 131 * (9 * qint64(seed) + n);
+        const double life = 0.7 * unitNoise(v + 32241) + 0.9;
+        const double q = A / life;
+        if (!(q > 0 && q < 1))
+            continue;
+        const double theta = 2 * std::numbers::pi * unitNoise(v + 30287);
+        const double k = 0.9 * unitNoise(v + 31264) + 0.55;
+        const double distance = span * (1.3 * k * (1 - std::pow(1 - q, 3)) + 0.55);
+        const QPointF at(c.x() + std::cos(theta) * distance, c.y() + std::sin(theta) * distance - 0.25 * q * q * span);
+        const double w = smooth(std::min(A / 0.1, 1.0)) * std::pow(1 - q, 1.3);
+        const double r = 0.9 * unitNoise(v + 33218) + 0.9;
+        scanFieldDisc(p, at, 4 * r, {{0, good(0.35 * w)}, {1, goodHalo(0)}});
+        p.setBrush(scanFieldWhite(0.85 * w));
+        p.drawEllipse(at, r, r);
+    }
+    // Badge.
+    const double P = (A - 0.12) / 0.45;
+    if (P > 0) {
+        const double L = std::min(P, 1.0);
+        const double r0 = ScanField::badgeBaseRadius(span);
+        const QPointF bc(box.right() + 0.05 * r0, box.top() - 0.05 * r0);
+        const double I = ScanField::badgeRadius(span, A);
+        scanFieldDisc(p, bc, 2.4 * I, {{0, good(0.42 * smooth(L))}, {0.5, goodHalo(0.1 * smooth(L))}, {1, goodHalo(0)}});
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setOpacity(smooth(std::min(2.2 * P, 1.0)));
+        QLinearGradient face(bc - QPointF(I, I), bc + QPointF(I, I));
+        face.setStops({{0, good(1)}, {1, goodHalo(1)}});
+        p.setBrush(face);
+        p.setPen(QPen(scanFieldWhite(0.5), 0.8));
+        p.drawEllipse(bc, I, I);
+        const double q = (A - 0.3) / 0.32;
+        const double d = q < 0 ? 0 : 1 - std::pow(1 - clamp01(q), 3);
+        if (d > 0.02) {
+            QPolygonF tick{bc + QPointF(-0.4 * I, 0.04 * I), bc + QPointF(-0.11 * I, 0.33 * I), bc + QPointF(0.44 * I, -0.28 * I)};
+            QPen pen(scanFieldWhite(1), std::max(0.18 * I, 1.4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(scanFieldTrim({tick}, d));
+        }
+        p.restore();
+    }
+    p.restore();
+}
+
+void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const DashboardLight& l)
+{
+    const double W = size.width(), H = size.height();
+    if (W <= 20 || H <= 20)
+        return;
+    const ScanField::Layout layout = ScanField::layout(size);
+    const auto lit = [&](double x) { return scanFieldTone(l, l.lit, x); };
+    const auto core = [&](double x) { return scanFieldTone(l, l.core, x); };
+    const auto halo = [&](double x) { return scanFieldTone(l, l.halo, x); };
+    const auto good = [&](double x) { return scanFieldTone(l, l.good, x); };
+    const auto goodHalo = [&](double x) { return scanFieldTone(l, l.goodHalo, x); };
+    const double age = frame.age, stageAge = frame.stageAge;
+    const double f = clamp01(frame.fraction);
+    const double diag = std::hypot(W, H);
+    const QPointF src(0.16 * W, H);
+    const Stage stage = frame.stage;
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+
+    const qsizetype groupCount = layout.groups.size();
+    QList<double> raw(groupCount, 0), eased(groupCount, 0), seconds(groupCount, -1);
+    bool anyPasses = false;
+    for (qsizetype g = 0; g < groupCount; ++g) {
+        const ScanField::Group& group = layout.groups[g];
+        anyPasses = anyPasses || group.passes;
+        if (stage != Stage::hashing || !group.passes)
+            continue;
+        raw[g] = (f - group.start) / std::max(group.end - group.start, 0.001);
+        eased[g] = smooth(clamp01(raw[g]));
+        if (f - group.end > 0) {
+            if (frame.confirmations)
+                seconds[g] = frame.confirmations->seconds(int(g), age, f - group.end);
+            else
+                seconds[g] = stageAge > 0 && f > 0.001 ? stageAge * (f - group.end) / f : (f - group.end) * 10;
+        }
+    }
+    QList<QPointF> pos(layout.tiles.size());
+    for (qsizetype i = 0; i < layout.tiles.size(); ++i) {
+        const ScanField::Tile& t = layout.tiles[i];
+        if (t.group >= 0 && eased[t.group] > 0) {
+            const ScanField::Group& group = layout.groups[t.group];
+            QPointF centroid;
+            for (int m : group.members)
+                centroid += layout.tiles[m].home;
+            centroid /= double(group.members.size());
+            const double c = t.slot - (group.members.size() - 1) / 2.0;
+            const QPointF target = centroid + QPointF(8.5 * c, -4.5 * c);
+            pos[i] = t.home + (target - t.home) * eased[t.group];
+        } else {
+            pos[i] = t.home + QPointF(1.1 * std::cos(0.9 * age + 1.3 * t.phase), 1.7 * std::sin(1.25 * age + t.phase));
+        }
+    }
+
+    // Scan band.
+    const double bandY = H * ScanField::bandFraction(age);
+    const double bandStrength = stage == Stage::sizing ? 1 : 0.32;
+    {
+        const QRectF band(0, bandY - 0.17 * H, W, 0.34 * H);
+        QLinearGradient g(band.topLeft(), band.bottomLeft());
+        g.setStops({{0, halo(0)}, {0.5, halo(0.22 * bandStrength)}, {1, halo(0)}});
+        p.fillRect(band, g);
+        const QRectF line(0.03 * W, bandY - 0.75, 0.94 * W, 1.5);
+        QLinearGradient h(line.topLeft(), line.topRight());
+        h.setStops({{0, core(0)}, {0.5, core(0.9 * bandStrength)}, {1, core(0)}});
+        p.fillPath(scanFieldRounded(line, 1), h);
+    }
+
+    // Threads.
+    if (stage == Stage::sampling || (stage == Stage::hashing && anyPasses)) {
+        for (qsizetype g = 0; g < groupCount; ++g) {
+            const ScanField::Group& group = layout.groups[g];
+            if (stage == Stage::hashing && !group.passes)
+                continue;
+            double trim = 0, a = 0;
+            if (stage == Stage::sampling) {
+                trim = smooth(clamp01((stageAge - 0.045 * g) / 0.7));
+                a = group.passes ? 1 : 1 - smooth(clamp01((f - group.sampleAt) / 0.12));
+            } else {
+                trim = a = 1 - eased[g];
+            }
+            if (trim <= 0.01 || a <= 0.01 || group.members.size() < 2)
+                continue;
+            const double bend = 6 * std::sin(1.6 * age + double(g)) + 10;
+            QList<QPolygonF> pieces;
+            for (qsizetype k = 0; k + 1 < group.members.size(); ++k) {
+                const QPointF A = pos[group.members[k]], B = pos[group.members[k + 1]];
+                const double len = std::max(std::hypot(B.x() - A.x(), B.y() - A.y()), 1.0);
+                const QPointF control = (A + B) / 2 + QPointF(-(B.y() - A.y()), B.x() - A.x()) * (bend / len);
+                pieces.append(scanFieldQuad(A, control, B));
+            }
+            const QPainterPath path = scanFieldTrim(pieces, trim);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(lit(0.22 * a), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+            p.drawPath(path);
+            QPen dashed(core(0.85 * a), 1.1, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
+            dashed.setDashPattern({3 / 1.1, 4 / 1.1});
+            dashed.setDashOffset(-14 * age / 1.1);
+            p.setPen(dashed);
+            p.drawPath(path);
+        }
+    }
+
+    // Tiles.
+    for (qsizetype i = 0; i < layout.tiles.size(); ++i) {
+        const ScanField::Tile& t = layout.tiles[i];
+        const double d = std::hypot(t.home.x() - src.x(), t.home.y() - src.y());
+        const double appear = smooth(clamp01((0.95 * age - 0.95 * d / diag) / 0.34));
+        if (appear <= 0.001)
+            continue;
+        double a = appear, k = 0.5 + 0.5 * appear, confirmed = 0, glow = 0, readTerm = 1;
+        if (t.group < 0) {
+            if (stage == Stage::sizing)
+                readTerm = t.read < f ? 1 : 0;
+            if (stage == Stage::hashing)
+                continue;
+            if (stage == Stage::sampling) {
+                const double drop = smooth(clamp01((stageAge - t.dropDelay) / 0.75));
+                a *= 1 - drop;
+                k *= 1 - 0.45 * drop;
+            }
+            if (a <= 0.004)
+                continue;
+            const double off = (bandY - t.home.y()) / (0.085 * H);
+            glow = bandStrength * std::exp(-off * off) * 0.9;
+        } else {
+            const ScanField::Group& group = layout.groups[t.group];
+            if (stage == Stage::sizing) {
+                glow = t.read < f ? 0.34 : 0;
+            } else if (stage == Stage::sampling) {
+                if (!group.passes) {
+                    const double gone = smooth(clamp01((f - group.sampleAt) / 0.12));
+                    a *= 1 - gone;
+                    k *= 1 - 0.3 * gone;
+                    glow = 1 - gone;
+                } else {
+                    glow = 1;
+                }
+            } else {
+                if (!group.passes)
+                    continue;
+                glow = 1;
+                confirmed = seconds[t.group] >= 0 ? smooth(clamp01(seconds[t.group] / 0.32)) : 0;
+            }
+            if (a <= 0.004)
+                continue;
+        }
+        const double w = t.size.width() * k, h = t.size.height() * k;
+        const QRectF rect(pos[i].x() - w / 2, pos[i].y() - h / 2, w, h);
+        const double big = std::max(w, h);
+        const double groupEase = t.group >= 0 ? eased[t.group] : 0;
+        const double dim = t.group < 0 ? 1 : 1 - 0.42 * groupEase;
+        if (glow > 0.02) {
+            if (confirmed < 1)
+                scanFieldDisc(p, pos[i], std::max((0.95 * glow + 1) * big, 0.01),
+                              {{0, halo((1 - confirmed) * 0.36 * glow * a * dim)}, {1, halo(0)}});
+            if (confirmed > 0)
+                scanFieldDisc(p, pos[i], std::max((0.2 * glow + 1.05) * big, 0.01),
+                              {{0, goodHalo(confirmed * 0.22 * glow * a)}, {0.55, goodHalo(confirmed * 0.07 * glow * a)},
+                               {1, goodHalo(0)}});
+        }
+        p.save();
+        if (t.group >= 0 && groupEase > 0) {
+            const double n = layout.groups[t.group].members.size();
+            p.translate(pos[i]);
+            p.rotate(groupEase * 6 * (t.slot - (n - 1) / 2));
+            p.translate(-pos[i]);
+        }
+        const QPainterPath page = scanFieldRounded(rect, 0.22 * std::min(w, h));
+        const auto share = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
+            QLinearGradient fill(rect.topLeft(), rect.bottomRight());
+            fill.setStops({{0, scanFieldTone(l, P, x * dim * a * (0.12 * readTerm + 0.5 * glow + 0.1))},
+                           {1, scanFieldTone(l, Q, x * dim * a * (0.26 * glow + 0.04))}});
+            p.fillPath(page, fill);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(scanFieldTone(l, E, x * a * (0.15 * readTerm + 0.6 * glow + 0.22)), 0.9));
+            p.drawPath(page);
+            const QColor text = scanFieldTone(l, E, x * dim * (0.4 * glow + 0.3) * a);
+            const double lh = std::max(0.06 * h, 1.0);
+            p.fillPath(scanFieldRounded({rect.left() + 0.18 * w, rect.top() + 0.36 * h, 0.64 * w, lh}, 1), text);
+            p.fillPath(scanFieldRounded({rect.left() + 0.18 * w, rect.top() + 0.56 * h, 0.42 * w, lh}, 1), text);
+        };
+        if (1 - confirmed > 0.003)
+            share(1 - confirmed, l.lit, l.halo, glow > 0.3 ? l.core : l.lit);
+        if (confirmed > 0.003)
+            share(confirmed, l.good, l.goodHalo, l.good);
+        p.restore();
+    }
+
+    // Sampling probes.
+    if (stage == Stage::sampling) {
+        for (const ScanField::Group& group : layout.groups) {
+            const double off = (f - group.sampleAt) / 0.045;
+            const double pulse = std::exp(-off * off);
+            if (pulse <= 0.03)
+                continue;
+            const double r = 9 * pulse + 7;
+            for (int m : group.members) {
+                const QSizeF s = layout.tiles[m].size;
+                for (const QPointF probe : {pos[m] + QPointF(-0.5 * s.width(), -0.38 * s.height()),
+                                            pos[m] + QPointF(0.5 * s.width(), 0.38 * s.height())})
+                    scanFieldDisc(p, probe, r, {{0, core(0.95 * pulse)}, {1, halo(0)}});
+            }
+        }
+    }
+
+    // Compare beams and bursts.
+    if (stage == Stage::hashing) {
+        for (qsizetype g = 0; g < groupCount; ++g) {
+            const ScanField::Group& group = layout.groups[g];
+            if (!group.passes)
+                continue;
+            double minX = 0, maxX = 0, minY = 0, maxY = 0, T = 24;
+            QRectF box;
+            if (!group.members.isEmpty()) {
+                minX = minY = std::numeric_limits<double>::max();
+                maxX = maxY = std::numeric_limits<double>::lowest();
+                T = 0;
+                for (int m : group.members) {
+                    minX = std::min(minX, pos[m].x());
+                    maxX = std::max(maxX, pos[m].x());
+                    minY = std::min(minY, pos[m].y());
+                    maxY = std::max(maxY, pos[m].y());
+                    const QSizeF s = layout.tiles[m].size;
+                    T = std::max(T, s.height());
+                    box = box.united(QRectF(pos[m].x() - s.width() / 2, pos[m].y() - s.height() / 2, s.width(), s.height()));
+                }
+            }
+            const double top = minY - 0.7 * T, bottom = maxY + 0.7 * T;
+            const double fade = seconds[g] >= 0 ? smooth(clamp01(4 * seconds[g])) : 0;
+            if (eased[g] > 0.6 && raw[g] > 0 && fade < 1) {
+                const double x = minX - 0.5 * T + std::min(raw[g], 1.0) * (maxX - minX + T);
+                const double b = smooth(std::min(raw[g] / 0.14, 1.0)) * (1 - fade);
+                p.save();
+                p.translate(x, (top + bottom) / 2);
+                p.scale(0.42, 1);
+                scanFieldDisc(p, {0, 0}, std::max(0.575 * (bottom - top), 0.01), {{0, goodHalo(0.42 * b)}, {1, goodHalo(0)}});
+                p.restore();
+                const QRectF line(x - 0.75, top, 1.5, bottom - top);
+                QLinearGradient v(line.topLeft(), line.bottomLeft());
+                v.setStops({{0, core(0)}, {0.3, core(0.95 * b)}, {0.7, core(0.95 * b)}, {1, core(0)}});
+                p.fillPath(scanFieldRounded(line, 0.75), v);
+            }
+            if (seconds[g] >= 0)
+                celebrate(p, box, seconds[g], int(g), l);
+        }
+    }
+
+    // Dust motes.
+    p.setPen(Qt::NoPen);
+    for (int j = 0; j < 34; ++j) {
+        const qint64 e = 23448 + 131 * j;
+        const double speed = 12 * unitNoise(e - 2931) + 7;
+        const double x = W * unitNoise(e - 3908) + 9 * std::sin(0.35 * age + j);
+        const double y = H - std::fmod(1.1 * H * unitNoise(e - 1954) + age * speed, 1.1 * H);
+        const double r = 1.5 * unitNoise(e) + 0.7;
+        const double twinkle = 0.65 * std::abs(std::sin(age * (unitNoise(e - 977) + 0.6) + j)) + 0.35;
+        p.setBrush(core(0.42 * twinkle));
+        p.drawEllipse(QPointF(x, y), r, r);
+    }
+
+    // Birth ripple.
+    const double t = 0.95 * age;
+    if (t < 1.5) {
+        const double r = std::abs(0.95 * t * diag);
+        const double fade = std::max(1 - t / 1.45, 0.0);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(core(0.75 * fade), 2));
+        p.drawEllipse(src, r, r);
+        p.setPen(QPen(halo(0.4 * fade), 10));
+        p.drawEllipse(src, 0.97 * r, 0.97 * r);
+    }
+    p.restore();
+}
+
+} // namespace qm::ScanFieldPainter
