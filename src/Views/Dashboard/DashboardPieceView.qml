@@ -20,6 +20,7 @@ Loader {
                    : key === "reclaimable" ? reclaimable
                    : key === "largestFiles" ? largestFiles
                    : key === "treemap" ? treemap
+                   : key === "fileTypes" ? fileTypes
                    : placeholder
 
     Component {
@@ -32,9 +33,16 @@ Loader {
     }
     Component { id: reclaimable; ReclaimableCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: largestFiles; LargestFilesCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
+    Component { id: fileTypes; FileFormatsCard {} }
     Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }
-    Component { id: growth; GrowthCard { charts: piece.charts; title: piece.title } }
+    Component {
+        id: growth
+        GrowthCard {
+            range: piece.screenModel ? piece.screenModel.range : 30
+            onRangePicked: days => { if (piece.screenModel) piece.screenModel.range = days }
+        }
+    }
     Component {
         id: breakdown
         DashboardTile {
