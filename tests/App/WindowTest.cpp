@@ -581,7 +581,7 @@ TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
 
 // The storage card as a person reads it: the headline gives the range's change; pointing at the first
 // reading of the range turns it to that day (no change, no percent) and leaving the chart turns it
-// back; the day axis labels the window under the chart.
+// back. The file formats and projects cards stand in the same grid.
 TEST_F(Window, TheGrowthCardHeadlineFollowsTheScrubbedDay)
 {
     HistoryStore::shared().clear();
@@ -603,6 +603,10 @@ TEST_F(Window, TheGrowthCardHeadlineFollowsTheScrubbedDay)
         return chart && detail && chart->property("pixels").toList().size() == 9;
     }, 20s));
     EXPECT_TRUE(detail->property("text").toString().contains(QStringLiteral(" over 8 days · ")));
+    // The file formats card stands where its placeholder stood (empty before the first scan).
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("formatsEmpty")) != nullptr; }, 20s));
+    // So does the projects card, with its count of projects found.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("projectsFigure")) != nullptr; }, 20s));
     // The first reading, once its point stands still inside the window.
     QPointF first;
     ASSERT_TRUE(qmtest::waitUntil([&] {

@@ -21,6 +21,7 @@ Loader {
                    : key === "largestFiles" ? largestFiles
                    : key === "treemap" ? treemap
                    : key === "fileTypes" ? fileTypes
+                   : key === "projects" ? projectsCard
                    : placeholder
 
     Component {
@@ -34,6 +35,7 @@ Loader {
     Component { id: reclaimable; ReclaimableCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: largestFiles; LargestFilesCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: fileTypes; FileFormatsCard {} }
+    Component { id: projectsCard; ProjectsCard {} }
     Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }
     Component {

@@ -20,6 +20,7 @@ AdaptiveTile {
     trailing: Component {
         RangePicker {
             objectName: "growthRangePicker"
+            segmentPrefix: "growthRange"
             range: card.range
             onPicked: days => card.rangePicked(days)
         }

@@ -29,15 +29,18 @@ Column {
         width: footer.width
         spacing: 8
         flow: Flow.LeftToRight
-        Text {
+        Item {
             // The column form puts each chip on its own line under the caption.
-            width: footer.across ? implicitWidth : footer.width
+            width: footer.across ? caption.implicitWidth : footer.width
             height: 22
-            verticalAlignment: Text.AlignVCenter
-            text: qsTr("Growth sources")
-            color: Theme.textTertiary
-            font.pixelSize: 10
-            font.weight: Font.Medium
+            Text {
+                id: caption
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Growth sources")
+                color: Theme.textTertiary
+                font.pixelSize: 10
+                font.weight: Font.Medium
+            }
         }
         Repeater {
             model: footer.sources

@@ -59,8 +59,9 @@ AdaptiveTile {
                 plate: Component {
                     InnerPanel {
                         id: panel
-                        required property int index
-                        readonly property var category: formats.panels[index] || ({})
+                        // The plate's place, from the grid's loader.
+                        readonly property int plateIndex: parent ? parent.index : 0
+                        readonly property var category: formats.panels[plateIndex] || ({})
                         objectName: "formatsPanel"
                         title: category.label || ""
                         glow: category.glow || 0.25
@@ -190,8 +191,7 @@ AdaptiveTile {
                     aspect: 1.5
                     plate: Component {
                         InnerPanel {
-                            required property int index
-                            title: formats.placeholders[index] || ""
+                            title: formats.placeholders[parent ? parent.index : 0] || ""
                             glow: 0.2
                             corner: 16
                             padding: 12
