@@ -2,6 +2,7 @@
 
 #include "Core/FileLists/FormatsCard.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Theme/KindStyle.h"
@@ -16,12 +17,7 @@ namespace qm {
 
 namespace {
 
-const DashboardSnapshot& formatsCardSnapshot()
-{
-    static const DashboardSnapshot none;
-    const auto& dashboard = StorageIndex::shared().derived().dashboard;
-    return dashboard ? *dashboard : none;
-}
+const DashboardSnapshot& formatsCardSnapshot() { return DashboardPublication::snapshotOf(StorageIndex::shared().derived()); }
 
 } // namespace
 

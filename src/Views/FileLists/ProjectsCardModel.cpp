@@ -4,6 +4,7 @@
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/FileLists/ProjectsCard.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 
@@ -15,12 +16,7 @@ namespace qm {
 
 namespace {
 
-const DashboardSnapshot& projectsCardSnapshot()
-{
-    static const DashboardSnapshot none;
-    const auto& dashboard = StorageIndex::shared().derived().dashboard;
-    return dashboard ? *dashboard : none;
-}
+const DashboardSnapshot& projectsCardSnapshot() { return DashboardPublication::snapshotOf(StorageIndex::shared().derived()); }
 
 QString projectsCardText(const char* text) { return QCoreApplication::translate("ProjectsCard", text); }
 
