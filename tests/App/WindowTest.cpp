@@ -15,6 +15,8 @@
 #include "Core/DashboardGrid/DashboardEdit.h"
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/ChartFormat.h"
+#include "Core/Format/DateStamps.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/FolderView/FileActions.h"
@@ -556,14 +558,15 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
     // The growth curve fills the main area of the tile kit's adaptive frame, and the cards not built
     // yet show their figure over ghost rows in the same frame.
-    EXPECT_EQ(chart->parentItem()->objectName(), QStringLiteral("tileMainContent"));
+    QQuickItem* mainContent = chart->parentItem();
+    while (mainContent && mainContent->objectName() != QLatin1String("tileMainContent"))
+        mainContent = mainContent->parentItem();
+    EXPECT_NE(mainContent, nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("placeholderFigure")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("placeholderGhostRows")), nullptr);
-    // The readings' provenance stands in the growth card's title row; the unbuilt cards, drawn over
+    // The range picker stands in the growth card's trailing slot; the unbuilt cards, drawn over
     // their atmosphere, hand their title block to it as clearance.
-    QQuickItem* provenance = findShown(window->contentItem(), QStringLiteral("growthProvenance"));
-    ASSERT_NE(provenance, nullptr);
-    EXPECT_EQ(provenance->property("wording").toString(), QStringLiteral("Observed"));
+    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("growthRangePicker")), nullptr);
     QQuickItem* placeholder = findShown(window->contentItem(), QStringLiteral("placeholderFigure"));
     QQuickItem* gathering = placeholder;
     while (gathering && gathering->objectName() != QLatin1String("tileClearance"))
@@ -603,7 +606,7 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
 }
 
 // With one reading the growth card has no curve: its headline is the reading's used space, in the
-// accent, over "Used".
+// accent, over the day it was recorded.
 TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
 {
     HistoryStore::shared().clear();
@@ -617,7 +620,7 @@ TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
     QQuickItem* figure = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (figure = findShown(window->contentItem(), QStringLiteral("growthUsedFigure"))); }, 30s));
     EXPECT_EQ(figure->property("value").toString(), ByteFormat::string(42'000'000'000));
-    EXPECT_EQ(figure->property("caption").toString(), QStringLiteral("Used"));
+    EXPECT_EQ(figure->property("caption").toString(), "recorded " + dayStamp(DayIndex::date(yesterday)));
     EXPECT_TRUE(figure->property("accent").toBool());
     EXPECT_NE(findShown(figure, QStringLiteral("tileFigureInk")), nullptr);
     HistoryStore::shared().clear();
@@ -677,6 +680,61 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
     click(week);
     ASSERT_TRUE(qmtest::waitUntil([&] { return activity->property("act").toMap().value("days").toInt() == 7; }, 10s));
     AppSettings::shared().setDashboardRange(DashRange::month);
+}
+
+// The storage card as a person reads it: the headline gives the range's change; pointing at the first
+// reading of the range turns it to that day (no change, no percent) and leaving the chart turns it
+// back. The file formats and projects cards stand in the same grid.
+TEST_F(Window, TheGrowthCardHeadlineFollowsTheScrubbedDay)
+{
+    HistoryStore::shared().clear();
+    const qint64 today = DayIndex::index(QDateTime::currentDateTime());
+    for (qint64 day = today - 9; day <= today - 1; ++day) {
+        HistoryStore::Reading reading;
+        reading.volumeUsed = 40'000'000'000 + (day - today + 9) * 1'000'000'000;
+        reading.volumeFree = 60'000'000'000;
+        HistoryStore::shared().record(reading, day, DayIndex::referenceSeconds(DayIndex::date(day)));
+    }
+    launch();
+    window->resize(1500, 1400);
+    Browser::shared().showDashboard();
+    QQuickItem* chart = nullptr;
+    QQuickItem* detail = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        chart = findShown(window->contentItem(), QStringLiteral("storageGrowthChart"));
+        detail = findShown(window->contentItem(), QStringLiteral("growthHeadlineDetail"));
+        return chart && detail && chart->property("pixels").toList().size() == 9;
+    }, 20s));
+    EXPECT_TRUE(detail->property("text").toString().contains(QStringLiteral(" over 8 days · ")));
+    // The file formats card stands where its placeholder stood (empty before the first scan).
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("formatsEmpty")) != nullptr; }, 20s));
+    // So does the projects card, with its count of projects found.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("projectsFigure")) != nullptr; }, 20s));
+    // The first reading, once its point stands still inside the window.
+    QPointF first;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const QVariantList pixels = chart->property("pixels").toList();
+        if (pixels.size() != 9)
+            return false;
+        const QPointF at = chart->mapToScene(pixels.first().toPointF() + QPointF(2, 0));
+        const bool still = at == first;
+        first = at;
+        return still && QRectF(0, 0, window->width(), window->height()).contains(at);
+    }, 20s));
+    QTest::mouseMove(window, first.toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").toLongLong() == today - 9; }, 10s));
+    const QString stamp = dayStamp(DayIndex::date(today - 9));
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        return detail->property("text").toString().startsWith(stamp + " · " + ChartFormat::signedBytes(0) + " since " + stamp);
+    }, 10s)) << detail->property("text").toString().toStdString();
+    QQuickItem* badge = findShown(window->contentItem(), QStringLiteral("growthHeadlineBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->property("showsPercent").toBool());
+    // Off the chart: the range again.
+    QTest::mouseMove(window, QPoint(2, 2));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return detail->property("text").toString().contains(QStringLiteral(" over 8 days · ")); }, 10s));
+    EXPECT_TRUE(badge->property("showsPercent").toBool());
+    HistoryStore::shared().clear();
 }
 
 // The dashboard in the real window as a person uses it: the sidebar's Dashboard row opens it; Ctrl+2

@@ -181,9 +181,11 @@ QList<QPointF> LineLayout::pixels(const QRectF& rect) const
     return out;
 }
 
-QRectF LineLayout::plotRect(const QSizeF& size) const
+QRectF LineLayout::plotRect(const QSizeF& size, double edge) const
 {
-    return {gutter, insetTop, std::max(size.width() - gutter, 1.0), std::max(size.height() - insetTop - insetBottom, 1.0)};
+    edge = std::isfinite(edge) ? std::max(edge, 0.0) : 0.0;
+    return {gutter + edge, insetTop, std::max(size.width() - gutter - 2 * edge, 1.0),
+            std::max(size.height() - insetTop - insetBottom, 1.0)};
 }
 
 int LineLayout::cacheSize()

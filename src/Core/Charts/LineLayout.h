@@ -66,7 +66,8 @@ struct LineLayout {
                              std::optional<int> tickCount, ChartStyle::Variant variant);
     static QList<IndexRange> split(const QList<LineChartPoint>& points);
     QList<QPointF> pixels(const QRectF& rect) const;
-    QRectF plotRect(const QSizeF& size) const;
+    // `edge`: points kept free at both ends (the dots of the first and last readings show whole).
+    QRectF plotRect(const QSizeF& size, double edge = 0) const;
 
     // Fills the cache with the two forms the storage card shows per window: the byte scale at the
     // major size and no scale at the standard size. Any thread.

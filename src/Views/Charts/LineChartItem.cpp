@@ -495,8 +495,43 @@ QRectF LineChartItem::plotRect() const
 {
     if (!m_drawn)
         return {};
-    return m_drawn->plotRect(size());
+    return m_drawn->plotRect(size(), m_edgeInset);
 }
+
+void LineChartItem::setTexts(LineChartTexts* texts)
+{
+    if (m_texts == texts)
+        return;
+    if (m_texts)
+        disconnect(m_texts, nullptr, this, nullptr);
+    m_texts = texts;
+    if (m_texts)
+        connect(m_texts, &QObject::destroyed, this, [this] { update(); });
+    Q_EMIT lookChanged();
+    update();
+}
+
+void LineChartItem::setEdgeInset(double inset)
+{
+    inset = std::isfinite(inset) ? std::max(inset, 0.0) : 0.0;
+    if (inset == m_edgeInset)
+        return;
+    m_edgeInset = inset;
+    m_curveKey.reset();
+    Q_EMIT lookChanged();
+    Q_EMIT layoutChanged();
+    update();
+}
+
+ChartTooltipContent LineChartTexts::tooltip(const LineChartPoint& point, const std::optional<LineChartPoint>&) const
+{
+    ChartTooltipContent c;
+    c.title = lineChartDayText(point.x);
+    c.value = lineChartValueText(point.y);
+    return c;
+}
+
+std::optional<QString> LineChartTexts::gapDetail(const LineChartPoint&, const LineChartPoint&) const { return std::nullopt; }
 
 QList<QPointF> LineChartItem::shownPixels() const
 {
@@ -651,6 +686,20 @@ ChartTooltipContent LineChartItem::tooltipFor(int index) const
     if (!m_drawn || index < 0 || index >= m_drawn->sorted.size())
         return c;
     const LineChartPoint& p = m_drawn->sorted[index];
+    if (m_texts) {
+        // The point before among all points: the first one inside the window compares with the
+        // reading before the window.
+        std::optional<LineChartPoint> previous;
+        for (int i = 1; i < m_drawn->all.size(); ++i)
+            if (m_drawn->all[i].id == p.id && m_drawn->all[i].x == p.x) {
+                previous = m_drawn->all[i - 1];
+                break;
+            }
+        c = m_texts->tooltip(p, previous);
+        if (c.deltaText && !c.deltaTint)
+            c.deltaTint = colors().core();
+        return c;
+    }
     c.title = lineChartDayText(p.x);
     c.value = lineChartValueText(p.y);
     if (index > 0) {
@@ -715,7 +764,7 @@ void LineChartItem::renderCurve(const CurveKey& key)
     m_curve.fill(Qt::transparent);
     if (m_curve.isNull() || !m_drawn)
         return;
-    const QRectF plot = m_drawn->plotRect(key.size);
+    const QRectF plot = m_drawn->plotRect(key.size, m_edgeInset);
     const LineData& data = *m_drawn->data;
     // At rest a curve keeps at most max(w / 2, 48) points shared among the runs by length (at least 8
     // each); while it moves, the points in the window plus one each side, unthinned, so it never
@@ -943,7 +992,10 @@ void LineChartItem::paintGapLabels(QPainter& p, const QList<QPointF>& px, const 
         p.drawText(QPointF(cx - tm.horizontalAdvance(none) / 2, top + tm.ascent()), none);
         if (withDetail) {
             const qint64 missing = qint64(std::max(0.0, std::round(m_drawn->sorted[runs[k].start].x - m_drawn->sorted[runs[k - 1].end - 1].x - 1)));
-            const QString text = QCoreApplication::translate("LineChart", "%n days not recorded", nullptr, int(missing));
+            std::optional<QString> owned;
+            if (m_texts)
+                owned = m_texts->gapDetail(m_drawn->sorted[runs[k - 1].end - 1], m_drawn->sorted[runs[k].start]);
+            const QString text = owned ? *owned : QCoreApplication::translate("LineChart", "%n days not recorded", nullptr, int(missing));
             const QFontMetricsF dm(detail);
             p.setFont(detail);
             p.setPen(tertiary);

@@ -16,8 +16,10 @@
 #include "Core/Charts/ChartGeometry.h"
 #include "Core/Charts/LineChartDescriptor.h"
 #include "Core/Charts/LineLayout.h"
+#include "Views/Charts/LineChartTexts.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
@@ -42,6 +44,10 @@ class LineChartItem : public QQuickPaintedItem {
     Q_PROPERTY(bool monthlyDots MEMBER m_monthlyDots NOTIFY lookChanged)
     Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
     Q_PROPERTY(bool labelsGaps MEMBER m_labelsGaps NOTIFY lookChanged)
+    // The owner's tooltips and gap labels; the chart's own day-and-bytes texts without one.
+    Q_PROPERTY(qm::LineChartTexts* texts READ texts WRITE setTexts NOTIFY lookChanged)
+    // Points kept free at both ends of the plot so the first and last dots show whole.
+    Q_PROPERTY(double edgeInset READ edgeInset WRITE setEdgeInset NOTIFY lookChanged)
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
     Q_PROPERTY(QString placeholderTitle MEMBER m_placeholderTitle NOTIFY lookChanged)
     Q_PROPERTY(QString placeholderMessage MEMBER m_placeholderMessage NOTIFY lookChanged)
@@ -82,6 +88,10 @@ public:
     void setReference(const QVariant& reference);
     int tintHex() const { return int(m_tintHex); }
     void setTintHex(int hex);
+    LineChartTexts* texts() const { return m_texts; }
+    void setTexts(LineChartTexts* texts);
+    double edgeInset() const { return m_edgeInset; }
+    void setEdgeInset(double inset);
     bool interactive() const { return m_interactive; }
     void setInteractive(bool on);
     bool loading() const { return m_loading; }
@@ -150,6 +160,8 @@ private:
     bool m_monthlyDots = false;
     bool m_interactive = true;
     bool m_labelsGaps = true;
+    QPointer<LineChartTexts> m_texts;
+    double m_edgeInset = 0;
     bool m_loading = false;
     QString m_placeholderTitle, m_placeholderMessage, m_title, m_summary, m_xAxisTitle, m_yAxisTitle;
     std::optional<qint64> m_selection, m_hovered;

@@ -29,6 +29,8 @@ Loader {
                    : key === "health" ? health
                    : key === "versions" ? versions
                    : key === "duplicates" ? duplicates
+                   : key === "fileTypes" ? fileTypes
+                   : key === "projects" ? projectsCard
                    : placeholder
 
     Component {
@@ -43,10 +45,18 @@ Loader {
     Component { id: largestFiles; LargestFilesCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: health; FileHealthCard {} }
     Component { id: versions; VersionFamiliesCard {} }
+    Component { id: fileTypes; FileFormatsCard {} }
+    Component { id: projectsCard; ProjectsCard {} }
     Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: duplicates; DuplicatesCard { } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }
-    Component { id: growth; GrowthCard { charts: piece.charts; title: piece.title } }
+    Component {
+        id: growth
+        GrowthCard {
+            range: piece.screenModel ? piece.screenModel.range : 30
+            onRangePicked: days => { if (piece.screenModel) piece.screenModel.range = days }
+        }
+    }
     Component {
         id: breakdown
         DashboardTile {

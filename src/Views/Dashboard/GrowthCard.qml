@@ -1,97 +1,151 @@
 import QtQuick
 import Quillmoor
 
-// The used space of the disk over the last 30 days or the last year, from the storage history, in the
-// tile kit's adaptive frame: the range buttons beside the title, the provenance of the readings at the
-// right end of the title row (observed), the curve below; a tile too short for the curve shows the
-// used space alone (or that there is no history yet).
+// "Storage used": the selected volume's used space day by day over the dashboard's range, in the tile
+// kit's adaptive frame. The range picker stands in the trailing slot; the figure is the headline
+// (following the day under the pointer) or, without a line, the latest reading; the main area holds
+// the chart with its day axis and, when tall, the rows under it; without a line, the phase's text.
+// Everything shown comes from GrowthCardModel; this file only lays it out.
 AdaptiveTile {
     id: card
-    property StorageChartsModel charts
-    tone: "glow"
+    property GrowthCardModel model: GrowthCardModel {}
+    property int range: 30
+    signal rangePicked(int days)
 
-    titleAccessory: Component {
-        Row {
-            spacing: 6
-            Repeater {
-                model: [{ days: 30, label: qsTr("30 days") }, { days: 365, label: qsTr("1 year") }]
-                delegate: Rectangle {
-                    id: rangeButton
-                    required property var modelData
-                    readonly property bool selected: card.charts.rangeDays === modelData.days
-                    objectName: "growthRange" + modelData.days
-                    width: rangeLabel.implicitWidth + 16
-                    height: 22
-                    radius: 11
-                    color: selected ? Theme.withAlpha(Theme.accent, 0.35) : Theme.control
-                    border.width: activeFocus ? 1 : 0
-                    border.color: Theme.accent
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.label
-                    Accessible.checked: selected
-                    Keys.onSpacePressed: card.charts.rangeDays = modelData.days
-                    Keys.onReturnPressed: card.charts.rangeDays = modelData.days
-                    Text {
-                        id: rangeLabel
-                        anchors.centerIn: parent
-                        text: rangeButton.modelData.label
-                        color: rangeButton.selected ? Theme.textPrimary : Theme.textSecond
-                        font.pixelSize: 11
-                        font.weight: Font.Medium
-                    }
-                    TapHandler { onTapped: card.charts.rangeDays = rangeButton.modelData.days }
-                }
-            }
+    title: qsTr("Storage used")
+    subtitle: model.subtitle
+    tone: "plain"
+    Binding { target: card.model; property: "range"; value: card.range }
+
+    trailing: Component {
+        RangePicker {
+            objectName: "growthRangePicker"
+            segmentPrefix: "growthRange"
+            range: card.range
+            onPicked: days => card.rangePicked(days)
         }
     }
-    // Too few readings for a curve: the latest reading's used space as the headline.
-    figure: charts.points.length < 2 && charts.latestUsedText.length > 0 ? usedFigure : null
+    figure: card.model.phase === "ready" ? headlineFigure : card.model.figureValue.length > 0 ? usedFigure : null
+    Component {
+        id: headlineFigure
+        GrowthHeadline { model: card.model; variant: card.variant }
+    }
     Component {
         id: usedFigure
         TileFigure {
             objectName: "growthUsedFigure"
-            value: card.charts.latestUsedText
-            caption: qsTr("Used")
+            value: card.model.figureValue
+            caption: card.model.figureCaption
             variant: card.variant
             accent: true
         }
     }
-    trailing: Component { ProvenanceTag { objectName: "growthProvenance"; confidence: "observed" } }
     mini: Component {
         Item {
             EmptyLine {
                 objectName: "growthEmptyLine"
-                visible: card.charts.points.length < 2
+                visible: card.variant === "small" && card.model.smallLine.length > 0
                 width: parent.width
                 anchors.bottom: parent.bottom
-                text: qsTr("No history yet")
+                text: card.model.smallLine
             }
-            Text {
-                visible: card.charts.points.length >= 2
+            MiniLine {
+                objectName: "growthSparkline"
+                visible: card.variant !== "small" && card.model.sparkValues.length >= 2
+                width: parent.width
+                height: Math.min(52, parent.height)
                 anchors.bottom: parent.bottom
-                text: card.charts.usedText
-                textFormat: Text.PlainText
-                color: Theme.textSecond
-                font.pixelSize: 13
+                values: card.model.sparkValues
+                endDot: true
             }
         }
     }
     main: Component {
-        LineChartItem {
-            objectName: "storageGrowthChart"
-            points: card.charts.points
-            xWindow: card.charts.xWindow
-            byteScale: true
-            variant: "major"
-            monthlyDots: card.charts.rangeDays > 30
-            placeholderTitle: qsTr("No history yet")
-            placeholderMessage: qsTr("Quillmoor records the disk's used space once a day. The curve appears after the first readings.")
-            accessibleTitle: qsTr("Storage over time")
-            summary: card.charts.usedText
-            Accessible.role: Accessible.Chart
-            Accessible.name: accessibleTitle
-            Accessible.description: spokenValue
+        Item {
+            id: mainSlot
+            objectName: "growthMain"
+            readonly property bool compact: card.variant === "medium"
+            readonly property string phase: card.model.phase
+            readonly property bool showsAxis: phase === "ready" && !compact && height > 220
+            readonly property bool showsFooter: phase === "ready" && !compact && height > 400
+            readonly property real footerHeight: showsFooter ? Math.min(footer.implicitHeight, height * 0.45) : 0
+
+            LineChartItem {
+                id: chart
+                objectName: "storageGrowthChart"
+                visible: mainSlot.phase === "ready" || mainSlot.phase === "single" || mainSlot.phase === "outside"
+                width: parent.width
+                height: Math.max(60, mainSlot.height - (mainSlot.showsAxis ? 44 : 0)
+                                 - (mainSlot.showsFooter ? mainSlot.footerHeight + 12 : 0)
+                                 - (mainSlot.phase === "single" ? note.implicitHeight + 12 : 0))
+                points: mainSlot.phase === "outside" ? [] : card.model.points
+                xWindow: card.model.window
+                reference: card.model.reference
+                texts: card.model
+                edgeInset: 10
+                byteScale: !mainSlot.compact
+                variant: mainSlot.compact ? "standard" : "major"
+                monthlyDots: true
+                labelsGaps: true
+                placeholderTitle: qsTr("Nothing was recorded in this period")
+                placeholderMessage: card.model.message
+                accessibleTitle: qsTr("Storage over time")
+                xAxisTitle: qsTr("Date")
+                yAxisTitle: qsTr("Storage used")
+                summary: card.model.summary
+                onActiveChanged: card.model.scrubDay = active
+                Accessible.role: Accessible.Chart
+                Accessible.name: accessibleTitle
+                Accessible.description: spokenValue
+            }
+            GrowthAxis {
+                objectName: "growthAxis"
+                visible: mainSlot.showsAxis
+                model: card.model
+                y: chart.height + 12
+                x: 56 + 10
+                width: Math.max(0, parent.width - x - 10)
+                window: card.model.window
+            }
+            GrowthFooter {
+                id: footer
+                visible: mainSlot.showsFooter
+                y: chart.height + 12 + (mainSlot.showsAxis ? 44 : 0)
+                width: parent.width
+                height: mainSlot.footerHeight
+                clip: true
+                rows: card.model.footer
+                across: width > 560
+            }
+            Text {
+                id: note
+                objectName: "growthNote"
+                visible: mainSlot.phase === "single"
+                y: chart.height + 12
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: card.model.message
+                color: Theme.textTertiary
+                font.pixelSize: 11
+            }
+            Column {
+                objectName: "growthInsufficient"
+                visible: mainSlot.phase === "insufficient"
+                y: 8
+                width: parent.width
+                spacing: 6
+                EmptyLine { width: parent.width; text: card.model.emptyLine }
+                Text {
+                    objectName: "growthInsufficientNote"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: card.model.message
+                    color: Theme.textTertiary
+                    font.pixelSize: 11
+                }
+            }
         }
     }
 }

@@ -6,6 +6,8 @@ import Quillmoor
 Rectangle {
     id: picker
     property int range: 30
+    // The segments are named prefix + days ("range30"), so two pickers on one screen stay apart.
+    property string segmentPrefix: "range"
     signal picked(int days)
 
     implicitWidth: row.implicitWidth + 4
@@ -28,7 +30,7 @@ Rectangle {
                 id: segment
                 required property var modelData
                 readonly property bool selected: picker.range === modelData.days
-                objectName: "range" + modelData.days
+                objectName: picker.segmentPrefix + modelData.days
                 width: label.implicitWidth + 22
                 height: 24
                 radius: 12

@@ -144,3 +144,18 @@ TEST(LineLayout, PrewarmBesideLookups)
 }
 
 } // namespace
+
+// The first and last readings' dots (10 pt of glow around each) stay inside the chart when it keeps
+// room at its ends; a hostile room reads as none.
+TEST(LineLayout, EdgeRoomKeepsTheEndDotsInside)
+{
+    const LineLayout l(series({0, 10, 5}), std::nullopt, 3, Variant::major);
+    const QSizeF size(400, 200);
+    const QRectF plot = l.plotRect(size, 10);
+    const QList<QPointF> px = l.pixels(plot);
+    ASSERT_EQ(px.size(), 3);
+    EXPECT_GE(px.first().x() - 10, l.gutter);
+    EXPECT_LE(px.last().x() + 10, size.width());
+    EXPECT_EQ(l.plotRect(size, std::nan("")), l.plotRect(size));
+    EXPECT_EQ(l.plotRect(size, -5), l.plotRect(size));
+}
