@@ -3,6 +3,7 @@
 #include "Models/FileKind.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
 
 #include <dirent.h>
@@ -83,6 +84,9 @@ bool nameTableList(const std::string& path, dev_t device, NameTableListing& out)
 struct NameTable::Walk {
     NameTable& table;
     const CancelToken& token;
+    qint64 limit = -1;                                     // names; -1: no limit
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    bool stopped = false;                                  // the limit or the deadline was reached
     // Walks the folder of entry `top` at `path` whole; false when cancelled.
     bool run(std::uint32_t top, const std::string& path, dev_t device)
     {
@@ -98,6 +102,11 @@ struct NameTable::Walk {
             for (NameTableListing::Item& item : listing.items) {
                 if ((++listed & 0x3fff) == 0 && isCancelled(token))
                     return false;
+                if ((limit >= 0 && listed > limit)
+                    || ((listed & 0xff) == 0 && std::chrono::steady_clock::now() >= deadline)) {
+                    stopped = true;
+                    return true;
+                }
                 std::uint8_t flags = item.isFolder ? folder_flag() : 0;
                 if (hiddenHere || item.name[0] == '.')
                     flags |= hidden;
@@ -160,6 +169,28 @@ bool NameTable::build(const QStringList& roots, const CancelToken& token)
     }
     fresh.m_entries.shrink_to_fit();
     fresh.m_names.shrink_to_fit();
+    std::unique_lock lock(m_mutex);
+    m_entries = std::move(fresh.m_entries);
+    m_names = std::move(fresh.m_names);
+    m_roots = std::move(fresh.m_roots);
+    m_dead = 0;
+    return true;
+}
+
+bool NameTable::buildBounded(const QString& folder, qint64 entries, std::chrono::steady_clock::time_point deadline,
+                             const CancelToken& token)
+{
+    NameTable fresh(m_fold);
+    const std::string path = folder.toStdString();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return true;
+    const std::uint32_t top = fresh.append(none, path, std::uint8_t(FileKind::folder), NameTable::folder,
+                                           std::uint32_t(std::max<qint64>(st.st_mtim.tv_sec, 0)));
+    fresh.m_roots.push_back(top);
+    Walk walk{fresh, token, entries, deadline};
+    if (!walk.run(top, path, st.st_dev))
+        return false;
     std::unique_lock lock(m_mutex);
     m_entries = std::move(fresh.m_entries);
     m_names = std::move(fresh.m_names);

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <shared_mutex>
@@ -47,6 +48,10 @@ public:
 
     // Walks `roots` afresh and replaces the table; false when cancelled (the table is left as it was).
     bool build(const QStringList& roots, const CancelToken& token = {});
+    // A walk that stops after `entries` names or at `deadline` (a browsed folder outside the roots);
+    // what it met is kept. False when cancelled.
+    bool buildBounded(const QString& folder, qint64 entries, std::chrono::steady_clock::time_point deadline,
+                      const CancelToken& token = {});
     // Reads `folder` again (a folder under a root): names gone leave, new ones enter, a new subfolder
     // is walked whole. A folder outside the roots, or no longer there, drops what the table had of it.
     void refreshFolder(const QString& folder);

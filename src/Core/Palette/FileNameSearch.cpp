@@ -97,7 +97,7 @@ void FileNameSearch::collect()
     }
     Mailbox::runThenPost<QList<PaletteFileHit>>(
         *QThreadPool::globalInstance(), m_mailbox,
-        [lookup = m_lookup, term, token = m_token] { return lookup(term, token); },
+        [lookup = m_lookup, term, scope = m_scope ? m_scope() : QString(), token = m_token] { return lookup(term, scope, token); },
         [this, generation, term](QList<PaletteFileHit> hits) {
             if (generation != m_generation)
                 return;

@@ -31,8 +31,9 @@ class FileNameSearch : public QObject {
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
 public:
-    // Runs on a worker: the hits for a trimmed term (ranked, 30 at most).
-    using Lookup = std::function<QList<PaletteFileHit>(const QString& term, const CancelToken& token)>;
+    // Runs on a worker: the hits for a trimmed term (ranked, 30 at most); `scope` is what `scope()`
+    // answered on the main thread when the collection started (the browsed folder).
+    using Lookup = std::function<QList<PaletteFileHit>(const QString& term, const QString& scope, const CancelToken& token)>;
 
     static constexpr std::chrono::milliseconds debounce{180};
     static constexpr std::chrono::milliseconds collectDelay{60};
@@ -41,7 +42,11 @@ public:
     ~FileNameSearch() override;
     static FileNameSearch& shared();
 
-    void setLookup(Lookup lookup) { m_lookup = std::move(lookup); }
+    void setLookup(Lookup lookup, std::function<QString()> scope = {})
+    {
+        m_lookup = std::move(lookup);
+        m_scope = std::move(scope);
+    }
 
     // The palette's text changed: trimmed; the same term does nothing; under two characters stops.
     void search(const QString& text);
@@ -65,6 +70,7 @@ private:
     void setRunning(bool running);
 
     Lookup m_lookup;
+    std::function<QString()> m_scope;
     QString m_term;
     QString m_hitsTerm;
     QList<PaletteFileHit> m_hits;

@@ -147,3 +147,19 @@ TEST_F(NameTableTree, CacheRoundTripsAndRefusesWhatDoesNotCheckOut)
     ASSERT_TRUE(QFile::link(cache, link));
     EXPECT_FALSE(NameTable().load(link, 42)) << "a link is never followed";
 }
+
+TEST_F(NameTableTree, BoundedWalkStopsAtItsLimit)
+{
+    for (int i = 0; i < 40; ++i)
+        add(QStringLiteral("many/file-%1.txt").arg(i));
+    const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    NameTable bounded;
+    ASSERT_TRUE(bounded.buildBounded(root, 10, far));
+    EXPECT_EQ(bounded.count(), 1 + 10) << "the folder and the first ten names";
+    NameTable whole;
+    ASSERT_TRUE(whole.buildBounded(root, 20000, far));
+    EXPECT_EQ(whole.query("file-").size(), NameTable::kept);
+    NameTable late;
+    ASSERT_TRUE(late.buildBounded(root, 20000, std::chrono::steady_clock::now() - std::chrono::seconds(1)));
+    EXPECT_LE(late.count(), 1 + 256) << "a deadline already passed stops at the first check";
+}

@@ -181,7 +181,7 @@ TEST(FileNameSearch, DebouncesTagsHitsWithTheirTermAndCollectsAgainOnChange)
     std::mutex mutex;
     QStringList asked;
     std::atomic<int> generation{0};
-    search.setLookup([&](const QString& term, const CancelToken&) {
+    search.setLookup([&](const QString& term, const QString&, const CancelToken&) {
         std::lock_guard lock(mutex);
         asked.append(term);
         return QList<PaletteFileHit>{{"/x/" + term + QString::number(generation.load()), term, "other"}};
