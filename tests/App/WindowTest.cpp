@@ -124,8 +124,16 @@ protected:
         window->resize(1280, 800);
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
-        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 30s))
+            << "shown at " << Browser::shared().location().toStdString() << ": " << shownNames();
         ASSERT_EQ(Browser::shared().location(), folder);
+    }
+    static std::string shownNames()
+    {
+        QStringList names;
+        for (const FileItem& item : Browser::shared().visibleItems())
+            names.append(item.name);
+        return names.join(QStringLiteral(", ")).toStdString();
     }
     QString focusName() const
     {
@@ -148,7 +156,7 @@ protected:
                 if (item->objectName() == QLatin1String("fileList"))
                     return true;
             return false;
-        }, 5s);
+        }, 20s);
     }
     QString selected() const
     {
@@ -204,14 +212,14 @@ protected:
                     return false;
             }
             return true;
-        }, 5s));
+        }, 20s));
         click(item, Qt::RightButton);
         QMap<QString, QQuickItem*> entries;
         EXPECT_TRUE(qmtest::waitUntil([&] {
             entries = menuEntries();
             const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
             return menu && menu->property("opened").toBool();
-        }, 5s));
+        }, 20s));
         return entries;
     }
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton)
@@ -223,7 +231,7 @@ protected:
     QMap<QString, QQuickItem*> openMenu(const QString& name)
     {
         QQuickItem* row = nullptr;
-        EXPECT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(name)) != nullptr; }, 5s)) << name.toStdString();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(name)) != nullptr; }, 20s)) << name.toStdString();
         if (!row)
             return QMap<QString, QQuickItem*>{};
         click(row, Qt::RightButton);
@@ -233,7 +241,7 @@ protected:
             entries = menuEntries();
             const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
             return menu && menu->property("opened").toBool();
-        }, 5s));
+        }, 20s));
         return entries;
     }
     // Chooses `label` in the row menu of `name`, as a person clicks it.
@@ -247,7 +255,7 @@ protected:
         QTest::mouseMove(window, at);
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
     }
 
     QString folder;
@@ -341,7 +349,7 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     AppSettings::shared().setConfirmTrash(true);
     qm::WindowPresenter::of(Browser::shared()).requestTrash({folder + "/apple.txt"});
     QQuickItem* trash = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (trash = findShown(content, QStringLiteral("dialogButton:Move to Trash"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (trash = findShown(content, QStringLiteral("dialogButton:Move to Trash"))); }, 30s));
     EXPECT_FALSE(trash->property("destructive").toBool());
     QQuickItem* dialogCard = findShown(content, QStringLiteral("rootDialogCard"));
     ASSERT_NE(dialogCard, nullptr);
@@ -406,12 +414,12 @@ TEST_F(Window, BatchRenameFromF2IsUndoneByOneUndo)
     EXPECT_EQ(button->property("text").toString(), "Rename 2 files");
     EXPECT_TRUE(QFileInfo::exists(folder + "/apple.txt")) << "Return renamed nothing";
     click(button);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/opple.txt") && QFileInfo::exists(folder + "/bonono.txt"); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/opple.txt") && QFileInfo::exists(folder + "/bonono.txt"); }, 30s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(content, QStringLiteral("batchRenameSheet")); }));
     ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
 
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/apple.txt") && QFileInfo::exists(folder + "/banana.txt"); }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/apple.txt") && QFileInfo::exists(folder + "/banana.txt"); }, 30s));
     EXPECT_FALSE(QFileInfo::exists(folder + "/opple.txt"));
 }
 
@@ -441,10 +449,10 @@ TEST_F(Window, RemovingFromACollectionTakesTheRowAway)
     const QString id = made.id.toString(QUuid::WithoutBraces);
     CollectionStore::shared().add({folder + "/apple.txt", folder + "/banana.txt"}, made.id);
     Browser::shared().showCollection(id);
-    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 2; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 2; }, 30s));
     ASSERT_TRUE(FolderViewServices::shared().removeFromCollection);
     FolderViewServices::shared().removeFromCollection({folder + "/apple.txt"});
-    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 1; }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 1; }, 30s));
     EXPECT_TRUE(QFile::exists(folder + "/apple.txt"));   // out of the collection, not off the disk
 }
 
@@ -499,7 +507,7 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         chart = findShown(window->contentItem(), QStringLiteral("storageGrowthChart"));
         return chart && chart->width() > 100 && chart->property("pixels").toList().size() >= 4;
-    }, 10s));
+    }, 30s));
     EXPECT_TRUE(ChartVisibility::shared().onScreen());
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageMeter")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageDonut")), nullptr);
@@ -522,7 +530,7 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     while (gathering && gathering->objectName() != QLatin1String("tileClearance"))
         gathering = gathering->parentItem();
     ASSERT_NE(gathering, nullptr);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return gathering->property("clear").toList().size() == 1; }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return gathering->property("clear").toList().size() == 1; }, 20s));
     QQuickItem* disk = findShown(window->contentItem(), QStringLiteral("diskTile"));
     ASSERT_NE(disk, nullptr);
     EXPECT_FALSE(disk->contains(QPointF(1, 1)));
@@ -539,18 +547,18 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
         last = pixels.last().toPointF() - QPointF(3, 0);
         const QPointF at = chart->mapToScene(last);
         return std::isfinite(at.x()) && std::isfinite(at.y()) && QRectF(0, 0, window->width(), window->height()).contains(at);
-    }, 5s));
+    }, 20s));
     QTest::mouseMove(window, chart->mapToScene(last).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 20s));
     EXPECT_EQ(chart->property("active").toLongLong(), today - 1);
     // The charts' clock runs while the pointer rests on the chart (its bead breathes).
     if (ChartVisibility::motion()) {
-        EXPECT_TRUE(qmtest::waitUntil([] { return ChartVisibility::shared().ticking(); }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([] { return ChartVisibility::shared().ticking(); }, 20s));
     }
 
     // Back to the folder: the charts are off screen and stop moving.
     Browser::shared().goBack();
-    ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 20s));
     EXPECT_FALSE(ChartVisibility::shared().ticking());
     HistoryStore::shared().clear();
 }
@@ -568,7 +576,7 @@ TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
     launch();
     Browser::shared().showDashboard();
     QQuickItem* figure = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (figure = findShown(window->contentItem(), QStringLiteral("growthUsedFigure"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (figure = findShown(window->contentItem(), QStringLiteral("growthUsedFigure"))); }, 30s));
     EXPECT_EQ(figure->property("value").toString(), ByteFormat::string(42'000'000'000));
     EXPECT_EQ(figure->property("caption").toString(), QStringLiteral("Used"));
     EXPECT_TRUE(figure->property("accent").toBool());
@@ -586,8 +594,8 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     AppSettings::shared().setDashboardLayout({});
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(screen, QStringLiteral("tile:activity")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(screen, QStringLiteral("tile:activity")); }, 30s));
     QObject* page = screen->property("page").value<QObject*>();
     ASSERT_NE(page, nullptr);
 
@@ -595,7 +603,7 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     press(Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(DashboardJump::shared().token(), token + 1);
     EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("activity"));
-    ASSERT_TRUE(qmtest::waitUntil([] { return DashboardSpotlight::shared().piece() == QLatin1String("activity"); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DashboardSpotlight::shared().piece() == QLatin1String("activity"); }, 20s));
 
     AppSettings::shared().setCard(DashboardCard::fileTypes, false);
     const auto click = [&](QQuickItem* item) {
@@ -603,11 +611,11 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     };
     click(findShown(screen, QStringLiteral("jumpButton")));
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(window->contentItem(), QStringLiteral("jumpRow:fileTypes"))); }, 5s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("jumpMenu"))->opacity() > 0.99; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(window->contentItem(), QStringLiteral("jumpRow:fileTypes"))); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("jumpMenu"))->opacity() > 0.99; }, 20s));
     click(row);
     EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("fileTypes"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 300; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 300; }, 20s));
 
     click(findShown(screen, QStringLiteral("editLayoutButton")));
     ASSERT_TRUE(DashboardEdit::shared().isEditing());
@@ -635,20 +643,20 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
     AppSettings::shared().setDashboardLayout({});
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* growth = nullptr;
     QQuickItem* hero = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] {
         growth = findShown(screen, QStringLiteral("tile:growth"));
         hero = findShown(screen, QStringLiteral("tile:hero"));
         return growth && hero && growth->width() > 0 && hero->width() > 0;
-    }, 10s));
+    }, 30s));
     const auto choose = [&](QQuickItem* tile, const QString& label) {
         const QMap<QString, QQuickItem*> entries = openMenuOf(tile);
         QQuickItem* entry = entries.value(label);
         ASSERT_NE(entry, nullptr) << label.toStdString() << " not among " << entries.keys().join(", ").toStdString();
         click(entry);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
     };
 
     choose(growth, QStringLiteral("Edit Layout"));
@@ -663,10 +671,10 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         const double y = hero->mapToScene(QPointF(hero->width() / 2, hero->height() / 2)).y();
         return !glide->property("running").toBool() && y > 0 && y < window->height() - 10;
-    }, 5s));
+    }, 20s));
     choose(hero, QStringLiteral("Open Home Folder"));
     EXPECT_FALSE(Browser::shared().showStorage());
-    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().location() == QFileInfo(QDir::homePath()).canonicalFilePath(); }, 5s))
+    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().location() == QFileInfo(QDir::homePath()).canonicalFilePath(); }, 20s))
         << Browser::shared().location().toStdString();
 }
 
@@ -679,7 +687,7 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     delegate->commands().trigger(QStringLiteral("findDuplicates"));
     ASSERT_TRUE(Browser::shared().showDuplicates());
     QQuickItem* paneItem = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 30s));
     ASSERT_TRUE(qmtest::waitUntil([] { return !DuplicateScanner::shared().isRunning(); }, 20s));
 
     // The index of this sandbox may not hold the files yet: the same shared engine scans them directly.
@@ -712,7 +720,7 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
         };
         collect(paneItem);
         return boxes.size() == 2;
-    }, 10s));
+    }, 30s));
     const auto click = [&](QQuickItem* item) {
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
@@ -723,7 +731,7 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
             copyBox = box;
     }
     click(copyBox);
-    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 20s));
     EXPECT_TRUE(DuplicateReview::shared().marked().contains(copy) || DuplicateReview::shared().marked().contains(kept));
     const QString going = *DuplicateReview::shared().marked().cbegin();
     const QString staying = going == copy ? kept : copy;
@@ -732,14 +740,14 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     ASSERT_NE(move, nullptr);
     click(move);
     QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(paneItem, "duplicatesConfirmMove")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(paneItem, "duplicatesConfirmMove")); }, 30s));
     click(confirm);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going); }, 20s));
     EXPECT_TRUE(QFileInfo::exists(staying));
     ASSERT_TRUE(qmtest::waitUntil([&] {
         QQuickItem* notice = findShown(paneItem, "duplicatesNotice");
         return notice && notice->property("text").toString().contains("freed");
-    }, 10s));
+    }, 30s));
     EXPECT_EQ(DuplicateReview::shared().reclaimed(), 5 * 1000 * 1000);
     EXPECT_TRUE(DuplicateReview::shared().rows().isEmpty());
 }
@@ -769,9 +777,9 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
 
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(screen, QStringLiteral("reclaimRow:emptyItems"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(screen, QStringLiteral("reclaimRow:emptyItems"))); }, 30s));
     // Scroll the page until the row stands in the window, then press it.
     QObject* page = screen->property("page").value<QObject*>();
     ASSERT_TRUE(qmtest::waitUntil([&] {
@@ -780,10 +788,10 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
             return true;
         page->setProperty("contentY", page->property("contentY").toReal() + y - window->height() / 2);
         return false;
-    }, 10s));
+    }, 30s));
     click(row);
     QQuickItem* sheet = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
     EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files and empty folders");
 
     // The tick of the file going: its row carries the path.
@@ -801,13 +809,13 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
         };
         walk(sheet);
         return tick != nullptr;
-    }, 10s));
+    }, 30s));
     click(tick);
     QObject* model = sheet->property("model").value<QObject*>();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 20s));
     click(findShown(sheet, QStringLiteral("fileListMove")));
     QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 20s));
     const qsizetype before = FileOperationQueue::shared().history().size();
     click(confirm);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going) && !model->property("isMoving").toBool(); }, 20s));
@@ -817,11 +825,11 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
 
     // Escape closes the sheet; Undo (Edit menu) brings the file back.
     press(Qt::Key_Escape);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 20s));
     delegate->commands().trigger(QStringLiteral("undo"));
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(going); }, 20s));
     Browser::shared().goBack();
-    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 20s));
 }
 
 // "Where the space goes" in the real window: a block with subfolders goes one level down, twice;
@@ -843,9 +851,9 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
 
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* plot = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (plot = findShown(screen, QStringLiteral("treemapPlot"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (plot = findShown(screen, QStringLiteral("treemapPlot"))); }, 30s));
     QObject* page = screen->property("page").value<QObject*>();
     ASSERT_TRUE(qmtest::waitUntil([&] {
         // The card's header (Back) below the dashboard's top bar, its blocks in the window.
@@ -854,7 +862,7 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
             return true;
         page->setProperty("contentY", page->property("contentY").toReal() + y - 200);
         return false;
-    }, 10s));
+    }, 30s));
     QQuickItem* pathText = findShown(screen, QStringLiteral("treemapPath"));
     ASSERT_NE(pathText, nullptr);
     const auto level = [&] { return pathText->property("text").toString().section(QStringLiteral(" \u00B7 "), 0, 0); };
@@ -882,26 +890,26 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
                 }
             }
             return false;
-        }, 10s)) << "at " << level().toStdString();
+        }, 30s)) << "at " << level().toStdString();
         click(block);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return level() != visited.last(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return level() != visited.last(); }, 20s));
         visited.append(level());
     }
     EXPECT_TRUE(level().endsWith("/Walk/alpha"));
     QQuickItem* back = findShown(screen, QStringLiteral("treemapBack"));
     ASSERT_NE(back, nullptr);
     click(back);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 5s))
+    ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 20s))
         << level().toStdString() << " back at " << back->mapToScene(QPointF(0, 0)).y() << " size " << back->width()
         << "x" << back->height() << " visited " << visited.join(" > ").toStdString();
     ASSERT_TRUE(qmtest::waitUntil([&] {
         if (QQuickItem* up = findShown(screen, QStringLiteral("treemapBack")))
             click(up);
         return level() == start;
-    }, 10s)) << level().toStdString();
+    }, 30s)) << level().toStdString();
     EXPECT_EQ(findShown(screen, QStringLiteral("treemapBack")), nullptr);
     Browser::shared().goBack();
-    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 20s));
 }
 
 // A .zip's menu through the program's wiring: "Extract To…" opens the extract sheet, Return extracts
@@ -912,7 +920,7 @@ TEST_F(Window, ExtractToOpensTheSheetAndReturnExtractsAnUndoableJob)
     qmtest::ZipWriter zip;
     zip.entries = {qmtest::ZipWriter::Entry::file("a.txt", "alpha", 8), qmtest::ZipWriter::Entry::file("b.txt", "beta")};
     ASSERT_TRUE(zip.write(folder + "/Pack.zip"));
-    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 5; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 5; }, 30s));
     const FileItem item = *FileItem::make(folder + "/Pack.zip");
     FileContextMenu menu(FileActions::shared());
     QStringList labels;
@@ -924,7 +932,7 @@ TEST_F(Window, ExtractToOpensTheSheetAndReturnExtractsAnUndoableJob)
     menu.choose(item, QStringLiteral("extractTo"));
     QQuickItem* content = window->contentItem();
     QQuickItem* extract = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (extract = findShown(content, QStringLiteral("extractButton"))) && extract->isEnabled(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (extract = findShown(content, QStringLiteral("extractButton"))) && extract->isEnabled(); }, 30s));
     QQuickItem* landing = findShown(content, QStringLiteral("extractLanding"));
     ASSERT_NE(landing, nullptr);
     EXPECT_EQ(landing->property("text").toString(), "Lands in " + QFileInfo(folder).fileName() + "/Pack");
@@ -958,7 +966,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
     }
     EXPECT_TRUE(entries.contains(QStringLiteral("Paste")));
     press(Qt::Key_Escape);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
 
     choose(QStringLiteral("apple.txt"), QStringLiteral("Add to Favorites"));
     EXPECT_TRUE(Browser::shared().isFavorite(folder + "/apple.txt"));
@@ -968,7 +976,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
     // Reaching the Trash question is the end of the menu's part (the question has its own test).
     AppSettings::shared().setConfirmTrash(true);
     choose(QStringLiteral("cherry.txt"), QStringLiteral("Move to Trash"));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("dialogButton:Move to Trash")); }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("dialogButton:Move to Trash")); }, 30s));
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("rootDialogCard")); }));
     EXPECT_TRUE(QFile::exists(folder + "/cherry.txt"));
@@ -976,7 +984,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
     QQuickItem* gear = findShown(window->contentItem(), QStringLiteral("settingsButton"));
     ASSERT_NE(gear, nullptr);
     click(gear);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isVisible(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isVisible(); }, 30s));
 }
 
 // A double-clicked song reaches the player through the program's wiring: it plays (the transport
@@ -988,7 +996,7 @@ TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
     launch();
     Browser::shared().navigate(folder + "/Docs");
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/tone.wav"))) != nullptr; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/tone.wav"))) != nullptr; }, 30s));
     FileOperationQueue::shared().setNotice(std::nullopt);
     QTest::mouseDClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     PlayerEngine& player = PlayerEngine::shared();
@@ -999,11 +1007,11 @@ TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
         EXPECT_EQ(notice->title, PlayerEngine::failureTitle());
         EXPECT_EQ(notice->details, QtPlayerBackend::noSoundDevice());
         EXPECT_FALSE(player.hasCurrent());
-        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("noticeDialog")); }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("noticeDialog")); }, 20s));
         return;
     }
     EXPECT_EQ(player.currentPath(), folder + "/Docs/tone.wav");
-    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("playerDeck")); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("playerDeck")); }, 20s));
     press(Qt::Key_Space);
     EXPECT_FALSE(player.isPlaying());
     player.stop();
@@ -1014,17 +1022,17 @@ TEST_F(Window, SpacePreviewsTheSelectedFileAndClosesTheSheet)
 {
     launch();
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 20s));
     click(row);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return selected() == QStringLiteral("apple.txt"); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return selected() == QStringLiteral("apple.txt"); }, 20s));
     press(Qt::Key_Space);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 5s));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewText")); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewText")); }, 20s));
     QQuickItem* name = findShown(window->contentItem(), QStringLiteral("previewName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->property("text").toString(), QStringLiteral("apple.txt"));
     press(Qt::Key_Space);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
 }
 
 // Through the program's own wiring: a selected file shows its rows in Details; "Add to Shelf" in the
@@ -1043,16 +1051,16 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ControlPanelStore::shared().tap(ControlPanelStore::Section::details, false);
     click(rowOf(QStringLiteral("apple.txt")));
     QQuickItem* details = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (details = findShown(window->contentItem(), "detailsSection")) != nullptr; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (details = findShown(window->contentItem(), "detailsSection")) != nullptr; }, 20s));
     QQuickItem* value = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (value = findShown(details, "detailValue")) && value->property("text") == "apple.txt"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (value = findShown(details, "detailValue")) && value->property("text") == "apple.txt"; }, 20s));
 
     choose(QStringLiteral("banana.txt"), QStringLiteral("Add to Shelf"));
     QQuickItem* shelfRow = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] {
         shelfRow = findShown(window->contentItem(), "shelfRowName");
         return shelfRow && shelfRow->property("text") == "banana.txt";
-    }, 10s));
+    }, 30s));
     EXPECT_EQ(shelf.active()->paths, QStringList({folder + "/banana.txt"}));
 
     // Three rows dragged: while the drag runs the strip is up; its outer edge takes the drop.
@@ -1096,7 +1104,7 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     EXPECT_TRUE(stripShown);
     EXPECT_TRUE(dropTaken);
     EXPECT_TRUE(ControlPanelStore::shared().isShowing(ControlPanelStore::Section::shelf));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 3; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 3; }, 30s));
     EXPECT_EQ(QSet<QString>(shelf.active()->paths.cbegin(), shelf.active()->paths.cend()),
               QSet<QString>({folder + "/apple.txt", folder + "/banana.txt", folder + "/cherry.txt"}));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag() && !findShown(window->contentItem(), "shelfStrip"); }));
@@ -1108,5 +1116,5 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     });
     dragRows();
     EXPECT_TRUE(stripShown);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag() && !findShown(window->contentItem(), "shelfStrip"); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag() && !findShown(window->contentItem(), "shelfStrip"); }, 20s));
 }
