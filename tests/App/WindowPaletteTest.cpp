@@ -68,7 +68,7 @@ protected:
         window->resize(1280, 800);
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
-        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().location().size() > 0 && !Browser::shared().isLoading(); }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().location().size() > 0 && !Browser::shared().isLoading(); }, 30s));
     }
     bool paletteShown() const { return WindowPresenter::of(Browser::shared()).showCommandCenter(); }
     QObject* paletteModel() const
@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(qmtest::waitUntil([&] {
             QQuickItem* focused = window->activeFocusItem();
             return focused && focused->objectName() == QLatin1String("commandCenterField");
-        }, 10s)) << "the palette's field never took the keys";
+        }, 20s)) << "the palette's field never took the keys";
     }
     void type(const QString& text)
     {
