@@ -36,6 +36,10 @@ Item {
             shellVisible = false
         }
     }
+    function unfoldShell() {
+        shellVisible = true
+        unfolded = true
+    }
     function tint(name) {
         if (name === "accent")
             return Theme.accent
@@ -50,7 +54,7 @@ Item {
     // The opening: the shell springs out, the content fades in over it, then the shell goes.
     SequentialAnimation {
         id: opening
-        ScriptAction { script: { view.shellVisible = true; view.unfolded = true } }
+        ScriptAction { script: view.unfoldShell() }
         PauseAnimation { duration: 300 }
         ScriptAction { script: view.shellVisible = false }
     }
