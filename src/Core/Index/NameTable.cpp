@@ -354,23 +354,49 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
     std::priority_queue<Found, std::vector<Found>, std::greater<Found>> newest;
     const char* names = m_names.data();
     const std::size_t count = m_entries.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((i & 0xffff) == 0 && isCancelled(token))
-            return out;
+    const auto consider = [&](std::size_t i) {
         const Entry& e = m_entries[i];
         if ((e.flags & dead) || (!withHidden && (e.flags & hidden)) || e.parent == none)
-            continue;
-        const char* name = names + e.nameOffset + (e.foldLength ? e.nameLength : 0);
-        const std::size_t length = e.foldLength ? e.foldLength : e.nameLength;
-        if (length < folded.size() || !::memmem(name, length, folded.data(), folded.size()))
-            continue;
+            return;
         if (newest.size() < std::size_t(inspected))
             newest.push({e.modified, std::uint32_t(i)});
         else if (Found{e.modified, std::uint32_t(i)} > newest.top()) {
             newest.pop();
             newest.push({e.modified, std::uint32_t(i)});
         }
+    };
+    // One search over the whole name store (names lie in entry order, each followed by its folded
+    // form when it has one); a match counts only inside an entry's folded form, or inside its name
+    // when the name is its own folded form. Then the search goes on after that entry.
+    const std::string_view store(m_names);
+    std::size_t from = 0;
+    std::size_t entry = 0;
+    qint64 steps = 0;
+    while (from < store.size()) {
+        if ((++steps & 0x3ff) == 0 && isCancelled(token))
+            return out;
+        const void* hit = ::memmem(names + from, store.size() - from, folded.data(), folded.size());
+        if (!hit)
+            break;
+        const std::size_t at = std::size_t(static_cast<const char*>(hit) - names);
+        // The entry whose bytes hold `at`: the last one starting at or before it.
+        const auto next = std::upper_bound(m_entries.begin() + qsizetype(entry), m_entries.end(), at,
+                                           [](std::size_t offset, const Entry& e) { return offset < e.nameOffset; });
+        entry = std::size_t(next - m_entries.begin()) - 1;
+        const Entry& e = m_entries[entry];
+        const std::size_t begin = e.nameOffset + (e.foldLength ? e.nameLength : 0);
+        const std::size_t end = begin + (e.foldLength ? e.foldLength : e.nameLength);
+        if (at < begin) {
+            from = begin;   // a match in a name whose folded form follows: look there
+            continue;
+        }
+        if (at + folded.size() <= end)
+            consider(entry);
+        from = std::max(at + 1, end);
+        if (at + folded.size() <= end || at >= end)
+            from = end;
     }
+    (void)count;
     struct Ranked {
         int rank;
         Found found;

@@ -12,24 +12,24 @@ Item {
     id: view
     objectName: "commandCenterView"
     property bool presented: true
-    readonly property alias model: palette
+    readonly property alias model: center
     readonly property color quiet: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
                                                            : Theme.textTertiary
     // The motion flags of one showing.
     property bool unfolded: false
     property bool shellVisible: false
-    readonly property bool moving: palette.animated
+    readonly property bool moving: center.animated
     readonly property point anchorPoint: CommandCenterOrigin.known && panel.width > 0 && panel.height > 0
         ? Qt.point((CommandCenterOrigin.frame.x + CommandCenterOrigin.frame.width / 2 - panel.mapToItem(null, 0, 0).x) / panel.width,
                    (CommandCenterOrigin.frame.y + CommandCenterOrigin.frame.height / 2 - panel.mapToItem(null, 0, 0).y) / panel.height)
         : Qt.point(0.5, 0)
 
-    CommandCenterModel { id: palette }
+    CommandCenterModel { id: center }
 
     function openPalette() {
-        palette.open()
+        center.open()
         field.forceActiveFocus()
-        if (palette.animated) {
+        if (center.animated) {
             opening.restart()
         } else {
             unfolded = false
@@ -59,17 +59,17 @@ Item {
         ScriptAction { script: view.shellVisible = false }
     }
     Connections {
-        target: palette
+        target: center
         function onShownChanged() {
-            if (!palette.shown && palette.animated) {
+            if (!center.shown && center.animated) {
                 opening.stop()
                 view.shellVisible = true
                 view.unfolded = false
             }
         }
         function onHighlightedChanged() {
-            if (palette.scrollFollows() && palette.highlighted >= 0 && palette.highlighted < list.count)
-                list.positionViewAtIndex(palette.highlighted, ListView.Contain)
+            if (center.scrollFollows() && center.highlighted >= 0 && center.highlighted < list.count)
+                list.positionViewAtIndex(center.highlighted, ListView.Contain)
         }
     }
 
@@ -78,12 +78,12 @@ Item {
         objectName: "commandCenterBackdrop"
         anchors.fill: parent
         color: "black"
-        opacity: palette.shown || view.shellVisible ? 0.42 : 0
+        opacity: center.shown || view.shellVisible ? 0.42 : 0
         Behavior on opacity { enabled: view.moving; NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.LeftButton | Qt.RightButton
-            onPressed: palette.close()
+            onPressed: center.close()
         }
     }
 
@@ -100,8 +100,8 @@ Item {
         border.width: 1
         border.color: Theme.firm(Theme.edgeDefault)
         clip: true
-        opacity: palette.shown ? 1 : 0
-        Behavior on opacity { enabled: view.moving; NumberAnimation { duration: palette.shown ? 200 : 100; easing.type: Easing.OutCubic } }
+        opacity: center.shown ? 1 : 0
+        Behavior on opacity { enabled: view.moving; NumberAnimation { duration: center.shown ? 200 : 100; easing.type: Easing.OutCubic } }
         // Presses inside the panel never reach the backdrop.
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
 
@@ -132,19 +132,19 @@ Item {
                         font.pixelSize: 16
                         selectByMouse: true
                         Accessible.name: qsTr("Search files, folders and commands")
-                        text: palette.query
-                        onTextEdited: palette.query = text
+                        text: center.query
+                        onTextEdited: center.query = text
                         Keys.onPressed: (event) => {
                             switch (event.key) {
-                            case Qt.Key_Down: palette.move(1); break
-                            case Qt.Key_Up: palette.move(-1); break
-                            case Qt.Key_PageDown: palette.jump(palette.highlighted + 8); break
-                            case Qt.Key_PageUp: palette.jump(palette.highlighted - 8); break
-                            case Qt.Key_Home: palette.jump(0); break
-                            case Qt.Key_End: palette.jump(palette.count - 1); break
+                            case Qt.Key_Down: center.move(1); break
+                            case Qt.Key_Up: center.move(-1); break
+                            case Qt.Key_PageDown: center.jump(center.highlighted + 8); break
+                            case Qt.Key_PageUp: center.jump(center.highlighted - 8); break
+                            case Qt.Key_Home: center.jump(0); break
+                            case Qt.Key_End: center.jump(center.count - 1); break
                             case Qt.Key_Return:
-                            case Qt.Key_Enter: palette.activate(); break
-                            case Qt.Key_Escape: palette.close(); break
+                            case Qt.Key_Enter: center.activate(); break
+                            case Qt.Key_Escape: center.close(); break
                             case Qt.Key_Tab:
                             case Qt.Key_Backtab: break
                             default: return
@@ -155,7 +155,7 @@ Item {
                     BusyIndicator {
                         id: spinner
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: palette.searching
+                        visible: center.searching
                         running: visible
                         width: 16; height: 16
                     }
@@ -163,13 +163,13 @@ Item {
                         id: clear
                         objectName: "commandCenterClear"
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: palette.query.length > 0
+                        visible: center.query.length > 0
                         name: "xmark.circle.fill"
                         size: 13
                         color: view.quiet
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr("Clear")
-                        MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: palette.query = "" }
+                        MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: center.query = "" }
                     }
                 }
             }
@@ -183,19 +183,19 @@ Item {
                 height: Math.min(contentHeight, 388)
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: palette
+                model: center
                 spacing: 1
                 footer: Item {
                     width: list.width
-                    height: palette.nothingMatches ? nothing.height : 8
+                    height: center.nothingMatches ? nothing.height : 8
                     Text {
                         id: nothing
-                        visible: palette.nothingMatches
+                        visible: center.nothingMatches
                         x: 16
                         width: parent.width - 32
                         topPadding: 22; bottomPadding: 22
                         textFormat: Text.PlainText
-                        text: qsTr("Nothing matches “%1”.").arg(palette.query)
+                        text: qsTr("Nothing matches “%1”.").arg(center.query)
                         font.pixelSize: 13
                         color: view.quiet
                         elide: Text.ElideRight
@@ -227,7 +227,7 @@ Item {
                     required property string symbol
                     required property string tint
                     required property bool runnable
-                    readonly property bool active: index === palette.highlighted
+                    readonly property bool active: index === center.highlighted
                     objectName: "commandRow_" + index
                     width: list.width
                     height: 44
@@ -287,8 +287,8 @@ Item {
                         anchors.fill: parent
                         enabled: row.runnable
                         hoverEnabled: true
-                        onEntered: palette.hover(row.index)
-                        onClicked: palette.click(row.index)
+                        onEntered: center.hover(row.index)
+                        onClicked: center.click(row.index)
                     }
                 }
             }
@@ -325,7 +325,7 @@ Item {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    text: palette.resultsText
+                    text: center.resultsText
                     font.pixelSize: 11
                     color: view.quiet
                 }

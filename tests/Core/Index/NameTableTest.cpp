@@ -73,6 +73,7 @@ TEST_F(NameTableTree, OddNamesMatchLiterallyAndRunNothing)
     }
     EXPECT_EQ(names(table, "*"), QStringList{}) << "one character";
     EXPECT_EQ(names(table, "*n"), QStringList{"odd/star*name"});
+    EXPECT_EQ(names(table, "rfplain"), QStringList{}) << "a match never spans two names";
     EXPECT_FALSE(QFileInfo::exists(root + "/odd/x"));
     EXPECT_FALSE(QFileInfo::exists("x"));
 }

@@ -8,11 +8,11 @@ Rectangle {
     property int highlight: 0
     color: "#1c1c1e"
     CommandCenterView {
-        id: palette
+        id: paletteView
         anchors.fill: parent
         Component.onCompleted: {
-            palette.model.query = ground.query
-            palette.model.jump(ground.highlight)
+            paletteView.model.query = ground.query
+            paletteView.model.jump(ground.highlight)
         }
     }
 }
