@@ -31,6 +31,8 @@ PACKAGES=(
   rmlint jdupes
   # bench_extract times these beside our extractor, and the archive tests compare with unzip
   unzip libarchive-tools
+  # bench_search times plocate (and find) beside the palette's file-name search
+  plocate
 )
 
 missing=()

@@ -13,6 +13,8 @@
 #include <QWindow>
 
 #include "App/FolderViewWiring.h"
+#include "App/PaletteWiring.h"
+#include "Core/Palette/PaletteServices.h"
 #include "App/AlertWiring.h"
 #include "App/IndexWiring.h"
 #include "Core/Alerts/FolderWatch.h"
@@ -156,6 +158,7 @@ static void shellWiringStartMediaControls()
 ShellServices wireApplication()
 {
     wireFolderViewServices(FolderViewServices::shared());
+    wirePaletteServices(PaletteServices::shared());
     FileActions::shared().setBrowser(Browser::shared());
     // The dashboard cards' file actions act in the window's browser.
     DashboardActions::shared().browser = &Browser::shared();
@@ -255,6 +258,7 @@ ShellServices makeShellServices()
     s.mainWindowShown = [] {
         // The main window's first view creates the index, and tells it whether the dashboard shows.
         StorageIndex& index = StorageIndex::shared();
+        followFileNames(index);
         Browser& b = browser();
         index.setDashboardOnScreen(b.showStorage());
         QObject::connect(&b, &Browser::showStorageChanged, &index, [&index, &b] { index.setDashboardOnScreen(b.showStorage()); });

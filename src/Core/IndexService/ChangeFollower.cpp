@@ -1,5 +1,7 @@
 #include "Core/IndexService/ChangeFollower.h"
 
+#include "Core/IndexService/FileNameIndex.h"
+
 #include "Core/Index/RootOwnership.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Platform/FileEvents.h"
@@ -171,6 +173,9 @@ void ChangeFollower::refreshChanged(const QSet<QString>& folders, std::function<
         done();
         return;
     }
+    // The index's name table, where the application gave it one, reads the same folders again.
+    if (FileNameIndex* names = m_index.findChild<FileNameIndex*>(QString(), Qt::FindDirectChildrenOnly))
+        names->refresh(folders);
     const quint64 sequence = nextRefreshSequence();
     const QList<IndexRoot> roots = m_index.roots();
     const IncrementalScanner::Records previous = m_index.working().directories;

@@ -157,6 +157,15 @@ void PaletteModel::move(int step)
     m_highlighted = ((m_highlighted + step) % count + count) % count;
 }
 
+void PaletteModel::jump(int index)
+{
+    const int count = int(m_matches.size());
+    if (count == 0)
+        return;
+    m_lastKeyNav = now();
+    m_highlighted = std::clamp(index, 0, count - 1);
+}
+
 bool PaletteModel::activate()
 {
     if (m_highlighted < 0 || m_highlighted >= m_matches.size() || !m_matches[m_highlighted].enabled)

@@ -64,6 +64,8 @@ public:
     QList<PaletteItem> rankedItems() const;
     void rebuild(bool keepHighlight);
     void move(int step);
+    // A key that lands on a row (Home, End, a page): clamped to the list, counted as a keyboard step.
+    void jump(int index);
     // Runs the highlighted item and closes; false (and nothing happens) when it cannot run.
     bool activate();
     // A click on row `index`: runs it and closes without moving the highlight; false for a disabled row.

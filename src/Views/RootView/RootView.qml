@@ -290,7 +290,7 @@ Item {
             NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
         }
         sourceComponent: Item {
-            Loader { anchors.horizontalCenter: parent.horizontalCenter; y: 90; sourceComponent: root.commandCenterView }
+            Loader { anchors.fill: parent; sourceComponent: root.commandCenterView }
         }
     }
 

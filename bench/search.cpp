@@ -1,0 +1,98 @@
+// Times the palette's file-name search over the index's name table on a tree made by bench_treegen:
+// the table's walk, its memory, its cache written and read back, and for five fragments (rare to
+// common) our time to the 30 hits beside plocate (its database built from the same tree by
+// `updatedb -U`, asked for 30 case-insensitive matches) and `find -iname`, in the same run.
+//
+//   bench_search <tree> [rounds=5]
+
+#include "Core/Index/NameTable.h"
+#include "support/BenchSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_search <tree made by bench_treegen> [rounds=5]\n");
+        return 2;
+    }
+    const QString tree = QFileInfo(QString::fromLocal8Bit(argv[1])).canonicalFilePath();
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    if (tree.isEmpty() || !QFileInfo(tree).isDir()) {
+        std::fprintf(stderr, "no such folder: %s (make one with bench_treegen)\n", argv[1]);
+        return 2;
+    }
+    std::printf("tree: %s, load %s\n", qPrintable(tree), qPrintable(qmbench::loadAverage()));
+
+    const qint64 rssBefore = qmbench::rssBytes();
+    qm::NameTable table;
+    QElapsedTimer clock;
+    clock.start();
+    if (!table.build({tree})) {
+        std::fprintf(stderr, "walk failed\n");
+        return 1;
+    }
+    qmbench::report("table walk", clock.nsecsElapsed() / 1e9, "s");
+    qmbench::report("names", double(table.count()), "");
+    qmbench::report("table memory", table.memoryBytes() / 1048576.0, "MiB");
+    qmbench::report("table memory per million names", table.memoryBytes() / 1048576.0 * 1e6 / std::max<qint64>(1, table.count()), "MiB");
+    qmbench::report("process growth while walking", (qmbench::rssBytes() - rssBefore) / 1048576.0, "MiB");
+
+    QTemporaryDir scratch;
+    const QString cache = scratch.path() + "/file-names.cache";
+    clock.restart();
+    table.save(cache, 1);
+    qmbench::report("cache write", clock.nsecsElapsed() / 1e6, "ms");
+    qmbench::report("cache size", QFileInfo(cache).size() / 1048576.0, "MiB");
+    qm::NameTable loaded;
+    clock.restart();
+    const bool read = loaded.load(cache, 1);
+    qmbench::report(read ? "cache read" : "cache read FAILED", clock.nsecsElapsed() / 1e6, "ms");
+
+    const QString updatedb = QStandardPaths::findExecutable("updatedb");
+    const QString plocate = QStandardPaths::findExecutable("plocate");
+    const QString db = scratch.path() + "/plocate.db";
+    bool haveDb = false;
+    if (!updatedb.isEmpty() && !plocate.isEmpty()) {
+        const auto seconds = qmbench::timeCommand(updatedb, {"-l", "0", "-U", tree, "-o", db});
+        haveDb = seconds.has_value();
+        if (seconds)
+            qmbench::report("plocate: updatedb -U", *seconds, "s");
+    } else {
+        std::printf("plocate: not installed (scripts/install-deps.sh installs it)\n");
+    }
+
+    // Rare to common: one file, about ten, about seventy, one in sixteen, one in six.
+    const QStringList fragments = {"987654", "12345", "budget99", "report", "jpg"};
+    for (const QString& fragment : fragments) {
+        const QStringList labels = haveDb ? QStringList{"ours", "plocate", "find"} : QStringList{"ours", "find"};
+        int hits = 0;
+        const auto byRound = qmbench::inTurns("fragment \"" + fragment + "\"", labels, rounds, [&](int i) -> std::optional<double> {
+            if (i == 0) {
+                QElapsedTimer t;
+                t.start();
+                hits = int(table.query(fragment).size());
+                return t.nsecsElapsed() / 1e6;
+            }
+            std::optional<double> s;
+            if (labels[i] == "plocate")
+                s = qmbench::timeCommand(plocate, {"-d", db, "-i", "-l", "30", fragment});
+            else
+                s = qmbench::timeCommand("find", {tree, "-iname", "*" + fragment + "*"});
+            if (s)
+                *s *= 1000;
+            return s;
+        });
+        std::printf("  our hits: %d\n", hits);
+        qmbench::reportTurns("fragment \"" + fragment + "\"", labels, byRound, "ms");
+    }
+    qmbench::report("peak memory", qmbench::peakRssBytes() / 1048576.0, "MiB");
+    return 0;
+}

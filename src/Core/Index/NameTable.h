@@ -1,0 +1,101 @@
+#pragma once
+
+// Every file and folder name under the index's roots, for the palette's file-name search: per entry
+// its folder (an entry index), its kind, its modification time and whether it is hidden (its name or
+// a folder above it starts with "."), in flat arrays: 20 bytes an entry plus its name's bytes, and a
+// folded copy only for names that folding changes (about 40 MB a million names).
+//
+// Built by a walk of the roots (`build`: folders opened relative to their parent, links never
+// followed, one file system per root), patched folder by folder as the change follower reports
+// changes (`refreshFolder`), saved as a cache file of its own and read back (`save`, `load`: opened
+// without following links or blocking, a regular file only, every offset checked; a cache that does
+// not check out is refused and the table is walked again).
+//
+// Threads: one table is shared between the main thread and workers; a query takes a shared lock,
+// a patch or a load an exclusive one. Queries are cancelled through their token. Nothing throws:
+// an unreadable folder is left out, a malformed cache is refused.
+
+#include "Platform/CancelToken.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+class NameTable {
+public:
+    // Folding for comparison (case, marks, width); applied to names that are not plain ASCII.
+    using Fold = std::function<QString(const QString&)>;
+
+    struct Hit {
+        QString path;
+        QString name;
+        QString kind;   // a FileKind raw value
+        bool operator==(const Hit&) const = default;
+    };
+
+    static constexpr int inspected = 150;   // the newest matches looked at
+    static constexpr int kept = 30;         // the hits returned
+
+    explicit NameTable(Fold fold = {});
+
+    // Walks `roots` afresh and replaces the table; false when cancelled (the table is left as it was).
+    bool build(const QStringList& roots, const CancelToken& token = {});
+    // A walk that stops after `entries` names or at `deadline` (a browsed folder outside the roots);
+    // what it met is kept. False when cancelled.
+    bool buildBounded(const QString& folder, qint64 entries, std::chrono::steady_clock::time_point deadline,
+                      const CancelToken& token = {});
+    // Reads `folder` again (a folder under a root): names gone leave, new ones enter, a new subfolder
+    // is walked whole. A folder outside the roots, or no longer there, drops what the table had of it.
+    void refreshFolder(const QString& folder);
+    // `term` trimmed, at least 2 characters: the 150 newest names holding it (folded), ranked equal,
+    // prefix, contains (newest first within a rank), those still present (lstat), at most 30. Hidden
+    // names only when the term starts with ".".
+    QList<Hit> query(const QString& term, const CancelToken& token = {}) const;
+
+    bool save(const QString& file, qint64 stamp) const;
+    // Reads a cache written with `stamp`; false (and the table untouched) for any other stamp, a
+    // missing, linked or malformed file.
+    bool load(const QString& file, qint64 stamp);
+
+    QStringList roots() const;
+    qint64 count() const;            // live entries
+    qint64 memoryBytes() const;
+
+private:
+    struct Entry {
+        std::uint32_t parent;      // entry index of the folder; `none` for a root
+        std::uint32_t nameOffset;  // into m_names: the name, then its folded form when it has one
+        std::uint16_t nameLength;
+        std::uint16_t foldLength;  // 0: the name is its own folded form
+        std::uint32_t modified;    // Unix seconds
+        std::uint8_t kind;
+        std::uint8_t flags;
+    };
+    static constexpr std::uint32_t none = 0xffffffffu;
+    enum Flag : std::uint8_t { folder = 1, hidden = 2, dead = 4 };
+
+    struct Walk;
+    std::uint32_t append(std::uint32_t parent, const std::string& name, std::uint8_t kind, std::uint8_t flags,
+                         std::uint32_t modified);
+    bool alive(std::uint32_t index) const;
+    QString pathOf(std::uint32_t index) const;
+    std::uint32_t find(const QString& path) const;
+    void compactIfSparse();
+
+    Fold m_fold;
+    mutable std::shared_mutex m_mutex;
+    std::vector<Entry> m_entries;
+    std::string m_names;
+    std::vector<std::uint32_t> m_roots;
+    qint64 m_dead = 0;
+};
+
+} // namespace qm

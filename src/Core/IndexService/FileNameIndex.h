@@ -1,0 +1,59 @@
+#pragma once
+
+// Keeps the storage index's name table (NameTable) for the palette's file-name search: read from its
+// cache file beside the index file when the index has loaded (a cache written for another full scan
+// or other roots is stale and the roots are walked again), walked afresh after every full scan, and
+// patched folder by folder as the index's change follower refreshes folders. After each change it
+// says `changed` (the live search collects again) and, a few seconds later, saves the cache.
+//
+// Made by the application as a child of the index; main thread, the walks and patches run on the
+// global pool one at a time, in order. A table that cannot be saved stays in memory only.
+
+#include "Core/Index/NameTable.h"
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+
+namespace qm {
+
+class Mailbox;
+class StorageIndex;
+
+class FileNameIndex : public QObject {
+    Q_OBJECT
+
+public:
+    FileNameIndex(StorageIndex& index, NameTable::Fold fold);
+    ~FileNameIndex() override;
+
+    // The table, for lookups on any thread (it outlives this object while a lookup holds it).
+    std::shared_ptr<const NameTable> table() const { return m_table; }
+    QString cacheFile() const;
+    bool isBuilding() const { return m_busy; }
+    // The change follower reads these folders again: so does the table, after the work before it.
+    void refresh(const QSet<QString>& folders);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void indexLoaded();
+    void rebuild();
+    void runNext();
+    qint64 stamp() const;
+
+    StorageIndex& m_index;
+    std::shared_ptr<NameTable> m_table;
+    std::shared_ptr<Mailbox> m_mailbox;
+    CancelToken m_token;
+    // Work waits its turn: a full walk replaces every patch queued before it.
+    bool m_busy = false;
+    bool m_rebuildQueued = false;
+    QSet<QString> m_refreshQueued;
+    QTimer m_save;
+};
+
+} // namespace qm

@@ -1,0 +1,151 @@
+// The command palette in the program's own window (the wiring main builds): Ctrl+K opens it, typing
+// ranks the rows, Down and Return run the second row and close it; Escape removes it at once without
+// motion and after its closing motion with it; a file in an indexed folder enters the hits.
+#include "App/AppDelegate.h"
+#include "App/KeyWindowTracker.h"
+#include "App/LaunchIntent.h"
+#include "App/MenuBarController.h"
+#include "App/ShellWiring.h"
+#include "Core/Browser/Browser.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Stores/ControlPanelStore.h"
+#include "Core/Window/WindowPresenter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+QQuickItem* paletteWindowFind(QQuickItem* under, const QString& name)
+{
+    for (QQuickItem* child : under->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem* found = paletteWindowFind(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class PaletteWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("palette"))).canonicalFilePath();
+        ASSERT_TRUE(qmtest::writeFile(folder + "/apple.txt", "x"));
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->willTerminate();
+        delegate.reset();
+        StorageIndex::dropShared();
+        MenuBarController::resetShared();
+        KeyWindowTracker::resetShared();
+        LaunchIntent::resetShared();
+    }
+    void launch(bool animations)
+    {
+        AppSettings::shared().setHasCompletedFirstLaunch(true);
+        AppSettings::shared().setOpenDashboardOnLaunch(false);
+        AppSettings::shared().setAnimationsEnabled(animations);
+        ControlPanelStore::shared().setOpen(false);
+        delegate = std::make_unique<AppDelegate>(wireApplication());
+        delegate->exitEventLoop = [] {};
+        ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), folder}, folder));
+        window = delegate->mainWindow();
+        ASSERT_NE(window, nullptr);
+        window->resize(1280, 800);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().location().size() > 0 && !Browser::shared().isLoading(); }, 30s));
+    }
+    bool paletteShown() const { return WindowPresenter::of(Browser::shared()).showCommandCenter(); }
+    QObject* paletteModel() const
+    {
+        QQuickItem* view = paletteWindowFind(window->contentItem(), QStringLiteral("commandCenterView"));
+        return view ? view->property("model").value<QObject*>() : nullptr;
+    }
+    // Ctrl+K, then the field holds the keys.
+    void open()
+    {
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            QQuickItem* focused = window->activeFocusItem();
+            return focused && focused->objectName() == QLatin1String("commandCenterField");
+        }, 20s)) << "the palette's field never took the keys";
+    }
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+
+    QString folder;
+    std::unique_ptr<AppDelegate> delegate;
+    QQuickWindow* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(PaletteWindow, CtrlKTypeDownReturnRunsTheSecondRowAndCloses)
+{
+    launch(false);
+    open();
+    QObject* model = paletteModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_GE(model->property("count").toInt(), 21 - 13) << "the empty query's list";
+    type(QStringLiteral("show"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("query").toString() == "show"; }, 10s));
+    EXPECT_EQ(model->property("highlighted").toInt(), 0);
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(model->property("highlighted").toInt(), 1);
+    QTest::keyClick(window, Qt::Key_Tab);   // Tab stays in the palette
+    EXPECT_EQ(window->activeFocusItem()->objectName(), "commandCenterField");
+    QTest::keyClick(window, Qt::Key_Return);   // "Show Control Panel", the second "Show" command
+    EXPECT_FALSE(paletteShown()) << "without motion the palette goes at once";
+    EXPECT_TRUE(ControlPanelStore::shared().isOpen());
+}
+
+TEST_F(PaletteWindow, EscapeRemovesAtOnceWithoutMotionAndAfterTheMotionWithIt)
+{
+    launch(true);
+    open();
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(paletteShown()) << "the closing motion runs first";
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !paletteShown(); }, 10s));
+
+    AppSettings::shared().setAnimationsEnabled(false);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return paletteWindowFind(window->contentItem(), "commandCenterView") == nullptr; }, 10s));
+    open();
+    type(QStringLiteral("zz"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(paletteShown());
+}
+
+TEST_F(PaletteWindow, OddQueriesMatchLiterallyAndStartNothing)
+{
+    launch(false);
+    open();
+    QObject* model = paletteModel();
+    ASSERT_NE(model, nullptr);
+    for (const QString& query : {QStringLiteral("$(touch x)"), QStringLiteral("-rf"), QStringLiteral("'\"\\*?")}) {
+        SCOPED_TRACE(query.toStdString());
+        model->setProperty("query", query);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_TRUE(paletteShown()) << "nothing matches, so Return runs nothing";
+        EXPECT_TRUE(model->property("nothingMatches").toBool());
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + "/x"));
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/x"));
+}

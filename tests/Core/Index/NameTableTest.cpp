@@ -1,0 +1,166 @@
+#include "Core/Index/NameTable.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+using namespace qm;
+
+// A tree of named files, each modified `age` seconds before a fixed moment.
+class NameTableTree : public ::testing::Test {
+protected:
+    void SetUp() override { root = QFileInfo(qmtest::makeTempDir(QStringLiteral("names"))).canonicalFilePath(); }
+    void add(const QString& relative, int age = 0)
+    {
+        const QString path = root + "/" + relative;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(qmtest::writeFile(path, "x"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 - age), QFileDevice::FileModificationTime));
+    }
+    QStringList names(const NameTable& table, const QString& term) const
+    {
+        QStringList out;
+        for (const NameTable::Hit& hit : table.query(term))
+            out.append(hit.path.mid(root.size() + 1));
+        return out;
+    }
+    QString root;
+};
+
+TEST_F(NameTableTree, RanksEqualPrefixContainsNewestFirstAndKeepsHiddenOut)
+{
+    add("a/old-report.txt", 50);
+    add("a/report.txt", 40);
+    add("b/new-report.txt", 10);
+    add("b/REPORT", 30);
+    add("b/Report.pdf", 5);
+    add(".cache/report-cache");
+    add("c/.report");
+    add("c/.git/report.orig");
+    NameTable table;
+    ASSERT_TRUE(table.build({root}));
+    EXPECT_EQ(names(table, "report"),
+              (QStringList{"b/REPORT", "b/Report.pdf", "a/report.txt", "b/new-report.txt", "a/old-report.txt"}));
+    EXPECT_EQ(names(table, ".rep"), QStringList{"c/.report"});
+    EXPECT_EQ(names(table, "report.orig"), QStringList{}) << "inside a hidden folder";
+    EXPECT_EQ(names(table, ".git"), QStringList{"c/.git"});
+    EXPECT_EQ(table.query("r").size(), 0) << "one character finds nothing";
+    const QList<NameTable::Hit> hits = table.query("report.pdf");
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].name, "Report.pdf");
+    EXPECT_EQ(hits[0].kind, "document");
+}
+
+TEST_F(NameTableTree, OddNamesMatchLiterallyAndRunNothing)
+{
+    const QStringList odd = {"it's", "say \"hi\"", "back\\slash", "star*name", "what?", "$(touch x)", "-rf"};
+    for (const QString& name : odd)
+        add("odd/" + name);
+    add("odd/plain");
+    NameTable table;
+    ASSERT_TRUE(table.build({root}));
+    for (const QString& name : odd) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(names(table, name), QStringList{"odd/" + name});
+    }
+    EXPECT_EQ(names(table, "*"), QStringList{}) << "one character";
+    EXPECT_EQ(names(table, "*n"), QStringList{"odd/star*name"});
+    EXPECT_EQ(names(table, "rfplain"), QStringList{}) << "a match never spans two names";
+    EXPECT_FALSE(QFileInfo::exists(root + "/odd/x"));
+    EXPECT_FALSE(QFileInfo::exists("x"));
+}
+
+TEST_F(NameTableTree, FolderRefreshesFollowCreatedRenamedAndDeletedNames)
+{
+    add("work/draft.txt");
+    NameTable table;
+    ASSERT_TRUE(table.build({root}));
+    ASSERT_EQ(names(table, "draft"), QStringList{"work/draft.txt"});
+
+    add("work/created.txt");
+    add("work/new/inner-created.txt");
+    table.refreshFolder(root + "/work");
+    EXPECT_EQ(names(table, "created").size(), 2);
+
+    ASSERT_TRUE(QFile::rename(root + "/work/draft.txt", root + "/work/final.txt"));
+    table.refreshFolder(root + "/work");
+    EXPECT_EQ(names(table, "draft"), QStringList{});
+    EXPECT_EQ(names(table, "final"), QStringList{"work/final.txt"});
+
+    ASSERT_TRUE(QDir(root + "/work/new").removeRecursively());
+    table.refreshFolder(root + "/work/new");   // gone: its nearest known folder is read again
+    EXPECT_EQ(names(table, "inner"), QStringList{});
+
+    ASSERT_TRUE(QFile::remove(root + "/work/final.txt"));
+    EXPECT_EQ(names(table, "final"), QStringList{}) << "a vanished name is dropped before any refresh";
+}
+
+TEST_F(NameTableTree, CacheRoundTripsAndRefusesWhatDoesNotCheckOut)
+{
+    add("k/keep-me.txt");
+    NameTable table;
+    ASSERT_TRUE(table.build({root}));
+    const QString cache = qmtest::makeTempDir(QStringLiteral("cache")) + "/names.cache";
+    ASSERT_TRUE(table.save(cache, 42));
+
+    NameTable loaded;
+    EXPECT_FALSE(loaded.load(cache, 41)) << "another stamp is stale";
+    ASSERT_TRUE(loaded.load(cache, 42));
+    EXPECT_EQ(names(loaded, "keep"), QStringList{"k/keep-me.txt"});
+    EXPECT_EQ(loaded.roots(), QStringList{root});
+
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    // The header: magic, stamp, root count, entry count, name bytes; then roots, entries (20 bytes each).
+    quint64 header[4];
+    std::memcpy(header, good.constData() + 8, sizeof header);
+    QByteArray badOffset = good;
+    const qsizetype lastEntry = qsizetype(8 + sizeof header + header[1] * 4 + (header[2] - 1) * 20);
+    badOffset[lastEntry + 7] = char(0x7f);   // its name offset, far past the names
+    QByteArray loop = good;
+    loop[lastEntry] = char(header[2] - 1);   // its own parent
+    loop[lastEntry + 1] = loop[lastEntry + 2] = loop[lastEntry + 3] = 0;
+    for (const Case& c : {Case{"truncated", good.left(good.size() - 3)}, Case{"garbage", QByteArray(200, 'z')},
+                          Case{"empty", {}}, Case{"bad offset", badOffset},
+                          Case{"parent loop", loop}}) {
+        SCOPED_TRACE(c.name);
+        const QString bad = cache + ".bad";
+        ASSERT_TRUE(qmtest::writeFile(bad, c.bytes));
+        NameTable refused;
+        EXPECT_FALSE(refused.load(bad, 42));
+        EXPECT_EQ(refused.count(), 0);
+    }
+    const QString link = cache + ".link";
+    ASSERT_TRUE(QFile::link(cache, link));
+    EXPECT_FALSE(NameTable().load(link, 42)) << "a link is never followed";
+}
+
+TEST_F(NameTableTree, BoundedWalkStopsAtItsLimit)
+{
+    for (int i = 0; i < 40; ++i)
+        add(QStringLiteral("many/file-%1.txt").arg(i));
+    const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    NameTable bounded;
+    ASSERT_TRUE(bounded.buildBounded(root, 10, far));
+    EXPECT_EQ(bounded.count(), 1 + 10) << "the folder and the first ten names";
+    NameTable whole;
+    ASSERT_TRUE(whole.buildBounded(root, 20000, far));
+    EXPECT_EQ(whole.query("file-").size(), NameTable::kept);
+    NameTable late;
+    ASSERT_TRUE(late.buildBounded(root, 20000, std::chrono::steady_clock::now() - std::chrono::seconds(1)));
+    EXPECT_LE(late.count(), 1 + 256) << "a deadline already passed stops at the first check";
+}

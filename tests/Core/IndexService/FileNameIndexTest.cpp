@@ -1,0 +1,56 @@
+#include "IndexServiceFixture.h"
+
+#include "Core/IndexService/FileNameIndex.h"
+#include "Platform/FileEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace qm;
+using namespace qmtest;
+using namespace std::chrono_literals;
+
+// The index's name table follows the tree: walked after the first scan and saved beside the index
+// file, then a file created, renamed and deleted enters and leaves the hits through the change
+// follower, without another scan.
+TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
+{
+    FakeWorld world;
+    const QString tree = makeTree();
+    const QString store = makeTempDir(QStringLiteral("support")) + "/storage-index.plist";
+    auto options = world.options(tree, store);
+    options.followsFileEvents = true;
+    options.timing.launchDelay = 200ms;
+    StorageIndex index(std::move(options));
+    FileNameIndex names(index, {});
+    int changes = 0;
+    QObject::connect(&names, &FileNameIndex::changed, [&] { ++changes; });
+    const auto hits = [&](const QString& term) {
+        QStringList out;
+        for (const NameTable::Hit& hit : names.table()->query(term))
+            out.append(hit.path.mid(tree.size() + 1));
+        return out;
+    };
+
+    ASSERT_TRUE(waitUntil([&] { return changes > 0 && !names.isBuilding() && !index.isScanning(); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(names.cacheFile()); }, 30s));
+    EXPECT_EQ(QFileInfo(names.cacheFile()).path(), QFileInfo(store).path());
+
+    ASSERT_TRUE(index.watcher());
+    ASSERT_TRUE(waitUntil([&] { return index.watcher()->isReady(); }, 20s));
+    ASSERT_TRUE(QDir().mkpath(tree + "/inbox"));
+    ASSERT_TRUE(writeFile(tree + "/inbox/quarterly-figures.ods", "x"));
+    EXPECT_TRUE(waitUntil([&] { return hits("quarterly") == QStringList{"inbox/quarterly-figures.ods"}; }, 30s));
+
+    ASSERT_TRUE(QFile::rename(tree + "/inbox/quarterly-figures.ods", tree + "/inbox/yearly-figures.ods"));
+    EXPECT_TRUE(waitUntil([&] { return hits("yearly") == QStringList{"inbox/yearly-figures.ods"}; }, 30s));
+    EXPECT_EQ(hits("quarterly"), QStringList{});
+
+    ASSERT_TRUE(QFile::remove(tree + "/inbox/yearly-figures.ods"));
+    EXPECT_EQ(hits("yearly"), QStringList{}) << "a vanished name never reaches the hits";
+    const int before = changes;
+    EXPECT_TRUE(waitUntil([&] { return changes > before; }, 30s)) << "the change follower's refresh reaches the table";
+    EXPECT_GT(names.table()->count(), 0);
+}
