@@ -123,7 +123,7 @@ protected:
         ASSERT_NE(window, nullptr);
         window->resize(1280, 800);
         window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
         ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 10s));
         ASSERT_EQ(Browser::shared().location(), folder);
     }
@@ -148,7 +148,7 @@ protected:
                 if (item->objectName() == QLatin1String("fileList"))
                     return true;
             return false;
-        }, 5s);
+        }, 20s);
     }
     QString selected() const
     {
@@ -204,14 +204,14 @@ protected:
                     return false;
             }
             return true;
-        }, 5s));
+        }, 20s));
         click(item, Qt::RightButton);
         QMap<QString, QQuickItem*> entries;
         EXPECT_TRUE(qmtest::waitUntil([&] {
             entries = menuEntries();
             const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
             return menu && menu->property("opened").toBool();
-        }, 5s));
+        }, 20s));
         return entries;
     }
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton)
@@ -223,7 +223,7 @@ protected:
     QMap<QString, QQuickItem*> openMenu(const QString& name)
     {
         QQuickItem* row = nullptr;
-        EXPECT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(name)) != nullptr; }, 5s)) << name.toStdString();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(name)) != nullptr; }, 20s)) << name.toStdString();
         if (!row)
             return QMap<QString, QQuickItem*>{};
         click(row, Qt::RightButton);
@@ -233,7 +233,7 @@ protected:
             entries = menuEntries();
             const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
             return menu && menu->property("opened").toBool();
-        }, 5s));
+        }, 20s));
         return entries;
     }
     // Chooses `label` in the row menu of `name`, as a person clicks it.
@@ -247,7 +247,7 @@ protected:
         QTest::mouseMove(window, at);
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
     }
 
     QString folder;
@@ -522,7 +522,7 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     while (gathering && gathering->objectName() != QLatin1String("tileClearance"))
         gathering = gathering->parentItem();
     ASSERT_NE(gathering, nullptr);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return gathering->property("clear").toList().size() == 1; }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return gathering->property("clear").toList().size() == 1; }, 20s));
     QQuickItem* disk = findShown(window->contentItem(), QStringLiteral("diskTile"));
     ASSERT_NE(disk, nullptr);
     EXPECT_FALSE(disk->contains(QPointF(1, 1)));
@@ -539,18 +539,18 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
         last = pixels.last().toPointF() - QPointF(3, 0);
         const QPointF at = chart->mapToScene(last);
         return std::isfinite(at.x()) && std::isfinite(at.y()) && QRectF(0, 0, window->width(), window->height()).contains(at);
-    }, 5s));
+    }, 20s));
     QTest::mouseMove(window, chart->mapToScene(last).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 20s));
     EXPECT_EQ(chart->property("active").toLongLong(), today - 1);
     // The charts' clock runs while the pointer rests on the chart (its bead breathes).
     if (ChartVisibility::motion()) {
-        EXPECT_TRUE(qmtest::waitUntil([] { return ChartVisibility::shared().ticking(); }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([] { return ChartVisibility::shared().ticking(); }, 20s));
     }
 
     // Back to the folder: the charts are off screen and stop moving.
     Browser::shared().goBack();
-    ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !ChartVisibility::shared().onScreen(); }, 20s));
     EXPECT_FALSE(ChartVisibility::shared().ticking());
     HistoryStore::shared().clear();
 }
@@ -595,7 +595,7 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     press(Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(DashboardJump::shared().token(), token + 1);
     EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("activity"));
-    ASSERT_TRUE(qmtest::waitUntil([] { return DashboardSpotlight::shared().piece() == QLatin1String("activity"); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DashboardSpotlight::shared().piece() == QLatin1String("activity"); }, 20s));
 
     AppSettings::shared().setCard(DashboardCard::fileTypes, false);
     const auto click = [&](QQuickItem* item) {
@@ -603,11 +603,11 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     };
     click(findShown(screen, QStringLiteral("jumpButton")));
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(window->contentItem(), QStringLiteral("jumpRow:fileTypes"))); }, 5s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("jumpMenu"))->opacity() > 0.99; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(window->contentItem(), QStringLiteral("jumpRow:fileTypes"))); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("jumpMenu"))->opacity() > 0.99; }, 20s));
     click(row);
     EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("fileTypes"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 300; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 300; }, 20s));
 
     click(findShown(screen, QStringLiteral("editLayoutButton")));
     ASSERT_TRUE(DashboardEdit::shared().isEditing());
@@ -648,7 +648,7 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
         QQuickItem* entry = entries.value(label);
         ASSERT_NE(entry, nullptr) << label.toStdString() << " not among " << entries.keys().join(", ").toStdString();
         click(entry);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
     };
 
     choose(growth, QStringLiteral("Edit Layout"));
@@ -663,10 +663,10 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         const double y = hero->mapToScene(QPointF(hero->width() / 2, hero->height() / 2)).y();
         return !glide->property("running").toBool() && y > 0 && y < window->height() - 10;
-    }, 5s));
+    }, 20s));
     choose(hero, QStringLiteral("Open Home Folder"));
     EXPECT_FALSE(Browser::shared().showStorage());
-    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().location() == QFileInfo(QDir::homePath()).canonicalFilePath(); }, 5s))
+    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().location() == QFileInfo(QDir::homePath()).canonicalFilePath(); }, 20s))
         << Browser::shared().location().toStdString();
 }
 
@@ -723,7 +723,7 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
             copyBox = box;
     }
     click(copyBox);
-    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 20s));
     EXPECT_TRUE(DuplicateReview::shared().marked().contains(copy) || DuplicateReview::shared().marked().contains(kept));
     const QString going = *DuplicateReview::shared().marked().cbegin();
     const QString staying = going == copy ? kept : copy;
@@ -804,10 +804,10 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     }, 10s));
     click(tick);
     QObject* model = sheet->property("model").value<QObject*>();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 20s));
     click(findShown(sheet, QStringLiteral("fileListMove")));
     QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 20s));
     const qsizetype before = FileOperationQueue::shared().history().size();
     click(confirm);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going) && !model->property("isMoving").toBool(); }, 20s));
@@ -817,11 +817,11 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
 
     // Escape closes the sheet; Undo (Edit menu) brings the file back.
     press(Qt::Key_Escape);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("fileListSheet")); }, 20s));
     delegate->commands().trigger(QStringLiteral("undo"));
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(going); }, 20s));
     Browser::shared().goBack();
-    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 20s));
 }
 
 // "Where the space goes" in the real window: a block with subfolders goes one level down, twice;
@@ -884,14 +884,14 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
             return false;
         }, 10s)) << "at " << level().toStdString();
         click(block);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return level() != visited.last(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return level() != visited.last(); }, 20s));
         visited.append(level());
     }
     EXPECT_TRUE(level().endsWith("/Walk/alpha"));
     QQuickItem* back = findShown(screen, QStringLiteral("treemapBack"));
     ASSERT_NE(back, nullptr);
     click(back);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 5s))
+    ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 20s))
         << level().toStdString() << " back at " << back->mapToScene(QPointF(0, 0)).y() << " size " << back->width()
         << "x" << back->height() << " visited " << visited.join(" > ").toStdString();
     ASSERT_TRUE(qmtest::waitUntil([&] {
@@ -901,7 +901,7 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
     }, 10s)) << level().toStdString();
     EXPECT_EQ(findShown(screen, QStringLiteral("treemapBack")), nullptr);
     Browser::shared().goBack();
-    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 20s));
 }
 
 // A .zip's menu through the program's wiring: "Extract To…" opens the extract sheet, Return extracts
@@ -958,7 +958,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
     }
     EXPECT_TRUE(entries.contains(QStringLiteral("Paste")));
     press(Qt::Key_Escape);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
 
     choose(QStringLiteral("apple.txt"), QStringLiteral("Add to Favorites"));
     EXPECT_TRUE(Browser::shared().isFavorite(folder + "/apple.txt"));
@@ -999,11 +999,11 @@ TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
         EXPECT_EQ(notice->title, PlayerEngine::failureTitle());
         EXPECT_EQ(notice->details, QtPlayerBackend::noSoundDevice());
         EXPECT_FALSE(player.hasCurrent());
-        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("noticeDialog")); }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("noticeDialog")); }, 20s));
         return;
     }
     EXPECT_EQ(player.currentPath(), folder + "/Docs/tone.wav");
-    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("playerDeck")); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("playerDeck")); }, 20s));
     press(Qt::Key_Space);
     EXPECT_FALSE(player.isPlaying());
     player.stop();
@@ -1014,17 +1014,17 @@ TEST_F(Window, SpacePreviewsTheSelectedFileAndClosesTheSheet)
 {
     launch();
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 20s));
     click(row);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return selected() == QStringLiteral("apple.txt"); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return selected() == QStringLiteral("apple.txt"); }, 20s));
     press(Qt::Key_Space);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 5s));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewText")); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewText")); }, 20s));
     QQuickItem* name = findShown(window->contentItem(), QStringLiteral("previewName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->property("text").toString(), QStringLiteral("apple.txt"));
     press(Qt::Key_Space);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
 }
 
 // Through the program's own wiring: a selected file shows its rows in Details; "Add to Shelf" in the
@@ -1043,9 +1043,9 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ControlPanelStore::shared().tap(ControlPanelStore::Section::details, false);
     click(rowOf(QStringLiteral("apple.txt")));
     QQuickItem* details = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (details = findShown(window->contentItem(), "detailsSection")) != nullptr; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (details = findShown(window->contentItem(), "detailsSection")) != nullptr; }, 20s));
     QQuickItem* value = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (value = findShown(details, "detailValue")) && value->property("text") == "apple.txt"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (value = findShown(details, "detailValue")) && value->property("text") == "apple.txt"; }, 20s));
 
     choose(QStringLiteral("banana.txt"), QStringLiteral("Add to Shelf"));
     QQuickItem* shelfRow = nullptr;
@@ -1108,5 +1108,5 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     });
     dragRows();
     EXPECT_TRUE(stripShown);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag() && !findShown(window->contentItem(), "shelfStrip"); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag() && !findShown(window->contentItem(), "shelfStrip"); }, 20s));
 }

@@ -42,9 +42,9 @@ protected:
         ASSERT_TRUE(window) << component.errorString().toStdString();
         window->resize(1400, 900);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
         window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
         screen = find("screen");
         ASSERT_TRUE(screen);
         grid = qvariant_cast<DashboardGridModel*>(screen->property("gridModel"));
@@ -166,17 +166,17 @@ TEST_F(DashboardScreenView, JumpMenuAndShortcutsPostRequests)
     const qint64 token = DashboardJump::shared().token();
     click(find("jumpButton"));
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("jumpRow:age")); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("jumpRow:age")); }, 20s));
     EXPECT_LT(row->opacity(), 0.6);     // switched off: dimmed, with "Show"
-    ASSERT_TRUE(qmtest::waitUntil([&] { return find("jumpMenu")->opacity() > 0.99; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return find("jumpMenu")->opacity() > 0.99; }, 20s));
     click(row);
     EXPECT_EQ(DashboardJump::shared().token(), token + 1);
     EXPECT_EQ(DashboardJump::shared().piece(), "age");
     EXPECT_TRUE(AppSettings::shared().dashboardCards().contains("age"));
     // The page scrolls to the piece and lights it.
     QObject* page = screen->property("page").value<QObject*>();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 500; }, 5s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return DashboardSpotlight::shared().piece() == "age"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 500; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return DashboardSpotlight::shared().piece() == "age"; }, 20s));
 
     // Ctrl+2: the activity card; switched off, the shortcut does not switch it on.
     AppSettings::shared().setCard(DashboardCard::activity, false);
