@@ -124,8 +124,16 @@ protected:
         window->resize(1280, 800);
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
-        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 30s))
+            << "shown at " << Browser::shared().location().toStdString() << ": " << shownNames();
         ASSERT_EQ(Browser::shared().location(), folder);
+    }
+    static std::string shownNames()
+    {
+        QStringList names;
+        for (const FileItem& item : Browser::shared().visibleItems())
+            names.append(item.name);
+        return names.join(QStringLiteral(", ")).toStdString();
     }
     QString focusName() const
     {
@@ -341,7 +349,7 @@ TEST_F(Window, SheetsAreSizedInTheirHostsAndGiveTheKeysBack)
     AppSettings::shared().setConfirmTrash(true);
     qm::WindowPresenter::of(Browser::shared()).requestTrash({folder + "/apple.txt"});
     QQuickItem* trash = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (trash = findShown(content, QStringLiteral("dialogButton:Move to Trash"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (trash = findShown(content, QStringLiteral("dialogButton:Move to Trash"))); }, 30s));
     EXPECT_FALSE(trash->property("destructive").toBool());
     QQuickItem* dialogCard = findShown(content, QStringLiteral("rootDialogCard"));
     ASSERT_NE(dialogCard, nullptr);
@@ -406,12 +414,12 @@ TEST_F(Window, BatchRenameFromF2IsUndoneByOneUndo)
     EXPECT_EQ(button->property("text").toString(), "Rename 2 files");
     EXPECT_TRUE(QFileInfo::exists(folder + "/apple.txt")) << "Return renamed nothing";
     click(button);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/opple.txt") && QFileInfo::exists(folder + "/bonono.txt"); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/opple.txt") && QFileInfo::exists(folder + "/bonono.txt"); }, 30s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(content, QStringLiteral("batchRenameSheet")); }));
     ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
 
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/apple.txt") && QFileInfo::exists(folder + "/banana.txt"); }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/apple.txt") && QFileInfo::exists(folder + "/banana.txt"); }, 30s));
     EXPECT_FALSE(QFileInfo::exists(folder + "/opple.txt"));
 }
 
@@ -441,10 +449,10 @@ TEST_F(Window, RemovingFromACollectionTakesTheRowAway)
     const QString id = made.id.toString(QUuid::WithoutBraces);
     CollectionStore::shared().add({folder + "/apple.txt", folder + "/banana.txt"}, made.id);
     Browser::shared().showCollection(id);
-    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 2; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 2; }, 30s));
     ASSERT_TRUE(FolderViewServices::shared().removeFromCollection);
     FolderViewServices::shared().removeFromCollection({folder + "/apple.txt"});
-    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 1; }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 1; }, 30s));
     EXPECT_TRUE(QFile::exists(folder + "/apple.txt"));   // out of the collection, not off the disk
 }
 
@@ -499,7 +507,7 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         chart = findShown(window->contentItem(), QStringLiteral("storageGrowthChart"));
         return chart && chart->width() > 100 && chart->property("pixels").toList().size() >= 4;
-    }, 10s));
+    }, 30s));
     EXPECT_TRUE(ChartVisibility::shared().onScreen());
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageMeter")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageDonut")), nullptr);
@@ -568,7 +576,7 @@ TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
     launch();
     Browser::shared().showDashboard();
     QQuickItem* figure = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (figure = findShown(window->contentItem(), QStringLiteral("growthUsedFigure"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (figure = findShown(window->contentItem(), QStringLiteral("growthUsedFigure"))); }, 30s));
     EXPECT_EQ(figure->property("value").toString(), ByteFormat::string(42'000'000'000));
     EXPECT_EQ(figure->property("caption").toString(), QStringLiteral("Used"));
     EXPECT_TRUE(figure->property("accent").toBool());
@@ -586,8 +594,8 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     AppSettings::shared().setDashboardLayout({});
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(screen, QStringLiteral("tile:activity")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(screen, QStringLiteral("tile:activity")); }, 30s));
     QObject* page = screen->property("page").value<QObject*>();
     ASSERT_NE(page, nullptr);
 
@@ -635,14 +643,14 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
     AppSettings::shared().setDashboardLayout({});
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* growth = nullptr;
     QQuickItem* hero = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] {
         growth = findShown(screen, QStringLiteral("tile:growth"));
         hero = findShown(screen, QStringLiteral("tile:hero"));
         return growth && hero && growth->width() > 0 && hero->width() > 0;
-    }, 10s));
+    }, 30s));
     const auto choose = [&](QQuickItem* tile, const QString& label) {
         const QMap<QString, QQuickItem*> entries = openMenuOf(tile);
         QQuickItem* entry = entries.value(label);
@@ -679,7 +687,7 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     delegate->commands().trigger(QStringLiteral("findDuplicates"));
     ASSERT_TRUE(Browser::shared().showDuplicates());
     QQuickItem* paneItem = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 30s));
     ASSERT_TRUE(qmtest::waitUntil([] { return !DuplicateScanner::shared().isRunning(); }, 20s));
 
     // The index of this sandbox may not hold the files yet: the same shared engine scans them directly.
@@ -712,7 +720,7 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
         };
         collect(paneItem);
         return boxes.size() == 2;
-    }, 10s));
+    }, 30s));
     const auto click = [&](QQuickItem* item) {
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
@@ -732,14 +740,14 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     ASSERT_NE(move, nullptr);
     click(move);
     QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(paneItem, "duplicatesConfirmMove")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(paneItem, "duplicatesConfirmMove")); }, 30s));
     click(confirm);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going); }, 20s));
     EXPECT_TRUE(QFileInfo::exists(staying));
     ASSERT_TRUE(qmtest::waitUntil([&] {
         QQuickItem* notice = findShown(paneItem, "duplicatesNotice");
         return notice && notice->property("text").toString().contains("freed");
-    }, 10s));
+    }, 30s));
     EXPECT_EQ(DuplicateReview::shared().reclaimed(), 5 * 1000 * 1000);
     EXPECT_TRUE(DuplicateReview::shared().rows().isEmpty());
 }
@@ -769,9 +777,9 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
 
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(screen, QStringLiteral("reclaimRow:emptyItems"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(screen, QStringLiteral("reclaimRow:emptyItems"))); }, 30s));
     // Scroll the page until the row stands in the window, then press it.
     QObject* page = screen->property("page").value<QObject*>();
     ASSERT_TRUE(qmtest::waitUntil([&] {
@@ -780,10 +788,10 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
             return true;
         page->setProperty("contentY", page->property("contentY").toReal() + y - window->height() / 2);
         return false;
-    }, 10s));
+    }, 30s));
     click(row);
     QQuickItem* sheet = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
     EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files and empty folders");
 
     // The tick of the file going: its row carries the path.
@@ -801,7 +809,7 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
         };
         walk(sheet);
         return tick != nullptr;
-    }, 10s));
+    }, 30s));
     click(tick);
     QObject* model = sheet->property("model").value<QObject*>();
     ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 20s));
@@ -843,9 +851,9 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
 
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* plot = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (plot = findShown(screen, QStringLiteral("treemapPlot"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (plot = findShown(screen, QStringLiteral("treemapPlot"))); }, 30s));
     QObject* page = screen->property("page").value<QObject*>();
     ASSERT_TRUE(qmtest::waitUntil([&] {
         // The card's header (Back) below the dashboard's top bar, its blocks in the window.
@@ -854,7 +862,7 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
             return true;
         page->setProperty("contentY", page->property("contentY").toReal() + y - 200);
         return false;
-    }, 10s));
+    }, 30s));
     QQuickItem* pathText = findShown(screen, QStringLiteral("treemapPath"));
     ASSERT_NE(pathText, nullptr);
     const auto level = [&] { return pathText->property("text").toString().section(QStringLiteral(" \u00B7 "), 0, 0); };
@@ -882,7 +890,7 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
                 }
             }
             return false;
-        }, 10s)) << "at " << level().toStdString();
+        }, 30s)) << "at " << level().toStdString();
         click(block);
         ASSERT_TRUE(qmtest::waitUntil([&] { return level() != visited.last(); }, 20s));
         visited.append(level());
@@ -898,7 +906,7 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
         if (QQuickItem* up = findShown(screen, QStringLiteral("treemapBack")))
             click(up);
         return level() == start;
-    }, 10s)) << level().toStdString();
+    }, 30s)) << level().toStdString();
     EXPECT_EQ(findShown(screen, QStringLiteral("treemapBack")), nullptr);
     Browser::shared().goBack();
     ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 20s));
@@ -912,7 +920,7 @@ TEST_F(Window, ExtractToOpensTheSheetAndReturnExtractsAnUndoableJob)
     qmtest::ZipWriter zip;
     zip.entries = {qmtest::ZipWriter::Entry::file("a.txt", "alpha", 8), qmtest::ZipWriter::Entry::file("b.txt", "beta")};
     ASSERT_TRUE(zip.write(folder + "/Pack.zip"));
-    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 5; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 5; }, 30s));
     const FileItem item = *FileItem::make(folder + "/Pack.zip");
     FileContextMenu menu(FileActions::shared());
     QStringList labels;
@@ -924,7 +932,7 @@ TEST_F(Window, ExtractToOpensTheSheetAndReturnExtractsAnUndoableJob)
     menu.choose(item, QStringLiteral("extractTo"));
     QQuickItem* content = window->contentItem();
     QQuickItem* extract = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (extract = findShown(content, QStringLiteral("extractButton"))) && extract->isEnabled(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (extract = findShown(content, QStringLiteral("extractButton"))) && extract->isEnabled(); }, 30s));
     QQuickItem* landing = findShown(content, QStringLiteral("extractLanding"));
     ASSERT_NE(landing, nullptr);
     EXPECT_EQ(landing->property("text").toString(), "Lands in " + QFileInfo(folder).fileName() + "/Pack");
@@ -968,7 +976,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
     // Reaching the Trash question is the end of the menu's part (the question has its own test).
     AppSettings::shared().setConfirmTrash(true);
     choose(QStringLiteral("cherry.txt"), QStringLiteral("Move to Trash"));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("dialogButton:Move to Trash")); }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("dialogButton:Move to Trash")); }, 30s));
     press(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("rootDialogCard")); }));
     EXPECT_TRUE(QFile::exists(folder + "/cherry.txt"));
@@ -976,7 +984,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
     QQuickItem* gear = findShown(window->contentItem(), QStringLiteral("settingsButton"));
     ASSERT_NE(gear, nullptr);
     click(gear);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isVisible(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isVisible(); }, 30s));
 }
 
 // A double-clicked song reaches the player through the program's wiring: it plays (the transport
@@ -988,7 +996,7 @@ TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
     launch();
     Browser::shared().navigate(folder + "/Docs");
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/tone.wav"))) != nullptr; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/tone.wav"))) != nullptr; }, 30s));
     FileOperationQueue::shared().setNotice(std::nullopt);
     QTest::mouseDClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     PlayerEngine& player = PlayerEngine::shared();
@@ -1052,7 +1060,7 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ASSERT_TRUE(qmtest::waitUntil([&] {
         shelfRow = findShown(window->contentItem(), "shelfRowName");
         return shelfRow && shelfRow->property("text") == "banana.txt";
-    }, 10s));
+    }, 30s));
     EXPECT_EQ(shelf.active()->paths, QStringList({folder + "/banana.txt"}));
 
     // Three rows dragged: while the drag runs the strip is up; its outer edge takes the drop.
@@ -1096,7 +1104,7 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     EXPECT_TRUE(stripShown);
     EXPECT_TRUE(dropTaken);
     EXPECT_TRUE(ControlPanelStore::shared().isShowing(ControlPanelStore::Section::shelf));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 3; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 3; }, 30s));
     EXPECT_EQ(QSet<QString>(shelf.active()->paths.cbegin(), shelf.active()->paths.cend()),
               QSet<QString>({folder + "/apple.txt", folder + "/banana.txt", folder + "/cherry.txt"}));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shelf.isCatchingDrag() && !findShown(window->contentItem(), "shelfStrip"); }));

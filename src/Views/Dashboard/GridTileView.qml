@@ -198,10 +198,12 @@ Item {
     // The card's menu: what it can do to files, then editing the layout and hiding the card.
     TapHandler {
         acceptedButtons: Qt.RightButton
-        // A wobbling card (edit mode) turns under a still pointer: a click anywhere on it counts.
+        // The menu opens on the press, as context menus do on this desktop: a slow or held click
+        // (past the long-press time) still opens it, and a wobbling card (edit mode) that turns
+        // under a still pointer cannot lose it.
         gesturePolicy: TapHandler.WithinBounds
         enabled: !tile.carried && tile.screenModel !== null
-        onTapped: eventPoint => cardMenu.openFor(tile.pieceKey, eventPoint.position)
+        onPressedChanged: if (pressed) cardMenu.openFor(tile.pieceKey, point.position)
     }
     DashboardCardMenu {
         id: cardMenu

@@ -138,6 +138,8 @@ TEST(Follow, WatchMovesAndStops)
     browser->navigate(second);
     ASSERT_TRUE(settle(*browser));
     EXPECT_EQ(browser->watchedFolder(), second);
+    // The new watch is in place before the folder goes (on a busy machine its thread may lag).
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->watchIsReady(); }, 20s));
 
     // The shown folder removed: the listing reports it missing and the watch ends.
     ASSERT_TRUE(QDir(second).removeRecursively());
