@@ -124,7 +124,9 @@ protected:
         window->resize(1280, 800);
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
-        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 30s))
+        // The whole program starts here (its QML, fonts, stores and first listing): when eight window
+        // tests start at once beside a CPU hog (load ~45 on 8 cores) it took over 30 s in 13 of 20.
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 90s))
             << "shown at " << Browser::shared().location().toStdString() << ": " << shownNames();
         ASSERT_EQ(Browser::shared().location(), folder);
     }
