@@ -253,8 +253,19 @@ protected:
         QQuickItem* entry = entries.value(label);
         ASSERT_NE(entry, nullptr) << label.toStdString() << " not among " << entries.keys().join(", ").toStdString();
         EXPECT_TRUE(entry->isEnabled()) << label.toStdString();
-        const QPoint at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
-        QTest::mouseMove(window, at);
+        // The pointer rests on the entry once the entry has stopped moving (three looks alike, each
+        // after the pointer moved there and the window handled what came of it): on a busy machine
+        // the menu's last layout can run after it says "opened", moving the entries under a pointer
+        // placed a moment before (a click meant for "Add to Favorites" opened the file).
+        QPoint at(-1, -1);
+        int alike = 0;
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            const QPoint now = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
+            alike = now == at ? alike + 1 : 0;
+            at = now;
+            QTest::mouseMove(window, at);
+            return alike >= 3;
+        }, 20s)) << label.toStdString();
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         EXPECT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
