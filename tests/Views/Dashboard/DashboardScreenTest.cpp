@@ -50,9 +50,10 @@ protected:
         grid = qvariant_cast<DashboardGridModel*>(screen->property("gridModel"));
         controller = qvariant_cast<GridEditController*>(screen->property("controller"));
         ASSERT_TRUE(grid && controller);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return grid->width() > 0 && tile("age"); }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return grid->width() > 0 && tile("age"); }, 30s));
         // The tiles spring to their first slots.
-        ASSERT_TRUE(qmtest::waitUntil([&] { return tile("age") && std::abs(tile("age")->y() - grid->frameOf("age").y()) < 0.5; }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return tile("age") && std::abs(tile("age")->y() - grid->frameOf("age").y()) < 0.5; }, 90s))
+            << "tile at " << (tile("age") ? tile("age")->y() : -1.0) << ", its slot at " << grid->frameOf("age").y();
     }
     void TearDown() override
     {
@@ -77,8 +78,9 @@ protected:
     // Scrolls the page so the tile stands in view, and gives its centre.
     QPoint bringIntoView(const QString& key)
     {
-        // The tiles spring to their slots after a layout change.
-        EXPECT_TRUE(qmtest::waitUntil([&] { return tile(key) && std::abs(tile(key)->y() - grid->frameOf(key).y()) < 0.5; }, 10s));
+        // The tiles spring to their slots after a layout change (a spring's step per frame is
+        // bounded, so on a busy machine that draws few frames it takes long).
+        EXPECT_TRUE(qmtest::waitUntil([&] { return tile(key) && std::abs(tile(key)->y() - grid->frameOf(key).y()) < 0.5; }, 90s));
         QObject* page = screen->property("page").value<QObject*>();
         page->setProperty("contentY", grid->frameOf(key).y());
         QCoreApplication::processEvents();
@@ -119,7 +121,7 @@ TEST_F(DashboardScreenView, DraggingAgeToTheFirstSlotStoresTheOrder)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         QTest::mouseMove(window.get(), over);
         return !AppSettings::shared().dashboardLayout().isEmpty();
-    }, 10s));
+    }, 30s));
     QTest::mouseRelease(window.get(), Qt::LeftButton, {}, over);
     EXPECT_TRUE(AppSettings::shared().dashboardLayout().first().startsWith("age|3|2"))
         << AppSettings::shared().dashboardLayout().join(' ').toStdString();
