@@ -27,11 +27,12 @@ include("${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake")
 # CTest runs each test suite in one process (see TestSuites.cmake); OFF gives each test its own.
 option(QM_CTEST_BY_SUITE "Register the tests with CTest one suite per process" ON)
 
-# qm_test(<Area> LIBS <target>... [GUI | WIDGETS] [PROCESS_PER_TEST])
+# qm_test(<Area> LIBS <target>... [GUI | WIDGETS] [PROCESS_PER_TEST] [PROCESSORS <n>])
 # Builds the .cpp files of one tests/ area folder (tests/Core/<Area>, tests/Views/<Area>, ...) into
-# tests_<area>, registered with CTest suite by suite (PROCESS_PER_TEST: test by test).
+# tests_<area>, registered with CTest suite by suite (PROCESS_PER_TEST: test by test). PROCESSORS:
+# the cores one of its tests keeps busy, so that `ctest --parallel <cores>` starts fewer beside it.
 function(qm_test AREA)
-  cmake_parse_arguments(ARG "GUI;WIDGETS;PROCESS_PER_TEST" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS;PROCESS_PER_TEST" "TIMEOUT;PROCESSORS" "LIBS" ${ARGN})
   string(TOLOWER "${AREA}" area)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -52,15 +53,19 @@ function(qm_test AREA)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   set(environment "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
   if(QM_CTEST_BY_SUITE AND NOT ARG_PROCESS_PER_TEST)
     # A suite runs its tests one after another in one process: its time limit is the tests' together.
     math(EXPR suite_timeout "${ARG_TIMEOUT} * 3")
-    qm_add_test_suites(tests_${area} LABELS ${area} TIMEOUT ${suite_timeout} ENVIRONMENT ${environment})
+    qm_add_test_suites(tests_${area} LABELS ${area} TIMEOUT ${suite_timeout} PROCESSORS ${ARG_PROCESSORS}
+                       ENVIRONMENT ${environment})
   else()
     gtest_discover_tests(tests_${area}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${area} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+        PROPERTIES LABELS ${area} TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${ARG_PROCESSORS} ENVIRONMENT "${environment}")
   endif()
 endfunction()

@@ -14,9 +14,13 @@
 if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT QM_SUITES_LISTING)
   set(QM_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
-  # qm_add_test_suites(<target> [LABELS <label>...] [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value>...])
+  # qm_add_test_suites(<target> [LABELS <label>...] [TIMEOUT <seconds>] [PROCESSORS <n>]
+  #                    [ENVIRONMENT <VAR=value>...])
   function(qm_add_test_suites TARGET)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;PROCESSORS" "LABELS;ENVIRONMENT" ${ARGN})
+    if(NOT ARG_PROCESSORS)
+      set(ARG_PROCESSORS 1)
+    endif()
     set(base "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}")
     set(list_file "${base}_suites.cmake")
     string(CONCAT content
@@ -30,6 +34,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT QM_SUITES_LISTING)
       "    set(QM_SUITES_OUTPUT [==[${list_file}]==])\n"
       "    set(QM_SUITES_LABELS [==[${ARG_LABELS}]==])\n"
       "    set(QM_SUITES_TIMEOUT [==[${ARG_TIMEOUT}]==])\n"
+      "    set(QM_SUITES_PROCESSORS [==[${ARG_PROCESSORS}]==])\n"
       "    set(QM_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n"
       "    set(QM_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
       "    include([==[${QM_TEST_SUITES_SCRIPT}]==])\n"
@@ -87,6 +92,7 @@ else()
       "add_test([==[${suite}]==] [==[${QM_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${QM_SUITES_DIR}]==]"
       " LABELS [==[${QM_SUITES_LABELS}]==] TIMEOUT [==[${QM_SUITES_TIMEOUT}]==]"
+      " PROCESSORS [==[${QM_SUITES_PROCESSORS}]==]"
       " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==])\n")
   endforeach()
 endif()

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+
 namespace qm {
 
 namespace {
@@ -52,16 +54,49 @@ std::optional<QByteArray> formatBytes(const QMimeData* data, const char* type, b
     return bytes;
 }
 
+// A file's location holds at most PATH_MAX bytes, each written in a URL as at most three ("%2F"),
+// behind "file://localhost". A longer line names no file that could be opened: it is passed over
+// unparsed (a 16 MB line costs a URL parse of seconds and could only fail later).
+constexpr qsizetype kLongestFileUrl = 3 * PATH_MAX + 64;
+
+// Calls `take(line)` for each line of a URI list worth parsing (trimmed, not empty, not a comment,
+// not longer than any file URL), in order, until it returns true; returns whether one did.
+template<typename Take>
+bool filePasteboardLines(const QByteArray& text, Take&& take)
+{
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf('\n', from);
+        if (end < 0)
+            end = text.size();
+        if (end - from <= kLongestFileUrl) {
+            const QByteArray line = QByteArray::fromRawData(text.constData() + from, end - from).trimmed();
+            if (!line.isEmpty() && !line.startsWith('#') && take(line))
+                return true;
+        }
+        from = end + 1;
+    }
+    return false;
+}
+
 QList<QUrl> parseUriList(const QByteArray& text)
 {
     QList<QUrl> urls;
-    for (const QByteArray& raw : text.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
+    filePasteboardLines(text, [&](const QByteArray& line) {
         urls.append(QUrl::fromEncoded(line, QUrl::StrictMode));
-    }
+        return false;
+    });
     return urls;
+}
+
+// Whether some line of a URI list is a local file: stops at the first; only lines that start
+// with the file scheme are parsed at all.
+bool uriListHasLocalFile(const QByteArray& text)
+{
+    return filePasteboardLines(text, [](const QByteArray& line) {
+        return line.size() > 5 && qstrnicmp(line.constData(), "file:", 5) == 0
+            && !FilePasteboard::localPaths({QUrl::fromEncoded(line, QUrl::StrictMode)}).isEmpty();
+    });
 }
 
 } // namespace
@@ -147,6 +182,19 @@ FilePasteboard::Contents FilePasteboard::parse(const Snapshot& snapshot)
     return contents;
 }
 
+bool FilePasteboard::offersFiles(const Snapshot& snapshot)
+{
+    if (snapshot.gnomeCopied) {
+        const QByteArray& bytes = *snapshot.gnomeCopied;
+        const qsizetype end = bytes.indexOf('\n');
+        const QByteArray verb = (end < 0 ? bytes : bytes.left(end)).trimmed();
+        if ((verb == "cut" || verb == "copy") && end >= 0
+            && uriListHasLocalFile(QByteArray::fromRawData(bytes.constData() + end + 1, bytes.size() - end - 1)))
+            return true;
+    }
+    return snapshot.uriList && uriListHasLocalFile(*snapshot.uriList);
+}
+
 FilePasteboard::Contents FilePasteboard::parse(const QMimeData* data)
 {
     return parse(snapshot(data));
@@ -180,7 +228,7 @@ bool FilePasteboard::hasFiles()
 {
     HasFilesCache& c = cache();
     if (!c.answer)
-        c.answer = !contents().paths.isEmpty();
+        c.answer = offersFiles(snapshot());
     return *c.answer;
 }
 

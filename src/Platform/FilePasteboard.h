@@ -53,6 +53,8 @@ public:
     // The files and whether they were cut; existence is not checked.
     static Contents contents();
     // Whether the clipboard offers files; answered from the last look until the clipboard changes.
+    // Cheap enough for the main thread: the bytes are scanned until the first local file, and only
+    // lines in the file scheme are parsed.
     static bool hasFiles();
     // Empties the clipboard (after a cut has been pasted).
     static void clear();
@@ -62,8 +64,11 @@ public:
     // The clipboard's formats now (main thread).
     static Snapshot snapshot();
     static Snapshot snapshot(const QMimeData* data);
-    // The files a snapshot carries; pure, any thread.
+    // The files a snapshot carries; pure, any thread. A line longer than any file URL can be
+    // (PATH_MAX bytes, percent-encoded) is passed over unparsed.
     static Contents parse(const Snapshot& snapshot);
+    // Whether parse(snapshot) would give any path, without parsing more than it must.
+    static bool offersFiles(const Snapshot& snapshot);
 
     // The mime data another program reads (both formats); exposed for drags.
     static QMimeData* mimeData(const QStringList& paths, Mode mode = Mode::copy);

@@ -70,7 +70,7 @@ TEST(PanelWindow, ACopyRunsCancelsAndUndoesInThePanel)
     QQuickWindow* window = delegate->mainWindow();
     ASSERT_NE(window, nullptr);
     window->resize(1400, 860);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 20000));
     QQuickItem* content = window->contentItem();
     const auto click = [&](QQuickItem* item) {
         ASSERT_NE(item, nullptr);

@@ -102,7 +102,7 @@ protected:
     {
         window->show();
         window->requestActivate();
-        return QTest::qWaitForWindowActive(window, 5000);
+        return QTest::qWaitForWindowActive(window, 20000);
     }
 
     // The file-operation queue has run and undone everything it was given.
@@ -242,9 +242,9 @@ TEST_F(ShellKeys, EscapeAndCtrlWCloseTheSettingsWindow)
         SCOPED_TRACE(keys.toString().toStdString());
         ASSERT_TRUE(delegate->showSettingsWindow());
         QQuickWindow* settings = delegate->settingsWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(settings, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings, 20000));
         QTest::keySequence(settings, keys);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return !settings->isVisible(); }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !settings->isVisible(); }, 20s));
         EXPECT_TRUE(delegate->mainWindow()->isVisible());   // only the settings window went
     }
     EXPECT_FALSE(log.contains("quit"));
@@ -265,7 +265,7 @@ TEST_F(ShellKeys, AMissingPathIsSaidWhereThePathWouldShow)
     // For a look: QM_SHOT_DIR names a folder for the picture.
     if (qEnvironmentVariableIsSet("QM_SHOT_DIR")) {
         QQuickWindow* window = delegate->mainWindow();
-        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 20s));
         window->grabWindow().save(qEnvironmentVariable("QM_SHOT_DIR") + "/main-window-missing-path.png");
     }
 
@@ -291,7 +291,7 @@ TEST_F(ShellKeys, ANoticeSwitchInTheSettingsWindowTurnsTheAlertOnAndArmsIt)
     AlertWiring::install();   // as wireApplication() does
     ASSERT_TRUE(delegate->showSettingsWindow());
     QQuickWindow* settings = delegate->settingsWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings, 20000));
     // Repeater rows are found through the visual tree.
     std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
         if (item->objectName() == QLatin1String("notice_alertLargeFile"))
@@ -325,7 +325,7 @@ TEST_F(ShellKeys, TheNotificationsPaneEditsThresholdsAndWatchedFolders)
     settings.setAlertFolders({QStringLiteral("/watched/a"), QStringLiteral("/watched/a"), QStringLiteral("/watched/b")});
     ASSERT_TRUE(delegate->showSettingsWindow());
     QQuickWindow* window = delegate->settingsWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 20000));
     const auto all = [&](const QString& name) {
         QList<QQuickItem*> found;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {

@@ -453,7 +453,7 @@ protected:
         KeyWindowTracker::shared().registerWindow(window.get());
         commands->bindShortcuts(window.get());
         window->requestActivate();
-        ASSERT_TRUE(qmtest::waitUntil([&] { return KeyWindowTracker::shared().mainWindowIsKey(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return KeyWindowTracker::shared().mainWindowIsKey(); }, 20s));
         field = window->findChild<QQuickItem*>("field");
         plain = window->findChild<QQuickItem*>("plain");
     }

@@ -43,7 +43,7 @@ QStringList oversized()
 QByteArray exchange(QLocalSocket& socket, const QString& path, const QByteArray& bytes)
 {
     socket.connectToServer(path);
-    if (!qmtest::waitUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5s))
+    if (!qmtest::waitUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }, 20s))
         return "not connected";
     socket.write(bytes);
     if (!qmtest::waitUntil([&] { return socket.canReadLine(); }, 10s))
@@ -108,12 +108,12 @@ TEST(SingleInstanceHostile, EveryRequestIsAnsweredAndIdleOnesAreClosed)
         idle.back()->connectToServer(running.path());
         idle.back()->write("{\"arguments\": [");   // never finished
     }
-    ASSERT_TRUE(qmtest::waitUntil([&] { return running.openConnections() == SingleInstance::kMaxConnections; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return running.openConnections() == SingleInstance::kMaxConnections; }, 20s));
     QLocalSocket extra;
     EXPECT_EQ(exchange(extra, running.path(), request({"quillmoor"})), "error: too many requests at once");
     EXPECT_TRUE(qmtest::waitUntil([&] { return running.openConnections() == 0; }, 10s));
     for (const auto& socket : idle)
-        EXPECT_TRUE(qmtest::waitUntil([&] { return socket->state() == QLocalSocket::UnconnectedState; }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return socket->state() == QLocalSocket::UnconnectedState; }, 20s));
 
     // Afterwards the channel still takes a request.
     QLocalSocket later;

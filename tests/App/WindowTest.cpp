@@ -126,8 +126,10 @@ protected:
         ASSERT_NE(window, nullptr);
         window->resize(1280, 800);
         window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
-        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 30s))
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+        // The whole program starts here (its QML, fonts, stores and first listing): when eight window
+        // tests start at once beside a CPU hog (load ~45 on 8 cores) it took over 30 s in 13 of 20.
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 90s))
             << "shown at " << Browser::shared().location().toStdString() << ": " << shownNames();
         ASSERT_EQ(Browser::shared().location(), folder);
     }
@@ -290,8 +292,19 @@ protected:
         QQuickItem* entry = entries.value(label);
         ASSERT_NE(entry, nullptr) << label.toStdString() << " not among " << entries.keys().join(", ").toStdString();
         EXPECT_TRUE(entry->isEnabled()) << label.toStdString();
-        const QPoint at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
-        QTest::mouseMove(window, at);
+        // The pointer rests on the entry once the entry has stopped moving (three looks alike, each
+        // after the pointer moved there and the window handled what came of it): on a busy machine
+        // the menu's last layout can run after it says "opened", moving the entries under a pointer
+        // placed a moment before (a click meant for "Add to Favorites" opened the file).
+        QPoint at(-1, -1);
+        int alike = 0;
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            const QPoint now = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
+            alike = now == at ? alike + 1 : 0;
+            at = now;
+            QTest::mouseMove(window, at);
+            return alike >= 3;
+        }, 20s)) << label.toStdString();
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         EXPECT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));

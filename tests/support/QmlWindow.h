@@ -26,7 +26,7 @@ public:
             return nullptr;
         window->resize(size);
         window->show();
-        return QTest::qWaitForWindowExposed(window.get()) ? window.get() : nullptr;
+        return QTest::qWaitForWindowExposed(window.get(), 20000) ? window.get() : nullptr;
     }
     QString error() const { return m_error; }
     template <class T>

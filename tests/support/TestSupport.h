@@ -15,8 +15,11 @@ class QQuickWindow;
 namespace qmtest {
 
 // Spins the Qt event loop until `condition` holds or `timeout` passes; returns whether it held.
+// The limit only bounds a failing test (a passing one returns as soon as the condition holds), so
+// it is generous: on a machine running eight window tests beside a build, a frame or a worker's
+// result can take seconds.
 bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Spins the event loop for `duration`, letting timers and queued calls run.
 void spin(std::chrono::milliseconds duration);

@@ -94,9 +94,11 @@ Item {
         acceptedButtons: Qt.LeftButton
         onTapped: coverModel.choose()
     }
+    // The cover's menu opens on the right-button press, as context menus do here (a slow press, longer
+    // than a tap, still opens it).
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        onPressedChanged: if (pressed) menu.popup()
     }
     Keys.onSpacePressed: coverModel.choose()
     activeFocusOnTab: true

@@ -137,7 +137,9 @@ DashboardTile {
                     }
                     HoverHandler { id: rowHover }
                     TapHandler { acceptedButtons: Qt.LeftButton; onTapped: filesModel.act(fileRow.modelData.path, "show") }
-                    TapHandler { acceptedButtons: Qt.RightButton; onTapped: rowMenu.popup() }
+                    // The row menu opens on the right-button press, as context menus do here: a slow press
+                    // (longer than a tap) still opens it.
+                    TapHandler { acceptedButtons: Qt.RightButton; onPressedChanged: if (pressed) rowMenu.popup() }
                     Menu {
                         id: rowMenu
                         Repeater {

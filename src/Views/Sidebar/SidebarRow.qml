@@ -5,7 +5,7 @@ import Quillmoor
 // The frame every sidebar row is built in: a leading icon, the title (and an optional second line),
 // a flexible gap and an optional trailing item, 10 points apart with 10 points of side padding,
 // on the selection band (radius 9). The whole row takes the pointer: hovering follows it at once
-// (one hovered row in the program, through RowHover), a left click runs `activated`, a right click
+// (one hovered row in the program, through RowHover), a left click runs `activated`, a right press
 // asks for the context menu. Space or Return activates the focused row.
 FocusScope {
     id: row
@@ -141,8 +141,13 @@ FocusScope {
         property real pressY: 0
         property bool dragging: false
         onPressed: (mouse) => {
-            pressY = mapToItem(null, mouse.x, mouse.y).y
             dragging = false
+            // The context menu opens on the press, as context menus do on this desktop.
+            if (mouse.button === Qt.RightButton) {
+                row.contextMenuRequested(mouse.x, mouse.y)
+                return
+            }
+            pressY = mapToItem(null, mouse.x, mouse.y).y
         }
         onPositionChanged: (mouse) => {
             if (!row.draggable || !(mouse.buttons & Qt.LeftButton))
@@ -166,12 +171,9 @@ FocusScope {
             }
         }
         onClicked: (mouse) => {
-            if (dragging)
+            if (dragging || mouse.button !== Qt.LeftButton)
                 return
-            if (mouse.button === Qt.RightButton)
-                row.contextMenuRequested(mouse.x, mouse.y)
-            else
-                row.activated()
+            row.activated()
         }
     }
 

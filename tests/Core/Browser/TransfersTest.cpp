@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,26 @@ bool pasteAndWait(Browser& browser, bool moving, const std::optional<QString>& i
     browser.paste(moving, into);
     return qmtest::waitUntil([&] { return ended > 0; }, std::chrono::seconds(20));
 }
+
+// A clipboard another program owns: its formats arrive as the bytes it offers. (QMimeData's own
+// text/uri-list goes through a URL list both ways, seconds of work for a list of 64 MiB that
+// belongs to the test, not to the program.)
+class TransfersForeignClipboard : public QMimeData {
+public:
+    TransfersForeignClipboard(QString type, QByteArray bytes) : m_type(std::move(type)), m_bytes(std::move(bytes)) {}
+    QStringList formats() const override { return {m_type}; }
+    bool hasFormat(const QString& type) const override { return type == m_type; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        return type == m_type ? QVariant(m_bytes) : QVariant();
+    }
+
+private:
+    QString m_type;
+    QByteArray m_bytes;
+};
 
 } // namespace
 
@@ -243,6 +264,38 @@ TEST(Pasteboard, WebLinksAndTextPasteNoFiles)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/etc/hostname"));
     EXPECT_TRUE(jobsSince(before).isEmpty());
     EXPECT_TRUE(QDir(dest).isEmpty());
+}
+
+// Whether the clipboard offers files is asked on the main thread (the Paste entry of every menu): it
+// stops at the first local file and passes over lines no file URL can be, and always agrees with the
+// full parse a paste makes.
+TEST(Pasteboard, OffersFilesAgreesWithTheParse)
+{
+    using Snapshot = qm::FilePasteboard::Snapshot;
+    const QByteArray file = "file:///home/me/a.txt";
+    const QByteArray huge = "file:///" + QByteArray(1 << 20, 'x');
+    struct Case {
+        const char* what;
+        Snapshot snapshot;
+        QStringList paths;
+    };
+    const QList<Case> cases = {
+        {"nothing", Snapshot{}, {}},
+        {"one file", Snapshot{.uriList = file + "\r\n"}, {"/home/me/a.txt"}},
+        {"upper-case scheme, localhost", Snapshot{.uriList = "FILE://localhost/b"}, {"/b"}},
+        {"web and remote links", Snapshot{.uriList = "https://x.org/a\nfile://server/b\n"}, {}},
+        {"comments and blanks", Snapshot{.uriList = "# file:///c\n\n  \n"}, {}},
+        {"a line longer than any path, then a file", Snapshot{.uriList = huge + "\n" + file}, {"/home/me/a.txt"}},
+        {"only a line longer than any path", Snapshot{.uriList = huge}, {}},
+        {"gnome cut", Snapshot{.gnomeCopied = "cut\n" + file}, {"/home/me/a.txt"}},
+        {"gnome verb alone falls back to the list", Snapshot{.gnomeCopied = QByteArray("copy"), .uriList = file}, {"/home/me/a.txt"}},
+        {"gnome unknown verb", Snapshot{.gnomeCopied = "link\n" + file}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qm::FilePasteboard::parse(c.snapshot).paths, c.paths);
+        EXPECT_EQ(qm::FilePasteboard::offersFiles(c.snapshot), !c.paths.isEmpty());
+    }
 }
 
 TEST(Pasteboard, WhereAPasteMayGo)
@@ -459,9 +512,7 @@ TEST(Pasteboard, AClipboardIsParsedOffTheMainThreadAndAnOversizedOneIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* data = new QMimeData;
-        data->setData(QStringLiteral("text/uri-list"), c.uriList);
-        QGuiApplication::clipboard()->setMimeData(data);
+        QGuiApplication::clipboard()->setMimeData(new TransfersForeignClipboard(QStringLiteral("text/uri-list"), c.uriList));
         queue.clearNotice();
         QDir(dest).removeRecursively();
         QDir().mkpath(dest);

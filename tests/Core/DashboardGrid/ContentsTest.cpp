@@ -132,7 +132,7 @@ TEST(DashboardSpotlight, ALaterLightingOwnsTheClear)
     DashboardSpotlight spot;
     spot.light("age", 40);
     spot.light("hero", 400);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return spot.piece().isEmpty(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return spot.piece().isEmpty(); }, 20s));
     EXPECT_EQ(spot.pulse(), 2);
 }
 

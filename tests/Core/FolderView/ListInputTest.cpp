@@ -71,7 +71,7 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
     ASSERT_TRUE(root) << component.errorString().toStdString();
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 20000));
     window->requestActivate();
     const auto rowAt = [](int i) { return QPoint(100, 15 + 30 * i); };
     const auto selected = [&] {
@@ -118,7 +118,7 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
     QTest::mouseClick(window, Qt::RightButton, {}, rowAt(2));
     QObject* menu = root->property("menu").value<QObject*>();
     ASSERT_TRUE(menu);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 2s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
     EXPECT_GE(menu->property("count").toInt(), 6);
     EXPECT_EQ(menu->property("path").toString(), QStringLiteral("/f/C"));
     EXPECT_EQ(selected(), QStringLiteral("A"));

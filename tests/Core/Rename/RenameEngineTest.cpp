@@ -187,13 +187,14 @@ TEST(RenameEngine, BacktrackingPatternStopsAndACancelledRunAnswersNone)
     Batch batch;
     const QStringList items = batch.make({QString(40, 'a')});
     // "(a+)+b" fails at once on PCRE2's required-character check; "[bc]" leaves it nothing to
-    // check, so without the match limit it would backtrack through 2^40 ways.
+    // check, so without the match limit it would backtrack through 2^40 ways (hours: the bound below
+    // only has to tell that from a machine kept busy).
     for (const char* pattern : {"(a+)+b", "(a+)+[bc]"}) {
         SCOPED_TRACE(pattern);
         QElapsedTimer timer;
         timer.start();
         const auto list = run({step(Kind::find, [&](auto& s) { s.find = pattern; s.replace = "x"; s.useRegex = true; })}, items);
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), 20000);
         EXPECT_EQ(list[0].proposed, list[0].original);
     }
 

@@ -112,7 +112,7 @@ TEST(ThumbnailHelper, ACancelledRequestStopsItsHelper)
     }));
     EXPECT_FALSE(result->done);
     cancel->cancel();
-    ASSERT_TRUE(waitUntil([&] { return result->done; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return result->done; }, std::chrono::seconds(20)));
     EXPECT_EQ(renderer.helperCount(), 0);
 }
 

@@ -62,10 +62,10 @@ TEST_F(ChartView, HoverClickAndKeysFollowTheRules)
 
     // Exactly halfway between the first two points: the left one.
     QTest::mouseMove(window, QPoint(100, 100));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 20s));
     EXPECT_EQ(chart->hovered().toLongLong(), 10);
     QTest::mouseMove(window, QPoint(101, 100));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().toLongLong() == 11; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().toLongLong() == 11; }, 20s));
 
     // A click pins the hovered point, a second click unpins it.
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(101, 100));
@@ -94,7 +94,7 @@ TEST_F(ChartView, HoverClickAndKeysFollowTheRules)
 
     // Leaving: the pinned point is active again.
     QTest::mouseMove(window, QPoint(5, 100));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().toLongLong() == 10; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().toLongLong() == 10; }, 20s));
     EXPECT_EQ(chart->active().toLongLong(), 10);
 }
 
@@ -133,10 +133,10 @@ TEST_F(ChartView, MeterReadsOutTheSegmentUnderThePointer)
     for (const Probe& p : {Probe{99, "5231045-Apps"}, Probe{100, "9070335-Media"}, Probe{201, ""}}) {
         SCOPED_TRACE(p.x);
         QTest::mouseMove(window, QPoint(p.x, 56));
-        ASSERT_TRUE(qmtest::waitUntil([&] { return meter->hovered() == p.want; }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return meter->hovered() == p.want; }, 20s));
     }
     QTest::mouseMove(window, QPoint(150, 56));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !meter->readout().isEmpty(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !meter->readout().isEmpty(); }, 20s));
     EXPECT_EQ(meter->readout().value("title").toString(), "Media");
     EXPECT_EQ(meter->readoutX(), 150);
 }
@@ -149,11 +149,11 @@ TEST_F(ChartView, DonutFocusFollowsTheRing)
     auto* donut = item<DonutChartItem>("donut");
     ASSERT_TRUE(donut);
     QTest::mouseMove(window, QPoint(125, 40)); // upper right: the first quarter
-    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "a"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "a"; }, 20s));
     QTest::mouseMove(window, QPoint(30, 100)); // nine o'clock
-    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "b"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice() == "b"; }, 20s));
     QTest::mouseMove(window, QPoint(100, 100)); // the hole
-    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice().isEmpty(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return donut->focusedSlice().isEmpty(); }, 20s));
 }
 
 // Moving the pointer repaints the overlay only: the cached curve is drawn once.
@@ -161,7 +161,7 @@ TEST_F(ChartView, PointerSweepKeepsTheCachedCurve)
 {
     open(threePoints);
     auto* chart = item<LineChartItem>("chart");
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->curveRenders() >= 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->curveRenders() >= 1; }, 20s));
     const int before = chart->curveRenders();
     for (int x = 0; x <= 400; x += 40) {
         QTest::mouseMove(window, QPoint(x, 100));
@@ -187,7 +187,7 @@ TEST_F(ChartView, TileTakesClicksInsideItsRoundedCornersOnly)
 
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, 2)); // cut off by the corner
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(100, 60));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return tile->property("taps").toInt() >= 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return tile->property("taps").toInt() >= 1; }, 20s));
     EXPECT_EQ(tile->property("taps").toInt(), 1);
 
     // Without the field the ground shows bare (the purple accent at the middle intensity: #12101A).
@@ -304,7 +304,7 @@ TEST(ChartClock, TicksOnlyOnScreenWithMotionAndAWant)
     charts.setOnScreen(true);
     EXPECT_TRUE(charts.ticking());
     QSignalSpy frames(&charts, &ChartVisibility::frame);
-    ASSERT_TRUE(frames.wait(5000));
+    ASSERT_TRUE(frames.wait(20000));
     charts.wantFrames(&wanting, false);
     EXPECT_FALSE(charts.ticking());
     charts.wantFrames(&wanting, true);
@@ -326,7 +326,7 @@ TEST_F(ChartView, BreathesOnlyWhileThePointerIsOverItInTheActiveWindow)
     const bool wasOnScreen = charts.onScreen();
     charts.setOnScreen(true);
     window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
     ASSERT_TRUE(ChartVisibility::motion());
     QQuickWindow other;
     other.resize(100, 100);
@@ -342,23 +342,23 @@ TEST_F(ChartView, BreathesOnlyWhileThePointerIsOverItInTheActiveWindow)
         SCOPED_TRACE(what);
         EXPECT_TRUE(charts.ticking());
         const int frames = chart->pulseFrames();
-        EXPECT_TRUE(qmtest::waitUntil([&] { return chart->pulseFrames() >= frames + 3; }, 5s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return chart->pulseFrames() >= frames + 3; }, 20s));
     };
 
     QTest::mouseMove(window, QPoint(200, 260)); // below the chart (a former test's pointer may rest on it)
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !chart->hovered().isValid(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !chart->hovered().isValid(); }, 20s));
     stillAfter("at rest");
     chart->setSelection(11);
     stillAfter("pinned, the pointer elsewhere");
     QTest::mouseMove(window, QPoint(200, 100));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 20s));
     breathes("the pointer over it");
     QTest::mouseMove(window, QPoint(200, 260)); // below the chart
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !chart->hovered().isValid(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !chart->hovered().isValid(); }, 20s));
     stillAfter("the pointer gone");
 
     QTest::mouseMove(window, QPoint(200, 100));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->hovered().isValid(); }, 20s));
     breathes("back over it");
     AppSettings::shared().setAnimationsEnabled(false);
     stillAfter("animations off");
@@ -366,7 +366,7 @@ TEST_F(ChartView, BreathesOnlyWhileThePointerIsOverItInTheActiveWindow)
     breathes("animations on again");
     other.show();
     other.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 20000));
     stillAfter("another window active");
     other.close();
     charts.setOnScreen(wasOnScreen);
@@ -390,10 +390,10 @@ TEST_F(ChartView, SheensLetTheClockGoBetweenSweeps)
     // Mid-sweep the clock keeps running; half a cycle in, the band is gone and the clock stops.
     QSignalSpy frames(&charts, &ChartVisibility::frame);
     now = 100 + GlintTiming::startWait + timing.delay + timing.duration * 0.2;
-    ASSERT_TRUE(frames.wait(5000));
+    ASSERT_TRUE(frames.wait(20000));
     EXPECT_TRUE(charts.ticking());
     now = 100 + GlintTiming::startWait + timing.delay + timing.duration * 0.5;
-    ASSERT_TRUE(frames.wait(5000));
+    ASSERT_TRUE(frames.wait(20000));
     EXPECT_FALSE(charts.ticking());
     charts.setClock({});
     charts.setOnScreen(wasOnScreen);
@@ -406,7 +406,7 @@ TEST_F(ChartView, LineChartDescribesItsRuns)
          "points: [{id: 1, x: 0, y: 1}, {id: 2, x: 1, y: 3}, {id: 3, x: 2, y: 2, breaksBefore: true}, {id: 4, x: 3, y: 2}] }");
     auto* chart = item<LineChartItem>("chart");
     ASSERT_TRUE(chart);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->pixelList().size() == 4; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->pixelList().size() == 4; }, 20s));
     const ChartDescription d = chart->describe();
     ASSERT_EQ(d.series.size(), 2);
     EXPECT_EQ(d.series[0].name, QStringLiteral("Used"));

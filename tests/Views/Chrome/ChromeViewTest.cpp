@@ -80,14 +80,14 @@ protected:
         ASSERT_TRUE(window) << component.errorString().toStdString();
         window->resize(size);
         window->show();
-        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 20s));
     }
     // The top bar over an index with a dashboard (so the ticker has facts), the light at full strength.
     void openTopBar(std::unique_ptr<StorageIndex>& index)
     {
         index = makeIndex();
         index->refreshVolumes(ReadingKind::daily);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return index->hasVolumeReading(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return index->hasVolumeReading(); }, 20s));
         index->rebuildDerived();
         ASSERT_TRUE(qmtest::waitUntil([&] { return index->derived().dashboard != nullptr; }, 20s));
         ChromeSources::setIndex(index.get());
@@ -124,7 +124,7 @@ TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
     auto* facts = ticker->property("model").value<TickerModel*>();
     auto* ambience = light->property("model").value<AmbienceModel*>();
     ASSERT_TRUE(facts && ambience);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return facts->hasFacts(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return facts->hasFacts(); }, 20s));
     EXPECT_DOUBLE_EQ(facts->stripOpacity(), double(0.8f));
     const double segment = ticker->property("segmentWidth").toDouble();
     EXPECT_GT(segment, 100);
@@ -175,14 +175,14 @@ TEST_F(FrameViews, TopBarAtRestDrawsNothing)
     ASSERT_TRUE(ambience && ambience->shown());
     EXPECT_TRUE(ambience->windowVisible());
     EXPECT_FALSE(ambience->running());   // motion allowed, yet no wandering timer
-    ASSERT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 20s));
 
     // Hidden: nothing moves; shown again: the pass goes on.
     window->hide();
     ASSERT_TRUE(qmtest::waitUntil([&] { return !ticker->property("drifting").toBool(); }));
     EXPECT_FALSE(ambience->windowVisible());
     window->show();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed() && ticker->property("drifting").toBool(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed() && ticker->property("drifting").toBool(); }, 20s));
     EXPECT_TRUE(ambience->windowVisible());
 
     // The pass ends after one segment (stepped here as the bar's clock would), and the light settles.

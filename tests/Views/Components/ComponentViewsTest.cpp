@@ -136,6 +136,26 @@ TEST(ComponentViews, FolderCoverShowsTheKindTileForAnEmptyListing)
     EXPECT_GT(sample.blue(), sample.red());
 }
 
+// The cover's menu opens on the right press, before any release (a press held longer than a tap
+// still opens it).
+TEST(ComponentViews, CollectionCoverMenuOpensOnTheRightPress)
+{
+    ViewHost host("CollectionCover { side: 132; collectionId: \"c1\"; paths: [] }", {400, 300});
+    QQuickItem* cover = host.item();
+    ASSERT_TRUE(cover);
+    const auto menuShown = [&] {
+        for (QObject* child : cover->findChildren<QObject*>())
+            if (child->inherits("QQuickMenu") && child->property("visible").toBool())
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(menuShown());
+    QTest::mousePress(host.window(), Qt::RightButton, {}, host.at(66, 66));
+    EXPECT_TRUE(qmtest::waitUntil(menuShown)) << "open while the button is still down";
+    QTest::mouseRelease(host.window(), Qt::RightButton, {}, host.at(66, 66));
+    EXPECT_TRUE(menuShown());
+}
+
 TEST(ComponentViews, DoubleClickFiresBesideSingleClicks)
 {
     ViewHost host("Rectangle { width: 100; height: 40\n"

@@ -326,7 +326,7 @@ TEST_F(PanelFixture, AHangingFileCheckHoldsNothingUp)
 
     QQuickItem* section = show("OperationsSection {}");
     ASSERT_NE(section, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return shown(root.get(), "queueFolder").size() == 2; }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return shown(root.get(), "queueFolder").size() == 2; }, 20s));
     for (QQuickItem* line : shown(root.get(), "queueFolder"))
         EXPECT_NE(text(line), "No longer on disk");
 

@@ -28,9 +28,9 @@ inline void openDashboardWindow(QQmlEngine& engine, std::unique_ptr<QQuickWindow
     ASSERT_TRUE(window) << component.errorString().toStdString();
     window->resize(1400, 900);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
     window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
 }
 
 inline QQuickItem* findShown(QQuickItem* under, const QString& name)

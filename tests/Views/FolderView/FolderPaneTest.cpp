@@ -146,7 +146,7 @@ protected:
     void click(const QString& name, Qt::KeyboardModifiers mods = {})
     {
         // A list re-listed after navigating back makes its delegates a moment after its rows.
-        qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 5s);
+        qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 20s);
         QQuickItem* item = row(rowOf(name));
         ASSERT_NE(item, nullptr) << name.toStdString();
         // Never a double click with the click before, whatever the time between them: each lands
@@ -159,11 +159,12 @@ protected:
     void doubleClick(const QString& name)
     {
         // A list re-listed after navigating back makes its delegates a moment after its rows.
-        qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 5s);
+        qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 20s);
         QQuickItem* item = row(rowOf(name));
         ASSERT_NE(item, nullptr) << name.toStdString();
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(item));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(item));
+        // Both clicks in one go, as a person's double click arrives: two separate clicks let the
+        // window draw a frame between them, which on a busy machine outlasts the double-click interval.
+        QTest::mouseDClick(&window, Qt::LeftButton, {}, centre(item));
     }
 
     void key(int k, Qt::KeyboardModifiers mods = {})
@@ -179,22 +180,22 @@ protected:
 TEST_F(FolderPane, OpensFoldersAndGoesBack)
 {
     doubleClick("Inbox");
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 20s));
     ASSERT_TRUE(waitRows(1));
 
     key(Qt::Key_Left, Qt::AltModifier);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
     ASSERT_TRUE(waitRows(5));
 
     click("Photos");
     EXPECT_EQ(browser->selected(), set({root + "/Photos"}));
     key(Qt::Key_Return);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Photos"; }, 5s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return model()->stateKind() == QLatin1String("nothingHere"); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Photos"; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model()->stateKind() == QLatin1String("nothingHere"); }, 20s));
     EXPECT_EQ(model()->stateTitle(), QStringLiteral("Nothing here"));
 
     key(Qt::Key_Backspace);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
 }
 
 TEST_F(FolderPane, SortsByAColumnTitleAndSwitchesToTheGrid)
@@ -220,7 +221,7 @@ TEST_F(FolderPane, SortsByAColumnTitleAndSwitchesToTheGrid)
     click("b.txt");
     EXPECT_EQ(browser->selected(), set({root + "/b.txt"}));
     doubleClick("Inbox");
-    EXPECT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 20s));
 }
 
 TEST_F(FolderPane, SelectsWithClickCtrlAndShift)
@@ -387,7 +388,7 @@ TEST_F(FolderPane, TellsWhichRowsAreOnScreen)
     for (int i = 0; i < 80; ++i)
         touch(root + QStringLiteral("/Inbox/f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
     doubleClick("Inbox");
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 20s));
     ASSERT_TRUE(waitRows(81));
     // A screenful, not the whole folder.
     ASSERT_TRUE(qmtest::waitUntil([&] { return band().visibleLast > 0 && band().visibleLast < 40; }));

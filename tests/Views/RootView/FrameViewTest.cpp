@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(window) << component.errorString().toStdString();
         window->resize(size);
         window->show();
-        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 20s));
         root = window->property("root").value<QQuickItem*>();
         ASSERT_NE(root, nullptr);
         state = root->property("windowState").value<RootState*>();
@@ -110,9 +110,9 @@ TEST_F(Frame, WidthsAtBothWindowSizesWithPlaceholdersInTheSlots)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         open(c.size);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return item("controlPanelSlot") && item("controlPanelSlot")->width() == c.panel; }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return item("controlPanelSlot") && item("controlPanelSlot")->width() == c.panel; }, 20s));
         EXPECT_DOUBLE_EQ(item("sidebarSlot")->width(), c.sidebar);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return item("mainPane")->width() == c.mainPane; }, 5s))
+        EXPECT_TRUE(qmtest::waitUntil([&] { return item("mainPane")->width() == c.mainPane; }, 20s))
             << item("mainPane")->width();
         for (const char* slot : {"transportBarSlot", "sidebarSlot", "folderSlot", "controlPanelSlot", "statusBarSlot"}) {
             SCOPED_TRACE(slot);
@@ -156,7 +156,7 @@ TEST_F(Frame, EscapeClosesOnlyTheShownSheetAndTheNextComesUp)
     state->setCopyQueuePicking(true);
     QQuickItem* host = item("sheetHost");
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return host->isVisible(); }, 2s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return host->isVisible(); }, 20s));
     EXPECT_EQ(host->property("kind").toString(), "rename");
     EXPECT_TRUE(root->property("context").value<QObject*>()->property("interactionLocked").toBool());
     shot("main-window-sheet");
@@ -232,7 +232,7 @@ TEST_F(Frame, TheConfiguratorPutsTheBlackBackgroundBack)
 {
     open({1100, 680});
     window->setColor(Qt::red);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return window->color() == QColor(Qt::black); }, 2s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return window->color() == QColor(Qt::black); }, 20s));
 }
 
 TEST(ComponentsView, EmptyStateAndProgressBarAsDrawn)

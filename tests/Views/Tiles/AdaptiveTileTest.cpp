@@ -187,7 +187,7 @@ TEST_F(AdaptiveTileView, FigureAndMainGlideToANewVariantButNotWithinOne)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         seen.append(figure->y());
         return !card->property("gliding").toBool();
-    }, 5s));
+    }, 20s));
     const double landed = in(card, "tileHeading")->height() + 16;
     EXPECT_GT(landed, mediumFigure + 1);
     EXPECT_NEAR(figure->y(), landed, 0.5);
@@ -220,7 +220,7 @@ Item {
 })");
     auto* gathering = qml.item<ClearanceGathering>("gathering");
     ASSERT_TRUE(gathering);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return gathering->writes() >= 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return gathering->writes() >= 1; }, 20s));
     const QList<QRectF> first = {{20, 20, 180, 40}, {30, 125, 30, 30}};
     EXPECT_EQ(gathering->clear(), first);
     EXPECT_EQ(gathering->writes(), 1);
@@ -246,7 +246,7 @@ Item {
         SCOPED_TRACE(step.what);
         step.change();
         frame();
-        ASSERT_TRUE(qmtest::waitUntil([&] { return gathering->writes() >= step.writes; }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return gathering->writes() >= step.writes; }, 20s));
         frame();
         EXPECT_EQ(gathering->writes(), step.writes);
         EXPECT_EQ(gathering->clear(), step.clear);
@@ -279,7 +279,7 @@ Column {
     QQuickItem* art = in(lit, "art");
     QQuickItem* block = in(lit, "tileTitleBlock");
     ASSERT_TRUE(art && block);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return art->property("rects").toList().size() == 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return art->property("rects").toList().size() == 1; }, 20s));
     // The title block, moved by the 20-point inset into the backdrop's coordinates; the accessory,
     // 1 point wide, adds nothing.
     EXPECT_EQ(art->property("rects").toList().first().toRectF(), QRectF(20, 20, block->width(), block->height()));

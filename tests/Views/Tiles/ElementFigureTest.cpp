@@ -85,7 +85,7 @@ TEST_F(ElementFigureView, CaptionThatFitsIgnoresHoverAndTap)
     ASSERT_TRUE(caption);
     EXPECT_FALSE(caption->property("overflow").toBool());
     hover(in(caption, "captionPill"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return caption->property("hovered").toBool(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return caption->property("hovered").toBool(); }, 20s));
     EXPECT_FALSE(hoverTimerRunning(caption));
     tap(in(caption, "captionPill"));
     EXPECT_FALSE(caption->property("open").toBool());
@@ -105,10 +105,10 @@ TEST_F(ElementFigureView, OverflowingCaptionShowsItsBubbleAfterASecondAndOpensOn
 
     // Leaving before the delay cancels the bubble.
     hover(pill);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return caption->property("hovered").toBool(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return caption->property("hovered").toBool(); }, 20s));
     EXPECT_TRUE(hoverTimerRunning(caption));
     leave();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !caption->property("hovered").toBool(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !caption->property("hovered").toBool(); }, 20s));
     EXPECT_FALSE(hoverTimerRunning(caption));
     EXPECT_FALSE(caption->property("tip").toBool());
 
@@ -116,7 +116,7 @@ TEST_F(ElementFigureView, OverflowingCaptionShowsItsBubbleAfterASecondAndOpensOn
     QElapsedTimer clock;
     clock.start();
     hover(pill);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return caption->property("tip").toBool(); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return caption->property("tip").toBool(); }, 20s));
     EXPECT_GE(clock.elapsed(), 1000);
     QQuickItem* bubble = in(caption, "captionBubble");
     EXPECT_TRUE(shown(bubble));
@@ -127,7 +127,7 @@ TEST_F(ElementFigureView, OverflowingCaptionShowsItsBubbleAfterASecondAndOpensOn
     tap(pill);
     EXPECT_FALSE(caption->property("tip").toBool());
     EXPECT_TRUE(caption->property("open").toBool());
-    EXPECT_TRUE(qmtest::waitUntil([&] { return in(caption, "captionCard")->isVisible(); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return in(caption, "captionCard")->isVisible(); }, 20s));
     tap(pill);
     EXPECT_FALSE(caption->property("open").toBool());
 }

@@ -136,7 +136,7 @@ TEST_F(TileBackdropView, AtmosphereRedrawsForItsInputsAndDropsGrainWhenSolidOrCo
     open(R"(CardAtmosphere { objectName: "atmosphere"; width: 300; height: 200; layers: 3; strength: 0.6 })");
     auto* atmosphere = qml.item<AtmosphereItem>("atmosphere");
     ASSERT_TRUE(atmosphere);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return atmosphere->redraws() == 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return atmosphere->redraws() == 1; }, 20s));
     EXPECT_TRUE(atmosphere->grain());
     struct Step {
         const char* what;
@@ -154,7 +154,7 @@ TEST_F(TileBackdropView, AtmosphereRedrawsForItsInputsAndDropsGrainWhenSolidOrCo
         SCOPED_TRACE(step.what);
         step.change();
         frame();
-        ASSERT_TRUE(qmtest::waitUntil([&] { return atmosphere->redraws() >= step.redraws; }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return atmosphere->redraws() >= step.redraws; }, 20s));
         frame();
         EXPECT_EQ(atmosphere->redraws(), step.redraws);
         EXPECT_EQ(atmosphere->grain(), step.grain);

@@ -44,7 +44,7 @@ TEST_F(TileView, CanvasRedrawsOnlyWhenItsIdentityChanges)
     open("GlowDotItem { objectName: \"dot\"; x: 20; y: 20; width: 60; height: 60; diameter: 7; strength: 0.5 }");
     auto* dot = item<GlowDotItem>("dot");
     ASSERT_TRUE(dot);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return dot->redraws() == 1; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return dot->redraws() == 1; }, 20s));
 
     struct Step {
         const char* what;
@@ -63,7 +63,7 @@ TEST_F(TileView, CanvasRedrawsOnlyWhenItsIdentityChanges)
         SCOPED_TRACE(step.what);
         step.change();
         frame();
-        ASSERT_TRUE(qmtest::waitUntil([&] { return dot->redraws() >= step.redraws; }, 5s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return dot->redraws() >= step.redraws; }, 20s));
         frame();
         EXPECT_EQ(dot->redraws(), step.redraws);
     }
