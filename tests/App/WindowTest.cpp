@@ -478,6 +478,24 @@ TEST_F(Window, TheControlPanelStaysAsTheButtonLeftIt)
     AppSettings::shared().setShowInspectorByDefault(true);
 }
 
+// A second start in one process, the control panel's stored layout read again: "Add to Shelf" still
+// shows the file in the Shelf section of the new window. (The shelf store, made at the first start,
+// held the panel store of that start; once it was dropped, revealing the section used freed memory.)
+TEST_F(Window, AfterTheNextStartAddToShelfShowsTheShelfSection)
+{
+    launch();
+    ShelfStore::shared().clear();
+    quit();
+    ControlPanelStore::resetShared();
+    launch();
+    choose(QStringLiteral("banana.txt"), QStringLiteral("Add to Shelf"));
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        const QQuickItem* row = findShown(window->contentItem(), "shelfRowName");
+        return row && row->property("text") == "banana.txt";
+    }, 30s));
+    EXPECT_EQ(ShelfStore::shared().active()->paths, QStringList({folder + "/banana.txt"}));
+}
+
 // The storage screen in the real window: the sidebar's Dashboard row shows it, its charts draw the
 // history's readings and the disk, the pointer reads a day off the growth chart, and the charts know
 // they are on screen only while the screen shows.
@@ -1039,10 +1057,6 @@ TEST_F(Window, SpacePreviewsTheSelectedFileAndClosesTheSheet)
 // row menu puts it on the shelf and the Shelf section lists it; three rows dragged out of the list
 // bring up the landing strip, whose outer edge takes the drop of the grabbed row and adds all three
 // in front; a drag released elsewhere leaves no strip behind.
-// ctest runs each window test in a process of its own. Run after the other window tests in one
-// process, the panel store's change of visible sections has crashed in the QML engine's signal
-// bookkeeping (QQmlData::isSignalConnected): a fault of windows made and dropped in one process,
-// still to be found.
 TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStrip)
 {
     launch();
@@ -1071,6 +1085,7 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ASSERT_EQ(Browser::shared().selectedURLs().size(), 3);
     bool stripShown = false;
     bool dropTaken = false;
+    bool shelfRevealed = false;
     int drags = 0;
     DragStarter::setRunner([&](QDrag&) {
         ++drags;
@@ -1088,6 +1103,8 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
         QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QGuiApplication::sendEvent(window, &dropped);
         dropTaken = dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
+        // Read at the drop: the reveal ends (and the panel closes again) 1.6 s later.
+        shelfRevealed = ControlPanelStore::shared().isShowing(ControlPanelStore::Section::shelf);
         return dropped.dropAction();
     });
     // Pressed on banana's row and moved past the drag threshold: the drag starts (the runner plays it).
@@ -1103,7 +1120,7 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ASSERT_EQ(drags, 1);
     EXPECT_TRUE(stripShown);
     EXPECT_TRUE(dropTaken);
-    EXPECT_TRUE(ControlPanelStore::shared().isShowing(ControlPanelStore::Section::shelf));
+    EXPECT_TRUE(shelfRevealed);
     ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 3; }, 30s));
     EXPECT_EQ(QSet<QString>(shelf.active()->paths.cbegin(), shelf.active()->paths.cend()),
               QSet<QString>({folder + "/apple.txt", folder + "/banana.txt", folder + "/cherry.txt"}));
