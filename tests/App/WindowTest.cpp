@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -87,6 +88,29 @@ QByteArray windowToneWav(double seconds, int rate = 8000)
     u32(quint32(data.size()));
     return out + data;
 }
+
+// Counts deliveries of one key press to Qt Quick items (a key a shortcut takes is never delivered).
+class WindowTestKeyCounter : public QObject {
+public:
+    WindowTestKeyCounter(int key, Qt::KeyboardModifiers mods) : m_key(key), m_mods(mods) { qApp->installEventFilter(this); }
+    ~WindowTestKeyCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->inherits("QQuickItem")) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == m_key && key->modifiers() == m_mods)
+                ++count;
+        }
+        return false;
+    }
+
+private:
+    int m_key;
+    Qt::KeyboardModifiers m_mods;
+};
 
 class Window : public ::testing::Test {
 protected:
@@ -1053,6 +1077,25 @@ TEST_F(Window, SpacePreviewsTheSelectedFileAndClosesTheSheet)
     EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
 }
 
+// With the preview sheet up the window's commands cannot run: a key whose command would do nothing
+// (Alt+Left, Back) reaches the focused sheet instead of a shortcut, and Space closes the sheet.
+TEST_F(Window, AKeyWhoseCommandCannotRunReachesTheFocusedItem)
+{
+    launch();
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 20s));
+    click(row);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return selected() == QStringLiteral("apple.txt"); }, 20s));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
+    WindowTestKeyCounter back(Qt::Key_Left, Qt::AltModifier);
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_GE(back.count, 1) << focusChain();   // delivered (it rises through the items above)
+    EXPECT_EQ(Browser::shared().location(), folder);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
+}
+
 // Through the program's own wiring: a selected file shows its rows in Details; "Add to Shelf" in the
 // row menu puts it on the shelf and the Shelf section lists it; three rows dragged out of the list
 // bring up the landing strip, whose outer edge takes the drop of the grabbed row and adds all three
@@ -1079,6 +1122,8 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
 
     // Three rows dragged: while the drag runs the strip is up; its outer edge takes the drop.
     ControlPanelStore::shared().setOpen(false);
+    // The list is laid out again as the panel closes: the row is waited for, never taken as there.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return rowOf(QStringLiteral("apple.txt")) != nullptr; }, 20s));
     click(rowOf(QStringLiteral("apple.txt")));
     QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier,
                       rowOf(QStringLiteral("cherry.txt"))->mapToScene(QPointF(20, 10)).toPoint());
