@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <dirent.h>
@@ -17,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -68,6 +72,128 @@ struct OrderedSet {
     }
 };
 
+// The watched folders, each kept as its parent's watch and its own name (a top folder by its whole
+// path): a home has hundreds of thousands of folders, and a name is a tenth of a path. The names lie
+// in blocks that never move, so the lookup by (parent, name) points into them; a block's room left
+// by removed names is won back once it outweighs the names still kept.
+class FileEventsWatchTable {
+public:
+    // The watch of `name` in the folder watched as `parent` (-1: a top folder by its whole path), or -1.
+    int find(int parent, QByteArrayView name) const { return m_byKey.value(Key{parent, name.data(), name.size()}, -1); }
+    bool contains(int wd) const { return m_byWd.contains(wd); }
+    int size() const { return int(m_byWd.size()); }
+    bool hasChildren(int wd) const { return m_byWd.value(wd).children > 0; }
+
+    void insert(int wd, int parent, QByteArrayView name)
+    {
+        const char* kept = keep(name);
+        m_byWd.insert(wd, Entry{kept, parent, int(name.size()), 0});
+        m_byKey.insert(Key{parent, kept, name.size()}, wd);
+        if (auto up = m_byWd.find(parent); up != m_byWd.end())
+            ++up->children;
+    }
+
+    void remove(int wd)
+    {
+        const auto found = m_byWd.constFind(wd);
+        if (found == m_byWd.cend())
+            return;
+        const Entry entry = *found;
+        m_byKey.remove(Key{entry.parent, entry.name, entry.length});
+        m_byWd.erase(found);
+        if (auto up = m_byWd.find(entry.parent); up != m_byWd.end())
+            --up->children;
+        m_released += entry.length;
+        if (m_released > (1 << 20) && m_released > m_stored - m_released)
+            compact();
+    }
+
+    // The folder's whole path, or nothing when a folder above it is no longer watched.
+    QByteArray path(int wd) const
+    {
+        QVarLengthArray<const Entry*, 16> chain;
+        for (int at = wd;;) {
+            const auto found = m_byWd.constFind(at);
+            if (found == m_byWd.cend())
+                return {};
+            chain.append(&found.value());
+            if (found->parent < 0)
+                break;
+            at = found->parent;
+        }
+        QByteArray out;
+        for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+            if (i != chain.size() - 1 && !out.endsWith('/'))
+                out.append('/');
+            out.append(chain[i]->name, chain[i]->length);
+        }
+        return out;
+    }
+
+    template <typename F>
+    void forEachWatch(const F& visit) const
+    {
+        for (auto it = m_byWd.cbegin(); it != m_byWd.cend(); ++it)
+            visit(it.key());
+    }
+
+private:
+    struct Entry {
+        const char* name = nullptr;
+        int parent = -1;
+        int length = 0;
+        int children = 0;
+    };
+    struct Key {
+        int parent;
+        const char* name;
+        qsizetype length;
+        bool operator==(const Key& o) const
+        {
+            return parent == o.parent && QByteArrayView(name, length) == QByteArrayView(o.name, o.length);
+        }
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.parent, QByteArrayView(key.name, key.length));
+        }
+    };
+    static constexpr qsizetype blockSize = 64 * 1024;
+
+    const char* keep(QByteArrayView name)
+    {
+        if (m_blocks.empty() || m_used + name.size() > m_blockRoom) {
+            m_blockRoom = std::max(blockSize, name.size());
+            m_blocks.push_back(std::make_unique<char[]>(std::size_t(m_blockRoom)));
+            m_used = 0;
+        }
+        char* at = m_blocks.back().get() + m_used;
+        std::memcpy(at, name.data(), std::size_t(name.size()));
+        m_used += name.size();
+        m_stored += name.size();
+        return at;
+    }
+
+    void compact()
+    {
+        std::vector<std::unique_ptr<char[]>> old = std::move(m_blocks);
+        m_blocks.clear();
+        m_used = m_blockRoom = m_stored = m_released = 0;
+        m_byKey.clear();
+        for (auto it = m_byWd.begin(); it != m_byWd.end(); ++it) {
+            it->name = keep(QByteArrayView(it->name, it->length));
+            m_byKey.insert(Key{it->parent, it->name, it->length}, it.key());
+        }
+    }
+
+    QHash<int, Entry> m_byWd;
+    QHash<Key, int> m_byKey;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    qsizetype m_used = 0;
+    qsizetype m_blockRoom = 0;
+    qsizetype m_stored = 0;
+    qsizetype m_released = 0;
+};
+
 } // namespace
 
 struct FileEvents::Private {
@@ -81,10 +207,8 @@ struct FileEvents::Private {
     std::atomic<bool> ready{false};
     std::atomic<int> count{0};
 
-    // Owned by the stream's thread. A watched folder's path is kept as the bytes it was watched by,
-    // half the size of its text: a home has hundreds of thousands of folders.
-    QHash<int, QByteArray> pathOf;
-    QHash<QByteArray, int> watchOf;
+    // Owned by the stream's thread.
+    FileEventsWatchTable watched;
     OrderedSet pending;
     OrderedSet lostRoots;
     // Nothing until the first batch went out: the first change is never held.
@@ -119,57 +243,66 @@ struct FileEvents::Private {
             lostRoots.add(root);
     }
 
-    // Adds one watch. Gives false when the folder must not be descended into.
-    bool addWatch(const QString& path)
+    // A folder on the way to being watched: its path, its bytes, and where its name starts in them
+    // (0 for a top folder, whose parent is -1).
+    struct Item {
+        QString path;
+        QByteArray bytes;
+        int parent = -1;
+        qsizetype nameAt = 0;
+        QByteArrayView name() const { return QByteArrayView(bytes).sliced(nameAt); }
+    };
+
+    // Adds one watch; its descriptor goes to `wd`. Gives false when the folder must not be descended into.
+    bool addWatch(const Item& item, int& wd)
     {
-        QByteArray bytes = NativePath::encode(path);
-        if (watchOf.contains(bytes))
+        if (watched.find(item.parent, item.name()) >= 0)
             return false;
         if (options.watchLimit > 0 && count.load() >= options.watchLimit) {
-            noteLost(path);
+            noteLost(item.path);
             return false;
         }
-        const int wd = inotify_add_watch(fd, bytes.constData(), kFolderMask);
+        wd = inotify_add_watch(fd, item.bytes.constData(), kFolderMask);
         if (wd < 0) {
             // A folder that vanished or that we may not read holds nothing the index can measure
             // either; running out of watches or kernel memory means changes below it go unseen.
             if (errno != ENOENT && errno != EACCES && errno != ENOTDIR && errno != EPERM
                 && errno != ELOOP && errno != ENAMETOOLONG)
-                noteLost(path);
+                noteLost(item.path);
             return false;
         }
-        if (pathOf.contains(wd)) {
+        if (watched.contains(wd)) {
             // The same folder reached twice (a nested root, a bind mount): keep the first path.
             return false;
         }
-        bytes.squeeze();   // the encoding leaves room for three bytes per character
-        pathOf.insert(wd, bytes);
-        watchOf.insert(bytes, wd);
-        count.store(int(pathOf.size()));
+        watched.insert(wd, item.parent, item.name());
+        count.store(watched.size());
         return true;
     }
 
+    static Item topItem(const QString& path) { return Item{path, NativePath::encode(path), -1, 0}; }
+
     // Watches `top` and every folder below it; the folders newly watched go to `added`. With
     // `revisit`, folders watched already are listed again so that missing watches below them are added.
-    void addTree(const QString& top, QStringList* added, bool revisit = false)
+    void addTree(Item top, QStringList* added, bool revisit = false)
     {
-        struct Item {
-            QString path;
-            dev_t device;
-            bool deviceKnown;
-        };
         std::vector<Item> stack;
-        stack.push_back({top, 0, false});
+        stack.push_back(std::move(top));
         while (!stack.empty() && !stopping.load()) {
             Item item = std::move(stack.back());
             stack.pop_back();
-            const bool fresh = addWatch(item.path);
-            if (!fresh && !(revisit && watchOf.contains(NativePath::encode(item.path))))
-                continue;
+            int wd = -1;
+            const bool fresh = addWatch(item, wd);
+            if (!fresh) {
+                if (!revisit)
+                    continue;
+                wd = watched.find(item.parent, item.name());
+                if (wd < 0)
+                    continue;
+            }
             if (fresh && added)
                 added->append(item.path);
-            const int dirFd = ::open(NativePath::encode(item.path).constData(),
-                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int dirFd = ::open(item.bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (dirFd < 0)
                 continue;
             struct stat own {};
@@ -197,26 +330,36 @@ struct FileEvents::Private {
                     continue;
                 if (options.watches && !options.watches(child))
                     continue;
-                stack.push_back({child, st.st_dev, true});
+                stack.push_back(childItem(child, item.bytes, wd, name));
             }
             ::closedir(dir);
         }
+    }
+
+    static Item childItem(const QString& path, const QByteArray& folderBytes, int folderWd, QByteArrayView name)
+    {
+        QByteArray bytes = folderBytes;
+        if (!bytes.endsWith('/'))
+            bytes.append('/');
+        const qsizetype nameAt = bytes.size();
+        bytes.append(name);
+        return Item{path, std::move(bytes), folderWd, nameAt};
     }
 
     void dropTree(const QString& top)
     {
         const QByteArray topBytes = NativePath::encode(top);
         std::vector<int> gone;
-        for (auto it = pathOf.cbegin(); it != pathOf.cend(); ++it) {
-            if (covers(topBytes, it.value()))
-                gone.push_back(it.key());
-        }
+        watched.forEachWatch([&](int wd) {
+            const QByteArray path = watched.path(wd);
+            if (path.isEmpty() || covers(topBytes, path))
+                gone.push_back(wd);
+        });
         for (int wd : gone) {
             inotify_rm_watch(fd, wd);
-            watchOf.remove(pathOf.value(wd));
-            pathOf.remove(wd);
+            watched.remove(wd);
         }
-        count.store(int(pathOf.size()));
+        count.store(watched.size());
     }
 
     void handle(const inotify_event& event)
@@ -229,14 +372,16 @@ struct FileEvents::Private {
             rewalk = true;   // folders that appeared meanwhile have no watch yet
             return;
         }
-        const auto found = pathOf.constFind(event.wd);
-        if (found == pathOf.cend())
+        const QByteArray folderBytes = watched.path(event.wd);
+        if (folderBytes.isEmpty())
             return;
-        const QString folder = NativePath::decode(found.value());
+        const QString folder = NativePath::decode(folderBytes);
         if (event.mask & IN_IGNORED) {
-            watchOf.remove(found.value());
-            pathOf.remove(event.wd);
-            count.store(int(pathOf.size()));
+            // A folder whose watch the kernel ended (its file system went) takes the watches below it.
+            if (watched.hasChildren(event.wd))
+                dropTree(folder);
+            watched.remove(event.wd);
+            count.store(watched.size());
             return;
         }
         if (event.mask & (IN_DELETE_SELF | IN_UNMOUNT)) {
@@ -253,14 +398,15 @@ struct FileEvents::Private {
         pending.add(folder);
         if (!(event.mask & IN_ISDIR) || event.len == 0)
             return;
-        const QString child = childPath(folder, NativePath::decode(QByteArrayView(static_cast<const char*>(event.name))));
+        const QByteArrayView name(static_cast<const char*>(event.name));
+        const QString child = childPath(folder, NativePath::decode(name));
         if (event.mask & IN_MOVED_FROM) {
             dropTree(child);
         } else if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
             if (options.watches && !options.watches(child))
                 return;
             QStringList added;
-            addTree(child, &added);
+            addTree(childItem(child, folderBytes, event.wd, name), &added);
             for (const QString& path : added)
                 pending.add(path);
         }
@@ -275,7 +421,7 @@ struct FileEvents::Private {
                 if (rewalk) {
                     rewalk = false;
                     for (const QString& root : options.roots)
-                        addTree(root, nullptr, true);
+                        addTree(topItem(root), nullptr, true);
                 }
                 return;   // EAGAIN: drained
             }
@@ -304,7 +450,7 @@ struct FileEvents::Private {
         for (const QString& root : options.roots) {
             if (stopping.load())
                 break;
-            addTree(root, nullptr);
+            addTree(topItem(root), nullptr);
         }
         ready.store(true);
 

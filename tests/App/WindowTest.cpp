@@ -226,7 +226,9 @@ protected:
         return out;
     }
     // Right-clicks `item` and gives the entries of the menu it opens, once the menu's entering
-    // transition is over (the entries sit still); none when no menu opened.
+    // transition is over and its list has laid the entries out (on a busy machine the list may
+    // still hold new entries stacked on the first place after the menu counts as opened); none
+    // when no menu opened.
     QMap<QString, QQuickItem*> openMenuOf(QQuickItem* item)
     {
         // A menu still leaving (its exit transition runs on a busy machine) takes the next click.
@@ -242,7 +244,18 @@ protected:
         EXPECT_TRUE(qmtest::waitUntil([&] {
             entries = menuEntries();
             const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
-            return menu && menu->property("opened").toBool();
+            if (!menu || !menu->property("opened").toBool())
+                return false;
+            QList<QRectF> places;
+            for (QQuickItem* entry : std::as_const(entries)) {
+                const QRectF place = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+                for (const QRectF& other : std::as_const(places)) {
+                    if (place.intersects(other))
+                        return false;
+                }
+                places.append(place);
+            }
+            return true;
         }, 20s));
         return entries;
     }
@@ -258,15 +271,7 @@ protected:
         EXPECT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(name)) != nullptr; }, 20s)) << name.toStdString();
         if (!row)
             return QMap<QString, QQuickItem*>{};
-        click(row, Qt::RightButton);
-        QMap<QString, QQuickItem*> entries;
-        // Opened: entries listed and the menu's entering transition over (the entries sit still).
-        EXPECT_TRUE(qmtest::waitUntil([&] {
-            entries = menuEntries();
-            const QObject* menu = entries.isEmpty() ? nullptr : entries.first()->property("menu").value<QObject*>();
-            return menu && menu->property("opened").toBool();
-        }, 20s));
-        return entries;
+        return openMenuOf(row);
     }
     // Chooses `label` in the row menu of `name`, as a person clicks it.
     void choose(const QString& name, const QString& label)
@@ -441,6 +446,8 @@ TEST_F(Window, BatchRenameFromF2IsUndoneByOneUndo)
     ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/opple.txt") && QFileInfo::exists(folder + "/bonono.txt"); }, 30s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(content, QStringLiteral("batchRenameSheet")); }));
     ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+    // The names change on the disk a moment before the finished job is recorded for undo.
+    ASSERT_TRUE(qmtest::waitUntil([] { return !FileOperationQueue::shared().hasActive() && FileOperationQueue::shared().canUndo(); }, 20s));
 
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(folder + "/apple.txt") && QFileInfo::exists(folder + "/banana.txt"); }, 30s));

@@ -122,6 +122,36 @@ TEST(FileEvents, NewFolderTreeIsReportedAndWatched)
     EXPECT_TRUE(rec.lost.isEmpty());
 }
 
+// Folders are watched as their parent's watch and their own name: after a folder is renamed, and
+// after a folder above it is, a change deep inside is reported by its new path.
+TEST(FileEvents, RenamedFoldersReportTheirNewPaths)
+{
+    const QString root = qmtest::makeTempDir();
+    QDir().mkpath(root + "/top/mid/deep");
+    QDir().mkpath(root + "/other");
+    Recorder rec;
+    auto events = startReady(rec.options({root}));
+    ASSERT_EQ(events->watchCount(), 5);
+
+    struct Case {
+        const char* name;
+        QString from, to, changed;
+    };
+    const Case cases[] = {
+        {"the deepest folder", root + "/top/mid/deep", root + "/top/mid/renamed", root + "/top/mid/renamed"},
+        {"a folder above it", root + "/top", root + "/other/top2", root + "/other/top2/mid/renamed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().rename(c.from, c.to));
+        touch(c.changed + "/file");
+        EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(c.changed); }, 10s));
+        EXPECT_EQ(events->watchCount(), 5);
+    }
+    EXPECT_FALSE(rec.saw(root + "/top/mid/deep"));
+    EXPECT_TRUE(rec.lost.isEmpty());
+}
+
 TEST(FileEvents, RefusedSubtreesGetNoWatch)
 {
     const QString root = qmtest::makeTempDir();

@@ -152,13 +152,13 @@ void eachPresented(const FolderNode& node, const F& visit)
     visit(node);
 }
 
-void registerNodes(const FolderNode& root, QHash<QString, FolderNode>& byPath)
+void registerNodes(const FolderNode& root, QHash<QString, const FolderNode*>& byPath)
 {
     eachPresented(root, [&](const FolderNode& node) {
-        byPath.insert(node.path, node);
+        byPath.insert(node.path, &node);
         for (const FolderNode& child : node.children) {
             if (child.isMerged)
-                byPath.insert(child.path, child);
+                byPath.insert(child.path, &child);
         }
     });
 }
@@ -241,25 +241,27 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
     if (cutter.cancelled() || (isCancelled && isCancelled()))
         return TreemapData::empty();
 
-    QHash<QString, FolderNode> byPath;
+    // The nodes are registered where they will stay: in the tree every copy of the data shares.
+    const auto cut = std::make_shared<const FolderNode>(std::move(root));
+    QHash<QString, const FolderNode*> byPath;
     QHash<QString, QString> parent;
-    const qsizetype nodes = countNodes(root) + 1;
+    const qsizetype nodes = countNodes(*cut) + 1;
     byPath.reserve(nodes);
     parent.reserve(nodes);
     forChunks(2, nodes >= treemapParallelFrom ? 2 : 1, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype map = begin; map < end; ++map) {
             if (map == 0)
-                registerNodes(root, byPath);
+                registerNodes(*cut, byPath);
             else
-                registerParents(root, parent);
+                registerParents(*cut, parent);
         }
     });
 
     TreemapData data;
     for (auto it = byPath.cbegin(); it != byPath.cend(); ++it) {
-        if (it->isMerged)
+        if ((*it)->isMerged)
             continue;
-        const FolderNode* current = &it.value();
+        const FolderNode* current = it.value();
         int hops = 0;
         while (current->bytes > 0 && !current->children.isEmpty()) {
             const FolderNode* biggest = &current->children.constFirst();
@@ -277,12 +279,13 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
         if (current->path != it.key())
             data.landing.insert(it.key(), current->path);
     }
-    auto landed = data.landing.constFind(root.path);
+    auto landed = data.landing.constFind(cut->path);
     if (landed != data.landing.cend() && byPath.contains(*landed))
-        data.entry = byPath.value(*landed);
+        data.entry = *byPath.value(*landed);
     else
-        data.entry = root;
-    data.root = std::move(root);
+        data.entry = *cut;
+    data.root = *cut;
+    data.tree = cut;
     data.byPath = std::move(byPath);
     data.parent = std::move(parent);
     data.total = rootBytes;

@@ -1,7 +1,9 @@
 #pragma once
 
 // The drill-down treemap of a volume: every level cut to the folders worth drawing, each level's
-// crowd of tiny folders merged into one Other block, and where a click on each folder lands.
+// crowd of tiny folders merged into one Other block, and where a click on each folder lands. The cut
+// tree is kept once, shared by every copy of the data; the lookup by path points into it. Built on
+// any thread, read-only once built.
 
 #include "Core/Dashboard/FolderNode.h"
 #include "Core/Settings/IntelligenceThresholds.h"
@@ -11,13 +13,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace qm {
 
 struct TreemapData {
     FolderNode entry;
     FolderNode root;
-    QHash<QString, FolderNode> byPath;
+    // The cut tree the lookup's nodes live in (`root` shares its lists).
+    std::shared_ptr<const FolderNode> tree;
+    QHash<QString, const FolderNode*> byPath;
     QHash<QString, QString> parent;
     QHash<QString, QString> landing;
     qint64 total = 0;

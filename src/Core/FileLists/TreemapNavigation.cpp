@@ -11,7 +11,7 @@ const FolderNode& current(const TreemapData& data, const std::optional<QString>&
 {
     if (focus) {
         if (const auto found = data.byPath.constFind(*focus); found != data.byPath.cend())
-            return *found;
+            return **found;
     }
     return data.entry;
 }

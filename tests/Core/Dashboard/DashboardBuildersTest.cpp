@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qm;
 using namespace dashtest;
 
@@ -144,6 +146,15 @@ TEST(Treemap, ShareThresholdOtherBlockAndLanding)
     EXPECT_FALSE(data.landing.contains("/r/a/b/c/d/e/f"));   // its child has no children
     // A missing primary root gives the empty treemap.
     EXPECT_EQ(TreemapBuilder::build(tree, QStringLiteral("/nowhere"), {}, {}).total, 0);
+
+    // The lookup by path points into the cut tree every copy shares: a copy outlives the data it came from.
+    std::optional<TreemapData> built = TreemapBuilder::build(tree, QStringLiteral("/r"), {}, {});
+    const TreemapData kept = *built;
+    built.reset();
+    ASSERT_TRUE(kept.byPath.value("/r/a/b/c"));
+    EXPECT_EQ(kept.byPath.value("/r/a/b/c")->bytes, 8000);
+    EXPECT_EQ(kept.byPath.value("/r/a/b/c"), kept.tree->descendant("/r/a/b/c"));
+    EXPECT_EQ(kept.byPath.value("/r"), kept.tree.get());
 }
 
 TEST(Treemap, DescendShareAndSingleSmallFolder)

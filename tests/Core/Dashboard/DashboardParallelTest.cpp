@@ -174,7 +174,8 @@ std::string digest(const DashboardSnapshot& s)
     writeTree(out, s.folderTree);
     out << "treemap " << s.treemap.total << ' ' << hex(s.treemap.entry.path) << '\n';
     writeTree(out, s.treemap.root);
-    writeMap(out, "byPath", s.treemap.byPath, [](const QString& key, const FolderNode& n) {
+    writeMap(out, "byPath", s.treemap.byPath, [](const QString& key, const FolderNode* node) {
+        const FolderNode& n = *node;
         QStringList children;
         for (const FolderNode& c : n.children)
             children.append(hex(c.path));

@@ -104,6 +104,14 @@ struct DerivedService {
     bool startedCount(int n) { return waitUntil([&] { return builds.started.load() == n; }, 10s); }
 };
 
+std::string publishedText(const Builds& builds)
+{
+    std::string out;
+    for (const Builds::Published& p : builds.published)
+        out += p.volume.toStdString() + (p.prune ? " (prune) " : " ");
+    return out;
+}
+
 const VolumeIdentity stick{QStringLiteral("stick-uuid"), QStringLiteral("Stick"), QStringLiteral("/media/stick"),
                            false, true};
 
@@ -182,7 +190,7 @@ TEST(StorageIndexDerived, AVolumeChangeCancelsTheRunningBuild)
             index.select(v);
         // The cancelled build ends without being let through; the follow-up waits for the test.
         ASSERT_TRUE(s.startedCount(started + 2));
-        EXPECT_TRUE(s.builds.published.isEmpty());
+        EXPECT_TRUE(s.builds.published.isEmpty()) << publishedText(s.builds);
         {
             std::lock_guard lock(s.builds.mutex);
             EXPECT_EQ(s.builds.startedFor.last().id, c.publishedFor);

@@ -50,9 +50,10 @@ protected:
         grid = qvariant_cast<DashboardGridModel*>(screen->property("gridModel"));
         controller = qvariant_cast<GridEditController*>(screen->property("controller"));
         ASSERT_TRUE(grid && controller);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return grid->width() > 0 && tile("age"); }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return grid->width() > 0 && tile("age"); }, 30s));
         // The tiles spring to their first slots.
-        ASSERT_TRUE(qmtest::waitUntil([&] { return tile("age") && std::abs(tile("age")->y() - grid->frameOf("age").y()) < 0.5; }, 10s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return tile("age") && std::abs(tile("age")->y() - grid->frameOf("age").y()) < 0.5; }, 90s))
+            << "tile at " << (tile("age") ? tile("age")->y() : -1.0) << ", its slot at " << grid->frameOf("age").y();
     }
     void TearDown() override
     {
@@ -77,8 +78,9 @@ protected:
     // Scrolls the page so the tile stands in view, and gives its centre.
     QPoint bringIntoView(const QString& key)
     {
-        // The tiles spring to their slots after a layout change.
-        EXPECT_TRUE(qmtest::waitUntil([&] { return tile(key) && std::abs(tile(key)->y() - grid->frameOf(key).y()) < 0.5; }, 10s));
+        // The tiles spring to their slots after a layout change (a spring's step per frame is
+        // bounded, so on a busy machine that draws few frames it takes long).
+        EXPECT_TRUE(qmtest::waitUntil([&] { return tile(key) && std::abs(tile(key)->y() - grid->frameOf(key).y()) < 0.5; }, 90s));
         QObject* page = screen->property("page").value<QObject*>();
         page->setProperty("contentY", grid->frameOf(key).y());
         QCoreApplication::processEvents();
@@ -119,7 +121,7 @@ TEST_F(DashboardScreenView, DraggingAgeToTheFirstSlotStoresTheOrder)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         QTest::mouseMove(window.get(), over);
         return !AppSettings::shared().dashboardLayout().isEmpty();
-    }, 10s));
+    }, 30s));
     QTest::mouseRelease(window.get(), Qt::LeftButton, {}, over);
     EXPECT_TRUE(AppSettings::shared().dashboardLayout().first().startsWith("age|3|2"))
         << AppSettings::shared().dashboardLayout().join(' ').toStdString();
@@ -166,17 +168,17 @@ TEST_F(DashboardScreenView, JumpMenuAndShortcutsPostRequests)
     const qint64 token = DashboardJump::shared().token();
     click(find("jumpButton"));
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("jumpRow:age")); }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("jumpRow:age")); }, 20s));
     EXPECT_LT(row->opacity(), 0.6);     // switched off: dimmed, with "Show"
-    ASSERT_TRUE(qmtest::waitUntil([&] { return find("jumpMenu")->opacity() > 0.99; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return find("jumpMenu")->opacity() > 0.99; }, 20s));
     click(row);
     EXPECT_EQ(DashboardJump::shared().token(), token + 1);
     EXPECT_EQ(DashboardJump::shared().piece(), "age");
     EXPECT_TRUE(AppSettings::shared().dashboardCards().contains("age"));
     // The page scrolls to the piece and lights it.
     QObject* page = screen->property("page").value<QObject*>();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 500; }, 5s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return DashboardSpotlight::shared().piece() == "age"; }, 5s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 500; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return DashboardSpotlight::shared().piece() == "age"; }, 20s));
 
     // Ctrl+2: the activity card; switched off, the shortcut does not switch it on.
     AppSettings::shared().setCard(DashboardCard::activity, false);
