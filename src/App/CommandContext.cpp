@@ -151,9 +151,8 @@ bool CommandTable::isEnabled(Command command, const CommandContext& c, const Com
     case Command::Back:
     case Command::Forward:
     case Command::EnclosingFolder:
-        return c.canAct();
     case Command::PlayPause:
-        return c.canAct() || CommandTable::spaceClosesPreview(c, in);
+        return c.canAct();
     }
     return false;
 }
@@ -165,13 +164,6 @@ QString CommandTable::title(Command command, const CommandContext& c, const Comm
     if (command == Command::Redo && c.canAct() && !in.redoTitle.isEmpty())
         return in.redoTitle;
     return spec(command).title;
-}
-
-// The window's Space shortcut takes the key before the preview sheet sees it, so the shortcut closes
-// the preview itself: with the main window in front and nothing else (an alert, the first run) above.
-bool CommandTable::spaceClosesPreview(const CommandContext& c, const CommandInputs& in)
-{
-    return in.previewShown && c.mainWindowIsKey && !c.appBlocked && !c.alertShown && !c.commandCenterShown;
 }
 
 Route CommandTable::route(Command command, const CommandContext& c, const CommandInputs& in, const FocusFacts& focus,
@@ -261,8 +253,6 @@ Route CommandTable::route(Command command, const CommandContext& c, const Comman
     case Command::EnclosingFolder:
         return c.canAct() ? Route::GoUp : Route::Nothing;
     case Command::PlayPause:
-        if (spaceClosesPreview(c, in))
-            return Route::TogglePlayback;   // which closes the preview first
         if (!c.canAct())
             return Route::Nothing;
         if (text)

@@ -144,8 +144,6 @@ public:
                           bool textFocus, bool canCheckForUpdates);
     // The item's title (Undo and Redo follow the offered record while canAct holds).
     static QString title(Command command, const CommandContext& context, const CommandInputs& inputs);
-    // Space while the preview sheet is up closes it (the window's shortcut takes the key first).
-    static bool spaceClosesPreview(const CommandContext& context, const CommandInputs& inputs);
     // The decision of an enabled command. `textAction` receives the standard text action's name.
     static Route route(Command command, const CommandContext& context, const CommandInputs& inputs,
                        const FocusFacts& focus, QString* textAction = nullptr);

@@ -4,6 +4,7 @@
 #include "Core/FolderView/ModalGate.h"
 #include "Views/Shell/Support.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -128,6 +129,20 @@ QString MenuCommands::shortcutText(const QString& key) const
     return spec->shortcuts.first().toString(QKeySequence::NativeText);
 }
 
+bool MenuCommands::canRun(Command command) const
+{
+    const CommandInputs in = inputs();
+    const CommandContext context = CommandContext::from(in);
+    FocusFacts focus = focusFacts();
+    const bool canCheck = m_actions.canCheckForUpdates && m_actions.canCheckForUpdates();
+    if (!CommandTable::isEnabled(command, context, in, focus.textFocus, canCheck))
+        return false;
+    if (m_services.focusedDuplicateCopy)
+        focus.focusedDuplicateCopy = in.showDuplicates && !m_services.focusedDuplicateCopy().isEmpty();
+    QString textAction;
+    return CommandTable::route(command, context, in, focus, &textAction) != Route::Nothing;
+}
+
 Route MenuCommands::trigger(Command command)
 {
     const CommandInputs in = inputs();
@@ -243,7 +258,27 @@ bool MenuCommands::bindShortcuts(QWindow* window)
         connect(shortcut, SIGNAL(activated()), this, SLOT(shortcutActivated()));
         m_shortcuts.append(shortcut);
     }
+    // The window sees each key's shortcut override before the shortcuts are matched.
+    quick->installEventFilter(this);
+    enableShortcuts();
     return true;
+}
+
+bool MenuCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+        enableShortcuts();
+    return QObject::eventFilter(watched, event);
+}
+
+void MenuCommands::enableShortcuts()
+{
+    for (const QPointer<QObject>& shortcut : std::as_const(m_shortcuts)) {
+        if (!shortcut)
+            continue;
+        const CommandSpec* spec = CommandTable::find(shortcut->property("commandKey").toString());
+        shortcut->setProperty("enabled", spec && canRun(spec->command));
+    }
 }
 
 void MenuCommands::shortcutActivated()

@@ -51,8 +51,12 @@ public:
     Q_INVOKABLE void trigger(const QString& key);
 
     // Every shortcut of the table, active while `window` (a Qt Quick window made by a QML engine)
-    // has focus. Answers whether they could be bound.
+    // has focus and its command can run: before each key is matched the shortcuts are enabled
+    // afresh, so a key whose command would do nothing reaches the focused item. Answers whether
+    // they could be bound.
     bool bindShortcuts(QWindow* window);
+    // Whether `command` is enabled and routes somewhere in the current context.
+    bool canRun(Command command) const;
 
     // The standard text actions on the focused text field or area.
     static bool sendTextAction(const QString& action);
@@ -68,8 +72,12 @@ Q_SIGNALS:
 private Q_SLOTS:
     void shortcutActivated();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void run(Route route, const QString& textAction);
+    void enableShortcuts();
 
     const ShellServices& m_services;
     AppActions m_actions;

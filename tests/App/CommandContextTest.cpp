@@ -63,10 +63,9 @@ TEST(CommandContext, BlockingStatesDisableEveryGatedCommand)
         for (Command command : kGatedByCanAct)
             ASSERT_TRUE(enabled(command, in)) << int(command);
         c.change(in);
-        // Space over the preview sheet closes it: the one command the sheet leaves on.
-        const bool previewUp = in.previewShown && in.mainWindowIsKey;
+        // Space over the preview sheet is the sheet's own key (it closes it): no command stays on.
         for (Command command : kGatedByCanAct)
-            EXPECT_EQ(enabled(command, in), previewUp && command == Command::PlayPause) << int(command);
+            EXPECT_FALSE(enabled(command, in)) << int(command);
         for (Command command : kAlways)
             EXPECT_TRUE(enabled(command, in)) << int(command);
         EXPECT_EQ(enabled(Command::CommandCenter, in), c.paletteStillEnabled);
@@ -74,7 +73,7 @@ TEST(CommandContext, BlockingStatesDisableEveryGatedCommand)
         // Actions re-test their condition: nothing happens on files.
         EXPECT_EQ(route(Command::Paste, in), Route::Nothing);
         EXPECT_EQ(route(Command::SelectAll, in), Route::Nothing);
-        EXPECT_EQ(route(Command::PlayPause, in), previewUp ? Route::TogglePlayback : Route::Nothing);
+        EXPECT_EQ(route(Command::PlayPause, in), Route::Nothing);
         EXPECT_EQ(route(Command::Copy, in), Route::Nothing);
     }
 }

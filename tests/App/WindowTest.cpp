@@ -45,6 +45,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -90,6 +91,29 @@ QByteArray windowToneWav(double seconds, int rate = 8000)
     u32(quint32(data.size()));
     return out + data;
 }
+
+// Counts deliveries of one key press to Qt Quick items (a key a shortcut takes is never delivered).
+class WindowTestKeyCounter : public QObject {
+public:
+    WindowTestKeyCounter(int key, Qt::KeyboardModifiers mods) : m_key(key), m_mods(mods) { qApp->installEventFilter(this); }
+    ~WindowTestKeyCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->inherits("QQuickItem")) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == m_key && key->modifiers() == m_mods)
+                ++count;
+        }
+        return false;
+    }
+
+private:
+    int m_key;
+    Qt::KeyboardModifiers m_mods;
+};
 
 class Window : public ::testing::Test {
 protected:
@@ -530,6 +554,24 @@ TEST_F(Window, TheControlPanelStaysAsTheButtonLeftIt)
     ControlPanelStore::resetShared();
     EXPECT_FALSE(ControlPanelStore::shared().isOpen());
     AppSettings::shared().setShowInspectorByDefault(true);
+}
+
+// A second start in one process, the control panel's stored layout read again: "Add to Shelf" still
+// shows the file in the Shelf section of the new window. (The shelf store, made at the first start,
+// held the panel store of that start; once it was dropped, revealing the section used freed memory.)
+TEST_F(Window, AfterTheNextStartAddToShelfShowsTheShelfSection)
+{
+    launch();
+    ShelfStore::shared().clear();
+    quit();
+    ControlPanelStore::resetShared();
+    launch();
+    choose(QStringLiteral("banana.txt"), QStringLiteral("Add to Shelf"));
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        const QQuickItem* row = findShown(window->contentItem(), "shelfRowName");
+        return row && row->property("text") == "banana.txt";
+    }, 30s));
+    EXPECT_EQ(ShelfStore::shared().active()->paths, QStringList({folder + "/banana.txt"}));
 }
 
 // The storage screen in the real window: the sidebar's Dashboard row shows it, its charts draw the
@@ -1336,14 +1378,29 @@ TEST_F(Window, SpacePreviewsTheSelectedFileAndClosesTheSheet)
     EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
 }
 
+// With the preview sheet up the window's commands cannot run: a key whose command would do nothing
+// (Alt+Left, Back) reaches the focused sheet instead of a shortcut, and Space closes the sheet.
+TEST_F(Window, AKeyWhoseCommandCannotRunReachesTheFocusedItem)
+{
+    launch();
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 20s));
+    click(row);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return selected() == QStringLiteral("apple.txt"); }, 20s));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
+    WindowTestKeyCounter back(Qt::Key_Left, Qt::AltModifier);
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_GE(back.count, 1) << focusChain();   // delivered (it rises through the items above)
+    EXPECT_EQ(Browser::shared().location(), folder);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
+}
+
 // Through the program's own wiring: a selected file shows its rows in Details; "Add to Shelf" in the
 // row menu puts it on the shelf and the Shelf section lists it; three rows dragged out of the list
 // bring up the landing strip, whose outer edge takes the drop of the grabbed row and adds all three
 // in front; a drag released elsewhere leaves no strip behind.
-// ctest runs each window test in a process of its own. Run after the other window tests in one
-// process, the panel store's change of visible sections has crashed in the QML engine's signal
-// bookkeeping (QQmlData::isSignalConnected): a fault of windows made and dropped in one process,
-// still to be found.
 TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStrip)
 {
     launch();
@@ -1366,12 +1423,15 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
 
     // Three rows dragged: while the drag runs the strip is up; its outer edge takes the drop.
     ControlPanelStore::shared().setOpen(false);
+    // The list is laid out again as the panel closes: the row is waited for, never taken as there.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return rowOf(QStringLiteral("apple.txt")) != nullptr; }, 20s));
     click(rowOf(QStringLiteral("apple.txt")));
     QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier,
                       rowOf(QStringLiteral("cherry.txt"))->mapToScene(QPointF(20, 10)).toPoint());
     ASSERT_EQ(Browser::shared().selectedURLs().size(), 3);
     bool stripShown = false;
     bool dropTaken = false;
+    bool shelfRevealed = false;
     int drags = 0;
     DragStarter::setRunner([&](QDrag&) {
         ++drags;
@@ -1389,6 +1449,8 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
         QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QGuiApplication::sendEvent(window, &dropped);
         dropTaken = dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
+        // Read at the drop: the reveal ends (and the panel closes again) 1.6 s later.
+        shelfRevealed = ControlPanelStore::shared().isShowing(ControlPanelStore::Section::shelf);
         return dropped.dropAction();
     });
     // Pressed on banana's row and moved past the drag threshold: the drag starts (the runner plays it).
@@ -1404,7 +1466,7 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ASSERT_EQ(drags, 1);
     EXPECT_TRUE(stripShown);
     EXPECT_TRUE(dropTaken);
-    EXPECT_TRUE(ControlPanelStore::shared().isShowing(ControlPanelStore::Section::shelf));
+    EXPECT_TRUE(shelfRevealed);
     ASSERT_TRUE(qmtest::waitUntil([&] { return shelf.active()->paths.size() == 3; }, 30s));
     EXPECT_EQ(QSet<QString>(shelf.active()->paths.cbegin(), shelf.active()->paths.cend()),
               QSet<QString>({folder + "/apple.txt", folder + "/banana.txt", folder + "/cherry.txt"}));

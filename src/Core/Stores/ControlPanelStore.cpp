@@ -52,10 +52,24 @@ ControlPanelStore* ControlPanelStore::existing()
 
 void ControlPanelStore::resetShared()
 {
+    // The shared store is never dropped: the shared shelf store and the views hold it for the life of
+    // the program (a shelf still holding a dropped store revealed its section on freed memory).
     auto& slot = panelSlot();
-    if (slot)
-        slot->flush();
-    slot.reset();
+    if (!slot)
+        return;
+    slot->flush();
+    slot->reload(AppSettings::shared().showInspectorByDefault());
+}
+
+void ControlPanelStore::reload(bool openAtStart)
+{
+    m_isOpen = openAtStart;
+    m_weights.clear();
+    load();
+    Q_EMIT isOpenChanged();
+    Q_EMIT visibleChanged();
+    Q_EMIT isSplitChanged();
+    Q_EMIT weightsChanged();
 }
 
 const QList<ControlPanelStore::Section>& ControlPanelStore::allSections()

@@ -58,7 +58,9 @@ public:
     ~ControlPanelStore() override;
 
     static ControlPanelStore& shared();
-    static void resetShared(); // tests: flushes and drops the shared instance
+    // Tests: flushes the shared instance and reads the stored layout again, as the next start does
+    // (the instance itself stays: the shared shelf store and the views hold it).
+    static void resetShared();
     static ControlPanelStore* existing();
 
     static const QList<Section>& allSections();
@@ -119,6 +121,7 @@ Q_SIGNALS:
 
 private:
     void load();
+    void reload(bool openAtStart);
     void schedulePersist();
     void assignVisible(QList<Section> visible);
 
