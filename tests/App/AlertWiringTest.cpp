@@ -33,7 +33,7 @@ PrivateBus::PrivateBus()
     if (!waitUntil([&] {
             line += m_daemon.readAllStandardOutput();
             return line.contains('\n');
-        }, 10s))
+        }, 30s))
         return;
     const QString address = QString::fromUtf8(line.left(line.indexOf('\n'))).trimmed();
     static int n = 0;

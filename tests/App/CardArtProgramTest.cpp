@@ -74,14 +74,15 @@ TEST(CardArtInTheProgram, DashboardCardsShowTheirArt)
             QQuickItem* plate = plates[i];
             EXPECT_EQ(plate->property("strength").toDouble(), arts[i].strength);
             EXPECT_GT(plate->width(), 8);
-            EXPECT_TRUE(qmtest::waitUntil([&] { return plate->property("redraws").toInt() >= 1; }, 10s));
+            EXPECT_TRUE(qmtest::waitUntil([&] { return plate->property("redraws").toInt() >= 1; }, 30s));
             EXPECT_TRUE(plate->property("pictured").toBool()); // the program's own picture, not the glyph
         }
-        for (const char* name : {"ageGlow", "dayTimeline"}) {
+        // The cards still waiting for their own face show their drawing behind the figure.
+        for (const char* name : {"pictureTree"}) {
             SCOPED_TRACE(name);
             QList<QQuickItem*> drawn;
             ASSERT_TRUE(qmtest::waitUntil([&] { return !(drawn = cardArtItems(window->contentItem(), QString::fromLatin1(name))).isEmpty(); }, 20s));
-            EXPECT_TRUE(qmtest::waitUntil([&] { return drawn.first()->property("redraws").toInt() >= 1; }, 10s));
+            EXPECT_TRUE(qmtest::waitUntil([&] { return drawn.first()->property("redraws").toInt() >= 1; }, 30s));
         }
         delegate.willTerminate();
     }

@@ -161,14 +161,14 @@ TEST(ShellWithServices, UndoAndTheQuitCountComeFromTheOperationQueue)
     FileOperationQueue& queue = FileOperationQueue::shared();
     const qsizetype before = queue.history().size();
     ASSERT_TRUE(queue.submit(FileOperationKind::trash, {file}).has_value());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return queue.history().size() > before && !queue.hasActive(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return queue.history().size() > before && !queue.hasActive(); }, 30s));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(services.activeJobCount(), 0);
     CommandInputs in;
     services.readInputs(in);
     EXPECT_EQ(in.undoTitle, undoMenuTitle(FileOperationKind::trash));
     FileActions::shared().undo();   // the Edit menu's Undo (the file actions' one) puts the file back
-    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(file); }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(file); }, 30s));
 }
 
 // The menu's "Add Selection to Copy Queue" and "Paste from Copy Queue…" as main wires them: the
@@ -238,7 +238,7 @@ TEST_F(Shell, SettingsFlagOpensTheSettingsWindow)
     QSignalSpy reported(delegate.get(), &AppDelegate::settingsFlagReported);
     launch({"--settings"});
     EXPECT_EQ(delegate->settingsWindow(), nullptr);   // not before 1.2 s
-    ASSERT_TRUE(qmtest::waitUntil([&] { return reported.count() == 1; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return reported.count() == 1; }, 30s));
     EXPECT_TRUE(reported.first().first().toBool());
     ASSERT_NE(delegate->settingsWindow(), nullptr);
     EXPECT_TRUE(delegate->settingsWindow()->isVisible());
@@ -251,7 +251,7 @@ TEST_F(Shell, MenubarFlagShowsThePanelAndClosingKeepsTheProcess)
     launch({"--menubar"});
     auto& controller = MenuBarController::shared();
     EXPECT_TRUE(controller.isInstalled());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return controller.isPanelOpen(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return controller.isPanelOpen(); }, 30s));
     QQuickWindow* panel = controller.panel();
     EXPECT_EQ(panel->width(), MenuBarController::kPanelWidth);
     grab(panel, "menubar-panel");

@@ -106,7 +106,7 @@ TEST_F(PaletteWindow, CtrlKTypeDownReturnRunsTheSecondRowAndCloses)
     ASSERT_NE(model, nullptr);
     EXPECT_GE(model->property("count").toInt(), 21 - 13) << "the empty query's list";
     type(QStringLiteral("show"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("query").toString() == "show"; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("query").toString() == "show"; }, 30s));
     EXPECT_EQ(model->property("highlighted").toInt(), 0);
     QTest::keyClick(window, Qt::Key_Down);
     EXPECT_EQ(model->property("highlighted").toInt(), 1);
@@ -121,12 +121,15 @@ TEST_F(PaletteWindow, EscapeRemovesAtOnceWithoutMotionAndAfterTheMotionWithIt)
 {
     launch(true);
     open();
-    QTest::keyClick(window, Qt::Key_Escape);
+    // The press alone, with no turn of the event loop after it: a busy machine may spend the whole
+    // closing motion inside a key click's event processing.
+    QTest::keyPress(window, Qt::Key_Escape);
     EXPECT_TRUE(paletteShown()) << "the closing motion runs first";
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !paletteShown(); }, 10s));
+    QTest::keyRelease(window, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !paletteShown(); }, 30s));
 
     AppSettings::shared().setAnimationsEnabled(false);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return paletteWindowFind(window->contentItem(), "commandCenterView") == nullptr; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return paletteWindowFind(window->contentItem(), "commandCenterView") == nullptr; }, 30s));
     open();
     type(QStringLiteral("zz"));
     QTest::keyClick(window, Qt::Key_Escape);

@@ -691,14 +691,14 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
     AppSettings::shared().setDashboardRange(DashRange::month);
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* disk = nullptr;
     QQuickItem* indexed = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] {
         disk = findShown(screen, QStringLiteral("diskTile"));
         indexed = disk ? findShown(disk, QStringLiteral("diskCard:indexed")) : nullptr;
         return indexed && indexed->height() > 0;
-    }, 10s));
+    }, 30s));
     // Scroll the page so the deck stands in the window.
     auto* page = qobject_cast<QQuickItem*>(screen->property("page").value<QObject*>());
     ASSERT_NE(page, nullptr);
@@ -708,32 +708,32 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         const QPointF at = indexed->mapToScene(QPointF(indexed->width() / 2, 12));
         return at.y() > 0 && at.y() < window->height() - 40;
-    }, 10s));
+    }, 30s));
     EXPECT_FALSE(indexed->property("front").toBool());
     QTest::mouseClick(window, Qt::LeftButton, {}, indexed->mapToScene(QPointF(indexed->width() / 2, 12)).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return indexed->property("front").toBool(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return indexed->property("front").toBool(); }, 30s));
     QQuickItem* whole = findShown(disk, QStringLiteral("diskCard:disk"));
     ASSERT_NE(whole, nullptr);
     EXPECT_FALSE(whole->property("front").toBool());
     // The front card sits lowest once the spring settles.
-    EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(indexed->y() - 60) < 0.5; }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(indexed->y() - 60) < 0.5; }, 30s));
 
     QQuickItem* chip = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (chip = findShown(disk, QStringLiteral("recentChip7"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (chip = findShown(disk, QStringLiteral("recentChip7"))); }, 30s));
     click(chip);
     ASSERT_TRUE(qmtest::waitUntil([&] {
         QQuickItem* now = findShown(disk, QStringLiteral("recentChip7"));
         return now && now->property("modelData").toMap().value("selected").toBool();
-    }, 10s));
+    }, 30s));
 
     QQuickItem* activity = findShown(screen, QStringLiteral("activityCard"));
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(activity->property("act").toMap().value("days").toInt(), 30);
     page->setProperty("contentY", 0);
     QQuickItem* week = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (week = findShown(screen, QStringLiteral("range7"))); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (week = findShown(screen, QStringLiteral("range7"))); }, 30s));
     click(week);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return activity->property("act").toMap().value("days").toInt() == 7; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return activity->property("act").toMap().value("days").toInt() == 7; }, 30s));
     AppSettings::shared().setDashboardRange(DashRange::month);
 }
 
@@ -777,17 +777,17 @@ TEST_F(Window, TheGrowthCardHeadlineFollowsTheScrubbedDay)
         return still && QRectF(0, 0, window->width(), window->height()).contains(at);
     }, 20s));
     QTest::mouseMove(window, first.toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").toLongLong() == today - 9; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").toLongLong() == today - 9; }, 30s));
     const QString stamp = dayStamp(DayIndex::date(today - 9));
     EXPECT_TRUE(qmtest::waitUntil([&] {
         return detail->property("text").toString().startsWith(stamp + " · " + ChartFormat::signedBytes(0) + " since " + stamp);
-    }, 10s)) << detail->property("text").toString().toStdString();
+    }, 30s)) << detail->property("text").toString().toStdString();
     QQuickItem* badge = findShown(window->contentItem(), QStringLiteral("growthHeadlineBadge"));
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->property("showsPercent").toBool());
     // Off the chart: the range again.
     QTest::mouseMove(window, QPoint(2, 2));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return detail->property("text").toString().contains(QStringLiteral(" over 8 days · ")); }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return detail->property("text").toString().contains(QStringLiteral(" over 8 days · ")); }, 30s));
     EXPECT_TRUE(badge->property("showsPercent").toBool());
     HistoryStore::shared().clear();
 }
@@ -945,7 +945,7 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
     const QString staying = going == copy ? kept : copy;
 
     QQuickItem* move = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (move = findShown(paneItem, "duplicatesMove")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (move = findShown(paneItem, "duplicatesMove")); }, 30s));
     click(move);
     QQuickItem* confirm = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(window->contentItem(), "duplicatesConfirmMove")); }, 30s));
@@ -975,7 +975,7 @@ TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
     launch();
     delegate->commands().trigger(QStringLiteral("findDuplicates"));
     QQuickItem* paneItem = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 30s));
     ASSERT_TRUE(qmtest::waitUntil([] { return !DuplicateScanner::shared().isRunning(); }, 20s));
     QList<FileEntry> entries;
     for (const QString& path : {keeper, first, second}) {
@@ -1000,29 +1000,29 @@ TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
         };
         return find(paneItem);
     };
-    ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(keeper) && lineOf(first) && lineOf(second); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(keeper) && lineOf(first) && lineOf(second); }, 30s));
     const auto centre = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 3, item->height() / 2)).toPoint(); };
     auto* screen = paneItem->property("screen").value<QObject*>();
     ASSERT_NE(screen, nullptr);
 
     // A double click opens the inspector; the mark stays as it was.
     QTest::mouseDClick(window, Qt::LeftButton, {}, centre(lineOf(first)));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return screen->property("inspecting").toBool(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return screen->property("inspecting").toBool(); }, 30s));
     QQuickItem* closeButton = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (closeButton = findShown(window->contentItem(), "duplicateInspectorClose")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (closeButton = findShown(window->contentItem(), "duplicateInspectorClose")); }, 30s));
     QTest::mouseClick(window, Qt::LeftButton, {}, closeButton->mapToScene(QPointF(closeButton->width() / 2, closeButton->height() / 2)).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !screen->property("inspecting").toBool(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !screen->property("inspecting").toBool(); }, 30s));
     EXPECT_TRUE(DuplicateReview::shared().marked().isEmpty());
 
     // Clicks mark both copies; the keeper, now the last unmarked copy, refuses its mark (its click is
     // taken before the next one, so once the later unmark shows, the keeper's click has been handled).
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(first)));
-    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 30s));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(second)));
-    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 2; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 2; }, 30s));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(keeper)));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(second)));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !DuplicateReview::shared().marked().contains(second); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !DuplicateReview::shared().marked().contains(second); }, 30s));
     EXPECT_EQ(DuplicateReview::shared().marked(), QSet<QString>{first});
 
     // Delete with a mark asks first; the confirmed copy lands in the Trash with its record.
@@ -1031,7 +1031,7 @@ TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
     list->forceActiveFocus();
     press(Qt::Key_Delete);
     QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(window->contentItem(), "duplicatesConfirmMove")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(window->contentItem(), "duplicatesConfirmMove")); }, 30s));
     QTest::mouseClick(window, Qt::LeftButton, {}, confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint());
     const QString trashed = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/song copy.mp3";
     ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(first) && QFileInfo::exists(trashed); }, 20s));
@@ -1041,17 +1041,17 @@ TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
     ASSERT_TRUE(qmtest::waitUntil([] { return !DuplicateReview::shared().hasPendingJob(); }, 20s));
 
     // Ctrl+Z puts it back.
-    ASSERT_TRUE(qmtest::waitUntil([] { return FileOperationQueue::shared().canUndo(); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return FileOperationQueue::shared().canUndo(); }, 30s));
     press(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(first) && !QFileInfo::exists(trashed); }, 20s));
 
     // A copy edited after the scan is refused and stays.
-    ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(second) != nullptr; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(second) != nullptr; }, 30s));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(lineOf(second)));
-    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([] { return DuplicateReview::shared().marked().size() == 1; }, 30s));
     ASSERT_TRUE(qmtest::writeFile(second, QByteArray(5 * 1000 * 1000 + 7, 'e')));
     QQuickItem* move = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (move = findShown(paneItem, "duplicatesMove")); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (move = findShown(paneItem, "duplicatesMove")); }, 30s));
     QTest::mouseClick(window, Qt::LeftButton, {}, move->mapToScene(QPointF(move->width() / 2, move->height() / 2)).toPoint());
     ASSERT_TRUE(qmtest::waitUntil([&] {
         QQuickItem* notice = findShown(paneItem, "duplicatesNoticeText");

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic as Basic
 import Quillmoor
 
 // One copy of an open group: its mark box, name with the keeper capsule or "Keeping", folder label,
-// age, and under the pointer "Quick Look", "Get Info" and "Show in folder". A single click marks or
+// age, and under the pointer "Preview", "Get Info" and "Show in folder". A single click marks or
 // unmarks it once the desktop's double-click interval has passed without a second click (the screen
 // keeps that wait); a double click opens the inspector and leaves the mark alone. The last unmarked copy of a group cannot be
 // marked (its box is dimmed and says why). Names and paths are plain text.
@@ -152,7 +152,7 @@ Item {
                 id: quickLook
                 objectName: "duplicateCopyQuickLook"
                 symbol: "eye"; width: 24; height: 22
-                label: qsTr("Quick Look")
+                label: qsTr("Preview")
                 onClicked: line.preview()
             }
             PlainSymbolButton {

@@ -156,7 +156,7 @@ Item {
                     onTriggered: row.screen.groupMenuMark(row.model.groupId)
                 }
                 Basic.MenuSeparator { }
-                Basic.MenuItem { text: qsTr("Quick Look"); onTriggered: row.screen.preview(row.model.firstPath) }
+                Basic.MenuItem { text: qsTr("Preview"); onTriggered: row.screen.preview(row.model.firstPath) }
                 Basic.MenuItem { text: qsTr("Get Info"); onTriggered: row.screen.inspect(row.model.groupId, row.model.firstPath) }
             }
         }

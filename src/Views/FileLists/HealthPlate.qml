@@ -30,6 +30,7 @@ Item {
     Accessible.name: (plate.value || "") + " " + (plate.label || "")
 
     HealthPlateItem {
+        objectName: "healthPlateArt"
         anchors.fill: parent
         mini: root.plate.mini || "ring"
         payload: root.plate.payload || 0
