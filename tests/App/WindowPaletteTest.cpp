@@ -12,6 +12,7 @@
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Window/WindowPresenter.h"
 #include "support/TestSupport.h"
+#include "ProgramWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,54 +27,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QQuickItem* paletteWindowFind(QQuickItem* under, const QString& name)
-{
-    for (QQuickItem* child : under->childItems()) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem* found = paletteWindowFind(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using qmtest::findShown;
 
-class PaletteWindow : public ::testing::Test {
+class PaletteWindow : public qmtest::ProgramWindow {
 protected:
     void SetUp() override
     {
         folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("palette"))).canonicalFilePath();
         ASSERT_TRUE(qmtest::writeFile(folder + "/apple.txt", "x"));
     }
-    void TearDown() override
-    {
-        if (delegate)
-            delegate->willTerminate();
-        delegate.reset();
-        StorageIndex::dropShared();
-        MenuBarController::resetShared();
-        KeyWindowTracker::resetShared();
-        LaunchIntent::resetShared();
-    }
     void launch(bool animations)
     {
-        AppSettings::shared().setHasCompletedFirstLaunch(true);
-        AppSettings::shared().setOpenDashboardOnLaunch(false);
         AppSettings::shared().setAnimationsEnabled(animations);
-        ControlPanelStore::shared().setOpen(false);
-        delegate = std::make_unique<AppDelegate>(wireApplication());
-        delegate->exitEventLoop = [] {};
-        ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), folder}, folder));
-        window = delegate->mainWindow();
-        ASSERT_NE(window, nullptr);
-        window->resize(1280, 800);
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
-        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().location().size() > 0 && !Browser::shared().isLoading(); }, 30s));
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().location().size() > 0 && !Browser::shared().isLoading(); }, 90s));
     }
     bool paletteShown() const { return WindowPresenter::of(Browser::shared()).showCommandCenter(); }
     QObject* paletteModel() const
     {
-        QQuickItem* view = paletteWindowFind(window->contentItem(), QStringLiteral("commandCenterView"));
+        QQuickItem* view = findShown(window->contentItem(), QStringLiteral("commandCenterView"));
         return view ? view->property("model").value<QObject*>() : nullptr;
     }
     // Ctrl+K, then the field holds the keys.
@@ -90,10 +62,6 @@ protected:
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
     }
-
-    QString folder;
-    std::unique_ptr<AppDelegate> delegate;
-    QQuickWindow* window = nullptr;
 };
 
 } // namespace
@@ -129,7 +97,7 @@ TEST_F(PaletteWindow, EscapeRemovesAtOnceWithoutMotionAndAfterTheMotionWithIt)
     ASSERT_TRUE(qmtest::waitUntil([&] { return !paletteShown(); }, 30s));
 
     AppSettings::shared().setAnimationsEnabled(false);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return paletteWindowFind(window->contentItem(), "commandCenterView") == nullptr; }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), "commandCenterView") == nullptr; }, 30s));
     open();
     type(QStringLiteral("zz"));
     QTest::keyClick(window, Qt::Key_Escape);

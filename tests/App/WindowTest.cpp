@@ -37,6 +37,7 @@
 #include "Views/Components/DragStarter.h"
 #include "Views/Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
+#include "ProgramWindow.h"
 #include "support/ZipWriter.h"
 #include "Core/Window/WindowPresenter.h"
 
@@ -62,17 +63,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Finds a shown item by object name among the visual children (delegates have no QObject parent).
-QQuickItem* findShown(QQuickItem* under, const QString& name)
-{
-    for (QQuickItem* child : under->childItems()) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem* found = findShown(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using qmtest::findShown;
 
 // A 16-bit mono PCM WAV of a 440 Hz tone.
 QByteArray windowToneWav(double seconds, int rate = 8000)
@@ -115,7 +106,7 @@ private:
     Qt::KeyboardModifiers m_mods;
 };
 
-class Window : public ::testing::Test {
+class Window : public qmtest::ProgramWindow {
 protected:
     void SetUp() override
     {
@@ -124,33 +115,10 @@ protected:
             ASSERT_TRUE(qmtest::writeFile(folder + "/" + name, "x"));
         ASSERT_TRUE(QDir().mkpath(folder + "/Docs"));
     }
-    void TearDown() override { quit(); }
-    // Ends the program's window as its quit does, and forgets what it shared.
-    void quit()
-    {
-        if (delegate)
-            delegate->willTerminate();
-        delegate.reset();
-        window = nullptr;
-        StorageIndex::dropShared();
-        MenuBarController::resetShared();
-        KeyWindowTracker::resetShared();
-        LaunchIntent::resetShared();
-    }
     // Starts the program's window on the test's folder, as `quillmoor <folder>` does.
     void launch(bool firstRunDone = true)
     {
-        AppSettings::shared().setHasCompletedFirstLaunch(firstRunDone);
-        AppSettings::shared().setOpenDashboardOnLaunch(false);
-        ControlPanelStore::shared().setOpen(false);
-        delegate = std::make_unique<AppDelegate>(wireApplication());   // as main wires the program
-        delegate->exitEventLoop = [] {};
-        ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), folder}, folder));
-        window = delegate->mainWindow();
-        ASSERT_NE(window, nullptr);
-        window->resize(1280, 800);
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+        ASSERT_NO_FATAL_FAILURE(start(firstRunDone));
         // The whole program starts here (its QML, fonts, stores and first listing): when eight window
         // tests start at once beside a CPU hog (load ~45 on 8 cores) it took over 30 s in 13 of 20.
         ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 4; }, 90s))
@@ -333,10 +301,28 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         EXPECT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
     }
-
-    QString folder;
-    std::unique_ptr<AppDelegate> delegate;
-    QQuickWindow* window = nullptr;
+    // Ticks `path` in the open file-list sheet and moves it to the Trash with the sheet's own
+    // buttons, as one job; the sheet's model once the move has ended (null when a step failed).
+    QObject* moveFromSheet(QQuickItem* sheet, const QString& path)
+    {
+        QQuickItem* tick = nullptr;
+        EXPECT_TRUE(qmtest::waitUntil([&] { return (tick = tickOf(sheet, path)) != nullptr; }, 30s));
+        if (!tick)
+            return nullptr;
+        click(tick);
+        QObject* model = sheet->property("model").value<QObject*>();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 20s));
+        click(findShown(sheet, QStringLiteral("fileListMove")));
+        QQuickItem* confirm = nullptr;
+        EXPECT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 20s));
+        if (!confirm)
+            return nullptr;
+        const qsizetype before = FileOperationQueue::shared().history().size();
+        click(confirm);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(path) && !model->property("isMoving").toBool(); }, 20s));
+        EXPECT_EQ(FileOperationQueue::shared().history().size(), before + 1) << "one job";
+        return model;
+    }
 };
 
 } // namespace
@@ -859,7 +845,20 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
         hero = findShown(screen, QStringLiteral("tile:hero"));
         return growth && hero && growth->width() > 0 && hero->width() > 0;
     }, 30s));
-    const auto choose = [&](QQuickItem* tile, const QString& label) {
+    // The card is looked up afresh and right-clicked once it stands still in the window: edit mode
+    // lays the grid out anew (its cards may spring to other places or be made anew).
+    const auto choose = [&](const QString& key, const QString& label) {
+        QQuickItem* tile = nullptr;
+        QPointF last(-1, -1);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            tile = findShown(screen, QStringLiteral("tile:") + key);
+            if (!tile || tile->width() <= 0)
+                return false;
+            const QPointF at = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+            const bool still = at == last;
+            last = at;
+            return still && at.y() > 0 && at.y() < window->height() - 10;
+        }, 30s)) << key.toStdString();
         const QMap<QString, QQuickItem*> entries = openMenuOf(tile);
         QQuickItem* entry = entries.value(label);
         ASSERT_NE(entry, nullptr) << label.toStdString() << " not among " << entries.keys().join(", ").toStdString();
@@ -867,9 +866,9 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
         ASSERT_TRUE(qmtest::waitUntil([&] { return menuEntries().isEmpty(); }, 20s));
     };
 
-    choose(growth, QStringLiteral("Edit Layout"));
+    choose(QStringLiteral("growth"), QStringLiteral("Edit Layout"));
     EXPECT_TRUE(DashboardEdit::shared().isEditing());
-    choose(growth, QStringLiteral("Done Editing"));
+    choose(QStringLiteral("growth"), QStringLiteral("Done Editing"));
     EXPECT_FALSE(DashboardEdit::shared().isEditing());
 
     // The disk card stands below the first row: a jump glides the page until it is in view.
@@ -880,7 +879,7 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
         const double y = hero->mapToScene(QPointF(hero->width() / 2, hero->height() / 2)).y();
         return !glide->property("running").toBool() && y > 0 && y < window->height() - 10;
     }, 20s));
-    choose(hero, QStringLiteral("Open Home Folder"));
+    choose(QStringLiteral("hero"), QStringLiteral("Open Home Folder"));
     EXPECT_FALSE(Browser::shared().showStorage());
     EXPECT_TRUE(qmtest::waitUntil([] { return Browser::shared().location() == QFileInfo(QDir::homePath()).canonicalFilePath(); }, 20s))
         << Browser::shared().location().toStdString();
@@ -1095,19 +1094,9 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
     EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files and empty folders");
 
-    QQuickItem* tick = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (tick = tickOf(sheet, going)) != nullptr; }, 30s));
-    click(tick);
-    QObject* model = sheet->property("model").value<QObject*>();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 20s));
-    click(findShown(sheet, QStringLiteral("fileListMove")));
-    QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 20s));
-    const qsizetype before = FileOperationQueue::shared().history().size();
-    click(confirm);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going) && !model->property("isMoving").toBool(); }, 20s));
+    QObject* model = moveFromSheet(sheet, going);
+    ASSERT_NE(model, nullptr);
     EXPECT_TRUE(QFileInfo::exists(staying));
-    EXPECT_EQ(FileOperationQueue::shared().history().size(), before + 1) << "one job";
     EXPECT_EQ(model->property("notes").toStringList().value(0).left(27), "Moved 1 items to the Trash.");
 
     // Escape closes the sheet; Undo (Edit menu) brings the file back.
@@ -1152,18 +1141,8 @@ TEST_F(Window, TheHealthCardOpensItsListAndAMovedFileComesBackWithUndo)
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
     EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files");
 
-    QQuickItem* tick = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (tick = tickOf(sheet, going)) != nullptr; }, 30s));
-    click(tick);
-    QObject* model = sheet->property("model").value<QObject*>();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("selectedCount").toInt() == 1; }, 20s));
-    click(findShown(sheet, QStringLiteral("fileListMove")));
-    QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (confirm = findShown(sheet, QStringLiteral("fileListConfirmMove"))); }, 20s));
-    const qsizetype before = FileOperationQueue::shared().history().size();
-    click(confirm);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(going) && !model->property("isMoving").toBool(); }, 20s));
-    EXPECT_EQ(FileOperationQueue::shared().history().size(), before + 1) << "one job";
+    QObject* model = moveFromSheet(sheet, going);
+    ASSERT_NE(model, nullptr);
     EXPECT_TRUE(QFileInfo::exists(home + "/Documents/blank-too.txt"));
     EXPECT_FALSE(tickOf(sheet, going)) << "the moved file leaves the sheet";
 

@@ -1,0 +1,80 @@
+#pragma once
+
+// The program's main window as main builds it, for the window tests: `start` opens it on a folder
+// given on the command line (the services main makes, the delegate) and waits until it is active;
+// `quit` ends it as the program's quit does and forgets what the program shared, so the next test
+// of the process starts afresh. `findShown` looks an item up by object name among the visual
+// children (delegates have no QObject parent).
+//
+// Main thread only. A start that fails reports through gtest assertions and leaves `window` null.
+
+#include "App/AppDelegate.h"
+#include "App/KeyWindowTracker.h"
+#include "App/LaunchIntent.h"
+#include "App/MenuBarController.h"
+#include "App/ShellWiring.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Stores/ControlPanelStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace qmtest {
+
+inline QQuickItem* findShown(QQuickItem* under, const QString& name)
+{
+    for (QQuickItem* child : under->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem* found = findShown(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class ProgramWindow : public ::testing::Test {
+protected:
+    void TearDown() override { quit(); }
+
+    // Ends the program's window as its quit does, and forgets what it shared.
+    void quit()
+    {
+        if (delegate)
+            delegate->willTerminate();
+        delegate.reset();
+        window = nullptr;
+        qm::StorageIndex::dropShared();
+        qm::MenuBarController::resetShared();
+        qm::KeyWindowTracker::resetShared();
+        qm::LaunchIntent::resetShared();
+    }
+
+    // Starts the program's window on `folder`, as `quillmoor <folder>` does, with the first-run
+    // layer done or not, and waits until the window is active (its first listing may still run).
+    void start(bool firstRunDone)
+    {
+        qm::AppSettings::shared().setHasCompletedFirstLaunch(firstRunDone);
+        qm::AppSettings::shared().setOpenDashboardOnLaunch(false);
+        qm::ControlPanelStore::shared().setOpen(false);
+        delegate = std::make_unique<qm::AppDelegate>(qm::wireApplication());   // as main wires the program
+        delegate->exitEventLoop = [] {};
+        ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), folder}, folder));
+        window = delegate->mainWindow();
+        ASSERT_NE(window, nullptr);
+        window->resize(1280, 800);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+    }
+
+    QString folder;
+    std::unique_ptr<qm::AppDelegate> delegate;
+    QQuickWindow* window = nullptr;
+};
+
+} // namespace qmtest
