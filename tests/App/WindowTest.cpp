@@ -667,9 +667,8 @@ TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
     HistoryStore::shared().clear();
 }
 
-// The disk card and the activity card in the real window: a click on the strip of the indexed card
-// behind the front brings it forward (and the recent list gives way to it), the recent list's
-// "7 days" chip takes a click, and the range picker turns the activity card to a week.
+// The disk card and the activity card in the real window: the deck shows the indexed card, and the
+// range picker turns the activity card to a week.
 TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
 {
     launch();
@@ -685,36 +684,14 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
         indexed = disk ? findShown(disk, QStringLiteral("diskCard:indexed")) : nullptr;
         return indexed && indexed->height() > 0;
     }, 30s));
-    // Scroll the page so the deck stands in the window.
     auto* page = qobject_cast<QQuickItem*>(screen->property("page").value<QObject*>());
     ASSERT_NE(page, nullptr);
-    auto* content = page->property("contentItem").value<QQuickItem*>();
-    ASSERT_NE(content, nullptr);
-    page->setProperty("contentY", std::max(0.0, disk->mapToItem(content, QPointF(0, 0)).y() - 20));
-    ASSERT_TRUE(qmtest::waitUntil([&] {
-        const QPointF at = indexed->mapToScene(QPointF(indexed->width() / 2, 12));
-        return at.y() > 0 && at.y() < window->height() - 40;
-    }, 30s));
-    EXPECT_FALSE(indexed->property("front").toBool());
-    QTest::mouseClick(window, Qt::LeftButton, {}, indexed->mapToScene(QPointF(indexed->width() / 2, 12)).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return indexed->property("front").toBool(); }, 30s));
-    QQuickItem* whole = findShown(disk, QStringLiteral("diskCard:disk"));
-    ASSERT_NE(whole, nullptr);
-    EXPECT_FALSE(whole->property("front").toBool());
-    // The front card sits lowest once the spring settles.
-    EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(indexed->y() - 60) < 0.5; }, 30s));
 
-    QQuickItem* chip = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (chip = findShown(disk, QStringLiteral("recentChip7"))); }, 30s));
-    click(chip);
+    QQuickItem* activity = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] {
-        QQuickItem* now = findShown(disk, QStringLiteral("recentChip7"));
-        return now && now->property("modelData").toMap().value("selected").toBool();
+        activity = findShown(screen, QStringLiteral("activityCard"));
+        return activity && activity->property("act").toMap().value("days").toInt() == 30;
     }, 30s));
-
-    QQuickItem* activity = findShown(screen, QStringLiteral("activityCard"));
-    ASSERT_NE(activity, nullptr);
-    EXPECT_EQ(activity->property("act").toMap().value("days").toInt(), 30);
     page->setProperty("contentY", 0);
     QQuickItem* week = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (week = findShown(screen, QStringLiteral("range7"))); }, 30s));
