@@ -1,46 +1,31 @@
 #include "StorageChartsModel.h"
 
-#include "Core/Dashboard/DashboardHandOff.h"
 #include "Core/Format/ByteFormat.h"
-#include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
-#include "Core/Time/DayIndex.h"
 #include "Models/FileKind.h"
-#include "Platform/Mailbox.h"
 #include "Theme/KindStyle.h"
 #include "Views/Chrome/ChromeSources.h"
 #include "Views/Chrome/StorageIndicatorModel.h"
-
-#include <QDateTime>
-#include <QThreadPool>
 
 #include <algorithm>
 
 namespace qm {
 
 StorageChartsModel::StorageChartsModel(QObject* parent)
-    : StorageChartsModel(&ChromeSources::index(), &HistoryStore::shared(), parent)
+    : StorageChartsModel(&ChromeSources::index(), parent)
 {
 }
 
-StorageChartsModel::StorageChartsModel(StorageIndex* index, HistoryStore* history, QObject* parent)
-    : QObject(parent), m_index(index), m_history(history), m_mailbox(std::make_shared<Mailbox>(this))
+StorageChartsModel::StorageChartsModel(StorageIndex* index, QObject* parent) : QObject(parent), m_index(index)
 {
     if (m_index) {
         connect(m_index, &StorageIndex::snapshotChanged, this, &StorageChartsModel::refreshDisk);
         connect(m_index, &StorageIndex::volumesChanged, this, &StorageChartsModel::refreshDisk);
-        connect(m_index, &StorageIndex::derivedChanged, this, &StorageChartsModel::refreshActivity);
     }
-    if (m_history)
-        connect(m_history, &HistoryStore::revisionChanged, this, &StorageChartsModel::refreshHistory);
     connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, &StorageChartsModel::refreshDisk);
     refreshDisk();
-    refreshHistory();
-    refreshActivity();
 }
-
-StorageChartsModel::~StorageChartsModel() { m_mailbox->close(); }
 
 void StorageChartsModel::refreshDisk()
 {
@@ -82,97 +67,6 @@ void StorageChartsModel::refreshDisk()
     m_segments = segments;
     m_slices = slices;
     Q_EMIT diskChanged();
-}
-
-QList<LineChartPoint> StorageChartsModel::pointsOf(const QList<StorageDay>& rows)
-{
-    QList<LineChartPoint> out;
-    out.reserve(rows.size());
-    qint64 last = 0;
-    for (const StorageDay& row : rows) {
-        const bool gap = !out.isEmpty() && row.dayIndex - last > 3;
-        out.append({row.dayIndex, double(row.dayIndex), double(row.volumeUsed), gap});
-        last = row.dayIndex;
-    }
-    return out;
-}
-
-void StorageChartsModel::refreshHistory()
-{
-    m_today = DayIndex::index(QDateTime::currentDateTime());
-    QList<LineChartPoint> points = m_history ? pointsOf(m_history->rows(QString())) : QList<LineChartPoint>{};
-    if (points == m_points)
-        return;
-    m_points = points;
-    Q_EMIT historyChanged();
-    // Sorting and ticks for every range happen on the pool, before a range is first shown.
-    Mailbox::runThenPost<bool>(*QThreadPool::globalInstance(), m_mailbox,
-                               [points, windows = windows()] {
-                                   LineLayout::prewarm(points, windows);
-                                   return true;
-                               },
-                               [this](bool) { Q_EMIT prewarmed(); });
-}
-
-QList<std::optional<XWindow>> StorageChartsModel::windows() const
-{
-    return {XWindow{double(m_today - 29), double(m_today)}, XWindow{double(m_today - 364), double(m_today)}};
-}
-
-QString StorageChartsModel::latestUsedText() const
-{
-    return m_points.isEmpty() ? QString() : ByteFormat::string(qint64(m_points.last().y));
-}
-
-QVariantList StorageChartsModel::points() const
-{
-    QVariantList out;
-    for (const LineChartPoint& p : m_points)
-        out.append(QVariantMap{{"id", p.id}, {"x", p.x}, {"y", p.y}, {"breaksBefore", p.breaksBefore}});
-    return out;
-}
-
-void StorageChartsModel::setRangeDays(int days)
-{
-    days = days >= 365 ? 365 : 30;
-    if (days == m_rangeDays)
-        return;
-    m_rangeDays = days;
-    Q_EMIT rangeChanged();
-}
-
-QVariant StorageChartsModel::xWindow() const
-{
-    return QVariantList{double(m_today - (m_rangeDays - 1)), double(m_today)};
-}
-
-void StorageChartsModel::refreshActivity()
-{
-    QVariantList heat, columns;
-    int leading = 0, peak = 1;
-    if (m_index) {
-        const QList<ActivityDayFigure>& year = m_index->derived().yearActivity;
-        const qsizetype from = std::max<qsizetype>(0, year.size() - 26 * 7);
-        if (from < year.size())
-            leading = DayIndex::weekday(year[from].day);
-        for (qsizetype i = from; i < year.size(); ++i) {
-            heat.append(year[i].count);
-            peak = int(std::max<qint64>(peak, year[i].count));
-        }
-        qint64 biggest = 1;
-        const qsizetype recent = std::max<qsizetype>(0, year.size() - 14);
-        for (qsizetype i = recent; i < year.size(); ++i)
-            biggest = std::max(biggest, year[i].bytes);
-        for (qsizetype i = recent; i < year.size(); ++i)
-            columns.append(double(year[i].bytes) / double(biggest));
-    }
-    if (heat == m_heat && columns == m_columns && leading == m_heatLeading && peak == m_heatPeak)
-        return;
-    m_heat = heat;
-    m_columns = columns;
-    m_heatLeading = leading;
-    m_heatPeak = peak;
-    Q_EMIT activityChanged();
 }
 
 } // namespace qm
