@@ -39,6 +39,13 @@ function(qm_test AREA)
   add_executable(tests_${area} ${sources})
   qm_unity(tests_${area})
   qm_test_code(tests_${area})
+  if(QM_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every file but the batch's own counts as an included header to GCC, so each test
+    # of a fixture in an anonymous namespace (a class deriving from a file-private one) was warned
+    # of as a header type with internal-linkage bases: some 230 warnings that said nothing, since
+    # the test class is still private to its file.
+    target_compile_options(tests_${area} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ARG_WIDGETS)
     target_link_libraries(tests_${area} PRIVATE qm_test_main_widgets)
   elseif(ARG_GUI)
