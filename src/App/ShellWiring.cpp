@@ -3,7 +3,6 @@
 #include "Core/Media/MediaProbe.h"
 #include "Core/Media/MediaControls.h"
 #include "Core/Media/PlayerEngine.h"
-#include "Views/DetailsSection/NowPlayingLink.h"
 #include "Core/Media/ScreenSaverInhibit.h"
 #include "Core/DashboardGrid/DashboardActions.h"
 
@@ -116,11 +115,6 @@ static void shellWiringStartMediaControls()
     if (controls)
         return;
     controls = new MediaControls(PlayerEngine::shared(), QDBusConnection::sessionBus(), qApp);
-    // The Details section shows the item the player holds when nothing is selected.
-    PlayerEngine& engine = PlayerEngine::shared();
-    QObject::connect(&engine, &PlayerEngine::currentChanged, qApp,
-                     [&engine] { NowPlayingLink::shared().setCurrent(engine.current()); });
-    NowPlayingLink::shared().setCurrent(engine.current());
     // A film playing in view keeps the screensaver away, until pause, minimise or stop.
     auto* inhibit = new ScreenSaverInhibit(PlayerEngine::shared(), QDBusConnection::sessionBus(), qApp);
     const auto mainWindow = [] {

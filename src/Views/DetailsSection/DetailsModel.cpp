@@ -1,12 +1,13 @@
 #include "DetailsModel.h"
 
-#include "NowPlayingLink.h"
 #include "Chrome/ChromeSources.h"
+#include "Player/PlayerBarModel.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Media/PlayerEngine.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/Mailbox.h"
 
@@ -29,7 +30,7 @@ DetailsModel::Sources DetailsModel::standardSources()
 {
     Sources s;
     s.browser = &ChromeSources::browser();
-    s.playing = &NowPlayingLink::shared();
+    s.playing = &PlayerBarModel::defaultEngine();
     s.project = [](const QString& path) -> std::optional<DetectedProject> {
         if (const ProjectLookup& lookup = detailsModelProjectOverride())
             return lookup(path);
@@ -65,7 +66,7 @@ DetailsModel::DetailsModel(Sources sources, QObject* parent)
         connect(m_browser, &Browser::favoritesChanged, this, &DetailsModel::favoriteChanged);
     }
     if (m_sources.playing)
-        connect(m_sources.playing, &NowPlayingLink::currentChanged, this, &DetailsModel::refresh);
+        connect(m_sources.playing, &PlayerEngine::currentChanged, this, &DetailsModel::refresh);
     refresh();
 }
 

@@ -28,7 +28,7 @@ namespace qm {
 
 class Browser;
 class Mailbox;
-class NowPlayingLink;
+class PlayerEngine;
 
 class DetailsModel : public QObject {
     Q_OBJECT
@@ -67,7 +67,7 @@ public:
     using Player = std::function<void(const FileItem& item, const QList<FileItem>& queue)>;
     struct Sources {
         Browser* browser = nullptr;
-        NowPlayingLink* playing = nullptr;
+        PlayerEngine* playing = nullptr;   // its current item shows when nothing is selected
         ProjectLookup project;
         RelativesSearch relatives;   // runs on a worker
         std::function<Player()> player;   // none: no Play button
@@ -78,7 +78,7 @@ public:
     DetailsModel(Sources sources, QObject* parent = nullptr);
     ~DetailsModel() override;
 
-    // The sources a model made from QML uses: the window's browser, the shared now-playing link, the
+    // The sources a model made from QML uses: the window's browser, the views' player engine, the
     // storage index's projects, the family search and the folder view's play slot.
     static Sources standardSources();
     // The gallery and tests replace the project lookup of models made from QML (none: the index's).

@@ -22,7 +22,7 @@ QString playerBarText(const char* text)
 } // namespace
 
 PlayerBarModel::PlayerBarModel(QObject* parent)
-    : PlayerBarModel(g_playerBarEngine ? g_playerBarEngine : &PlayerEngine::shared(), parent)
+    : PlayerBarModel(&defaultEngine(), parent)
 {
 }
 
@@ -36,6 +36,11 @@ PlayerBarModel::PlayerBarModel(PlayerEngine* engine, QObject* parent)
 void PlayerBarModel::setDefaultEngine(PlayerEngine* engine)
 {
     g_playerBarEngine = engine;
+}
+
+PlayerEngine& PlayerBarModel::defaultEngine()
+{
+    return g_playerBarEngine ? *g_playerBarEngine : PlayerEngine::shared();
 }
 
 void PlayerBarModel::attach()

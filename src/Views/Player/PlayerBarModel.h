@@ -57,8 +57,9 @@ public:
     explicit PlayerBarModel(QObject* parent = nullptr);
     explicit PlayerBarModel(PlayerEngine* engine, QObject* parent = nullptr);
 
-    // The engine new models read; unset: PlayerEngine::shared().
+    // The engine new models read (the bar's and the Details section's); unset: PlayerEngine::shared().
     static void setDefaultEngine(PlayerEngine* engine);
+    static PlayerEngine& defaultEngine();
 
     QObject* engineObject() const;
     bool active() const;

@@ -3,7 +3,9 @@
 // dropped, Play hands the right queue to the player, and the view shows the rows offscreen, pins
 // its header below 430 points and shows the empty state with nothing to show.
 #include "DetailsSection/DetailsModel.h"
-#include "DetailsSection/NowPlayingLink.h"
+#include "Core/Media/PlayerEngine.h"
+#include "FakePlayerBackend.h"
+#include "Player/PlayerBarModel.h"
 #include "Chrome/ChromeSources.h"
 #include "Core/Browser/Browser.h"
 #include "support/TestSupport.h"
@@ -36,7 +38,7 @@ protected:
     {
         host.view.reset();
         ChromeSources::setBrowser(nullptr);
-        NowPlayingLink::shared().setCurrent(std::nullopt);
+        PlayerBarModel::setDefaultEngine(nullptr);
         qmtest::drainGlobalPool();
     }
     FileItem item(const char* name) const
@@ -51,7 +53,7 @@ protected:
     {
         DetailsModel::Sources s;
         s.browser = browser.get();
-        s.playing = &NowPlayingLink::shared();
+        s.playing = &engine;
         s.relatives = [](const FileItem& shown, const QList<FileItem>& items, const CancelToken& cancel) {
             return MediaFamilyAnalyzer::relatives(shown, items, cancel);
         };
@@ -66,6 +68,7 @@ protected:
 
     QString root;
     std::unique_ptr<Browser> browser;
+    PlayerEngine engine{std::make_unique<mediatest::FakePlayerBackend>()};
     qmtest::ViewHost host;
 };
 
@@ -126,7 +129,7 @@ TEST_F(DetailsFixture, FollowsTheSelectionAndFallsBackToTheOnePlaying)
     };
     DetailsModel model(s);
     EXPECT_FALSE(model.hasItem());
-    NowPlayingLink::shared().setCurrent(item("song.mp3"));
+    engine.play(item("song.mp3"), {item("song.mp3")});
     EXPECT_EQ(model.title(), "song.mp3");
     EXPECT_TRUE(model.isAudio());
     EXPECT_TRUE(model.showsPlay());
@@ -141,6 +144,12 @@ TEST_F(DetailsFixture, FollowsTheSelectionAndFallsBackToTheOnePlaying)
     EXPECT_EQ(played[0], (QPair<QString, QStringList>{"take.mov", {"take.mov"}}));
     EXPECT_EQ(played[1].first, "song.mp3");
     EXPECT_TRUE(played[1].second.contains("song.mp3"));
+
+    // The engine's own changes show at once: another item, then nothing once it stops.
+    engine.play(item("take.mov"), {item("take.mov")});
+    EXPECT_EQ(model.title(), "take.mov");
+    engine.stop();
+    EXPECT_FALSE(model.hasItem());
 
     // No player yet: no Play button, and pressing it does nothing.
     DetailsModel silent(sources());
@@ -158,9 +167,10 @@ TEST_F(DetailsFixture, FollowsTheSelectionAndFallsBackToTheOnePlaying)
 }
 
 // Selecting a file shows its rows; a 420-point section pins the small header; nothing selected
-// shows "Select a file".
+// shows "Select a file", and the section made from QML shows what the views' player engine holds.
 TEST_F(DetailsFixture, TheViewShowsRowsPinsItsHeaderWhenShortAndAnEmptyState)
 {
+    PlayerBarModel::setDefaultEngine(&engine);
     QQuickItem* section = showSection({340, 620});
     ASSERT_NE(section, nullptr);
     ASSERT_EQ(shown(section, "detailsEmpty").size(), 1);
@@ -188,4 +198,6 @@ TEST_F(DetailsFixture, TheViewShowsRowsPinsItsHeaderWhenShortAndAnEmptyState)
     ASSERT_TRUE(qmtest::waitUntil([&] { return shown(section, "tempoCard").size() == 1; }));
     browser->setSelection(std::nullopt);
     EXPECT_TRUE(qmtest::waitUntil([&] { return shown(section, "detailsEmpty").size() == 1; }));
+    engine.play(item("song.mp3"), {item("song.mp3")});
+    EXPECT_TRUE(qmtest::waitUntil([&] { return shown(section, "tempoCard").size() == 1; }));
 }

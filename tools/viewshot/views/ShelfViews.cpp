@@ -12,7 +12,6 @@
 #include "Core/Stores/ShelfStore.h"
 #include "Core/Stores/StorePrompter.h"
 #include "DetailsSection/DetailsModel.h"
-#include "DetailsSection/NowPlayingLink.h"
 #include "Platform/Defaults.h"
 #include "ShelfPanel/ShelfSectionModel.h"
 
