@@ -51,7 +51,7 @@ Item {
             pressedAt = Qt.point(mouse.x, mouse.y)
             dragging = false
             const p = mapToItem(null, mouse.x, mouse.y)
-            row.pane.press(row.index, p.x, p.y, row.clickCount(p), mouse.modifiers, true)
+            row.pane.press(row.index, p.x, p.y, row.clickCount(mouse), mouse.modifiers, true)
         }
         onPositionChanged: (mouse) => {
             if (!(mouse.buttons & Qt.LeftButton) || dragging)
@@ -73,21 +73,12 @@ Item {
         onCanceled: row.pane.pressElsewhere()
     }
 
-    // Clicks are counted here, with the desktop's interval, because the router activates on the
-    // second press.
-    // A second press counts only soon after and near the first, as the desktop judges a double
-    // click: a drag started on a row clicked a moment ago opens nothing.
-    property double lastPressAt: 0
-    property point lastPressPoint
-    property int clicks: 0
-    function clickCount(p) {
-        const now = Date.now()
-        const near = Math.abs(p.x - lastPressPoint.x) <= Qt.styleHints.mouseDoubleClickDistance
-                  && Math.abs(p.y - lastPressPoint.y) <= Qt.styleHints.mouseDoubleClickDistance
-        clicks = near && (now - lastPressAt) <= Qt.styleHints.mouseDoubleClickInterval ? clicks + 1 : 1
-        lastPressAt = now
-        lastPressPoint = p
-        return clicks
+    // The router activates on the second press of a double click. Qt judges the press, by the
+    // events' own times and the desktop's double-click interval and distance, and marks the press
+    // that completes a double click: a drag started on a row clicked a moment ago opens nothing, and
+    // a third quick press starts anew.
+    function clickCount(mouse) {
+        return (mouse.flags & Qt.MouseEventCreatedDoubleClick) ? 2 : 1
     }
 
     DropArea {

@@ -67,9 +67,6 @@ Item {
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             property point pressedAt
             property bool dragging: false
-            property double lastPressAt: 0
-            property point lastPressPoint
-            property int clicks: 0
             onPressed: (mouse) => {
                 cell.forceActiveFocus()
                 if (mouse.button === Qt.RightButton) {
@@ -79,15 +76,10 @@ Item {
                 }
                 pressedAt = Qt.point(mouse.x, mouse.y)
                 dragging = false
-                // A second press counts as a double click only soon after and near the first, as the
-                // desktop judges it: a drag started on a row clicked a moment ago opens nothing.
-                const now = Date.now()
+                // Qt marks the press that completes a double click (by the events' times and the
+                // desktop's interval and distance), as for the list's rows.
                 const p = mapToItem(null, mouse.x, mouse.y)
-                const near = Math.abs(p.x - lastPressPoint.x) <= Qt.styleHints.mouseDoubleClickDistance
-                          && Math.abs(p.y - lastPressPoint.y) <= Qt.styleHints.mouseDoubleClickDistance
-                clicks = near && (now - lastPressAt) <= Qt.styleHints.mouseDoubleClickInterval ? clicks + 1 : 1
-                lastPressAt = now
-                lastPressPoint = p
+                const clicks = (mouse.flags & Qt.MouseEventCreatedDoubleClick) ? 2 : 1
                 cell.pane.press(cell.row, p.x, p.y, clicks, mouse.modifiers, false)
             }
             onPositionChanged: (mouse) => {

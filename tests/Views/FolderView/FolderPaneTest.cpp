@@ -149,12 +149,10 @@ protected:
         qmtest::waitUntil([&] { return row(rowOf(name)) != nullptr; }, 20s);
         QQuickItem* item = row(rowOf(name));
         ASSERT_NE(item, nullptr) << name.toStdString();
-        // Never a double click with the click before, whatever the time between them: each lands
-        // farther from the last than the desktop's double-click distance.
-        const int away = 2 * QGuiApplication::styleHints()->mouseDoubleClickDistance() + 2;
-        QTest::mouseClick(&window, Qt::LeftButton, mods, centre(item) + QPoint(clicks++ % 2 ? away : -away, 0));
+        // Two clicks are never a double click, however soon the second follows: the test's events
+        // carry times a double-click interval apart, and Qt judges by them.
+        QTest::mouseClick(&window, Qt::LeftButton, mods, centre(item));
     }
-    int clicks = 0;
 
     void doubleClick(const QString& name)
     {
@@ -196,6 +194,28 @@ TEST_F(FolderPane, OpensFoldersAndGoesBack)
 
     key(Qt::Key_Backspace);
     ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
+}
+
+// Whether a second press completes a double click is Qt's judgement by the events' times (never the
+// wall clock's while the test runs): two single clicks on a folder, however close in real time, only
+// select it; a double click opens it, in the list and in the grid.
+TEST_F(FolderPane, OnlyADoubleClickOpensInTheListAndTheGrid)
+{
+    for (const char* mode : {"list", "grid"}) {
+        SCOPED_TRACE(mode);
+        model()->setViewMode(QString::fromLatin1(mode));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return row(rowOf("Inbox")) != nullptr; }));
+        click("Inbox");
+        click("Inbox");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(browser->location(), root);
+        EXPECT_EQ(browser->selected(), set({root + "/Inbox"}));
+        doubleClick("Inbox");
+        ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 20s));
+        key(Qt::Key_Left, Qt::AltModifier);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
+        ASSERT_TRUE(waitRows(5));
+    }
 }
 
 TEST_F(FolderPane, SortsByAColumnTitleAndSwitchesToTheGrid)
@@ -362,7 +382,6 @@ TEST_F(FolderPane, ADragShowsTheBadgeAndCarriesTheSelection)
         EXPECT_EQ(urls.size(), 2);
         EXPECT_TRUE(urls.contains(QUrl::fromLocalFile(root + "/a.txt")));
         EXPECT_TRUE(urls.contains(QUrl::fromLocalFile(root + "/b.txt")));
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
     }
 }
 
