@@ -63,9 +63,13 @@ QList<GridPlacement> GridLayout::pack(const QList<GridTile>& tiles, double width
                 free = 0;
             }
         }
+        // A tall tile is tall to hold its content in a narrow column; where every tile has the whole
+        // width to itself its content lies side by side, and the tall height only left an empty area
+        // under it.
+        const int tallest = least == 12 ? 1 : 2;
         double rowHeight = 0;
         for (const Working& w : row)
-            rowHeight = std::max(rowHeight, heights[std::clamp(int(w.tile->size.height), 0, 2)]);
+            rowHeight = std::max(rowHeight, heights[std::clamp(int(w.tile->size.height), 0, tallest)]);
         int column = 0;
         for (int k = 0; k < row.size(); ++k) {
             const Working& w = row.at(k);

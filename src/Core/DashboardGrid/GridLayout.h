@@ -3,7 +3,8 @@
 // Packs an ordered list of tiles into rows of a twelve-column grid at a given width: a minimum span
 // by width, first-fit rows (a later small tile may move up into a gap), widening by allowed spans
 // from the row's last tile back, else stretching the last tile, so every row spans twelve columns.
-// Every tile of a row is as tall as its tallest. Pure, any thread; no width or no tiles packs nothing.
+// Every tile of a row is as tall as its tallest; where every tile has a row of its own (under 640
+// points) a tall tile takes the regular height. Pure, any thread; no width or no tiles packs nothing.
 
 #include "Core/DashboardGrid/GridDesign.h"
 

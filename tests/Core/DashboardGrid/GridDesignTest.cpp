@@ -119,9 +119,14 @@ TEST(GridLayout, PacksAtEachWidth)
     EXPECT_DOUBLE_EQ(GridLayout::height(at1400), 4202);
     EXPECT_EQ(at1400.at(0).frame, QRectF(0, 0, 456, 660));
     EXPECT_EQ(at1400.at(1).frame, QRectF(472, 0, 928, 660));
-    // Under 640 every tile has a row of its own; no width packs nothing.
-    for (const GridPlacement& p : GridLayout::pack(designed, 600))
+    // Under 640 every tile has a row of its own, the whole width: its content lies side by side, so
+    // a tall tile is as tall as a regular one (at 660 the first card stood over a tall empty area),
+    // and the shorter heights stay. No width packs nothing.
+    for (const GridPlacement& p : GridLayout::pack(designed, 600)) {
+        SCOPED_TRACE(p.id.toStdString());
         EXPECT_EQ(p.span, 12);
+        EXPECT_EQ(p.frame.height(), p.id == "hourly" || p.id == "insights" ? 250 : 400);
+    }
     EXPECT_TRUE(GridLayout::pack(designed, 0).isEmpty());
     EXPECT_TRUE(GridLayout::pack(designed, -5).isEmpty());
     EXPECT_EQ(GridLayout::height({}), 0);
