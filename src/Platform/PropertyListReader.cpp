@@ -379,15 +379,25 @@ void decodeStringInto(const std::uint8_t* p, std::uint8_t marker, std::uint64_t 
         for (; i < n; ++i)
             high |= p[i];
         if (!(high & 0x8080808080808080ull)) {
-            // Into the room `out` has already (Qt widens Latin-1 with vector instructions).
-            out.resize(0);
-            out.append(QLatin1StringView(reinterpret_cast<const char*>(p), n));
+            const QLatin1StringView text(reinterpret_cast<const char*>(p), n);
+            // Into the room `out` has already (Qt widens Latin-1 with vector instructions); else into
+            // a block of its exact size: appending to an empty string rounds its block up for growth,
+            // and a loaded index keeps a few hundred thousand of these (its folders' paths and names).
+            if (n == 0 || (out.isDetached() && out.capacity() >= n)) {
+                out.resize(0);
+                out.append(text);
+            } else {
+                out = QString(text);
+            }
             return;
         }
         out = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
         return;
     }
-    out.resize(qsizetype(count));
+    if (out.isDetached() && out.capacity() >= qsizetype(count))
+        out.resize(qsizetype(count));
+    else
+        out = QString(qsizetype(count), Qt::Uninitialized);   // its exact size, as above
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (std::uint64_t i = 0; i < count; ++i)
         o[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);

@@ -116,6 +116,35 @@ TEST(PropertyList, ReaderGivesTypedAccessAndMissingForOtherKinds)
     EXPECT_FALSE(PlistNode().toVariant().isValid());
 }
 
+TEST(PropertyList, ReadStringsTakeTheRoomTheyNeed)
+{
+    // A loaded index holds its folders' paths and names as read: a string read into a block rounded
+    // up for growth (80 characters in room for 119) costs a third more for as long as it is kept.
+    const QList<QString> texts{QStringLiteral("a"), QString(15, u'b'), QString(80, u'p'), QString(300, u'q'),
+                               QStringLiteral("naïve – 🎵")};
+    QVariantList list;
+    for (const QString& t : texts)
+        list.append(t);
+    PropertyListReader reader;
+    ASSERT_TRUE(reader.open(PropertyList::encode(QVariantMap{{QStringLiteral("texts"), list}})));
+    const PlistNode read = reader.root().value(QLatin1StringView("texts"));
+    ASSERT_EQ(read.count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].size());
+        const std::optional<QString> s = read.at(i).string();
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(*s, texts[i]);
+        EXPECT_LE(s->capacity(), s->size() + 4);
+        // Read again into a string that has room, it reuses that room.
+        QString into(400, u'x');
+        const QChar* before = into.constData();
+        ASSERT_TRUE(read.at(i).stringInto(into));
+        EXPECT_EQ(into, texts[i]);
+        if (texts[i].size() == 80)
+            EXPECT_EQ(into.constData(), before);
+    }
+}
+
 TEST(PropertyList, WriterRefusesUnbalancedOrUnsupportedInput)
 {
     struct Case {

@@ -284,6 +284,40 @@ TEST(Walk, ThreadedWalkMatchesOneThreadAndStopsCleanly)
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
 }
 
+TEST(Walk, EveryRecordOfAWideTreeArrivesOnceOnOneThreadOrMany)
+{
+    // Far more folders than a walking thread hands the table at once: no record may be lost or
+    // doubled between its batches, on one thread or on many.
+    const QString r = qmtest::makeTempDir("wide");
+    constexpr int groups = 13;
+    constexpr int perGroup = 100;
+    for (int i = 0; i < groups; ++i)
+        for (int j = 0; j < perGroup; ++j)
+            put(r + QString("/g%1/f%2/a.txt").arg(i).arg(j), i * perGroup + j + 1);
+    const ScanContext context = contextFor(r);
+    const Instant now = StorageScanner::nowReference();
+    const qint64 today = StorageScanner::todayIndex(now, context.clock);
+    for (const double breath : {0.001, 0.0}) {
+        SCOPED_TRACE(breath > 0 ? "one thread" : "threads");
+        StorageScanner::setStoredBreath(breath);
+        StorageScanner::Pace pace;
+        const auto result = StorageScanner::walk(IndexRoot{r, bootVolume, false}, context, now, today, pace);
+        EXPECT_EQ(result.directories.size(), 1 + groups + groups * perGroup);
+        qint64 files = 0;
+        qint64 bytes = 0;
+        for (auto it = result.directories.cbegin(); it != result.directories.cend(); ++it) {
+            files += it->totalFiles();
+            bytes += it->totalBytes();
+        }
+        EXPECT_EQ(files, groups * perGroup);
+        const qint64 n = groups * perGroup;
+        EXPECT_EQ(bytes, n * (n + 1) / 2);
+        EXPECT_EQ(result.directories.value(r + "/g12/f99").totalBytes(), n);
+        EXPECT_EQ(result.directories.value(r + "/g3").subfolders.size(), perGroup);
+    }
+    StorageScanner::setStoredBreath(0.025);
+}
+
 TEST(Walk, NamesInAnyEncodingKeepTheirPlace)
 {
     // Listing names are decoded together; a malformed name must not shift or swallow its neighbours.
