@@ -212,6 +212,7 @@ TEST_F(FolderPane, OnlyADoubleClickOpensInTheListAndTheGrid)
         EXPECT_EQ(browser->selected(), set({root + "/Inbox"}));
         doubleClick("Inbox");
         ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 20s));
+        ASSERT_TRUE(waitRows(1));
         key(Qt::Key_Left, Qt::AltModifier);
         ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
         ASSERT_TRUE(waitRows(5));
