@@ -8,6 +8,10 @@
 #include <QHash>
 #include <QSaveFile>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +35,34 @@ bool nameTableAscii(std::string_view s)
         if (c >= 0x80)
             return false;
     return true;
+}
+
+// The first place of `needle` (at least 2 bytes) in `hay`, or null: sixteen places at a time, those
+// whose first and last bytes both match checked in full (memmem for the last few places).
+const char* nameTableFind(const char* hay, std::size_t size, std::string_view needle)
+{
+    const std::size_t k = needle.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (k >= 2) {
+        const __m128i first = _mm_set1_epi8(needle.front());
+        const __m128i last = _mm_set1_epi8(needle.back());
+        for (; i + k - 1 + 16 <= size; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + k - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask) {
+                const unsigned bit = unsigned(__builtin_ctz(mask));
+                if (std::memcmp(hay + i + bit + 1, needle.data() + 1, k - 2) == 0)
+                    return hay + i + bit;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    if (i >= size)
+        return nullptr;
+    return static_cast<const char*>(::memmem(hay + i, size - i, needle.data(), k));
 }
 
 std::uint32_t nameTableSeconds(std::int64_t seconds)
@@ -511,10 +543,10 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
         while (from < to) {
             if ((++steps & 0x3ff) == 0 && isCancelled(token))
                 return false;
-            const void* hit = ::memmem(names + from, to - from, folded.data(), folded.size());
+            const char* hit = nameTableFind(names + from, to - from, folded);
             if (!hit)
                 break;
-            const std::size_t at = std::size_t(static_cast<const char*>(hit) - names);
+            const std::size_t at = std::size_t(hit - names);
             // The entry whose bytes hold `at`: the last one starting at or before it.
             const auto next = std::upper_bound(m_entries.begin() + qsizetype(entry), m_entries.end(), at,
                                                [](std::size_t offset, const Entry& e) { return offset < e.nameOffset; });

@@ -13,7 +13,7 @@
 //
 // The entries, and their names in the one name store, are kept newest first (the few added or
 // touched since the table was last ordered are looked at apart), so that a query's one search of the
-// store (memmem) meets the newest matches first and stops once no name left can be newer than the
+// store (sixteen bytes at a time) meets the newest matches first and stops once no name left can be newer than the
 // 150 it holds: a common fragment stops after a few thousand names, a rare one reads the whole store,
 // which is quick exactly because its matches are few.
 //
