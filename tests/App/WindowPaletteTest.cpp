@@ -123,10 +123,11 @@ TEST_F(PaletteWindow, OddQueriesMatchLiterallyAndStartNothing)
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/x"));
 }
 
-// End steps to the last row and the list scrolls until that row is in view; Home goes back up.
+// End steps to the last row and the list scrolls (easing, with motion on) until that row is in
+// view; Home goes back up.
 TEST_F(PaletteWindow, AKeyStepScrollsTheHighlightedRowIntoView)
 {
-    launch(false);
+    launch(true);
     open();
     QObject* model = paletteModel();
     ASSERT_NE(model, nullptr);

@@ -80,6 +80,7 @@ Item {
         }
         onFinished: view.unfold = 1
     }
+    NumberAnimation { id: scrolling; target: list; property: "contentY"; duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: view.easeOut }
     // The closing: the shell covers the panel at once, the content fades out in 0.1 s, the shell
     // shrinks back towards the button in 0.22 s and fades from 0.12 s; the model removes the palette
     // at 0.24 s.
@@ -102,9 +103,18 @@ Item {
                 closing.restart()
             }
         }
+        // A keyboard step scrolls the least that shows the row, easing out over 0.12 s with motion.
         function onHighlightedChanged() {
-            if (center.scrollFollows() && center.highlighted >= 0 && center.highlighted < list.count)
-                list.positionViewAtIndex(center.highlighted, ListView.Contain)
+            if (!center.scrollFollows() || center.highlighted < 0 || center.highlighted >= list.count)
+                return
+            scrolling.stop()
+            const from = list.contentY
+            list.positionViewAtIndex(center.highlighted, ListView.Contain)
+            if (center.animated && list.contentY !== from) {
+                scrolling.to = list.contentY
+                list.contentY = from
+                scrolling.start()
+            }
         }
     }
 
