@@ -1,13 +1,16 @@
 // Times the palette's file-name search over the index's name table on a tree made by bench_treegen:
-// the table's walk, its memory, its cache written and read back, and for five fragments (rare to
+// the table's own walk, and the storage index's walk alone and feeding the table (the disk read once
+// for both), its memory, its cache written and read back, and for five fragments (rare to
 // common) our time to the 30 hits beside plocate (its database built from the same tree by
 // `updatedb -U`, asked for 30 case-insensitive matches) and `find -iname`, in the same run.
 //
 //   bench_search <tree> [rounds=5]
 
 #include "Core/Index/NameTable.h"
+#include "Core/Index/StorageScanner.h"
 #include "support/BenchSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -44,6 +47,30 @@ int main(int argc, char** argv)
     qmbench::report("table memory", table.memoryBytes() / 1048576.0, "MiB");
     qmbench::report("table memory per million names", table.memoryBytes() / 1048576.0 * 1e6 / std::max<qint64>(1, table.count()), "MiB");
     qmbench::report("process growth while walking", (qmbench::rssBytes() - rssBefore) / 1048576.0, "MiB");
+
+    // The index's walk alone, then with the table fed from it: what feeding costs the walk.
+    {
+        const qm::VolumeIdentity volume{"/", "File System", "/", true, true};
+        const QList<qm::IndexRoot> roots{qm::IndexRoot{tree, volume, false}};
+        qm::ScanContext context(qm::IndexScope::Configuration({}, {}, false, QDir::homePath()), {}, roots, {},
+                                QStringList{}, qm::LocalClock::around(QDateTime::currentDateTimeUtc()));
+        const auto scanOnce = [&] {
+            clock.restart();
+            qm::StorageScanner::scan(roots, std::nullopt, nullptr, false, context, {});
+            return clock.nsecsElapsed() / 1e9;
+        };
+        qmbench::report("index walk alone", scanOnce(), "s");
+        qm::NameTable::Feed feed({tree}, {});
+        context.folderNames = [&feed](const QString& folder, const std::vector<qm::ListedName>& names) {
+            feed.folderRead(folder, names);
+        };
+        qmbench::report("index walk feeding the table", scanOnce(), "s");
+        qm::NameTable fed;
+        clock.restart();
+        fed.adopt(feed);
+        qmbench::report("fed table taken (ordered by age)", clock.nsecsElapsed() / 1e6, "ms");
+        qmbench::report("names fed", double(fed.count()), "");
+    }
 
     QTemporaryDir scratch;
     const QString cache = scratch.path() + "/file-names.cache";

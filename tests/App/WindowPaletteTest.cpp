@@ -41,6 +41,8 @@ protected:
         AppSettings::shared().setAnimationsEnabled(animations);
         ASSERT_NO_FATAL_FAILURE(start(true));
         ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().location().size() > 0 && !Browser::shared().isLoading(); }, 90s));
+        // A palette an earlier test in this process left open would take Ctrl+K as "close".
+        WindowPresenter::of(Browser::shared()).setShowCommandCenter(false);
     }
     bool paletteShown() const { return WindowPresenter::of(Browser::shared()).showCommandCenter(); }
     QObject* paletteModel() const
@@ -119,4 +121,31 @@ TEST_F(PaletteWindow, OddQueriesMatchLiterallyAndStartNothing)
     }
     EXPECT_FALSE(QFileInfo::exists(folder + "/x"));
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/x"));
+}
+
+// End steps to the last row and the list scrolls (easing, with motion on) until that row is in
+// view; Home goes back up.
+TEST_F(PaletteWindow, AKeyStepScrollsTheHighlightedRowIntoView)
+{
+    launch(true);
+    open();
+    QObject* model = paletteModel();
+    ASSERT_NE(model, nullptr);
+    const int last = model->property("count").toInt() - 1;
+    ASSERT_GT(last, 8) << "more rows than the list shows at once";
+    QTest::keyClick(window, Qt::Key_End);
+    EXPECT_EQ(model->property("highlighted").toInt(), last);
+    const auto list = [&] { return findShown(window->contentItem(), QStringLiteral("commandCenterList")); };
+    const auto lastRowShown = [&] {
+        QQuickItem* view = list();
+        QQuickItem* row = nullptr;
+        if (!view || !QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, last)) || !row)
+            return false;
+        const double top = view->property("contentY").toDouble();
+        return row->y() >= top - 0.5 && row->y() + row->height() <= top + view->height() + 0.5;
+    };
+    EXPECT_TRUE(qmtest::waitUntil(lastRowShown, 30s));
+    QTest::keyClick(window, Qt::Key_Home);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return list() && list()->property("atYBeginning").toBool(); }, 30s))
+        << "and back up";
 }

@@ -33,6 +33,7 @@ struct WalkPart {
     WalkTable& table;
     std::vector<std::pair<QString, DirectoryAggregate>> finished{};
     std::vector<CountedFile> files{};   // the folder being listed's, counted once it is listed
+    std::vector<ListedName> names{};    // the folder being listed's, for the walk's observer
     Listing listing{};                  // the folder being listed, one buffer reused for every folder
     qint64 seen = 0;
 
@@ -90,6 +91,8 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
     KnownExtensions::here().forgetIfMany();
     std::vector<CountedFile>& files = out.files;
     files.clear();
+    std::vector<ListedName>& kept = out.names;
+    kept.clear();
     Listing& listing = out.listing;
     readListing(fd, listing);
     std::optional<DirectoryAggregate> record;
@@ -128,11 +131,17 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
                          : shouldSkipChild(entryPath, item.name, rules.rootPath, context))
             continue;
         const bool hidden = !rules.indexHidden && isHidden(item.name);
-        if (hidden && item.type != DT_DIR && item.type != DT_UNKNOWN)
+        // The observer hears of hidden names the index leaves out too (a file's time unread: 0).
+        if (hidden && item.type != DT_DIR && item.type != DT_UNKNOWN) {
+            if (context.folderNames)
+                kept.push_back({listing.raw(item), false, 0});
             continue;
+        }
         const Status s = statusAt(fd, listing.raw(item));
         if (!s.ok)
             continue;
+        if (context.folderNames)
+            kept.push_back({listing.raw(item), s.isDirectory, std::int64_t(s.modified + referenceOffsetUnix)});
         if (hidden && (!s.isDirectory || !keptWhenHidden(item.name)))
             continue;
         if (s.isDirectory) {
@@ -172,6 +181,8 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
     }
     if (ticks > 0)
         pace.tick(path, ticks);
+    if (context.folderNames && !pace.stopped())
+        context.folderNames(path, kept);
     if (!record)
         return false;
     if (!files.empty())

@@ -1,10 +1,16 @@
 #include "Core/Index/NameTable.h"
 
 #include "Models/FileKind.h"
+#include "Platform/NativePath.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
+#include <numeric>
 #include <queue>
 #include <unordered_map>
 
@@ -23,7 +29,7 @@ namespace {
 
 constexpr char g_nameTableMagic[8] = {'Q', 'M', 'N', 'A', 'M', 'E', 'S', '1'};
 
-bool nameTableAscii(const std::string& s)
+bool nameTableAscii(std::string_view s)
 {
     for (unsigned char c : s)
         if (c >= 0x80)
@@ -31,7 +37,40 @@ bool nameTableAscii(const std::string& s)
     return true;
 }
 
-std::uint8_t nameTableKind(const std::string& name, bool isFolder)
+// The first place of `needle` (at least 2 bytes) in `hay`, or null: sixteen places at a time, those
+// whose first and last bytes both match checked in full (memmem for the last few places).
+const char* nameTableFind(const char* hay, std::size_t size, std::string_view needle)
+{
+    const std::size_t k = needle.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (k >= 2) {
+        const __m128i first = _mm_set1_epi8(needle.front());
+        const __m128i last = _mm_set1_epi8(needle.back());
+        for (; i + k - 1 + 16 <= size; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + k - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask) {
+                const unsigned bit = unsigned(__builtin_ctz(mask));
+                if (std::memcmp(hay + i + bit + 1, needle.data() + 1, k - 2) == 0)
+                    return hay + i + bit;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    if (i >= size)
+        return nullptr;
+    return static_cast<const char*>(::memmem(hay + i, size - i, needle.data(), k));
+}
+
+std::uint32_t nameTableSeconds(std::int64_t seconds)
+{
+    return std::uint32_t(std::clamp<std::int64_t>(seconds, 0, 0xffffffffLL));
+}
+
+std::uint8_t nameTableKind(std::string_view name, bool isFolder)
 {
     if (isFolder)
         return std::uint8_t(FileKind::folder);
@@ -72,8 +111,7 @@ bool nameTableList(const std::string& path, dev_t device, NameTableListing& out)
         if (::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const bool isFolder = S_ISDIR(st.st_mode);
-        out.items.push_back({n, isFolder, isFolder && st.st_dev == device,
-                             std::uint32_t(std::clamp<qint64>(st.st_mtim.tv_sec, 0, 0xffffffffLL))});
+        out.items.push_back({n, isFolder, isFolder && st.st_dev == device, nameTableSeconds(st.st_mtim.tv_sec)});
     }
     ::closedir(dir);
     return true;
@@ -123,12 +161,12 @@ struct NameTable::Walk {
 
 NameTable::NameTable(Fold fold) : m_fold(std::move(fold)) {}
 
-std::uint32_t NameTable::append(std::uint32_t parent, const std::string& name, std::uint8_t kind, std::uint8_t flags,
+std::uint32_t NameTable::append(std::uint32_t parent, std::string_view name, std::uint8_t kind, std::uint8_t flags,
                                 std::uint32_t modified)
 {
     std::string folded;
     if (nameTableAscii(name)) {
-        folded = name;
+        folded = std::string(name);
         for (char& c : folded)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
@@ -152,6 +190,161 @@ std::uint32_t NameTable::append(std::uint32_t parent, const std::string& name, s
     return std::uint32_t(m_entries.size() - 1);
 }
 
+struct NameTable::Feed::Folders {
+    QHash<QString, std::uint32_t> waiting;   // folders listed by their parent and not read yet
+};
+
+NameTable::Feed::Feed(const QStringList& roots, Fold fold)
+    : m_table(std::make_unique<NameTable>(std::move(fold))), m_folders(std::make_unique<Folders>())
+{
+    for (const QString& root : roots) {
+        const QByteArray path = NativePath::encode(root);
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || m_folders->waiting.contains(root))
+            continue;
+        const std::uint32_t top = m_table->append(none, std::string_view(path.constData(), std::size_t(path.size())),
+                                                  std::uint8_t(FileKind::folder), folder, nameTableSeconds(st.st_mtim.tv_sec));
+        m_table->m_roots.push_back(top);
+        m_folders->waiting.insert(root, top);
+    }
+}
+
+NameTable::Feed::~Feed() = default;
+
+void NameTable::Feed::folderRead(const QString& path, const std::vector<ListedName>& names)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_table)
+        return;
+    const auto found = m_folders->waiting.constFind(path);
+    if (found == m_folders->waiting.constEnd())
+        return;
+    const std::uint32_t index = *found;
+    m_folders->waiting.erase(found);   // each folder is read once
+    NameTable& table = *m_table;
+    const bool hiddenHere = table.m_entries[index].flags & hidden;
+    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+    for (const ListedName& n : names) {
+        if (n.name.empty())
+            continue;
+        std::uint8_t flags = n.isFolder ? folder : 0;
+        if (hiddenHere || n.name.front() == '.')
+            flags |= hidden;
+        const std::uint32_t child = table.append(index, n.name, nameTableKind(n.name, n.isFolder), flags,
+                                                 nameTableSeconds(n.modified));
+        if (n.isFolder)
+            m_folders->waiting.insert(prefix + NativePath::decode(QByteArrayView(n.name.data(), qsizetype(n.name.size()))),
+                                      child);
+    }
+}
+
+void NameTable::adopt(Feed& feed)
+{
+    std::unique_ptr<NameTable> fresh;
+    {
+        std::lock_guard lock(feed.m_mutex);
+        fresh = std::move(feed.m_table);
+        feed.m_folders->waiting.clear();
+    }
+    if (fresh)
+        takeFrom(*fresh);
+}
+
+// Which entries live: not removed, nor below a removed folder. Parents may follow their children
+// (the table is ordered by age); a chain of parents that loops, or leads outside the table, makes
+// every entry on it dead. Linear: each entry's answer is worked out once.
+std::vector<bool> NameTable::liveEntries(bool* looped) const
+{
+    enum : std::uint8_t { unknown, visiting, live, gone };
+    std::vector<std::uint8_t> state(m_entries.size(), unknown);
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
+        chain.clear();
+        std::uint32_t at = i;
+        std::uint8_t answer = live;
+        while (at != none) {
+            if (at >= m_entries.size() || state[at] == visiting) {
+                if (looped)
+                    *looped = true;
+                answer = gone;
+                break;
+            }
+            if (state[at] != unknown) {
+                answer = state[at];
+                break;
+            }
+            state[at] = visiting;
+            chain.push_back(at);
+            if (m_entries[at].flags & dead) {
+                answer = gone;
+                break;
+            }
+            at = m_entries[at].parent;
+        }
+        for (std::uint32_t c : chain)
+            state[c] = answer;
+    }
+    std::vector<bool> out(m_entries.size());
+    for (std::size_t i = 0; i < state.size(); ++i)
+        out[i] = state[i] == live;
+    return out;
+}
+
+// Drops the dead entries and orders the rest newest first (ties: the earlier entry first, as a query
+// ranks them), names stored in the same order, so that a search of the store meets the newest first.
+void NameTable::reorder()
+{
+    const std::vector<bool> live = liveEntries();
+    std::vector<std::uint32_t> order;
+    order.reserve(m_entries.size());
+    for (std::uint32_t i = 0; i < m_entries.size(); ++i)
+        if (live[i])
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t ma = m_entries[a].modified, mb = m_entries[b].modified;
+        return ma != mb ? ma > mb : a < b;
+    });
+    std::vector<std::uint32_t> renumbered(m_entries.size(), none);
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        renumbered[order[i]] = i;
+    std::vector<Entry> entries;
+    entries.reserve(order.size());
+    std::string names;
+    names.reserve(m_names.size());
+    for (std::uint32_t old : order) {
+        Entry e = m_entries[old];
+        const std::size_t offset = names.size();
+        names.append(m_names, e.nameOffset, std::size_t(e.nameLength) + e.foldLength);
+        e.nameOffset = std::uint32_t(offset);
+        e.parent = e.parent == none ? none : renumbered[e.parent];
+        e.flags &= std::uint8_t(~moved);
+        entries.push_back(e);
+    }
+    for (std::uint32_t& root : m_roots)
+        root = renumbered[root];
+    m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), none), m_roots.end());
+    m_entries = std::move(entries);
+    m_names = std::move(names);
+    m_names.shrink_to_fit();
+    m_dead = 0;
+    m_sorted = std::uint32_t(m_entries.size());
+    m_moved.clear();
+    m_moved.shrink_to_fit();
+}
+
+// Takes a table made apart (ordered before the lock is taken).
+void NameTable::takeFrom(NameTable& fresh)
+{
+    fresh.reorder();
+    std::unique_lock lock(m_mutex);
+    m_entries = std::move(fresh.m_entries);
+    m_names = std::move(fresh.m_names);
+    m_roots = std::move(fresh.m_roots);
+    m_dead = 0;
+    m_sorted = fresh.m_sorted;
+    m_moved.clear();
+}
+
 bool NameTable::build(const QStringList& roots, const CancelToken& token)
 {
     NameTable fresh(m_fold);
@@ -167,13 +360,7 @@ bool NameTable::build(const QStringList& roots, const CancelToken& token)
         if (!walk.run(top, path, st.st_dev))
             return false;
     }
-    fresh.m_entries.shrink_to_fit();
-    fresh.m_names.shrink_to_fit();
-    std::unique_lock lock(m_mutex);
-    m_entries = std::move(fresh.m_entries);
-    m_names = std::move(fresh.m_names);
-    m_roots = std::move(fresh.m_roots);
-    m_dead = 0;
+    takeFrom(fresh);
     return true;
 }
 
@@ -191,11 +378,7 @@ bool NameTable::buildBounded(const QString& folder, qint64 entries, std::chrono:
     Walk walk{fresh, token, entries, deadline};
     if (!walk.run(top, path, st.st_dev))
         return false;
-    std::unique_lock lock(m_mutex);
-    m_entries = std::move(fresh.m_entries);
-    m_names = std::move(fresh.m_names);
-    m_roots = std::move(fresh.m_roots);
-    m_dead = 0;
+    takeFrom(fresh);
     return true;
 }
 
@@ -285,7 +468,12 @@ void NameTable::refreshFolder(const QString& changed)
     for (NameTableListing::Item& item : listing.items) {
         const auto found = known.find(item.name);
         if (found != known.end() && bool(m_entries[found->second].flags & folder) == item.isFolder) {
-            m_entries[found->second].modified = item.modified;
+            Entry& e = m_entries[found->second];
+            if (e.modified != item.modified && found->second < m_sorted && !(e.flags & moved)) {
+                e.flags |= moved;   // out of its place in the age order: looked at apart
+                m_moved.push_back(found->second);
+            }
+            e.modified = item.modified;
             known.erase(found);
             continue;
         }
@@ -302,35 +490,10 @@ void NameTable::refreshFolder(const QString& changed)
         m_entries[gone].flags |= dead;
         ++m_dead;
     }
-    compactIfSparse();
-}
-
-void NameTable::compactIfSparse()
-{
-    if (m_dead < 4096 || m_dead * 4 < qint64(m_entries.size()))
-        return;
-    // Keeps the live entries in their order (a folder always precedes its children) and renumbers.
-    std::vector<std::uint32_t> renumbered(m_entries.size(), none);
-    std::vector<Entry> entries;
-    std::string names;
-    entries.reserve(m_entries.size() - std::size_t(m_dead));
-    for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
-        Entry e = m_entries[i];
-        if ((e.flags & dead) || (e.parent != none && renumbered[e.parent] == none))
-            continue;
-        const std::size_t offset = names.size();
-        names.append(m_names, e.nameOffset, std::size_t(e.nameLength) + e.foldLength);
-        e.nameOffset = std::uint32_t(offset);
-        e.parent = e.parent == none ? none : renumbered[e.parent];
-        renumbered[i] = std::uint32_t(entries.size());
-        entries.push_back(e);
-    }
-    for (std::uint32_t& root : m_roots)
-        root = renumbered[root];
-    m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), none), m_roots.end());
-    m_entries = std::move(entries);
-    m_names = std::move(names);
-    m_dead = 0;
+    // Many dead entries, or many out of the age order (searched apart on every query): order anew.
+    if ((m_dead >= 4096 && m_dead * 4 >= qint64(m_entries.size()))
+        || m_entries.size() - m_sorted + m_moved.size() > 16384)
+        reorder();
 }
 
 QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& token) const
@@ -353,50 +516,74 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
     // The newest `inspected` matches: a min-heap on the modification time.
     std::priority_queue<Found, std::vector<Found>, std::greater<Found>> newest;
     const char* names = m_names.data();
-    const std::size_t count = m_entries.size();
-    const auto consider = [&](std::size_t i) {
+    const auto consider = [&](std::uint32_t i) {
         const Entry& e = m_entries[i];
-        if ((e.flags & dead) || (!withHidden && (e.flags & hidden)) || e.parent == none)
+        if ((e.flags & dead) || (!withHidden && (e.flags & hidden)) || e.parent == none || !alive(i))
             return;
+        const Found found{e.modified, i};
         if (newest.size() < std::size_t(inspected))
-            newest.push({e.modified, std::uint32_t(i)});
-        else if (Found{e.modified, std::uint32_t(i)} > newest.top()) {
+            newest.push(found);
+        else if (found > newest.top()) {
             newest.pop();
-            newest.push({e.modified, std::uint32_t(i)});
+            newest.push(found);
         }
     };
-    // One search over the whole name store (names lie in entry order, each followed by its folded
-    // form when it has one); a match counts only inside an entry's folded form, or inside its name
-    // when the name is its own folded form. Then the search goes on after that entry.
+    const auto holds = [&](const Entry& e) {
+        const std::string_view name(names + e.nameOffset + (e.foldLength ? e.nameLength : 0),
+                                    e.foldLength ? e.foldLength : e.nameLength);
+        return name.find(folded) != std::string_view::npos;
+    };
+    // Searches the store's bytes [from, to) (names lie in entry order, each followed by its folded
+    // form when it has one) and gives `found` each entry whose folded form holds the term, or whose
+    // name does when it is its own folded form, until `found` says no more. False when cancelled.
     const std::string_view store(m_names);
-    std::size_t from = 0;
-    std::size_t entry = 0;
-    qint64 steps = 0;
-    while (from < store.size()) {
-        if ((++steps & 0x3ff) == 0 && isCancelled(token))
-            return out;
-        const void* hit = ::memmem(names + from, store.size() - from, folded.data(), folded.size());
-        if (!hit)
-            break;
-        const std::size_t at = std::size_t(static_cast<const char*>(hit) - names);
-        // The entry whose bytes hold `at`: the last one starting at or before it.
-        const auto next = std::upper_bound(m_entries.begin() + qsizetype(entry), m_entries.end(), at,
-                                           [](std::size_t offset, const Entry& e) { return offset < e.nameOffset; });
-        entry = std::size_t(next - m_entries.begin()) - 1;
-        const Entry& e = m_entries[entry];
-        const std::size_t begin = e.nameOffset + (e.foldLength ? e.nameLength : 0);
-        const std::size_t end = begin + (e.foldLength ? e.foldLength : e.nameLength);
-        if (at < begin) {
-            from = begin;   // a match in a name whose folded form follows: look there
-            continue;
-        }
-        if (at + folded.size() <= end)
-            consider(entry);
-        from = std::max(at + 1, end);
-        if (at + folded.size() <= end || at >= end)
+    const auto search = [&](std::size_t from, std::size_t to, const auto& found) {
+        std::size_t entry = 0;
+        qint64 steps = 0;
+        while (from < to) {
+            if ((++steps & 0x3ff) == 0 && isCancelled(token))
+                return false;
+            const char* hit = nameTableFind(names + from, to - from, folded);
+            if (!hit)
+                break;
+            const std::size_t at = std::size_t(hit - names);
+            // The entry whose bytes hold `at`: the last one starting at or before it.
+            const auto next = std::upper_bound(m_entries.begin() + qsizetype(entry), m_entries.end(), at,
+                                               [](std::size_t offset, const Entry& e) { return offset < e.nameOffset; });
+            entry = std::size_t(next - m_entries.begin()) - 1;
+            const Entry& e = m_entries[entry];
+            const std::size_t begin = e.nameOffset + (e.foldLength ? e.nameLength : 0);
+            const std::size_t end = begin + (e.foldLength ? e.foldLength : e.nameLength);
+            if (at < begin) {
+                from = begin;   // a match in a name whose folded form follows: look there
+                continue;
+            }
+            if (at + folded.size() <= end && !found(std::uint32_t(entry)))
+                break;
             from = end;
-    }
-    (void)count;
+        }
+        return true;
+    };
+    // Newest first: the names added since the table was ordered and those modified since, then the
+    // ordered names until none left can be newer than the oldest of the `inspected` held, which for a
+    // common fragment comes after a few thousand names.
+    const std::size_t orderedBytes = m_sorted < m_entries.size() ? m_entries[m_sorted].nameOffset : store.size();
+    if (!search(orderedBytes, store.size(), [&](std::uint32_t i) { return consider(i), true; }))
+        return out;
+    for (std::uint32_t i : m_moved)
+        if (holds(m_entries[i]))
+            consider(i);
+    const bool searched = search(0, orderedBytes, [&](std::uint32_t i) {
+        const Entry& e = m_entries[i];
+        if (e.flags & moved)
+            return true;
+        if (newest.size() == std::size_t(inspected) && !(Found{e.modified, i} > newest.top()))
+            return false;
+        consider(i);
+        return true;
+    });
+    if (!searched)
+        return out;
     struct Ranked {
         int rank;
         Found found;
@@ -405,8 +592,6 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
     while (!newest.empty()) {
         const Found f = newest.top();
         newest.pop();
-        if (!alive(f.index))
-            continue;
         const Entry& e = m_entries[f.index];
         const std::string_view name(names + e.nameOffset + (e.foldLength ? e.nameLength : 0),
                                     e.foldLength ? e.foldLength : e.nameLength);
@@ -483,18 +668,19 @@ bool NameTable::load(const QString& file, qint64 stamp)
             return false;
     for (std::uint64_t i = 0; i < entryCount; ++i) {
         const Entry& e = entries[i];
-        // A parent always comes before its children, so no chain of parents can loop.
-        if ((e.parent != none && e.parent >= i) || std::uint64_t(e.nameOffset) + e.nameLength + e.foldLength > nameBytes
+        if ((e.parent != none && e.parent >= entryCount) || std::uint64_t(e.nameOffset) + e.nameLength + e.foldLength > nameBytes
             || e.nameLength == 0 || e.kind > FileKind::other)
             return false;
     }
-    std::unique_lock lock(m_mutex);
-    m_roots = std::move(roots);
-    m_entries = std::move(entries);
-    m_names.assign(at, nameBytes);
-    m_dead = 0;
-    for (const Entry& e : m_entries)
-        m_dead += (e.flags & dead) ? 1 : 0;
+    NameTable fresh(m_fold);
+    fresh.m_roots = std::move(roots);
+    fresh.m_entries = std::move(entries);
+    fresh.m_names.assign(at, nameBytes);
+    bool looped = false;
+    fresh.liveEntries(&looped);
+    if (looped)
+        return false;   // no chain of parents may loop
+    takeFrom(fresh);
     return true;
 }
 
@@ -516,7 +702,8 @@ qint64 NameTable::count() const
 qint64 NameTable::memoryBytes() const
 {
     std::shared_lock lock(m_mutex);
-    return qint64(m_entries.capacity() * sizeof(Entry) + m_names.capacity() + m_roots.capacity() * 4);
+    return qint64(m_entries.capacity() * sizeof(Entry) + m_names.capacity() + m_roots.capacity() * 4
+                  + m_moved.capacity() * 4);
 }
 
 } // namespace qm

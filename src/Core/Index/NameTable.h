@@ -5,16 +5,23 @@
 // a folder above it starts with "."), in flat arrays: 20 bytes an entry plus its name's bytes, and a
 // folded copy only for names that folding changes (about 40 MB a million names).
 //
-// Built by a walk of the roots (`build`: folders opened relative to their parent, links never
-// followed, one file system per root), patched folder by folder as the change follower reports
-// changes (`refreshFolder`), saved as a cache file of its own and read back (`save`, `load`: opened
-// without following links or blocking, a regular file only, every offset checked; a cache that does
-// not check out is refused and the table is walked again).
+// Fed by the storage index's walk as it reads each folder (`Feed`, then `adopt`), or built by a walk
+// of its own (`build`: links never followed, one file system per root) when no full scan is coming;
+// patched folder by folder as the change follower reports changes (`refreshFolder`), saved as a cache
+// file of its own and read back (`save`, `load`: opened without following links or blocking, a
+// regular file only, every offset checked; a cache that does not check out is refused).
+//
+// The entries, and their names in the one name store, are kept newest first (the few added or
+// touched since the table was last ordered are looked at apart), so that a query's one search of the
+// store (sixteen bytes at a time) meets the newest matches first and stops once no name left can be newer than the
+// 150 it holds: a common fragment stops after a few thousand names, a rare one reads the whole store,
+// which is quick exactly because its matches are few.
 //
 // Threads: one table is shared between the main thread and workers; a query takes a shared lock,
 // a patch or a load an exclusive one. Queries are cancelled through their token. Nothing throws:
 // an unreadable folder is left out, a malformed cache is refused.
 
+#include "Core/Index/FolderNames.h"
 #include "Platform/CancelToken.h"
 
 #include <QString>
@@ -23,8 +30,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm {
@@ -45,6 +55,24 @@ public:
     static constexpr int kept = 30;         // the hits returned
 
     explicit NameTable(Fold fold = {});
+
+    // A table filled from another walk's folders as they are read (any thread, one folder at a time;
+    // a folder outside the roots, or met before its parent, is left out), then taken by `adopt`.
+    class Feed {
+    public:
+        Feed(const QStringList& roots, Fold fold);
+        ~Feed();
+        void folderRead(const QString& folder, const std::vector<ListedName>& names);
+
+    private:
+        friend class NameTable;
+        struct Folders;
+        std::mutex m_mutex;
+        std::unique_ptr<NameTable> m_table;
+        std::unique_ptr<Folders> m_folders;
+    };
+    // Replaces the table with what `feed` gathered (the feed is left empty).
+    void adopt(Feed& feed);
 
     // Walks `roots` afresh and replaces the table; false when cancelled (the table is left as it was).
     bool build(const QStringList& roots, const CancelToken& token = {});
@@ -80,15 +108,18 @@ private:
         std::uint8_t flags;
     };
     static constexpr std::uint32_t none = 0xffffffffu;
-    enum Flag : std::uint8_t { folder = 1, hidden = 2, dead = 4 };
+    // `moved`: modified since the table was ordered, so looked at apart (see m_moved).
+    enum Flag : std::uint8_t { folder = 1, hidden = 2, dead = 4, moved = 8 };
 
     struct Walk;
-    std::uint32_t append(std::uint32_t parent, const std::string& name, std::uint8_t kind, std::uint8_t flags,
+    std::uint32_t append(std::uint32_t parent, std::string_view name, std::uint8_t kind, std::uint8_t flags,
                          std::uint32_t modified);
     bool alive(std::uint32_t index) const;
     QString pathOf(std::uint32_t index) const;
     std::uint32_t find(const QString& path) const;
-    void compactIfSparse();
+    std::vector<bool> liveEntries(bool* looped = nullptr) const;
+    void reorder();
+    void takeFrom(NameTable& fresh);
 
     Fold m_fold;
     mutable std::shared_mutex m_mutex;
@@ -96,6 +127,8 @@ private:
     std::string m_names;
     std::vector<std::uint32_t> m_roots;
     qint64 m_dead = 0;
+    std::uint32_t m_sorted = 0;             // entries [0, m_sorted) are newest first; later ones were added since
+    std::vector<std::uint32_t> m_moved;     // ordered entries whose modification time changed since
 };
 
 } // namespace qm

@@ -6,6 +6,7 @@
 // thread or a worker, then read-only and shared by every thread of a walk. Probing another volume's
 // folders (make() with a probe that touches the disk) may block on a slow disk; cached() never does.
 
+#include "Core/Index/FolderNames.h"
 #include "Core/Index/IndexScope.h"
 #include "Core/Index/RootOwnership.h"
 #include "Core/Time/LocalClock.h"
@@ -36,6 +37,7 @@ struct ScanContext {
     QSet<QString> mountPoints;
     LocalClock clock;
     WallClock wall;   // what the walk and the refreshes stamp their records with
+    FolderNamesObserver folderNames;   // told each folder the full walk reads, when set
 
     ScanContext() = default;
     // Without `downloadsFolders`, they are probed on disk.

@@ -9,9 +9,12 @@
 namespace qm {
 
 FileNameIndex::FileNameIndex(StorageIndex& index, NameTable::Fold fold)
-    : QObject(&index), m_index(index), m_table(std::make_shared<NameTable>(std::move(fold))),
+    : QObject(&index), m_index(index), m_fold(fold), m_table(std::make_shared<NameTable>(std::move(fold))),
       m_mailbox(std::make_shared<Mailbox>(this))
 {
+    index.setWalkObserver([self = QPointer<FileNameIndex>(this)](const QList<IndexRoot>& roots) {
+        return self ? self->fullScanStarts(roots) : FolderNamesObserver{};
+    });
     m_save.setSingleShot(true);
     m_save.setInterval(5000);
     connect(&m_save, &QTimer::timeout, this, [this] {
@@ -19,8 +22,10 @@ FileNameIndex::FileNameIndex(StorageIndex& index, NameTable::Fold fold)
     });
     connect(&index, &StorageIndex::loadedChanged, this, &FileNameIndex::indexLoaded);
     connect(&index, &StorageIndex::scanFinished, this, [this](bool partial) {
-        if (!partial)
-            rebuild();
+        if (partial)
+            return;
+        m_fed = std::exchange(m_feed, {});
+        rebuild();
     });
     if (index.isLoaded())
         indexLoaded();
@@ -60,10 +65,24 @@ void FileNameIndex::indexLoaded()
             m_busy = false;
             if (loaded)
                 Q_EMIT changed();
-            else
-                m_rebuildQueued = true;
+            else if (!m_feed)
+                m_rebuildQueued = true;   // no full scan under way to fill it
             runNext();
         });
+}
+
+// The scan's walk fills a table of its own; a walk of ours still running is no longer needed.
+FolderNamesObserver FileNameIndex::fullScanStarts(const QList<IndexRoot>& roots)
+{
+    QStringList paths;
+    for (const IndexRoot& root : roots)
+        if (!root.collapsed)
+            paths.append(root.path);
+    m_feed = std::make_shared<NameTable::Feed>(paths, m_fold);
+    if (m_busy && m_token)
+        m_token->cancel();
+    m_rebuildQueued = false;
+    return [feed = m_feed](const QString& folder, const std::vector<ListedName>& names) { feed->folderRead(folder, names); };
 }
 
 void FileNameIndex::rebuild()
@@ -94,7 +113,12 @@ void FileNameIndex::runNext()
             roots.append(root.path);
         Mailbox::runThenPost<bool>(
             *QThreadPool::globalInstance(), m_mailbox,
-            [table = m_table, roots, token = m_token] { return table->build(roots, token); },
+            [table = m_table, roots, token = m_token, fed = std::exchange(m_fed, {})] {
+                if (!fed)
+                    return table->build(roots, token);
+                table->adopt(*fed);
+                return true;
+            },
             [this](bool built) {
                 m_busy = false;
                 if (built) {

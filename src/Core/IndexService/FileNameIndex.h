@@ -1,17 +1,20 @@
 #pragma once
 
 // Keeps the storage index's name table (NameTable) for the palette's file-name search: read from its
-// cache file beside the index file when the index has loaded (a cache written for another full scan
-// or other roots is stale and the roots are walked again), walked afresh after every full scan, and
-// patched folder by folder as the index's change follower refreshes folders. After each change it
-// says `changed` (the live search collects again) and, a few seconds later, saves the cache.
+// cache file beside the index file when the index has loaded, filled by every full scan's walk as it
+// reads the folders (the disk is read once for both), and patched folder by folder as the index's
+// change follower refreshes folders. A cache written for another full scan or other roots is stale:
+// the next full scan fills the table, or, when none is running, a walk of its own. After each change
+// it says `changed` (the live search collects again) and, a few seconds later, saves the cache.
 //
 // Made by the application as a child of the index; main thread, the walks and patches run on the
 // global pool one at a time, in order. A table that cannot be saved stays in memory only.
 
+#include "Core/Index/IndexRecords.h"
 #include "Core/Index/NameTable.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -42,16 +45,20 @@ Q_SIGNALS:
 private:
     void indexLoaded();
     void rebuild();
+    FolderNamesObserver fullScanStarts(const QList<IndexRoot>& roots);
     void runNext();
     qint64 stamp() const;
 
     StorageIndex& m_index;
+    NameTable::Fold m_fold;
     std::shared_ptr<NameTable> m_table;
     std::shared_ptr<Mailbox> m_mailbox;
     CancelToken m_token;
     // Work waits its turn: a full walk replaces every patch queued before it.
     bool m_busy = false;
     bool m_rebuildQueued = false;
+    std::shared_ptr<NameTable::Feed> m_feed;     // the running full scan's
+    std::shared_ptr<NameTable::Feed> m_fed;      // a finished scan's, waiting to be taken
     QSet<QString> m_refreshQueued;
     QTimer m_save;
 };

@@ -367,11 +367,14 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
     // Progress and the result go back through the mailbox as the walker reports them; the end is
     // posted once the walker has returned, behind them on the same queue.
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
+    FolderNamesObserver folderNames = !partial && m_walkObserver ? m_walkObserver(roots) : FolderNamesObserver{};
     Mailbox::runThenPost<bool>(
         m_pool, m_mailbox,
-        [this, roots, all, base, partial, stop, id, mailbox, wall = clock()] {
+        [this, roots, all, base, partial, stop, id, mailbox, wall = clock(), folderNames = std::move(folderNames)] {
+            ScanContext context = ScanContext::current(all, wall);
+            context.folderNames = folderNames;
             StorageScanner::scan(
-                roots, all, &base, partial, ScanContext::current(all, wall),
+                roots, all, &base, partial, context,
                 [&](const ScanEvent& event) {
                     auto box = mailbox.lock();
                     if (!box)
@@ -388,6 +391,11 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
         },
         [this, id, partial, rebuild, done](bool) { scanEnded(id, partial, rebuild, done); });
     m_scanFinishedPartial = partial;
+}
+
+void StorageIndex::setWalkObserver(std::function<FolderNamesObserver(const QList<IndexRoot>&)> forFullScan)
+{
+    m_walkObserver = std::move(forFullScan);
 }
 
 void StorageIndex::setScanProgress(quint64 scanId, qint64 count, const QString& path)

@@ -10,6 +10,7 @@
 // gone.
 
 #include "Core/Dashboard/DashboardHandOff.h"
+#include "Core/Index/FolderNames.h"
 #include "Core/Dashboard/ProjectFigures.h"
 #include "Core/IndexService/ChangeFollower.h"
 #include "Core/IndexService/IndexFigures.h"
@@ -137,6 +138,9 @@ public:
     bool fullScanIsDue() const;
     QList<IndexRoot> scanRoots() const;
     void runScan(const QList<IndexRoot>& roots, bool partial, std::function<void()> done = {});
+    // Asked on the main thread as each full scan starts for an observer of the folders its walk
+    // reads (see FolderNames.h), so that another table can be filled by the same reading of the disk.
+    void setWalkObserver(std::function<FolderNamesObserver(const QList<IndexRoot>& roots)> forFullScan);
     // Stops the running scan's walk; the scan ends (unpublished) once the walker has returned.
     void cancelScan();
     static bool zoneAgrees(const QString& identifier, const QDateTime& now);
@@ -284,6 +288,7 @@ private:
     QTimer* m_volumeTimer = nullptr;
     bool m_dueScanRunning = false;
     bool m_scanFinishedPartial = false;
+    std::function<FolderNamesObserver(const QList<IndexRoot>&)> m_walkObserver;
 
     TimeZoneWatch* m_zoneWatch = nullptr;
     MountWatch* m_mountWatch = nullptr;

@@ -5,8 +5,22 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm {
+
+double PaletteModel::unfoldAt(double seconds)
+{
+    if (seconds <= 0)
+        return 0;
+    if (seconds >= springSettle.count() / 1000.0)
+        return 1;
+    // x'' + 2ζω x' + ω² x = ω² (the end), from rest at 0, ω = 2π / response.
+    const double omega = 2 * M_PI / springResponse;
+    const double decay = springDamping * omega;
+    const double damped = omega * std::sqrt(1 - springDamping * springDamping);
+    return 1 - std::exp(-decay * seconds) * (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
+}
 
 namespace {
 

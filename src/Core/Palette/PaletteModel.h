@@ -52,6 +52,13 @@ public:
     static constexpr int listCap = 40;
     static constexpr std::chrono::milliseconds hoverGuard{250};
     static constexpr std::chrono::milliseconds removalDelay{240};
+    // The opening spring of the shell: response 0.42 s, damping fraction 0.74 (an underdamped spring
+    // from rest, overshooting by about 3 %), within 0.1 % of its end after `springSettle`.
+    static constexpr double springResponse = 0.42;
+    static constexpr double springDamping = 0.74;
+    static constexpr std::chrono::milliseconds springSettle{660};
+    // How far the shell has unfolded `seconds` into the opening: 0 at the start, 1 at rest.
+    static double unfoldAt(double seconds);
 
     PaletteModel(Sources sources, Environment environment);
 

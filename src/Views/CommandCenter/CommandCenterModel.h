@@ -58,6 +58,9 @@ public:
     Q_INVOKABLE void hover(int row);
     Q_INVOKABLE bool scrollFollows() const { return m_palette->scrollFollows(); }
     Q_INVOKABLE void close();
+    // The opening spring, for the view's shell (see PaletteModel::unfoldAt).
+    Q_INVOKABLE static double unfoldAt(double seconds) { return PaletteModel::unfoldAt(seconds); }
+    Q_INVOKABLE static int springSettleMs() { return int(PaletteModel::springSettle.count()); }
 
     const PaletteModel& palette() const { return *m_palette; }
 

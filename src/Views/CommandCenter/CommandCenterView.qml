@@ -15,10 +15,17 @@ Item {
     readonly property alias model: center
     readonly property color quiet: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
                                                            : Theme.textTertiary
-    // The motion flags of one showing.
-    property bool unfolded: false
-    property bool shellVisible: false
-    readonly property bool moving: center.animated
+    // The motion of one showing: how far the shell has unfolded (0 at the toolbar button, drawn at
+    // 0.04 of the panel's size; 1 at the panel's size; the opening spring overshoots a little), the
+    // shell's and the content's opacity. Without motion the content is simply there.
+    property real unfold: 0
+    property real shellOpacity: 0
+    property real contentOpacity: 1
+    property real springClock: 0   // seconds into the opening spring
+    readonly property bool shellVisible: shellOpacity > 0
+    readonly property var easeIn: [0.42, 0, 1, 1, 1, 1]
+    readonly property var easeOut: [0, 0, 0.58, 1, 1, 1]
+    onSpringClockChanged: if (opening.running) unfold = center.unfoldAt(springClock)
     readonly property point anchorPoint: CommandCenterOrigin.known && panel.width > 0 && panel.height > 0
         ? Qt.point((CommandCenterOrigin.frame.x + CommandCenterOrigin.frame.width / 2 - panel.mapToItem(null, 0, 0).x) / panel.width,
                    (CommandCenterOrigin.frame.y + CommandCenterOrigin.frame.height / 2 - panel.mapToItem(null, 0, 0).y) / panel.height)
@@ -29,16 +36,20 @@ Item {
     function openPalette() {
         center.open()
         field.forceActiveFocus()
-        if (center.animated) {
-            opening.restart()
-        } else {
-            unfolded = false
-            shellVisible = false
-        }
+        opening.stop()
+        closing.stop()
+        unfold = 0
+        shellOpacity = 0
+        contentOpacity = center.animated ? 0 : 1
+        if (center.animated)
+            Qt.callLater(startOpening)   // on the next turn, once the first list is laid out
     }
-    function unfoldShell() {
-        shellVisible = true
-        unfolded = true
+    function startOpening() {
+        if (!center.shown || opening.running)
+            return
+        shellOpacity = 1
+        springClock = 0
+        opening.start()
     }
     function tint(name) {
         if (name === "accent")
@@ -51,25 +62,59 @@ Item {
     onPresentedChanged: if (presented) openPalette()
     Component.onCompleted: openPalette()
 
-    // The opening: the shell springs out, the content fades in over it, then the shell goes.
-    SequentialAnimation {
+    // The opening: the shell springs out of the button, the content fades in over it from 0.2 s and
+    // the shell fades away from 0.3 s, leaving the real panel.
+    ParallelAnimation {
         id: opening
-        ScriptAction { script: view.unfoldShell() }
-        PauseAnimation { duration: 300 }
-        ScriptAction { script: view.shellVisible = false }
+        NumberAnimation {
+            target: view; property: "springClock"; from: 0
+            to: center.springSettleMs() / 1000; duration: center.springSettleMs()
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 200 }
+            NumberAnimation { target: view; property: "contentOpacity"; to: 1; duration: 200; easing.type: Easing.Bezier; easing.bezierCurve: view.easeOut }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 300 }
+            NumberAnimation { target: view; property: "shellOpacity"; to: 0; duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: view.easeOut }
+        }
+        onFinished: view.unfold = 1
+    }
+    NumberAnimation { id: scrolling; target: list; property: "contentY"; duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: view.easeOut }
+    // The closing: the shell covers the panel at once, the content fades out in 0.1 s, the shell
+    // shrinks back towards the button in 0.22 s and fades from 0.12 s; the model removes the palette
+    // at 0.24 s.
+    ParallelAnimation {
+        id: closing
+        NumberAnimation { target: view; property: "contentOpacity"; to: 0; duration: 100; easing.type: Easing.Bezier; easing.bezierCurve: view.easeOut }
+        NumberAnimation { target: view; property: "unfold"; to: 0; duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: view.easeIn }
+        SequentialAnimation {
+            PauseAnimation { duration: 120 }
+            NumberAnimation { target: view; property: "shellOpacity"; to: 0; duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: view.easeIn }
+        }
     }
     Connections {
         target: center
         function onShownChanged() {
             if (!center.shown && center.animated) {
                 opening.stop()
-                view.shellVisible = true
-                view.unfolded = false
+                view.shellOpacity = 1
+                view.unfold = 1
+                closing.restart()
             }
         }
+        // A keyboard step scrolls the least that shows the row, easing out over 0.12 s with motion.
         function onHighlightedChanged() {
-            if (center.scrollFollows() && center.highlighted >= 0 && center.highlighted < list.count)
-                list.positionViewAtIndex(center.highlighted, ListView.Contain)
+            if (!center.scrollFollows() || center.highlighted < 0 || center.highlighted >= list.count)
+                return
+            scrolling.stop()
+            const from = list.contentY
+            list.positionViewAtIndex(center.highlighted, ListView.Contain)
+            if (center.animated && list.contentY !== from) {
+                scrolling.to = list.contentY
+                list.contentY = from
+                scrolling.start()
+            }
         }
     }
 
@@ -78,8 +123,8 @@ Item {
         objectName: "commandCenterBackdrop"
         anchors.fill: parent
         color: "black"
-        opacity: center.shown || view.shellVisible ? 0.42 : 0
-        Behavior on opacity { enabled: view.moving; NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+        // Closing, it fades with the shell.
+        opacity: 0.42 * (center.shown ? 1 : view.shellOpacity)
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.LeftButton | Qt.RightButton
@@ -100,8 +145,7 @@ Item {
         border.width: 1
         border.color: Theme.firm(Theme.edgeDefault)
         clip: true
-        opacity: center.shown ? 1 : 0
-        Behavior on opacity { enabled: view.moving; NumberAnimation { duration: center.shown ? 200 : 100; easing.type: Easing.OutCubic } }
+        opacity: view.contentOpacity
         // Presses inside the panel never reach the backdrop.
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
 
@@ -343,15 +387,12 @@ Item {
         border.width: 1
         border.color: Theme.firm(Theme.edgeDefault)
         visible: opacity > 0
-        opacity: view.shellVisible ? 1 : 0
+        opacity: view.shellOpacity
         transform: Scale {
             origin.x: view.anchorPoint.x * panel.width
             origin.y: view.anchorPoint.y * panel.height
-            xScale: view.unfolded ? 1 : 0.04
-            yScale: view.unfolded ? 1 : 0.04
-            Behavior on xScale { enabled: view.moving; SpringAnimation { spring: 5; damping: 0.5 } }
-            Behavior on yScale { enabled: view.moving; SpringAnimation { spring: 5; damping: 0.5 } }
+            xScale: 0.04 + 0.96 * view.unfold
+            yScale: 0.04 + 0.96 * view.unfold
         }
-        Behavior on opacity { enabled: view.moving; NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
     }
 }

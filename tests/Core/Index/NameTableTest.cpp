@@ -1,14 +1,18 @@
 #include "Core/Index/NameTable.h"
+#include "Core/Index/StorageScanner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
+#include <mutex>
+#include <utime.h>
 
 using namespace qm;
 
@@ -163,4 +167,126 @@ TEST_F(NameTableTree, BoundedWalkStopsAtItsLimit)
     NameTable late;
     ASSERT_TRUE(late.buildBounded(root, 20000, std::chrono::steady_clock::now() - std::chrono::seconds(1)));
     EXPECT_LE(late.count(), 1 + 256) << "a deadline already passed stops at the first check";
+}
+
+// The table filled from the storage index's walk as it reads each folder holds what a walk of its
+// own finds; the walk tells each folder once, before any of its subfolders, and names the hidden
+// files the index itself leaves out.
+TEST_F(NameTableTree, FedByTheIndexWalkHoldsWhatItsOwnWalkFinds)
+{
+    add("Projects/report.txt", 30);
+    add("Projects/q3/deep/Report-final.pdf", 10);
+    add("Projects/q3/notes.md", 20);
+    add("Photos/2023/beach-report.jpg", 40);
+    add(".report-draft", 5);
+    const QList<IndexRoot> roots{IndexRoot{root, VolumeIdentity{"/", "Disk", "/", true, true}, false}};
+    ScanContext context(IndexScope::Configuration({}, {}, false, QStringLiteral("/nonexistent-home")), {}, roots, {},
+                        QStringList{}, LocalClock::around(QDateTime::currentDateTimeUtc()));
+    NameTable::Feed feed({root}, {});
+    std::mutex mutex;
+    QStringList order;
+    context.folderNames = [&](const QString& folder, const std::vector<ListedName>& listed) {
+        feed.folderRead(folder, listed);
+        std::lock_guard lock(mutex);
+        order.append(folder);
+    };
+    ASSERT_TRUE(StorageScanner::scan(roots, std::nullopt, nullptr, false, context, {}));
+    EXPECT_EQ(order.size(), QSet<QString>(order.begin(), order.end()).size()) << "each folder once";
+    for (const QString& folder : order) {
+        SCOPED_TRACE(folder.toStdString());
+        if (folder != root)
+            EXPECT_LT(order.indexOf(QFileInfo(folder).path()), order.indexOf(folder)) << "its parent first";
+    }
+    EXPECT_EQ(order.size(), 6);
+
+    NameTable fed;
+    fed.adopt(feed);
+    NameTable own;
+    ASSERT_TRUE(own.build({root}));
+    EXPECT_EQ(fed.count(), own.count());
+    EXPECT_EQ(fed.roots(), QStringList{root});
+    for (const char* term : {"report", "q3", "deep", "notes", "2023", "jpg"}) {
+        SCOPED_TRACE(term);
+        EXPECT_EQ(names(fed, term), names(own, term));
+    }
+    EXPECT_EQ(names(fed, "report").size(), 3);
+    EXPECT_EQ(names(fed, ".report"), QStringList{".report-draft"});
+    add("inbox/quarterly.ods");
+    fed.refreshFolder(root + "/inbox");
+    EXPECT_EQ(names(fed, "quarterly"), QStringList{"inbox/quarterly.ods"}) << "patched like a table of its own walk";
+    NameTable::Feed emptied({root}, {});
+    fed.adopt(emptied);
+    fed.adopt(emptied);   // taken already: nothing changes
+    EXPECT_EQ(fed.count(), 1) << "the root alone";
+}
+
+// A query meets the names newest first and stops once it holds the 150 newest matches (or reads the
+// whole store for a rare fragment): its hits are those worked out from the files on disk, also once
+// refreshes have touched, added and removed names since the table was ordered.
+TEST_F(NameTableTree, HitsAreTheNewestMatchesOnDiskRanked)
+{
+    for (int i = 0; i < 200; ++i)
+        add(QStringLiteral("log/%1/entry-%2.log").arg(i % 7).arg(i), 1000 + i * 37 % 500);   // every age apart
+    for (int i = 0; i < 20; ++i)
+        add(QStringLiteral("misc/Rare-%1.TXT").arg(i), 100 + i);
+    add(".hidden/entry-secret.log", 1);
+    // The 150 newest names on disk holding the term, ranked equal, prefix, contains, newest first.
+    const auto expected = [&](const QString& term) {
+        struct Name {
+            QString path;
+            int rank;
+            qint64 modified;
+        };
+        std::vector<Name> found;
+        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            const QString relative = info.filePath().mid(root.size() + 1);
+            const QString name = info.fileName().toLower();
+            if (!name.contains(term) || (!term.startsWith(u'.') && (u'/' + relative).contains(u"/.")))
+                continue;
+            found.push_back({relative, name == term ? 0 : name.startsWith(term) ? 1 : 2,
+                             info.lastModified().toSecsSinceEpoch()});
+        }
+        std::sort(found.begin(), found.end(), [](const Name& a, const Name& b) { return a.modified > b.modified; });
+        found.resize(std::min<std::size_t>(found.size(), NameTable::inspected));
+        std::stable_sort(found.begin(), found.end(), [](const Name& a, const Name& b) { return a.rank < b.rank; });
+        QStringList out;
+        for (std::size_t i = 0; i < found.size() && i < std::size_t(NameTable::kept); ++i)
+            out.append(found[i].path);
+        return out;
+    };
+    NameTable table;
+    ASSERT_TRUE(table.build({root}));
+    const QStringList terms = {"entry", "log", "entry-1", "rare", "rare-1", ".log", "misc", "nothing-like-it", "y-19"};
+    const auto agree = [&](const char* when) {
+        for (const QString& term : terms) {
+            SCOPED_TRACE(when + (": " + term).toStdString());
+            EXPECT_EQ(names(table, term), expected(term));
+        }
+    };
+    agree("built");
+    EXPECT_EQ(names(table, "entry").size(), NameTable::kept);
+
+    // The oldest entry made the newest, a new one, one gone.
+    ASSERT_EQ(::utime(QFile::encodeName(root + "/log/3/entry-136.log").constData(), nullptr), 0);
+    add("log/9/entry-new.log", 0);
+    ASSERT_TRUE(QFile::remove(root + "/log/0/entry-7.log"));
+    for (const char* folder : {"/log/3", "/log", "/log/0"})
+        table.refreshFolder(root + folder);
+    agree("refreshed");
+    const QStringList entries = names(table, "entry");
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries.mid(0, 2), (QStringList{"log/3/entry-136.log", "log/9/entry-new.log"}));
+
+    // Saved and read back, the touched and added names take their places in the order.
+    const QString cache = qmtest::makeTempDir(QStringLiteral("cache")) + "/names.cache";
+    ASSERT_TRUE(table.save(cache, 7));
+    NameTable loaded;
+    ASSERT_TRUE(loaded.load(cache, 7));
+    for (const QString& term : terms) {
+        SCOPED_TRACE("loaded: " + term.toStdString());
+        EXPECT_EQ(names(loaded, term), expected(term));
+    }
 }

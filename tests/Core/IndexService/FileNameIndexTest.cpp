@@ -12,13 +12,15 @@ using namespace qm;
 using namespace qmtest;
 using namespace std::chrono_literals;
 
-// The index's name table follows the tree: walked after the first scan and saved beside the index
-// file, then a file created, renamed and deleted enters and leaves the hits through the change
-// follower, without another scan.
+// The index's name table follows the tree: filled by the first scan's walk (no walk of its own: the
+// inside of a hidden folder the index leaves unread lends it no names) and saved beside the index file,
+// then a file created, renamed and deleted enters and leaves the hits through the change follower,
+// without another scan.
 TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
 {
     FakeWorld world;
     const QString tree = makeTree();
+    ASSERT_TRUE(writeFile(tree + "/.cache/inner.txt", "x"));
     const QString store = makeTempDir(QStringLiteral("support")) + "/storage-index.plist";
     auto options = world.options(tree, store);
     options.followsFileEvents = true;
@@ -27,6 +29,8 @@ TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
     FileNameIndex names(index, {});
     int changes = 0;
     QObject::connect(&names, &FileNameIndex::changed, [&] { ++changes; });
+    int scans = 0;
+    QObject::connect(&index, &StorageIndex::scanFinished, [&] { ++scans; });
     const auto hits = [&](const QString& term) {
         QStringList out;
         for (const NameTable::Hit& hit : names.table()->query(term))
@@ -34,8 +38,11 @@ TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
         return out;
     };
 
-    ASSERT_TRUE(waitUntil([&] { return changes > 0 && !names.isBuilding() && !index.isScanning(); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return scans > 0 && changes > 0 && !names.isBuilding() && !index.isScanning(); }, 30s));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(names.cacheFile()); }, 30s));
+    EXPECT_EQ(hits("report"), QStringList{"work/a/b/deep/report.pdf"});
+    EXPECT_EQ(hits(".cache"), QStringList{".cache"});
+    EXPECT_EQ(hits(".txt"), QStringList{"notes.txt"}) << "read by the index's walk, which leaves a hidden folder unread";
     EXPECT_EQ(QFileInfo(names.cacheFile()).path(), QFileInfo(store).path());
 
     ASSERT_TRUE(index.watcher());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qm;
 using Group = PaletteItem::Group;
 using namespace std::chrono_literals;
@@ -239,6 +241,35 @@ TEST(PaletteModel, ClosingRemovesAtOnceOrLaterButNeverAReopenedPalette)
         EXPECT_TRUE(rig.model.query().isEmpty());
         EXPECT_EQ(rig.model.highlighted(), 0);
     }
+}
+
+// The shell's opening spring (response 0.42 s, damping fraction 0.74): from rest at 0, past 1 by
+// about 3 % at its first peak (half a damped period, 0.312 s), then settled.
+TEST(PaletteModel, OpeningSpringRisesOvershootsOnceAndSettles)
+{
+    struct Case {
+        double seconds;
+        double low, high;
+    };
+    for (const Case& c : {Case{-1, 0, 0}, Case{0, 0, 0}, Case{0.05, 0.18, 0.20}, Case{0.15, 0.77, 0.79},
+                          Case{0.3123, 1.0310, 1.0320}, Case{0.5, 1.002, 1.004}, Case{0.66, 1, 1}, Case{5, 1, 1}}) {
+        SCOPED_TRACE(c.seconds);
+        const double v = PaletteModel::unfoldAt(c.seconds);
+        EXPECT_GE(v, c.low);
+        EXPECT_LE(v, c.high);
+    }
+    double peak = 0;
+    double last = 0;
+    for (int ms = 0; ms <= 700; ++ms) {
+        const double v = PaletteModel::unfoldAt(ms / 1000.0);
+        peak = std::max(peak, v);
+        if (ms > 0 && ms <= 312)
+            EXPECT_GT(v, last) << "rising until its peak, " << ms << " ms";
+        if (ms >= 640)
+            EXPECT_NEAR(v, 1, 0.001) << "no visible step where the spring ends, " << ms << " ms";
+        last = v;
+    }
+    EXPECT_NEAR(peak, 1.0315, 0.0005);
 }
 
 TEST(PathDisplay, Breadcrumbs)

@@ -1,5 +1,6 @@
 // The command palette: the empty query's list, a fragment with file hits, a query that matches
-// nothing, and a disabled command highlighted (nothing is selected, so "Rename Selection…" is off).
+// nothing, a disabled command highlighted (nothing is selected, so "Rename Selection…" is off), and
+// the shell 0.15 s into the opening spring.
 
 #include "ViewRegistry.h"
 
@@ -50,3 +51,10 @@ QM_VIEWSHOT_VIEW(palette_nothing, {.name = "palette.nothing", .description = "A 
 QM_VIEWSHOT_VIEW(palette_disabled, {.name = "palette.disabled", .description = "A disabled command highlighted",
                                     .source = "qrc:/viewshot/views/PaletteFixture.qml", .size = {1100, 760},
                                     .setup = [](qm::viewshot::Fixture& f) { paletteViewsInputs(f, "selection", 2); }, .settleMs = 300});
+QM_VIEWSHOT_VIEW(palette_opening, {.name = "palette.opening", .description = "The shell 0.15 s into the opening spring",
+                                   .source = "qrc:/viewshot/views/PaletteFixture.qml", .size = {1100, 760},
+                                   .setup = [](qm::viewshot::Fixture& f) {
+                                       paletteViewsInputs(f, {}, 0);
+                                       f.properties["springAt"] = 0.15;
+                                   },
+                                   .settleMs = 300});
