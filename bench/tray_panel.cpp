@@ -12,9 +12,10 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Tiles/DashboardLight.h"
-#include "Core/Time/DayIndex.h"
 #include "ScanFieldPainter.h"
 #include "support/BenchSupport.h"
+#include "support/FiveFileFolders.h"
+#include "support/ScanFieldFrames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,30 +42,6 @@ void trayPanelSpin(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-StorageSnapshot trayPanelIndex(const QString& home, int folders)
-{
-    StorageSnapshot snapshot;
-    const VolumeIdentity volume{QStringLiteral("boot"), QStringLiteral("Disk"), QStringLiteral("/"), true, true};
-    snapshot.roots = {IndexRoot{home, volume, false}};
-    const qint64 today = DayIndex::index(QDateTime::currentDateTimeUtc());
-    static const char* const kinds[] = {"image", "document", "audio", "video", "code"};
-    std::srand(7);
-    for (int i = 0; i < folders; ++i) {
-        DirectoryAggregate& a = snapshot.directories[home + QStringLiteral("/p%1/d%2").arg(i % 97).arg(i)];
-        for (int f = 0; f < 5; ++f) {
-            const QString kind = QString::fromLatin1(kinds[std::rand() % 5]);
-            const qint64 bytes = 500 + std::rand() % 3'000'000;
-            a.byKind[kind].add(1, bytes);
-            a.byExtension[kind + QStringLiteral("|x") + kind.left(2)].add(1, bytes);
-            const qint64 age = std::rand() % 400;
-            a.ageByDay[today - age].add(1, bytes);
-            a.touchedByDay[today - age] += 1;
-        }
-    }
-    snapshot.rebuildTotals();
-    return snapshot;
-}
-
 // Milliseconds from making the panel's view to its first frame on screen.
 double trayPanelOpen(QQmlEngine& engine)
 {
@@ -88,36 +65,13 @@ double trayPanelOpen(QQmlEngine& engine)
 
 void trayPanelField()
 {
-    const DashboardLight light = DashboardLight::resolve(AccentChoice::purple, 10, false);
-    const QSizeF size(1200, 700);
-    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    ScanField::layout(size);
     const char* names[] = {"sizing", "sampling", "hashing"};
     for (int stage = 0; stage < 3; ++stage) {
-        ScanField::Confirmations confirmations;
         ScanFieldPainter::Pages pages;
-        std::vector<double> kept, afresh;
-        for (int i = 0; i < 60; ++i) {
-            ScanFieldFrame frame;
-            frame.age = 0.1 * i;
-            frame.stageAge = 0.1 * i;
-            frame.stage = DuplicateProgress::Stage(stage);
-            frame.fraction = i / 60.0;
-            frame.confirmations = &confirmations;
-            for (auto* cache : {&pages, static_cast<ScanFieldPainter::Pages*>(nullptr)}) {
-                image.fill(Qt::transparent);
-                QPainter p(&image);
-                QElapsedTimer t;
-                t.start();
-                ScanFieldPainter::draw(p, size, frame, light, cache);
-                (cache ? kept : afresh).push_back(t.nsecsElapsed() / 1e6);
-            }
-        }
         qmbench::report(QStringLiteral("scan field frame, %1, as the card draws it (median of 60)").arg(names[stage]),
-                        qmbench::median(kept), QStringLiteral("ms"));
+                        qmbench::median(qmbench::scanFieldFrameTimes(stage, &pages)), QStringLiteral("ms"));
         qmbench::report(QStringLiteral("scan field frame, %1, drawn afresh (median of 60)").arg(names[stage]),
-                        qmbench::median(afresh), QStringLiteral("ms"));
+                        qmbench::median(qmbench::scanFieldFrameTimes(stage, nullptr)), QStringLiteral("ms"));
     }
 }
 
@@ -140,7 +94,8 @@ int main(int argc, char** argv)
     QDir().mkpath(home);
     const QString store = base.path() + QStringLiteral("/storage-index.plist");
     {
-        const StorageSnapshot snapshot = trayPanelIndex(home, folders);
+        const VolumeIdentity volume{QStringLiteral("boot"), QStringLiteral("Disk"), QStringLiteral("/"), true, true};
+        const StorageSnapshot snapshot = qmbench::fiveFileFolders(home, folders, volume);
         qmbench::report(QStringLiteral("indexed files"), double(snapshot.totalFiles()), {});
         IndexFile::save(store, snapshot);
     }

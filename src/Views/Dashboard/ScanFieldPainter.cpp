@@ -113,12 +113,13 @@ const QImage& Pages::picture(int tile, Part part, const LightTone& tone, QSizeF 
     if (found != m_pictures.end())
         return *found;
     const QSizeF outer = tileSize + QSizeF(2 * margin, 2 * margin);
+    // In device pixels (ratio 1): a frame lays it pixel for pixel.
     QImage image(QSize(int(std::ceil(outer.width() * m_ratio)), int(std::ceil(outer.height() * m_ratio))),
                  QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(m_ratio);
     image.fill(Qt::transparent);
     {
         QPainter q(&image);
+        q.scale(m_ratio, m_ratio);
         q.setRenderHint(QPainter::Antialiasing);
         const QRectF rect(QPointF(margin, margin), tileSize);
         const QColor full = m_light.paint(tone.at(1)), none = m_light.paint(tone.at(0));
@@ -397,17 +398,28 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         }
         const bool turning = t.group >= 0 && groupEase > 0;
         if (pages && !turning) {
-            // The page's still pictures, each at this frame's strength, scaled as the page is.
+            // The page's still pictures, each at this frame's strength: pixel for pixel at the nearest
+            // device pixel while the page has its full size, else scaled as the page is.
             const double k0 = w / t.size.width();
             const QRectF target(rect.x() - Pages::margin * k0, rect.y() - Pages::margin * k0,
                                 (t.size.width() + 2 * Pages::margin) * k0, (t.size.height() + 2 * Pages::margin) * k0);
+            const QTransform toDevice = p.deviceTransform();
+            const QRectF device = toDevice.mapRect(target);
+            const bool whole = std::abs(k0 - 1) < 1e-3 && toDevice.type() <= QTransform::TxScale;
             const auto lay = [&](Pages::Part part, const LightTone& tone, double strength) {
                 const double opacity = std::clamp(tone.alpha * strength, 0.0, 1.0);
                 if (opacity < 0.5 / 255)
                     return;
                 p.setOpacity(opacity);
-                p.drawImage(target, pages->picture(int(i), part, tone, t.size));
+                const QImage& picture = pages->picture(int(i), part, tone, t.size);
+                if (whole)
+                    p.drawImage(QPoint(qRound(device.x()), qRound(device.y())), picture);
+                else
+                    p.drawImage(device, picture);
             };
+            // Device pixels: the world undoes the canvas's pixel ratio while the pictures are laid.
+            const QTransform world = p.worldTransform();
+            p.setWorldTransform(toDevice.inverted() * world);
             const auto keep = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
                 lay(Pages::Part::fillFrom, P, x * dim * a * (0.12 * readTerm + 0.5 * glow + 0.1));
                 lay(Pages::Part::fillTo, Q, x * dim * a * (0.26 * glow + 0.04));
@@ -418,6 +430,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 keep(1 - confirmed, l.lit, l.halo, glow > 0.3 ? l.core : l.lit);
             if (confirmed > 0.003)
                 keep(confirmed, l.good, l.goodHalo, l.good);
+            p.setWorldTransform(world);
             p.setOpacity(1);
             continue;
         }
