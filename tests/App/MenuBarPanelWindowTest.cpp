@@ -1,8 +1,8 @@
 // The tray item's panel as the program builds it: a click on the item (its controller) opens the
 // compact dashboard 1030 wide with the hero and the shown cards as compact tiles; an opened card
-// spans the panel with its glyph; arrange mode draws outlines and Reset layout forgets a stored
-// order; Escape closes the panel; Open Quillmoor brings up the main window; Find Duplicates shows
-// the dashboard there and lifts its duplicates card.
+// spans the panel and its glyph shrinks it; arrange mode draws outlines, a drag of one card over the
+// next stores the new order and Reset layout forgets it; Escape closes the panel; Open Quillmoor
+// brings up the main window; Find Duplicates shows the dashboard there and lifts its duplicates card.
 // Waits allow for a machine kept busy (30 s for anything that needs frames).
 #include "ProgramWindow.h"
 
@@ -101,7 +101,7 @@ protected:
 
 } // namespace
 
-TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardAndEscapeClosesIt)
+TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardWhichArrangesAndClosesOnEscape)
 {
     ASSERT_NO_FATAL_FAILURE(openPanel());
     EXPECT_EQ(panel->width(), 1030);
@@ -123,6 +123,10 @@ TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardAndEscapeClosesIt)
     QQuickItem* glyph = qmtest::findShown(tile(a), "openGlyph");
     ASSERT_TRUE(glyph) << "an open card shows its glyph without hover";
     EXPECT_FALSE(qmtest::findShown(tile("hero"), "openGlyph"));
+    click(glyph);
+    ASSERT_TRUE(settlesAt(a, {1002.0 / 3 - 16 * 2.0 / 3, 214})) << "the glyph shrinks the card again";
+    QMetaObject::invokeMethod(gridModel(), "toggle", Q_ARG(QString, a));
+    ASSERT_TRUE(settlesAt(a, {1002, 520}));
 
     // Arrange mode: every card compact with its outline; a drag of the first card over the second
     // stores the new order at once.
@@ -132,9 +136,16 @@ TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardAndEscapeClosesIt)
     EXPECT_TRUE(qmtest::findShown(tile(a), "panelTileOutline"));
     EXPECT_FALSE(qmtest::findShown(tile("hero"), "panelTileOutline"));
     EXPECT_FALSE(qmtest::findShown(dashboard, "panelResetLayout")) << "no stored order yet";
-    // A stored order (as a drag stores it) brings Reset layout, which forgets it.
-    AppSettings::shared().setMenuBarOrder({b, a});
+    // A drag of the first card over the second stores the new order at once; Reset layout forgets it.
+    ASSERT_NO_FATAL_FAILURE(inView(tile(a)));
+    const QPoint from = centreOf(tile(a)), to = centreOf(tile(b));
+    QTest::mousePress(panel, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(panel, from + (to - from) * step / 8);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, to);
+    EXPECT_EQ(AppSettings::shared().menuBarOrder().mid(0, 2), QStringList({b, a}));
     EXPECT_EQ(order().mid(1, 2), QStringList({b, a}));
+    EXPECT_TRUE(gridModel()->property("carried").toString().isEmpty()) << "the release drops the card";
     QQuickItem* reset = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (reset = qmtest::findShown(dashboard, "panelResetLayout")); }, 30s));
     click(reset);

@@ -148,9 +148,9 @@ Item {
         objectName: "menuBarFeed"
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.topMargin: 10
         anchors.bottom: parent.bottom
-        y: header.y + header.height + 10
-        height: parent.height - y
         contentWidth: width
         contentHeight: grid.height + 20
         clip: true
