@@ -28,11 +28,9 @@ int main(int argc, char** argv)
     const DashboardLight light = DashboardLight::resolve(AccentChoice::purple, 10, false);
     const char* names[] = {"sizing", "sampling", "hashing"};
     for (int stage = 0; stage < 3; ++stage) {
-        ScanFieldPainter::Pages pages;
-        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, pages kept").arg(QLatin1String(names[stage])),
-                        qmbench::median(qmbench::scanFieldFrameTimes(stage, &pages)), QStringLiteral("ms"));
-        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, drawn afresh").arg(QLatin1String(names[stage])),
-                        qmbench::median(qmbench::scanFieldFrameTimes(stage, nullptr)), QStringLiteral("ms"));
+        const qmbench::ScanFieldTimes times = qmbench::scanFieldFrameTimes(stage);
+        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, pages kept (CPU)").arg(QLatin1String(names[stage])), qmbench::median(times.kept), QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, drawn afresh (CPU)").arg(QLatin1String(names[stage])), qmbench::median(times.afresh), QStringLiteral("ms"));
     }
 
     std::vector<double> build;

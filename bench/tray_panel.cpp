@@ -67,11 +67,9 @@ void trayPanelField()
 {
     const char* names[] = {"sizing", "sampling", "hashing"};
     for (int stage = 0; stage < 3; ++stage) {
-        ScanFieldPainter::Pages pages;
-        qmbench::report(QStringLiteral("scan field frame, %1, as the card draws it (median of 60)").arg(names[stage]),
-                        qmbench::median(qmbench::scanFieldFrameTimes(stage, &pages)), QStringLiteral("ms"));
-        qmbench::report(QStringLiteral("scan field frame, %1, drawn afresh (median of 60)").arg(names[stage]),
-                        qmbench::median(qmbench::scanFieldFrameTimes(stage, nullptr)), QStringLiteral("ms"));
+        const qmbench::ScanFieldTimes times = qmbench::scanFieldFrameTimes(stage);
+        qmbench::report(QStringLiteral("scan field frame, %1, as the card draws it (CPU, median of 60)").arg(names[stage]), qmbench::median(times.kept), QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("scan field frame, %1, drawn afresh (CPU, median of 60)").arg(names[stage]), qmbench::median(times.afresh), QStringLiteral("ms"));
     }
 }
 
