@@ -1,9 +1,9 @@
 // The tray panel's compact dashboard: the hero and four compact cards, one card opened to the
 // panel's width, and arrange mode.
 
+#include "QuietIndex.h"
 #include "ViewRegistry.h"
 
-#include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 
 using qm::viewshot::View;
@@ -13,12 +13,7 @@ namespace {
 // Four cards over an index of the fixture's own empty folder that does not start scanning by itself.
 void menuBarViewsFour(qm::viewshot::Fixture& f)
 {
-    qm::StorageIndex::Options options;
-    options.selfStarting = false;
-    options.followsFileEvents = false;
-    options.storeFile = f.folder + QStringLiteral("/index/storage-index.plist");
-    options.home = f.folder;
-    qm::StorageIndex::resetShared(options);
+    qm::viewshot::quietIndex(f);
     using qm::DashboardCard;
     const QList<DashboardCard> shown{DashboardCard::growth, DashboardCard::activity, DashboardCard::duplicates,
                                      DashboardCard::breakdown};
