@@ -9,6 +9,7 @@
 #include "Core/DashboardGrid/GridLayout.h"
 #include "Core/Time/DayIndex.h"
 #include "support/BenchSupport.h"
+#include "support/FiveFileFolders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,27 +41,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int folders = argc > 1 ? std::atoi(argv[1]) : 200000;
     const Instant now = DayIndex::referenceSeconds(QDateTime::currentDateTimeUtc());
-    const qint64 today = DayIndex::index(QDateTime::currentDateTimeUtc());
     const VolumeIdentity volume{QStringLiteral("boot"), QStringLiteral("Disk"), QStringLiteral("/"), true, true};
-    StorageSnapshot snapshot;
-    snapshot.version = 8;
-    snapshot.complete = true;
-    snapshot.roots = {IndexRoot{QStringLiteral("/home/u"), volume, false}};
-    static const char* const kinds[] = {"image", "document", "audio", "video", "code"};
-    std::srand(7);
-    for (int i = 0; i < folders; ++i) {
-        DirectoryAggregate& a = snapshot.directories[QStringLiteral("/home/u/p%1/d%2").arg(i % 97).arg(i)];
-        for (int f = 0; f < 5; ++f) {
-            const QString kind = QString::fromLatin1(kinds[std::rand() % 5]);
-            const qint64 bytes = 500 + std::rand() % 3'000'000;
-            a.byKind[kind].add(1, bytes);
-            a.byExtension[kind + QStringLiteral("|x") + kind.left(2)].add(1, bytes);
-            const qint64 age = std::rand() % 400;
-            a.ageByDay[today - age].add(1, bytes);
-            a.touchedByDay[today - age] += 1;
-        }
-    }
-    snapshot.rebuildTotals();
+    const StorageSnapshot snapshot = qmbench::fiveFileFolders(QStringLiteral("/home/u"), folders, volume);
     qmbench::report(QStringLiteral("indexed files"), double(snapshot.totalFiles()), {});
     QElapsedTimer build;
     build.start();

@@ -1,6 +1,7 @@
 // The duplicates card's picture costs on the main thread, raster painter, offscreen platform:
 //  - one frame of the scan field at 1200 x 700 points at pixel ratio 2 (target: under 10 ms), for each
-//    stage, live moments spread over 6 s (median of 60 frames);
+//    stage, live moments spread over 6 s (median of 60 frames), with the pages' pictures kept (as the
+//    card draws it) and drawn afresh;
 //  - building the field's layout for a new size (target: under 2 ms; median of 60 sizes);
 //  - the vector fan of pages at 600 x 340 (median of 30).
 //   bench_duplicates_card
@@ -9,6 +10,7 @@
 #include "Dashboard/DuplicateFanPainter.h"
 #include "Dashboard/ScanFieldPainter.h"
 #include "support/BenchSupport.h"
+#include "support/ScanFieldFrames.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -24,32 +26,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const DashboardLight light = DashboardLight::resolve(AccentChoice::purple, 10, false);
-    const QSizeF size(1200, 700);
-    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    ScanField::layout(size); // the cached layout, as every live frame finds it
-
     const char* names[] = {"sizing", "sampling", "hashing"};
     for (int stage = 0; stage < 3; ++stage) {
-        ScanField::Confirmations confirmations;
-        std::vector<double> ms;
-        for (int i = 0; i < 60; ++i) {
-            ScanFieldFrame frame;
-            frame.age = 0.1 * i;
-            frame.stageAge = 0.1 * i;
-            frame.stage = DuplicateProgress::Stage(stage);
-            frame.fraction = i / 59.0;
-            frame.confirmations = &confirmations;
-            image.fill(Qt::transparent);
-            QElapsedTimer timer;
-            timer.start();
-            QPainter p(&image);
-            ScanFieldPainter::draw(p, size, frame, light);
-            p.end();
-            ms.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1").arg(QLatin1String(names[stage])),
-                        qmbench::median(ms), QStringLiteral("ms"));
+        const qmbench::ScanFieldTimes times = qmbench::scanFieldFrameTimes(stage);
+        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, pages kept (CPU)").arg(QLatin1String(names[stage])), qmbench::median(times.kept), QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, drawn afresh (CPU)").arg(QLatin1String(names[stage])), qmbench::median(times.afresh), QStringLiteral("ms"));
     }
 
     std::vector<double> build;

@@ -69,8 +69,8 @@ DashboardScreenModel::DashboardScreenModel(QObject* parent) : QObject(parent)
     connect(&DashboardJump::shared(), &DashboardJump::tokenChanged, this, &DashboardScreenModel::takeJump);
     DuplicateReveal::Environment reveal;
     reveal.now = &DuplicateReveal::steadyNow;
-    reveal.take = [] {
-        if (!DuplicateReview::shared().takeScanAnnouncement())
+    reveal.take = [this] {
+        if (!m_takesRequests || !DuplicateReview::shared().takeScanAnnouncement())
             return false;
         AppSettings::shared().showTemporarily(DashboardCard::duplicates);
         return true;
@@ -345,6 +345,8 @@ double DashboardScreenModel::liftScale(double width, double cardWidth) const
 
 void DashboardScreenModel::takeJump()
 {
+    if (!m_takesRequests)
+        return;
     const DashboardJump& jump = DashboardJump::shared();
     g_dashboardScreenTakenToken = std::max(g_dashboardScreenTakenToken, jump.token());
     if (!jump.piece().isEmpty())

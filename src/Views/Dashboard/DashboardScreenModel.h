@@ -45,6 +45,9 @@ class DashboardScreenModel : public QObject {
     // the grid, which the lifted copy takes its size from.
     Q_PROPERTY(QString lift READ lift NOTIFY liftChanged)
     Q_PROPERTY(QRectF duplicatesFrame READ duplicatesFrame WRITE setDuplicatesFrame NOTIFY duplicatesFrameChanged)
+    // False for a second grid of the same cards (the tray panel): it leaves jump requests and scan
+    // announcements to the main window's screen.
+    Q_PROPERTY(bool takesRequests MEMBER m_takesRequests NOTIFY takesRequestsChanged)
 
 public:
     explicit DashboardScreenModel(QObject* parent = nullptr);
@@ -107,6 +110,7 @@ Q_SIGNALS:
     void figuresChanged();
     void liftChanged();
     void duplicatesFrameChanged();
+    void takesRequestsChanged();
     // Scroll the page so the piece's tile is centred.
     void scrollToPiece(const QString& key);
 
@@ -119,6 +123,7 @@ private:
     int m_range = 30;
     QRectF m_duplicatesFrame;
     DuplicateReveal* m_reveal = nullptr;
+    bool m_takesRequests = true;
 };
 
 } // namespace qm

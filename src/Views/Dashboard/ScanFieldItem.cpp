@@ -132,18 +132,27 @@ void ScanFieldItem::updatePolish()
     }
     QElapsedTimer cost;
     cost.start();
-    {
-        QPainter p(&image);
-        ScanFieldPainter::draw(p, size, frame, ElementStyle::current().light);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    if (m_mask.size() != image.size() || m_mask.devicePixelRatio() != dpr || m_maskCorner != m_cornerClear) {
+        m_mask = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+        m_mask.setDevicePixelRatio(dpr);
+        m_maskCorner = m_cornerClear;
+        m_mask.fill(Qt::white);
+        QPainter m(&m_mask);
+        m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         QLinearGradient fade(QPointF(0, 0), QPointF(0, size.height()));
         fade.setStops({{0, Qt::white}, {0.9, Qt::white}, {1, Qt::transparent}});
-        p.fillRect(QRectF(QPointF(0, 0), size), fade);
+        m.fillRect(QRectF(QPointF(0, 0), size), fade);
         if (m_cornerClear) {
             QRadialGradient corner(QPointF(0, 0), 380);
             corner.setStops({{0, Qt::transparent}, {0.5, Qt::transparent}, {1, Qt::white}});
-            p.fillRect(QRectF(QPointF(0, 0), size), corner);
+            m.fillRect(QRectF(QPointF(0, 0), size), corner);
         }
+    }
+    {
+        QPainter p(&image);
+        ScanFieldPainter::draw(p, size, frame, ElementStyle::current().light, &m_pages);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(QPointF(0, 0), m_mask);
     }
     // A slow machine gets fewer frames rather than a busy window: drawing takes at most a third of it.
     m_timer.setInterval(std::max(1000 / 30, int(3 * cost.elapsed())));

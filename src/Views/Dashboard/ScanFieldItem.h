@@ -7,12 +7,14 @@
 // third of the time), only while it is visible, inside its window's visible area and `motion` is
 // allowed; otherwise it shows one still frame (age and stage age 6 s, no confirmation clock), so two
 // captures without motion are identical. The lowest tenth fades out; `cornerClear` keeps the field
-// out of the card's top-left corner (clear to 190 points, full from 380).
+// out of the card's top-left corner (clear to 190 points, full from 380). What stays still from frame
+// to frame (the pages' pictures, that mask) is drawn once per size and kept.
 //
 // Main thread. The clock is injectable (seconds, monotonic); nothing fails.
 
 #include "Core/DuplicateCard/ScanFieldLayout.h"
 #include "Core/Duplicates/DuplicateTypes.h"
+#include "ScanFieldPainter.h"
 
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -76,6 +78,10 @@ private:
     QMetaObject::Connection m_watch;
     int m_frames = 0;
     QImage m_image;
+    // Kept per canvas: the pages' still pictures and the mask of the faded foot and the clear corner.
+    ScanFieldPainter::Pages m_pages;
+    QImage m_mask;
+    bool m_maskCorner = false;
 };
 
 } // namespace qm

@@ -81,7 +81,68 @@ QPainterPath scanFieldRounded(const QRectF& r, double radius)
     return path;
 }
 
+QPainterPath scanFieldPage(const QRectF& rect)
+{
+    return scanFieldRounded(rect, 0.22 * std::min(rect.width(), rect.height()));
+}
+
+void scanFieldLines(QPainter& p, const QRectF& rect, const QColor& colour)
+{
+    const double w = rect.width(), h = rect.height();
+    const double lh = std::max(0.06 * h, 1.0);
+    p.fillPath(scanFieldRounded({rect.left() + 0.18 * w, rect.top() + 0.36 * h, 0.64 * w, lh}, 1), colour);
+    p.fillPath(scanFieldRounded({rect.left() + 0.18 * w, rect.top() + 0.56 * h, 0.42 * w, lh}, 1), colour);
+}
+
 } // namespace
+
+void Pages::prepare(QSizeF size, qreal ratio, const DashboardLight& light)
+{
+    if (size == m_size && qFuzzyCompare(ratio, m_ratio) && light == m_light)
+        return;
+    m_size = size;
+    m_ratio = ratio;
+    m_light = light;
+    m_pictures.clear();
+}
+
+const QImage& Pages::picture(int tile, Part part, const LightTone& tone, QSizeF tileSize)
+{
+    const quint64 key = (quint64(quint32(tile)) << 34) | (quint64(part) << 32) | tone.hex;
+    auto found = m_pictures.find(key);
+    if (found != m_pictures.end())
+        return *found;
+    const QSizeF outer = tileSize + QSizeF(2 * margin, 2 * margin);
+    // In device pixels (ratio 1): a frame lays it pixel for pixel.
+    QImage image(QSize(int(std::ceil(outer.width() * m_ratio)), int(std::ceil(outer.height() * m_ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter q(&image);
+        q.scale(m_ratio, m_ratio);
+        q.setRenderHint(QPainter::Antialiasing);
+        const QRectF rect(QPointF(margin, margin), tileSize);
+        const QColor full = m_light.paint(tone.at(1)), none = m_light.paint(tone.at(0));
+        switch (part) {
+        case Part::fillFrom:
+        case Part::fillTo: {
+            QLinearGradient fill(rect.topLeft(), rect.bottomRight());
+            fill.setStops({{0, part == Part::fillFrom ? full : none}, {1, part == Part::fillFrom ? none : full}});
+            q.fillPath(scanFieldPage(rect), fill);
+            break;
+        }
+        case Part::edge:
+            q.setBrush(Qt::NoBrush);
+            q.setPen(QPen(full, 0.9));
+            q.drawPath(scanFieldPage(rect));
+            break;
+        case Part::lines:
+            scanFieldLines(q, rect, full);
+            break;
+        }
+    }
+    return *m_pictures.insert(key, image);
+}
 
 void celebrate(QPainter& p, const QRectF& box, double A, int seed, const DashboardLight& l)
 {
@@ -167,11 +228,15 @@ void celebrate(QPainter& p, const QRectF& box, double A, int seed, const Dashboa
     p.restore();
 }
 
-void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const DashboardLight& l)
+void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const DashboardLight& l, Pages* pages)
 {
     const double W = size.width(), H = size.height();
     if (W <= 20 || H <= 20)
         return;
+    if (l.solid)
+        pages = nullptr;
+    if (pages)
+        pages->prepare(size, p.device() ? p.device()->devicePixelRatio() : 1.0, l);
     const ScanField::Layout layout = ScanField::layout(size);
     const auto lit = [&](double x) { return scanFieldTone(l, l.lit, x); };
     const auto core = [&](double x) { return scanFieldTone(l, l.core, x); };
@@ -186,6 +251,8 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    // Kept page pictures land between pixels as the pages drift.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setCompositionMode(QPainter::CompositionMode_Plus);
 
     const qsizetype groupCount = layout.groups.size();
@@ -329,14 +396,52 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                               {{0, goodHalo(confirmed * 0.22 * glow * a)}, {0.55, goodHalo(confirmed * 0.07 * glow * a)},
                                {1, goodHalo(0)}});
         }
+        const bool turning = t.group >= 0 && groupEase > 0;
+        if (pages && !turning) {
+            // The page's still pictures, each at this frame's strength: pixel for pixel at the nearest
+            // device pixel while the page has its full size, else scaled as the page is.
+            const double k0 = w / t.size.width();
+            const QRectF target(rect.x() - Pages::margin * k0, rect.y() - Pages::margin * k0,
+                                (t.size.width() + 2 * Pages::margin) * k0, (t.size.height() + 2 * Pages::margin) * k0);
+            const QTransform toDevice = p.deviceTransform();
+            const QRectF device = toDevice.mapRect(target);
+            const bool whole = std::abs(k0 - 1) < 1e-3 && toDevice.type() <= QTransform::TxScale;
+            const auto lay = [&](Pages::Part part, const LightTone& tone, double strength) {
+                const double opacity = std::clamp(tone.alpha * strength, 0.0, 1.0);
+                if (opacity < 0.5 / 255)
+                    return;
+                p.setOpacity(opacity);
+                const QImage& picture = pages->picture(int(i), part, tone, t.size);
+                if (whole)
+                    p.drawImage(QPoint(qRound(device.x()), qRound(device.y())), picture);
+                else
+                    p.drawImage(device, picture);
+            };
+            // Device pixels: the world undoes the canvas's pixel ratio while the pictures are laid.
+            const QTransform world = p.worldTransform();
+            p.setWorldTransform(toDevice.inverted() * world);
+            const auto keep = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
+                lay(Pages::Part::fillFrom, P, x * dim * a * (0.12 * readTerm + 0.5 * glow + 0.1));
+                lay(Pages::Part::fillTo, Q, x * dim * a * (0.26 * glow + 0.04));
+                lay(Pages::Part::edge, E, x * a * (0.15 * readTerm + 0.6 * glow + 0.22));
+                lay(Pages::Part::lines, E, x * dim * (0.4 * glow + 0.3) * a);
+            };
+            if (1 - confirmed > 0.003)
+                keep(1 - confirmed, l.lit, l.halo, glow > 0.3 ? l.core : l.lit);
+            if (confirmed > 0.003)
+                keep(confirmed, l.good, l.goodHalo, l.good);
+            p.setWorldTransform(world);
+            p.setOpacity(1);
+            continue;
+        }
         p.save();
-        if (t.group >= 0 && groupEase > 0) {
+        if (turning) {
             const double n = layout.groups[t.group].members.size();
             p.translate(pos[i]);
             p.rotate(groupEase * 6 * (t.slot - (n - 1) / 2));
             p.translate(-pos[i]);
         }
-        const QPainterPath page = scanFieldRounded(rect, 0.22 * std::min(w, h));
+        const QPainterPath page = scanFieldPage(rect);
         const auto share = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
             QLinearGradient fill(rect.topLeft(), rect.bottomRight());
             fill.setStops({{0, scanFieldTone(l, P, x * dim * a * (0.12 * readTerm + 0.5 * glow + 0.1))},
@@ -345,10 +450,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(scanFieldTone(l, E, x * a * (0.15 * readTerm + 0.6 * glow + 0.22)), 0.9));
             p.drawPath(page);
-            const QColor text = scanFieldTone(l, E, x * dim * (0.4 * glow + 0.3) * a);
-            const double lh = std::max(0.06 * h, 1.0);
-            p.fillPath(scanFieldRounded({rect.left() + 0.18 * w, rect.top() + 0.36 * h, 0.64 * w, lh}, 1), text);
-            p.fillPath(scanFieldRounded({rect.left() + 0.18 * w, rect.top() + 0.56 * h, 0.42 * w, lh}, 1), text);
+            scanFieldLines(p, rect, scanFieldTone(l, E, x * dim * (0.4 * glow + 0.3) * a));
         };
         if (1 - confirmed > 0.003)
             share(1 - confirmed, l.lit, l.halo, glow > 0.3 ? l.core : l.lit);

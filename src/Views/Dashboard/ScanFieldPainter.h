@@ -6,10 +6,17 @@
 // function of the frame (moment, stage, fraction, confirmation clock) and the palette; the layout
 // comes from the cache in ScanFieldLayout. Whatever thread renders the canvas; nothing fails (a canvas
 // of 20 points or less stays empty).
+//
+// A live field passes its `Pages`: the still pictures of every page tile (fill, edge, text lines) at
+// full strength, drawn once per canvas size, pixel ratio and palette and laid on each frame at the
+// frame's strength (additive light is linear in strength, so the sum is the same picture). Only the
+// turning pages of a compared group, the glows, the band, the motes and the bursts are drawn afresh.
 
 #include "Core/Duplicates/DuplicateTypes.h"
 #include "Core/Tiles/DashboardLight.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QSizeF>
 
@@ -27,7 +34,27 @@ struct ScanFieldFrame {
 
 namespace ScanFieldPainter {
 
-void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const DashboardLight& light);
+// The page pictures of one canvas. Not shared between threads; owned by the one who draws frames.
+class Pages {
+public:
+    enum class Part : quint8 { fillFrom, fillTo, edge, lines };
+    // Forgets every picture unless they were drawn for this canvas and palette.
+    void prepare(QSizeF size, qreal ratio, const DashboardLight& light);
+    // The picture of `part` of the page `tileSize` large in `tone` at full strength, `margin` points
+    // wider on every side than the page.
+    const QImage& picture(int tile, Part part, const LightTone& tone, QSizeF tileSize);
+    static constexpr double margin = 2;
+    qsizetype count() const { return m_pictures.size(); }
+
+private:
+    QSizeF m_size;
+    qreal m_ratio = 0;
+    DashboardLight m_light;
+    QHash<quint64, QImage> m_pictures;
+};
+
+// `pages` null: every page drawn afresh (also on a solid palette, whose tones are not linear).
+void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const DashboardLight& light, Pages* pages = nullptr);
 // The burst of a group confirmed `seconds` ago around `box`.
 void celebrate(QPainter& p, const QRectF& box, double seconds, int seed, const DashboardLight& light);
 

@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
+import Quillmoor
 
-// The panel under the tray item. It fades in while dropping 8 px into place, fades out over 0.12 s
-// when closing, and Escape closes it. The compact dashboard comes with the dashboard screens.
+// The panel under the tray item: the compact dashboard (MenuBarDashboard). It fades in while dropping
+// 8 px into place, fades out over 0.12 s when closing, and Escape closes it.
 Window {
     id: panel
     objectName: "menuBarPanel"
@@ -18,13 +19,10 @@ Window {
         onActivated: panel.cancelled()
     }
 
-    Rectangle {
+    Item {
         id: body
         width: parent.width
         height: parent.height
-        radius: 14
-        color: "#161618"
-        border.color: Qt.rgba(1, 1, 1, 0.10)
         opacity: 0
         y: -8
         states: [
@@ -36,23 +34,10 @@ Window {
             Transition { to: "closing"; NumberAnimation { properties: "opacity"; duration: 120 } }
         ]
 
-        Text {
-            anchors.left: parent.left
-            anchors.top: parent.top
-            anchors.margins: 20
-            text: "Quillmoor"
-            color: "#f2f2f7"
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
-            textFormat: Text.PlainText
-        }
-        Row {
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 18
-            spacing: 8
-            ShellButton { text: qsTr("Open Quillmoor"); onClicked: menuBarController.openMainWindow() }
-            ShellButton { text: qsTr("Settings…"); onClicked: menuBarController.openSettings() }
+        MenuBarDashboard {
+            objectName: "menuBarDashboard"
+            height: parent.height
+            controller: menuBarController
         }
     }
 }

@@ -1,6 +1,7 @@
 // The storage dashboard: the screen at two widths, edit mode with a carried tile, the top bar at its
 // four arrangements, the jump menu with a switched-off card and the banner about unreadable folders.
 
+#include "QuietIndex.h"
 #include "ViewRegistry.h"
 
 #include "Core/IndexService/StorageIndex.h"
@@ -15,16 +16,9 @@ void dashboardViewsSetup(qm::viewshot::Fixture&)
     qm::AppSettings::shared().setCard(qm::DashboardCard::age, false);
 }
 
-// An index of the fixture's own empty folder that does not start scanning by itself: the screen
-// shows its grid at once, whatever the machine's home holds and however long a scan of it would take.
 void dashboardViewsQuietIndex(qm::viewshot::Fixture& f)
 {
-    qm::StorageIndex::Options options;
-    options.selfStarting = false;
-    options.followsFileEvents = false;
-    options.storeFile = f.folder + QStringLiteral("/index/storage-index.plist");
-    options.home = f.folder;
-    qm::StorageIndex::resetShared(options);
+    qm::viewshot::quietIndex(f);
 }
 
 } // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+// The duplicates card's scan field as the benches time it: one frame at 1200 x 700 points at pixel
+// ratio 2 for each of 60 live moments 0.1 s apart, of one stage, on the raster painter, with the pages'
+// pictures kept and drawn afresh. Header-only:
+// the benches that use it link the views.
+
+#include "Core/DuplicateCard/ScanFieldLayout.h"
+#include "Core/Tiles/DashboardLight.h"
+#include "Dashboard/ScanFieldPainter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <ctime>
+#include <vector>
+
+namespace qmbench {
+
+struct ScanFieldTimes {
+    std::vector<double> kept;     // the pages' pictures kept, as the card draws its frames
+    std::vector<double> afresh;   // every page drawn afresh
+};
+
+// CPU milliseconds of this thread per frame (steadier than wall time on a shared machine), the two
+// ways taking turns at each moment.
+inline ScanFieldTimes scanFieldFrameTimes(int stage)
+{
+    const qm::DashboardLight light = qm::DashboardLight::resolve(qm::AccentChoice::purple, 10, false);
+    const QSizeF size(1200, 700);
+    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    qm::ScanField::layout(size); // the cached layout, as every live frame finds it
+    qm::ScanField::Confirmations confirmations;
+    qm::ScanFieldPainter::Pages pages;
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    ScanFieldTimes times;
+    for (int i = 0; i < 60; ++i) {
+        qm::ScanFieldFrame frame;
+        frame.age = 0.1 * i;
+        frame.stageAge = 0.1 * i;
+        frame.stage = qm::DuplicateProgress::Stage(stage);
+        frame.fraction = i / 59.0;
+        frame.confirmations = &confirmations;
+        for (qm::ScanFieldPainter::Pages* kept : {&pages, static_cast<qm::ScanFieldPainter::Pages*>(nullptr)}) {
+            image.fill(Qt::transparent);
+            const double start = cpuMs();
+            QPainter p(&image);
+            qm::ScanFieldPainter::draw(p, size, frame, light, kept);
+            p.end();
+            (kept ? times.kept : times.afresh).push_back(cpuMs() - start);
+        }
+    }
+    return times;
+}
+
+} // namespace qmbench

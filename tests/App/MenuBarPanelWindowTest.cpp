@@ -1,0 +1,186 @@
+// The tray item's panel as the program builds it: a click on the item (its controller) opens the
+// compact dashboard 1030 wide with the hero and the shown cards as compact tiles; an opened card
+// spans the panel and its glyph shrinks it; arrange mode draws outlines, a drag of one card over the
+// next stores the new order and Reset layout forgets it; Escape closes the panel; Open Quillmoor
+// brings up the main window; Find Duplicates shows the dashboard there and lifts its duplicates card.
+// Waits allow for a machine kept busy (30 s for anything that needs frames).
+#include "ProgramWindow.h"
+
+#include "Core/Browser/Browser.h"
+#include "Core/Duplicates/DuplicateReview.h"
+#include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/Settings/AppSettings.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+class MenuBarPanelWindow : public qmtest::ProgramWindow {
+protected:
+    void SetUp() override
+    {
+        folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("tray"))).canonicalFilePath();
+        AppSettings::shared().setDashboardLayout({});
+        AppSettings::shared().setMenuBarOrder({});
+        AppSettings::shared().setAnimationsEnabled(true);
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        MenuBarController::shared().setEnabled(true);
+    }
+    void TearDown() override
+    {
+        DuplicateScanner::shared().cancel();
+        qmtest::waitUntil([] { return DuplicateScanner::threadsAlive() == 0; }, 30s);
+        AppSettings::shared().setMenuBarOrder({});
+        ProgramWindow::TearDown();
+    }
+
+    // A click on the tray item, as its activation gives; waits for the panel's tiles.
+    void openPanel()
+    {
+        MenuBarController& controller = MenuBarController::shared();
+        controller.pressed(false);
+        ASSERT_TRUE(controller.isPanelOpen());
+        panel = controller.panel();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel, 30000));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (dashboard = qmtest::findShown(panel->contentItem(), "menuBarDashboard")); }, 30s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return tile("hero") && tile(secondCard()); }, 30s));
+    }
+    QQuickItem* tile(const QString& key) const
+    {
+        return dashboard ? qmtest::findShown(dashboard, "panelTile:" + key) : nullptr;
+    }
+    QObject* gridModel() const { return dashboard->property("gridModel").value<QObject*>(); }
+    QStringList order() const { return gridModel()->property("order").toStringList(); }
+    QString secondCard() const { return dashboard && order().size() > 2 ? order().at(2) : QString(); }
+    // Waits for the tile to have `size` and to stand in its slot (slides end).
+    bool settlesAt(const QString& key, QSizeF size) const
+    {
+        return qmtest::waitUntil([&] {
+            QQuickItem* t = tile(key);
+            QRectF slot;
+            QMetaObject::invokeMethod(gridModel(), "frameOf", Q_RETURN_ARG(QRectF, slot), Q_ARG(QString, key));
+            return t && qAbs(t->width() - size.width()) < 0.5 && qAbs(t->height() - size.height()) < 0.5
+                && qAbs(t->x() - slot.x()) < 0.5 && qAbs(t->y() - slot.y()) < 0.5;
+        }, 30s);
+    }
+    QPoint centreOf(QQuickItem* item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    // The panel is as tall as the screen allows (588 on the offscreen screen): the grid scrolls the
+    // item into the window first.
+    void click(QQuickItem* item)
+    {
+        ASSERT_NO_FATAL_FAILURE(inView(item));
+        QTest::mouseClick(panel, Qt::LeftButton, {}, centreOf(item));
+    }
+    void inView(QQuickItem* item)
+    {
+        QObject* feed = dashboard->property("feed").value<QObject*>();
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (r.top() >= 0 && r.bottom() <= panel->height())
+                return true;
+            feed->setProperty("contentY", std::max(0.0, feed->property("contentY").toReal() + r.center().y() - panel->height() / 2));
+            return false;
+        }, 30s));
+    }
+
+    QQuickWindow* panel = nullptr;
+    QQuickItem* dashboard = nullptr;
+};
+
+} // namespace
+
+TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardWhichArrangesAndClosesOnEscape)
+{
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    EXPECT_EQ(panel->width(), 1030);
+    EXPECT_EQ(dashboard->width(), 1030);
+    ASSERT_TRUE(settlesAt("hero", {1002, 340}));
+    const QStringList shown = order();
+    ASSERT_GE(shown.size(), 4) << "the hero and at least three cards";
+    const QString a = shown.at(1), b = shown.at(2);
+    for (const QString& key : shown.mid(1)) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(settlesAt(key, {1002.0 / 3 - 16 * 2.0 / 3, 214}));
+    }
+
+    // An opened card spans the panel at the tall height and shows its glyph without hover (the hero
+    // none); a click on the glyph shrinks it again. (A pointer hovering a compact card shows the
+    // glyph too; the offscreen platform gives no hover to test it by.)
+    QMetaObject::invokeMethod(gridModel(), "toggle", Q_ARG(QString, a));
+    ASSERT_TRUE(settlesAt(a, {1002, 520}));
+    QQuickItem* glyph = qmtest::findShown(tile(a), "openGlyph");
+    ASSERT_TRUE(glyph) << "an open card shows its glyph without hover";
+    EXPECT_FALSE(qmtest::findShown(tile("hero"), "openGlyph"));
+    click(glyph);
+    ASSERT_TRUE(settlesAt(a, {1002.0 / 3 - 16 * 2.0 / 3, 214})) << "the glyph shrinks the card again";
+    QMetaObject::invokeMethod(gridModel(), "toggle", Q_ARG(QString, a));
+    ASSERT_TRUE(settlesAt(a, {1002, 520}));
+
+    // Arrange mode: every card compact with its outline; a drag of the first card over the second
+    // stores the new order at once.
+    click(qmtest::findShown(dashboard, "panelArrange"));
+    ASSERT_TRUE(settlesAt(a, {1002.0 / 3 - 16 * 2.0 / 3, 214}));
+    ASSERT_TRUE(settlesAt(b, {1002.0 / 3 - 16 * 2.0 / 3, 214}));
+    EXPECT_TRUE(qmtest::findShown(tile(a), "panelTileOutline"));
+    EXPECT_FALSE(qmtest::findShown(tile("hero"), "panelTileOutline"));
+    EXPECT_FALSE(qmtest::findShown(dashboard, "panelResetLayout")) << "no stored order yet";
+    // A drag of the first card over the second stores the new order at once; Reset layout forgets it.
+    ASSERT_NO_FATAL_FAILURE(inView(tile(a)));
+    const QPoint from = centreOf(tile(a)), to = centreOf(tile(b));
+    QTest::mousePress(panel, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(panel, from + (to - from) * step / 8);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, to);
+    EXPECT_EQ(AppSettings::shared().menuBarOrder().mid(0, 2), QStringList({b, a}));
+    EXPECT_EQ(order().mid(1, 2), QStringList({b, a}));
+    EXPECT_TRUE(gridModel()->property("carried").toString().isEmpty()) << "the release drops the card";
+    QQuickItem* reset = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (reset = qmtest::findShown(dashboard, "panelResetLayout")); }, 30s));
+    click(reset);
+    EXPECT_TRUE(AppSettings::shared().menuBarOrder().isEmpty());
+    EXPECT_EQ(order(), shown);
+
+    // Escape closes the panel; the next opening starts afresh (nothing open, not arranging).
+    QTest::keyClick(panel, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([] { return !MenuBarController::shared().isPanelOpen(); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    EXPECT_FALSE(gridModel()->property("arranging").toBool());
+    EXPECT_TRUE(gridModel()->property("opened").toStringList().isEmpty());
+
+    // Open Quillmoor: the panel goes and the main window comes up.
+    window->hide();
+    click(qmtest::findShown(dashboard, "panelOpen"));
+    EXPECT_FALSE(MenuBarController::shared().isPanelOpen());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return window->isVisible(); }, 30s));
+}
+
+TEST_F(MenuBarPanelWindow, FindDuplicatesShowsTheDashboardAndLiftsItsCard)
+{
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = qmtest::findShown(window->contentItem(), "dashboardScreen")); }, 30s));
+    DuplicateReview::shared().takeScanAnnouncement();
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    QQuickItem* find = qmtest::findShown(dashboard, "panelFindDuplicates");
+    ASSERT_TRUE(find);
+    click(find);
+    EXPECT_FALSE(MenuBarController::shared().isPanelOpen());
+    EXPECT_TRUE(Browser::shared().showStorage());
+    // The lift holds for 1.7 s from the announcement: the screen's model shows it meanwhile.
+    QObject* model = screen->property("model").value<QObject*>();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return model->property("lift").toString() != QLatin1String("none"); }, 30s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return window->isVisible(); }, 30s));
+}
