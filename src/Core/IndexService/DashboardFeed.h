@@ -33,6 +33,8 @@ public:
 
     void rebuild();
     void rebuildIfStale();
+    // A build runs or its result waits to be applied.
+    bool isBuilding() const { return m_inFlight; }
     // The insight sentences and absent cards follow the record (and the readings).
     void refreshInsights();
 

@@ -64,13 +64,20 @@ QStringList stringList(const QVariant& value)
 
 bool StorageIndex::settleWork(std::chrono::milliseconds timeout)
 {
+    // An idle pool alone does not say every result was applied: a build that an applied result
+    // started may run and post its own result before the pool is looked at again, and then the
+    // pool is idle with that result still waiting. The dashboard's build and the capacity reads
+    // are in flight until their results are applied, so they are waited for by their own marks.
+    const auto busy = [this] {
+        return m_pool.activeThreadCount() > 0 || m_dashboard->isBuilding() || m_tracker->isReadInFlight();
+    };
     const QDeadlineTimer deadline(timeout);
     do {
         if (!m_pool.waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
             return false;
         QCoreApplication::sendPostedEvents();
-    } while (m_pool.activeThreadCount() > 0 && !deadline.hasExpired());
-    return m_pool.activeThreadCount() == 0;
+    } while (busy() && !deadline.hasExpired());
+    return !busy();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -170,6 +170,17 @@ protected:
         QTest::keyClick(&window, Qt::Key(k), mods);
     }
 
+    // Inbox opened by a double click, then Alt+Left back to the top folder.
+    void openInboxAndGoBack()
+    {
+        doubleClick("Inbox");
+        ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 20s));
+        ASSERT_TRUE(waitRows(1));
+        key(Qt::Key_Left, Qt::AltModifier);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
+        ASSERT_TRUE(waitRows(5));
+    }
+
     bool waitRows(int n) { return qmtest::waitUntil([&] { return browser->visibleCount() == n && !browser->isListing(); }, 10s); }
 };
 
@@ -177,13 +188,7 @@ protected:
 
 TEST_F(FolderPane, OpensFoldersAndGoesBack)
 {
-    doubleClick("Inbox");
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 20s));
-    ASSERT_TRUE(waitRows(1));
-
-    key(Qt::Key_Left, Qt::AltModifier);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
-    ASSERT_TRUE(waitRows(5));
+    ASSERT_NO_FATAL_FAILURE(openInboxAndGoBack());
 
     click("Photos");
     EXPECT_EQ(browser->selected(), set({root + "/Photos"}));
@@ -210,12 +215,7 @@ TEST_F(FolderPane, OnlyADoubleClickOpensInTheListAndTheGrid)
         QCoreApplication::processEvents();
         EXPECT_EQ(browser->location(), root);
         EXPECT_EQ(browser->selected(), set({root + "/Inbox"}));
-        doubleClick("Inbox");
-        ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root + "/Inbox"; }, 20s));
-        ASSERT_TRUE(waitRows(1));
-        key(Qt::Key_Left, Qt::AltModifier);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
-        ASSERT_TRUE(waitRows(5));
+        ASSERT_NO_FATAL_FAILURE(openInboxAndGoBack());
     }
 }
 
