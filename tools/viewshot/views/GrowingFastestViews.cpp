@@ -101,12 +101,12 @@ void growingFastestViewsEmpty(qm::viewshot::Fixture& f) { growingFastestViewsInd
 QM_VIEWSHOT_VIEW(growingFastestCards, {.name = "dashboard.growingfastest",
                                        .description = "Growing fastest in its five variants, the first row opened",
                                        .source = "qrc:/viewshot/views/GrowingFastestFixture.qml",
-                                       .size = {1500, 1460},
+                                       .size = {1500, 1820},
                                        .setup = growingFastestViewsFilled,
                                        .settleMs = 600})
 QM_VIEWSHOT_VIEW(growingFastestCardsEmpty, {.name = "dashboard.growingfastest.empty",
                                             .description = "Growing fastest in its five variants without any figure",
                                             .source = "qrc:/viewshot/views/GrowingFastestFixture.qml",
-                                            .size = {1500, 1460},
+                                            .size = {1500, 1820},
                                             .setup = growingFastestViewsEmpty,
                                             .settleMs = 600})
