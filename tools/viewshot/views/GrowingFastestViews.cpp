@@ -1,6 +1,6 @@
-// The "Growing fastest" card in its five variants, over a dashboard whose growing figures are made
-// here (five folders, one named in markup, one with new files and bulk operations listed, per-day
-// lines for the panel) and over a dashboard without any.
+// The "Growing fastest" and "Projects" cards in their five variants, over a dashboard whose figures
+// are made here (five growing folders, one named in markup, one with new files and bulk operations
+// listed, per-day lines for the panel; four projects, one named in markup) and over an empty one.
 
 #include "ViewRegistry.h"
 
@@ -8,7 +8,9 @@
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Time/DayIndex.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -59,6 +61,23 @@ qm::DashboardSnapshot growingFastestViewsSnapshot(const QString& home)
     f.entries[0].bulkEvents = {unpacked, copied};
     for (const auto& e : f.entries)
         f.total += e.bytes;
+    // Projects for the projects card's pages, one named in markup.
+    const struct { const char* name; const char* kind; qint64 bytes; qint64 rebuildable; int age; } projects[] = {
+        {"atlas", "code", 2'400'000'000, 1'300'000'000, 1}, {"Summer Film", "video", 18'000'000'000, 0, 12},
+        {"<img src=x>", "design", 640'000'000, 0, 60}, {"Demo Tapes", "audio", 3'100'000'000, 0, 200}};
+    s.today = qm::DayIndex::index(QDateTime::currentDateTime());
+    for (const auto& p : projects) {
+        qm::DetectedProject project;
+        project.path = home + "/Projects/" + QString::fromUtf8(p.name);
+        project.name = QString::fromUtf8(p.name);
+        project.kind = QString::fromLatin1(p.kind);
+        project.signals = {QStringLiteral("git")};
+        project.files = 1200;
+        project.bytes = p.bytes;
+        project.lastActivityDay = s.today - p.age;
+        project.rebuildable = {400, p.rebuildable};
+        s.projects.append(project);
+    }
     for (qm::DashRange range : {qm::DashRange::week, qm::DashRange::month, qm::DashRange::quarter, qm::DashRange::year}) {
         f.range = range;
         s.growingFastest.insert(range, f);
@@ -110,3 +129,15 @@ QM_VIEWSHOT_VIEW(growingFastestCardsEmpty, {.name = "dashboard.growingfastest.em
                                             .size = {1500, 1820},
                                             .setup = growingFastestViewsEmpty,
                                             .settleMs = 600})
+QM_VIEWSHOT_VIEW(projectsCards, {.name = "dashboard.projects",
+                                 .description = "Projects in its five variants, with its picture and branches",
+                                 .source = "qrc:/viewshot/views/ProjectsCardsFixture.qml",
+                                 .size = {1500, 1460},
+                                 .setup = growingFastestViewsFilled,
+                                 .settleMs = 600})
+QM_VIEWSHOT_VIEW(projectsCardsEmpty, {.name = "dashboard.projects.empty",
+                                      .description = "Projects in its five variants without any project",
+                                      .source = "qrc:/viewshot/views/ProjectsCardsFixture.qml",
+                                      .size = {1500, 1460},
+                                      .setup = growingFastestViewsEmpty,
+                                      .settleMs = 600})
