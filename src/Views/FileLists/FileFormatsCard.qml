@@ -99,14 +99,14 @@ AdaptiveTile {
                                         Item {
                                             width: parent.width
                                             height: 19
-                                            Rectangle {
+                                            FormatTagItem {
                                                 id: tag
-                                                width: extText.implicitWidth + 16
+                                                objectName: "formatTag"
+                                                // 7 before the text, 7 + 0.4 × fold after it (room for the folded corner).
+                                                width: extText.implicitWidth + 7 + 7 + 0.4 * fold
                                                 height: 19
-                                                radius: 4.5
-                                                color: Qt.rgba(1, 1, 1, formatRow.modelData.convertible ? 0.2 : 0.15)
-                                                border.width: 0.8
-                                                border.color: Qt.rgba(1, 1, 1, formatRow.modelData.convertible ? 0.5 : 0.3)
+                                                convertible: formatRow.modelData.convertible
+                                                fold: 6
                                                 Text {
                                                     id: extText
                                                     objectName: "formatTagText"
