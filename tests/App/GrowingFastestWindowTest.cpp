@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
+#include <QRectF>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -84,11 +87,24 @@ TEST_F(GrowingFastestWindow, TheCardListsTheFoldersAndOpensARow)
     // The card stands in view once the page's glide to it has ended; the chevron is clicked where
     // it stands still (looked up afresh: opening a row lays the list out anew).
     DashboardJump::shared().post(QStringLiteral("growingFastest"));
+    QQuickItem* screen = find(QStringLiteral("dashboardScreen"));
+    ASSERT_NE(screen, nullptr);
+    QObject* glide = screen->findChild<QObject*>(QStringLiteral("pageGlide"));
+    QObject* grid = screen->property("gridModel").value<QObject*>();
+    ASSERT_TRUE(glide && grid);
+    // The tile has sprung to its slot and the page's glide has ended (a busy machine draws few frames,
+    // so the item positions alone may stand still between two looks while either still moves).
+    const auto settled = [&] {
+        QQuickItem* tile = find(QStringLiteral("tile:growingFastest"));
+        QRectF slot;
+        QMetaObject::invokeMethod(grid, "frameOf", Q_RETURN_ARG(QRectF, slot), Q_ARG(QString, QStringLiteral("growingFastest")));
+        return tile && !glide->property("running").toBool() && std::abs(tile->y() - slot.y()) < 0.5 && std::abs(tile->x() - slot.x()) < 0.5;
+    };
     const auto clickChevron = [&] {
         QPointF last(-1, -1);
         ASSERT_TRUE(qmtest::waitUntil([&] {
             QQuickItem* chevron = find(QStringLiteral("growingRowChevron"), card);
-            if (!chevron)
+            if (!chevron || !settled())
                 return false;
             const QPointF at = chevron->mapToScene(QPointF(chevron->width() / 2, chevron->height() / 2));
             const bool still = at == last;
