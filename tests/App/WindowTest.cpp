@@ -1069,7 +1069,11 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     click(row);
     QQuickItem* sheet = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
-    EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files and empty folders");
+    // The list is built off the main thread: its title comes with it.
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* title = findShown(sheet, QStringLiteral("fileListTitle"));
+        return title && title->property("text").toString() == "Zero-byte files and empty folders";
+    }, 30s));
 
     QObject* model = moveFromSheet(sheet, going);
     ASSERT_NE(model, nullptr);
@@ -1116,7 +1120,11 @@ TEST_F(Window, TheHealthCardOpensItsListAndAMovedFileComesBackWithUndo)
     click(plate);
     QQuickItem* sheet = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
-    EXPECT_EQ(findShown(sheet, QStringLiteral("fileListTitle"))->property("text").toString(), "Zero-byte files");
+    // The list is built off the main thread: its title comes with it.
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* title = findShown(sheet, QStringLiteral("fileListTitle"));
+        return title && title->property("text").toString() == "Zero-byte files";
+    }, 30s));
 
     QObject* model = moveFromSheet(sheet, going);
     ASSERT_NE(model, nullptr);

@@ -103,6 +103,32 @@ QString leadingCaption(const CategoryStat& stat)
 
 QString emptyText() { return QCoreApplication::translate("FormatsCard", "Nothing here yet — formats appear after the first scan."); }
 
+QPainterPath tagOutline(const QRectF& r, double fold)
+{
+    QPainterPath path;
+    path.moveTo(r.left() + 4.5, r.top());
+    path.lineTo(r.right() - fold, r.top());
+    path.lineTo(r.right(), r.top() + fold);
+    path.lineTo(r.right(), r.bottom() - 4.5);
+    path.quadTo(r.right(), r.bottom(), r.right() - 4.5, r.bottom());
+    path.lineTo(r.left() + 4.5, r.bottom());
+    path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - 4.5);
+    path.lineTo(r.left(), r.top() + 4.5);
+    path.quadTo(r.left(), r.top(), r.left() + 4.5, r.top());
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath tagFold(const QRectF& r, double fold)
+{
+    QPainterPath path;
+    path.moveTo(r.right() - fold, r.top());
+    path.lineTo(r.right() - fold, r.top() + fold);
+    path.lineTo(r.right(), r.top() + fold);
+    path.closeSubpath();
+    return path;
+}
+
 } // namespace FormatsCard
 
 } // namespace qm

@@ -9,6 +9,8 @@
 #include "Core/Dashboard/DashboardSnapshot.h"
 
 #include <QList>
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -52,6 +54,10 @@ double letterSize(double width100, double tileWidth, double tileHeight);
 // The small tile's caption: "1.2 GB · 1,234 files".
 QString leadingCaption(const CategoryStat& stat);
 QString emptyText();
+// The extension tag's outline in `r`: three corners rounded by 4.5, the top-right one cut off
+// diagonally by `fold`; and the folded-over corner, the triangle under that cut.
+QPainterPath tagOutline(const QRectF& r, double fold);
+QPainterPath tagFold(const QRectF& r, double fold);
 } // namespace FormatsCard
 
 } // namespace qm

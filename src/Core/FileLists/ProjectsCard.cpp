@@ -97,4 +97,42 @@ double panelHeight(const QString& variant, double areaHeight)
     return 0;
 }
 
+QRectF artZone(TileVariant variant, double width)
+{
+    const double w = std::isfinite(width) ? width : 0.0;
+    struct Zone {
+        double x, width, height;
+    };
+    const Zone z = variant == TileVariant::small    ? Zone{0.44, 0.56, 130}
+                   : variant == TileVariant::medium ? Zone{0.48, 0.52, 150}
+                   : variant == TileVariant::wide   ? Zone{0.40, 0.60, 210}
+                   : variant == TileVariant::tall   ? Zone{0.44, 0.56, 190}
+                                                    : Zone{0.44, 0.56, 210};
+    const double top = variant == TileVariant::small ? 16 : 20;
+    return QRectF(w * z.x, top, w * z.width - top, z.height);
+}
+
+std::optional<QRectF> artRect(const QRectF& zone, QSizeF pictureSize)
+{
+    if (!(pictureSize.width() > 0) || !(pictureSize.height() > 0) || !std::isfinite(pictureSize.height()))
+        return std::nullopt;
+    const double aspect = pictureSize.height() / pictureSize.width();
+    const double side = std::min(zone.height() / aspect, zone.width());
+    QRectF r(zone.right() - side, zone.top(), side, aspect * side);
+    r.translate(0.034 * side, -0.04 * side);
+    return r;
+}
+
+QRectF artTreeBox(const QRectF& r)
+{
+    return QRectF(r.left() + 0.038 * r.width(), r.top() + 0.034 * r.width(), 0.928 * r.width(), 0.69 * r.width());
+}
+
+double artGlow(bool empty, double rebuildableShare)
+{
+    if (empty)
+        return 0.35;
+    return std::max(std::isfinite(rebuildableShare) ? rebuildableShare : 0.0, 0.45);
+}
+
 } // namespace qm::ProjectsCard

@@ -7,8 +7,11 @@
 // snapshot and sizes; any thread. Nothing fails: no projects give empty lists and a share of 0.
 
 #include "Core/Dashboard/DashboardSnapshot.h"
+#include "Core/DashboardGrid/TileVariant.h"
 
 #include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +41,16 @@ QString ageText(std::optional<double> days);
 ProjectRowsFit fitRows(double height, int projectCount);
 // The pane panel's height: large 150, tall 140, small and medium 120 from an area 210 high, else 0.
 double panelHeight(const QString& variant, double areaHeight);
+// The zone of the card picture for a tile `width` wide: top 16 (small) or 20, x and width by the
+// variant's fractions, the width less the top, a fixed height by variant.
+QRectF artZone(TileVariant variant, double width);
+// The picture of `pictureSize` in `zone`: as tall as the zone unless that makes it wider, on the
+// zone's top right corner, moved right by 0.034 and up by 0.04 of its width; none without a picture.
+std::optional<QRectF> artRect(const QRectF& zone, QSizeF pictureSize);
+// The branches' box around the picture `r`, measured on its width.
+QRectF artTreeBox(const QRectF& r);
+// The corner glow's strength: 0.35 when empty, else the rebuildable share raised to 0.45.
+double artGlow(bool empty, double rebuildableShare);
 } // namespace ProjectsCard
 
 } // namespace qm

@@ -51,13 +51,25 @@ FilteredFileList ReclaimLists::cached(const QString& id, const DashboardSnapshot
 
 FilteredFileList ReclaimLists::cachedUnder(const QString& k, const std::function<FilteredFileList()>& make)
 {
-    if (const auto found = m_cache.constFind(k); found != m_cache.cend())
+    if (auto found = find(k))
         return *found;
+    return store(k, make());
+}
+
+std::optional<FilteredFileList> ReclaimLists::find(const QString& key) const
+{
+    if (const auto found = m_cache.constFind(key); found != m_cache.cend())
+        return *found;
+    return std::nullopt;
+}
+
+FilteredFileList ReclaimLists::store(const QString& key, const FilteredFileList& built)
+{
     if (m_cache.size() > cacheLimit)
         m_cache.clear();
-    FilteredFileList built = withoutHidden(make());
-    m_cache.insert(k, built);
-    return built;
+    FilteredFileList kept = withoutHidden(built);
+    m_cache.insert(key, kept);
+    return kept;
 }
 
 void ReclaimLists::forgetHiddenIfStale(const DashboardSnapshot& snapshot)

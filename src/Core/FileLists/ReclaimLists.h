@@ -7,7 +7,8 @@
 // list built from that snapshot, here and by the health and kind lists, until a snapshot with
 // another build time is seen.
 //
-// Main thread only, without locks. Nothing here fails: a row without items gives an empty list.
+// Main thread only, without locks; the static `make` and texts are pure and run on any thread (the
+// sheets build their lists on the pool). Nothing here fails: a row without items gives an empty list.
 
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/FileLists/FileList.h"
@@ -32,6 +33,11 @@ public:
     // same key rule and bound as the rows' lists, without hidden paths.
     FilteredFileList cached(const QString& id, const DashboardSnapshot& snapshot,
                             const std::function<FilteredFileList()>& make);
+    // The list cached under `key` (see key()); none when it is not cached.
+    std::optional<FilteredFileList> find(const QString& key) const;
+    // Keeps `built` under `key`, without hidden paths (the cache emptied first when full), and
+    // returns what it kept: for lists built elsewhere (FileListLoader builds them on the pool).
+    FilteredFileList store(const QString& key, const FilteredFileList& built);
     // Drops the hidden paths (and the cache) when `snapshot` was built at another time than they.
     void forgetHiddenIfStale(const DashboardSnapshot& snapshot);
     // `list` without hidden paths; a present total drops by the items removed, never below the rest.

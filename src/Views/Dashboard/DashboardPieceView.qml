@@ -4,7 +4,7 @@ import Quillmoor
 
 // Picks the card of one piece: the disk hero, the used-space chart, the kinds donut, the activity
 // chart, the time of day, the insights, the file age, the reclaimable space, the largest files, the
-// treemap, "Worth a look", the version families and the duplicates card are built; every other card
+// treemap, "Worth a look", the version families, growing fastest and the duplicates card are built; every other card
 // stands as a placeholder with its title and figure.
 Loader {
     id: piece
@@ -31,6 +31,7 @@ Loader {
                    : key === "duplicates" ? duplicates
                    : key === "fileTypes" ? fileTypes
                    : key === "projects" ? projectsCard
+                   : key === "growingFastest" ? growingFastest
                    : placeholder
 
     Component {
@@ -47,6 +48,7 @@ Loader {
     Component { id: versions; VersionFamiliesCard {} }
     Component { id: fileTypes; FileFormatsCard {} }
     Component { id: projectsCard; ProjectsCard {} }
+    Component { id: growingFastest; GrowingFastestCard { range: piece.screenModel ? piece.screenModel.range : 30 } }
     Component { id: treemap; TreemapCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
     Component { id: duplicates; DuplicatesCard { } }
     Component { id: hero; DiskHeroCard { screenModel: piece.screenModel; charts: piece.charts } }

@@ -99,14 +99,14 @@ AdaptiveTile {
                                         Item {
                                             width: parent.width
                                             height: 19
-                                            Rectangle {
+                                            FormatTagItem {
                                                 id: tag
-                                                width: extText.implicitWidth + 16
+                                                objectName: "formatTag"
+                                                // 7 before the text, 7 + 0.4 × fold after it (room for the folded corner).
+                                                width: extText.implicitWidth + 7 + 7 + 0.4 * fold
                                                 height: 19
-                                                radius: 4.5
-                                                color: Qt.rgba(1, 1, 1, formatRow.modelData.convertible ? 0.2 : 0.15)
-                                                border.width: 0.8
-                                                border.color: Qt.rgba(1, 1, 1, formatRow.modelData.convertible ? 0.5 : 0.3)
+                                                convertible: formatRow.modelData.convertible
+                                                fold: 6
                                                 Text {
                                                     id: extText
                                                     objectName: "formatTagText"
@@ -206,20 +206,25 @@ AdaptiveTile {
             }
         }
     }
+    // The atmosphere and the corner grid; with data the leading extension's lettering, without the
+    // horizon.
     backdrop: Component {
         Item {
             clip: true
-            Text {
-                // The leading extension, large, in the bottom-right corner, running past the edges.
-                readonly property real size: formats.hasData ? formats.letterSize(parent.width, parent.height) : 24
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: 1 }
+            CornerGridItem { anchors.fill: parent; reach: Math.min(parent.width * 0.5, 280); strength: formats.hasData ? 1 : 0.5 }
+            FormatsLettersItem {
+                objectName: "formatsLetters"
+                anchors.fill: parent
                 visible: formats.hasData
+                opacity: 0.5
                 text: formats.leadingExt
-                textFormat: Text.PlainText
-                font.pixelSize: Math.round(size)
-                font.bold: true
-                color: Qt.rgba(1, 1, 1, 0.06)
-                x: parent.width - implicitWidth + 0.04 * size
-                y: parent.height - implicitHeight + 0.16 * size
+                letterSize: formats.hasData ? formats.letterSize(parent.width, parent.height) : 24
+            }
+            HorizonItem {
+                anchors.fill: parent
+                visible: !formats.hasData
+                crown: 0; radiusFactor: Infinity; rimStrength: 0.5; glowHeight: 0.45; cometX: -1; ground: true; strength: 0.5
             }
         }
     }

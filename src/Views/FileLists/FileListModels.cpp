@@ -2,6 +2,7 @@
 
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/Duplicates/DuplicateReview.h"
+#include "Core/FileLists/FileListLoader.h"
 #include "Core/FileLists/HealthLists.h"
 #include "Core/FileLists/LargestFilesCard.h"
 #include "Core/Index/StorageScanner.h"
@@ -48,9 +49,10 @@ QString fileListModelsTilde(const QString& path)
     return path;
 }
 
-// A health or kind list by its identifier ("health.huge", "kind.image"), built once per snapshot build
-// and served from the shared lists' cache; nothing for an unknown identifier.
-std::optional<FilteredFileList> fileListModelsHealthList(const QString& id, const DashboardSnapshot& snapshot)
+// How to build a health or kind list by its identifier ("health.huge", "kind.image") of `snapshot` on
+// the pool: the inputs read here on the main thread, the build itself pure; none for an unknown
+// identifier.
+std::optional<FileListLoader::Make> fileListModelsHealthMake(const QString& id, std::shared_ptr<const DashboardSnapshot> snapshot)
 {
     const qsizetype dot = id.indexOf(QLatin1Char('.'));
     const QStringView family = QStringView(id).left(dot), raw = QStringView(id).mid(dot + 1);
@@ -58,14 +60,15 @@ std::optional<FilteredFileList> fileListModelsHealthList(const QString& id, cons
     const auto kind = family == u"kind" ? FileKind::fromRawValue(raw) : std::nullopt;
     if (dot < 0 || (!target && !kind))
         return std::nullopt;
-    return ReclaimLists::shared().cached(id, snapshot, [&] {
-        HealthLists::Inputs inputs;
-        inputs.configuration = IndexScope::Configuration::stored();
-        inputs.candidateSize = StorageScanner::storedDuplicateCandidateSize();
-        inputs.candidateFloor = StorageIndex::shared().snapshot().candidateFloor;
-        inputs.format = fileListModelsBytes;
-        return target ? HealthLists::list(*target, snapshot, inputs) : HealthLists::kindList(*kind, snapshot, inputs);
-    });
+    HealthLists::Inputs inputs;
+    inputs.configuration = IndexScope::Configuration::stored();
+    inputs.candidateSize = StorageScanner::storedDuplicateCandidateSize();
+    inputs.candidateFloor = StorageIndex::shared().snapshot().candidateFloor;
+    inputs.format = fileListModelsBytes;
+    return [snapshot = std::move(snapshot), inputs, target, kind](const CancelToken&) {
+        const DashboardSnapshot& s = snapshot ? *snapshot : DashboardSnapshot::empty();
+        return target ? HealthLists::list(*target, s, inputs) : HealthLists::kindList(*kind, s, inputs);
+    };
 }
 
 TileVariant fileListModelsVariant(const QString& raw)
@@ -448,6 +451,22 @@ QVariantList TreemapCardModel::side() const
     return out;
 }
 
+QVariantList TreemapCardModel::miniBar(double width) const
+{
+    const FolderNode& node = TreemapNavigation::current(fileListModelsSnapshot().treemap, m_focus);
+    const QList<FolderNode> folders = TreemapNavigation::folders(node).mid(0, 6);
+    QList<qint64> bytes;
+    for (const FolderNode& folder : folders)
+        bytes.append(folder.bytes);
+    const QList<TreemapNavigation::MiniSegment> segments = TreemapNavigation::miniSegments(bytes, width);
+    QVariantList out;
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        out.append(QVariantMap{{QStringLiteral("path"), folders[i].path},
+                               {QStringLiteral("width"), segments[i].width},
+                               {QStringLiteral("opacity"), segments[i].opacity}});
+    return out;
+}
+
 QVariantList TreemapCardModel::otherFolders() const
 {
     QVariantList out;
@@ -525,8 +544,13 @@ void TreemapCardModel::closeList()
 // --- the file-list sheet
 
 FileListSheetModel::FileListSheetModel(QObject* parent)
-    : FileListSheet(FileOperationQueue::shared(), ReclaimLists::shared(), parent)
+    : FileListSheet(FileOperationQueue::shared(), ReclaimLists::shared(), parent), m_loader(ReclaimLists::shared())
 {
+    connect(&m_loader, &FileListLoader::loaded, this, [this](const FilteredFileList& list) {
+        setList(list);
+        Q_EMIT listChanged();
+    });
+    connect(&m_loader, &FileListLoader::loadingChanged, this, &FileListSheetModel::loadingChanged);
     // A newer snapshot gives a newer list; the sheet keeps its ticks, gone paths and outcome.
     connect(&StorageIndex::shared(), &StorageIndex::derivedChanged, this, &FileListSheetModel::reload);
 }
@@ -547,22 +571,26 @@ void FileListSheetModel::setListId(const QString& id)
     reload();
 }
 
+// The list is built on the pool (or taken from the cache); a reload before it comes back drops it.
 void FileListSheetModel::reload()
 {
-    const DashboardSnapshot& snapshot = fileListModelsSnapshot();
+    std::shared_ptr<const DashboardSnapshot> snapshot = StorageIndex::shared().derived().dashboard;
+    const DashboardSnapshot& shown = snapshot ? *snapshot : DashboardSnapshot::empty();
+    ReclaimLists& lists = ReclaimLists::shared();
+    lists.forgetHiddenIfStale(shown);
     if (!m_listId.isEmpty()) {
-        const auto list = fileListModelsHealthList(m_listId, snapshot);
-        if (!list)
-            return;
-        setList(*list);
-        Q_EMIT listChanged();
+        auto make = fileListModelsHealthMake(m_listId, snapshot);
+        if (make)
+            m_loader.load(ReclaimLists::key(m_listId, shown), std::move(*make));
         return;
     }
     const auto which = ReclaimCategories::fromRawValue(m_category);
     if (!which)
         return;
-    setList(ReclaimLists::shared().list(snapshot.reclaimable.row(*which), snapshot, fileListModelsBytes));
-    Q_EMIT listChanged();
+    m_loader.load(ReclaimLists::key(*which, shown), [snapshot, which = *which](const CancelToken&) {
+        const DashboardSnapshot& s = snapshot ? *snapshot : DashboardSnapshot::empty();
+        return ReclaimLists::make(s.reclaimable.row(which), s, fileListModelsBytes);
+    });
 }
 
 QVariantList FileListSheetModel::rows() const

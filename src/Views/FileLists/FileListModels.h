@@ -7,6 +7,7 @@
 // Main thread only; nothing here fails on its own: missing data is an empty state.
 
 #include "Core/Dashboard/FolderNode.h"
+#include "Core/FileLists/FileListLoader.h"
 #include "Core/FileLists/FileListSheet.h"
 #include "Core/Trash/TrashEmptier.h"
 
@@ -146,6 +147,8 @@ public:
     QVariantList side() const;
     // The folders of the merged block whose list is open (empty when none is).
     QVariantList otherFolders() const;
+    // The mini folder bar of the level's first six folders at `width`: [{path, width, opacity}].
+    Q_INVOKABLE QVariantList miniBar(double width) const;
 
     // A block or side row: a merged block opens its list, a folder with subfolders is entered, one
     // without opens in the browser.
@@ -177,9 +180,12 @@ class FileListSheetModel : public FileListSheet {
     Q_PROPERTY(QString title READ title NOTIFY listChanged)
     Q_PROPERTY(QString note READ note NOTIFY listChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The list is being built off the main thread (the sheet shows the one before, or none yet).
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
     explicit FileListSheetModel(QObject* parent = nullptr);
+    bool loading() const { return m_loader.isLoading(); }
 
     QString category() const { return m_category; }
     void setCategory(const QString& category);
@@ -195,11 +201,13 @@ public:
 
 Q_SIGNALS:
     void listChanged();
+    void loadingChanged();
 
 private:
     void reload();
     QString m_category;
     QString m_listId;
+    FileListLoader m_loader;
 };
 
 class EmptyTrashSheetModel : public QObject {

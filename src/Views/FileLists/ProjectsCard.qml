@@ -15,6 +15,35 @@ AdaptiveTile {
 
     ProjectsCardModel { id: projects }
 
+    // The layered atmosphere, the top-trailing glow, and the card picture with its branches.
+    backdrop: Component {
+        Item {
+            id: backdropArea
+            readonly property var art: projects.art(card.variant, width)
+            readonly property real strength: projects.empty ? 0.45 : 1
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: projects.empty ? 0.35 : 1 }
+            CornerGlowItem { anchors.fill: parent; corner: Qt.point(1, 0); strength: backdropArea.art.glow; reach: 0.9; edge: true; facets: false; cornerRadius: 24 }
+            PictureTreeItem {
+                objectName: "projectsTree"
+                anchors.fill: parent
+                visible: backdropArea.art.picture !== undefined
+                kind: "projects"
+                box: backdropArea.art.box !== undefined ? backdropArea.art.box : Qt.rect(0, 0, 0, 0)
+                strength: backdropArea.strength
+                reachScale: 1
+                clear: card.clear
+            }
+            CardPictureItem {
+                objectName: "projectsPicture"
+                anchors.fill: parent
+                visible: backdropArea.art.picture !== undefined
+                name: "projects-art"
+                rect: backdropArea.art.picture !== undefined ? backdropArea.art.picture : Qt.rect(0, 0, 0, 0)
+                strength: backdropArea.strength
+            }
+        }
+    }
+
     titleAccessory: Component {
         Row {
             objectName: "projectsControls"

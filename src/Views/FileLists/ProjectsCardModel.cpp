@@ -1,5 +1,6 @@
 #include "ProjectsCardModel.h"
 
+#include "Core/CardArt/CardPicture.h"
 #include "Core/Dashboard/ProjectFigures.h"
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/FileLists/ProjectsCard.h"
@@ -92,6 +93,20 @@ QVariantList ProjectsCardModel::rows(double width, double height) const
 double ProjectsCardModel::panelHeight(const QString& variant, double areaHeight) const
 {
     return ProjectsCard::panelHeight(variant, areaHeight);
+}
+
+QVariantMap ProjectsCardModel::art(const QString& variant, double width) const
+{
+    // Loaded once for the process: a picture added later shows from the next start.
+    static const QSizeF pictureSize = [] {
+        const QImage image = CardPicture::load(QStringLiteral("projects-art"));
+        return image.isNull() ? QSizeF() : QSizeF(image.size());
+    }();
+    const TileVariant v = tileVariantFromRaw(variant).value_or(TileVariant::large);
+    const auto picture = ProjectsCard::artRect(ProjectsCard::artZone(v, width), pictureSize);
+    return {{"glow", ProjectsCard::artGlow(empty(), rebuildableShare())},
+            {"picture", picture ? QVariant(*picture) : QVariant()},
+            {"box", picture ? QVariant(ProjectsCard::artTreeBox(*picture)) : QVariant()}};
 }
 
 void ProjectsCardModel::toggleSort()

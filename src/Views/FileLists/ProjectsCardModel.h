@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -38,6 +39,9 @@ public:
     // rebuildable, height}].
     Q_INVOKABLE QVariantList rows(double width, double height) const;
     Q_INVOKABLE double panelHeight(const QString& variant, double areaHeight) const;
+    // The backdrop's art for a tile `width` wide: {glow, picture (a rect, or undefined without the
+    // program's picture), box (the branches' box)}.
+    Q_INVOKABLE QVariantMap art(const QString& variant, double width) const;
     Q_INVOKABLE void toggleSort();
     // "" is "All"; the active kind's chip clears the filter.
     Q_INVOKABLE void pick(const QString& kind);

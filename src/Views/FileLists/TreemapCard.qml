@@ -10,6 +10,8 @@ DashboardTile {
     id: card
     readonly property string variant: card.Tile.variant || "large"
     readonly property bool beside: card.width >= 560
+    // Small tiles show the level as a thin bar instead of the plot.
+    readonly property bool compact: card.variant === "small"
     title: qsTr("Where the space goes")
 
     TreemapCardModel {
@@ -60,7 +62,7 @@ DashboardTile {
         width: card.beside ? (card.width - 40) * 0.68 : card.width - 40
         height: Math.max(0, card.height - y - 20)
         Accessible.name: qsTr("Where the space goes")
-        visible: mapModel.hasChildren
+        visible: mapModel.hasChildren && !card.compact
         Repeater {
             model: mapModel.blocks
             delegate: Rectangle {
@@ -105,6 +107,39 @@ DashboardTile {
                 }
                 HoverHandler { id: blockHover }
                 TapHandler { onTapped: mapModel.open(block.modelData.path) }
+            }
+        }
+    }
+    // The mini folder bar: one segment per folder of the level (the first six), its width its share.
+    Item {
+        objectName: "treemapMiniBar"
+        visible: card.compact && mapModel.hasChildren
+        x: 20
+        y: card.height - 36
+        width: card.width - 40
+        height: 12
+        clip: true
+        Accessible.ignored: true
+        Rectangle { anchors.fill: parent; radius: 6; color: Qt.rgba(1, 1, 1, 0.05) }
+        Row {
+            spacing: 2
+            Repeater {
+                model: card.compact ? mapModel.miniBar(card.width - 40) : []
+                delegate: Rectangle {
+                    required property var modelData
+                    width: modelData.width
+                    height: 12
+                    radius: 3
+                    color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, modelData.opacity)
+                }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.12) }
+                GradientStop { position: 0.6; color: "transparent" }
             }
         }
     }

@@ -20,6 +20,17 @@ AdaptiveTile {
     backdrop: Component {
         Item {
             CardAtmosphere { anchors.fill: parent; layers: 2; strength: familiesModel.hasFamilies ? 1 : 0.35 }
+            // The light in the top-leading corner, as strong as the share the versions could free.
+            CornerGlowItem {
+                objectName: "versionsCornerGlow"
+                anchors.fill: parent
+                corner: Qt.point(0, 0)
+                strength: familiesModel.hasFamilies ? Math.max(familiesModel.share, 0.3) : 0.35
+                reach: 0.75
+                edge: true
+                facets: false
+                cornerRadius: 24
+            }
         }
     }
     figure: Component {

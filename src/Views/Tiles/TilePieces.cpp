@@ -374,6 +374,41 @@ QPainterPath path(const QString& text, double size)
     return out;
 }
 
+void draw(QPainter& p, const QString& text, double size, QPointF origin, const QSizeF& canvas, const DashboardLight& l)
+{
+    const QSizeF m = measure(text, size);
+    const double u = 0.95 * m.width();
+    p.save();
+    p.translate(origin.x() + m.width() / 2, origin.y() + m.height() / 2);
+    p.scale(1, 1.2 * m.height() / std::max(u, 1.0));
+    p.setPen(Qt::NoPen);
+    if (l.solid) {
+        p.setBrush(l.paint(l.atmosphere.at(0.3)));
+        p.drawEllipse(QPointF(0, 0), u / 2, u / 2);
+    } else {
+        QRadialGradient g(QPointF(0, 0), std::max(u, 0.01));
+        g.setColorAt(0, l.paint(l.halo.at(0.35)));
+        g.setColorAt(0.5, l.paint(l.atmosphere.at(0.14)));
+        g.setColorAt(1, l.paint(l.atmosphere.at(0)));
+        p.setBrush(g);
+        p.drawEllipse(QPointF(0, 0), u, u);
+    }
+    p.restore();
+    const QPainterPath G = path(text, size).translated(origin);
+    if (G.isEmpty())
+        return;
+    p.save();
+    QPainterPath outside;
+    outside.addRect(QRectF(QPointF(0, 0), canvas));
+    p.setClipPath(outside.subtracted(G));
+    p.fillPath(G.translated(-2, -2), l.paint(l.lit.at(0.32)));
+    p.restore();
+    QLinearGradient face(0, origin.y(), 0, origin.y() + m.height());
+    face.setColorAt(0, QColor(255, 255, 255, 26));
+    face.setColorAt(1, QColor(255, 255, 255, 8));
+    p.fillPath(G, face);
+}
+
 } // namespace LetterShape
 
 LettersItem::LettersItem(QQuickItem* parent) : ElementCanvas(parent)
@@ -393,40 +428,7 @@ QList<double> LettersItem::values() const
 
 void LettersItem::draw(QPainter& p, const QSizeF& size) const
 {
-    Q_UNUSED(size);
-    const DashboardLight& l = style().light;
-    const double s = m_size;
-    const QSizeF m = measured();
-    const double u = 0.95 * m.width();
-    p.save();
-    p.translate(s + m.width() / 2, s + m.height() / 2);
-    p.scale(1, 1.2 * m.height() / std::max(u, 1.0));
-    p.setPen(Qt::NoPen);
-    if (l.solid) {
-        p.setBrush(l.paint(l.atmosphere.at(0.3)));
-        p.drawEllipse(QPointF(0, 0), u / 2, u / 2);
-    } else {
-        QRadialGradient g(QPointF(0, 0), std::max(u, 0.01));
-        g.setColorAt(0, l.paint(l.halo.at(0.35)));
-        g.setColorAt(0.5, l.paint(l.atmosphere.at(0.14)));
-        g.setColorAt(1, l.paint(l.atmosphere.at(0)));
-        p.setBrush(g);
-        p.drawEllipse(QPointF(0, 0), u, u);
-    }
-    p.restore();
-    const QPainterPath G = LetterShape::path(m_text, s).translated(s, s);
-    if (G.isEmpty())
-        return;
-    p.save();
-    QPainterPath outside;
-    outside.addRect(QRectF(QPointF(0, 0), size));
-    p.setClipPath(outside.subtracted(G));
-    p.fillPath(G.translated(-2, -2), l.paint(l.lit.at(0.32)));
-    p.restore();
-    QLinearGradient face(0, s, 0, s + m.height());
-    face.setColorAt(0, QColor(255, 255, 255, 26));
-    face.setColorAt(1, QColor(255, 255, 255, 8));
-    p.fillPath(G, face);
+    LetterShape::draw(p, m_text, m_size, QPointF(m_size, m_size), size, style().light);
 }
 
 void NumeralFieldItem::draw(QPainter& p, const QSizeF& size) const

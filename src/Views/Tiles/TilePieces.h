@@ -167,9 +167,12 @@ protected:
 };
 
 // Glyph outlines of a text in the bold system font, side by side from x 0, baseline at the cap height.
+// draw(): the lettering at `origin` in a canvas: a soft elliptic glow behind it, a lit rim along the
+// letters' top-left sides, and the letters filled with faint white.
 namespace LetterShape {
 QSizeF measure(const QString& text, double size);
 QPainterPath path(const QString& text, double size);
+void draw(QPainter& p, const QString& text, double size, QPointF origin, const QSizeF& canvas, const DashboardLight& light);
 } // namespace LetterShape
 
 class TileKit : public QObject {

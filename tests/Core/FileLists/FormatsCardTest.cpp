@@ -111,3 +111,16 @@ TEST(FormatsCard, LeadingFormat)
     snapshot.formats[FileKind::document] = {formatRow("PDF", 501)};
     EXPECT_EQ(FormatsArt::of(snapshot).leading->ext, QStringLiteral("PDF"));
 }
+
+TEST(FormatsCardTag, OutlineCutsTheTopRightCornerAndTheFoldFillsIt)
+{
+    const QRectF r(0, 0, 40, 19);
+    const QPainterPath outline = FormatsCard::tagOutline(r, 6);
+    EXPECT_TRUE(outline.contains(QPointF(20, 10)));
+    EXPECT_FALSE(outline.contains(QPointF(39.5, 0.5)));   // the cut corner
+    EXPECT_TRUE(outline.contains(QPointF(39, 17)));        // a rounded corner still holds this
+    EXPECT_FALSE(outline.contains(QPointF(0.3, 0.3)));     // outside the rounding
+    const QRectF fold = FormatsCard::tagFold(r, 6).boundingRect();
+    EXPECT_EQ(fold, QRectF(34, 0, 6, 6));
+    EXPECT_EQ(outline.boundingRect(), r);
+}

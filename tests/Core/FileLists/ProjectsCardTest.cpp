@@ -75,3 +75,46 @@ TEST(ProjectsCard, AgesRowsAndPanels)
     EXPECT_EQ(ProjectsCard::panelHeight(QStringLiteral("large"), 10), 150);
     EXPECT_EQ(ProjectsCard::panelHeight(QStringLiteral("tall"), 10), 140);
 }
+
+TEST(ProjectsCard, PictureZoneRectangleAndGlow)
+{
+    const struct { TileVariant variant; double width; QRectF zone; } zones[] = {
+        {TileVariant::large, 600, {264, 20, 316, 210}},
+        {TileVariant::wide, 900, {360, 20, 520, 210}},
+        {TileVariant::small, 300, {132, 16, 152, 130}},
+        {TileVariant::medium, 500, {240, 20, 240, 150}},
+        {TileVariant::tall, 300, {132, 20, 148, 190}},
+    };
+    for (const auto& c : zones) {
+        SCOPED_TRACE(rawValue(c.variant).toStdString());
+        const QRectF zone = ProjectsCard::artZone(c.variant, c.width);
+        EXPECT_NEAR(zone.x(), c.zone.x(), 1e-9);
+        EXPECT_NEAR(zone.y(), c.zone.y(), 1e-9);
+        EXPECT_NEAR(zone.width(), c.zone.width(), 1e-9);
+        EXPECT_NEAR(zone.height(), c.zone.height(), 1e-9);
+    }
+    // A square picture in the large zone at 600: 210 square, moved by (+7.14, −8.4); the tree's box.
+    const QRectF zone = ProjectsCard::artZone(TileVariant::large, 600);
+    const auto square = ProjectsCard::artRect(zone, {100, 100});
+    ASSERT_TRUE(square);
+    EXPECT_NEAR(square->x(), 377.14, 1e-9);
+    EXPECT_NEAR(square->y(), 11.6, 1e-9);
+    EXPECT_NEAR(square->width(), 210, 1e-9);
+    const QRectF box = ProjectsCard::artTreeBox(*square);
+    EXPECT_NEAR(box.x(), 385.12, 1e-9);
+    EXPECT_NEAR(box.y(), 18.74, 1e-9);
+    EXPECT_NEAR(box.width(), 194.88, 1e-9);
+    EXPECT_NEAR(box.height(), 144.9, 1e-9);
+    // Four times as wide as high: as wide as the zone.
+    const auto flat = ProjectsCard::artRect(zone, {400, 100});
+    ASSERT_TRUE(flat);
+    EXPECT_NEAR(flat->width(), 316, 1e-9);
+    EXPECT_NEAR(flat->height(), 79, 1e-9);
+    EXPECT_FALSE(ProjectsCard::artRect(zone, {0, 100}));
+    EXPECT_FALSE(ProjectsCard::artRect(zone, {100, std::numeric_limits<double>::quiet_NaN()}));
+
+    EXPECT_EQ(ProjectsCard::artGlow(true, 0.9), 0.35);
+    EXPECT_EQ(ProjectsCard::artGlow(false, 0.2), 0.45);
+    EXPECT_EQ(ProjectsCard::artGlow(false, 0.8), 0.8);
+    EXPECT_EQ(ProjectsCard::artGlow(false, std::numeric_limits<double>::quiet_NaN()), 0.45);
+}

@@ -1,7 +1,8 @@
 import QtQuick
 import Quillmoor
 
-// "Worth a look" and "Version families" at the five variants' sizes, two rows.
+// "Worth a look" and "Version families" at the five variants' sizes, two rows; "Where the space
+// goes" small (the mini folder bar) and medium; "File formats" large (its folded tags).
 Item {
     DashboardGround { anchors.fill: parent }
 
@@ -10,11 +11,13 @@ Item {
         Tile.size: Qt.size(width, height)
         Loader {
             anchors.fill: parent
-            sourceComponent: parent.card === "health" ? health : versions
+            sourceComponent: parent.card === "health" ? health : parent.card === "treemap" ? treemap : parent.card === "formats" ? formats : versions
         }
     }
     Component { id: health; FileHealthCard {} }
     Component { id: versions; VersionFamiliesCard {} }
+    Component { id: treemap; TreemapCard {} }
+    Component { id: formats; FileFormatsCard {} }
 
     Flow {
         x: 20; y: 20
@@ -30,5 +33,8 @@ Item {
         Holder { width: 540; height: 420; card: "versions" }
         Holder { width: 300; height: 560; card: "versions" }
         Holder { width: 1040; height: 300; card: "versions" }
+        Holder { width: 300; height: 200; card: "treemap" }
+        Holder { width: 420; height: 330; card: "treemap" }
+        Holder { width: 620; height: 520; card: "formats" }
     }
 }
