@@ -1,13 +1,18 @@
 // The review screen over a review of fixed groups: the list's keys, the rows and copy lines as the
-// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor.
+// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor; and the
+// group rows' ripple, played from where a group was opened.
 
 #include "Core/Duplicates/ReviewFixture.h"
 #include "Views/Duplicates/DuplicateGroupsModel.h"
 #include "Views/Duplicates/DuplicateInspectorRows.h"
 #include "Views/Duplicates/DuplicateReviewScreen.h"
+#include "Views/Duplicates/DuplicateRevealEffect.h"
+#include "support/ViewHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QQmlContext>
+#include <QTest>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -266,4 +271,53 @@ TEST(DuplicateInspectorRows, FactsOfACopy)
             values << r.value;
         EXPECT_EQ(values, c.values);
     }
+}
+
+// A click on a closed group's header opens it and plays the ripple from the click point; an opening
+// from the keyboard plays it from (90, 26); a closing plays nothing.
+TEST(DuplicateReviewScreen, AnOpeningGroupRipplesFromWhereItWasOpened)
+{
+    ReviewScreenRig rig;
+    rig.review().setExpandedSet({});
+    qmtest::ViewHost host;
+    host.engine.rootContext()->setContextProperty(QStringLiteral("reviewScreen"), rig.screen.get());
+    QQuickItem* list = host.show("ListView { spacing: 8; model: reviewScreen.groups; "
+                                 "delegate: DuplicateGroupRow { width: ListView.view.width; screen: reviewScreen } }",
+                                 {700, 500});
+    ASSERT_NE(list, nullptr);
+    QList<QQuickItem*> headers;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (headers = host.shown(list, QStringLiteral("duplicateGroupHeader"))).size() == 2; }));
+    const auto effectOf = [](QQuickItem* header) {
+        QQuickItem* row = header;
+        while (row && row->objectName() != QLatin1String("duplicateGroupRow"))
+            row = row->parentItem();
+        return row ? row->findChild<DuplicateRevealEffect*>(QStringLiteral("duplicateReveal")) : nullptr;
+    };
+    DuplicateRevealEffect* first = effectOf(headers[0]);
+    DuplicateRevealEffect* second = effectOf(headers[1]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (DuplicateRevealEffect* e : {first, second})
+        e->setMotionAllowed([] { return true; });
+    EXPECT_EQ(first->token(), 0);
+    // The effect overflows its row by the reach to the sides and the spread above and below.
+    EXPECT_DOUBLE_EQ(first->reach(), 0.62 * 700);
+    EXPECT_DOUBLE_EQ(first->width(), 700 + 2 * first->reach());
+    EXPECT_DOUBLE_EQ(first->y(), -84);
+
+    QTest::mouseClick(&host.window, Qt::LeftButton, {}, headers[0]->mapToScene(QPointF(240, 20)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return first->token() == 1; }));
+    EXPECT_EQ(first->origin(), QPointF(240, 20));
+    EXPECT_TRUE(first->playing());
+
+    // Closed by a click: no new play.
+    QTest::mouseClick(&host.window, Qt::LeftButton, {}, headers[0]->mapToScene(QPointF(240, 20)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !rig.review().expanded().contains(QStringLiteral("a")); }));
+    EXPECT_EQ(first->token(), 1);
+
+    // Opened from the keyboard (Right on the focused group): from the row's default point.
+    rig.review().setFocus(DuplicateFocus::onGroup(QStringLiteral("b")));
+    ASSERT_TRUE(rig.screen->key(Qt::Key_Right, false));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return second->token() == 1; }));
+    EXPECT_EQ(second->origin(), QPointF(90, 26));
 }
