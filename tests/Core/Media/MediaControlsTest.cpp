@@ -204,6 +204,46 @@ TEST(MediaControls, TheCoverIsAPrivateFileUnderTheRuntimeFolder)
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
+// A started song whose cover is not at hand has it fetched once; a cover that arrives for it is in
+// the metadata, one that arrives after another song started is not announced for the new one.
+TEST(MediaControls, AMissingCoverIsFetchedOnceAndShownOnlyForItsItem)
+{
+    const QString runtime = qmtest::makeTempDir(QStringLiteral("runtime"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    auto* fake = new FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+    MediaControls controls(engine, QDBusConnection(QStringLiteral("none")));
+    QSet<QString> covered;
+    QList<std::pair<QString, std::function<void()>>> asked;
+    controls.setCover([&](const QString& path) { return covered.contains(path) ? QByteArray("\x89PNG") : QByteArray(); });
+    controls.setCoverFetch([&](const QString& path, std::function<void()> arrived) { asked.append({path, std::move(arrived)}); });
+
+    FileItem first = mediaControlsSong(), second = mediaControlsSong();
+    second.path = QStringLiteral("/music/other.flac");
+    second.name = QStringLiteral("other.flac");
+    engine.play(first, {first, second});
+    engine.togglePlayPause();
+    engine.togglePlayPause();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].first, first.path);
+    EXPECT_FALSE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
+    covered.insert(first.path);
+    asked[0].second();
+    EXPECT_TRUE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
+
+    // The next song has none; the first's late cover call does nothing for it.
+    engine.next();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].first, second.path);
+    asked[0].second();
+    EXPECT_FALSE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
+    // A song whose cover is at hand asks for nothing.
+    engine.previous();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST(ScreenSaverInhibit, HeldOnlyWhileAFilmPlaysInView)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
