@@ -10,12 +10,16 @@ import Quillmoor
 Item {
     id: pane
     objectName: "duplicatesPane"
-    property alias screen: reviewScreen
+    // The screen's state: its own, or one handed in (the gallery's still frames of a running scan, a
+    // notice, a move under way). The items below reach it by the name reviewScreen.
+    property DuplicateReviewScreen given: null
+    readonly property DuplicateReviewScreen reviewScreen: given ?? ownScreen
+    readonly property DuplicateReviewScreen screen: reviewScreen
     readonly property color quiet: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Duplicates")
 
-    DuplicateReviewScreen { id: reviewScreen }
+    DuplicateReviewScreen { id: ownScreen }
     Component.onCompleted: reviewScreen.appear()
     Component.onDestruction: reviewScreen.disappear()
 
