@@ -233,6 +233,17 @@ protected:
         }, 20s));
         return entries;
     }
+    // Starts the program, opens Docs and double-clicks `name` there with no notice up, as a person
+    // plays a file.
+    void playFromDocs(const QString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(launch());
+        Browser::shared().navigate(folder + "/Docs");
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/") + name)) != nullptr; }, 30s));
+        FileOperationQueue::shared().setNotice(std::nullopt);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    }
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(window, button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
@@ -1293,12 +1304,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
 TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
 {
     ASSERT_TRUE(qmtest::writeFile(folder + "/Docs/tone.wav", windowToneWav(3.0)));
-    launch();
-    Browser::shared().navigate(folder + "/Docs");
-    QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/tone.wav"))) != nullptr; }, 30s));
-    FileOperationQueue::shared().setNotice(std::nullopt);
-    QTest::mouseDClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    ASSERT_NO_FATAL_FAILURE(playFromDocs(QStringLiteral("tone.wav")));
     PlayerEngine& player = PlayerEngine::shared();
     ASSERT_TRUE(qmtest::waitUntil([&] {
         return (player.isPlaying() && player.clock().currentTime() > 0.2) || FileOperationQueue::shared().notice().has_value();
@@ -1324,12 +1330,7 @@ TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
 TEST_F(Window, AFilmPlaysInTheOverlayAndItsButtonsPauseAndPlay)
 {
     ASSERT_TRUE(qmtest::writeVideo(folder + "/Docs/clip.mp4", 160, 96, 8, Qt::red, Qt::blue));
-    launch();
-    Browser::shared().navigate(folder + "/Docs");
-    QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/clip.mp4"))) != nullptr; }, 30s));
-    FileOperationQueue::shared().setNotice(std::nullopt);
-    QTest::mouseDClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    ASSERT_NO_FATAL_FAILURE(playFromDocs(QStringLiteral("clip.mp4")));
     PlayerEngine& player = PlayerEngine::shared();
     ASSERT_TRUE(qmtest::waitUntil([&] { return player.isPlaying() || FileOperationQueue::shared().notice().has_value(); }, 30s));
     ASSERT_FALSE(FileOperationQueue::shared().notice().has_value()) << FileOperationQueue::shared().notice()->title.toStdString();

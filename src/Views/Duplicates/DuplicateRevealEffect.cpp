@@ -4,12 +4,12 @@
 #include "Core/Appearance/ThemeTokens.h"
 #include "Core/Settings/AppSettings.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace qm {
@@ -18,12 +18,7 @@ namespace {
 
 double duplicateRevealEffectNow()
 {
-    static QElapsedTimer since = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return double(since.nsecsElapsed()) / 1e9;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace

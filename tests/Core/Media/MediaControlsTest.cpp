@@ -115,6 +115,17 @@ struct MediaControlsRig {
     bool ready() const { return controls && controls->registered(); }
 };
 
+// The controls of an engine over a fake player with no bus, writing covers under a runtime folder of
+// the test's own.
+struct MediaControlsOffBus {
+    QString runtime = qmtest::makeTempDir(QStringLiteral("runtime"));
+    FakePlayerBackend* fake = new FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+    MediaControls controls{engine, QDBusConnection(QStringLiteral("none"))};
+    MediaControlsOffBus() { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime)); }
+    ~MediaControlsOffBus() { qunsetenv("XDG_RUNTIME_DIR"); }
+};
+
 } // namespace
 
 TEST(MediaControls, AnotherProgramDrivesThePlayerWithItsGuards)
@@ -176,11 +187,10 @@ TEST(MediaControls, AnotherProgramDrivesThePlayerWithItsGuards)
 
 TEST(MediaControls, TheCoverIsAPrivateFileUnderTheRuntimeFolder)
 {
-    const QString runtime = qmtest::makeTempDir(QStringLiteral("runtime"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    auto* fake = new FakePlayerBackend;
-    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
-    MediaControls controls(engine, QDBusConnection(QStringLiteral("none")));
+    MediaControlsOffBus rig;
+    const QString& runtime = rig.runtime;
+    PlayerEngine& engine = rig.engine;
+    MediaControls& controls = rig.controls;
     EXPECT_FALSE(controls.registered());
     controls.setCover([](const QString&) { return QByteArray("\x89PNG fake bytes"); });
     const FileItem song = mediaControlsSong();
@@ -201,18 +211,15 @@ TEST(MediaControls, TheCoverIsAPrivateFileUnderTheRuntimeFolder)
     engine.play(song, {song});
     EXPECT_FALSE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
     EXPECT_TRUE(qmtest::entryNames(elsewhere).isEmpty());
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 // A started song whose cover is not at hand has it fetched once; a cover that arrives for it is in
 // the metadata, one that arrives after another song started is not announced for the new one.
 TEST(MediaControls, AMissingCoverIsFetchedOnceAndShownOnlyForItsItem)
 {
-    const QString runtime = qmtest::makeTempDir(QStringLiteral("runtime"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    auto* fake = new FakePlayerBackend;
-    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
-    MediaControls controls(engine, QDBusConnection(QStringLiteral("none")));
+    MediaControlsOffBus rig;
+    PlayerEngine& engine = rig.engine;
+    MediaControls& controls = rig.controls;
     QSet<QString> covered;
     QList<std::pair<QString, std::function<void()>>> asked;
     controls.setCover([&](const QString& path) { return covered.contains(path) ? QByteArray("\x89PNG") : QByteArray(); });
@@ -241,7 +248,6 @@ TEST(MediaControls, AMissingCoverIsFetchedOnceAndShownOnlyForItsItem)
     engine.previous();
     EXPECT_EQ(asked.size(), 2);
     EXPECT_TRUE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(ScreenSaverInhibit, HeldOnlyWhileAFilmPlaysInView)
