@@ -172,29 +172,20 @@ Item {
                 onClicked: reviewScreen.findDuplicates()
             }
         }
-        // Running: the scan's stage and counts.
-        Rectangle {
+        // Running: the scan's progress on a card, at most 620 wide, centred in the space.
+        Item {
             objectName: "duplicatesRunning"
             visible: reviewScreen.phase === "running"
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 620)
-            height: 96
-            radius: 14
-            color: Theme.withAlpha(Theme.wash, 0.05)
-            border.width: 1
-            border.color: Theme.firmEdgeDefault
-            Column {
-                anchors { fill: parent; margins: 20 }
-                spacing: 12
-                Text {
-                    width: parent.width
-                    text: reviewScreen.runningText
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: Theme.textPrimary
-                    font.pixelSize: 12
-                }
-                ProgressBar { width: parent.width; fraction: reviewScreen.runningFraction }
+            height: runningProgress.implicitHeight + 40
+            CardSurface { anchors.fill: parent; radius: 14 }
+            DuplicateScanProgress {
+                id: runningProgress
+                x: 20
+                y: 20
+                width: parent.width - 40
+                progress: reviewScreen.progress
             }
         }
         // Clean: the scan found nothing.

@@ -7,11 +7,14 @@
 #include "Views/Duplicates/DuplicateInspectorRows.h"
 #include "Views/Duplicates/DuplicateReviewScreen.h"
 #include "Views/Duplicates/DuplicateRevealEffect.h"
+#include "Views/Duplicates/DuplicateScanProgressModel.h"
 #include "support/ViewHost.h"
 
 #include <gtest/gtest.h>
 
 #include <QQmlContext>
+#include <QQuickItem>
+#include <QThread>
 #include <QTest>
 #include <QVariantList>
 #include <QVariantMap>
@@ -320,4 +323,84 @@ TEST(DuplicateReviewScreen, AnOpeningGroupRipplesFromWhereItWasOpened)
     ASSERT_TRUE(rig.screen->key(Qt::Key_Right, false));
     ASSERT_TRUE(qmtest::waitUntil([&] { return second->token() == 1; }));
     EXPECT_EQ(second->origin(), QPointF(90, 26));
+}
+
+// While a scan runs the review shows its progress (ring, stage line, counters, the name being read,
+// groups so far, the three stage chips with "Compare" current) and its Stop cancels that scan: the
+// scanner stops and the review leaves its running phase.
+TEST(DuplicateReviewScreen, TheRunningViewShowsTheScanAndItsStopCancelsIt)
+{
+    qmtest::ReviewFixture f;
+    DuplicateScanner::Environment scanEnv;
+    scanEnv.floor = [] { return qint64(0); };
+    scanEnv.now = [] { return 800'000'000.0; };
+    scanEnv.resolve = [](const QList<FileEntry>& files, const ContentMatcher::Report& report, const CancelToken& cancel) {
+        DuplicateProgress p;
+        p.stage = DuplicateProgress::Stage::hashing;
+        p.total = files.size();
+        p.done = files.size() / 2;
+        p.bytesRead = 2'400'000'000;
+        p.currentName = QStringLiteral("clip 642.mov");
+        p.groupsFound = 3;
+        report(p);
+        while (!isCancelled(cancel))
+            QThread::msleep(5);
+        return QList<DuplicateGroup>();
+    };
+    DuplicateScanner scanner(scanEnv);
+    DuplicateReviewScreen::Environment env;
+    env.review = f.review.get();
+    env.scanner = &scanner;
+    env.queue = f.queue.get();
+    env.floorNow = [] { return qint64(1'000'000); };
+    env.sizableFiles = [] { return qint64(1284); };
+    env.blockedFolders = [] { return QStringList(); };
+    env.lastScan = [] { return std::nullopt; };
+    env.leave = [] {};
+    env.reveal = [](const QString&) {};
+    env.preview = [](const QString&) { return true; };
+    DuplicateReviewScreen screen(env, nullptr);
+    QList<FileEntry> files;
+    for (int i = 0; i < 1284; ++i)
+        files.append({QStringLiteral("/h/clip %1.mov").arg(i), 1'000'000});
+    scanner.scan(files);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return screen.progress()->fraction() > 0; }));
+    EXPECT_EQ(screen.phase(), QStringLiteral("running"));
+
+    qmtest::ViewHost host;
+    host.engine.rootContext()->setContextProperty(QStringLiteral("runningScreen"), &screen);
+    QQuickItem* pane = host.show("DuplicatesPane { given: runningScreen }", {1000, 560});
+    ASSERT_NE(pane, nullptr);
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (view = host.first(QStringLiteral("duplicateScanProgress"))) != nullptr; }));
+    EXPECT_LE(view->width(), 580);
+    const auto textOf = [&](const char* name) {
+        QQuickItem* item = host.first(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    };
+    QQuickItem* ring = host.first(QStringLiteral("duplicateScanRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_DOUBLE_EQ(ring->property("fraction").toDouble(), 0.5);
+    EXPECT_EQ(textOf("duplicateScanStageLine"), QStringLiteral("Looking for duplicates — comparing the remaining files byte for byte"));
+    EXPECT_TRUE(textOf("duplicateScanCounters").startsWith(QStringLiteral("642 of 1284 files · "))) << textOf("duplicateScanCounters").toStdString();
+    EXPECT_EQ(textOf("duplicateScanFile"), QStringLiteral("clip 642.mov"));
+    EXPECT_EQ(textOf("duplicateScanGroupsLine"), QStringLiteral("3 groups so far"));
+    const QList<QQuickItem*> chips = host.shown(view, QStringLiteral("duplicateStageChip"));
+    ASSERT_EQ(chips.size(), 3);
+    QStringList names;
+    for (QQuickItem* chip : chips) {
+        names << chip->property("modelData").toString();
+        SCOPED_TRACE(names.last().toStdString());
+        EXPECT_EQ(chip->property("passed").toBool(), names.size() < 3);
+        EXPECT_EQ(chip->property("current").toBool(), names.size() == 3);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Size"), QStringLiteral("Sample"), QStringLiteral("Compare")}));
+
+    QQuickItem* stop = host.first(QStringLiteral("duplicateScanStop"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->property("text").toString(), QStringLiteral("Stop"));
+    QTest::mouseClick(&host.window, Qt::LeftButton, {}, stop->mapToScene(QPointF(stop->width() / 2, stop->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !scanner.isRunning(); }));
+    EXPECT_EQ(screen.phase(), QStringLiteral("idle"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return host.first(QStringLiteral("duplicateScanProgress")) == nullptr; }));
 }

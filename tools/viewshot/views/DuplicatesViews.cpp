@@ -117,6 +117,8 @@ void runningFixture(qm::viewshot::Fixture& f)
         p.total = files.size();
         p.done = files.size() / 2;
         p.bytesRead = 2'400'000'000;
+        p.currentName = QStringLiteral("clip 642.mov");
+        p.groupsFound = 3;
         report(p);
         while (!qm::isCancelled(cancel))
             QThread::msleep(20);
@@ -128,7 +130,7 @@ void runningFixture(qm::viewshot::Fixture& f)
         files.append({f.folder + QStringLiteral("/Footage/clip %1.mov").arg(i), 1'000'000 + i / 2, 0, 0, QStringLiteral("video")});
     scanner->scan(files);
     qm::DuplicateReviewScreen* screen = duplicatesViewsScreen(f, scanner);
-    duplicatesViewsSpin([screen] { return screen->runningFraction() > 0; });
+    duplicatesViewsSpin([screen] { return screen->progress()->fraction() > 0; });
 }
 
 void noticeGoodFixture(qm::viewshot::Fixture& f)
