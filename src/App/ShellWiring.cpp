@@ -2,12 +2,12 @@
 
 #include "Core/Media/MediaProbe.h"
 #include "Core/Media/MediaControls.h"
+#include "Core/Media/NowPlayingCover.h"
 #include "Core/Media/PlayerEngine.h"
 #include "Core/Media/ScreenSaverInhibit.h"
 #include "Core/DashboardGrid/DashboardActions.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDBusConnection>
 #include <QWindow>
 
@@ -137,16 +137,21 @@ static void shellWiringStartMediaControls()
             w->requestActivate();
         }
     });
-    controls->setCover([](const QString& path) {
+    // The cover: the file's thumbnail (its own art) or its folder's picture, drawn by the thumbnail
+    // cache (in its helper process) and taken from its memory.
+    NowPlayingCover::Port port;
+    port.cached = [](const QString& path) {
         const std::optional<Artwork> art = ThumbnailCache::shared().cachedPreview(path, 40);
-        QByteArray png;
-        if (art && !art->isIcon && !art->image.isNull()) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            art->image.save(&buffer, "PNG");
-        }
-        return png;
-    });
+        return art && !art->isIcon ? art->image : QImage();
+    };
+    port.render = [](const QString& path, QObject* context, std::function<void(bool)> done) {
+        ThumbnailCache::shared().preview(path, 40, context, [done = std::move(done)](std::optional<Artwork> art) {
+            done(art && !art->isIcon && !art->image.isNull());
+        });
+    };
+    auto* cover = new NowPlayingCover(std::move(port), controls);
+    controls->setCover([cover](const QString& path) { return cover->png(path); });
+    controls->setCoverFetch([cover](const QString& path, std::function<void()> arrived) { cover->fetch(path, std::move(arrived)); });
 }
 
 ShellServices wireApplication()

@@ -37,6 +37,7 @@
 #include "Views/Components/DragStarter.h"
 #include "Views/Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
+#include "Core/Thumbnails/MediaFixtures.h"
 #include "ProgramWindow.h"
 #include "support/ZipWriter.h"
 #include "Core/Window/WindowPresenter.h"
@@ -231,6 +232,17 @@ protected:
             return true;
         }, 20s));
         return entries;
+    }
+    // Starts the program, opens Docs and double-clicks `name` there with no notice up, as a person
+    // plays a file.
+    void playFromDocs(const QString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(launch());
+        Browser::shared().navigate(folder + "/Docs");
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/") + name)) != nullptr; }, 30s));
+        FileOperationQueue::shared().setNotice(std::nullopt);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     }
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -1300,12 +1312,7 @@ TEST_F(Window, TheRowMenuRunsTheFileActionsAndTheGearOpensTheSettings)
 TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
 {
     ASSERT_TRUE(qmtest::writeFile(folder + "/Docs/tone.wav", windowToneWav(3.0)));
-    launch();
-    Browser::shared().navigate(folder + "/Docs");
-    QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("Docs/tone.wav"))) != nullptr; }, 30s));
-    FileOperationQueue::shared().setNotice(std::nullopt);
-    QTest::mouseDClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    ASSERT_NO_FATAL_FAILURE(playFromDocs(QStringLiteral("tone.wav")));
     PlayerEngine& player = PlayerEngine::shared();
     ASSERT_TRUE(qmtest::waitUntil([&] {
         return (player.isPlaying() && player.clock().currentTime() > 0.2) || FileOperationQueue::shared().notice().has_value();
@@ -1321,6 +1328,45 @@ TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
     EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("playerDeck")); }, 20s));
     press(Qt::Key_Space);
     EXPECT_FALSE(player.isPlaying());
+    player.stop();
+}
+
+// A double-clicked film (no sound track, so no sound device is needed) plays in the video overlay
+// through the program's wiring; the overlay's button pauses and plays it again, the transport bar's
+// pauses it, and Escape (after a press on the picture) minimises the overlay to the bar while the film
+// stays loaded.
+TEST_F(Window, AFilmPlaysInTheOverlayAndItsButtonsPauseAndPlay)
+{
+    ASSERT_TRUE(qmtest::writeVideo(folder + "/Docs/clip.mp4", 160, 96, 8, Qt::red, Qt::blue));
+    ASSERT_NO_FATAL_FAILURE(playFromDocs(QStringLiteral("clip.mp4")));
+    PlayerEngine& player = PlayerEngine::shared();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return player.isPlaying() || FileOperationQueue::shared().notice().has_value(); }, 30s));
+    ASSERT_FALSE(FileOperationQueue::shared().notice().has_value()) << FileOperationQueue::shared().notice()->title.toStdString();
+    EXPECT_EQ(player.currentPath(), folder + "/Docs/clip.mp4");
+    QQuickItem* overlay = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (overlay = findShown(window->contentItem(), QStringLiteral("videoOverlay"))) != nullptr; }, 30s));
+    QQuickItem* button = findShown(overlay, QStringLiteral("videoPlayPause"));
+    ASSERT_NE(button, nullptr);
+    click(button);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !player.isPlaying(); }, 30s));
+    click(button);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return player.isPlaying(); }, 30s));
+
+    // The list beneath took the keys back (as it does once its folder loads); a press on the picture
+    // gives them to the card, not to the list, and Escape minimises to the bar; the bar's button
+    // pauses the same film.
+    QQuickItem* list = findShown(window->contentItem(), QStringLiteral("fileList"));
+    ASSERT_NE(list, nullptr);
+    list->forceActiveFocus();
+    click(findShown(overlay, QStringLiteral("videoPicture")));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !findShown(window->contentItem(), QStringLiteral("videoOverlay")); }, 30s));
+    EXPECT_TRUE(player.hasCurrent());
+    QQuickItem* barButton = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (barButton = findShown(window->contentItem(), QStringLiteral("playerPlayPause"))) != nullptr; }, 30s));
+    click(barButton);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !player.isPlaying(); }, 30s));
+    EXPECT_TRUE(player.hasCurrent());
     player.stop();
 }
 

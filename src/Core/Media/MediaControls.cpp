@@ -270,6 +270,16 @@ QString MediaControls::writeCover() const
 
 void MediaControls::publishChanges()
 {
+    // Once per started item: a cover not at hand is fetched, and announced if it comes in time.
+    if (m_engine.hasCurrent() && m_engine.itemNumber() != m_fetchedItem && m_coverFetch) {
+        m_fetchedItem = m_engine.itemNumber();
+        if (writeCover().isEmpty()) {
+            m_coverFetch(m_engine.current()->path, [this, alive = QPointer<MediaControls>(this), item = m_fetchedItem] {
+                if (alive && m_engine.hasCurrent() && m_engine.itemNumber() == item)
+                    publishChanges();
+            });
+        }
+    }
     QVariantMap now;
     now.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
     now.insert(QStringLiteral("Metadata"), metadata());

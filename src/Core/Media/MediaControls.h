@@ -6,7 +6,8 @@
 // call the player engine with its own rules (a seek from another program is clamped like a drag);
 // Play, Pause and PlayPause do nothing without an item, Next and Previous nothing with an empty
 // queue. Metadata (title, artist list, album, length in µs, the 40-point cover as a 0600 file under
-// $XDG_RUNTIME_DIR), PlaybackStatus and Position are read live; PropertiesChanged is sent on state
+// $XDG_RUNTIME_DIR), PlaybackStatus and Position are read live; a started item whose cover is not at
+// hand has it fetched once, and the metadata is announced again when it arrives for that same item; PropertiesChanged is sent on state
 // changes only (never for the moving position) and Seeked after every seek. Raise runs the hook
 // the application gives (it shows the window).
 // Main thread only. A bus that cannot be reached, or a name already taken, leaves the controls off
@@ -29,13 +30,18 @@ public:
     static constexpr const char* kService = "org.mpris.MediaPlayer2.quillmoor";
     static constexpr const char* kPath = "/org/mpris/MediaPlayer2";
 
-    // `cover(path)` gives the PNG bytes of the file's 40-point thumbnail when memory holds one.
     MediaControls(PlayerEngine& engine, QDBusConnection bus, QObject* parent = nullptr);
     ~MediaControls() override;
 
     bool registered() const { return m_registered; }
     void setRaise(std::function<void()> raise) { m_raise = std::move(raise); }
+    // `cover(path)` gives the PNG bytes of the file's 40-point cover when one is at hand (never waits);
+    // `fetch(path, arrived)` fetches a missing one and runs `arrived` on the main thread when it is.
     void setCover(std::function<QByteArray(const QString& path)> cover) { m_cover = std::move(cover); }
+    void setCoverFetch(std::function<void(const QString& path, std::function<void()> arrived)> fetch)
+    {
+        m_coverFetch = std::move(fetch);
+    }
 
     // What the properties read.
     QString playbackStatus() const;     // "Playing", "Paused", "Stopped"
@@ -67,6 +73,8 @@ private:
     bool m_registered = false;
     std::function<void()> m_raise;
     std::function<QByteArray(const QString&)> m_cover;
+    std::function<void(const QString&, std::function<void()>)> m_coverFetch;
+    int m_fetchedItem = 0;   // the item whose missing cover was last asked for
     QVariantMap m_lastPlayer;   // the player properties last announced
     mutable QString m_coverFile;
     mutable int m_coverItem = 0;

@@ -134,6 +134,9 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     if (duration > 0 && m_events.duration)
         m_events.duration(item, duration);
     m_ready = true;
+    // A film's sound goes nowhere without a device: Qt 6.4's FFmpeg player then writes its sound
+    // into a sink that never opened and crashes, so the film plays without an audio output.
+    m_player->setAudioOutput(hasSoundDevice() ? m_audio : nullptr);
     m_player->setSource(QUrl::fromLocalFile(path));
     if (m_item != item)
         return;   // a handler above moved on

@@ -30,6 +30,8 @@ DashboardTile {
         id: cardModel
         tileSize: card.tileSize
     }
+    // The running scan's stage and Stop, read as the review's running view reads them.
+    DuplicateScanProgressModel { id: scanProgress }
 
     // ---- The backdrop, out to the card's edge.
     Item {
@@ -272,44 +274,10 @@ DashboardTile {
                 fraction: cardModel.barFraction
                 label: card.small ? "" : cardModel.stageWord
             }
-            Row {
+            DuplicateStageChips {
                 objectName: "duplicatesStageChips"
                 visible: !card.small
-                spacing: 0
-                Repeater {
-                    model: [qsTr("Size"), qsTr("Sample"), qsTr("Compare")]
-                    delegate: Row {
-                        required property string modelData
-                        required property int index
-                        readonly property bool current: index === cardModel.stage
-                        readonly property bool passed: index < cardModel.stage
-                        spacing: 6
-                        Rectangle {
-                            visible: index > 0
-                            width: 22; height: 1
-                            anchors.verticalCenter: parent.verticalCenter
-                            color: passed || current ? Theme.withAlpha(Theme.accentInk, 0.5) : Theme.withAlpha(Theme.textPrimary, 0.15)
-                        }
-                        Item {
-                            width: 15; height: 15
-                            anchors.verticalCenter: parent.verticalCenter
-                            Rectangle { visible: current; anchors.fill: parent; radius: 7.5; color: Theme.withAlpha(Theme.accent, 0.22) }
-                            Rectangle {
-                                anchors.centerIn: parent
-                                width: 7; height: 7; radius: 3.5
-                                color: current || passed ? Theme.accentInk : Theme.withAlpha(Theme.textPrimary, 0.14)
-                            }
-                        }
-                        Text {
-                            text: modelData
-                            anchors.verticalCenter: parent.verticalCenter
-                            color: current ? Theme.textPrimary : Theme.textTertiary
-                            font.pixelSize: 11
-                            font.weight: current ? Font.DemiBold : Font.Normal
-                            rightPadding: 8
-                        }
-                    }
-                }
+                stage: scanProgress.stage
             }
             Item {
                 width: parent.width
@@ -345,7 +313,7 @@ DashboardTile {
                         ToolTip.text: qsTr("Stop the scan. Nothing has been changed on disk.")
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
-                        onClicked: cardModel.stop()
+                        onClicked: scanProgress.stop()
                     }
                 }
             }

@@ -273,8 +273,6 @@ bool DuplicatesCardModel::scan()
     return true;
 }
 
-void DuplicatesCardModel::stop() { DuplicateScanner::shared().cancel(); }
-
 void DuplicatesCardModel::openReview() { DashboardActions::shared().openReview(); }
 
 } // namespace qm

@@ -3,8 +3,9 @@
 // The dashboard's duplicates card in C++: a view over the shared duplicate scanner, review, stamp and
 // freed stores and the storage index, keeping nothing but the tile size QML hands in. It says which
 // of the five faces shows (the phase rule in DuplicateCardPlan), every text of those faces, the found
-// face's plan for the tile, the picture's zone and rectangle, and runs the card's three actions: scan
-// (no announcement, then the review rebuilt at once), stop, and open the review. Every instance (the
+// face's plan for the tile, the picture's zone and rectangle, and runs the card's two actions: scan
+// (no announcement, then the review rebuilt at once) and open the review (Stop goes through the
+// scan progress model the running face shares with the review). Every instance (the
 // grid's card, the lifted copy) reads the same shared models, so they always agree.
 //
 // Main thread only; nothing fails (no stamp, no finish time and no rows are ordinary states).
@@ -101,7 +102,6 @@ public:
 
     // The scan pill and the rescan pill: starts a scan without announcing it; true when one started.
     Q_INVOKABLE bool scan();
-    Q_INVOKABLE void stop();
     Q_INVOKABLE void openReview();
 
 Q_SIGNALS:

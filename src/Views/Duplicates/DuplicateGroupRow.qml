@@ -4,7 +4,9 @@ import Quillmoor
 
 // One duplicate group in the review list: a card whose header names the group, counts its copies and
 // marks, says what it can give back and offers the group menu; a click on the header opens or closes
-// it, and an open group lists one line per copy. Open state and marks live in the review model.
+// it, and an open group lists one line per copy. Open state and marks live in the review model. Each
+// opening (not a closing) plays a ripple of light from the click point, or from (90, 26) when the group
+// was opened from the keyboard or a menu.
 Item {
     id: row
     required property var model
@@ -13,6 +15,18 @@ Item {
     property bool listFocused: false
     readonly property bool open: model.open
     readonly property bool hovering: headerMouse.containsMouse || menuButton.hovered
+    // Where the next opening was asked for (the header's click), where the last one was, and how
+    // many openings there were: the ripple plays on each new count.
+    property var openingPoint: null
+    property point revealPoint: Qt.point(90, 26)
+    property int reveals: 0
+    onOpenChanged: {
+        if (!open)
+            return
+        revealPoint = openingPoint ?? Qt.point(90, 26)
+        openingPoint = null
+        reveals += 1
+    }
 
     objectName: "duplicateGroupRow"
     height: column.implicitHeight
@@ -55,7 +69,10 @@ Item {
                 id: headerMouse
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: row.screen.toggleGroup(row.model.groupId)
+                onClicked: (mouse) => {
+                    row.openingPoint = row.open ? null : headerMouse.mapToItem(row, mouse.x, mouse.y)
+                    row.screen.toggleGroup(row.model.groupId)
+                }
             }
             Row {
                 anchors { left: parent.left; leftMargin: 12; right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
@@ -186,5 +203,16 @@ Item {
                 }
             }
         }
+    }
+
+    DuplicateRevealEffect {
+        objectName: "duplicateReveal"
+        anchors { fill: parent; leftMargin: -reach; rightMargin: -reach; topMargin: -spread; bottomMargin: -spread }
+        origin: row.revealPoint
+        reach: 0.62 * row.width
+        spread: 84
+        token: row.reveals
+        duration: 0.78
+        Accessible.ignored: true
     }
 }

@@ -87,7 +87,7 @@ DuplicateReviewScreen::DuplicateReviewScreen(QObject* parent) : DuplicateReviewS
 
 DuplicateReviewScreen::DuplicateReviewScreen(Environment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_review(*m_env.review), m_groups(m_review),
-      m_flow(DuplicateTrashFlow::Port::of(m_review))
+      m_flow(DuplicateTrashFlow::Port::of(m_review)), m_progress(*m_env.scanner)
 {
     const auto redraw = [this] { Q_EMIT changed(); };
     connect(m_env.scanner, &DuplicateScanner::isRunningChanged, this, redraw);
@@ -149,23 +149,6 @@ QString DuplicateReviewScreen::idleMessage() const
     return text + tr("Quillmoor compares the indexed files of %1 and larger: first by size, then by a small sample, "
                      "and only then byte for byte.")
                       .arg(floorText());
-}
-
-QString DuplicateReviewScreen::runningText() const
-{
-    const DuplicateProgress& p = m_env.scanner->progress();
-    const QLocale locale;
-    const QString stage = p.stage == DuplicateProgress::Stage::sizing     ? tr("Sorting by size")
-                          : p.stage == DuplicateProgress::Stage::sampling ? tr("Sampling files")
-                                                                          : tr("Comparing contents");
-    return tr("%1 · %2 of %3 files · %4 read")
-        .arg(stage, locale.toString(qint64(p.done)), locale.toString(qint64(p.total)), ByteFormat::string(p.bytesRead));
-}
-
-double DuplicateReviewScreen::runningFraction() const
-{
-    const DuplicateProgress& p = m_env.scanner->progress();
-    return p.total > 0 ? std::clamp(double(p.done) / double(p.total), 0.0, 1.0) : 0.0;
 }
 
 QString DuplicateReviewScreen::emptyMessage() const

@@ -11,6 +11,7 @@
 // is shown. Every text that names a file is handed to the view as plain text.
 
 #include "Views/Duplicates/DuplicateGroupsModel.h"
+#include "Views/Duplicates/DuplicateScanProgressModel.h"
 #include "Views/Duplicates/DuplicateTrashFlow.h"
 #include "Models/FileItem.h"
 
@@ -37,8 +38,8 @@ class DuplicateReviewScreen : public QObject {
     Q_PROPERTY(bool canFind READ canFind NOTIFY changed)
     Q_PROPERTY(QString findTitle READ findTitle NOTIFY changed)
     Q_PROPERTY(QString idleMessage READ idleMessage NOTIFY changed)
-    Q_PROPERTY(QString runningText READ runningText NOTIFY changed)
-    Q_PROPERTY(double runningFraction READ runningFraction NOTIFY changed)
+    // The running view's figures and Stop, read the way the dashboard's card reads them.
+    Q_PROPERTY(QObject* progress READ progress CONSTANT)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
     Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
@@ -85,8 +86,7 @@ public:
     bool canFind() const;
     QString findTitle() const;
     QString idleMessage() const;
-    QString runningText() const;
-    double runningFraction() const;
+    DuplicateScanProgressModel* progress() { return &m_progress; }
     QString emptyMessage() const;
     QVariantMap hero() const;
     QVariantList chips() const;
@@ -153,6 +153,7 @@ private:
     DuplicateReview& m_review;
     DuplicateGroupsModel m_groups;
     DuplicateTrashFlow m_flow;
+    DuplicateScanProgressModel m_progress;
     struct Inspection {
         QString group;
         QString path;

@@ -10,12 +10,16 @@ import Quillmoor
 Item {
     id: pane
     objectName: "duplicatesPane"
-    property alias screen: reviewScreen
+    // The screen's state: its own, or one handed in (the gallery's still frames of a running scan, a
+    // notice, a move under way). The items below reach it by the name reviewScreen.
+    property DuplicateReviewScreen given: null
+    readonly property DuplicateReviewScreen reviewScreen: given ?? ownScreen
+    readonly property DuplicateReviewScreen screen: reviewScreen
     readonly property color quiet: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Duplicates")
 
-    DuplicateReviewScreen { id: reviewScreen }
+    DuplicateReviewScreen { id: ownScreen }
     Component.onCompleted: reviewScreen.appear()
     Component.onDestruction: reviewScreen.disappear()
 
@@ -168,29 +172,20 @@ Item {
                 onClicked: reviewScreen.findDuplicates()
             }
         }
-        // Running: the scan's stage and counts.
-        Rectangle {
+        // Running: the scan's progress on a card, at most 620 wide, centred in the space.
+        Item {
             objectName: "duplicatesRunning"
             visible: reviewScreen.phase === "running"
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 620)
-            height: 96
-            radius: 14
-            color: Theme.withAlpha(Theme.wash, 0.05)
-            border.width: 1
-            border.color: Theme.firmEdgeDefault
-            Column {
-                anchors { fill: parent; margins: 20 }
-                spacing: 12
-                Text {
-                    width: parent.width
-                    text: reviewScreen.runningText
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: Theme.textPrimary
-                    font.pixelSize: 12
-                }
-                ProgressBar { width: parent.width; fraction: reviewScreen.runningFraction }
+            height: runningProgress.implicitHeight + 40
+            CardSurface { anchors.fill: parent; radius: 14 }
+            DuplicateScanProgress {
+                id: runningProgress
+                x: 20
+                y: 20
+                width: parent.width - 40
+                progress: reviewScreen.progress
             }
         }
         // Clean: the scan found nothing.

@@ -121,10 +121,14 @@ FocusScope {
             anchors.fill: parent
             active: sheetModel.body === "media"
             sourceComponent: Item {
+                // Without a sound device a film plays silent: Qt's FFmpeg player would write its
+                // sound into a sink that never opened (and crash).
+                MediaDevices { id: devices }
+                AudioOutput { id: sound }
                 MediaPlayer {
                     id: player
                     source: sheetModel.url
-                    audioOutput: AudioOutput {}
+                    audioOutput: devices.audioOutputs.length > 0 ? sound : null
                     videoOutput: picture
                     Component.onCompleted: play()
                 }

@@ -15,9 +15,22 @@ FocusScope {
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Video")
     Keys.onEscapePressed: overlay.model.minimiseVideo()
-    Component.onCompleted: forceActiveFocus()
+    Component.onCompleted: {
+        if (source)
+            source.videoOutput = picture
+        forceActiveFocus()
+    }
 
     Rectangle { anchors.fill: parent; radius: 10; color: "black" }
+    // The card is the window's content while it is up: a press anywhere on it stays here (nothing
+    // beneath takes it, or the keys) and gives the card the keys back, so Escape minimises it.
+    MouseArea {
+        objectName: "videoCardArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onPressed: overlay.forceActiveFocus()
+        onWheel: (wheel) => { wheel.accepted = true }
+    }
 
     Column {
         anchors.fill: parent
@@ -187,7 +200,9 @@ FocusScope {
         border.color: Qt.rgba(1, 1, 1, 0.08)
     }
 
-    // The player draws into this picture while the overlay is up.
+    // The player draws into this picture while the overlay is up: from the start (the player is
+    // usually there before the overlay, and a change handler never sees a first value: see
+    // Component.onCompleted above) and after any change of player.
     readonly property QtObject source: overlay.model.engine ? overlay.model.engine.videoSource : null
     onSourceChanged: if (source) source.videoOutput = picture
     Component.onDestruction: if (source && source.videoOutput === picture) source.videoOutput = null

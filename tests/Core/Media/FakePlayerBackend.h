@@ -23,9 +23,11 @@ public:
     QList<double> seeks;
     std::vector<std::function<void()>> seekDone;
     QList<float> volumes;
+    QObject* video = nullptr;   // what the overlay's picture is handed to, when a test gives one
 
     void load(int n, const QString& path) override { item = n; loads.append(path); playing = false; }
     void unload() override { item = 0; ++unloads; }
+    QObject* videoSource() override { return video; }
     void play() override { playing = true; }
     void pause() override { playing = false; }
     void seek(double seconds, std::function<void()> done) override { seeks.append(seconds); seekDone.push_back(std::move(done)); }

@@ -115,6 +115,17 @@ struct MediaControlsRig {
     bool ready() const { return controls && controls->registered(); }
 };
 
+// The controls of an engine over a fake player with no bus, writing covers under a runtime folder of
+// the test's own.
+struct MediaControlsOffBus {
+    QString runtime = qmtest::makeTempDir(QStringLiteral("runtime"));
+    FakePlayerBackend* fake = new FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+    MediaControls controls{engine, QDBusConnection(QStringLiteral("none"))};
+    MediaControlsOffBus() { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime)); }
+    ~MediaControlsOffBus() { qunsetenv("XDG_RUNTIME_DIR"); }
+};
+
 } // namespace
 
 TEST(MediaControls, AnotherProgramDrivesThePlayerWithItsGuards)
@@ -176,11 +187,10 @@ TEST(MediaControls, AnotherProgramDrivesThePlayerWithItsGuards)
 
 TEST(MediaControls, TheCoverIsAPrivateFileUnderTheRuntimeFolder)
 {
-    const QString runtime = qmtest::makeTempDir(QStringLiteral("runtime"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    auto* fake = new FakePlayerBackend;
-    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
-    MediaControls controls(engine, QDBusConnection(QStringLiteral("none")));
+    MediaControlsOffBus rig;
+    const QString& runtime = rig.runtime;
+    PlayerEngine& engine = rig.engine;
+    MediaControls& controls = rig.controls;
     EXPECT_FALSE(controls.registered());
     controls.setCover([](const QString&) { return QByteArray("\x89PNG fake bytes"); });
     const FileItem song = mediaControlsSong();
@@ -201,7 +211,43 @@ TEST(MediaControls, TheCoverIsAPrivateFileUnderTheRuntimeFolder)
     engine.play(song, {song});
     EXPECT_FALSE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
     EXPECT_TRUE(qmtest::entryNames(elsewhere).isEmpty());
-    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// A started song whose cover is not at hand has it fetched once; a cover that arrives for it is in
+// the metadata, one that arrives after another song started is not announced for the new one.
+TEST(MediaControls, AMissingCoverIsFetchedOnceAndShownOnlyForItsItem)
+{
+    MediaControlsOffBus rig;
+    PlayerEngine& engine = rig.engine;
+    MediaControls& controls = rig.controls;
+    QSet<QString> covered;
+    QList<std::pair<QString, std::function<void()>>> asked;
+    controls.setCover([&](const QString& path) { return covered.contains(path) ? QByteArray("\x89PNG") : QByteArray(); });
+    controls.setCoverFetch([&](const QString& path, std::function<void()> arrived) { asked.append({path, std::move(arrived)}); });
+
+    FileItem first = mediaControlsSong(), second = mediaControlsSong();
+    second.path = QStringLiteral("/music/other.flac");
+    second.name = QStringLiteral("other.flac");
+    engine.play(first, {first, second});
+    engine.togglePlayPause();
+    engine.togglePlayPause();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].first, first.path);
+    EXPECT_FALSE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
+    covered.insert(first.path);
+    asked[0].second();
+    EXPECT_TRUE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
+
+    // The next song has none; the first's late cover call does nothing for it.
+    engine.next();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].first, second.path);
+    asked[0].second();
+    EXPECT_FALSE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
+    // A song whose cover is at hand asks for nothing.
+    engine.previous();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(controls.metadata().contains(QStringLiteral("mpris:artUrl")));
 }
 
 TEST(ScreenSaverInhibit, HeldOnlyWhileAFilmPlaysInView)

@@ -1,13 +1,21 @@
 // The review screen over a review of fixed groups: the list's keys, the rows and copy lines as the
-// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor.
+// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor; and the
+// group rows' ripple, played from where a group was opened.
 
 #include "Core/Duplicates/ReviewFixture.h"
 #include "Views/Duplicates/DuplicateGroupsModel.h"
 #include "Views/Duplicates/DuplicateInspectorRows.h"
 #include "Views/Duplicates/DuplicateReviewScreen.h"
+#include "Views/Duplicates/DuplicateRevealEffect.h"
+#include "Views/Duplicates/DuplicateScanProgressModel.h"
+#include "support/ViewHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QThread>
+#include <QTest>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -266,4 +274,133 @@ TEST(DuplicateInspectorRows, FactsOfACopy)
             values << r.value;
         EXPECT_EQ(values, c.values);
     }
+}
+
+// A click on a closed group's header opens it and plays the ripple from the click point; an opening
+// from the keyboard plays it from (90, 26); a closing plays nothing.
+TEST(DuplicateReviewScreen, AnOpeningGroupRipplesFromWhereItWasOpened)
+{
+    ReviewScreenRig rig;
+    rig.review().setExpandedSet({});
+    qmtest::ViewHost host;
+    host.engine.rootContext()->setContextProperty(QStringLiteral("reviewScreen"), rig.screen.get());
+    QQuickItem* list = host.show("ListView { spacing: 8; model: reviewScreen.groups; "
+                                 "delegate: DuplicateGroupRow { width: ListView.view.width; screen: reviewScreen } }",
+                                 {700, 500});
+    ASSERT_NE(list, nullptr);
+    QList<QQuickItem*> headers;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (headers = host.shown(list, QStringLiteral("duplicateGroupHeader"))).size() == 2; }));
+    const auto effectOf = [](QQuickItem* header) {
+        QQuickItem* row = header;
+        while (row && row->objectName() != QLatin1String("duplicateGroupRow"))
+            row = row->parentItem();
+        return row ? row->findChild<DuplicateRevealEffect*>(QStringLiteral("duplicateReveal")) : nullptr;
+    };
+    DuplicateRevealEffect* first = effectOf(headers[0]);
+    DuplicateRevealEffect* second = effectOf(headers[1]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (DuplicateRevealEffect* e : {first, second})
+        e->setMotionAllowed([] { return true; });
+    EXPECT_EQ(first->token(), 0);
+    // The effect overflows its row by the reach to the sides and the spread above and below.
+    EXPECT_DOUBLE_EQ(first->reach(), 0.62 * 700);
+    EXPECT_DOUBLE_EQ(first->width(), 700 + 2 * first->reach());
+    EXPECT_DOUBLE_EQ(first->y(), -84);
+
+    QTest::mouseClick(&host.window, Qt::LeftButton, {}, headers[0]->mapToScene(QPointF(240, 20)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return first->token() == 1; }));
+    EXPECT_EQ(first->origin(), QPointF(240, 20));
+    EXPECT_TRUE(first->playing());
+
+    // Closed by a click: no new play.
+    QTest::mouseClick(&host.window, Qt::LeftButton, {}, headers[0]->mapToScene(QPointF(240, 20)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !rig.review().expanded().contains(QStringLiteral("a")); }));
+    EXPECT_EQ(first->token(), 1);
+
+    // Opened from the keyboard (Right on the focused group): from the row's default point.
+    rig.review().setFocus(DuplicateFocus::onGroup(QStringLiteral("b")));
+    ASSERT_TRUE(rig.screen->key(Qt::Key_Right, false));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return second->token() == 1; }));
+    EXPECT_EQ(second->origin(), QPointF(90, 26));
+}
+
+// While a scan runs the review shows its progress (ring, stage line, counters, the name being read,
+// groups so far, the three stage chips with "Compare" current) and its Stop cancels that scan: the
+// scanner stops and the review leaves its running phase.
+TEST(DuplicateReviewScreen, TheRunningViewShowsTheScanAndItsStopCancelsIt)
+{
+    qmtest::ReviewFixture f;
+    DuplicateScanner::Environment scanEnv;
+    scanEnv.floor = [] { return qint64(0); };
+    scanEnv.now = [] { return 800'000'000.0; };
+    scanEnv.resolve = [](const QList<FileEntry>& files, const ContentMatcher::Report& report, const CancelToken& cancel) {
+        DuplicateProgress p;
+        p.stage = DuplicateProgress::Stage::hashing;
+        p.total = files.size();
+        p.done = files.size() / 2;
+        p.bytesRead = 2'400'000'000;
+        p.currentName = QStringLiteral("clip 642.mov");
+        p.groupsFound = 3;
+        report(p);
+        while (!isCancelled(cancel))
+            QThread::msleep(5);
+        return QList<DuplicateGroup>();
+    };
+    DuplicateScanner scanner(scanEnv);
+    DuplicateReviewScreen::Environment env;
+    env.review = f.review.get();
+    env.scanner = &scanner;
+    env.queue = f.queue.get();
+    env.floorNow = [] { return qint64(1'000'000); };
+    env.sizableFiles = [] { return qint64(1284); };
+    env.blockedFolders = [] { return QStringList(); };
+    env.lastScan = [] { return std::nullopt; };
+    env.leave = [] {};
+    env.reveal = [](const QString&) {};
+    env.preview = [](const QString&) { return true; };
+    DuplicateReviewScreen screen(env, nullptr);
+    QList<FileEntry> files;
+    for (int i = 0; i < 1284; ++i)
+        files.append({QStringLiteral("/h/clip %1.mov").arg(i), 1'000'000});
+    scanner.scan(files);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return screen.progress()->fraction() > 0; }));
+    EXPECT_EQ(screen.phase(), QStringLiteral("running"));
+
+    qmtest::ViewHost host;
+    host.engine.rootContext()->setContextProperty(QStringLiteral("runningScreen"), &screen);
+    QQuickItem* pane = host.show("DuplicatesPane { given: runningScreen }", {1000, 560});
+    ASSERT_NE(pane, nullptr);
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (view = host.first(QStringLiteral("duplicateScanProgress"))) != nullptr; }));
+    EXPECT_LE(view->width(), 580);
+    const auto textOf = [&](const char* name) {
+        QQuickItem* item = host.first(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    };
+    QQuickItem* ring = host.first(QStringLiteral("duplicateScanRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_DOUBLE_EQ(ring->property("fraction").toDouble(), 0.5);
+    EXPECT_EQ(textOf("duplicateScanStageLine"), QStringLiteral("Looking for duplicates — comparing the remaining files byte for byte"));
+    EXPECT_TRUE(textOf("duplicateScanCounters").startsWith(QStringLiteral("642 of 1284 files · "))) << textOf("duplicateScanCounters").toStdString();
+    EXPECT_EQ(textOf("duplicateScanFile"), QStringLiteral("clip 642.mov"));
+    EXPECT_EQ(textOf("duplicateScanGroupsLine"), QStringLiteral("3 groups so far"));
+    const QList<QQuickItem*> chips = host.shown(view, QStringLiteral("duplicateStageChip"));
+    ASSERT_EQ(chips.size(), 3);
+    QStringList names;
+    for (QQuickItem* chip : chips) {
+        names << chip->property("modelData").toString();
+        SCOPED_TRACE(names.last().toStdString());
+        EXPECT_EQ(chip->property("passed").toBool(), names.size() < 3);
+        EXPECT_EQ(chip->property("current").toBool(), names.size() == 3);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Size"), QStringLiteral("Sample"), QStringLiteral("Compare")}));
+
+    QQuickItem* stop = host.first(QStringLiteral("duplicateScanStop"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->property("text").toString(), QStringLiteral("Stop"));
+    QTest::mouseClick(&host.window, Qt::LeftButton, {}, stop->mapToScene(QPointF(stop->width() / 2, stop->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !scanner.isRunning(); }));
+    EXPECT_EQ(screen.phase(), QStringLiteral("idle"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return host.first(QStringLiteral("duplicateScanProgress")) == nullptr; }));
 }

@@ -7,10 +7,12 @@
 #include "PreviewSheetModel.h"
 
 #include "Core/Media/PlayerEngine.h"
+#include "Core/Media/QtPlayerBackend.h"
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 
+#include <QMediaPlayer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -144,6 +146,10 @@ TEST(PlayerBar, ADragShowsThePositionAndSeeksOnceWhenItEnds)
 TEST(VideoOverlay, ShowsTheFilmsFactsAndEscapeMinimises)
 {
     PlayerViewsRig rig;
+    // The player exists before any overlay does: the overlay made later still gets its picture.
+    QtPlayerBackend::chooseMediaBackend();
+    QMediaPlayer player;
+    rig.fake->video = &player;
     const FileItem film = playerViewsItem(QStringLiteral("trip.mp4"), FileKind::video, 200);
     rig.engine.play(film, {film});
     qmtest::QmlWindow w;
@@ -153,6 +159,7 @@ TEST(VideoOverlay, ShowsTheFilmsFactsAndEscapeMinimises)
     EXPECT_TRUE(facts.contains(QStringLiteral("1920 × 1080")));
     EXPECT_TRUE(facts.contains(QStringLiteral("30 fps")));
     EXPECT_TRUE(facts.contains(QStringLiteral("2.3 Mbit/s")));
+    EXPECT_EQ(player.videoOutput(), w.item<QObject>("videoPicture"));
     rig.fake->time(4);
     QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, playerViewsPoint(w.item<QQuickItem>("videoBack"), 0.5));
     EXPECT_EQ(rig.engine.clock().currentTime(), 0.0);

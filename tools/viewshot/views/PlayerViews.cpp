@@ -1,12 +1,14 @@
 // The player's views: the transport bar playing a song, a film, muted and while the position is
-// dragged; the video overlay; and the preview sheet of a picture, a PDF page, a text file and a file
-// with no preview. The player is the real engine over a still player (nothing is decoded).
+// dragged; the video overlay; and the preview sheet of a picture, a PDF page, a text file, a film (its
+// player's frame and position line; the stand-in file decodes to no picture) and a file with no
+// preview. The player is the real engine over a still player (nothing is decoded).
 
 #include "ViewRegistry.h"
 
 #include "Views/Player/PlayerBarModel.h"
 #include "Views/Player/PreviewSheetModel.h"
 #include "Core/Media/PlayerEngine.h"
+#include "Core/Media/QtPlayerBackend.h"
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 
 #include <QFile>
@@ -70,6 +72,7 @@ qm::PlayerEngine* playerViewsEngine(qm::viewshot::Fixture& f, qm::FileKind kind,
 
 void playerViewsPreview(qm::viewshot::Fixture& f, const QString& name)
 {
+    qm::QtPlayerBackend::chooseMediaBackend();   // the program's media backend, as main() picks it
     qm::PreviewSheetModel::setDefaultRenderer(std::shared_ptr<qm::ThumbnailRenderer>(new qm::SystemThumbnailRenderer));
     const QString path = f.folder + QLatin1Char('/') + name;
     if (name.endsWith(QLatin1String(".png"))) {
@@ -164,6 +167,12 @@ QM_VIEWSHOT_VIEW(previewText, {.name = "preview.sheet.text",
                                .size = {880, 620},
                                .setup = [](qm::viewshot::Fixture& f) { playerViewsPreview(f, QStringLiteral("notes.md")); },
                                .settleMs = 600})
+QM_VIEWSHOT_VIEW(previewVideo, {.name = "preview.sheet.video",
+                                .description = "The preview sheet of a film: its own player (no picture: nothing is decoded)",
+                                .source = "qrc:/Quillmoor/Player/PreviewSheet.qml",
+                                .size = {880, 620},
+                                .setup = [](qm::viewshot::Fixture& f) { playerViewsPreview(f, QStringLiteral("trip.mp4")); },
+                                .settleMs = 600})
 QM_VIEWSHOT_VIEW(previewUnknown, {.name = "preview.sheet.unknown",
                                   .description = "The preview sheet of a file with no preview: its icon and facts",
                                   .source = "qrc:/Quillmoor/Player/PreviewSheet.qml",
