@@ -10,6 +10,9 @@ AdaptiveTile {
     id: card
     property DiskCardsModel cards
     readonly property var act: cards.activity
+    // The day under the pointer in the heat map (an index into the range's days; -1: none).
+    property int hoveredDay: -1
+    onActChanged: if (hoveredDay >= act.heatCounts.length) hoveredDay = -1
     title: qsTr("Activity")
     objectName: "activityCard"
     tone: "glow"
@@ -83,16 +86,20 @@ AdaptiveTile {
                 spacing: 14
                 Repeater {
                     model: grid.visible ? grid.plan.bands : []
-                    delegate: HeatmapItem {
+                    delegate: WeekBand {
                         required property var modelData
-                        width: grid.plan.columns * (grid.plan.side + 3)
-                        height: 7 * (grid.plan.side + 3)
+                        required property int index
+                        objectName: "weekBand" + index
+                        width: area.width
+                        cards: card.cards
                         columns: grid.plan.columns
                         side: grid.plan.side
-                        spacing: 3
                         counts: card.act.heatCounts.slice(modelData.first, modelData.end)
+                        first: modelData.first
                         leading: modelData.leading
                         peak: card.act.peak
+                        hovered: card.hoveredDay
+                        onHover: (day) => card.hoveredDay = day
                     }
                 }
             }

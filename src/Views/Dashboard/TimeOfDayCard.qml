@@ -4,7 +4,8 @@ import Quillmoor
 
 // The hours in which the user's files are touched: 24 columns on a square-root scale with the busiest
 // hour lit, the busiest window as a pill, the four busiest hours beside on a wide tile; until enough
-// events are counted, how many are still needed. Clock texts follow the 24-hour setting.
+// events are counted, how many are still needed. Clock texts follow the 24-hour setting. Behind it the
+// card atmosphere and, in a small tile or until there is enough activity, the clock dial.
 AdaptiveTile {
     id: card
     property DiskCardsModel cards
@@ -13,6 +14,24 @@ AdaptiveTile {
     title: qsTr("Time of day")
     objectName: "timeOfDayCard"
     hasSide: hours24.hasEnough && hours24.hours.length > 0
+
+    backdrop: Component {
+        Item {
+            readonly property bool small: card.variant === "small"
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: 1 }
+            ClockDial {
+                objectName: "clockDial"
+                anchors.fill: parent
+                visible: parent.small || !card.hours24.hasEnough
+                readonly property bool lit: parent.small && card.hours24.hasEnough
+                hour: lit ? card.hours24.busiest : -1
+                hours: lit ? card.hours24.counts : []
+                strength: lit ? 1 : 0.35
+                raised: parent.small && !card.hours24.hasEnough
+                twelveHour: card.hours24.twelveHour
+            }
+        }
+    }
 
     trailing: hours24.hasEnough && hours24.pill.length > 0 ? pill : null
     Component { id: pill; TilePill { objectName: "hourlyPill"; text: card.hours24.pill } }
