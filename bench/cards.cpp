@@ -173,17 +173,8 @@ int main(int argc, char** argv)
         list.append(QVariantMap{{"day", p.day}, {"made", p.made}, {"changed", p.changed}});
     item.setPoints(list);
     item.setBusiest(days[100].day);
-    {
-        // The first drawing draws the resting glow of every column; later ones compose it.
-        QImage image(2400, 800, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::black);
-        QPainter p(&image);
-        QElapsedTimer cold;
-        cold.start();
-        item.render(&p);
-        qmbench::report(QStringLiteral("first drawing of 365 days of curves 1200x400 @2x"), cold.nsecsElapsed() / 1e6, QStringLiteral("ms"));
-    }
+    // The first drawing draws the resting glow of every column; later ones compose it.
+    qmbench::report(QStringLiteral("first drawing of 365 days of curves 1200x400 @2x"), benchCardsDraw(item, 1, true), QStringLiteral("ms"));
     qmbench::report(QStringLiteral("draw 365 days of curves 1200x400 @2x (median)"), benchCardsDraw(item, rounds, true), QStringLiteral("ms"));
     // A pointer moving over the columns: each step hovers another day and draws the chart again.
     {
