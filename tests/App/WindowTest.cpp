@@ -692,14 +692,18 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
     ASSERT_NE(content, nullptr);
     // Scroll the page so the deck stands in the window.
     page->setProperty("contentY", std::max(0.0, disk->mapToItem(content, QPointF(0, 0)).y() - 20));
-    // A face of the deck as it stands now, once it has come to rest in the window.
+    // A face of the deck as it stands now, once it has come to rest in the window: at its place in
+    // the deck and, like its tile (which springs to its slot), at the same spot on two looks running.
+    QPointF lastFaceAt(-1, -1);
     const auto restingFace = [&](const QString& key) -> QQuickItem* {
         QQuickItem* tile = findShown(screen, QStringLiteral("diskTile"));
         QQuickItem* face = tile ? findShown(tile, QStringLiteral("diskCard:") + key) : nullptr;
         if (!face || std::abs(face->y() - face->property("info").toMap().value("top").toDouble()) > 0.5)
             return nullptr;
         const QPointF at = face->mapToScene(QPointF(face->width() / 2, 12));
-        return at.y() > 0 && at.y() < window->height() - 40 ? face : nullptr;
+        const bool still = at == lastFaceAt;
+        lastFaceAt = at;
+        return still && at.y() > 0 && at.y() < window->height() - 40 ? face : nullptr;
     };
     QQuickItem* face = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (face = restingFace(QStringLiteral("indexed"))); }, 30s));

@@ -94,11 +94,13 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.NoButton
-        onPositionChanged: (mouse) => {
-            const day = band.cards.bandDayAt(band.first, band.end, band.leading, band.side, mouse.x, mouse.y)
+        function point(x, y) {
+            const day = band.cards.bandDayAt(band.first, band.end, band.leading, band.side, x, y)
             if (day !== band.hovered)
                 band.hover(day)
         }
+        onEntered: point(mouseX, mouseY)
+        onPositionChanged: (mouse) => point(mouse.x, mouse.y)
         onExited: if (band.holds) band.hover(-1)
     }
 }

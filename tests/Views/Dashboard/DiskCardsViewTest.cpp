@@ -157,40 +157,47 @@ TEST_F(DiskCardsView, TheHeatMapNamesTheDayUnderThePointer)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("ActivityCard"), {700, 560}, true, DashRange::year));
     QQuickItem* card = find("card");
-    QQuickItem* first = nullptr;
-    QQuickItem* second = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (first = find("weekBand0")) && (second = find("weekBand1")) && first->height() > 0; }, 20s));
-    const QVariantMap plan = qvariant_cast<QObject*>(card->property("cards"))->property("activity").toMap();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return find("weekBand1") && find("weekBand0")->height() > 0; }, 20s));
+    QQuickItem* first = find("weekBand0");
     const double side = first->property("side").toDouble();
     const int leading = first->property("leading").toInt();
     const double pitch = side + 3;
     // The band's Wednesday of its third column.
     const QPointF square(20 + 2 * pitch + side / 2, 17 + 2 * pitch + side / 2);
-    QTest::mouseMove(window.get(), at(first, square));
+    // Points at `local` in the band as it stands now (a new snapshot makes the bands anew), a pixel
+    // to one side or the other on each look so that every look moves the pointer.
+    int nudge = 0;
+    const auto pointInto = [&](const char* band, QPointF local) {
+        QQuickItem* b = find(QString::fromLatin1(band));
+        if (b)
+            QTest::mouseMove(window.get(), at(b, local + QPointF(0, (++nudge % 2) ? 0.6 : -0.6)));
+        return b;
+    };
+    const auto hovered = [&] { return card->property("hoveredDay").toInt(); };
     const int day = 14 + 2 - leading;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("hoveredDay").toInt() == day; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pointInto("weekBand0", square) && hovered() == day; }, 20s));
+    first = find("weekBand0");
     QQuickItem* ring = find("heatmapRing", first);
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->position(), QPointF(20 + 2 * pitch, 17 + 2 * pitch));
     QQuickItem* tooltip = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (tooltip = find("heatmapTooltip", first)); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (tooltip = find("heatmapTooltip", find("weekBand0"))); }, 20s));
     EXPECT_TRUE(tooltip->property("content").toMap().value("value").toString().endsWith(QStringLiteral("files touched")));
     EXPECT_FALSE(tooltip->property("content").toMap().value("title").toString().isEmpty());
 
     // Straight into the second band: its day, its ring, and none in the first.
-    QTest::mouseMove(window.get(), at(second, square));
-    const int secondFirst = second->property("first").toInt();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("hoveredDay").toInt() == secondFirst + 16; }, 20s));
-    EXPECT_NE(find("heatmapRing", second), nullptr);
-    EXPECT_EQ(find("heatmapRing", first), nullptr);
+    const int secondFirst = find("weekBand1")->property("first").toInt();
+    QQuickItem* second = pointInto("weekBand1", square);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return hovered() == secondFirst + 16; }, 20s));
+    EXPECT_NE(find("heatmapRing", find("weekBand1")), nullptr);
+    EXPECT_EQ(find("heatmapRing", find("weekBand0")), nullptr);
     // The weekday column hovers nothing; so does leaving the map.
-    QTest::mouseMove(window.get(), at(second, QPointF(8, 17 + 2 * pitch)));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("hoveredDay").toInt() == -1; }, 20s));
-    QTest::mouseMove(window.get(), at(second, square));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("hoveredDay").toInt() == secondFirst + 16; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pointInto("weekBand1", QPointF(8, 17 + 2 * pitch)) && hovered() == -1; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pointInto("weekBand1", square) && hovered() == secondFirst + 16; }, 20s));
     QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("hoveredDay").toInt() == -1; }, 20s));
-    EXPECT_GT(plan.value("heatCounts").toList().size(), 300);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return hovered() == -1; }, 20s));
+    EXPECT_GT(card->property("act").toMap().value("heatCounts").toList().size(), 300);
 }
 
 // Insight rows lead to what they are about: a list opens under the row, a card is shown and
