@@ -141,7 +141,7 @@ TEST_F(DiskCardsView, TheDialTurnsWithTheClockSetting)
     EXPECT_GT(path->property("redraws").toInt(), before + 1);
     EXPECT_TRUE(qmtest::waitUntil([&] { return find("dialLabel:q12-2") && !find("dialLabel:q24-2"); }, 20s));
     // The card's texts follow the same setting.
-    EXPECT_TRUE(find("card")->property("hours24").toMap().value("figure").toString().endsWith(QStringLiteral("PM")));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return find("card")->property("hours24").toMap().value("figure").toString().endsWith(QStringLiteral("PM")); }, 20s));
 
     AppSettings::shared().setAnimationsEnabled(false);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !path->property("animate").toBool(); }, 20s));
@@ -326,8 +326,9 @@ TEST_F(DiskCardsView, CardsWriteTheLocalesNumbersNamesAndClock)
     const QLocale locale;
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("ActivityCard"), {900, 560}, true, DashRange::year));
     QQuickItem* card = find("card");
+    // The year's figures once the snapshot is published.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("act").toMap().value("total").toLongLong() >= 1000; }, 20s));
     const QVariantMap act = card->property("act").toMap();
-    ASSERT_GE(act.value("total").toLongLong(), 1000);
     EXPECT_EQ(act.value("totalText").toString(), locale.toString(act.value("total").toLongLong()));
     if (locale.language() == QLocale::German) {
         EXPECT_TRUE(act.value("totalText").toString().contains(QLatin1Char('.')));
@@ -354,8 +355,9 @@ TEST_F(DiskCardsView, CardsWriteTheLocalesNumbersNamesAndClock)
     AppSettings::shared().setClock24Hour(false);
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("TimeOfDayCard"), {440, 340}));
     card = find("card");
-    EXPECT_EQ(card->property("hours24").toMap().value("figure").toString(),
-              QStringLiteral("2:00 ") + (locale.pmText().isEmpty() ? QStringLiteral("PM") : locale.pmText()));
+    const QString twoPm = QStringLiteral("2:00 ") + (locale.pmText().isEmpty() ? QStringLiteral("PM") : locale.pmText());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("hours24").toMap().value("figure").toString() == twoPm; }, 20s))
+        << card->property("hours24").toMap().value("figure").toString().toStdString();
     AppSettings::shared().setClock24Hour(true);
     EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("hours24").toMap().value("figure").toString() == QStringLiteral("14:00"); }, 20s));
 }
