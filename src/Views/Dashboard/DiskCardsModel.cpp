@@ -186,6 +186,10 @@ QVariantMap DiskCardsModel::activity() const
         {"offset", ActivityCard::weekdayOffset(days)},
         {"busiestList", busiest},
         {"empty", peak <= 0},
+        // The legend's busiest day, and the disk's name when it is not the startup disk.
+        {"busiestText", busiestDay ? diskCardsModelText("%1 files on %2").arg(QString::number(peak), dayStamp(DayIndex::date(*busiestDay)))
+                                   : QString()},
+        {"diskName", StorageIndex::shared().selectedVolume().isBoot ? QString() : StorageIndex::shared().selectedVolume().name},
         {"accessible", diskCardsModelText("%1 files touched over %2 days; the busiest day had %3 files.")
                            .arg(locale.toString(shownTotal), locale.toString(qint64(days.size())), locale.toString(peak))},
     };

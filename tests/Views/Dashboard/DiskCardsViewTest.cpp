@@ -198,6 +198,16 @@ TEST_F(DiskCardsView, TheHeatMapNamesTheDayUnderThePointer)
     QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2));
     EXPECT_TRUE(qmtest::waitUntil([&] { return hovered() == -1; }, 20s));
     EXPECT_GT(card->property("act").toMap().value("heatCounts").toList().size(), 300);
+    // Below the map its legend of five levels; the startup disk carries no name tag.
+    QQuickItem* legend = find("activityLegend");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_GE(legend->y(), find("activityWeekGrid")->height() + 12);
+    int swatches = 0;
+    for (QQuickItem* child : legend->childItems())
+        swatches += child->objectName() == QStringLiteral("legendSwatch") ? 1 : 0;
+    EXPECT_EQ(swatches, 5);
+    EXPECT_TRUE(card->property("act").toMap().value("diskName").toString().isEmpty());
+    EXPECT_EQ(find("diskNameTag"), nullptr);
 }
 
 // Insight rows lead to what they are about: a list opens under the row, a card is shown and
