@@ -194,7 +194,7 @@ void ActivityGlowItem::paint(QPainter* p)
         if (m_focusKey != focusKey) {
             m_focusKey = focusKey;
             // The focus column's glow over its resting one, in a strip that holds its widest blur.
-            const double reach = 34 + 3 * 60;
+            const double reach = 34 / 2.0 + 1.5 * 60; // half the widest spread and the blur's reach
             m_focusLeft = std::max(0.0, std::floor(m_geometry.centreX(m_focus) - reach));
             const double right = std::min(size.width(), std::ceil(m_geometry.centreX(m_focus) + reach));
             m_focusImage = QImage(QSize(int(std::ceil((right - m_focusLeft) * dpr)), int(std::ceil(size.height() * dpr))),
