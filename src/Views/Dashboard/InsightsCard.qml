@@ -17,6 +17,30 @@ AdaptiveTile {
     subtitle: qsTr("Sentences drawn from the numbers above.")
     objectName: "insightsCard"
 
+    // Behind it the atmosphere and a band of light along the top (dim before the first scan); on a
+    // small tile a dot as strong as the first insight.
+    backdrop: Component {
+        Item {
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: 1 }
+            TopBandItem {
+                objectName: "insightsTopBand"
+                anchors.fill: parent
+                depth: 0.22
+                strength: card.rows.length > 0 ? 1 : 0.35
+            }
+            Item {
+                visible: card.variant === "small" && card.rows.length > 0
+                x: parent.width - 36 - width; y: 36
+                width: 16; height: 16
+                GlowDot {
+                    readonly property real share: card.rows.length > 0 ? card.rows[0].strength : 0
+                    anchors.centerIn: parent
+                    diameter: 8 + 8 * share
+                    strength: 0.4 + 0.6 * share
+                }
+            }
+        }
+    }
     figure: card.variant === "small" && card.rows.length > 0 ? insightFigure : null
     Component {
         id: insightFigure

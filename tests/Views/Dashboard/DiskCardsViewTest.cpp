@@ -218,6 +218,9 @@ TEST_F(DiskCardsView, InsightRowsOpenTheirListOrJumpToTheirCard)
     QQuickItem* card = find("card");
     // The rows of the published snapshot (the card first shows its empty form).
     ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("rows").toList().size() == 5; }, 20s));
+    // Behind the rows the band of light at full strength.
+    ASSERT_NE(find("insightsTopBand"), nullptr);
+    EXPECT_DOUBLE_EQ(find("insightsTopBand")->property("strength").toDouble(), 1.0);
     QQuickItem* row = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("insightRow1")) && row->height() > 0; }, 20s));
     // Two columns side by side: the fourth row stands beside the first, not over it.
