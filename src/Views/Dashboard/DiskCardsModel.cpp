@@ -222,6 +222,19 @@ QVariantMap DiskCardsModel::hourly() const
         {"figure", f.busiestHour ? HourlyCard::hourText(*f.busiestHour, twelve, locale) : QString()},
         {"hours", hours},
         {"average", double(f.total) / 24.0},
+        // The figure: the hour's text and its caption by daypart, each hour's text for a hovered hour,
+        // and while there is too little activity the count so far and what is needed.
+        {"caption", f.daypart == HourlyFigure::Daypart::weekdays   ? diskCardsModelText("busiest hour · weekdays")
+                    : f.daypart == HourlyFigure::Daypart::weekends ? diskCardsModelText("busiest hour · weekends")
+                                                                   : diskCardsModelText("busiest hour")},
+        {"hourTexts", [&] {
+             QStringList texts;
+             for (int h = 0; h < 24; ++h)
+                 texts.append(HourlyCard::hourText(h, twelve, locale));
+             return texts;
+         }()},
+        {"totalText", locale.toString(f.total)},
+        {"neededCaption", diskCardsModelText("files touched so far · %1 needed").arg(QString::number(f.minimumEvents))},
         {"emptyText", diskCardsModelText("The hours you work with files show once %1 of them have been touched. So far %2.")
                           .arg(locale.toString(f.minimumEvents), locale.toString(f.total))},
     };

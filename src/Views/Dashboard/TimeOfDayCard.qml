@@ -35,13 +35,18 @@ AdaptiveTile {
 
     trailing: hours24.hasEnough && hours24.pill.length > 0 ? pill : null
     Component { id: pill; TilePill { objectName: "hourlyPill"; text: card.hours24.pill } }
-    figure: hours24.hasEnough ? hourFigure : null
+    // The figure stands in the small and medium cards only.
+    figure: card.variant === "small" || card.variant === "medium" ? hourFigure : null
     Component {
         id: hourFigure
         TileFigure {
+            readonly property bool shown: card.hours24.hasEnough && card.hours24.busiest >= 0
+            readonly property bool pointing: shown && card.hovered >= 0
             objectName: "hourlyFigure"
-            value: card.hours24.figure
-            caption: qsTr("busiest hour")
+            value: !shown ? card.hours24.totalText
+                          : pointing ? card.hours24.hourTexts[card.hovered] : card.hours24.figure
+            caption: !shown ? card.hours24.neededCaption
+                            : pointing ? qsTr("%1 files").arg(card.hours24.counts[card.hovered]) : card.hours24.caption
             variant: card.variant
         }
     }

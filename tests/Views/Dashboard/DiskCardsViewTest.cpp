@@ -82,6 +82,7 @@ protected:
 // enough activity in a small tile it carries the busiest hour at full strength.
 TEST_F(DiskCardsView, TheClockDialStandsWhereTheCardCallsForIt)
 {
+    AppSettings::shared().setClock24Hour(true);
     struct Case {
         QSize tile;
         bool data;
@@ -101,6 +102,17 @@ TEST_F(DiskCardsView, TheClockDialStandsWhereTheCardCallsForIt)
         ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("TimeOfDayCard"), c.tile, c.data));
         QQuickItem* card = find("card");
         ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("hours24").toMap().value("hasEnough").toBool() == c.data; }, 20s));
+        // The figure: the busiest hour with its daypart, or the count so far and what is needed; none
+        // in a large card.
+        QQuickItem* figure = find("hourlyFigure");
+        if (c.tile.height() < 320) {
+            ASSERT_NE(figure, nullptr);
+            EXPECT_EQ(figure->property("caption").toString(),
+                      c.data ? QStringLiteral("busiest hour · weekdays") : QStringLiteral("files touched so far · 200 needed"));
+            EXPECT_EQ(figure->property("value").toString(), c.data ? QStringLiteral("14:00") : QStringLiteral("0"));
+        } else {
+            EXPECT_EQ(figure, nullptr);
+        }
         if (!c.dial) {
             ASSERT_TRUE(qmtest::waitUntil([&] { return find("hourlyChart") != nullptr; }, 20s));
             EXPECT_EQ(find("clockDial"), nullptr);
