@@ -701,9 +701,15 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
         if (!face || std::abs(face->y() - face->property("info").toMap().value("top").toDouble()) > 0.5)
             return nullptr;
         const QPointF at = face->mapToScene(QPointF(face->width() / 2, 12));
+        if (at.y() < 0 || at.y() > window->height() - 200) {
+            // The grid laid the page out anew after the scroll: bring the deck back into the window.
+            page->setProperty("contentY", std::max(0.0, page->property("contentY").toReal() + at.y() - window->height() / 3));
+            lastFaceAt = QPointF(-1, -1);
+            return nullptr;
+        }
         const bool still = at == lastFaceAt;
         lastFaceAt = at;
-        return still && at.y() > 0 && at.y() < window->height() - 40 ? face : nullptr;
+        return still ? face : nullptr;
     };
     QQuickItem* face = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (face = restingFace(QStringLiteral("indexed"))); }, 30s));
