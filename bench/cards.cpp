@@ -9,6 +9,9 @@
 #include "Core/DiskCards/CardLayouts.h"
 #include "Core/DiskCards/DiskDeck.h"
 #include "Core/DiskCards/HourlyCard.h"
+#include "Core/DiskCards/WeekBand.h"
+#include "Core/Format/DateStamps.h"
+#include "Core/Time/DayIndex.h"
 #include "support/BenchSupport.h"
 
 #include <QElapsedTimer>
@@ -127,6 +130,28 @@ int main(int argc, char** argv)
             hits += points[*column].total();
     }
     qmbench::report(QStringLiteral("pointer event over 365 days (mapping)"), t.nsecsElapsed() / 1e3 / events, QStringLiteral("µs"));
+    // The heat map: a year in two bands of 27 columns with side 18; each event maps the pointer to a
+    // day of its band and, on a new day, writes that day's tooltip title.
+    {
+        const WeekGrid grid = ActivityCard::weekGrid(ActivityCard::weekdayOffset(days), int(days.size()), true, 600, 400);
+        QElapsedTimer h;
+        h.start();
+        int last = -1;
+        qint64 titles = 0;
+        const int moves = 20000;
+        for (int e = 0; e < moves; ++e) {
+            const WeekGrid::Band& band = grid.slices[e % grid.slices.size()];
+            const auto day = WeekBand::dayAt(20 + (e * 7) % (grid.columns * (grid.side + 3)), 17 + (e * 3) % (7 * (grid.side + 3)),
+                                             grid.side, 3, band.leading, band.end - band.first);
+            const int index = day ? band.first + *day : -1;
+            if (index != last && index >= 0)
+                titles += weekdayStamp(DayIndex::date(days[index].day)).size();
+            last = index;
+        }
+        qmbench::report(QStringLiteral("pointer event over a 365-day heat map (day and tooltip)"), h.nsecsElapsed() / 1e3 / moves,
+                        QStringLiteral("µs"));
+        hits += titles;
+    }
 
     // The card draws curves for up to 45 days (longer ranges become bars or the heat map): 30 days
     // is its common case.
@@ -148,7 +173,19 @@ int main(int argc, char** argv)
         list.append(QVariantMap{{"day", p.day}, {"made", p.made}, {"changed", p.changed}});
     item.setPoints(list);
     item.setBusiest(days[100].day);
+    // The first drawing draws the resting glow of every column; later ones compose it.
+    qmbench::report(QStringLiteral("first drawing of 365 days of curves 1200x400 @2x"), benchCardsDraw(item, 1, true), QStringLiteral("ms"));
     qmbench::report(QStringLiteral("draw 365 days of curves 1200x400 @2x (median)"), benchCardsDraw(item, rounds, true), QStringLiteral("ms"));
+    // A pointer moving over the columns: each step hovers another day and draws the chart again.
+    {
+        std::vector<double> steps;
+        for (int r = 0; r < std::min(rounds, 40); ++r) {
+            item.setHoveredDay(points[(r * 37) % points.size()].day);
+            steps.push_back(benchCardsDraw(item, 1, true));
+        }
+        qmbench::report(QStringLiteral("hover step over 365 days of curves, whole chart (median)"), qmbench::median(steps), QStringLiteral("ms"));
+        std::printf("resting glow drawn %d time(s)\n", item.glowDrawings());
+    }
     // The columns, axis and labels alone: what a hover repaints besides the glow group.
     qmbench::report(QStringLiteral("  of which columns, axis and labels (median)"), benchCardsDraw(item, rounds, false), QStringLiteral("ms"));
     std::printf("(%lld)\n", hits % 7);

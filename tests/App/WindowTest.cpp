@@ -679,8 +679,10 @@ TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
     HistoryStore::shared().clear();
 }
 
-// The disk card and the activity card in the real window: the deck shows the indexed card, and the
-// range picker turns the activity card to a week.
+// The disk card and the activity card in the real window: a click on the strip of the indexed card
+// behind the front brings it forward (the deck makes its faces anew when it orders them, so each
+// step finds them again), the recent list's "7 days" chip takes a click, and the range picker turns
+// the activity card to a week.
 TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
 {
     launch();
@@ -698,6 +700,54 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
     }, 30s));
     auto* page = qobject_cast<QQuickItem*>(screen->property("page").value<QObject*>());
     ASSERT_NE(page, nullptr);
+    auto* content = page->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    // Scroll the page so the deck stands in the window.
+    page->setProperty("contentY", std::max(0.0, disk->mapToItem(content, QPointF(0, 0)).y() - 20));
+    // A face of the deck as it stands now, once it has come to rest in the window: at its place in
+    // the deck and, like its tile (which springs to its slot), at the same spot on two looks running.
+    QPointF lastFaceAt(-1, -1);
+    const auto restingFace = [&](const QString& key) -> QQuickItem* {
+        QQuickItem* tile = findShown(screen, QStringLiteral("diskTile"));
+        QQuickItem* face = tile ? findShown(tile, QStringLiteral("diskCard:") + key) : nullptr;
+        if (!face || std::abs(face->y() - face->property("info").toMap().value("top").toDouble()) > 0.5)
+            return nullptr;
+        const QPointF at = face->mapToScene(QPointF(face->width() / 2, 12));
+        if (at.y() < 0 || at.y() > window->height() - 200) {
+            // The grid laid the page out anew after the scroll: bring the deck back into the window.
+            page->setProperty("contentY", std::max(0.0, page->property("contentY").toReal() + at.y() - window->height() / 3));
+            lastFaceAt = QPointF(-1, -1);
+            return nullptr;
+        }
+        const bool still = at == lastFaceAt;
+        lastFaceAt = at;
+        return still ? face : nullptr;
+    };
+    QQuickItem* face = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (face = restingFace(QStringLiteral("indexed"))); }, 30s));
+    EXPECT_FALSE(face->property("front").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, {}, face->mapToScene(QPointF(face->width() / 2, 12)).toPoint());
+    // The indexed card comes to the front and, once the springs settle, sits lowest.
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* now = restingFace(QStringLiteral("indexed"));
+        return now && now->property("front").toBool() && std::abs(now->y() - 60) < 0.5;
+    }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* whole = restingFace(QStringLiteral("disk"));
+        return whole && !whole->property("front").toBool();
+    }, 30s));
+
+    QQuickItem* chip = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* tile = findShown(screen, QStringLiteral("diskTile"));
+        return (chip = tile ? findShown(tile, QStringLiteral("recentChip7")) : nullptr);
+    }, 30s));
+    click(chip);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* tile = findShown(screen, QStringLiteral("diskTile"));
+        QQuickItem* now = tile ? findShown(tile, QStringLiteral("recentChip7")) : nullptr;
+        return now && now->property("modelData").toMap().value("selected").toBool();
+    }, 30s));
 
     QQuickItem* activity = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] {

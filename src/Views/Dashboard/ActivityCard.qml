@@ -10,12 +10,45 @@ AdaptiveTile {
     id: card
     property DiskCardsModel cards
     readonly property var act: cards.activity
+    // The day under the pointer in the heat map (an index into the range's days; -1: none).
+    property int hoveredDay: -1
+    onActChanged: if (hoveredDay >= act.heatCounts.length) hoveredDay = -1
     title: qsTr("Activity")
     objectName: "activityCard"
     tone: "glow"
     hasSide: act.busiestList.length > 0
 
-    trailing: Component { ProvenanceTag { confidence: "observed"; compact: true } }
+    // The disk's name when it is not the startup disk, then how the figures were got.
+    trailing: Component {
+        Row {
+            spacing: 6
+            Rectangle {
+                objectName: "diskNameTag"
+                visible: card.act.diskName.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                width: diskNameRow.implicitWidth + 16
+                height: diskNameRow.implicitHeight + 6
+                radius: height / 2
+                color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
+                border.width: 1
+                border.color: Qt.rgba(Theme.accentInk.r, Theme.accentInk.g, Theme.accentInk.b, 0.35)
+                Row {
+                    id: diskNameRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "externaldrive"; size: 9; color: Theme.accentInk }
+                    Text {
+                        text: card.act.diskName
+                        textFormat: Text.PlainText
+                        color: Theme.accentInk
+                        font.pixelSize: 11 // 10.5 rounded: pixel sizes are whole
+                        font.weight: Font.Medium
+                    }
+                }
+            }
+            ProvenanceTag { anchors.verticalCenter: parent.verticalCenter; confidence: "observed"; compact: false }
+        }
+    }
     figure: Component {
         TileFigure {
             objectName: "activityFigure"
@@ -83,17 +116,59 @@ AdaptiveTile {
                 spacing: 14
                 Repeater {
                     model: grid.visible ? grid.plan.bands : []
-                    delegate: HeatmapItem {
+                    delegate: WeekBand {
                         required property var modelData
-                        width: grid.plan.columns * (grid.plan.side + 3)
-                        height: 7 * (grid.plan.side + 3)
+                        required property int index
+                        objectName: "weekBand" + index
+                        width: area.width
+                        cards: card.cards
                         columns: grid.plan.columns
                         side: grid.plan.side
-                        spacing: 3
                         counts: card.act.heatCounts.slice(modelData.first, modelData.end)
+                        first: modelData.first
                         leading: modelData.leading
                         peak: card.act.peak
+                        hovered: card.hoveredDay
+                        onHover: (day) => card.hoveredDay = day
                     }
+                }
+            }
+            // The heat map's legend: five levels from less to more, and the busiest day on a narrow tile.
+            Row {
+                objectName: "activityLegend"
+                visible: grid.visible && area.height > 200
+                y: grid.height + 12
+                width: area.width
+                spacing: 5
+                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Less"); color: Theme.textTertiary; font.pixelSize: 10 }
+                Repeater {
+                    model: 5
+                    delegate: HeatmapItem {
+                        required property int index
+                        objectName: "legendSwatch"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 11; height: 11
+                        columns: 1; side: 11; spacing: 0; leading: 0
+                        counts: [index]
+                        peak: 4
+                    }
+                }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("More"); color: Theme.textTertiary; font.pixelSize: 10 }
+                Item { width: 12; height: 1 }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: card.tileSize.width > 0 && card.tileSize.width < 500
+                    text: qsTr("Busiest day")
+                    color: Theme.textTertiary
+                    font.pixelSize: 11
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: card.tileSize.width > 0 && card.tileSize.width < 500 && card.act.busiestText.length > 0
+                    text: card.act.busiestText
+                    textFormat: Text.PlainText
+                    color: Theme.textSecond
+                    font.pixelSize: 11
                 }
             }
             MiniBars {

@@ -16,6 +16,8 @@
 #include <QQuickWindow>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -34,8 +36,10 @@ QColor activityCurvesAlpha(QColor c, double a)
 
 } // namespace
 
-// The glow group: drawn once per change of its inputs into the item's own texture; the curves item
-// changes only its opacity while breathing.
+// The glow group, in two cached pictures: the glow of every column at rest (redrawn only when the
+// columns, the size, the reveal or the colour change) and the focus column's own glow, drawn over a
+// strip around that column only. Hovering another column redraws the strip; calm and hovering differ
+// for the resting glow only by a factor, so it is composed at another opacity, never redrawn.
 class ActivityGlowItem : public QQuickPaintedItem {
 public:
     explicit ActivityGlowItem(ActivityCurvesItem* owner)
@@ -55,25 +59,10 @@ public:
         m_core = core;
         update();
     }
-    int paints = 0;
+    int paints = 0;       // compositions
+    int baseDrawings = 0; // drawings of the resting glow
 
 private:
-    ActivityCurvesItem* m_owner;
-    ActivityCurvesGeometry m_geometry{{}, 0, 0};
-    QList<ActivityCurvePoint> m_points;
-    int m_focus = -1;
-    bool m_hovering = false;
-    double m_reveal = 1;
-    QColor m_core;
-};
-
-void ActivityGlowItem::paint(QPainter* p)
-{
-    ++paints;
-    Q_EMIT m_owner->painted();
-    const ActivityCurvesGeometry& g = m_geometry;
-    const QColor bright = activityCurvesMix(m_core, 0xFFFFFF, 0.5);
-    const QColor deep = activityCurvesMix(m_core, 0x000000, 0.25);
     struct Layer {
         double spread;
         QColor color;
@@ -81,17 +70,55 @@ void ActivityGlowItem::paint(QPainter* p)
         bool only;
         double blur, hover, calm;
     };
-    const Layer layers[] = {
+    QList<Layer> layers() const;
+    // The layers over the columns [from, to) into `image` (its pixel ratio set), whose left edge
+    // stands at x `left`; `weight` gives a column's opacity in a layer; then the columns cut out.
+    void drawGroup(QImage& image, double left, int from, int to, const std::function<double(const Layer&, int)>& weight,
+                   const std::function<double(const Layer&)>& opacity) const;
+
+    ActivityCurvesItem* m_owner;
+    ActivityCurvesGeometry m_geometry{{}, 0, 0};
+    QList<ActivityCurvePoint> m_points;
+    int m_focus = -1;
+    bool m_hovering = false;
+    double m_reveal = 1;
+    QColor m_core;
+
+    struct BaseKey {
+        QSizeF size;
+        double dpr = 0;
+        QList<ActivityCurvePoint> points;
+        double reveal = 0;
+        QRgb core = 0;
+        bool operator==(const BaseKey&) const = default;
+    };
+    std::optional<BaseKey> m_baseKey;
+    QImage m_base;
+    std::optional<std::pair<int, bool>> m_focusKey;
+    QImage m_focusImage;
+    double m_focusLeft = 0;
+};
+
+QList<ActivityGlowItem::Layer> ActivityGlowItem::layers() const
+{
+    const QColor bright = activityCurvesMix(m_core, 0xFFFFFF, 0.5);
+    const QColor deep = activityCurvesMix(m_core, 0x000000, 0.25);
+    return {
         {1, bright, 0.55, false, 2.5, 0.5, 0.5 * 0.62},   {3, bright, 0.55, false, 6, 0.34, 0.34 * 0.62},
         {7, m_core, 0.55, false, 14, 0.26, 0.26 * 0.62},  {16, m_core, 0.55, false, 30, 0.17, 0.17 * 0.62},
         {34, deep, 0.55, false, 60, 0.13, 0.13 * 0.62},   {2, bright, 0, true, 4, 0.75, 0.2},
         {10, m_core, 0, true, 18, 0.55, 0.12},            {28, m_core, 0, true, 44, 0.38, 0.07},
     };
-    const QSizeF size(width(), height());
-    if (size.isEmpty())
-        return;
-    // The layers are soft: they are blurred at a quarter of the resolution (a year of columns costs a
-    // sixteenth) and scaled up; the cut-out of the columns is made at full resolution.
+}
+
+void ActivityGlowItem::drawGroup(QImage& image, double left, int from, int to,
+                                 const std::function<double(const Layer&, int)>& weight,
+                                 const std::function<double(const Layer&)>& opacity) const
+{
+    const ActivityCurvesGeometry& g = m_geometry;
+    const QSizeF size(image.width() / image.devicePixelRatio(), image.height() / image.devicePixelRatio());
+    // The layers are soft: they are blurred at a quarter of the resolution and scaled up; the cut-out
+    // of the columns is made at full resolution.
     constexpr double scale = 0.25;
     QImage group(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))), QImage::Format_ARGB32_Premultiplied);
     group.setDevicePixelRatio(scale);
@@ -100,15 +127,16 @@ void ActivityGlowItem::paint(QPainter* p)
         QPainter gp(&group);
         gp.setRenderHint(QPainter::Antialiasing);
         gp.setCompositionMode(QPainter::CompositionMode_Plus);
-        for (const Layer& layer : layers) {
-            if (layer.only && m_focus < 0)
+        gp.translate(-left, 0);
+        for (const Layer& layer : layers()) {
+            const double a = opacity(layer);
+            if (a <= 0)
                 continue;
-            gp.setOpacity(m_hovering ? layer.hover : layer.calm);
+            gp.setOpacity(a);
             TilePainting::blurred(gp, size, layer.blur, [&](QPainter& lp) {
-                lp.setRenderHint(QPainter::Antialiasing);
                 lp.setPen(Qt::NoPen);
-                for (int i = 0; i < m_points.size(); ++i) {
-                    const double o = i == m_focus ? 1.0 : layer.only ? 0.0 : layer.rest;
+                for (int i = from; i < to; ++i) {
+                    const double o = weight(layer, i);
                     if (o <= 0)
                         continue;
                     const double d = g.drawnHeight(m_points[i].total(), m_reveal);
@@ -123,26 +151,68 @@ void ActivityGlowItem::paint(QPainter* p)
             });
         }
     }
+    image.fill(Qt::transparent);
+    QPainter mp(&image);
+    mp.setRenderHint(QPainter::SmoothPixmapTransform);
+    mp.drawImage(QRectF(QPointF(0, 0), size), group);
+    // No glow falls on the columns themselves.
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    mp.setPen(Qt::NoPen);
+    mp.setBrush(Qt::black);
+    mp.translate(-left, 0);
+    for (int i = 0; i < m_points.size(); ++i) {
+        const double x = g.centreX(i);
+        if (x + g.columnWidth < left || x - g.columnWidth > left + size.width())
+            continue;
+        const double d = g.drawnHeight(m_points[i].total(), m_reveal);
+        mp.drawRoundedRect(QRectF(x - g.columnWidth / 2, g.baseline - d, g.columnWidth, d), 3, 3);
+    }
+}
+
+void ActivityGlowItem::paint(QPainter* p)
+{
+    ++paints;
+    Q_EMIT m_owner->painted();
+    const QSizeF size(width(), height());
+    if (size.isEmpty() || m_points.isEmpty())
+        return;
     const double dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    QImage masked((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    masked.setDevicePixelRatio(dpr);
-    masked.fill(Qt::transparent);
-    {
-        QPainter mp(&masked);
-        mp.setRenderHint(QPainter::SmoothPixmapTransform);
-        mp.drawImage(QRectF(QPointF(0, 0), size), group);
-        // No glow falls on the columns themselves.
-        mp.setRenderHint(QPainter::Antialiasing);
-        mp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        mp.setPen(Qt::NoPen);
-        mp.setBrush(Qt::black);
-        for (int i = 0; i < m_points.size(); ++i) {
-            const double d = g.drawnHeight(m_points[i].total(), m_reveal);
-            mp.drawRoundedRect(QRectF(g.centreX(i) - g.columnWidth / 2, g.baseline - d, g.columnWidth, d), 3, 3);
+    const BaseKey key{size, dpr, m_points, m_reveal, m_core.rgba()};
+    if (!m_baseKey || !(*m_baseKey == key)) {
+        m_baseKey = key;
+        m_focusKey.reset();
+        ++baseDrawings;
+        m_base = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_base.setDevicePixelRatio(dpr);
+        // Every column at its resting weight, at the hovering strength (calm is 0.62 of it).
+        drawGroup(m_base, 0, 0, int(m_points.size()), [](const Layer& l, int) { return l.rest; },
+                  [](const Layer& l) { return l.only ? 0.0 : l.hover; });
+    }
+    if (m_focus >= 0 && m_focus < m_points.size()) {
+        const std::pair<int, bool> focusKey{m_focus, m_hovering};
+        if (m_focusKey != focusKey) {
+            m_focusKey = focusKey;
+            // The focus column's glow over its resting one, in a strip that holds its widest blur.
+            const double reach = 34 / 2.0 + 1.5 * 60; // half the widest spread and the blur's reach
+            m_focusLeft = std::max(0.0, std::floor(m_geometry.centreX(m_focus) - reach));
+            const double right = std::min(size.width(), std::ceil(m_geometry.centreX(m_focus) + reach));
+            m_focusImage = QImage(QSize(int(std::ceil((right - m_focusLeft) * dpr)), int(std::ceil(size.height() * dpr))),
+                                  QImage::Format_ARGB32_Premultiplied);
+            m_focusImage.setDevicePixelRatio(dpr);
+            if (!m_focusImage.isNull())
+                drawGroup(m_focusImage, m_focusLeft, m_focus, m_focus + 1,
+                          [](const Layer& l, int) { return l.only ? 1.0 : 1.0 - l.rest; },
+                          [this](const Layer& l) { return m_hovering ? l.hover : l.calm; });
         }
     }
     p->setCompositionMode(QPainter::CompositionMode_Plus);
-    p->drawImage(QRectF(QPointF(0, 0), size), masked);
+    const double before = p->opacity();
+    p->setOpacity(before * (m_hovering ? 1.0 : 0.62));
+    p->drawImage(QRectF(QPointF(0, 0), size), m_base);
+    p->setOpacity(before);
+    if (m_focus >= 0 && m_focus < m_points.size() && !m_focusImage.isNull())
+        p->drawImage(QPointF(m_focusLeft, 0), m_focusImage);
 }
 
 ActivityCurvesItem::ActivityCurvesItem(QQuickItem* parent)
@@ -174,6 +244,7 @@ void ActivityCurvesItem::breathe()
 }
 
 int ActivityCurvesItem::glowPaints() const { return m_glow->paints; }
+int ActivityCurvesItem::glowDrawings() const { return m_glow->baseDrawings; }
 double ActivityCurvesItem::glowOpacity() const { return m_glow->opacity(); }
 
 void ActivityCurvesItem::setPoints(const QVariantList& points)

@@ -2,8 +2,8 @@
 
 // The activity card's chart: one glass column per day on a square-root axis with four labelled
 // rules, the busiest (or pointed-at) day marked by a halo and a pill, day labels below, and behind
-// the columns a glow group (eight blurred layers, masked off the columns) drawn once into its own
-// item: only that item's opacity breathes, on the charts' 20-frames-a-second clock and only while
+// the columns a glow group (eight blurred layers, masked off the columns) in its own item, cached as
+// the resting glow of every column plus the focus column's strip: only that item's opacity breathes, on the charts' 20-frames-a-second clock and only while
 // motion is allowed, so breathing repaints nothing. Reports the day under the pointer through
 // `hoveredDay` (-1: none). Main thread; empty input draws the empty axis.
 
@@ -34,6 +34,7 @@ class ActivityCurvesItem : public QQuickPaintedItem {
     Q_PROPERTY(QStringList labels READ labels NOTIFY pointsChanged)
     Q_PROPERTY(int paints READ paints NOTIFY painted)
     Q_PROPERTY(int glowPaints READ glowPaints NOTIFY painted)
+    Q_PROPERTY(int glowDrawings READ glowDrawings NOTIFY painted)
     Q_PROPERTY(double glowOpacity READ glowOpacity NOTIFY painted)
 
 public:
@@ -59,6 +60,9 @@ public:
     QStringList labels() const;
     int paints() const { return m_paints; }
     int glowPaints() const;
+    // Drawings of the resting glow of every column: once per change of the columns, size, reveal or
+    // colour; the pointer only redraws the focus column's strip.
+    int glowDrawings() const;
     double glowOpacity() const;
 
     void paint(QPainter* painter) override;

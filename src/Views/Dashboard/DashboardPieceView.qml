@@ -68,8 +68,26 @@ Loader {
             // The donut's diameter and the rows the list holds, for the card's content area.
             readonly property var plan: cardsModel.breakdownPlan(piece.charts.slices.length, width - 40, height - 60)
             readonly property bool beside: !plan.stacked
+            // The kind under the pointer, in the list or on the donut ("": none). A row that loses the
+            // pointer clears it only while it is still its own, so moving straight from one row to the
+            // next leaves the next one focused.
+            property string focusedKind: ""
             DonutChartItem {
                 objectName: "storageDonut"
+                id: donut
+                focusedSlice: breakdownTile.focusedKind
+                // The slice this donut focused last: leaving clears the focus only if it is still that.
+                property string own: ""
+                onFocusedSliceChanged: {
+                    if (focusedSlice === breakdownTile.focusedKind)
+                        return // the list's focus, handed down
+                    if (focusedSlice.length > 0) {
+                        own = focusedSlice
+                        breakdownTile.focusedKind = focusedSlice
+                    } else if (breakdownTile.focusedKind === own) {
+                        breakdownTile.focusedKind = ""
+                    }
+                }
                 x: breakdownTile.beside ? 20 : (parent.width - width) / 2
                 y: breakdownTile.beside ? 40 + (parent.height - 40 - height) / 2 : 44
                 width: Math.max(0, breakdownTile.plan.diameter)
@@ -94,17 +112,32 @@ Loader {
                 Repeater {
                     model: kindsColumn.ranked
                     delegate: Item {
+                        id: kindRow
                         required property var modelData
                         required property int index
+                        // Highlighted: the focused kind, or the largest while nothing is focused.
+                        readonly property bool highlighted: breakdownTile.focusedKind.length > 0
+                                                            ? breakdownTile.focusedKind === modelData.id : index === 0
+                        objectName: "breakdownRow:" + modelData.id
                         width: kindsColumn.width
                         height: breakdownTile.plan.rowHeight
+                        opacity: highlighted ? 1 : 0.5
+                        Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 150 } }
                         GlassRow {
                             width: parent.width
                             height: Math.max(22, parent.height - 8)
                             number: index + 1
                             title: modelData.label
                             value: modelData.detail
-                            lit: index === 0
+                            lit: kindRow.highlighted
+                        }
+                        HoverHandler {
+                            onHoveredChanged: {
+                                if (hovered)
+                                    breakdownTile.focusedKind = kindRow.modelData.id
+                                else if (breakdownTile.focusedKind === kindRow.modelData.id)
+                                    breakdownTile.focusedKind = ""
+                            }
                         }
                         StripedProgress {
                             anchors.bottom: parent.bottom

@@ -2,9 +2,12 @@
 
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/DashboardGrid/DashboardActions.h"
+#include "Core/DashboardGrid/DashboardJump.h"
+#include "Core/FileLists/HealthLists.h"
 #include "Core/DiskCards/ActivityCard.h"
 #include "Core/DiskCards/CardLayouts.h"
 #include "Core/DiskCards/HourlyCard.h"
+#include "Core/DiskCards/WeekBand.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
 #include "Core/Format/DateStamps.h"
@@ -90,6 +93,7 @@ QVariantList DiskCardsModel::insights() const
                                {"value", i.bytes >= 1 ? ByteFormat::string(i.bytes) : QString()},
                                {"confidence", confidenceRawValue(i.confidence)},
                                {"lit", i.bytes == strongest},
+                               {"opens", i.target.type == InsightTarget::Type::list && i.target.list != ListTarget::trash},
                                {"strength", double(i.bytes) / double(strongest)}});
     }
     return out;
@@ -182,6 +186,10 @@ QVariantMap DiskCardsModel::activity() const
         {"offset", ActivityCard::weekdayOffset(days)},
         {"busiestList", busiest},
         {"empty", peak <= 0},
+        // The legend's busiest day, and the disk's name when it is not the startup disk.
+        {"busiestText", busiestDay ? diskCardsModelText("%1 files on %2").arg(QString::number(peak), dayStamp(DayIndex::date(*busiestDay)))
+                                   : QString()},
+        {"diskName", StorageIndex::shared().selectedVolume().isBoot ? QString() : StorageIndex::shared().selectedVolume().name},
         {"accessible", diskCardsModelText("%1 files touched over %2 days; the busiest day had %3 files.")
                            .arg(locale.toString(shownTotal), locale.toString(qint64(days.size())), locale.toString(peak))},
     };
@@ -214,6 +222,19 @@ QVariantMap DiskCardsModel::hourly() const
         {"figure", f.busiestHour ? HourlyCard::hourText(*f.busiestHour, twelve, locale) : QString()},
         {"hours", hours},
         {"average", double(f.total) / 24.0},
+        // The figure: the hour's text and its caption by daypart, each hour's text for a hovered hour,
+        // and while there is too little activity the count so far and what is needed.
+        {"caption", f.daypart == HourlyFigure::Daypart::weekdays   ? diskCardsModelText("busiest hour · weekdays")
+                    : f.daypart == HourlyFigure::Daypart::weekends ? diskCardsModelText("busiest hour · weekends")
+                                                                   : diskCardsModelText("busiest hour")},
+        {"hourTexts", [&] {
+             QStringList texts;
+             for (int h = 0; h < 24; ++h)
+                 texts.append(HourlyCard::hourText(h, twelve, locale));
+             return texts;
+         }()},
+        {"totalText", locale.toString(f.total)},
+        {"neededCaption", diskCardsModelText("files touched so far · %1 needed").arg(QString::number(f.minimumEvents))},
         {"emptyText", diskCardsModelText("The hours you work with files show once %1 of them have been touched. So far %2.")
                           .arg(locale.toString(f.minimumEvents), locale.toString(f.total))},
     };
@@ -261,6 +282,87 @@ QString DiskCardsModel::hourTooltip(int hour) const
            + diskCardsModelText("%1 files").arg(locale.toString(c)) + QStringLiteral("\n")
            + diskCardsModelText("%1 of the day · %2 the average")
                  .arg(ChartFormat::percent(f.total < 1 ? 0.0 : double(c) / double(f.total)), HourlyCard::againstAverage(c, f.total, locale));
+}
+
+QVariantMap DiskCardsModel::band(int first, int end, int leading, double side) const
+{
+    const RangeActivity* figure = nullptr;
+    const QList<ActivityDay> days = diskCardsDays(int(AppSettings::shared().dashboardRange()), &figure);
+    QList<qint64> numbers;
+    for (int i = std::max(first, 0); i < std::min<int>(end, int(days.size())); ++i)
+        numbers.append(days[i].day);
+    QVariantList marks;
+    for (const WeekBand::MonthMark& m : WeekBand::monthMarks(numbers, leading, side, 3))
+        marks.append(QVariantMap{{"column", m.column}, {"label", m.label}});
+    return {{"marks", marks},
+            {"weekdays", WeekBand::weekdayLabels()},
+            {"fontSize", WeekBand::weekdayFontSize(side)},
+            {"height", WeekBand::height(side, 3)}};
+}
+
+int DiskCardsModel::bandDayAt(int first, int end, int leading, double side, double x, double y) const
+{
+    const auto at = WeekBand::dayAt(x, y, side, 3, leading, std::max(0, end - first));
+    return at ? first + *at : -1;
+}
+
+QVariantMap DiskCardsModel::dayTooltip(int index) const
+{
+    const RangeActivity* figure = nullptr;
+    const QList<ActivityDay> days = diskCardsDays(int(AppSettings::shared().dashboardRange()), &figure);
+    if (index < 0 || index >= days.size())
+        return {};
+    const ActivityDay& d = days[index];
+    const QLocale locale;
+    QString detail;
+    if (d.count >= 1) {
+        const int bulk = figure ? int(figure->bulkByDay.value(d.day)) : 0;
+        detail = bulk > 0 ? diskCardsModelText("%1 bulk operations · %2").arg(locale.toString(bulk), ByteFormat::string(d.bytes))
+                          : ByteFormat::string(d.bytes);
+    }
+    QVariantMap tip{{"title", weekdayStamp(DayIndex::date(d.day))},
+                    {"value", diskCardsModelText("%1 files touched").arg(locale.toString(d.count))}};
+    if (!detail.isEmpty())
+        tip.insert("detail", detail);
+    return tip;
+}
+
+QString DiskCardsModel::pressInsight(int number) const
+{
+    const DashboardSnapshot& s = diskCardsSnapshot();
+    if (number < 1 || number > std::min<int>(5, int(s.insights.size())))
+        return {};
+    const InsightTarget& target = s.insights[number - 1].target;
+    if (target.type == InsightTarget::Type::card) {
+        const QString piece = rawValue(target.card);
+        if (StorageIndex::shared().absentCards().contains(piece))
+            return {};
+        AppSettings::shared().setCard(target.card, true);
+        DashboardJump::shared().post(piece);
+        return {};
+    }
+    if (target.list == ListTarget::trash) {
+        DashboardActions::shared().openTrash(s.volume);
+        return {};
+    }
+    return QStringLiteral("health.") + HealthLists::rawValue(target.list);
+}
+
+QVariantMap DiskCardsModel::notOpened() const
+{
+    const DashboardSnapshot& s = diskCardsSnapshot();
+    const CategoryStat stat = s.notOpenedInYear.value_or(CategoryStat{});
+    const QLocale locale;
+    const QString floor = ByteFormat::string(s.lastUsedCoverage.minimumBytes);
+    const QString line = stat.count < 1
+        ? diskCardsModelText("Nothing over %1 has gone unopened for a year.").arg(floor)
+        : diskCardsModelText("%1 of %2 files over %3 have a known last-opened date")
+              .arg(QString::number(s.lastUsed.size()), QString::number(s.lastUsedCoverage.candidates), floor);
+    return {{"title", diskCardsModelText("Not opened in 1+ year")},
+            {"line", line},
+            {"bytes", stat.count >= 1 ? ByteFormat::string(stat.bytes) : QString()},
+            {"count", stat.count},
+            {"list", QStringLiteral("health.") + HealthLists::rawValue(ListTarget::notOpened)}};
 }
 
 void DiskCardsModel::showAge(const QString& bucket) const

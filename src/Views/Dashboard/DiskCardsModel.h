@@ -22,6 +22,9 @@ class DiskCardsModel : public QObject {
     Q_PROPERTY(QString ageCaption READ ageCaption NOTIFY changed)
     Q_PROPERTY(QVariantMap activity READ activity NOTIFY changed)
     Q_PROPERTY(QVariantMap hourly READ hourly NOTIFY changed)
+    // The not-opened row of the file age card: {title, line, bytes, count, list} (count 0: not
+    // pressable).
+    Q_PROPERTY(QVariantMap notOpened READ notOpened NOTIFY changed)
 
 public:
     explicit DiskCardsModel(QObject* parent = nullptr);
@@ -37,6 +40,7 @@ public:
     // {counts, busiest, total, hasEnough, pill, figure, hours: [{title, detail, value}], emptyText,
     //  twelveHour, average}
     QVariantMap hourly() const;
+    QVariantMap notOpened() const;
 
     // Layouts for the card's size: see CardLayouts / ActivityCard.
     Q_INVOKABLE QVariantMap insightsPlan(const QString& variant, double w, double h) const;
@@ -45,6 +49,16 @@ public:
     // {bands: [{first, end, leading}], columns, side}
     Q_INVOKABLE QVariantMap weekGrid(double w, double h) const;
     Q_INVOKABLE QString hourTooltip(int hour) const;
+    // One heat-map band of the range's days [first, end): {marks: [{column, label}], weekdays, fontSize,
+    // height}; the day under the pointer in it (an index into the range's days, -1: none); a day's
+    // tooltip {title, value, detail}.
+    Q_INVOKABLE QVariantMap band(int first, int end, int leading, double side) const;
+    Q_INVOKABLE int bandDayAt(int first, int end, int leading, double side, double x, double y) const;
+    Q_INVOKABLE QVariantMap dayTooltip(int index) const;
+    // An insight row pressed (its number, 1...5): a card target shows the card if hidden and scrolls to
+    // it, the Trash opens in the browser; a list answers "health.<target>", the list its popover
+    // shows; "" when the press did its work or nothing.
+    Q_INVOKABLE QString pressInsight(int number) const;
     // A file age row: the files of that range.
     Q_INVOKABLE void showAge(const QString& bucket) const;
 

@@ -4,14 +4,38 @@ import Quillmoor
 
 // How old the user's files are: one row per age range holding files (the largest lit in green, a
 // year and older in grey), as many as the height holds, youngest first; ghost rows before ages are
-// known. A row opens the files of its range.
+// known. A row opens the files of its range. Behind it the age light, brighter in a small tile, which
+// also shows the beams of the ranges.
 AdaptiveTile {
     id: card
     property DiskCardsModel cards
     readonly property var rows: cards.ageRows
     title: qsTr("How old your files are")
     objectName: "fileAgeCard"
+    // The not-opened list's popover is open.
+    property bool notOpenedOpen: false
     tone: "glow"
+
+    backdrop: Component {
+        Item {
+            readonly property bool small: card.variant === "small"
+            readonly property CardArtModel figures: CardArtModel {}
+            AgeGlowItem {
+                objectName: "ageGlow"
+                anchors.fill: parent
+                fresh: parent.figures.fresh
+                strength: card.cards.ageKnown ? 1 : 0.35
+                bright: parent.small
+            }
+            AgeBeamsItem {
+                objectName: "ageBeams"
+                visible: parent.small && card.cards.ageKnown
+                anchors.fill: parent
+                anchors.topMargin: parent.height * 0.35
+                bytes: parent.figures.ageBytes
+            }
+        }
+    }
 
     trailing: card.cards.ageKnown ? measured : null
     Component { id: measured; ProvenanceTag { confidence: "exact"; note: qsTr("Measured"); compact: false } }
@@ -100,6 +124,89 @@ AdaptiveTile {
                         Accessible.role: Accessible.Button
                         Accessible.name: row.modelData.label
                         MouseArea { anchors.fill: parent; onClicked: card.cards.showAge(row.modelData.bucket) }
+                    }
+                }
+            }
+            // Files not opened in over a year, and how many large files have a known last-opened date.
+            Item {
+                id: notOpenedRow
+                objectName: "notOpenedRow"
+                readonly property var info: card.cards.notOpened
+                readonly property bool pressable: info.count > 0
+                visible: card.cards.ageKnown && area.plan.notOpenedRow
+                y: parent.height - height
+                width: parent.width
+                height: 50
+                GlassRowPlate { anchors.fill: parent; lit: false; hovering: notOpenedHover.hovered || card.notOpenedOpen }
+                Column {
+                    x: 8; y: 6
+                    width: parent.width - 16
+                    spacing: 2
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        Text {
+                            text: notOpenedRow.info.title
+                            textFormat: Text.PlainText
+                            color: Theme.textPrimary
+                            font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
+                            font.weight: Font.Medium
+                        }
+                        ProvenanceTag { confidence: "observed"; compact: false }
+                    }
+                    Text {
+                        width: parent.width
+                        text: notOpenedRow.info.line
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+                        font.pixelSize: 11 // 10.5 rounded
+                    }
+                }
+                Text {
+                    visible: notOpenedRow.pressable
+                    anchors.right: parent.right; anchors.rightMargin: 22
+                    y: 8
+                    text: notOpenedRow.info.bytes
+                    color: Theme.textPrimary
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    visible: notOpenedRow.pressable
+                    anchors.right: parent.right; anchors.rightMargin: 8
+                    y: 9
+                    text: "›"
+                    color: Theme.textTertiary
+                    font.pixelSize: 11
+                    font.weight: Font.Bold
+                }
+                HoverHandler { id: notOpenedHover }
+                Accessible.role: Accessible.Button
+                Accessible.name: notOpenedRow.info.title
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: notOpenedRow.pressable
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: card.notOpenedOpen = true
+                }
+                Popup {
+                    objectName: "notOpenedSheet"
+                    y: notOpenedRow.height + 6
+                    modal: true
+                    padding: 0
+                    visible: card.notOpenedOpen
+                    onClosed: card.notOpenedOpen = false
+                    background: Item {}
+                    contentItem: Loader {
+                        focus: true
+                        active: card.notOpenedOpen
+                        sourceComponent: FileListSheet {
+                            objectName: "fileListSheet"
+                            listId: notOpenedRow.info.list
+                            focus: true
+                            onClose: card.notOpenedOpen = false
+                        }
                     }
                 }
             }

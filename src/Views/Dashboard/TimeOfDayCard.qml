@@ -4,7 +4,8 @@ import Quillmoor
 
 // The hours in which the user's files are touched: 24 columns on a square-root scale with the busiest
 // hour lit, the busiest window as a pill, the four busiest hours beside on a wide tile; until enough
-// events are counted, how many are still needed. Clock texts follow the 24-hour setting.
+// events are counted, how many are still needed. Clock texts follow the 24-hour setting. Behind it the
+// card atmosphere and, in a small tile or until there is enough activity, the clock dial.
 AdaptiveTile {
     id: card
     property DiskCardsModel cards
@@ -14,15 +15,38 @@ AdaptiveTile {
     objectName: "timeOfDayCard"
     hasSide: hours24.hasEnough && hours24.hours.length > 0
 
+    backdrop: Component {
+        Item {
+            readonly property bool small: card.variant === "small"
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: 1 }
+            ClockDial {
+                objectName: "clockDial"
+                anchors.fill: parent
+                visible: parent.small || !card.hours24.hasEnough
+                readonly property bool lit: parent.small && card.hours24.hasEnough
+                hour: lit ? card.hours24.busiest : -1
+                hours: lit ? card.hours24.counts : []
+                strength: lit ? 1 : 0.35
+                raised: parent.small && !card.hours24.hasEnough
+                twelveHour: card.hours24.twelveHour
+            }
+        }
+    }
+
     trailing: hours24.hasEnough && hours24.pill.length > 0 ? pill : null
     Component { id: pill; TilePill { objectName: "hourlyPill"; text: card.hours24.pill } }
-    figure: hours24.hasEnough ? hourFigure : null
+    // The figure stands in the small and medium cards only.
+    figure: card.variant === "small" || card.variant === "medium" ? hourFigure : null
     Component {
         id: hourFigure
         TileFigure {
+            readonly property bool shown: card.hours24.hasEnough && card.hours24.busiest >= 0
+            readonly property bool pointing: shown && card.hovered >= 0
             objectName: "hourlyFigure"
-            value: card.hours24.figure
-            caption: qsTr("busiest hour")
+            value: !shown ? card.hours24.totalText
+                          : pointing ? card.hours24.hourTexts[card.hovered] : card.hours24.figure
+            caption: !shown ? card.hours24.neededCaption
+                            : pointing ? qsTr("%1 files").arg(card.hours24.counts[card.hovered]) : card.hours24.caption
             variant: card.variant
         }
     }

@@ -24,7 +24,8 @@ QVariantList activityCurvesPoints(int days)
 } // namespace
 
 // The glow group is drawn once: breathing changes only its opacity, so frames repaint nothing; the
-// pointer names the day under it and leaving clears it.
+// pointer names the day under it and leaving clears it, and moving it over the columns never draws
+// the resting glow of every column again.
 TEST(ActivityCurves, BreathingRepaintsNothingAndThePointerNamesADay)
 {
     double now = 0;
@@ -54,8 +55,12 @@ TEST(ActivityCurves, BreathingRepaintsNothingAndThePointerNamesADay)
     // Column 5 of 30 on a 600-wide chart: x = 42 + 18.6 * 5.5.
     QTest::mouseMove(&host.window, item->mapToScene(QPointF(42 + 18.6 * 5.5, 120)).toPoint());
     ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == 9005; }, 20s));
+    const int composed = item->glowPaints();
+    QTest::mouseMove(&host.window, item->mapToScene(QPointF(42 + 18.6 * 12.5, 120)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == 9012; }, 20s));
     QTest::mouseMove(&host.window, item->mapToScene(QPointF(10, 120)).toPoint());   // the gutter
-    ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == -1; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == -1 && item->glowPaints() > composed; }, 20s));
+    EXPECT_EQ(item->glowDrawings(), 1);
     ChartVisibility::shared().setClock({});
 }
 

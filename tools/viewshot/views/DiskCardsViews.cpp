@@ -2,6 +2,7 @@
 // activity, the hours of a day, recent changes with a file named as markup) and with the empty one:
 // the disk hero, insights, file age, activity at 7, 30, 90 and 365 days, and time of day.
 
+#include "DiskCardsFixture.h"
 #include "ViewRegistry.h"
 
 #include "Core/Dashboard/DashboardSnapshot.h"
@@ -15,7 +16,7 @@
 
 using qm::viewshot::View;
 
-namespace {
+namespace qm::viewshot {
 
 std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::VolumeIdentity& volume)
 {
@@ -34,6 +35,12 @@ std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::
         insight.detail = QStringLiteral("In your home folder");
         insight.bytes = bytes[i];
         insight.confidence = i == 2 ? qm::Confidence::estimated : qm::Confidence::exact;
+        // Where each leads: a list, the Trash, another card.
+        insight.target = i == 0 ? qm::InsightTarget::toList(qm::ListTarget::rebuildable)
+                       : i == 1 ? qm::InsightTarget::toList(qm::ListTarget::trash)
+                       : i == 2 ? qm::InsightTarget::toList(qm::ListTarget::oldDownloads)
+                       : i == 3 ? qm::InsightTarget::toCard(qm::DashboardCard::age)
+                                : qm::InsightTarget::toList(qm::ListTarget::emptyFolders);
         s->insights.append(insight);
     }
     s->ageKnown = true;
@@ -93,15 +100,13 @@ std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::
     return s;
 }
 
-// A quiet index of the fixture's own folder; with `data`, its dashboard build publishes the fixture
-// snapshot.
-void diskCardsViewsIndex(qm::viewshot::Fixture& f, bool data, qm::DashRange range)
+void diskCardsFixtureIndex(const QString& folder, bool data, qm::DashRange range)
 {
     qm::StorageIndex::Options options;
     options.selfStarting = false;
     options.followsFileEvents = false;
-    options.storeFile = f.folder + QStringLiteral("/index/storage-index.plist");
-    options.home = f.folder;
+    options.storeFile = folder + QStringLiteral("/index/storage-index.plist");
+    options.home = folder;
     if (data)
         options.environment.buildDashboard = [](const qm::DashboardBuildInputs& inputs, const qm::CancelToken&) {
             qm::IndexDerived derived;
@@ -113,6 +118,15 @@ void diskCardsViewsIndex(qm::viewshot::Fixture& f, bool data, qm::DashRange rang
     qm::StorageIndex::resetShared(options);
     qm::AppSettings::shared().setDashboardRange(range);
     qm::StorageIndex::shared().rebuildDerived();
+}
+
+} // namespace qm::viewshot
+
+namespace {
+
+void diskCardsViewsIndex(qm::viewshot::Fixture& f, bool data, qm::DashRange range)
+{
+    qm::viewshot::diskCardsFixtureIndex(f.folder, data, range);
 }
 
 } // namespace

@@ -1,0 +1,390 @@
+// The cards around the disk hero in a window (offscreen platform) over the fixture snapshot, driven
+// by real pointer events: the time-of-day card's clock dial by tile and activity, and its turn when
+// the clock setting changes; the heat map's pointer, ring and tooltip; the breakdown list's focus;
+// the insight rows' presses and the file age card's not-opened list; and the cards under a German
+// locale.
+
+#include "Core/DashboardGrid/DashboardJump.h"
+#include "Core/History/StorageDay.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "DashboardWindowHost.h"
+#include "support/TestSupport.h"
+#include "views/DiskCardsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+class DiskCardsView : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        AppSettings::shared().setClock24Hour(true);
+        AppSettings::shared().setAnimationsEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        StorageIndex::dropShared();
+    }
+    // `card` (a QML type taking `cards`) alone in a tile of `tile`, over the fixture (or the empty)
+    // snapshot at `range`.
+    void open(const QString& card, QSize tile, bool data = true, DashRange range = DashRange::month)
+    {
+        window.reset();
+        ASSERT_TRUE(home.isValid());
+        viewshot::diskCardsFixtureIndex(home.path(), data, range);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
+                                         "DiskCardsModel { id: cards }\n"
+                                         "Item { objectName: \"slot\"; x: 10; y: 10; width: %2; height: %3\n"
+                                         "  Tile.size: Qt.size(width, height)\n"
+                                         "  %1 { objectName: \"card\"; anchors.fill: parent; cards: cards } } }")
+                              .arg(card)
+                              .arg(tile.width())
+                              .arg(tile.height())
+                              .toUtf8(),
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        window->resize(tile.width() + 20, tile.height() + 20);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+    }
+    QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
+    {
+        return qmtest::findShown(under ? under : window->contentItem(), name);
+    }
+    QPoint at(QQuickItem* item, QPointF local) { return item->mapToScene(local).toPoint(); }
+    QPoint centreOf(QQuickItem* item) { return at(item, QPointF(item->width() / 2, item->height() / 2)); }
+
+    QTemporaryDir home;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+// The dial stands behind a small card and, until there is enough activity, behind every card; with
+// enough activity in a small tile it carries the busiest hour at full strength.
+TEST_F(DiskCardsView, TheClockDialStandsWhereTheCardCallsForIt)
+{
+    AppSettings::shared().setClock24Hour(true);
+    struct Case {
+        QSize tile;
+        bool data;
+        bool dial;
+        int hour;
+        double strength;
+        bool raised;
+    };
+    const Case cases[] = {
+        {{400, 240}, true, true, 14, 1.0, false},   // small, enough
+        {{400, 240}, false, true, -1, 0.35, true},  // small, not enough: raised for the line below
+        {{600, 560}, false, true, -1, 0.35, false}, // large, not enough
+        {{600, 560}, true, false, -1, 0, false},    // large, enough: the chart, no dial
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.tile.width()).arg(c.tile.height()).arg(c.data).toStdString());
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("TimeOfDayCard"), c.tile, c.data));
+        QQuickItem* card = find("card");
+        ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("hours24").toMap().value("hasEnough").toBool() == c.data; }, 20s));
+        // The figure: the busiest hour with its daypart, or the count so far and what is needed; none
+        // in a large card.
+        QQuickItem* figure = find("hourlyFigure");
+        if (c.tile.height() < 320) {
+            ASSERT_NE(figure, nullptr);
+            EXPECT_EQ(figure->property("caption").toString(),
+                      c.data ? QStringLiteral("busiest hour · weekdays") : QStringLiteral("files touched so far · 200 needed"));
+            EXPECT_EQ(figure->property("value").toString(), c.data ? QStringLiteral("14:00") : QStringLiteral("0"));
+        } else {
+            EXPECT_EQ(figure, nullptr);
+        }
+        if (!c.dial) {
+            ASSERT_TRUE(qmtest::waitUntil([&] { return find("hourlyChart") != nullptr; }, 20s));
+            EXPECT_EQ(find("clockDial"), nullptr);
+            continue;
+        }
+        QQuickItem* dial = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (dial = find("clockDial")) && find("sunPath", dial); }, 20s));
+        QQuickItem* path = find("sunPath", dial);
+        EXPECT_EQ(dial->property("hour").toInt(), c.hour);
+        EXPECT_DOUBLE_EQ(dial->property("strength").toDouble(), c.strength);
+        EXPECT_EQ(dial->property("raised").toBool(), c.raised);
+        // Drawn once, in the bottom-right corner, 16 (raised: 50) from the bottom edge.
+        ASSERT_TRUE(qmtest::waitUntil([&] { return path->property("redraws").toInt() >= 1; }, 20s));
+        const QRectF box = path->property("box").toRectF();
+        EXPECT_GT(box.width(), 40);
+        EXPECT_NEAR(box.right(), dial->width() - 16, 0.5);
+        EXPECT_NEAR(box.bottom(), dial->height() - (c.raised ? 50 : 16), 0.5);
+        EXPECT_NE(find("dialLabel:e24-0", dial), nullptr);
+        EXPECT_EQ(find("dialLabel:e12-0", dial), nullptr);
+    }
+}
+
+// Turning the clock setting turns the dial to the 12-hour face (drawn anew on the way, at rest once
+// there); without animations it switches at once.
+TEST_F(DiskCardsView, TheDialTurnsWithTheClockSetting)
+{
+    AppSettings::shared().setClock24Hour(true);
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("TimeOfDayCard"), {400, 240}));
+    QQuickItem* path = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (path = find("sunPath")) && path->property("redraws").toInt() >= 1; }, 20s));
+    EXPECT_DOUBLE_EQ(path->property("morph").toDouble(), 0);
+    const int before = path->property("redraws").toInt();
+
+    AppSettings::shared().setClock24Hour(false);
+    EXPECT_TRUE(path->property("turning").toBool());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !path->property("turning").toBool(); }, 20s));
+    EXPECT_DOUBLE_EQ(path->property("morph").toDouble(), 1);
+    EXPECT_GT(path->property("redraws").toInt(), before + 1);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return find("dialLabel:q12-2") && !find("dialLabel:q24-2"); }, 20s));
+    // The card's texts follow the same setting.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return find("card")->property("hours24").toMap().value("figure").toString().endsWith(QStringLiteral("PM")); }, 20s));
+
+    AppSettings::shared().setAnimationsEnabled(false);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !path->property("animate").toBool(); }, 20s));
+    AppSettings::shared().setClock24Hour(true);
+    EXPECT_FALSE(path->property("turning").toBool());
+    EXPECT_DOUBLE_EQ(path->property("morph").toDouble(), 0);
+}
+
+// Pointing at a square of the year's heat map hovers its day: a ring and the day's tooltip; moving
+// straight into the next band hovers that band's day (the first band's leaving does not clear it);
+// leaving the map clears it.
+TEST_F(DiskCardsView, TheHeatMapNamesTheDayUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("ActivityCard"), {700, 560}, true, DashRange::year));
+    QQuickItem* card = find("card");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return find("weekBand1") && find("weekBand0")->height() > 0; }, 20s));
+    QQuickItem* first = find("weekBand0");
+    const double side = first->property("side").toDouble();
+    const int leading = first->property("leading").toInt();
+    const double pitch = side + 3;
+    // The band's Wednesday of its third column.
+    const QPointF square(20 + 2 * pitch + side / 2, 17 + 2 * pitch + side / 2);
+    // Points at `local` in the band as it stands now (a new snapshot makes the bands anew), a pixel
+    // to one side or the other on each look so that every look moves the pointer.
+    int nudge = 0;
+    const auto pointInto = [&](const char* band, QPointF local) {
+        QQuickItem* b = find(QString::fromLatin1(band));
+        if (b)
+            QTest::mouseMove(window.get(), at(b, local + QPointF(0, (++nudge % 2) ? 0.6 : -0.6)));
+        return b;
+    };
+    const auto hovered = [&] { return card->property("hoveredDay").toInt(); };
+    const int day = 14 + 2 - leading;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pointInto("weekBand0", square) && hovered() == day; }, 20s));
+    first = find("weekBand0");
+    QQuickItem* ring = find("heatmapRing", first);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->position(), QPointF(20 + 2 * pitch, 17 + 2 * pitch));
+    QQuickItem* tooltip = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (tooltip = find("heatmapTooltip", find("weekBand0"))); }, 20s));
+    EXPECT_TRUE(tooltip->property("content").toMap().value("value").toString().endsWith(QStringLiteral("files touched")));
+    EXPECT_FALSE(tooltip->property("content").toMap().value("title").toString().isEmpty());
+
+    // Straight into the second band: its day, its ring, and none in the first.
+    const int secondFirst = find("weekBand1")->property("first").toInt();
+    QQuickItem* second = pointInto("weekBand1", square);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return hovered() == secondFirst + 16; }, 20s));
+    EXPECT_NE(find("heatmapRing", find("weekBand1")), nullptr);
+    EXPECT_EQ(find("heatmapRing", find("weekBand0")), nullptr);
+    // The weekday column hovers nothing; so does leaving the map.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pointInto("weekBand1", QPointF(8, 17 + 2 * pitch)) && hovered() == -1; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pointInto("weekBand1", square) && hovered() == secondFirst + 16; }, 20s));
+    QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return hovered() == -1; }, 20s));
+    EXPECT_GT(card->property("act").toMap().value("heatCounts").toList().size(), 300);
+    // Below the map its legend of five levels; the startup disk carries no name tag.
+    QQuickItem* legend = find("activityLegend");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_GE(legend->y(), find("activityWeekGrid")->height() + 12);
+    int swatches = 0;
+    for (QQuickItem* child : legend->childItems())
+        swatches += child->objectName() == QStringLiteral("legendSwatch") ? 1 : 0;
+    EXPECT_EQ(swatches, 5);
+    EXPECT_TRUE(card->property("act").toMap().value("diskName").toString().isEmpty());
+    EXPECT_EQ(find("diskNameTag"), nullptr);
+}
+
+// Insight rows lead to what they are about: a list opens under the row, a card is shown and
+// jumped to.
+TEST_F(DiskCardsView, InsightRowsOpenTheirListOrJumpToTheirCard)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("InsightsCard"), {900, 520}));
+    QQuickItem* card = find("card");
+    // The rows of the published snapshot (the card first shows its empty form).
+    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("rows").toList().size() == 5; }, 20s));
+    // Behind the rows the band of light at full strength.
+    ASSERT_NE(find("insightsTopBand"), nullptr);
+    EXPECT_DOUBLE_EQ(find("insightsTopBand")->property("strength").toDouble(), 1.0);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("insightRow1")) && row->height() > 0; }, 20s));
+    // Two columns side by side: the fourth row stands beside the first, not over it.
+    QQuickItem* fourth = find("insightRow4");
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_GE(fourth->mapToScene(QPointF(0, 0)).x(), row->mapToScene(QPointF(row->width(), 0)).x());
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(row));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("open").toString() == QStringLiteral("health.rebuildable"); }, 20s));
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = find("fileListSheet")); }, 20s));
+    EXPECT_EQ(sheet->property("listId").toString(), QStringLiteral("health.rebuildable"));
+    // The list closes itself: the popover goes with it.
+    QMetaObject::invokeMethod(sheet, "close");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("open").toString().isEmpty(); }, 20s));
+
+    // The fourth leads to the file age card: a jump request (and a repeated press jumps again).
+    const qint64 token = DashboardJump::shared().token();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("insightRow4")) && row->height() > 0; }, 20s));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(row));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return DashboardJump::shared().token() == token + 1; }, 20s));
+    EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("age"));
+    EXPECT_TRUE(card->property("open").toString().isEmpty());
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(row));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return DashboardJump::shared().token() == token + 2; }, 20s));
+}
+
+// A tall file age card shows the not-opened row with its coverage line; a press opens its list.
+TEST_F(DiskCardsView, TheNotOpenedRowOpensItsList)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("FileAgeCard"), {440, 400}));
+    QQuickItem* card = find("card");
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("notOpenedRow")) && row->height() > 0; }, 20s));
+    EXPECT_EQ(row->property("info").toMap().value("count").toLongLong(), 120);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(row));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("notOpenedOpen").toBool(); }, 20s));
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = find("fileListSheet")); }, 20s));
+    EXPECT_EQ(sheet->property("listId").toString(), QStringLiteral("health.notOpened"));
+    // The age light stands behind the card.
+    EXPECT_NE(find("ageGlow"), nullptr);
+}
+
+// The breakdown list shares one focused kind with the donut: moving the pointer straight from one
+// row to the next leaves the next focused (the first row's leaving does not clear it), the others
+// dim, and leaving the list brings back the largest.
+TEST_F(DiskCardsView, BreakdownFocusFollowsThePointerFromRowToRow)
+{
+    // An index over a folder with three kinds of files, on a disk of 8 MB.
+    ASSERT_TRUE(home.isValid());
+    const std::pair<const char*, int> files[] = {{"a.png", 300'000}, {"b.mp3", 200'000}, {"c.txt", 100'000}};
+    for (const auto& [name, bytes] : files)
+        qmtest::writeFile(home.path() + QLatin1Char('/') + QLatin1String(name), QByteArray(bytes, 'x'));
+    StorageIndex::Options options;
+    options.selfStarting = false;
+    options.followsFileEvents = false;
+    options.storeFile = home.path() + QStringLiteral("/store/storage-index.plist");
+    options.home = home.path();
+    options.environment.readVolumes = [](const QList<VolumeReader::Target>& targets, const IndexEnvironment::Readings&) {
+        IndexEnvironment::Readings out;
+        for (const auto& t : targets)
+            out.insert(t.id, VolumeReader::Reading{{QStringLiteral("Disk"), 8'000'000, 3'000'000}, 3'000'000});
+        return out;
+    };
+    StorageIndex& index = StorageIndex::resetShared(options);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return index.isLoaded(); }, 20s));
+    bool scanned = false;
+    index.runScan({IndexRoot{home.path(), index.bootVolume(), false}}, false, [&] { scanned = true; });
+    ASSERT_TRUE(qmtest::waitUntil([&] { return scanned; }, 30s));
+    index.refreshVolumes(ReadingKind::daily);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return index.hasVolumeReading(); }, 30s));
+
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
+                      "DashboardScreenModel { id: screenModel }\nStorageChartsModel { id: charts }\n"
+                      "Item { x: 10; y: 10; width: 700; height: 300; Tile.size: Qt.size(width, height)\n"
+                      "  DashboardPieceView { objectName: \"piece\"; anchors.fill: parent; key: \"breakdown\";"
+                      " screenModel: screenModel; charts: charts } } }",
+                      QUrl());
+    window.reset(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    window->resize(720, 320);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+
+    QQuickItem* image = nullptr;
+    QQuickItem* audio = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        image = find("breakdownRow:image");
+        audio = find("breakdownRow:audio");
+        return image && audio && image->height() > 0;
+    }, 30s));
+    // Nothing focused: the largest (the first row) stands out.
+    ASSERT_LT(image->y(), audio->y());
+    EXPECT_TRUE(image->property("highlighted").toBool());
+    EXPECT_FALSE(audio->property("highlighted").toBool());
+
+    QTest::mouseMove(window.get(), centreOf(image));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return image->property("highlighted").toBool() && !audio->property("highlighted").toBool(); }, 20s));
+    QTest::mouseMove(window.get(), centreOf(audio));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return audio->property("highlighted").toBool(); }, 20s));
+    EXPECT_FALSE(image->property("highlighted").toBool());
+    QQuickItem* donut = find("storageDonut");
+    ASSERT_NE(donut, nullptr);
+    EXPECT_EQ(donut->property("focusedSlice").toString(), QStringLiteral("audio"));
+    // Leaving the list: no focus, the largest again.
+    QTest::mouseMove(window.get(), QPoint(715, 5));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return image->property("highlighted").toBool() && !audio->property("highlighted").toBool(); }, 20s));
+}
+
+// Numbers, names and clock texts in the locale the program runs under (run once as it comes and
+// once more under LANG=de_DE.UTF-8): grouping, weekday and month names, and the 12-hour clock.
+TEST_F(DiskCardsView, CardsWriteTheLocalesNumbersNamesAndClock)
+{
+    const QLocale locale;
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("ActivityCard"), {900, 560}, true, DashRange::year));
+    QQuickItem* card = find("card");
+    // The year's figures once the snapshot is published.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("act").toMap().value("total").toLongLong() >= 1000; }, 20s));
+    const QVariantMap act = card->property("act").toMap();
+    EXPECT_EQ(act.value("totalText").toString(), locale.toString(act.value("total").toLongLong()));
+    if (locale.language() == QLocale::German) {
+        EXPECT_TRUE(act.value("totalText").toString().contains(QLatin1Char('.')));
+    }
+    // The busiest days are named by weekday in the locale.
+    const QVariantList busiest = act.value("busiestList").toList();
+    ASSERT_FALSE(busiest.isEmpty());
+    bool named = false;
+    for (int d = 1; d <= 7; ++d)
+        named = named || busiest[0].toMap().value("title").toString().contains(locale.dayName(d));
+    EXPECT_TRUE(named) << busiest[0].toMap().value("title").toString().toStdString();
+    // The heat map's first month label is the locale's short month name.
+    QQuickItem* band = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (band = find("weekBand0")) && band->height() > 0; }, 20s));
+    const QVariantList marks = band->property("plan").toMap().value("marks").toList();
+    ASSERT_FALSE(marks.isEmpty());
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months.append(locale.monthName(m, QLocale::ShortFormat));
+    EXPECT_TRUE(months.contains(marks[0].toMap().value("label").toString()));
+    window.reset();
+
+    // The 12-hour clock with the locale's AM/PM texts, and the 24-hour clock.
+    AppSettings::shared().setClock24Hour(false);
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("TimeOfDayCard"), {440, 340}));
+    card = find("card");
+    const QString twoPm = QStringLiteral("2:00 ") + (locale.pmText().isEmpty() ? QStringLiteral("PM") : locale.pmText());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("hours24").toMap().value("figure").toString() == twoPm; }, 20s))
+        << card->property("hours24").toMap().value("figure").toString().toStdString();
+    AppSettings::shared().setClock24Hour(true);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("hours24").toMap().value("figure").toString() == QStringLiteral("14:00"); }, 20s));
+}
+
+} // namespace
