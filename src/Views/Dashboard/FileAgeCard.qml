@@ -14,7 +14,7 @@ AdaptiveTile {
     tone: "glow"
 
     trailing: card.cards.ageKnown ? measured : null
-    Component { id: measured; ProvenanceTag { confidence: "exact"; note: qsTr("Measured"); compact: false } }
+    Component { id: measured; TilePill { objectName: "measuredPill"; text: qsTr("Measured"); tint: "#5EE3A1" } }
     figure: card.cards.ageFigure.length > 0 ? ageFigure : null
     Component {
         id: ageFigure
