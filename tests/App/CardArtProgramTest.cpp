@@ -13,6 +13,7 @@
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "ProgramWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ QList<QQuickItem*> cardArtItems(QQuickItem* under, const QString& name)
 // The program's window on its storage dashboard, once the index has published "Worth a look". The
 // home holds a few hundred small files written at every hour of the last days (enough for the time
 // of day) and one larger file (the largest files' figure).
-class DashboardProgram : public ::testing::Test {
+class DashboardProgram : public qmtest::ProgramWindow {
 protected:
     void SetUp() override
     {
@@ -84,16 +85,6 @@ protected:
             return StorageIndex::existing() && !DashboardPublication::snapshotOf(StorageIndex::existing()->derived()).health.plates.isEmpty();
         }, 60s));
     }
-    void TearDown() override
-    {
-        if (delegate)
-            delegate->willTerminate();
-        delegate.reset();
-        StorageIndex::dropShared();
-        MenuBarController::resetShared();
-        KeyWindowTracker::resetShared();
-        LaunchIntent::resetShared();
-    }
     // The shown items named `name` inside the dashboard tile of `card`, once there are any.
     QList<QQuickItem*> inCard(const QString& card, const QString& name)
     {
@@ -105,9 +96,6 @@ protected:
         }, 20s);
         return found;
     }
-
-    std::unique_ptr<AppDelegate> delegate;
-    QQuickWindow* window = nullptr;
 };
 
 using CardArtInTheProgram = DashboardProgram;
