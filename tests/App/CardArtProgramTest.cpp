@@ -117,6 +117,10 @@ TEST_F(CardArtInTheProgram, DashboardCardsShowTheirArt)
         EXPECT_TRUE(qmtest::waitUntil([&] { return plate->property("redraws").toInt() >= 1; }, 30s));
         EXPECT_TRUE(plate->property("pictured").toBool()); // the program's own picture, not the glyph
     }
+    // The age card stands on its age light.
+    const QList<QQuickItem*> glow = inCard(QStringLiteral("age"), QStringLiteral("ageGlow"));
+    ASSERT_FALSE(glow.isEmpty());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return glow.first()->property("redraws").toInt() >= 1; }, 30s));
     // The cards still waiting for their own face show their drawing behind the figure.
     for (const char* name : {"pictureTree"}) {
         SCOPED_TRACE(name);

@@ -13,6 +13,27 @@ AdaptiveTile {
     objectName: "fileAgeCard"
     tone: "glow"
 
+    // Behind the card: its atmosphere, the age light (dim before ages are known, bright on a small
+    // tile) and, on a small tile with ages, the beams that stand in for the rows.
+    backdrop: Component {
+        Item {
+            CardArtModel { id: ageArt }
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: 1.0 }
+            AgeGlowItem {
+                objectName: "ageGlow"
+                anchors.fill: parent
+                fresh: ageArt.fresh
+                strength: card.cards.ageKnown ? 1 : 0.35
+                bright: card.variant === "small"
+            }
+            AgeBeamsItem {
+                objectName: "ageBeams"
+                visible: card.variant === "small" && card.cards.ageKnown
+                anchors.fill: parent
+                bytes: ageArt.ageBytes
+            }
+        }
+    }
     trailing: card.cards.ageKnown ? measured : null
     Component { id: measured; TilePill { objectName: "measuredPill"; text: qsTr("Measured"); tint: "#5EE3A1" } }
     figure: card.cards.ageFigure.length > 0 ? ageFigure : null
