@@ -5,6 +5,7 @@
 // drifting lights) asks for with its CPU. Runs offscreen at a device pixel ratio of 1.
 //
 //   bench_charts --program [<quillmoor program>] [--seconds N] [--pointer X,Y[,S] | --pointer outside] [--shown-only]
+//                          [--other-active]
 // measures the real program instead: its window offscreen, with a scratch home, ten years of daily
 // storage readings and the index on, started once with the dashboard open and once without; after
 // the index is stored and the window has settled, the process's CPU over N seconds (default 30), as
@@ -13,7 +14,9 @@
 // of the designed layout in a 1600x1000 screen), moved there with xdotool after S wheel steps down
 // (the page scrolls with momentum: a screenshot shows where the pointer came to rest). The window
 // holds the keyboard focus, as the active window does; "outside" parks the pointer off the window.
-// --shown-only skips the start without the dashboard.
+// --shown-only skips the start without the dashboard. --other-active (with --pointer) then opens a
+// small window of another program (xmessage) and gives it the focus, so the program's window is
+// shown but not the active one.
 
 #include "ChartVisibility.h"
 #include "Core/History/HistoryStore.h"
@@ -85,7 +88,8 @@ qint64 chartsBenchTicks(qint64 pid)
 
 // One start of the real program in `scratch`: waits until its index is stored, lets it settle, then
 // reports its CPU over `seconds`. False when it did not come up.
-bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboard, int seconds, const QString& pointer)
+bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboard, int seconds, const QString& pointer,
+                    bool otherActive)
 {
     const QString config = scratch + QStringLiteral("/config");
     const QString data = scratch + QStringLiteral("/data");
@@ -137,20 +141,35 @@ bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboar
         QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
         std::printf("the screen with the pointer resting: %s\n", qPrintable(shot));
     }
+    QProcess other;
+    if (otherActive && !pointer.isEmpty()) {
+        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("another window")});
+        if (other.waitForStarted(10000)) {
+            QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                     // xmessage names no process id on its window: found by its class
+                                                     QStringLiteral("w=$(timeout 20 xdotool search --sync --onlyvisible --class xmessage | head -n 1); "
+                                                                    "xdotool windowfocus --sync $w")});
+            program.waitForFinished(2000);
+        }
+    }
     const qint64 before = chartsBenchTicks(program.processId());
     program.waitForFinished(seconds * 1000);
     const qint64 after = chartsBenchTicks(program.processId());
     const bool ran = program.state() == QProcess::Running && before >= 0 && after >= 0;
     if (ran)
-        report(QStringLiteral("the real program at rest, dashboard %1%2, CPU").arg(dashboard ? "shown" : "not shown", pointer.isEmpty() ? "" : pointer == QStringLiteral("outside") ? ", window focused, pointer off it" : ", pointer resting on the window"),
+        report(QStringLiteral("the real program at rest, dashboard %1%2, CPU").arg(dashboard ? "shown" : "not shown", pointer.isEmpty() ? "" : pointer == QStringLiteral("outside") ? ", window focused, pointer off it" : other.state() == QProcess::Running ? ", another window active" : ", pointer resting on the window"),
                double(after - before) / double(::sysconf(_SC_CLK_TCK)) / seconds * 100.0, QStringLiteral("% of one core"));
+    if (other.state() == QProcess::Running) {
+        other.kill();
+        other.waitForFinished(10000);
+    }
     ::kill(pid_t(program.processId()), SIGTERM);
     if (!program.waitForFinished(60000))
         program.kill();
     return ran;
 }
 
-int chartsBenchProgram(QString binary, int seconds, const QString& pointer, bool shownOnly)
+int chartsBenchProgram(QString binary, int seconds, const QString& pointer, bool shownOnly, bool otherActive)
 {
     if (binary.isEmpty())
         binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/App/quillmoor");
@@ -181,7 +200,7 @@ int chartsBenchProgram(QString binary, int seconds, const QString& pointer, bool
         return 1;
     std::printf("bench_charts --program %s, %d s each; %s\n", qPrintable(binary), seconds, qPrintable(loadAverage()));
     for (bool dashboard : {true, false})
-        if ((dashboard || !shownOnly) && !chartsBenchRun(binary, root, dashboard, seconds, pointer)) {
+        if ((dashboard || !shownOnly) && !chartsBenchRun(binary, root, dashboard, seconds, pointer, otherActive)) {
             std::fprintf(stderr, "the program did not come up (see %s)\n", qPrintable(root));
             scratch.setAutoRemove(false);
             return 1;
@@ -207,7 +226,8 @@ int main(int argc, char** argv)
             args.remove(at, 2);
         }
         const bool shownOnly = args.removeAll(QStringLiteral("--shown-only")) > 0;
-        return chartsBenchProgram(args.value(0), seconds, pointer, shownOnly);
+        const bool otherActive = args.removeAll(QStringLiteral("--other-active")) > 0;
+        return chartsBenchProgram(args.value(0), seconds, pointer, shownOnly, otherActive);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
