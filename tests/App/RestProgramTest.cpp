@@ -1,20 +1,24 @@
 // The program at rest, as main builds it on its storage dashboard: what keeps asking for frames. A
 // walk over the window's items finds every repeating timer and endless animation that runs; with
 // another window active none may run (the ticker, the dashboard's lights, spinners and pulses all
-// stand), and with the program's window active again the ticker and the lights go on.
+// stand) and the charts' frame clock (breathing dots and curves, sheens) stops; with the program's
+// window active again the ticker goes on and the charts may move.
 
 #include "App/AppDelegate.h"
 #include "App/ShellWiring.h"
+#include "Core/Appearance/ContrastPreference.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "ProgramWindow.h"
+#include "Views/Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -129,8 +133,16 @@ TEST_F(ProgramAtRest, NothingAsksForFramesWhileAnotherWindowIsActive)
     EXPECT_TRUE(qmtest::waitUntil([&] { return (inactive = restProgramClocks(window)).isEmpty(); }, 10s))
         << qPrintable(inactive.join(QLatin1Char('\n')));
     EXPECT_FALSE(ticker->property("drifting").toBool());
+    // Another program's window active: the window system says the program is inactive (told here as
+    // it would be; the offscreen platform keeps one of ours active), and the charts' clock stops.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(ChartVisibility::motion());
+    EXPECT_FALSE(ChartVisibility::shared().ticking());
+    EXPECT_TRUE(restProgramClocks(window).isEmpty());
 
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     window->requestActivate();
     ASSERT_TRUE(qmtest::waitUntil([&] { return window->isActive(); }, 20s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 20s));
+    EXPECT_EQ(ChartVisibility::motion(), AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion());
 }
