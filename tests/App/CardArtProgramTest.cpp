@@ -72,18 +72,7 @@ protected:
         large.write(QByteArray(5 << 20, 'x')); // past the 4 MiB floor of sizable files
         large.close();
 
-        StorageIndex::dropShared();
-        AppSettings::shared().setHasCompletedFirstLaunch(true);
-        AppSettings::shared().setDashboardLayout({});
-        delegate = std::make_unique<AppDelegate>(makeShellServices());
-        delegate->exitEventLoop = [] {};
-        ASSERT_TRUE(delegate->launch({"quillmoor", "--storage"}, QDir::homePath()));
-        window = delegate->mainWindow();
-        ASSERT_NE(window, nullptr);
-        window->resize(1400, 2400);
-        ASSERT_TRUE(qmtest::waitUntil([] {
-            return StorageIndex::existing() && !DashboardPublication::snapshotOf(StorageIndex::existing()->derived()).health.plates.isEmpty();
-        }, 60s));
+        startOnDashboard({1400, 2400});
     }
     // The shown items named `name` inside the dashboard tile of `card`, once there are any.
     QList<QQuickItem*> inCard(const QString& card, const QString& name)

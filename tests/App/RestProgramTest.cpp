@@ -96,18 +96,9 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(512 + i, 'n'));
         }
-        StorageIndex::dropShared();
-        AppSettings::shared().setHasCompletedFirstLaunch(true);
-        AppSettings::shared().setDashboardLayout({});
-        delegate = std::make_unique<AppDelegate>(makeShellServices());
-        delegate->exitEventLoop = [] {};
-        ASSERT_TRUE(delegate->launch({"quillmoor", "--storage"}, QDir::homePath()));
-        window = delegate->mainWindow();
-        ASSERT_NE(window, nullptr);
-        window->resize(1400, 900);
-        ASSERT_TRUE(qmtest::waitUntil([] {
-            return StorageIndex::existing() && !DashboardPublication::snapshotOf(StorageIndex::existing()->derived()).health.plates.isEmpty();
-        }, 60s));
+        startOnDashboard({1400, 900});
+        if (HasFatalFailure())
+            return;
         window->requestActivate();
         ASSERT_TRUE(qmtest::waitUntil([&] { return window->isActive(); }, 20s));
     }
