@@ -1,15 +1,22 @@
 // The line chart's frame time for 365 and 3,650 daily points: at rest (the cached curve and the
 // overlay), during a redraw (the curve drawn again every frame), and while the pointer sweeps (a
 // reading and its tooltip move; the curve is not drawn again). Then the process's idle CPU over a
-// few seconds with the storage charts shown and hidden. Runs offscreen at a device pixel ratio of 1.
+// few seconds with the storage charts shown and hidden, and the frames the dashboard's ground (its
+// drifting lights) asks for with its CPU. Runs offscreen at a device pixel ratio of 1.
 //
-//   bench_charts --program [<quillmoor program>] [--seconds N] [--pointer X,Y]
+//   bench_charts --program [<quillmoor program>] [--seconds N] [--pointer X,Y[,S] | --pointer outside] [--shown-only]
+//                          [--other-active]
 // measures the real program instead: its window offscreen, with a scratch home, ten years of daily
 // storage readings and the index on, started once with the dashboard open and once without; after
 // the index is stored and the window has settled, the process's CPU over N seconds (default 30), as
 // `ps -o time` would count it. With --pointer (under an X server, e.g. xvfb-run -a) the window is a
-// real one and the pointer rests at X,Y, fractions of the window (0.62,0.3 is over the disk card
-// of the designed layout in a 1600x1000 screen), moved there with xdotool; a screenshot shows where.
+// real one and the pointer rests at X,Y, fractions of the window (0.45,0.5 is over the first cards
+// of the designed layout in a 1600x1000 screen), moved there with xdotool after S wheel steps down
+// (the page scrolls with momentum: a screenshot shows where the pointer came to rest). The window
+// holds the keyboard focus, as the active window does; "outside" parks the pointer off the window.
+// --shown-only skips the start without the dashboard. --other-active (with --pointer) then opens a
+// small window of another program (xmessage) and gives it the focus, so the program's window is
+// shown but not the active one.
 
 #include "ChartVisibility.h"
 #include "Core/History/HistoryStore.h"
@@ -81,7 +88,8 @@ qint64 chartsBenchTicks(qint64 pid)
 
 // One start of the real program in `scratch`: waits until its index is stored, lets it settle, then
 // reports its CPU over `seconds`. False when it did not come up.
-bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboard, int seconds, const QString& pointer)
+bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboard, int seconds, const QString& pointer,
+                    bool otherActive)
 {
     const QString config = scratch + QStringLiteral("/config");
     const QString data = scratch + QStringLiteral("/data");
@@ -112,33 +120,56 @@ bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboar
     program.waitForFinished(5000); // the window settles: entrance animations end
     if (!pointer.isEmpty()) {
         // The pointer over the window at the given fractions of its size, as a person rests it there.
+        // The window holds the keyboard focus (as the active window of a desktop does) and, with a
+        // third number, the page is first scrolled that many wheel steps down under the pointer;
+        // "outside" parks the pointer off the window.
         const QStringList at = pointer.split(QLatin1Char(','));
+        const bool outside = pointer == QStringLiteral("outside");
         const QString script = QStringLiteral("w=$(xdotool search --sync --onlyvisible --pid %1 | head -n 1); "
+                                              "xdotool windowfocus --sync $w; "
                                               "eval $(xdotool getwindowgeometry --shell $w); "
-                                              "xdotool mousemove $((X + WIDTH * %2 / 100)) $((Y + HEIGHT * %3 / 100))")
+                                              "xdotool mousemove $((X + WIDTH * %2 / 100)) $((Y + HEIGHT * %3 / 100)); "
+                                              "for i in $(seq 1 %4); do xdotool click 5; sleep 0.1; done; sleep 1; "
+                                              "xdotool mousemove $((X + WIDTH * %2 / 100)) $((Y + HEIGHT * %3 / 100 + 1))")
                                    .arg(program.processId())
-                                   .arg(int(at.value(0).toDouble() * 100))
-                                   .arg(int(at.value(1).toDouble() * 100));
+                                   .arg(outside ? 105 : int(at.value(0).toDouble() * 100))
+                                   .arg(outside ? 105 : int(at.value(1).toDouble() * 100))
+                                   .arg(at.value(2).toInt());
         QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script});
         program.waitForFinished(2000);
         const QString shot = QDir::tempPath() + QStringLiteral("/quillmoor-charts-pointer-%1.png").arg(dashboard ? "dashboard" : "folder");
         QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
         std::printf("the screen with the pointer resting: %s\n", qPrintable(shot));
     }
+    QProcess other;
+    if (otherActive && !pointer.isEmpty()) {
+        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("another window")});
+        if (other.waitForStarted(10000)) {
+            QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                     // xmessage names no process id on its window: found by its class
+                                                     QStringLiteral("w=$(timeout 20 xdotool search --sync --onlyvisible --class xmessage | head -n 1); "
+                                                                    "xdotool windowfocus --sync $w")});
+            program.waitForFinished(2000);
+        }
+    }
     const qint64 before = chartsBenchTicks(program.processId());
     program.waitForFinished(seconds * 1000);
     const qint64 after = chartsBenchTicks(program.processId());
     const bool ran = program.state() == QProcess::Running && before >= 0 && after >= 0;
     if (ran)
-        report(QStringLiteral("the real program at rest, dashboard %1%2, CPU").arg(dashboard ? "shown" : "not shown", pointer.isEmpty() ? "" : ", pointer resting on the window"),
+        report(QStringLiteral("the real program at rest, dashboard %1%2, CPU").arg(dashboard ? "shown" : "not shown", pointer.isEmpty() ? "" : pointer == QStringLiteral("outside") ? ", window focused, pointer off it" : other.state() == QProcess::Running ? ", another window active" : ", pointer resting on the window"),
                double(after - before) / double(::sysconf(_SC_CLK_TCK)) / seconds * 100.0, QStringLiteral("% of one core"));
+    if (other.state() == QProcess::Running) {
+        other.kill();
+        other.waitForFinished(10000);
+    }
     ::kill(pid_t(program.processId()), SIGTERM);
     if (!program.waitForFinished(60000))
         program.kill();
     return ran;
 }
 
-int chartsBenchProgram(QString binary, int seconds, const QString& pointer)
+int chartsBenchProgram(QString binary, int seconds, const QString& pointer, bool shownOnly, bool otherActive)
 {
     if (binary.isEmpty())
         binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/App/quillmoor");
@@ -169,7 +200,7 @@ int chartsBenchProgram(QString binary, int seconds, const QString& pointer)
         return 1;
     std::printf("bench_charts --program %s, %d s each; %s\n", qPrintable(binary), seconds, qPrintable(loadAverage()));
     for (bool dashboard : {true, false})
-        if (!chartsBenchRun(binary, root, dashboard, seconds, pointer)) {
+        if ((dashboard || !shownOnly) && !chartsBenchRun(binary, root, dashboard, seconds, pointer, otherActive)) {
             std::fprintf(stderr, "the program did not come up (see %s)\n", qPrintable(root));
             scratch.setAutoRemove(false);
             return 1;
@@ -194,7 +225,9 @@ int main(int argc, char** argv)
             pointer = args[at + 1];
             args.remove(at, 2);
         }
-        return chartsBenchProgram(args.value(0), seconds, pointer);
+        const bool shownOnly = args.removeAll(QStringLiteral("--shown-only")) > 0;
+        const bool otherActive = args.removeAll(QStringLiteral("--other-active")) > 0;
+        return chartsBenchProgram(args.value(0), seconds, pointer, shownOnly, otherActive);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -266,5 +299,34 @@ int main(int argc, char** argv)
         report(QStringLiteral("idle CPU, storage charts %1").arg(shown ? "shown" : "hidden"),
                (cpuSeconds() - before) / 3.0 * 100.0, QStringLiteral("% of one core"));
     }
+    window.reset();
+
+    // The dashboard's ground alone (its drifting lights) in an active 1200x800 window: the frames it
+    // asks for and the CPU over 5 s once its lights have faded in. `--ground <window.qml>` measures
+    // another ground instead (a Window holding it), to compare a changed one with this one.
+    const qsizetype groundAt = app.arguments().indexOf(QStringLiteral("--ground"));
+    QQmlComponent ground(&engine);
+    if (groundAt > 0 && groundAt + 1 < app.arguments().size())
+        ground.loadUrl(QUrl::fromLocalFile(app.arguments().at(groundAt + 1)));
+    else
+        ground.setData("import QtQuick\nimport Quillmoor\nWindow { width: 1200; height: 800; color: \"black\"\n"
+                       "DashboardBackdrop { anchors.fill: parent } }",
+                       QUrl());
+    std::unique_ptr<QQuickWindow> groundWindow(qobject_cast<QQuickWindow*>(ground.create()));
+    if (!groundWindow) {
+        std::fprintf(stderr, "%s\n", qPrintable(ground.errorString()));
+        return 1;
+    }
+    groundWindow->show();
+    groundWindow->requestActivate();
+    int frames = 0;
+    QObject::connect(groundWindow.get(), &QQuickWindow::frameSwapped, groundWindow.get(), [&frames] { ++frames; });
+    spin(3000);
+    frames = 0;
+    const double groundBefore = cpuSeconds();
+    spin(5000);
+    report(QStringLiteral("dashboard ground at rest, window active: frames"), frames / 5.0, QStringLiteral("a second"));
+    report(QStringLiteral("dashboard ground at rest, window active: CPU"), (cpuSeconds() - groundBefore) / 5.0 * 100.0,
+           QStringLiteral("% of one core"));
     return 0;
 }

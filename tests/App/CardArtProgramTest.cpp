@@ -1,6 +1,7 @@
-// The card art as a person meets it: the program, launched on its storage dashboard with the wiring
-// main builds, shows the "Worth a look" plates' art (its own pictures), the age light and the day
-// timeline in their cards, fed from the index's published snapshot.
+// The dashboard's cards as a person meets them: the program, launched on its storage dashboard with
+// the wiring main builds, shows the "Worth a look" plates' art (its own pictures) and the drawings of
+// the cards, fed from the index's published snapshot, and the cards are made of the tile kit's pieces
+// (inner panels, title pills, mini bars, the caption pill).
 
 #include "App/AppDelegate.h"
 #include "App/KeyWindowTracker.h"
@@ -12,13 +13,18 @@
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "ProgramWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <memory>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -44,50 +50,93 @@ QList<QQuickItem*> cardArtItems(QQuickItem* under, const QString& name)
 
 } // namespace
 
-TEST(CardArtInTheProgram, DashboardCardsShowTheirArt)
-{
-    StorageIndex::dropShared();
-    AppSettings::shared().setHasCompletedFirstLaunch(true);
-    AppSettings::shared().setDashboardLayout({});
+// The program's window on its storage dashboard, once the index has published "Worth a look". The
+// home holds a few hundred small files written at every hour of the last days (enough for the time
+// of day) and one larger file (the largest files' figure).
+class DashboardProgram : public qmtest::ProgramWindow {
+protected:
+    void SetUp() override
     {
-        AppDelegate delegate(makeShellServices());
-        delegate.exitEventLoop = [] {};
-        ASSERT_TRUE(delegate.launch({"quillmoor", "--storage"}, QDir::homePath()));
-        QQuickWindow* window = delegate.mainWindow();
-        ASSERT_NE(window, nullptr);
-        window->resize(1400, 2400);
-        ASSERT_TRUE(qmtest::waitUntil([] {
-            return StorageIndex::existing() && !DashboardPublication::snapshotOf(StorageIndex::existing()->derived()).health.plates.isEmpty();
-        }, 60s));
-        const DashboardSnapshot& snapshot = DashboardPublication::snapshotOf(StorageIndex::existing()->derived());
-        const auto arts = HealthArt::arts(snapshot.health.plates, snapshot);
+        const QString notes = QDir::homePath() + QStringLiteral("/Documents/notes");
+        ASSERT_TRUE(QDir().mkpath(notes));
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < 240; ++i) {
+            QFile file(notes + QStringLiteral("/note-%1.txt").arg(i));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(512 + i, 'n'));
+            file.flush();
+            file.setFileTime(now.addSecs(-qint64(i) * 3700), QFileDevice::FileModificationTime);
+        }
+        QFile large(QDir::homePath() + QStringLiteral("/Documents/a fairly long name for the largest file of all.bin"));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        large.write(QByteArray(5 << 20, 'x')); // past the 4 MiB floor of sizable files
+        large.close();
 
-        QList<QQuickItem*> plates;
-        ASSERT_TRUE(qmtest::waitUntil([&] {
-            const auto tiles = cardArtItems(window->contentItem(), QStringLiteral("tile:health"));
-            plates = tiles.isEmpty() ? QList<QQuickItem*>() : cardArtItems(tiles.first(), QStringLiteral("healthPlateArt"));
-            return !plates.isEmpty();
-        }, 20s));
-        ASSERT_LE(plates.size(), arts.size());
-        for (int i = 0; i < plates.size(); ++i) {
-            SCOPED_TRACE(i);
-            QQuickItem* plate = plates[i];
-            EXPECT_EQ(plate->property("strength").toDouble(), arts[i].strength);
-            EXPECT_GT(plate->width(), 8);
-            EXPECT_TRUE(qmtest::waitUntil([&] { return plate->property("redraws").toInt() >= 1; }, 30s));
-            EXPECT_TRUE(plate->property("pictured").toBool()); // the program's own picture, not the glyph
-        }
-        // The cards still waiting for their own face show their drawing behind the figure.
-        for (const char* name : {"pictureTree"}) {
-            SCOPED_TRACE(name);
-            QList<QQuickItem*> drawn;
-            ASSERT_TRUE(qmtest::waitUntil([&] { return !(drawn = cardArtItems(window->contentItem(), QString::fromLatin1(name))).isEmpty(); }, 20s));
-            EXPECT_TRUE(qmtest::waitUntil([&] { return drawn.first()->property("redraws").toInt() >= 1; }, 30s));
-        }
-        delegate.willTerminate();
+        startOnDashboard({1400, 2400});
     }
-    StorageIndex::dropShared();
-    MenuBarController::resetShared();
-    KeyWindowTracker::resetShared();
-    LaunchIntent::resetShared();
+    // The shown items named `name` inside the dashboard tile of `card`, once there are any.
+    QList<QQuickItem*> inCard(const QString& card, const QString& name)
+    {
+        QList<QQuickItem*> found;
+        qmtest::waitUntil([&] {
+            const auto tiles = cardArtItems(window->contentItem(), QStringLiteral("tile:") + card);
+            found = tiles.isEmpty() ? QList<QQuickItem*>() : cardArtItems(tiles.first(), name);
+            return !found.isEmpty();
+        }, 20s);
+        return found;
+    }
+};
+
+using CardArtInTheProgram = DashboardProgram;
+using TileKitInTheProgram = DashboardProgram;
+
+TEST_F(CardArtInTheProgram, DashboardCardsShowTheirArt)
+{
+    const DashboardSnapshot& snapshot = DashboardPublication::snapshotOf(StorageIndex::existing()->derived());
+    const auto arts = HealthArt::arts(snapshot.health.plates, snapshot);
+
+    const QList<QQuickItem*> plates = inCard(QStringLiteral("health"), QStringLiteral("healthPlateArt"));
+    ASSERT_FALSE(plates.isEmpty());
+    ASSERT_LE(plates.size(), arts.size());
+    for (int i = 0; i < plates.size(); ++i) {
+        SCOPED_TRACE(i);
+        QQuickItem* plate = plates[i];
+        EXPECT_EQ(plate->property("strength").toDouble(), arts[i].strength);
+        EXPECT_GT(plate->width(), 8);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return plate->property("redraws").toInt() >= 1; }, 30s));
+        EXPECT_TRUE(plate->property("pictured").toBool()); // the program's own picture, not the glyph
+    }
+    // The age card stands on its age light.
+    const QList<QQuickItem*> glow = inCard(QStringLiteral("age"), QStringLiteral("ageGlow"));
+    ASSERT_FALSE(glow.isEmpty());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return glow.first()->property("redraws").toInt() >= 1; }, 30s));
+    // The cards still waiting for their own face show their drawing behind the figure.
+    for (const char* name : {"pictureTree"}) {
+        SCOPED_TRACE(name);
+        QList<QQuickItem*> drawn;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !(drawn = cardArtItems(window->contentItem(), QString::fromLatin1(name))).isEmpty(); }, 20s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return drawn.first()->property("redraws").toInt() >= 1; }, 30s));
+    }
+}
+
+// Each piece of the tile kit stands, shown and sized, in a real card of the default dashboard.
+TEST_F(TileKitInTheProgram, CardsAreMadeOfTheKitsPieces)
+{
+    struct Case {
+        const char* card;
+        const char* piece;
+    };
+    const Case cases[] = {
+        {"fileTypes", "panelGlow"},          // the kinds' inner panels (placeholders before any kind)
+        {"hero", "tilePillCapsule"},         // the disk's total in a title pill
+        {"hourly", "hourlyBars"},            // the small time-of-day card's mini bars
+        {"largestFiles", "largestCaption"},  // the largest file's name in the caption pill
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.card) + " " + c.piece);
+        const QList<QQuickItem*> found = inCard(QString::fromLatin1(c.card), QString::fromLatin1(c.piece));
+        ASSERT_FALSE(found.isEmpty());
+        EXPECT_GT(found.first()->width(), 0);
+        EXPECT_GT(found.first()->height(), 0);
+    }
 }

@@ -13,12 +13,15 @@
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
 #include "App/ShellWiring.h"
+#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -70,6 +73,25 @@ protected:
         window->resize(1280, 800);
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+    }
+
+    // Starts the program on its storage dashboard over the home as it stands, as `quillmoor --storage`
+    // does, sized `size`, and waits until the index has published "Worth a look".
+    void startOnDashboard(QSize size)
+    {
+        qm::StorageIndex::dropShared();
+        qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
+        qm::AppSettings::shared().setDashboardLayout({});
+        delegate = std::make_unique<qm::AppDelegate>(qm::makeShellServices());
+        delegate->exitEventLoop = [] {};
+        ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), QStringLiteral("--storage")}, QDir::homePath()));
+        window = delegate->mainWindow();
+        ASSERT_NE(window, nullptr);
+        window->resize(size);
+        ASSERT_TRUE(qmtest::waitUntil([] {
+            return qm::StorageIndex::existing()
+                   && !qm::DashboardPublication::snapshotOf(qm::StorageIndex::existing()->derived()).health.plates.isEmpty();
+        }, std::chrono::seconds(60)));
     }
 
     QString folder;

@@ -20,6 +20,7 @@
 #include <functional>
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace qm::viewshot {
 
@@ -37,6 +38,9 @@ struct View {
     QString source;      // URL of the QML file whose root object is the view (an Item or a Window)
     QSize size{800, 600};
     std::function<void(Fixture&)> setup;
+    // Runs once the view's first frame is drawn, before the settle: a person's touch on the shown
+    // view (rest the pointer on an item, press a key).
+    std::function<void(QQuickWindow*)> shown;
     int settleMs = 120;  // event-loop time after the first frame (images, layouts)
 };
 

@@ -137,6 +137,8 @@ QImage render(const View& view, const RenderOptions& options, QString* error)
     window->show();
     if (!waitForFrame(window, 5000))
         return fail(QStringLiteral("no frame was drawn"));
+    if (view.shown)
+        view.shown(window);
     spin(view.settleMs);
     QImage picture = window->grabWindow();
     window->hide();

@@ -184,8 +184,9 @@ QList<QPointF> LineLayout::pixels(const QRectF& rect) const
 QRectF LineLayout::plotRect(const QSizeF& size, double edge) const
 {
     edge = std::isfinite(edge) ? std::max(edge, 0.0) : 0.0;
-    return {gutter + edge, insetTop, std::max(size.width() - gutter - 2 * edge, 1.0),
-            std::max(size.height() - insetTop - insetBottom, 1.0)};
+    const double top = std::max(insetTop, edge), bottom = std::max(insetBottom, edge);
+    return {gutter + edge, top, std::max(size.width() - gutter - 2 * edge, 1.0),
+            std::max(size.height() - top - bottom, 1.0)};
 }
 
 int LineLayout::cacheSize()

@@ -66,7 +66,8 @@ struct LineLayout {
                              std::optional<int> tickCount, ChartStyle::Variant variant);
     static QList<IndexRange> split(const QList<LineChartPoint>& points);
     QList<QPointF> pixels(const QRectF& rect) const;
-    // `edge`: points kept free at both ends (the dots of the first and last readings show whole).
+    // `edge`: points kept free at both ends and at least as much above and below the curve (the dots
+    // of the first and last readings, and of the lowest and highest, show whole).
     QRectF plotRect(const QSizeF& size, double edge = 0) const;
 
     // Fills the cache with the two forms the storage card shows per window: the byte scale at the

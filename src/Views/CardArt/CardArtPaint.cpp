@@ -1,6 +1,5 @@
 #include "CardArtPaint.h"
 
-#include "Core/Appearance/ShadowBlur.h"
 #include "TilePainting.h"
 
 #include <QImage>
@@ -121,33 +120,6 @@ void masked(QPainter& p, const QSizeF& size, const std::function<void(QPainter&)
     p.setOpacity(1);
     p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels) / dpr), layer);
     p.restore();
-}
-
-void fadeUnderMask(QPainter& mask, const QSizeF& size, const QList<QRectF>& clear, double keeping)
-{
-    mask.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-    if (clear.isEmpty())
-        return;
-    const double dpr = mask.device() ? mask.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
-    QImage holes(pixels, QImage::Format_Alpha8);
-    holes.setDevicePixelRatio(dpr);
-    holes.fill(0);
-    {
-        QPainter hp(&holes);
-        hp.setRenderHint(QPainter::Antialiasing);
-        hp.setTransform(mask.transform());
-        for (const QRectF& r : clear)
-            hp.fillPath(roundedRect(r.adjusted(-7, -5, 7, 5), 9), black(1 - unit(keeping)));
-    }
-    holes.setDevicePixelRatio(1);
-    ShadowBlur::blurAlpha(holes, 6 * dpr / 2);
-    holes.setDevicePixelRatio(dpr);
-    mask.save();
-    mask.resetTransform();
-    mask.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    mask.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels) / dpr), holes);
-    mask.restore();
 }
 
 QPainterPath circle(QPointF centre, double radius)

@@ -39,9 +39,6 @@ void bead(QPainter& p, const DashboardLight& l, QPointF centre, double size, dou
 // Runs `body` on a fresh layer of `size`, then keeps it only where `mask` paints (its alpha).
 void masked(QPainter& p, const QSizeF& size, const std::function<void(QPainter&)>& body,
             const std::function<void(QPainter&)>& mask);
-// The mask of line work under a card's content: full outside the rectangles, `keeping` under them
-// (widened 7 points across and 5 up and down, rounded by 9, softened by a blur of 6).
-void fadeUnderMask(QPainter& mask, const QSizeF& size, const QList<QRectF>& clear, double keeping);
 
 QPainterPath circle(QPointF centre, double radius);
 QPainterPath roundedRect(const QRectF& rect, double radius);

@@ -72,19 +72,17 @@ void fieldBackdropGlow(QPainter& p, QSizeF size, const QRectF& box, double s, co
     p.restore();
 }
 
-// Draws `body` at opacity s with plus-lighter blending, dimmed under `clear`.
+// Draws `body` at opacity s with plus-lighter blending, faded under `clear` to 0.14 (the tile kit's
+// clearance fade, the same for every card's line art).
 void fieldTraceLayer(QPainter& p, QSizeF size, double s, const QList<QRectF>& clear, const std::function<void(QPainter&)>& body)
 {
     p.save();
     p.setOpacity(s);
-    const auto draw = [&](QPainter& q) {
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    TilePainting::fadedUnder(p, size, clear, 0.14, [&](QPainter& q) {
         q.setCompositionMode(QPainter::CompositionMode_Plus);
         body(q);
-    };
-    if (clear.isEmpty())
-        draw(p);
-    else
-        masked(p, size, draw, [&](QPainter& m) { fadeUnderMask(m, size, clear, 0.14); });
+    });
     p.restore();
 }
 

@@ -4,6 +4,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace qm {
@@ -84,11 +85,20 @@ void ChartVisibility::follow(StorageIndex* index)
         disconnect(m_followed, nullptr, this, nullptr);
     m_followed = index;
     connect(index, &StorageIndex::dashboardOnScreenChanged, this, [this, index] { setOnScreen(index->dashboardOnScreen()); });
+    if (qGuiApp && !m_followsApp) {
+        m_followsApp = true;
+        const auto activeNow = [this](Qt::ApplicationState state) {
+            m_appActive = state == Qt::ApplicationActive;
+            updateTicking();
+        };
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, activeNow);
+        activeNow(QGuiApplication::applicationState());
+    }
 }
 
 bool ChartVisibility::motion()
 {
-    return shared().onScreen() && AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion();
+    return shared().onScreen() && shared().m_appActive && AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion();
 }
 
 } // namespace qm

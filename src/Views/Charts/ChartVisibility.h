@@ -35,11 +35,13 @@ public:
     static ChartVisibility* create(QQmlEngine*, QJSEngine*);
 
     bool onScreen() const { return m_onScreen; }
-    // Follows the index's "dashboard on screen" flag from now on.
+    // Follows the index's "dashboard on screen" flag from now on, and whether one of the program's
+    // windows is the active one (another program's window active: nothing moves).
     void follow(StorageIndex* index);
     void setOnScreen(bool on);
 
-    // Motion is allowed: the animations setting on, reduce motion off, and the charts on screen.
+    // Motion is allowed: the animations setting on, reduce motion off, the charts on screen and the
+    // program active (true until follow() is called).
     static bool motion();
 
     // Seconds on the animation clock (tests inject a clock of their own).
@@ -58,6 +60,8 @@ private:
     ChartVisibility();
     void updateTicking();
     bool m_onScreen = false;
+    bool m_appActive = true;
+    bool m_followsApp = false;
     QPointer<StorageIndex> m_followed;
     QSet<const QObject*> m_wanting;
     QTimer m_ticker;

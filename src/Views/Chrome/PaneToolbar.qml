@@ -243,7 +243,7 @@ Item {
             contentItem: Item {
                 RotationAnimator on rotation {
                     from: 0; to: 360; duration: 900; loops: Animation.Infinite
-                    running: Theme.animate && toolbar.model.busy && toolbar.visible
+                    running: Theme.animate && toolbar.model.busy && toolbar.visible && toolbar.Window.active
                 }
                 Repeater {
                     model: 8

@@ -88,7 +88,7 @@ Rectangle {
                 contentItem: Item {
                     RotationAnimator on rotation {
                         from: 0; to: 360; duration: 900; loops: Animation.Infinite
-                        running: Theme.animate && bar.model.activityText.length > 0 && bar.visible
+                        running: Theme.animate && bar.model.activityText.length > 0 && bar.visible && bar.Window.active
                     }
                     Repeater {
                         model: 8

@@ -166,7 +166,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 color: Theme.accentInk
                 SequentialAnimation on opacity {
-                    running: Theme.animate && card.model.scanText.length > 0 && card.visible
+                    running: Theme.animate && card.model.scanText.length > 0 && card.visible && card.Window.active
                     loops: Animation.Infinite
                     NumberAnimation { from: 1; to: 0.3; duration: 600 }
                     NumberAnimation { from: 0.3; to: 1; duration: 600 }

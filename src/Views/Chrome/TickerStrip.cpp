@@ -166,11 +166,16 @@ void TickerStrip::paint(QPainter* painter)
     if (m_segment.isNull())
         return;
     const QSizeF size(w, height());
-    QImage layer((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(scale);
-    layer.fill(Qt::transparent);
+    // One strip-sized layer kept between frames: a step of the drift only clears and refills it.
+    if (m_layer.size() != (size * scale).toSize() || m_layer.devicePixelRatio() != scale) {
+        m_layer = QImage((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(scale);
+    }
+    if (m_layer.isNull())
+        return;
+    m_layer.fill(Qt::transparent);
     {
-        QPainter p(&layer);
+        QPainter p(&m_layer);
         const double segmentHeight = m_segment.height() / scale;
         const double y = std::round((size.height() - segmentHeight) / 2);
         const double start = -std::fmod(std::max(0.0, m_offset), m_segmentWidth);
@@ -185,7 +190,7 @@ void TickerStrip::paint(QPainter* painter)
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.fillRect(QRectF(QPointF(0, 0), size), fade);
     }
-    painter->drawImage(QRectF(QPointF(0, 0), size), layer);
+    painter->drawImage(QRectF(QPointF(0, 0), size), m_layer);
 }
 
 } // namespace qm

@@ -55,6 +55,7 @@ private:
     QColor m_primary = Qt::white, m_second = Qt::lightGray, m_quiet = Qt::gray;
     double m_segmentWidth = 0;
     QImage m_segment;
+    QImage m_layer;   // the faded strip as last drawn
     qreal m_bakedScale = 0;
 
     void measure();

@@ -15,14 +15,16 @@ Item {
         anchors.fill: parent
         color: Theme.withAlpha(Theme.bar, 0.9)
     }
-    // One clock for both: the light and the ticker move in the same ten frames a second.
+    // One clock for both: the light's fades move ten frames a second, and the ticker alone steps at
+    // its own slower pace (each step the time since the last).
     Timer {
-        interval: 100
+        objectName: "topBarClock"
+        interval: light.moving ? 100 : ticker.stepMs
         repeat: true
         running: ticker.drifting || light.moving
         onTriggered: {
             if (ticker.drifting)
-                ticker.step()
+                ticker.step(interval)
             if (light.moving)
                 light.advance()
         }

@@ -99,9 +99,10 @@ T.AbstractButton {
                 size: 11
                 weight: Font.Medium
                 color: tab.isOn ? Theme.accentInk : tab.hovered ? Theme.textPrimary : tab.tertiary
-                // The busy pulse is driven by the work itself, whatever the motion setting.
+                // The busy pulse is driven by the work itself, whatever the motion setting; it
+                // pauses while another window is active.
                 SequentialAnimation on opacity {
-                    running: tab.busy
+                    running: tab.busy && tab.Window.active
                     loops: Animation.Infinite
                     alwaysRunToEnd: false
                     NumberAnimation { from: 1; to: 0.35; duration: 600; easing.type: Easing.InOutQuad }

@@ -3,14 +3,19 @@ import Quillmoor
 
 // The dashboard's ground: a faint accent wash from the top, and four soft lights of the accent's
 // ambience that drift in long legs of 10 to 20 s (size 0.7 to 1.3 of the longer side, gliding up to
-// 0.45 of it, opacity 0.45 to 1). They fade in over 2.4 s once the screen has a size; they move only
-// while the window can be seen, and under reduce motion they stop at once where they stand.
-// Decorative: takes no clicks, hidden from accessibility.
+// 0.45 of it). They fade in over 2.4 s once the screen has a size. The drift is stepped once a second
+// by one timer (a light moves a few points a step, too little to see as a jump on a glow this soft),
+// so it costs one short wake-up and one frame a second rather than a frame at every refresh; it runs
+// only while the window is active and can be seen and animations are on (the setting, and the
+// system's reduced motion), and otherwise the lights stand where they are. Decorative: takes no
+// clicks, hidden from accessibility.
 Item {
     id: backdrop
     readonly property real longSide: Math.max(width, height)
-    readonly property bool moving: exposure.exposed && visible && !Theme.reduceMotion
+    readonly property bool moving: exposure.exposed && visible && Window.active && Theme.animate && longSide > 0
     readonly property var strengths: [0.08, 0.044, 0.012, 0]
+    // Steps taken by the drift so far (read by tests: it stays put while the lights must stand).
+    property int steps: 0
     Accessible.ignored: true
     clip: true
 
@@ -26,7 +31,32 @@ Item {
         }
     }
 
+    Timer {
+        id: drift
+        interval: 1000
+        repeat: true
+        running: backdrop.moving
+        onTriggered: {
+            const now = Date.now()
+            for (let i = 0; i < lights.count; ++i) {
+                const light = lights.itemAt(i)
+                if (light && light.visible)
+                    light.step(now)
+            }
+            ++backdrop.steps
+        }
+        // Back from a pause: each light sets out afresh from where it stands.
+        onRunningChanged: if (running) {
+            for (let i = 0; i < lights.count; ++i) {
+                const light = lights.itemAt(i)
+                if (light)
+                    light.legEnds = 0
+            }
+        }
+    }
+
     Repeater {
+        id: lights
         model: 4
         delegate: Canvas {
             id: light
@@ -35,6 +65,11 @@ Item {
                 const ramp = Theme.accentAmbience
                 return ramp.length > 0 ? ramp[Math.min(ramp.length - 1, 2 + (index % Math.max(1, ramp.length - 2)))] : Theme.accent
             }
+            // The current leg: where and how large the light was at its start and will be at its end.
+            property var from: ({ x: 0, y: 0, scale: 1 })
+            property var to: ({ x: 0, y: 0, scale: 1 })
+            property double legStarts: 0
+            property double legEnds: 0
             width: 512; height: 512
             opacity: 0
             visible: backdrop.strengths[index] > 0 && backdrop.longSide > 0
@@ -52,43 +87,38 @@ Item {
                 ctx.fillRect(0, 0, 512, 512)
             }
             NumberAnimation on opacity {
-                id: reveal
                 to: 1
                 duration: 2400
                 running: backdrop.longSide > 0
             }
-            // One leg: a new place, size and opacity, eased over 10 to 20 s; the next starts at its end.
-            ParallelAnimation {
-                id: leg
-                running: false
-                NumberAnimation { id: legX; target: light; property: "x"; easing.type: Easing.InOutSine }
-                NumberAnimation { id: legY; target: light; property: "y"; easing.type: Easing.InOutSine }
-                NumberAnimation { id: legScale; target: light; property: "scale"; easing.type: Easing.InOutSine }
-                onFinished: light.nextLeg()
-            }
-            function nextLeg() {
-                if (!backdrop.moving)
-                    return
+            // A new leg from where the light stands: a new place and size, 10 to 20 s away.
+            function nextLeg(now) {
                 const L = backdrop.longSide
-                const duration = 10000 + Math.random() * 10000
                 const clampTo = (v, size) => Math.max(-0.15 * size, Math.min(1.15 * size, v))
-                legX.to = clampTo(x + width / 2 + (Math.random() * 0.9 - 0.45) * L, backdrop.width) - width / 2
-                legY.to = clampTo(y + height / 2 + (Math.random() * 0.9 - 0.45) * L, backdrop.height) - height / 2
-                legScale.to = L * (0.7 + Math.random() * 0.6) / 512
-                legX.duration = legY.duration = legScale.duration = duration
-                leg.start()
-            }
-            Connections {
-                target: backdrop
-                // Reduce motion or a hidden window: stop at once, where the light stands.
-                function onMovingChanged() {
-                    if (backdrop.moving)
-                        light.nextLeg()
-                    else
-                        leg.stop()
+                from = { x: x, y: y, scale: scale }
+                to = {
+                    x: clampTo(x + width / 2 + (Math.random() * 0.9 - 0.45) * L, backdrop.width) - width / 2,
+                    y: clampTo(y + height / 2 + (Math.random() * 0.9 - 0.45) * L, backdrop.height) - height / 2,
+                    scale: L * (0.7 + Math.random() * 0.6) / 512
                 }
+                legStarts = now
+                legEnds = now + 10000 + Math.random() * 10000
             }
-            Component.onCompleted: Qt.callLater(nextLeg)
+            // One step of the drift: the place on the leg at `now`, eased in and out.
+            function step(now) {
+                if (now >= legEnds) {
+                    if (legEnds > 0) {
+                        x = to.x; y = to.y; scale = to.scale
+                    }
+                    nextLeg(now)
+                    return
+                }
+                const t = (now - legStarts) / (legEnds - legStarts)
+                const e = (1 - Math.cos(Math.PI * t)) / 2
+                x = from.x + (to.x - from.x) * e
+                y = from.y + (to.y - from.y) * e
+                scale = from.scale + (to.scale - from.scale) * e
+            }
         }
     }
 }

@@ -16,29 +16,30 @@ AdaptiveTile {
     property bool notOpenedOpen: false
     tone: "glow"
 
+    // Behind the card: its atmosphere, the age light (dim before ages are known, bright on a small
+    // tile) and, on a small tile with ages, the beams that stand in for the rows.
     backdrop: Component {
         Item {
-            readonly property bool small: card.variant === "small"
-            readonly property CardArtModel figures: CardArtModel {}
+            CardArtModel { id: ageArt }
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: 1.0 }
             AgeGlowItem {
                 objectName: "ageGlow"
                 anchors.fill: parent
-                fresh: parent.figures.fresh
+                fresh: ageArt.fresh
                 strength: card.cards.ageKnown ? 1 : 0.35
-                bright: parent.small
+                bright: card.variant === "small"
             }
             AgeBeamsItem {
                 objectName: "ageBeams"
-                visible: parent.small && card.cards.ageKnown
+                visible: card.variant === "small" && card.cards.ageKnown
                 anchors.fill: parent
                 anchors.topMargin: parent.height * 0.35
-                bytes: parent.figures.ageBytes
+                bytes: ageArt.ageBytes
             }
         }
     }
-
     trailing: card.cards.ageKnown ? measured : null
-    Component { id: measured; ProvenanceTag { confidence: "exact"; note: qsTr("Measured"); compact: false } }
+    Component { id: measured; TilePill { objectName: "measuredPill"; text: qsTr("Measured"); tint: "#5EE3A1" } }
     figure: card.cards.ageFigure.length > 0 ? ageFigure : null
     Component {
         id: ageFigure

@@ -59,6 +59,7 @@ AdaptiveTile {
                 text: qsTr("Not enough activity yet")
             }
             MiniBars {
+                objectName: "hourlyBars"
                 visible: card.hours24.hasEnough
                 anchors.fill: parent
                 values: card.hours24.counts

@@ -1,7 +1,8 @@
 import QtQuick
 import Quillmoor
 
-// An arc of 0.28 of a circle that turns once every 0.9 s while shown; under reduce motion it stands.
+// An arc of 0.28 of a circle that turns once every 0.9 s while shown in the active window; under
+// reduce motion, or with another window active, it stands.
 Canvas {
     id: arc
     property color tint: Theme.accentInk
@@ -23,6 +24,6 @@ Canvas {
         from: 0; to: 360
         duration: 900
         loops: Animation.Infinite
-        running: arc.visible && !Theme.reduceMotion
+        running: arc.visible && arc.Window.active && !Theme.reduceMotion
     }
 }

@@ -36,20 +36,13 @@ DashboardTile {
             font.pixelSize: card.variant === "small" || card.variant === "large" ? 40 : 32
             font.weight: Font.Bold
         }
-        Rectangle {
-            width: Math.min(captionText.implicitWidth + 16, card.width * 0.55)
-            height: 20; radius: 10
-            color: Qt.rgba(1, 1, 1, 0.07)
-            Text {
-                id: captionText
-                anchors.centerIn: parent
-                width: parent.width - 16
-                text: filesModel.caption
-                textFormat: Text.PlainText
-                elide: Text.ElideMiddle
-                color: Theme.textSecond
-                font.pixelSize: 11
-            }
+        // The largest file's name: a long one opens whole in a bubble on hover, in a card on a tap.
+        ExpandingCaption {
+            objectName: "largestCaption"
+            width: Math.min(implicitWidth, Math.max(80, card.width * 0.55))
+            text: filesModel.caption
+            size: 11
+            expands: true
         }
     }
     Text {

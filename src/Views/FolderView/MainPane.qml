@@ -408,7 +408,7 @@ Item {
                 anchors.top: parent.top
                 anchors.topMargin: 100
                 spacing: 12
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 24; height: 24; running: Theme.animate }
+                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 24; height: 24; running: Theme.animate && paneRoot.Window.active }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: paneRoot.paneModel.stateTitle

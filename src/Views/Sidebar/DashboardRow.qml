@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Quillmoor
 
-// Switches the main pane to the storage dashboard; a small spinner shows while the index scans.
+// Switches the main pane to the storage dashboard; a small spinner shows while the index scans (it
+// turns only in the active window with motion on).
 SidebarRow {
     id: row
     required property SidebarModel model
@@ -23,7 +24,8 @@ SidebarRow {
             width: 24
             height: 24
             scale: 0.55
-            running: parent.visible
+            objectName: "dashboardScanSpinner"
+            running: parent.visible && Theme.animate && row.Window.active
             Accessible.ignored: true
         }
     }

@@ -46,6 +46,10 @@ TEST(LineLayout, Table)
         {"byte scale, one value", series({100}), std::nullopt, 3, 99, 101, {99, 100, 101}, {-0.5, 0.5, 99, 101}},
         {"one tick", series({5, 5.5}), std::nullopt, 1, 5, 6, {}, {0, 1, 5, 6}},
         {"window without points", series({1, 2, 3}), XWindow{10, 20}, std::nullopt, 0, 1, {}, {-0.5, 0.5, 0, 1}},
+        // The vertical scale follows the readings inside the window: the spikes outside leave it be.
+        {"window scales to its points", series({100, 1, 2, 3, 500}), XWindow{1, 3}, std::nullopt, 1, 3, {}, {1, 3, 1, 3}},
+        {"window, byte scale", series({1.2e11, 1.8e11, 1.5e11, 9e11}), XWindow{0, 2}, 3, 1e11, 2e11,
+         {1e11, 1.5e11, 2e11}, {0, 2, 1e11, 2e11}},
         {"non-finite dropped", series({1, std::nan(""), 3, INFINITY}), std::nullopt, std::nullopt, 1, 3, {}, {0, 2, 1, 3}},
     };
     for (const Case& c : cases) {
@@ -146,16 +150,24 @@ TEST(LineLayout, PrewarmBesideLookups)
 } // namespace
 
 // The first and last readings' dots (10 pt of glow around each) stay inside the chart when it keeps
-// room at its ends; a hostile room reads as none.
+// room at its ends, and so do the lowest and highest (the plain scale puts them on the plot's edges);
+// a hostile room reads as none.
 TEST(LineLayout, EdgeRoomKeepsTheEndDotsInside)
 {
-    const LineLayout l(series({0, 10, 5}), std::nullopt, 3, Variant::major);
     const QSizeF size(400, 200);
-    const QRectF plot = l.plotRect(size, 10);
-    const QList<QPointF> px = l.pixels(plot);
-    ASSERT_EQ(px.size(), 3);
-    EXPECT_GE(px.first().x() - 10, l.gutter);
-    EXPECT_LE(px.last().x() + 10, size.width());
-    EXPECT_EQ(l.plotRect(size, std::nan("")), l.plotRect(size));
-    EXPECT_EQ(l.plotRect(size, -5), l.plotRect(size));
+    for (const Variant variant : {Variant::major, Variant::standard}) {
+        SCOPED_TRACE(int(variant));
+        const LineLayout l(series({0, 10, 5}), std::nullopt, variant == Variant::major ? std::optional<int>(3) : std::nullopt, variant);
+        const QRectF plot = l.plotRect(size, 10);
+        const QList<QPointF> px = l.pixels(plot);
+        ASSERT_EQ(px.size(), 3);
+        EXPECT_GE(px.first().x() - 10, l.gutter);
+        EXPECT_LE(px.last().x() + 10, size.width());
+        for (const QPointF& p : px) {
+            EXPECT_GE(p.y() - 10, 0);
+            EXPECT_LE(p.y() + 10, size.height());
+        }
+        EXPECT_EQ(l.plotRect(size, std::nan("")), l.plotRect(size));
+        EXPECT_EQ(l.plotRect(size, -5), l.plotRect(size));
+    }
 }

@@ -22,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWindow>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -187,12 +188,15 @@ TEST_F(FrameViews, TopBarAtRestDrawsNothing)
 
     // The pass ends after one segment (stepped here as the bar's clock would), and the light settles.
     int steps = 0;
+    const QVariant stepMs = ticker->property("stepMs");
     while (ticker->property("drifting").toBool() && steps < 100000) {
-        QMetaObject::invokeMethod(ticker, "step");
+        QMetaObject::invokeMethod(ticker, "step", Q_ARG(QVariant, stepMs));
         ++steps;
     }
     EXPECT_FALSE(ticker->property("drifting").toBool());
-    EXPECT_NEAR(steps, ticker->property("segmentWidth").toDouble() / 2, 2);
+    const double pixelsPerStep = ticker->property("speed").toDouble() * stepMs.toDouble() / 1000;
+    EXPECT_DOUBLE_EQ(pixelsPerStep, 4);   // whole pixels, five steps a second
+    EXPECT_NEAR(steps, ticker->property("segmentWidth").toDouble() / pixelsPerStep, 2);
     EXPECT_DOUBLE_EQ(find<QQuickItem>("tickerStrip")->property("offset").toDouble(), 0);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !light->property("moving").toBool(); }, 10s));
 
@@ -208,6 +212,53 @@ TEST_F(FrameViews, TopBarAtRestDrawsNothing)
     EXPECT_FALSE(light->property("moving").toBool());
     EXPECT_FALSE(ambience->running());
     EXPECT_EQ(frames, after);
+}
+
+// The ticker moves only while its window is the active one: with another window active the bar's
+// clock stops and the strip stands where it was, and it goes on from there once its window is
+// active again.
+TEST_F(FrameViews, TickerStandsWhileAnotherWindowIsActive)
+{
+    std::unique_ptr<StorageIndex> index;
+    openTopBar(index);
+    if (HasFatalFailure())
+        return;
+    auto* ticker = find<QQuickItem>("topBarTicker");
+    auto* clock = window->findChild<QObject*>(QStringLiteral("topBarClock"));
+    ASSERT_TRUE(ticker && clock);
+    ticker->setProperty("animates", true);
+    window->requestActivate();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window->isActive(); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 20s));
+    EXPECT_TRUE(clock->property("running").toBool());
+    // The bar's own clock moves it.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ticker->property("phase").toDouble() > 0; }, 20s));
+    // The light's fade-in shares the clock; it ends on its own, and the ticker alone keeps it going.
+    auto* light = find<QQuickItem>("ambienceLayer");
+    ASSERT_NE(light, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !light->property("moving").toBool(); }, 20s));
+    EXPECT_TRUE(clock->property("running").toBool());
+
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return other.isActive() && !window->isActive(); }, 20s));
+    EXPECT_FALSE(ticker->property("drifting").toBool());
+    EXPECT_FALSE(clock->property("running").toBool());   // no clock, no frames asked for
+    const double stood = ticker->property("phase").toDouble();
+    EXPECT_GT(stood, 0);   // paused where it stands, not sent back to the start
+    // A frame of the bar's window (as a repaint under the other window would draw) moves nothing.
+    int frames = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] { ++frames; });
+    window->update();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return frames > 0; }, 20s));
+    EXPECT_DOUBLE_EQ(ticker->property("phase").toDouble(), stood);
+
+    window->requestActivate();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window->isActive(); }, 20s));
+    EXPECT_TRUE(ticker->property("drifting").toBool());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ticker->property("phase").toDouble() > stood; }, 20s));
 }
 
 TEST(WindowExposureRule, SeenOnlyWhenExposedShownAndNotMinimised)

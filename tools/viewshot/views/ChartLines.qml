@@ -1,8 +1,9 @@
 import QtQuick
 import Quillmoor
 
-// The line chart in its states: a year of daily readings with a gap at rest, pinned on the left and
-// on the right (the tooltip beside the reading), half-way through a redraw, loading, and without data.
+// The line chart in its states: a year of daily readings with a gap at rest, hovered (the pointer
+// rests on it), pinned on the left and on the right (the tooltip beside the reading), half-way
+// through a redraw, loading, and without data.
 Rectangle {
     color: "#0b0b0f"
     // A year of days with nine days unrecorded in the spring.
@@ -34,6 +35,10 @@ Rectangle {
             LineChartItem { y: 18; width: 560; height: 200; points: root.points; byteScale: true; monthlyDots: true }
         }
         Frame {
+            caption: "Hovered (the pointer rests on a reading)"
+            LineChartItem { objectName: "hoveredChart"; y: 18; width: 560; height: 200; points: root.points; byteScale: true; monthlyDots: true }
+        }
+        Frame {
             caption: "Pinned, tooltip to the right"
             LineChartItem { y: 18; width: 560; height: 200; points: root.points; byteScale: true; selection: 40 }
         }
@@ -58,9 +63,9 @@ Rectangle {
             }
         }
         Frame {
-            caption: "Thirty days, standard, gap labelled"
+            caption: "Thirty days, standard, gap labelled, edge room 10 (as in the used-space card)"
             LineChartItem {
-                y: 18; width: 560; height: 200; variant: "standard"
+                y: 18; width: 560; height: 200; variant: "standard"; edgeInset: 10
                 points: root.points.filter(p => p.x >= 9100 + 105 && p.x <= 9100 + 140)
             }
         }

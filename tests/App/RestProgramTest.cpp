@@ -1,0 +1,139 @@
+// The program at rest, as main builds it on its storage dashboard: what keeps asking for frames. A
+// walk over the window's items finds every repeating timer and endless animation that runs; with
+// another window active none may run (the ticker, the dashboard's lights, spinners and pulses all
+// stand) and the charts' frame clock (breathing dots and curves, sheens) stops; with the program's
+// window active again the ticker goes on and the charts may move.
+
+#include "App/AppDelegate.h"
+#include "App/ShellWiring.h"
+#include "Core/Appearance/ContrastPreference.h"
+#include "Core/Dashboard/DashboardPublication.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "ProgramWindow.h"
+#include "Views/Charts/ChartVisibility.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Whether `object` is a QML Timer that repeats or an animation that loops for ever, running now.
+bool restProgramAsksForFrames(const QObject* object)
+{
+    const QMetaObject* meta = object->metaObject();
+    bool animation = false;
+    bool timer = false;
+    for (const QMetaObject* m = meta; m; m = m->superClass()) {
+        animation = animation || qstrcmp(m->className(), "QQuickAbstractAnimation") == 0;
+        timer = timer || qstrcmp(m->className(), "QQmlTimer") == 0;
+    }
+    if (!object->property("running").toBool())
+        return false;
+    if (timer)
+        return object->property("repeat").toBool();
+    return animation && object->property("loops").toInt() < 0;   // Animation.Infinite
+}
+
+// Where a running clock sits: its object name, else its parent item's name, with both classes.
+QString restProgramDescribe(const QObject* object)
+{
+    QString text = QString::fromLatin1(object->metaObject()->className());
+    if (!object->objectName().isEmpty())
+        text += QLatin1Char(' ') + object->objectName();
+    for (const QObject* up = object->parent(); up; up = up->parent())
+        if (!up->objectName().isEmpty()) {
+            text += QStringLiteral(" in %1 (%2)").arg(up->objectName(), QString::fromLatin1(up->metaObject()->className()));
+            break;
+        }
+    if (object->property("interval").isValid())
+        text += QStringLiteral(", every %1 ms").arg(object->property("interval").toInt());
+    return text;
+}
+
+void restProgramCollect(QQuickItem* item, QStringList& found)
+{
+    for (QObject* child : item->children())
+        if (!qobject_cast<QQuickItem*>(child) && restProgramAsksForFrames(child))
+            found.append(restProgramDescribe(child));
+    for (QQuickItem* child : item->childItems())
+        restProgramCollect(child, found);
+}
+
+QStringList restProgramClocks(QQuickWindow* window)
+{
+    QStringList found;
+    restProgramCollect(window->contentItem(), found);
+    return found;
+}
+
+} // namespace
+
+class ProgramAtRest : public qmtest::ProgramWindow {
+protected:
+    void SetUp() override
+    {
+        const QString notes = QDir::homePath() + QStringLiteral("/Documents/notes");
+        ASSERT_TRUE(QDir().mkpath(notes));
+        for (int i = 0; i < 40; ++i) {
+            QFile file(notes + QStringLiteral("/note-%1.txt").arg(i));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(512 + i, 'n'));
+        }
+        startOnDashboard({1400, 900});
+        if (HasFatalFailure())
+            return;
+        window->requestActivate();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window->isActive(); }, 20s));
+    }
+};
+
+TEST_F(ProgramAtRest, NothingAsksForFramesWhileAnotherWindowIsActive)
+{
+    QQuickItem* ticker = qmtest::findShown(window->contentItem(), QStringLiteral("topBarTicker"));
+    ASSERT_NE(ticker, nullptr);
+    ticker->setProperty("animates", true);   // whatever the machine's motion setting says
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 20s));
+    const QStringList active = restProgramClocks(window);
+    std::printf("clocks running, window active:\n  %s\n", qPrintable(active.join(QStringLiteral("\n  "))));
+    EXPECT_TRUE(std::any_of(active.begin(), active.end(), [](const QString& s) { return s.contains(QStringLiteral("topBarClock")); }))
+        << qPrintable(active.join(QLatin1Char('\n')));
+
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return other.isActive() && !window->isActive(); }, 20s));
+    QStringList inactive;
+    EXPECT_TRUE(qmtest::waitUntil([&] { return (inactive = restProgramClocks(window)).isEmpty(); }, 10s))
+        << qPrintable(inactive.join(QLatin1Char('\n')));
+    EXPECT_FALSE(ticker->property("drifting").toBool());
+    // Another program's window active: the window system says the program is inactive (told here as
+    // it would be; the offscreen platform keeps one of ours active), and the charts' clock stops.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(ChartVisibility::motion());
+    EXPECT_FALSE(ChartVisibility::shared().ticking());
+    EXPECT_TRUE(restProgramClocks(window).isEmpty());
+
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    window->requestActivate();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window->isActive(); }, 20s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 20s));
+    EXPECT_EQ(ChartVisibility::motion(), AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion());
+}

@@ -1,0 +1,65 @@
+// The dashboard's drifting lights in a window (offscreen platform): they step while the window is
+// active and shown with animations on, and stand still when animations are turned off, when another
+// window becomes the active one, and when their window is hidden.
+#include "Core/Settings/AppSettings.h"
+#include "DashboardWindowHost.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+TEST(DashboardBackdrop, DriftsOnlyInTheActiveShownWindowWithMotion)
+{
+    AppSettings::shared().setAnimationsEnabled(true);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"; width: 900; height: 600\n"
+                      "DashboardBackdrop { objectName: \"backdrop\"; anchors.fill: parent } }",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+    QQuickItem* backdrop = qmtest::findShown(window->contentItem(), QStringLiteral("backdrop"));
+    ASSERT_TRUE(backdrop);
+    const auto moving = [&] { return backdrop->property("moving").toBool(); };
+    const auto steps = [&] { return backdrop->property("steps").toInt(); };
+
+    // Active, shown, animations on: the lights take steps (one a second).
+    ASSERT_TRUE(qmtest::waitUntil(moving, 20s));
+    const int first = steps();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return steps() >= first + 2; }, 30s));
+
+    // Animations off: they stand; on again: they go on.
+    AppSettings::shared().setAnimationsEnabled(false);
+    EXPECT_FALSE(moving());
+    AppSettings::shared().setAnimationsEnabled(true);
+    EXPECT_TRUE(moving());
+
+    // Another window active: they stand until theirs is active again.
+    QQuickWindow other;
+    other.resize(200, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 20000));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !moving(); }, 20s));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+    EXPECT_TRUE(qmtest::waitUntil(moving, 20s));
+
+    // Hidden: they stand.
+    window->hide();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !moving(); }, 20s));
+}
