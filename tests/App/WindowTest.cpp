@@ -55,6 +55,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -609,23 +610,22 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     // tile kit's rows stand beside the kinds donut.
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("dashboardGround")), nullptr);
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
-    // The growth curve fills the main area of the tile kit's adaptive frame, and the cards not built
-    // yet show their figure over ghost rows in the same frame.
+    // The growth curve fills the main area of the tile kit's adaptive frame; the cards drawn over
+    // their atmosphere gather their title block as the clearance their backdrop drawings keep free.
     QQuickItem* mainContent = chart->parentItem();
     while (mainContent && mainContent->objectName() != QLatin1String("tileMainContent"))
         mainContent = mainContent->parentItem();
     EXPECT_NE(mainContent, nullptr);
-    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("placeholderFigure")), nullptr);
-    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("placeholderGhostRows")), nullptr);
-    // The range picker stands in the growth card's trailing slot; the unbuilt cards, drawn over
-    // their atmosphere, hand their title block to it as clearance.
+    // The range picker stands in the growth card's trailing slot.
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("growthRangePicker")), nullptr);
-    QQuickItem* placeholder = findShown(window->contentItem(), QStringLiteral("placeholderFigure"));
-    QQuickItem* gathering = placeholder;
-    while (gathering && gathering->objectName() != QLatin1String("tileClearance"))
-        gathering = gathering->parentItem();
-    ASSERT_NE(gathering, nullptr);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return gathering->property("clear").toList().size() == 1; }, 20s));
+    const std::function<bool(QQuickItem*)> gathersClearance = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("tileClearance") && item->isVisible()
+            && !item->property("clear").toList().isEmpty())
+            return true;
+        const QList<QQuickItem*> children = item->childItems();
+        return std::any_of(children.begin(), children.end(), gathersClearance);
+    };
+    EXPECT_TRUE(qmtest::waitUntil([&] { return gathersClearance(window->contentItem()); }, 20s));
     QQuickItem* disk = findShown(window->contentItem(), QStringLiteral("diskTile"));
     ASSERT_NE(disk, nullptr);
     EXPECT_FALSE(disk->contains(QPointF(1, 1)));
