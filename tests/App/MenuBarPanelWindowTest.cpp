@@ -19,6 +19,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+
 using namespace qm;
 using namespace std::chrono_literals;
 
@@ -77,16 +79,27 @@ protected:
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
     // The panel is as tall as the screen allows (588 on the offscreen screen): the grid scrolls the
-    // item into the window first.
-    void click(QQuickItem* item)
+    // item into the window first. The grid makes its tiles anew whenever its model resets (a late index
+    // publication relays it out), so the item is looked up afresh at every try and right before the
+    // click, never held across event processing.
+    void click(const std::function<QQuickItem*()>& find)
     {
-        ASSERT_NO_FATAL_FAILURE(inView(item));
+        ASSERT_NO_FATAL_FAILURE(inView(find));
+        QQuickItem* item = find();
+        ASSERT_TRUE(item);
         QTest::mouseClick(panel, Qt::LeftButton, {}, centreOf(item));
     }
-    void inView(QQuickItem* item)
+    void click(const char* name)
+    {
+        click([this, name] { return qmtest::findShown(dashboard, name); });
+    }
+    void inView(const std::function<QQuickItem*()>& find)
     {
         QObject* feed = dashboard->property("feed").value<QObject*>();
         ASSERT_TRUE(qmtest::waitUntil([&] {
+            QQuickItem* item = find();
+            if (!item)
+                return false;
             const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             if (r.top() >= 0 && r.bottom() <= panel->height())
                 return true;
@@ -120,8 +133,8 @@ TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardWhichArrangesAndCl
     // glyph too; the offscreen platform gives no hover to test it by.)
     QMetaObject::invokeMethod(gridModel(), "toggle", Q_ARG(QString, a));
     ASSERT_TRUE(settlesAt(a, {1002, 520}));
-    QQuickItem* glyph = qmtest::findShown(tile(a), "openGlyph");
-    ASSERT_TRUE(glyph) << "an open card shows its glyph without hover";
+    const auto glyph = [&] { QQuickItem* t = tile(a); return t ? qmtest::findShown(t, "openGlyph") : nullptr; };
+    ASSERT_TRUE(glyph()) << "an open card shows its glyph without hover";
     EXPECT_FALSE(qmtest::findShown(tile("hero"), "openGlyph"));
     click(glyph);
     ASSERT_TRUE(settlesAt(a, {1002.0 / 3 - 16 * 2.0 / 3, 214})) << "the glyph shrinks the card again";
@@ -130,14 +143,14 @@ TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardWhichArrangesAndCl
 
     // Arrange mode: every card compact with its outline; a drag of the first card over the second
     // stores the new order at once.
-    click(qmtest::findShown(dashboard, "panelArrange"));
+    click("panelArrange");
     ASSERT_TRUE(settlesAt(a, {1002.0 / 3 - 16 * 2.0 / 3, 214}));
     ASSERT_TRUE(settlesAt(b, {1002.0 / 3 - 16 * 2.0 / 3, 214}));
     EXPECT_TRUE(qmtest::findShown(tile(a), "panelTileOutline"));
     EXPECT_FALSE(qmtest::findShown(tile("hero"), "panelTileOutline"));
     EXPECT_FALSE(qmtest::findShown(dashboard, "panelResetLayout")) << "no stored order yet";
     // A drag of the first card over the second stores the new order at once; Reset layout forgets it.
-    ASSERT_NO_FATAL_FAILURE(inView(tile(a)));
+    ASSERT_NO_FATAL_FAILURE(inView([&] { return tile(a); }));
     const QPoint from = centreOf(tile(a)), to = centreOf(tile(b));
     QTest::mousePress(panel, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 8; ++step)
@@ -146,9 +159,8 @@ TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardWhichArrangesAndCl
     EXPECT_EQ(AppSettings::shared().menuBarOrder().mid(0, 2), QStringList({b, a}));
     EXPECT_EQ(order().mid(1, 2), QStringList({b, a}));
     EXPECT_TRUE(gridModel()->property("carried").toString().isEmpty()) << "the release drops the card";
-    QQuickItem* reset = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (reset = qmtest::findShown(dashboard, "panelResetLayout")); }, 30s));
-    click(reset);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return qmtest::findShown(dashboard, "panelResetLayout") != nullptr; }, 30s));
+    click("panelResetLayout");
     EXPECT_TRUE(AppSettings::shared().menuBarOrder().isEmpty());
     EXPECT_EQ(order(), shown);
 
@@ -161,7 +173,7 @@ TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardWhichArrangesAndCl
 
     // Open Quillmoor: the panel goes and the main window comes up.
     window->hide();
-    click(qmtest::findShown(dashboard, "panelOpen"));
+    click("panelOpen");
     EXPECT_FALSE(MenuBarController::shared().isPanelOpen());
     EXPECT_TRUE(qmtest::waitUntil([&] { return window->isVisible(); }, 30s));
 }
@@ -173,9 +185,8 @@ TEST_F(MenuBarPanelWindow, FindDuplicatesShowsTheDashboardAndLiftsItsCard)
     ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = qmtest::findShown(window->contentItem(), "dashboardScreen")); }, 30s));
     DuplicateReview::shared().takeScanAnnouncement();
     ASSERT_NO_FATAL_FAILURE(openPanel());
-    QQuickItem* find = qmtest::findShown(dashboard, "panelFindDuplicates");
-    ASSERT_TRUE(find);
-    click(find);
+    ASSERT_TRUE(qmtest::findShown(dashboard, "panelFindDuplicates"));
+    click("panelFindDuplicates");
     EXPECT_FALSE(MenuBarController::shared().isPanelOpen());
     EXPECT_TRUE(Browser::shared().showStorage());
     // The lift holds for 1.7 s from the announcement: the screen's model shows it meanwhile.
