@@ -53,7 +53,7 @@ AdaptiveTile {
                 box: Qt.rect(p.x + 0.013 * p.width, p.y + 0.018 * p.width, 0.972 * p.width, 0.73 * p.width)
                 strength: growing.empty ? 0.35 : 1
                 reachScale: 1
-                clear: (card.clear || []).map(r => Qt.rect(r.x, r.y, r.width, r.height))
+                clear: card.clear
             }
             CardPictureItem {
                 objectName: "growingFastestPicture"

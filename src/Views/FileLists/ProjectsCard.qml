@@ -31,7 +31,7 @@ AdaptiveTile {
                 box: backdropArea.art.box !== undefined ? backdropArea.art.box : Qt.rect(0, 0, 0, 0)
                 strength: backdropArea.strength
                 reachScale: 1
-                clear: (card.clear || []).map(r => Qt.rect(r.x, r.y, r.width, r.height))
+                clear: card.clear
             }
             CardPictureItem {
                 objectName: "projectsPicture"

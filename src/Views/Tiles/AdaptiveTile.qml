@@ -29,7 +29,7 @@ Item {
     readonly property real inset: TileRules.inset(variant)
     readonly property string layout: TileRules.layout(variant, hasSide)
     readonly property real sideWidth: TileRules.sideWidth(tileSize.width, inset)
-    readonly property var clear: gathering.clear
+    readonly property list<rect> clear: gathering.clear
     readonly property bool showsTrailing: trailing !== null && layout !== "small"
                                           && TileRules.showsTrailing(variant, tileSize.width)
     readonly property bool showsMini: layout === "small" || TileRules.mainShowsMini(mainArea.height)

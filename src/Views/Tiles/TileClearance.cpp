@@ -58,14 +58,6 @@ void ClearanceGathering::setInset(double inset)
     schedule();
 }
 
-QVariantList ClearanceGathering::clearList() const
-{
-    QVariantList out;
-    for (const QRectF& r : m_clear)
-        out.append(r);
-    return out;
-}
-
 void ClearanceGathering::schedule()
 {
     polish();

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
@@ -49,7 +48,7 @@ class ClearanceGathering : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY insetChanged)
-    Q_PROPERTY(QVariantList clear READ clearList NOTIFY clearChanged) // rects, in backdrop coordinates
+    Q_PROPERTY(QList<QRectF> clear READ clear NOTIFY clearChanged) // rects, in backdrop coordinates
     Q_PROPERTY(int writes READ writes NOTIFY clearChanged)
 
 public:
@@ -57,7 +56,6 @@ public:
     double inset() const { return m_inset; }
     void setInset(double inset);
     QList<QRectF> clear() const { return m_clear; }
-    QVariantList clearList() const;
     int writes() const { return m_writes; }
 
     // Looks at the marks again before the next frame.
