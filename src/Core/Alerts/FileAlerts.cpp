@@ -3,6 +3,7 @@
 #include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Alerts/FileAlertsLooks.h"
 #include "Core/Alerts/JobAlerts.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/Settings/AppSettings.h"
@@ -222,7 +223,7 @@ private:
                          + fileAlertsSize(growth >= 0 ? growth : -growth));
         }
         if (const auto a = m_s.activity.constFind(DashRange::week); a != m_s.activity.cend() && a->created > 0)
-            parts.append(FileAlertsText("%1 new files").arg(a->created));
+            parts.append(countText(a->created, FileAlertsText("%n new file"), FileAlertsText("%n new files")));
         if (!m_s.reclaimable.rows.isEmpty() && m_s.reclaimable.total.bytes > 0)
             parts.append(FileAlertsText("%1 could be freed").arg(fileAlertsSize(m_s.reclaimable.total.bytes)));
         if (parts.isEmpty())

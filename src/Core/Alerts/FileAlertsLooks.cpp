@@ -3,6 +3,7 @@
 #include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Alerts/FileAlerts.h"
 #include "Core/Alerts/JobAlerts.h"
+#include "Core/Format/CountText.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Trash/TrashPolicy.h"
 #include "Platform/Mailbox.h"
@@ -140,8 +141,11 @@ void FileAlertsLooks::lookAtTrash(const QDateTime& now)
                 return;
             FileAlerts::memory().save(AlertEnvironment::current().store());
             JobAlerts::post(FileAlertsLooksText("The Trash will be emptied soon"),
-                            FileAlertsLooksText("%1 items in the Trash will be emptied automatically in the next few days.")
-                                .arg(count));
+                            countText(count,
+                                      FileAlertsLooksText("%n item in the Trash will be emptied automatically in the next "
+                                                          "few days."),
+                                      FileAlertsLooksText("%n items in the Trash will be emptied automatically in the next "
+                                                          "few days.")));
         });
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Alerts/FileAlerts.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ QString JobAlerts::operationBody(const OperationJob& job)
 {
     if (job.state == OperationState::failed || !job.failures.isEmpty())
         return JobAlertsText("%1 done, %2 could not be handled.").arg(job.completed).arg(job.failures.size());
-    return JobAlertsText("%1 items done.").arg(job.completed);
+    return countText(job.completed, JobAlertsText("%n item done."), JobAlertsText("%n items done."));
 }
 
 void JobAlerts::operationEnded(const OperationJob& job)
@@ -70,8 +71,8 @@ QString JobAlerts::duplicateScanBody(qint64 groups, qint64 reclaimable)
 {
     if (groups == 0)
         return JobAlertsText("No duplicates found.");
-    return JobAlertsText("%1 groups found \u2014 %2 could be freed.")
-        .arg(groups)
+    return countText(groups, JobAlertsText("%n group found \u2014 %1 could be freed."),
+                     JobAlertsText("%n groups found \u2014 %1 could be freed."))
         .arg(ByteFormat::string(reclaimable, SizeUnits::decimal));
 }
 

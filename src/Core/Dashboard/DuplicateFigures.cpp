@@ -1,9 +1,7 @@
 #include "Core/Dashboard/DuplicateFigures.h"
 
 #include "Core/Index/IndexScope.h"
-#include "Core/Time/DayIndex.h"
 
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,8 +13,6 @@ DuplicateFreshness DuplicateFreshness::measure(const QList<FileEntry>& candidate
 {
     if (!figures.finishedAt)
         return none();
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    const qint64 scanDay = DayIndex::index(*figures.finishedAt, zone);
     QStringList prefixes;
     for (const QString& folder : figures.excludedFolders)
         prefixes.append(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
@@ -42,7 +38,10 @@ DuplicateFreshness DuplicateFreshness::measure(const QList<FileEntry>& candidate
         if (dropped)
             continue;
         ++result.filesNow;
-        if (DayIndex::index(entry.touch(), zone) >= scanDay)
+        // Touched after the scan ended. A file made or edited earlier that day, before the scan read it,
+        // is as the scan saw it: counting it by the day marked a scan out of date the moment it ended
+        // wherever files had arrived that day (a new home, a restored backup).
+        if (entry.touch() > *figures.finishedAt)
             ++result.touchedSince;
     }
     return result;

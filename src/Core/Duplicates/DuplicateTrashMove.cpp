@@ -4,6 +4,7 @@
 #include "Core/Duplicates/DuplicateReview.h"
 
 #include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/Format/CountText.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/Mailbox.h"
@@ -23,7 +24,8 @@ namespace {
 
 QString couldNotMove(qint64 count)
 {
-    return QCoreApplication::translate("DuplicateReview", "%1 copies could not be moved.").arg(count);
+    return countText(count, QCoreApplication::translate("DuplicateReview", "%n copy could not be moved."),
+                     QCoreApplication::translate("DuplicateReview", "%n copies could not be moved."));
 }
 
 bool isMissing(const QString& path)

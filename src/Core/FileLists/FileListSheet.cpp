@@ -1,6 +1,7 @@
 #include "Core/FileLists/FileListSheet.h"
 
 #include "Core/FileLists/ReclaimLists.h"
+#include "Core/Format/CountText.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Operations/StepActions.h"
 
@@ -233,10 +234,12 @@ QStringList FileListSheet::warnings() const
     if (m_refused)
         out.append(fileListSheetText("Nothing could be moved to the Trash."));
     if (m_leftAlone >= 1)
-        out.append(fileListSheetText("%1 items were left alone \u2014 they are no longer empty.").arg(m_leftAlone));
+        out.append(countText(m_leftAlone, fileListSheetText("%n item was left alone \u2014 it is no longer empty."),
+                             fileListSheetText("%n items were left alone \u2014 they are no longer empty.")));
     if (m_notMoved >= 1)
-        out.append(fileListSheetText("%1 items could not be moved to the Trash \u2014 they may be locked or in use.")
-                       .arg(m_notMoved));
+        out.append(countText(m_notMoved,
+                             fileListSheetText("%n item could not be moved to the Trash \u2014 it may be locked or in use."),
+                             fileListSheetText("%n items could not be moved to the Trash \u2014 they may be locked or in use.")));
     return out;
 }
 
@@ -246,11 +249,14 @@ QStringList FileListSheet::notes() const
     if (selectedCount() > 0)
         return out;
     if (m_job)
-        out.append(fileListSheetText("Moving %1 items to the Trash \u2014 still in progress.").arg(m_moving.size()));
+        out.append(countText(m_moving.size(), fileListSheetText("Moving %n item to the Trash \u2014 still in progress."),
+                             fileListSheetText("Moving %n items to the Trash \u2014 still in progress.")));
     if (m_moved)
-        out.append(fileListSheetText("Moved %1 items to the Trash. The space is freed when the Trash is emptied "
-                                     "\u2014 the Trash row does that.")
-                       .arg(*m_moved));
+        out.append(countText(*m_moved,
+                             fileListSheetText("Moved %n item to the Trash. The space is freed when the Trash is emptied "
+                                               "\u2014 the Trash row does that."),
+                             fileListSheetText("Moved %n items to the Trash. The space is freed when the Trash is emptied "
+                                               "\u2014 the Trash row does that.")));
     return out;
 }
 

@@ -37,7 +37,8 @@ QString IndexFigures::lastIndexedLabel(std::optional<Instant> lastIndexed, bool 
         return localized("%lld min ago", s / 60);
     if (s <= 86399)
         return localized("%lld h ago", s / 3600);
-    return localized("%lld days ago", s / 86400);
+    const qint64 days = s / 86400;
+    return days == 1 ? localized("%lld day ago", days) : localized("%lld days ago", days);
 }
 
 QStringList IndexFigures::blockedFolders(const StorageSnapshot& snapshot)

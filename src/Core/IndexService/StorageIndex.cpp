@@ -515,6 +515,7 @@ void StorageIndex::hold(StorageSnapshot snapshot, std::optional<QStringList> tou
 {
     m_held = std::move(snapshot);
     ++m_revision;
+    Q_EMIT heldChanged();
     scheduleSave(std::move(touched));
     if (m_heldTask->isActive())
         return;

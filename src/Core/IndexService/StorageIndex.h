@@ -196,6 +196,9 @@ public:
 
 Q_SIGNALS:
     void snapshotChanged();
+    // A result was held back while the dashboard is hidden: `working()` moved on, `snapshot()` not.
+    // Figures that follow the files as they are (the status bar's count) read `working()` on both.
+    void heldChanged();
     void isScanningChanged();
     void scanProgressChanged();
     void scanningPathChanged();

@@ -1,5 +1,6 @@
 #include "BatchRenameModel.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Rename/RenameRecipeStore.h"
 #include "Core/Stores/StorePrompter.h"
 #include "Platform/Mailbox.h"
@@ -145,7 +146,12 @@ void BatchRenameModel::setPaths(const QStringList& paths)
 
 QString BatchRenameModel::title() const
 {
-    return batchRenameModelText("Rename %1 files").arg(m_paths.size());
+    return renameFiles(m_paths.size());
+}
+
+QString BatchRenameModel::renameFiles(qint64 files)
+{
+    return countText(files, batchRenameModelText("Rename %n file"), batchRenameModelText("Rename %n files"));
 }
 
 QString BatchRenameModel::foldersLine() const
@@ -162,15 +168,19 @@ QString BatchRenameModel::foldersLine() const
 
 QString BatchRenameModel::renameTitle() const
 {
-    return m_result.changing.isEmpty() ? batchRenameModelText("Nothing to rename") : batchRenameModelText("Rename %1 files").arg(m_result.changing.size());
+    return m_result.changing.isEmpty() ? batchRenameModelText("Nothing to rename") : renameFiles(m_result.changing.size());
 }
 
 QString BatchRenameModel::status() const
 {
     if (m_result.conflictCount > 0)
-        return batchRenameModelText("%1 files are skipped because the name is already taken.").arg(m_result.conflictCount);
+        return countText(m_result.conflictCount,
+                         batchRenameModelText("%n file is skipped because the name is already taken."),
+                         batchRenameModelText("%n files are skipped because the name is already taken."));
     if (!m_result.changing.isEmpty())
-        return batchRenameModelText("%1 of %2 files will be renamed. Nothing is overwritten.").arg(m_result.changing.size()).arg(m_paths.size());
+        return countText(m_paths.size(), batchRenameModelText("%1 of %n file will be renamed. Nothing is overwritten."),
+                         batchRenameModelText("%1 of %n files will be renamed. Nothing is overwritten."))
+            .arg(m_result.changing.size());
     return batchRenameModelText("No name changes yet.");
 }
 

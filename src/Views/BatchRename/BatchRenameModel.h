@@ -82,6 +82,8 @@ public:
     QStringList paths() const { return m_paths; }
     void setPaths(const QStringList& paths);
     QString title() const;
+    // "Rename 1 file", "Rename 2 files".
+    static QString renameFiles(qint64 files);
     QString foldersLine() const;
 
     QObject* stepsObject() { return &m_stepRows; }

@@ -3,6 +3,7 @@
 #include "ChromeSources.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
@@ -28,6 +29,7 @@ StatusBarModel::StatusBarModel(Browser* browser, StorageIndex* index, FileOperat
         connect(m_browser, &Browser::isLoadingChanged, this, update);
     if (m_index) {
         connect(m_index, &StorageIndex::snapshotChanged, this, update);
+        connect(m_index, &StorageIndex::heldChanged, this, update);
         connect(m_index, &StorageIndex::volumesChanged, this, update);
         connect(m_index, &StorageIndex::lastIndexedChanged, this, update);
     }
@@ -50,7 +52,8 @@ void StatusBarModel::revealOperations()
 QString StatusBarModel::activityText(bool isScanning, qint64 scanned, bool isLoading)
 {
     if (isScanning)
-        return QCoreApplication::translate("StatusBar", "Indexing %1 files…").arg(QLocale().toString(scanned));
+        return countText(scanned, QCoreApplication::translate("StatusBar", "Indexing %n file…"),
+                         QCoreApplication::translate("StatusBar", "Indexing %n files…"));
     if (isLoading)
         return QCoreApplication::translate("StatusBar", "Reading folder…");
     return {};
@@ -71,7 +74,8 @@ void StatusBarModel::refresh()
     QString files, used, freeText, activity, operation, lastIndexed;
     double fraction = 0;
     if (m_index) {
-        files = QLocale().toString(m_index->snapshot().totalFiles());
+        // The files as the index knows them now: a result held back from the hidden dashboard counts.
+        files = QLocale().toString(m_index->working().totalFiles());
         // No figure before the volume is read: a zero there would be false.
         if (m_index->hasVolumeReading()) {
             used = ByteFormat::string(usedBytes(m_index->volume()));

@@ -3,6 +3,7 @@
 #include "ChromeSources.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Models/FileKind.h"
@@ -99,8 +100,8 @@ void StorageIndicatorModel::refresh()
             segs = segments(StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id)), usedBytes);
         }
         if (m_scanProgress.isScanning())
-            scan = QCoreApplication::translate("StorageIndicator", "Analysing · %1 files")
-                       .arg(QLocale().toString(m_scanProgress.scanned()));
+            scan = countText(m_scanProgress.scanned(), QCoreApplication::translate("StorageIndicator", "Analysing · %n file"),
+                             QCoreApplication::translate("StorageIndicator", "Analysing · %n files"));
     }
     const bool storage = m_browser && m_browser->showStorage();
     if (name == m_name && percent == m_percent && used == m_used && freeText == m_free && scan == m_scan

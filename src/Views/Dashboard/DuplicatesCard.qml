@@ -296,7 +296,7 @@ DashboardTile {
                         Text {
                             id: soFar
                             anchors.centerIn: parent
-                            text: qsTr("%1 groups so far").arg(cardModel.groupsFound)
+                            text: cardModel.groupsLine
                             color: Theme.accentInk
                             font.pixelSize: 11
                             font.weight: Font.Medium

@@ -9,10 +9,13 @@
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Index/StorageScanner.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "Views/Duplicates/DuplicateGroupsModel.h"
+#include "Views/Duplicates/DuplicateScanProgressModel.h"
 #include "Core/Time/DayIndex.h"
 
 #include <QCoreApplication>
@@ -113,8 +116,13 @@ bool DuplicatesCardModel::showsStale() const
 QString DuplicatesCardModel::staleHelp() const
 {
     const DuplicateFreshness* f = duplicatesCardFreshness();
-    const qint64 n = f ? std::abs(f->filesNow - f->filesAtScan) + f->touchedSince : 0;
-    return duplicatesCardText("%1 files changed since the scan").arg(QLocale().toString(n));
+    return staleHelp(f ? std::abs(f->filesNow - f->filesAtScan) + f->touchedSince : 0);
+}
+
+QString DuplicatesCardModel::staleHelp(qint64 changed)
+{
+    return countText(changed, duplicatesCardText("%n file changed since the scan"),
+                     duplicatesCardText("%n files changed since the scan"));
 }
 
 int DuplicatesCardModel::stage() const { return int(DuplicateScanner::shared().progress().stage); }
@@ -126,8 +134,7 @@ QString DuplicatesCardModel::stageWord() const { return DuplicateCardPlan::stage
 QString DuplicatesCardModel::counters() const
 {
     const DuplicateProgress& p = DuplicateScanner::shared().progress();
-    return duplicatesCardText("%1 of %2 files · %3 read")
-        .arg(QLocale().toString(p.done), QLocale().toString(p.total), ByteFormat::string(p.bytesRead));
+    return DuplicateScanProgressModel::counterLine(p.done, p.total, ByteFormat::string(p.bytesRead));
 }
 
 QString DuplicatesCardModel::currentName() const
@@ -138,6 +145,8 @@ QString DuplicatesCardModel::currentName() const
 
 int DuplicatesCardModel::groupsFound() const { return int(DuplicateScanner::shared().progress().groupsFound); }
 
+QString DuplicatesCardModel::groupsLine() const { return DuplicateScanProgressModel::groupsLine(groupsFound()); }
+
 QString DuplicatesCardModel::floorText() const
 {
     return ByteFormat::string(DuplicateCardPlan::floorBytes(StorageScanner::storedDuplicateCandidateSize(),
@@ -147,8 +156,7 @@ QString DuplicatesCardModel::floorText() const
 QString DuplicatesCardModel::cleanDetail() const
 {
     const DuplicateScanner& scanner = DuplicateScanner::shared();
-    QString text = duplicatesCardText("Compared %1 files of %2")
-                       .arg(QLocale().toString(scanner.totalCandidates()), floorText())
+    QString text = compared(scanner.totalCandidates(), floorText())
                  + (scanner.groups().isEmpty()
                         ? duplicatesCardText(" or more. Nothing is byte-for-byte identical in the indexed folders.")
                         : duplicatesCardText(" or more, byte for byte."));
@@ -157,12 +165,19 @@ QString DuplicatesCardModel::cleanDetail() const
     return text;
 }
 
+QString DuplicatesCardModel::compared(qint64 candidates, const QString& floor)
+{
+    return countText(candidates, duplicatesCardText("Compared %n file of %1"), duplicatesCardText("Compared %n files of %1"))
+        .arg(floor);
+}
+
 QString DuplicatesCardModel::figure() const { return ByteFormat::string(DuplicateReview::shared().reclaimable()); }
 
 QString DuplicatesCardModel::stampText(qint64 bytes, qint64 groups, double finishedAt)
 {
     return duplicatesCardText("%1 in %2 · last scanned %3")
-        .arg(ByteFormat::string(bytes), duplicatesCardText("%1 groups").arg(QLocale().toString(groups)),
+        .arg(ByteFormat::string(bytes),
+             countText(groups, duplicatesCardText("%n group"), duplicatesCardText("%n groups")),
              duplicatesCardDay(finishedAt));
 }
 
@@ -186,8 +201,7 @@ QVariantList DuplicatesCardModel::rows() const
             {QStringLiteral("id"), row.id},
             {QStringLiteral("number"), int(i + 1)},
             {QStringLiteral("title"), row.name},
-            {QStringLiteral("detail"), duplicatesCardText("%1 copies · %2 each")
-                                           .arg(QLocale().toString(row.copies.size()), ByteFormat::string(row.bytes))},
+            {QStringLiteral("detail"), DuplicateGroupsModel::copiesEach(row.copies.size(), ByteFormat::string(row.bytes))},
             {QStringLiteral("value"), ByteFormat::string(row.reclaimable)},
             {QStringLiteral("path"), first},
         });
@@ -224,7 +238,12 @@ QVariantList DuplicatesCardModel::freed() const
 
 QString DuplicatesCardModel::reviewPill() const
 {
-    return duplicatesCardText("Review %1 Groups").arg(QLocale().toString(DuplicateReview::shared().rows().size()));
+    return reviewPill(DuplicateReview::shared().rows().size());
+}
+
+QString DuplicatesCardModel::reviewPill(qint64 groups)
+{
+    return countText(groups, duplicatesCardText("Review %n Group"), duplicatesCardText("Review %n Groups"));
 }
 
 QString DuplicatesCardModel::rememberedFigure() const

@@ -39,6 +39,7 @@ class DuplicatesCardModel : public QObject {
     Q_PROPERTY(QString counters READ counters NOTIFY changed)
     Q_PROPERTY(QString currentName READ currentName NOTIFY changed)
     Q_PROPERTY(int groupsFound READ groupsFound NOTIFY changed)
+    Q_PROPERTY(QString groupsLine READ groupsLine NOTIFY changed)
     // Clean face.
     Q_PROPERTY(QString floorText READ floorText NOTIFY changed)
     Q_PROPERTY(QString cleanDetail READ cleanDetail NOTIFY changed)
@@ -79,6 +80,7 @@ public:
     QString counters() const;
     QString currentName() const;
     int groupsFound() const;
+    QString groupsLine() const;
     QString floorText() const;
     QString cleanDetail() const;
     QString figure() const;
@@ -99,6 +101,11 @@ public:
 
     // "<bytes> in <n> groups · last scanned <day>".
     static QString stampText(qint64 bytes, qint64 groups, double finishedAt);
+    // The texts that carry a count, each with its noun in the right number: "Review 1 Group",
+    // "1 file changed since the scan", "Compared 1 file of 1 MB".
+    static QString reviewPill(qint64 groups);
+    static QString staleHelp(qint64 changed);
+    static QString compared(qint64 candidates, const QString& floor);
 
     // The scan pill and the rescan pill: starts a scan without announcing it; true when one started.
     Q_INVOKABLE bool scan();

@@ -14,6 +14,7 @@ Item {
     readonly property bool hovering: mouse.containsMouse
     signal toggle()   // at once (a screen reader's press)
     signal click()    // a single click: the screen toggles once no second click follows
+    signal pressedLine()   // any press on the line, before its click
     signal inspect()
     signal preview()
     signal reveal()
@@ -43,6 +44,7 @@ Item {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
+        onPressed: line.pressedLine()
         onClicked: line.click()
         onDoubleClicked: line.inspect()
     }

@@ -29,6 +29,12 @@ Item {
     }
 
     objectName: "duplicateGroupRow"
+    // A press anywhere on the card hands the keys to the list (Delete, Space, the arrows): the mouse
+    // areas take no focus themselves, and the keys would stay wherever they were before.
+    function takeKeys() {
+        if (row.ListView.view)
+            row.ListView.view.forceActiveFocus(Qt.MouseFocusReason)
+    }
     height: column.implicitHeight
     Accessible.role: Accessible.Grouping
     Accessible.name: model.accessibleName
@@ -69,6 +75,7 @@ Item {
                 id: headerMouse
                 anchors.fill: parent
                 hoverEnabled: true
+                onPressed: row.takeKeys()
                 onClicked: (mouse) => {
                     row.openingPoint = row.open ? null : headerMouse.mapToItem(row, mouse.x, mouse.y)
                     row.screen.toggleGroup(row.model.groupId)
@@ -195,6 +202,7 @@ Item {
                     x: 5
                     width: column.width - 10
                     copy: modelData
+                    onPressedLine: row.takeKeys()
                     onToggle: row.screen.toggleCopy(row.model.groupId, modelData.path)
                     onClick: row.screen.clickCopy(row.model.groupId, modelData.path)
                     onInspect: row.screen.inspect(row.model.groupId, modelData.path)

@@ -2,6 +2,7 @@
 
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Palette/PathDisplay.h"
 #include "Core/Time/DayIndex.h"
@@ -87,7 +88,7 @@ QVariant DuplicateGroupsModel::data(const QModelIndex& index, int role) const
     case idRole: return row.id;
     case nameRole: return row.name;
     case detailRole:
-        return tr("%n copies · %1 each", nullptr, int(row.copies.size())).arg(ByteFormat::string(row.bytes));
+        return copiesEach(row.copies.size(), ByteFormat::string(row.bytes));
     case reclaimableRole: return ByteFormat::string(row.reclaimable);
     case markedHereRole: return markedHere();
     case markedTextRole: return tr("%n marked", nullptr, markedHere());
@@ -102,7 +103,8 @@ QVariant DuplicateGroupsModel::data(const QModelIndex& index, int role) const
         return row.copies.isEmpty() ? QDateTime() : DayIndex::dateFromReference(row.copies.first().entry.modified);
     case firstBytesRole: return row.bytes;
     case accessibleRole:
-        return tr("%1, duplicate group, %n copies, %2 reclaimable", nullptr, int(row.copies.size()))
+        return countText(row.copies.size(), tr("%1, duplicate group, %n copy, %2 reclaimable"),
+                         tr("%1, duplicate group, %n copies, %2 reclaimable"))
             .arg(row.name, ByteFormat::string(row.reclaimable));
     case focusedRole: {
         const auto& focus = m_review.focus();
@@ -162,6 +164,11 @@ QVariantMap DuplicateGroupsModel::copyLine(const DuplicateCopy& copy, const Dupl
         {QStringLiteral("accessibleHint"),
          mayMark ? tr("Mark this copy to move to Trash") : tr("The last copy in a group is always kept")},
     };
+}
+
+QString DuplicateGroupsModel::copiesEach(qint64 copies, const QString& each)
+{
+    return countText(copies, tr("%n copy · %1 each"), tr("%n copies · %1 each")).arg(each);
 }
 
 } // namespace qm

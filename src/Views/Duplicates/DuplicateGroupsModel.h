@@ -43,6 +43,10 @@ public:
         copiesRole,
     };
 
+    // A group's detail line, "2 copies · 5 MB each" ("1 copy" once copies have gone): the review's
+    // rows and the dashboard card's say it alike.
+    static QString copiesEach(qint64 copies, const QString& each);
+
     explicit DuplicateGroupsModel(DuplicateReview& review, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -5,6 +5,7 @@
 #include "Core/Duplicates/DuplicateScanStamp.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Index/StorageScanner.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -68,7 +69,7 @@ DuplicateReviewScreen::Environment DuplicateReviewScreen::Environment::standard(
             return std::nullopt;
         return DuplicateReviewScreen::tr("Last duplicate scan on %1 found %2 in %3.")
             .arg(dayStamp(DayIndex::dateFromReference(stamp->finishedAt)), ByteFormat::string(stamp->reclaimable),
-                 DuplicateReviewScreen::tr("%n groups", nullptr, int(stamp->groupCount)));
+                 DuplicateReviewScreen::groupsText(stamp->groupCount));
     };
     env.leave = [] { Browser::shared().setShowDuplicates(false); };
     env.reveal = [](const QString& path) { Browser::shared().revealInApp(path); };
@@ -153,8 +154,51 @@ QString DuplicateReviewScreen::idleMessage() const
 
 QString DuplicateReviewScreen::emptyMessage() const
 {
-    return tr("Quillmoor compared %1 files of %2 or more and found nothing byte-for-byte identical.")
-        .arg(QLocale().toString(m_env.scanner->totalCandidates()), floorText());
+    return emptyMessage(m_env.scanner->totalCandidates(), floorText());
+}
+
+QString DuplicateReviewScreen::groupsText(qint64 groups)
+{
+    return countText(groups, tr("%n group"), tr("%n groups"));
+}
+
+QString DuplicateReviewScreen::emptyMessage(qint64 candidates, const QString& floor)
+{
+    return countText(candidates, tr("Quillmoor compared %n file of %1 or more and found nothing byte-for-byte identical."),
+                     tr("Quillmoor compared %n files of %1 or more and found nothing byte-for-byte identical."))
+        .arg(floor);
+}
+
+QString DuplicateReviewScreen::comparedLine(qint64 candidates, const QString& floor)
+{
+    return countText(candidates, tr("Compared %n file of %1 or more, byte for byte."),
+                     tr("Compared %n files of %1 or more, byte for byte."))
+        .arg(floor);
+}
+
+QString DuplicateReviewScreen::showingLine(qint64 shown, qint64 all)
+{
+    return countText(all, tr("Showing %1 of %n group."), tr("Showing %1 of %n groups.")).arg(QLocale().toString(shown));
+}
+
+QString DuplicateReviewScreen::blockedText(qint64 folders)
+{
+    return countText(folders,
+                     tr("%n folder was closed to Quillmoor, so there may be copies it never saw. Give it read access "
+                        "to it (see Help › Folders Quillmoor Cannot Read) and index again."),
+                     tr("%n folders were closed to Quillmoor, so there may be copies it never saw. Give it read access "
+                        "to them (see Help › Folders Quillmoor Cannot Read) and index again."));
+}
+
+QString DuplicateReviewScreen::markedText(qint64 marked)
+{
+    return countText(marked, tr("%n copy marked"), tr("%n copies marked"));
+}
+
+QString DuplicateReviewScreen::heroName(const QString& bytes, qint64 groups, qint64 extra)
+{
+    return tr("%1 reclaimable · %2 · %3")
+        .arg(bytes, groupsText(groups), countText(extra, tr("%n extra copy"), tr("%n extra copies")));
 }
 
 QVariantMap DuplicateReviewScreen::hero() const
@@ -179,10 +223,7 @@ QVariantMap DuplicateReviewScreen::hero() const
         {QStringLiteral("groups"), locale.toString(qint64(m_review.rows().size()))},
         {QStringLiteral("extra"), locale.toString(m_review.duplicateFiles())},
         {QStringLiteral("shares"), shares},
-        {QStringLiteral("accessibleName"), tr("%1 reclaimable · %2 groups · %3 extra copies")
-                                                .arg(bytes)
-                                                .arg(m_review.rows().size())
-                                                .arg(m_review.duplicateFiles())},
+        {QStringLiteral("accessibleName"), heroName(bytes, m_review.rows().size(), m_review.duplicateFiles())},
     };
 }
 
@@ -221,20 +262,14 @@ QString DuplicateReviewScreen::blockedText() const
     const QStringList blocked = m_env.blockedFolders ? m_env.blockedFolders() : QStringList();
     if (blocked.isEmpty())
         return {};
-    return tr("%n folders were closed to Quillmoor, so there may be copies it never saw. Give it read access to "
-              "them (see Help › Folders Quillmoor Cannot Read) and index again.",
-              nullptr, int(blocked.size()));
+    return blockedText(blocked.size());
 }
 
 QStringList DuplicateReviewScreen::footer() const
 {
-    const QLocale locale;
-    QStringList lines{tr("Compared %1 files of %2 or more, byte for byte.")
-                          .arg(locale.toString(m_env.scanner->totalCandidates()), floorText())};
+    QStringList lines{comparedLine(m_env.scanner->totalCandidates(), floorText())};
     if (m_review.visible().size() != m_review.rows().size())
-        lines.append(tr("Showing %1 of %2 groups.")
-                         .arg(locale.toString(qint64(m_review.visible().size())),
-                              locale.toString(qint64(m_review.rows().size()))));
+        lines.append(showingLine(m_review.visible().size(), m_review.rows().size()));
     return lines;
 }
 
@@ -422,7 +457,8 @@ QVariantMap DuplicateReviewScreen::inspector() const
         {QStringLiteral("kindSymbol"), KindStyle::symbol(kind)},
         {QStringLiteral("modified"), DayIndex::dateFromReference(entry.modified)},
         {QStringLiteral("bytes"), entry.bytes},
-        {QStringLiteral("count"), tr("%n identical copies · %1 each", nullptr, int(row->copies.size()))
+        {QStringLiteral("count"), countText(row->copies.size(), tr("%n identical copy · %1 each"),
+                                            tr("%n identical copies · %1 each"))
                                       .arg(ByteFormat::string(row->bytes))},
         {QStringLiteral("missing"), !item.has_value()},
         {QStringLiteral("thisCopy"),
@@ -463,7 +499,7 @@ QVariantMap DuplicateReviewScreen::actionBar() const
     const OperationJob* job = m_review.pendingJob() ? m_env.queue->job(*m_review.pendingJob()) : nullptr;
     const bool moving = job && !isDone(job->state);
     return {
-        {QStringLiteral("count"), tr("%n copies marked", nullptr, int(m_review.marked().size()))},
+        {QStringLiteral("count"), markedText(m_review.marked().size())},
         {QStringLiteral("bytes"), ByteFormat::string(m_review.markedBytes())},
         {QStringLiteral("busy"), m_flow.checking() || m_flow.sending() || m_review.hasPendingJob()},
         {QStringLiteral("moving"), moving},
@@ -472,8 +508,8 @@ QVariantMap DuplicateReviewScreen::actionBar() const
                                                   .arg(locale.toString(qint64(job->completed)),
                                                        locale.toString(qint64(job->total())))
                                             : QString()},
-        {QStringLiteral("accessibleName"), tr("%n copies marked, %1", nullptr, int(m_review.marked().size()))
-                                               .arg(ByteFormat::string(m_review.markedBytes()))},
+        {QStringLiteral("accessibleName"), markedText(m_review.marked().size()) + QStringLiteral(", ")
+                                               + ByteFormat::string(m_review.markedBytes())},
     };
 }
 

@@ -88,6 +88,14 @@ public:
     QString idleMessage() const;
     DuplicateScanProgressModel* progress() { return &m_progress; }
     QString emptyMessage() const;
+    // The texts that carry a count, each with its noun (and verb) in the right number.
+    static QString groupsText(qint64 groups);                                  // "1 group"
+    static QString emptyMessage(qint64 candidates, const QString& floor);      // "…compared 1 file of…"
+    static QString comparedLine(qint64 candidates, const QString& floor);      // "Compared 1 file of…"
+    static QString showingLine(qint64 shown, qint64 all);                      // "Showing 1 of 1 group."
+    static QString blockedText(qint64 folders);                                // "1 folder was closed…"
+    static QString markedText(qint64 marked);                                  // "1 copy marked"
+    static QString heroName(const QString& bytes, qint64 groups, qint64 extra); // "… · 1 group · 1 extra copy"
     QVariantMap hero() const;
     QVariantList chips() const;
     QString blockedText() const;

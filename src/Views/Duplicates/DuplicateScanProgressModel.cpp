@@ -2,8 +2,10 @@
 #include "Core/DuplicateCard/DuplicateCardPlan.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -42,8 +44,14 @@ QString DuplicateScanProgressModel::stageLine() const { return DuplicateCardPlan
 QString DuplicateScanProgressModel::counterLine() const
 {
     const DuplicateProgress& p = m_scanner.progress();
-    return duplicateScanProgressText("%1 of %2 files · %3 read")
-        .arg(QString::number(p.done), QString::number(p.total), ByteFormat::string(p.bytesRead));
+    return counterLine(p.done, p.total, ByteFormat::string(p.bytesRead));
+}
+
+QString DuplicateScanProgressModel::counterLine(qint64 done, qint64 total, const QString& bytesRead)
+{
+    return countText(total, duplicateScanProgressText("%1 of %n file · %2 read"),
+                     duplicateScanProgressText("%1 of %n files · %2 read"))
+        .arg(QLocale().toString(done), bytesRead);
 }
 
 QString DuplicateScanProgressModel::fileLine() const
@@ -56,7 +64,12 @@ int DuplicateScanProgressModel::groupsFound() const { return int(m_scanner.progr
 
 QString DuplicateScanProgressModel::groupsLine() const
 {
-    return duplicateScanProgressText("%1 groups so far").arg(groupsFound());
+    return groupsLine(groupsFound());
+}
+
+QString DuplicateScanProgressModel::groupsLine(qint64 groups)
+{
+    return countText(groups, duplicateScanProgressText("%n group so far"), duplicateScanProgressText("%n groups so far"));
 }
 
 void DuplicateScanProgressModel::stop() { m_scanner.cancel(); }

@@ -1,6 +1,7 @@
 #include "DuplicateTrashFlow.h"
 
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Palette/PathDisplay.h"
 
 #include <QMap>
@@ -125,8 +126,9 @@ void DuplicateTrashFlow::report()
     const QString size = m_port.bytes(outcome->reclaimed);
     if (!outcome->failures.isEmpty()) {
         m_notice = DuplicateNotice{DuplicateNotice::Tone::warning,
-                                   tr("%1 moved to the Trash. %n copies could not be moved.", nullptr,
-                                      int(outcome->failures.size()))
+                                   countText(outcome->failures.size(),
+                                             tr("%1 moved to the Trash. %n copy could not be moved."),
+                                             tr("%1 moved to the Trash. %n copies could not be moved."))
                                        .arg(size),
                                    outcome->failures};
     } else if (outcome->reclaimed >= 1) {
@@ -154,7 +156,17 @@ QString DuplicateTrashFlow::title() const
 {
     if (!m_confirming)
         return tr("Move to Trash");
-    return tr("Move %n copies to Trash?", nullptr, int(m_confirming->ready.size()));
+    return title(m_confirming->ready.size());
+}
+
+QString DuplicateTrashFlow::title(qint64 ready)
+{
+    return countText(ready, tr("Move %n copy to Trash?"), tr("Move %n copies to Trash?"));
+}
+
+QString DuplicateTrashFlow::moreFolders(qint64 more)
+{
+    return countText(more, tr("…and %n more folder"), tr("…and %n more folders"));
 }
 
 QString DuplicateTrashFlow::message() const
@@ -174,8 +186,9 @@ QString DuplicateTrashFlow::message(const Plan& plan, const std::function<QStrin
     if (const std::optional<QString> where = places(plan.ready, breadcrumb))
         paragraphs.append(*where);
     if (!plan.changed.isEmpty())
-        paragraphs.append(tr("%n copies have changed since the scan and will be left alone.", nullptr,
-                             int(plan.changed.size())));
+        paragraphs.append(countText(plan.changed.size(),
+                                    tr("%n copy has changed since the scan and will be left alone."),
+                                    tr("%n copies have changed since the scan and will be left alone.")));
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
@@ -196,7 +209,7 @@ std::optional<QString> DuplicateTrashFlow::places(const QList<ScannedFile>& entr
     for (qsizetype i = 0; i < std::min<qsizetype>(3, labels.size()); ++i)
         lines.append(QString::number(labels[i].second) + QStringLiteral(" × ") + labels[i].first);
     if (labels.size() > 3)
-        lines.append(tr("…and %n more folders", nullptr, int(labels.size() - 3)));
+        lines.append(moreFolders(labels.size() - 3));
     return lines.join(QLatin1Char('\n'));
 }
 

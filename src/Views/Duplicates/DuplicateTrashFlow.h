@@ -74,6 +74,10 @@ public:
 
     // The dialog's texts.
     QString title() const;
+    // "Move 1 copy to Trash?", "Move 2 copies to Trash?".
+    static QString title(qint64 ready);
+    // "…and 1 more folder", "…and 2 more folders".
+    static QString moreFolders(qint64 more);
     QString message() const;
     static QString message(const Plan& plan, const std::function<QString(qint64)>& bytes,
                            const std::function<QString(const QString&)>& breadcrumb);

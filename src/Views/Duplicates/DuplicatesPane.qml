@@ -243,6 +243,8 @@ Item {
             Accessible.name: qsTr("Duplicate groups")
             Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AlwaysOn }
             onVisibleChanged: if (visible) forceActiveFocus()
+            // Opened on results already there (the card's "Review" pill), the list shows from the start.
+            Component.onCompleted: if (visible) forceActiveFocus()
 
             readonly property var listKeys: [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right, Qt.Key_Return,
                 Qt.Key_Enter, Qt.Key_Escape, Qt.Key_Backspace, Qt.Key_Delete]

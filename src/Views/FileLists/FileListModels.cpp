@@ -10,6 +10,7 @@
 #include "Core/FileLists/ReclaimLists.h"
 #include "Core/FileLists/TreemapNavigation.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Trash/TrashEmptying.h"
@@ -663,8 +664,8 @@ QString EmptyTrashSheetModel::sizeText() const
 
 QString EmptyTrashSheetModel::countText() const
 {
-    return fileListModelsText("%1 items in the Trash")
-        .arg(fileListModelsSnapshot().reclaimable.row(ReclaimCategory::trash).stat.count);
+    return qm::countText(fileListModelsSnapshot().reclaimable.row(ReclaimCategory::trash).stat.count,
+                     fileListModelsText("%n item in the Trash"), fileListModelsText("%n items in the Trash"));
 }
 
 bool EmptyTrashSheetModel::canEmpty() const
@@ -697,13 +698,15 @@ QStringList EmptyTrashSheetModel::resultLines() const
     if (!last)
         return out;
     if (last->removed >= 1)
-        out.append(fileListModelsText("%1 items removed from the Trash.").arg(last->removed));
+        out.append(qm::countText(last->removed, fileListModelsText("%n item removed from the Trash."),
+                             fileListModelsText("%n items removed from the Trash.")));
     if (last->denied)
         out.append(fileListModelsText("Quillmoor was not allowed into the Trash folder. Check that your user owns it "
                                       "and may write to it, then try again."));
     else if (!last->failures.isEmpty())
-        out.append(fileListModelsText("%1 items could not be removed \u2014 they may be locked or in use.")
-                       .arg(last->failures.size()));
+        out.append(qm::countText(last->failures.size(),
+                             fileListModelsText("%n item could not be removed \u2014 it may be locked or in use."),
+                             fileListModelsText("%n items could not be removed \u2014 they may be locked or in use.")));
     return out;
 }
 

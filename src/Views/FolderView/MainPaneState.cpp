@@ -1,5 +1,7 @@
 #include "MainPaneState.h"
 
+#include "Core/Format/CountText.h"
+
 #include <QCoreApplication>
 
 namespace qm {
@@ -45,7 +47,8 @@ MainPaneState MainPaneState::decide(const Inputs& in)
         s.kind = Kind::hiddenOnly;
         s.symbol = QStringLiteral("eye.slash");
         s.title = paneText("Only hidden files here");
-        s.message = paneText("The folder holds %1 hidden items.").arg(in.hiddenCount);
+        s.message = countText(in.hiddenCount, paneText("The folder holds %n hidden item."),
+                              paneText("The folder holds %n hidden items."));
         s.actionLabel = paneText("Show hidden files");
         s.action = Action::showHidden;
         return s;

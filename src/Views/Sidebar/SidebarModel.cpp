@@ -4,6 +4,7 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/DragSession.h"
+#include "Core/Format/CountText.h"
 #include "Core/Browser/DropCollector.h"
 #include "Core/Browser/Place.h"
 #include "Core/Format/ByteFormat.h"
@@ -36,7 +37,8 @@ QVariantMap placeMap(const Place& place)
 
 QString filesSentence(qsizetype count)
 {
-    return SidebarModel::tr("%1 files · drag files here to add them").arg(count);
+    return countText(count, SidebarModel::tr("%n file · drag files here to add them"),
+                     SidebarModel::tr("%n files · drag files here to add them"));
 }
 
 } // namespace

@@ -224,24 +224,32 @@ TEST(DuplicateFigures, LiveWinsThenTheStampThenNone)
     AppSettings::shared().setDuplicateExcludedFolders({});
 }
 
-// How far the index moved on since the scan, against the share that makes it out of date.
+// How far the index moved on since the scan, against the share that makes it out of date. Only what
+// was made or edited after the scan ended counts: files that arrived earlier the same day (a new
+// home filled that morning) are what the scan compared, so a scan just ended is never out of date.
 TEST(DuplicateFreshness, OutOfDateFromTheShareOfChangedFiles)
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const qint64 scanDay = 9000;
     const Instant finished = DayIndex::referenceSeconds(DayIndex::date(scanDay)) + 5 * 3600;   // 17:00
     const Instant sameDayMorning = finished - 9 * 3600;                                         // 08:00
+    const Instant afterTheScan = finished + 1800;                                               // 17:30
     const Instant before = finished - 3 * 86400;
     struct Case {
         const char* name;
         int now, atScan, touched;
+        Instant touchedAt;
+        int counted;
         bool outOfDate;
     };
     const Case cases[] = {
-        {"50 of 1,000 touched", 1000, 1000, 50, true},
-        {"49 of 1,000 touched", 1000, 1000, 49, false},
-        {"950 now, 1,000 at the scan", 950, 1000, 0, true},
-        {"none now", 0, 1000, 0, false},
+        {"50 of 1,000 touched after the scan", 1000, 1000, 50, afterTheScan, 50, true},
+        {"49 of 1,000 touched after the scan", 1000, 1000, 49, afterTheScan, 49, false},
+        {"all 1,000 arrived that morning, before the scan", 1000, 1000, 1000, sameDayMorning, 0, false},
+        {"one second after the scan", 20, 20, 1, finished + 1, 1, true},
+        {"at the scan's very end", 20, 20, 1, finished, 0, false},
+        {"950 now, 1,000 at the scan", 950, 1000, 0, before, 0, true},
+        {"none now", 0, 1000, 0, before, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,11 +259,11 @@ TEST(DuplicateFreshness, OutOfDateFromTheShareOfChangedFiles)
         figures.filesAtScan = c.atScan;
         QList<FileEntry> files;
         for (int i = 0; i < c.now; ++i) {
-            const Instant when = i < c.touched ? sameDayMorning : before;
+            const Instant when = i < c.touched ? c.touchedAt : before;
             files.append({QStringLiteral("/d/%1").arg(i), 10, when, when});
         }
         const DuplicateFreshness f = DuplicateFreshness::measure(files, figures, 0.05);
-        EXPECT_EQ(f.touchedSince, c.touched);
+        EXPECT_EQ(f.touchedSince, c.counted);
         EXPECT_EQ(f.isOutOfDate(), c.outOfDate);
     }
     EXPECT_EQ(DuplicateFreshness::measure({{"/d/x", 1}}, DuplicateFigures::none(), 0.2), DuplicateFreshness::none());

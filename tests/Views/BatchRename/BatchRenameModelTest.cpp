@@ -89,7 +89,7 @@ TEST(BatchRenameModel, ABurstOfTypingGivesOneRunAfterTheLastKeyAndRenameWaitsFor
     f.runWaits();
     EXPECT_EQ(f.model->runsStarted(), 2) << "the superseded waits started nothing";
     EXPECT_TRUE(f.model->canRename());
-    EXPECT_EQ(f.model->renameTitle(), "Rename 1 files");
+    EXPECT_EQ(f.model->renameTitle(), "Rename 1 file");
     EXPECT_EQ(f.model->result().changing[0].proposed, "z.txt");
 
     // An edit that leaves the step as it was schedules nothing.
@@ -109,7 +109,7 @@ TEST(BatchRenameModel, FiveFilesWithOneClashSubmitExactlyFourPairs)
     f.runWaits();
     EXPECT_EQ(f.model->conflictCount(), 1);
     EXPECT_TRUE(f.model->statusIsWarning());
-    EXPECT_EQ(f.model->status(), "1 files are skipped because the name is already taken.");
+    EXPECT_EQ(f.model->status(), "1 file is skipped because the name is already taken.");
     EXPECT_EQ(f.model->renameTitle(), "Rename 4 files");
     int dismissed = 0;
     QObject::connect(f.model.get(), &BatchRenameModel::dismissed, [&] { ++dismissed; });

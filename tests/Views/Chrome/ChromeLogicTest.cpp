@@ -61,7 +61,8 @@ TEST(StatusTexts, LastIndexedLabelEdges)
         {1000, false, 1000 + 3599, "59 min ago"},
         {1000, false, 1000 + 3600, "1 h ago"},
         {1000, false, 1000 + 86399, "23 h ago"},
-        {1000, false, 1000 + 86400, "1 days ago"},
+        {1000, false, 1000 + 86400, "1 day ago"},
+        {1000, false, 1000 + 2 * 86400, "2 days ago"},
         {1000, false, 900, "just now"},
     };
     for (const Case& c : cases) {

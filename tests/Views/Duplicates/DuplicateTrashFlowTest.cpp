@@ -105,11 +105,12 @@ TEST(DuplicateTrashFlow, EachPlanGivesItsDialogOrNotice)
         EXPECT_EQ(flow.confirming().has_value(), c.dialog);
         EXPECT_EQ(fake.withdrawn.size(), c.withdrawn);
         if (c.dialog) {
-            EXPECT_EQ(flow.title(), QStringLiteral("Move %1 copies to Trash?").arg(c.ready));
+            EXPECT_EQ(flow.title(), c.ready == 1 ? QStringLiteral("Move 1 copy to Trash?")
+                                                 : QStringLiteral("Move %1 copies to Trash?").arg(c.ready));
             const QStringList paragraphs = flow.message().split(QStringLiteral("\n\n"));
             EXPECT_EQ(paragraphs.first(), QStringLiteral("%1 B will be moved to the Trash. You can put the files back "
                                                          "from there, or undo with Ctrl+Z.").arg(100 * c.ready));
-            EXPECT_EQ(paragraphs.last() == QStringLiteral("1 copies have changed since the scan and will be left alone."),
+            EXPECT_EQ(paragraphs.last() == QStringLiteral("1 copy has changed since the scan and will be left alone."),
                       c.changedParagraph);
         }
     }
@@ -136,7 +137,7 @@ TEST(DuplicateTrashFlow, SubmissionAndOutcomeNotices)
          QStringLiteral("300 B moved to the Trash. 2 copies could not be moved."), DuplicateNotice::Tone::warning,
          {QStringLiteral("x: denied"), QStringLiteral("y: busy")}},
         {"nothing freed, one failure", QUuid::createUuid(), std::nullopt, DuplicateReview::Outcome{0, {QStringLiteral("z")}},
-         QStringLiteral("0 B moved to the Trash. 1 copies could not be moved."), DuplicateNotice::Tone::warning,
+         QStringLiteral("0 B moved to the Trash. 1 copy could not be moved."), DuplicateNotice::Tone::warning,
          {QStringLiteral("z")}},
         {"all moved", QUuid::createUuid(), std::nullopt, DuplicateReview::Outcome{500, {}},
          QStringLiteral("500 B moved to the Trash."), DuplicateNotice::Tone::good, {}},

@@ -46,6 +46,8 @@ TEST(MainPaneStateTable, FirstRuleThatAppliesDecides)
          K::emptyCollection, "This collection is empty", collectionText},
         {"hidden only", {std::nullopt, false, 3, 0, false, 3, {}}, K::hiddenOnly, "Only hidden files here",
          "The folder holds 3 hidden items."},
+        {"one hidden item", {std::nullopt, false, 1, 0, false, 1, {}}, K::hiddenOnly, "Only hidden files here",
+         "The folder holds 1 hidden item."},
         {"hidden but searching", {std::nullopt, false, 3, 0, false, 3, QStringLiteral("trip")}, K::nothingHere,
          "Nothing here", noMatch},
         {"empty folder", {std::nullopt, false, 0, 0, false, 0, {}}, K::nothingHere, "Nothing here",

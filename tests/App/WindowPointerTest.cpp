@@ -1,0 +1,197 @@
+// The main window under the pointer as a person uses it, built by the program's own wiring and opened
+// on a folder given on the command line: a right press on a row or cell outside the selection makes
+// it the selection before its menu opens (one inside keeps the selection whole), in the list and in
+// the grid; and in the duplicates review, opened on a finished scan, the keys work after a click on
+// a copy: Delete asks to move the marked copy to the Trash.
+#include "Core/Browser/Browser.h"
+#include "Core/Duplicates/DuplicateReview.h"
+#include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/Settings/SettingEnums.h"
+#include "Core/Time/DayIndex.h"
+#include "ProgramWindow.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+#include <functional>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+using qmtest::findShown;
+
+class WindowPointer : public qmtest::ProgramWindow {
+protected:
+    void SetUp() override
+    {
+        folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("pointer"))).canonicalFilePath();
+        for (const char* name : {"apple.txt", "banana.txt", "cherry.txt"})
+            ASSERT_TRUE(qmtest::writeFile(folder + "/" + name, "x"));
+    }
+    void launch()
+    {
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        // The whole program starts here; beside eight other window tests on a loaded machine it may
+        // take long.
+        ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 3; }, 90s));
+    }
+    // The shown row or cell of `name` under the list or the grid (its delegate carries the path).
+    QQuickItem* itemOf(const QString& name) const
+    {
+        const QString path = folder + "/" + name;
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            for (QQuickItem* child : under->childItems()) {
+                const auto* model = child->property("model").value<QObject*>();
+                if (child->isVisible() && model && model->property("path").toString() == path)
+                    return child;
+                if (QQuickItem* found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        for (const char* view : {"fileList", "fileGrid"}) {
+            if (QQuickItem* list = findShown(window->contentItem(), QString::fromLatin1(view)))
+                return find(list);
+        }
+        return nullptr;
+    }
+    QQuickItem* waitForItem(const QString& name) const
+    {
+        QQuickItem* item = nullptr;
+        EXPECT_TRUE(qmtest::waitUntil([&] { return (item = itemOf(name)) != nullptr; }, 30s)) << name.toStdString();
+        return item;
+    }
+    bool menuOpen() const
+    {
+        for (QObject* popup : window->findChildren<QObject*>()) {
+            if (popup->inherits("QQuickMenu") && popup->property("opened").toBool())
+                return true;
+        }
+        return false;
+    }
+    bool menuGone() const
+    {
+        for (QObject* popup : window->findChildren<QObject*>()) {
+            if (popup->inherits("QQuickMenu") && popup->property("visible").toBool())
+                return false;
+        }
+        return true;
+    }
+    QPoint centreOf(QQuickItem* item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 3, item->height() / 2)).toPoint();
+    }
+    QSet<QString> selectedNames() const
+    {
+        QSet<QString> names;
+        for (const QString& path : Browser::shared().selected())
+            names.insert(QFileInfo(path).fileName());
+        return names;
+    }
+    // Presses the right button on `name` and lets it go; the menu opens on the press.
+    void rightPress(const QString& name)
+    {
+        QQuickItem* item = waitForItem(name);
+        ASSERT_NE(item, nullptr);
+        QTest::mousePress(window, Qt::RightButton, {}, centreOf(item));
+        QTest::mouseRelease(window, Qt::RightButton, {}, centreOf(item));
+    }
+    void closeMenu()
+    {
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return menuGone(); }, 20s));
+    }
+};
+
+} // namespace
+
+TEST_F(WindowPointer, ARightPressSelectsAnUnselectedRowBeforeItsMenuInTheListAndTheGrid)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    for (const ViewMode mode : {ViewMode::list, ViewMode::grid}) {
+        SCOPED_TRACE(mode == ViewMode::list ? "list" : "grid");
+        Browser::shared().setViewMode(mode);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            return findShown(window->contentItem(), mode == ViewMode::list ? "fileList" : "fileGrid") != nullptr;
+        }, 30s));
+
+        // Apple selected by a click; a right press on cherry makes cherry the selection, then the menu opens.
+        QQuickItem* apple = waitForItem(QStringLiteral("apple.txt"));
+        ASSERT_NE(apple, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(apple));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return selectedNames() == QSet<QString>{"apple.txt"}; }, 20s));
+        ASSERT_NO_FATAL_FAILURE(rightPress(QStringLiteral("cherry.txt")));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return menuOpen(); }, 20s));
+        EXPECT_EQ(selectedNames(), QSet<QString>{"cherry.txt"});
+        ASSERT_NO_FATAL_FAILURE(closeMenu());
+
+        // A right press inside a selection of two keeps both.
+        QQuickItem* banana = waitForItem(QStringLiteral("banana.txt"));
+        ASSERT_NE(banana, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, centreOf(banana));
+        const QSet<QString> both{"banana.txt", "cherry.txt"};
+        ASSERT_TRUE(qmtest::waitUntil([&] { return selectedNames() == both; }, 20s));
+        ASSERT_NO_FATAL_FAILURE(rightPress(QStringLiteral("banana.txt")));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return menuOpen(); }, 20s));
+        EXPECT_EQ(selectedNames(), both);
+        ASSERT_NO_FATAL_FAILURE(closeMenu());
+    }
+}
+
+// The review opened on a scan that had already finished (as the dashboard card's "Review" pill opens
+// it): its list shows from the start, and a click on a copy leaves the keys with it.
+TEST_F(WindowPointer, DeleteAfterAClickOnACopyAsksToMoveTheMarkedCopies)
+{
+    const QString dir = QDir::homePath() + "/PointerDups";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QByteArray bytes(5 * 1000 * 1000, 'p');   // above the duplicate floor
+    const QString keeper = dir + "/tune.mp3", copy = dir + "/tune copy.mp3";
+    for (const QString& path : {keeper, copy})
+        ASSERT_TRUE(qmtest::writeFile(path, bytes));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    QList<FileEntry> entries;
+    for (const QString& path : {keeper, copy}) {
+        const QFileInfo info(path);
+        entries.append({path, info.size(), DayIndex::referenceSeconds(info.lastModified().toUTC())});
+    }
+    DuplicateScanner::shared().scan(entries);
+    ASSERT_TRUE(qmtest::waitUntil([] {
+        return DuplicateScanner::shared().groups().size() == 1 && !DuplicateScanner::shared().isRunning()
+               && DuplicateReview::shared().rows().size() == 1;
+    }, 30s));
+    Browser::shared().setShowDuplicates(true);
+    QQuickItem* paneItem = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 30s));
+
+    QQuickItem* line = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            for (QQuickItem* child : under->childItems()) {
+                if (child->objectName() == QLatin1String("duplicateCopyLine") && child->isVisible()
+                    && child->property("copy").toMap().value("path").toString() == copy)
+                    return child;
+                if (QQuickItem* found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return (line = find(paneItem)) != nullptr;
+    }, 30s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(line));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return DuplicateReview::shared().marked() == QSet<QString>{copy}; }, 30s));
+
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), "duplicatesConfirmMove") != nullptr; }, 30s))
+        << "the keys are with "
+        << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "nothing");
+    EXPECT_TRUE(QFileInfo::exists(copy)) << "asked first";
+}
