@@ -194,4 +194,13 @@ TEST_F(WindowPointer, DeleteAfterAClickOnACopyAsksToMoveTheMarkedCopies)
         << "the keys are with "
         << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "nothing");
     EXPECT_TRUE(QFileInfo::exists(copy)) << "asked first";
+
+    // Escape answers the question, not the list behind it: the question goes, the mark stays, and the
+    // keys are back with the list (Delete asks again).
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), "duplicatesConfirmMove") == nullptr; }, 30s));
+    EXPECT_EQ(DuplicateReview::shared().marked(), QSet<QString>{copy});
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), "duplicatesConfirmMove") != nullptr; }, 30s));
 }

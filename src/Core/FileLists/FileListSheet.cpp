@@ -262,7 +262,8 @@ QStringList FileListSheet::notes() const
 
 QString FileListSheet::confirmQuestion() const
 {
-    return fileListSheetText("Move %1 items to the Trash?").arg(selectedCount());
+    return countText(selectedCount(), fileListSheetText("Move %n item to the Trash?"),
+                     fileListSheetText("Move %n items to the Trash?"));
 }
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "Core/FileLists/ReclaimCard.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Time/DayIndex.h"
 
@@ -34,7 +35,7 @@ bool reclaimCardMeasuredWithBytes(const ReclaimRow& row)
 
 QString reclaimCardItems(qint64 count)
 {
-    return QLocale().toString(count) + reclaimCardText(" items");
+    return countText(count, reclaimCardText("%n item"), reclaimCardText("%n items"));
 }
 
 } // namespace
@@ -86,8 +87,8 @@ std::optional<QString> noteText(const ReclaimNote& note)
     case ReclaimNote::Kind::olderInOldDownloads:
         return QString::number(note.first) + reclaimCardText(" older ones are counted under Old downloads");
     case ReclaimNote::Kind::files:
-        return QString::number(note.first) + reclaimCardText(" files") + reclaimCardDot + QString::number(note.second)
-               + reclaimCardText(" folders");
+        return countText(note.first, reclaimCardText("%n file"), reclaimCardText("%n files")) + reclaimCardDot
+               + countText(note.second, reclaimCardText("%n folder"), reclaimCardText("%n folders"));
     case ReclaimNote::Kind::atLeast: return reclaimCardText("Some folders could not be read: at least this much");
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "Core/Palette/PaletteCatalogue.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Palette/PaletteText.h"
 #include "Core/Palette/PathDisplay.h"
 
@@ -17,9 +18,12 @@ QString paletteCatalogueText(const char* text)
 }
 
 // A localizable format: the whole format is the key; %lld takes the number, %@ the text.
-QString paletteCatalogueCount(const char* format, qint64 n)
+// "1 file", "2 files": the wording for one and for any other count, "%lld" standing for the count.
+QString paletteCatalogueCount(const char* one, const char* many, qint64 n)
 {
-    return paletteCatalogueText(format).replace(QStringLiteral("%lld"), QString::number(n));
+    const QString count = QStringLiteral("%n");
+    return countText(n, paletteCatalogueText(one).replace(QStringLiteral("%lld"), count),
+                     paletteCatalogueText(many).replace(QStringLiteral("%lld"), count));
 }
 
 QString paletteCatalogueWith(const char* format, const QString& value)
@@ -98,7 +102,9 @@ QList<PaletteItem> PaletteCatalogue::actions(const PaletteInputs& in, const Run&
     const qint64 selected = selection.size();
     const bool any = selected > 0;
     const QString nothing = paletteCatalogueText("Nothing selected");
-    const auto counted = [&](const char* format) { return any ? paletteCatalogueCount(format, selected) : nothing; };
+    const auto counted = [&](const char* one, const char* many) {
+        return any ? paletteCatalogueCount(one, many, selected) : nothing;
+    };
     const auto cmd = [&](const char* id, const QString& title, std::optional<QString> subtitle, const char* symbol,
                          const QString& tint, bool enabled = true) {
         return paletteCatalogueItem(QString::fromLatin1(id), title, std::move(subtitle), symbol, G::action, tint, run,
@@ -111,17 +117,17 @@ QList<PaletteItem> PaletteCatalogue::actions(const PaletteInputs& in, const Run&
     else if (archives.size() == 1)
         archiveText = paletteCatalogueLastPart(archives.front());
     else
-        archiveText = paletteCatalogueCount("%lld archives", archives.size());
+        archiveText = paletteCatalogueCount("%lld archive", "%lld archives", archives.size());
 
     QList<PaletteItem> out;
     out.append(cmd("cmd.storage", paletteCatalogueText("Open Storage"), paletteCatalogueText("Dashboard, growth and duplicates"),
                    "chart.pie.fill", accent));
-    out.append(cmd("cmd.favorites", paletteCatalogueText("Show Favorites"), paletteCatalogueCount("%lld files", in.favorites),
+    out.append(cmd("cmd.favorites", paletteCatalogueText("Show Favorites"), paletteCatalogueCount("%lld file", "%lld files", in.favorites),
                    "heart.fill", accent));
     out.append(cmd("cmd.inspector", paletteCatalogueText(in.controlPanelOpen ? "Hide Control Panel" : "Show Control Panel"),
                    paletteCatalogueText("Details, shelf and operations"), "sidebar.right", second));
     out.append(cmd("cmd.hidden", paletteCatalogueText(in.showHidden ? "Hide Hidden Files" : "Show Hidden Files"),
-                   in.hiddenHere < 1 ? std::nullopt : std::optional(paletteCatalogueCount("%lld hidden here", in.hiddenHere)),
+                   in.hiddenHere < 1 ? std::nullopt : std::optional(paletteCatalogueCount("%lld hidden here", "%lld hidden here", in.hiddenHere)),
                    "eye", second));
     out.append(cmd("cmd.view", paletteCatalogueText(in.gridMode ? "Switch to List" : "Switch to Grid"), std::nullopt,
                    "square.grid.2x2", second));
@@ -133,23 +139,23 @@ QList<PaletteItem> PaletteCatalogue::actions(const PaletteInputs& in, const Run&
     out.append(cmd("cmd.reindex", paletteCatalogueText("Reindex Now"), paletteCatalogueWith("Last indexed %@", in.lastIndexedLabel),
                    "arrow.clockwise", second));
     out.append(cmd("cmd.shelf", paletteCatalogueText(in.shelfShowing ? "Hide Shelf" : "Show Shelf"),
-                   in.shelfCount ? std::optional(paletteCatalogueCount("%lld files staged", *in.shelfCount)) : std::nullopt,
+                   in.shelfCount ? std::optional(paletteCatalogueCount("%lld file staged", "%lld files staged", *in.shelfCount)) : std::nullopt,
                    "tray.full.fill", accent));
     out.append(cmd("cmd.operations", paletteCatalogueText(in.operationsShowing ? "Hide Operations" : "Show Operations"),
                    paletteCatalogueText("Copies, moves, renames and their history"), "clock.arrow.circlepath", second));
-    out.append(cmd("cmd.toshelf", paletteCatalogueText("Add Selection to Shelf"), counted("%lld selected"),
+    out.append(cmd("cmd.toshelf", paletteCatalogueText("Add Selection to Shelf"), counted("%lld selected", "%lld selected"),
                    "tray.and.arrow.down", second, any));
-    out.append(cmd("cmd.toqueue", paletteCatalogueText("Add Selection to Copy Queue"), counted("%lld selected"),
+    out.append(cmd("cmd.toqueue", paletteCatalogueText("Add Selection to Copy Queue"), counted("%lld selected", "%lld selected"),
                    "doc.on.clipboard", second, any));
     out.append(cmd("cmd.pastequeue", paletteCatalogueText("Paste from Copy Queue…"),
-                   in.copyQueueCount > 0 ? paletteCatalogueCount("%lld files waiting", in.copyQueueCount)
+                   in.copyQueueCount > 0 ? paletteCatalogueCount("%lld file waiting", "%lld files waiting", in.copyQueueCount)
                                          : paletteCatalogueText("The copy queue is empty"),
                    "doc.on.clipboard.fill", accent));
-    out.append(cmd("cmd.rename", paletteCatalogueText("Rename Selection…"), counted("%lld files"), "character.cursor.ibeam",
+    out.append(cmd("cmd.rename", paletteCatalogueText("Rename Selection…"), counted("%lld file", "%lld files"), "character.cursor.ibeam",
                    second, any));
     out.append(cmd("cmd.extract", paletteCatalogueText("Extract Archive"), archiveText, "shippingbox", accent, !archives.isEmpty()));
     out.append(cmd("cmd.terminal", paletteCatalogueWith("Open in %@", in.terminalName), in.location, "terminal", second));
-    out.append(cmd("cmd.copy", paletteCatalogueText("Copy Selection"), counted("%lld files to the clipboard"), "doc.on.doc",
+    out.append(cmd("cmd.copy", paletteCatalogueText("Copy Selection"), counted("%lld file to the clipboard", "%lld files to the clipboard"), "doc.on.doc",
                    second, any));
     out.append(cmd("cmd.paste", paletteCatalogueText("Paste"),
                    in.pasteboardHasFiles ? paletteCatalogueWith("Into %@", paletteCatalogueLastPart(in.location))
@@ -194,7 +200,7 @@ QList<PaletteItem> PaletteCatalogue::collections(const PaletteInputs& in, const 
     QList<PaletteItem> out;
     for (const PaletteInputs::CollectionInput& collection : in.collections) {
         PaletteItem item = paletteCatalogueItem(QStringLiteral("collection.") + collection.id.toUpper(), collection.name,
-                                                paletteCatalogueCount("%lld files", collection.count), "",
+                                                paletteCatalogueCount("%lld file", "%lld files", collection.count), "",
                                                 PaletteItem::Group::collection, QString::fromLatin1(accentTint), run);
         item.symbol = collection.symbol;
         out.append(std::move(item));

@@ -134,7 +134,13 @@ QString DuplicatesCardModel::stageWord() const { return DuplicateCardPlan::stage
 QString DuplicatesCardModel::counters() const
 {
     const DuplicateProgress& p = DuplicateScanner::shared().progress();
-    return DuplicateScanProgressModel::counterLine(p.done, p.total, ByteFormat::string(p.bytesRead));
+    return counters(p.done, p.total, ByteFormat::string(p.bytesRead));
+}
+
+QString DuplicatesCardModel::counters(qint64 done, qint64 total, const QString& bytesRead)
+{
+    return countText(total, duplicatesCardText("%1 of %n file · %2 read"), duplicatesCardText("%1 of %n files · %2 read"))
+        .arg(QLocale().toString(done), bytesRead);
 }
 
 QString DuplicatesCardModel::currentName() const

@@ -106,6 +106,7 @@ public:
     static QString reviewPill(qint64 groups);
     static QString staleHelp(qint64 changed);
     static QString compared(qint64 candidates, const QString& floor);
+    static QString counters(qint64 done, qint64 total, const QString& bytesRead);   // grouped digits
 
     // The scan pill and the rescan pill: starts a scan without announcing it; true when one started.
     Q_INVOKABLE bool scan();

@@ -5,7 +5,6 @@
 #include "Core/Format/CountText.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -49,9 +48,10 @@ QString DuplicateScanProgressModel::counterLine() const
 
 QString DuplicateScanProgressModel::counterLine(qint64 done, qint64 total, const QString& bytesRead)
 {
-    return countText(total, duplicateScanProgressText("%1 of %n file · %2 read"),
-                     duplicateScanProgressText("%1 of %n files · %2 read"))
-        .arg(QLocale().toString(done), bytesRead);
+    // Plain integers, without grouping: the counter changes many times a second and must not jump.
+    return countText(total, duplicateScanProgressText("%1 of %2 file · %3 read"),
+                     duplicateScanProgressText("%1 of %2 files · %3 read"))
+        .arg(QString::number(done), QString::number(total), bytesRead);
 }
 
 QString DuplicateScanProgressModel::fileLine() const

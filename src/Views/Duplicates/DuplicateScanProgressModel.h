@@ -45,7 +45,7 @@ public:
     QString groupsLine() const;
     // "1 group so far", "2 groups so far".
     static QString groupsLine(qint64 groups);
-    // "3 of 1 file" never reads: the noun follows the total ("0 of 1 file · 0 bytes read").
+    // The noun follows the total ("0 of 1 file · 5 MB read"); the numbers are not grouped.
     static QString counterLine(qint64 done, qint64 total, const QString& bytesRead);
 
     Q_INVOKABLE void stop();

@@ -330,8 +330,14 @@ Item {
         visible: reviewScreen.confirming && pane.Window.window !== null
         width: 420
         padding: 20
+        // The question holds the keys while it is up (Escape cancels it, not the marks behind it) and
+        // gives them back to the list.
+        focus: true
         closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-        onClosed: reviewScreen.cancelTrash()
+        onClosed: {
+            reviewScreen.cancelTrash()
+            list.forceActiveFocus()
+        }
         background: Rectangle { radius: 14; color: Theme.floating; border.width: 1; border.color: Theme.firmEdgeDefault }
         contentItem: Column {
             width: confirmation.availableWidth
@@ -382,8 +388,12 @@ Item {
         width: Math.min(860, pane.Window.width - 40)
         height: Math.min(560, pane.Window.height - 40)
         visible: reviewScreen.inspecting && pane.Window.window !== null
+        focus: true
         closePolicy: Basic.Popup.CloseOnEscape
-        onClosed: reviewScreen.closeInspector()
+        onClosed: {
+            reviewScreen.closeInspector()
+            list.forceActiveFocus()
+        }
         background: Item { }
         contentItem: DuplicateInspector { screen: reviewScreen }
     }

@@ -26,12 +26,6 @@ Item {
     Accessible.name: model.title
     Accessible.selected: model.selected
 
-    readonly property string shownPath: model.path
-    onShownPathChanged: {
-        area.clicks = 0
-        area.lastPressAt = 0
-    }
-
     Item {
         id: card
         anchors.horizontalCenter: parent.horizontalCenter

@@ -152,7 +152,7 @@ TEST_F(FileListSheetFixture, AFileThatGrowsWhileTheJobWaitsIsLeftAlone)
     queue.setPaused(true);
     sheet.trash();
     ASSERT_TRUE(sheet.isMoving());
-    EXPECT_EQ(sheet.notes(), QStringList{"Moving 1 items to the Trash \u2014 still in progress."});
+    EXPECT_EQ(sheet.notes(), QStringList{"Moving 1 item to the Trash \u2014 still in progress."});
     EXPECT_TRUE(sheet.warnings().isEmpty()) << "a job still running is not a failure";
     ASSERT_TRUE(qmtest::writeFile(at("late.txt"), "now it holds something"));
     queue.setPaused(false);

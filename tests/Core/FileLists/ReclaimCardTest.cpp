@@ -57,6 +57,7 @@ TEST(ReclaimCard, RowFaces)
         {"filled bytes", reclaimCardTestRow(C::trash, S::measured, 12, 4096), false, "4096 B", "12 items", "", true, 1},
         {"filled, compact", reclaimCardTestRow(C::trash, S::measured, 12, 4096), true, "4096 B", std::nullopt, "", true, 1},
         {"empty items count", reclaimCardTestRow(C::emptyItems, S::measured, 7, 0), false, "7 items", std::nullopt, "", true, 1},
+        {"one empty item", reclaimCardTestRow(C::emptyItems, S::measured, 1, 0), false, "1 item", std::nullopt, "", true, 1},
         {"duplicates subline", duplicates, false, "900 B", "Duplicate scan is out of date \u00B7 4 matched", "", true, 1},
         {"scan facts only on duplicates", outOfDateElsewhere, false, "50 B", "1 matched \u00B7 2 guessed", "", true, 1},
         {"no downloads folder", reclaimCardTestRow(C::oldDownloads, S::noDownloadsFolder), false, dash, "No Downloads folder on this disk", "", false, 1},

@@ -22,7 +22,7 @@ TEST(StorageIndexFigures, LastIndexedLabelAtItsBoundaries)
         {9.9, false, "just now"},         {10, false, "10 sec ago"},
         {59, false, "59 sec ago"},        {60, false, "1 min ago"},
         {3599, false, "59 min ago"},      {3600, false, "1 h ago"},
-        {86399, false, "23 h ago"},       {86400, false, "1 days ago"},
+        {86399, false, "23 h ago"},       {86400, false, "1 day ago"},
         {86400 * 3 + 5, false, "3 days ago"},
     };
     for (const Case& c : cases) {

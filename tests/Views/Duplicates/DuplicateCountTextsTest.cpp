@@ -35,6 +35,8 @@ TEST(DuplicateCountTexts, TheNounFollowsTheCount)
          {"0 groups so far", "1 group so far", "2 groups so far"}},
         {"scan counters", [&](qint64 n) { return DuplicateScanProgressModel::counterLine(0, n, mb); },
          {"0 of 0 files · 5 MB read", "0 of 1 file · 5 MB read", "0 of 2 files · 5 MB read"}},
+        {"card's counters", [&](qint64 n) { return DuplicatesCardModel::counters(n, n, mb); },
+         {"0 of 0 files · 5 MB read", "1 of 1 file · 5 MB read", "2 of 2 files · 5 MB read"}},
         {"group detail", [&](qint64 n) { return DuplicateGroupsModel::copiesEach(n, mb); },
          {"0 copies · 5 MB each", "1 copy · 5 MB each", "2 copies · 5 MB each"}},
         {"confirmation title", [](qint64 n) { return DuplicateTrashFlow::title(n); },
