@@ -26,11 +26,12 @@
 
 namespace qm::plist::writer {
 
-// A zeroed array whose size is set whole: a table laid out again in a larger one as it fills, a
-// block of the arrays below. A large one is mapped memory of its own, so that once given up it goes
-// back to the system at once instead of staying in the heap as free room the rest of a save may not
-// use.
-template <typename T>
+// An array whose size is set whole: a table laid out again in a larger one as it fills (zeroed), a
+// block of the arrays below (`zeroed` false: every element is written before it is read, so the
+// block is not cleared first; clearing the reused heap cost a tenth of a large save). A large one is
+// mapped memory of its own, so that once given up it goes back to the system at once instead of
+// staying in the heap as free room the rest of a save may not use.
+template <typename T, bool zeroed = true>
 class ZeroedArray {
     static_assert(std::is_trivially_copyable_v<T>);
 
@@ -41,7 +42,8 @@ public:
         if (n == 0)
             return;
         void* p = m_mapped ? ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                           : std::calloc(n, sizeof(T));
+                 : zeroed   ? std::calloc(n, sizeof(T))
+                            : std::malloc(n * sizeof(T));
         if (p == MAP_FAILED || !p)
             throw std::bad_alloc();
         m_data = static_cast<T*>(p);
@@ -105,7 +107,7 @@ private:
     }
     static constexpr int shift = 14;
     static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
-    std::vector<ZeroedArray<T>> m_blocks;
+    std::vector<ZeroedArray<T, false>> m_blocks;
     T* m_next = nullptr;
     T* m_end = nullptr;
     std::size_t m_size = 0;
@@ -135,7 +137,7 @@ private:
         m_next = m_blocks.back().data();
         m_left = size;
     }
-    std::vector<ZeroedArray<char>> m_blocks;
+    std::vector<ZeroedArray<char, false>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
 };

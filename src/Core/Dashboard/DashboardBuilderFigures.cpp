@@ -143,8 +143,15 @@ void DashboardBuilder::makeLargeFiles()
         if (DayIndex::index(e.modified, m_zone) <= staleDay)
             m_s.staleList.append(e);
     }
-    m_s.sizableByBytes = FileList(m_sizableRanked);
-    m_s.sizableByBytes.squeeze();
+    // The same stable order as the ranked list, kept as places in the records' lists.
+    std::vector<std::size_t> order(m_t.sizablePlaces.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto bytesOf = [this](std::size_t i) { return m_t.sizablePlaces[i].first->bytesAt(m_t.sizablePlaces[i].second); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bytesOf(a) > bytesOf(b); });
+    m_s.sizableByBytes = {};
+    for (std::size_t i : order)
+        m_s.sizableByBytes.append(*m_t.sizablePlaces[i].first, m_t.sizablePlaces[i].second);
 }
 
 // Leaf folders with no files that count as the user's activity, neither packages nor bundles.

@@ -150,9 +150,9 @@ struct DashboardSnapshot {
     std::optional<IndexReadiness::Unsettled> unsettled;
     QList<FileEntry> largestFiles;
     LargestFilesFigure largestFilesFigure;
-    // Largest first, kept compact (a 32-byte item and the path's bytes a file): on a large home it
-    // holds over a hundred thousand files for as long as the dashboard is shown.
-    FileList sizableByBytes;
+    // Largest first, kept as places in the records' lists (8 bytes a file): on a large home it holds
+    // over a hundred thousand files for as long as the dashboard is shown.
+    FileSelection sizableByBytes;
     QMap<qint64, ConcentrationFigure> concentration;
     CategoryStat huge;
     QList<FileEntry> staleList;

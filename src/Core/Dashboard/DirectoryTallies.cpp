@@ -62,8 +62,11 @@ void DirectoryTallies::visit(const QString& path, const DirectoryAggregate& d)
             oldestKept.insert(path, oldest);
         }
     }
-    if (!d.sizable.isEmpty())
+    if (!d.sizable.isEmpty()) {
         sizable.append(d.sizable.toList());
+        for (qsizetype i = 0; i < d.sizable.size(); ++i)
+            sizablePlaces.emplace_back(&d.sizable, i);
+    }
 }
 
 } // namespace qm

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -88,6 +89,8 @@ struct DirectoryTallies {
     qint64 emptyFiles = 0;
     std::vector<RecentPlace> recent;   // in visit order, each record's list in its own order
     QList<FileEntry> sizable;
+    // The same files as places in the records' lists, in the same order (for the snapshot's compact copy).
+    std::vector<std::pair<const FileList*, qsizetype>> sizablePlaces;
     QSet<QString> nonUser;                 // sizable files outside the user's own folders
     QHash<QString, Instant> oldestKept;    // folder -> oldest of its kept recent files, when it kept all it may
 };

@@ -170,7 +170,7 @@ FilteredFileList HealthLists::kindList(FileKind kind, const DashboardSnapshot& s
     out.title = healthListsText("%1 \u00B7 largest files").arg(kind.label());
     out.note = note(ListTarget::stale, healthListsSize(inputs, indexFloor(inputs.candidateSize, inputs.candidateFloor)));
     // The kind and the package flag are read without making the path; the path only for a candidate.
-    const FileList& source = snapshot.sizableByBytes;
+    const FileSelection& source = snapshot.sizableByBytes;
     QString path;
     for (qsizetype i = 0; i < source.size() && out.items.size() < limit; ++i) {
         if (FileKind::fromRawValue(source.kindAt(i)).value_or(FileKind::other) != kind || source.isPackageAt(i))

@@ -555,4 +555,54 @@ bool operator==(const FileList& a, const FileList& b)
     return true;
 }
 
+
+// ---- FileSelection
+
+FileSelection::FileSelection(const FileList& list)
+{
+    m_places.reserve(std::size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i)
+        append(list, i);
+}
+
+FileSelection::FileSelection(const QList<FileEntry>& entries)
+{
+    for (const FileEntry& e : entries)
+        append(e);
+}
+
+void FileSelection::append(const FileList& list, qsizetype at)
+{
+    // Lists are told apart by their shared block: equal contents in two blocks are two lists.
+    if (m_lists.empty() || m_lists.back().d != list.d)
+        m_lists.push_back(list);
+    m_places.push_back(Place{quint32(m_lists.size() - 1), quint32(at)});
+}
+
+void FileSelection::append(const FileEntry& entry)
+{
+    FileList one;
+    one.append(entry);
+    append(one, 0);
+}
+
+QList<FileEntry> FileSelection::toList() const
+{
+    QList<FileEntry> out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        out.append(at(i));
+    return out;
+}
+
+bool operator==(const FileSelection& a, const FileSelection& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!(a.at(i) == b.at(i)))
+            return false;
+    return true;
+}
+
 } // namespace qm

@@ -176,6 +176,7 @@ public:
     FileList newest(qsizetype n) const;
 
     friend bool operator==(const FileList& a, const FileList& b);
+    friend class FileSelection;
 
 private:
     // 32 bytes a file; its name sits in the names area at `nameAt`: its length in characters (7 bits
@@ -224,6 +225,73 @@ private:
     FileList picked(std::vector<std::size_t> order, qsizetype n) const;
 
     Data* d = nullptr;
+};
+
+
+// Files picked from other lists in an order of their own (say, a whole index's large files largest
+// first): each kept as its list, shared, and its place in it, 8 bytes a file, where a FileList of
+// them would hold every path whole. What it gives back is what the lists held when picked; the
+// lists are plain values, so a change to the records they came from does not show here. Plain
+// values: any thread, one writer at a time.
+class FileSelection {
+public:
+    FileSelection() = default;
+    FileSelection(const FileList& list);            // NOLINT: each of its files, in its order
+    FileSelection(const QList<FileEntry>& entries); // NOLINT: lists made elsewhere are assigned as they are
+
+    qsizetype size() const { return qsizetype(m_places.size()); }
+    qsizetype count() const { return size(); }
+    bool isEmpty() const { return m_places.empty(); }
+
+    FileEntry at(qsizetype i) const { return list(i).at(m_places[std::size_t(i)].at); }
+    FileEntry operator[](qsizetype i) const { return at(i); }
+    qint64 bytesAt(qsizetype i) const { return list(i).bytesAt(m_places[std::size_t(i)].at); }
+    bool isPackageAt(qsizetype i) const { return list(i).isPackageAt(m_places[std::size_t(i)].at); }
+    const QString& kindAt(qsizetype i) const { return list(i).kindAt(m_places[std::size_t(i)].at); }
+    void pathInto(qsizetype i, QString& out) const { list(i).pathInto(m_places[std::size_t(i)].at, out); }
+    QList<FileEntry> toList() const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = FileEntry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = FileEntry;
+        const_iterator() = default;
+        const_iterator(const FileSelection* s, qsizetype at) : m_s(s), m_at(at) {}
+        FileEntry operator*() const { return m_s->at(m_at); }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
+
+    private:
+        const FileSelection* m_s = nullptr;
+        qsizetype m_at = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    // The file at `at` in `list`; the list is shared, not copied (the same list twice in a row is
+    // kept once).
+    void append(const FileList& list, qsizetype at);
+    // A file of its own (a one-file list).
+    void append(const FileEntry& entry);
+
+    friend bool operator==(const FileSelection& a, const FileSelection& b);
+
+private:
+    struct Place {
+        quint32 list;   // into m_lists
+        quint32 at;
+    };
+    const FileList& list(qsizetype i) const { return m_lists[m_places[std::size_t(i)].list]; }
+
+    std::vector<FileList> m_lists;
+    std::vector<Place> m_places;
 };
 
 } // namespace qm

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace qm;
 
 namespace {
@@ -116,4 +118,49 @@ TEST(FileList, NamesOfAnyLengthSurviveGrowthChurnAndSqueezing)
     list.append(named[0], folder);
     EXPECT_EQ(list.last(), named[0]);
     EXPECT_EQ(FileList(named).toList(), named);
+}
+
+// A selection picked from several folders' lists gives back what the lists held when picked, in the
+// order picked, and keeps doing so once those lists change (each list is shared, never copied).
+TEST(FileSelection, GivesBackThePickedFilesInItsOrderWhateverTheListsDoLater)
+{
+    FileList photos;
+    photos.append(listEntry(QStringLiteral("/home/u/Photos/a.jpg"), 30, 1, "image"), QStringLiteral("/home/u/Photos"));
+    photos.append(listEntry(QStringLiteral("/home/u/Photos/b.jpg"), 10, 2, "image"), QStringLiteral("/home/u/Photos"));
+    FileList films;
+    FileEntry package = listEntry(QStringLiteral("/home/u/Films/c.app"), 20, 3, "application");
+    package.isPackage = true;
+    films.append(package, QStringLiteral("/home/u/Films"));
+    films.append(listEntry(QString::fromUtf8("/home/u/Films/\xF0\x9F\x8E\xAC d.mkv"), 40, 4, "video"),
+                 QStringLiteral("/home/u/Films"));
+
+    FileSelection largest;
+    for (auto [list, at] : {std::pair{&films, 1}, {&photos, 0}, {&films, 0}, {&photos, 1}})
+        largest.append(*list, at);
+    const QList<FileEntry> expected{films.at(1), photos.at(0), films.at(0), photos.at(1)};
+
+    photos.removeLast();
+    photos.append(listEntry(QStringLiteral("/home/u/Photos/new.jpg"), 99, 9), QStringLiteral("/home/u/Photos"));
+    films.clear();
+
+    ASSERT_EQ(largest.size(), expected.size());
+    EXPECT_EQ(largest.toList(), expected);
+    QString path;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(largest.at(i), expected[i]);
+        EXPECT_EQ(largest.bytesAt(i), expected[i].bytes);
+        EXPECT_EQ(largest.kindAt(i), expected[i].kind);
+        EXPECT_EQ(largest.isPackageAt(i), expected[i].isPackage);
+        largest.pathInto(i, path);
+        EXPECT_EQ(path, expected[i].path);
+    }
+    QList<FileEntry> iterated;
+    for (const FileEntry& e : largest)
+        iterated.append(e);
+    EXPECT_EQ(iterated, expected);
+    // Files of its own, and whole lists, read the same as the files they were made of.
+    EXPECT_EQ(FileSelection(expected), largest);
+    EXPECT_EQ(FileSelection(FileList(expected)).toList(), expected);
+    EXPECT_FALSE(FileSelection(expected.mid(1)) == largest);
 }
