@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QQmlComponent>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -298,4 +301,54 @@ TEST_F(FrameViews, NoFalseZeroBeforeTheVolumeIsRead)
     EXPECT_EQ(bar.freeValue(), ByteFormat::string(3'000'000));
     EXPECT_FALSE(card.usedText().isEmpty());
     EXPECT_DOUBLE_EQ(card.fraction(), 5.0 / 8.0);
+}
+
+// A step of the drift moves the strip without drawing its text again: the picture shown at offset 8
+// is the one at offset 0 moved 8 px left across the unfaded middle, the segment was drawn no more
+// often, and at the strip's leading edge the fade leaves nothing to see.
+TEST_F(FrameViews, TickerStepMovesTheStripWithoutDrawingIt)
+{
+    std::unique_ptr<StorageIndex> index;
+    openTopBar(index);
+    if (HasFatalFailure())
+        return;
+    auto* ticker = find<QQuickItem>("topBarTicker");
+    auto* light = find<QQuickItem>("ambienceLayer");
+    auto* strip = find<QQuickItem>("tickerStrip");
+    ASSERT_TRUE(ticker && light && strip);
+    auto* facts = ticker->property("model").value<TickerModel*>();
+    ASSERT_TRUE(facts && qmtest::waitUntil([&] { return facts->hasFacts(); }, 20s));
+    ticker->setProperty("animates", false);   // the test steps the strip itself
+    light->setProperty("ramp", QVariantList{}); // a plain bar behind the strip
+    const double segment = strip->property("segmentWidth").toDouble();
+    ASSERT_GT(segment, 100);
+    // The strip fades in when its facts come: both pictures at its full opacity.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return std::abs(ticker->opacity() - facts->stripOpacity()) < 1e-6; }, 20s));
+    const QImage resting = qmtest::settledGrab(window.get());
+    const int bakes = strip->property("bakes").toInt();
+    EXPECT_GE(bakes, 1);
+    ticker->setProperty("phase", 8 / segment);
+    ASSERT_DOUBLE_EQ(strip->property("offset").toDouble(), 8);
+    const QImage moved = qmtest::settledGrab(window.get());
+    ASSERT_FALSE(resting.isNull() || moved.isNull());
+    ASSERT_EQ(resting.size(), moved.size());
+    EXPECT_EQ(strip->property("bakes").toInt(), bakes);
+
+    const double dpr = resting.devicePixelRatio();
+    const auto far = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    const QRgb ground = resting.pixel(0, int(4 * dpr)); // above the text, at the faded edge
+    int mismatched = 0, inked = 0, edgeInk = 0;
+    for (int y = 0; y < resting.height() - int(2 * dpr); ++y) {
+        for (int x = int(120 * dpr); x < int(700 * dpr); ++x) {
+            mismatched += far(moved.pixel(x, y), resting.pixel(x + int(8 * dpr), y)) > 3;
+            inked += far(resting.pixel(x, y), ground) > 40;
+        }
+        for (int x = 0; x < int(2 * dpr); ++x)
+            edgeInk = std::max(edgeInk, far(moved.pixel(x, y), ground));
+    }
+    EXPECT_GT(inked, 50);      // there is text in the middle to compare
+    EXPECT_EQ(mismatched, 0);  // and it moved whole
+    EXPECT_LE(edgeInk, 12);    // faded out at the leading edge
 }
