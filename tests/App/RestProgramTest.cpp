@@ -93,10 +93,11 @@ QStringList restProgramClocks(QQuickWindow* window)
 // take a frame at every refresh: none.
 bool restProgramCheap(const QString& clock)
 {
-    const qsizetype every = clock.indexOf(QStringLiteral(", every "));
+    const QString every = QStringLiteral(", every ");
+    const qsizetype at = clock.indexOf(every);
     return clock.startsWith(QStringLiteral("QQmlTimer"))
            && (clock.contains(QStringLiteral("topBarClock"))
-               || (every > 0 && clock.mid(every + 7).section(QLatin1Char(' '), 0, 0).toInt() >= 1000));
+               || (at > 0 && clock.mid(at + every.size()).section(QLatin1Char(' '), 0, 0).toInt() >= 1000));
 }
 
 // Bar charts whose sheen sweeps now.
@@ -189,8 +190,9 @@ TEST_F(ProgramAtRest, OnlyCheapClocksRunWithTheWindowActiveAndThePointerAway)
         return costly.isEmpty();
     };
     EXPECT_TRUE(qmtest::waitUntil(atRest, 60s)) << qPrintable(costly.join(QLatin1Char('\n')));
-    std::printf("clocks running at rest, window active, pointer away:\n  %s\n",
-                qPrintable(restProgramClocks(window).join(QStringLiteral("\n  "))));
+    std::printf("clocks running at rest, window active, pointer away:\n  %s\n  the charts' clock: %s\n",
+                qPrintable(restProgramClocks(window).join(QStringLiteral("\n  "))),
+                charts.ticking() ? qPrintable(QStringLiteral("every %1 ms").arg(charts.tickMs())) : "stopped");
     // Motion stays allowed: the rest comes from the charts asking for nothing, not from a stop.
     EXPECT_EQ(ChartVisibility::motion(), AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion());
 }
