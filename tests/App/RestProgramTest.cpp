@@ -2,7 +2,10 @@
 // walk over the window's items finds every repeating timer and endless animation that runs; with
 // another window active none may run (the ticker, the dashboard's lights, spinners and pulses all
 // stand) and the charts' frame clock (breathing dots and curves, sheens) stops; with the program's
-// window active again the ticker goes on and the charts may move.
+// window active again the ticker goes on and the charts may move. With the program's window active
+// and the pointer away from the charts, once the first sweeps and reveals are over, only the cheap
+// clocks run: the ticker's pass of a new list, the ground's drift once a second and the charts'
+// clock at a tick a second (a glow's slow breath); no sheen sweeps.
 
 #include "App/AppDelegate.h"
 #include "App/ShellWiring.h"
@@ -11,6 +14,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "ProgramWindow.h"
+#include "Views/Charts/ChartPrimitives.h"
 #include "Views/Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
 
@@ -23,6 +27,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QTest>
 #include <QWindow>
 
 #include <algorithm>
@@ -83,6 +88,30 @@ QStringList restProgramClocks(QQuickWindow* window)
     return found;
 }
 
+// The clocks that may run at rest with the window active: the top bar's (it steps a new list of
+// facts by, twice a second, then stops) and timers of a second or longer. Endless animations
+// take a frame at every refresh: none.
+bool restProgramCheap(const QString& clock)
+{
+    const QString every = QStringLiteral(", every ");
+    const qsizetype at = clock.indexOf(every);
+    return clock.startsWith(QStringLiteral("QQmlTimer"))
+           && (clock.contains(QStringLiteral("topBarClock"))
+               || (at > 0 && clock.mid(at + every.size()).section(QLatin1Char(' '), 0, 0).toInt() >= 1000));
+}
+
+// Bar charts whose sheen sweeps now.
+QStringList restProgramSweeping(QQuickItem* item)
+{
+    QStringList found;
+    if ((qobject_cast<ColumnChartItem*>(item) || qobject_cast<ValueBarItem*>(item)) && item->isVisible()
+        && item->property("sweeping").toBool())
+        found.append(item->objectName());
+    for (QQuickItem* child : item->childItems())
+        found += restProgramSweeping(child);
+    return found;
+}
+
 } // namespace
 
 class ProgramAtRest : public qmtest::ProgramWindow {
@@ -135,5 +164,35 @@ TEST_F(ProgramAtRest, NothingAsksForFramesWhileAnotherWindowIsActive)
     window->requestActivate();
     ASSERT_TRUE(qmtest::waitUntil([&] { return window->isActive(); }, 20s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 20s));
+    EXPECT_EQ(ChartVisibility::motion(), AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion());
+}
+
+TEST_F(ProgramAtRest, OnlyCheapClocksRunWithTheWindowActiveAndThePointerAway)
+{
+    ASSERT_TRUE(window->isActive());
+    QQuickItem* sidebar = qmtest::findShown(window->contentItem(), QStringLiteral("sidebarView"));
+    const QPoint away = sidebar ? sidebar->mapToScene(QPointF(sidebar->width() / 2, sidebar->height() / 2)).toPoint()
+                                : QPoint(4, window->height() / 2);
+    QTest::mouseMove(window, away);
+    ChartVisibility& charts = ChartVisibility::shared();
+    ASSERT_TRUE(charts.onScreen());
+    // First sweeps, reveals and the start's spinners end on their own: wait for the rest.
+    QStringList costly;
+    const auto atRest = [&] {
+        costly.clear();
+        for (const QString& clock : restProgramClocks(window))
+            if (!restProgramCheap(clock))
+                costly.append(clock);
+        if (charts.ticking() && charts.tickMs() < ChartVisibility::slowFrameMs)
+            costly.append(QStringLiteral("the charts' clock, every %1 ms").arg(charts.tickMs()));
+        for (const QString& bar : restProgramSweeping(window->contentItem()))
+            costly.append(QStringLiteral("a sheen sweeping over ") + bar);
+        return costly.isEmpty();
+    };
+    EXPECT_TRUE(qmtest::waitUntil(atRest, 60s)) << qPrintable(costly.join(QLatin1Char('\n')));
+    std::printf("clocks running at rest, window active, pointer away:\n  %s\n  the charts' clock: %s\n",
+                qPrintable(restProgramClocks(window).join(QStringLiteral("\n  "))),
+                charts.ticking() ? qPrintable(QStringLiteral("every %1 ms").arg(charts.tickMs())) : "stopped");
+    // Motion stays allowed: the rest comes from the charts asking for nothing, not from a stop.
     EXPECT_EQ(ChartVisibility::motion(), AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion());
 }

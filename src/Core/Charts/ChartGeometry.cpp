@@ -240,6 +240,19 @@ double GlintTiming::untilCrossing(double seconds) const
     return crossing(into / duration) ? 0 : duration - into;
 }
 
+qint64 GlintTiming::cycle(double seconds) const
+{
+    const double e = seconds - startWait - delay;
+    if (!(e > 0) || !(duration > 0))
+        return 0;
+    return qint64(std::min(std::floor(e / duration), 9.0e18));
+}
+
+double GlintTiming::cycleStart(double seconds) const
+{
+    return startWait + delay + double(cycle(seconds)) * duration;
+}
+
 namespace PulsePhases {
 
 double frac(double v)

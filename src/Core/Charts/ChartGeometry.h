@@ -113,6 +113,10 @@ struct GlintTiming {
     // Seconds from `secondsSinceRestart` until the band next starts across the bar: 0 while it
     // crosses, infinity for a cycle of no length.
     double untilCrossing(double secondsSinceRestart) const;
+    // Seconds after the restart at which the cycle running at `secondsSinceRestart` began (the
+    // first cycle's start until then), and that cycle's number from 0.
+    double cycleStart(double secondsSinceRestart) const;
+    qint64 cycle(double secondsSinceRestart) const;
     // The band crosses the bar during the first 1/2.6 of a cycle and is out of sight after it.
     static bool crossing(double phase) { return phase > 0 && phase < 1 / 2.6; }
     // Leading edge of the band along a bar of length L (band width max(0.34 L, 16)).

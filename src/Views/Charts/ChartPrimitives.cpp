@@ -5,6 +5,7 @@
 #include "Core/Appearance/Palette.h"
 #include "Core/Settings/AppSettings.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -67,17 +68,76 @@ const int noTint = 0;
 
 } // namespace
 
+// ---- Pointer ------------------------------------------------------------------------------------
+ChartPointerWatch::ChartPointerWatch(QQuickItem* item) : QObject(item), m_item(item)
+{
+    connect(item, &QQuickItem::windowChanged, this, &ChartPointerWatch::follow);
+    connect(item, &QQuickItem::visibleChanged, this, &ChartPointerWatch::changed);
+    follow(item->window());
+}
+
+void ChartPointerWatch::follow(QQuickWindow* window)
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    disconnect(m_active);
+    m_window = window;
+    setInside(false);
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    m_active = connect(window, &QWindow::activeChanged, this, &ChartPointerWatch::changed);
+}
+
+bool ChartPointerWatch::looked() const
+{
+    return m_inside && m_window && m_window->isActive() && m_item->isVisible();
+}
+
+void ChartPointerWatch::setInside(bool inside)
+{
+    if (inside == m_inside)
+        return;
+    m_inside = inside;
+    Q_EMIT changed();
+}
+
+bool ChartPointerWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel: {
+        const QPointF at = m_item->mapFromScene(static_cast<QSinglePointEvent*>(event)->scenePosition());
+        setInside(m_item->contains(at));
+        break;
+    }
+    case QEvent::Leave:
+        setInside(false);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 // ---- Sheens -------------------------------------------------------------------------------------
 void BarSheens::attach(QQuickItem* item, std::function<QList<qint64>()> seeds)
 {
     m_item = item;
     m_seeds = std::move(seeds);
+    m_seeded = m_seeds();
+    m_pointer = new ChartPointerWatch(item);
     ChartVisibility& charts = ChartVisibility::shared();
     m_wake.setSingleShot(true);
-    m_links << QObject::connect(&m_wake, &QTimer::timeout, item, [this] {
-        ChartVisibility::shared().wantFrames(m_item, m_item->isVisible() && ChartVisibility::shared().onScreen());
-    });
-    m_links << QObject::connect(&charts, &ChartVisibility::frame, item, [this] { tick(); })
+    m_links << QObject::connect(&m_wake, &QTimer::timeout, item, [this] { wake(); })
+            << QObject::connect(m_pointer, &ChartPointerWatch::changed, item, [this] {
+                   if (looked())
+                       wake();
+                   else if (m_lookedAt >= 0)
+                       m_lookedAt = ChartVisibility::shared().seconds() - m_start; // a sweep under way ends
+               })
+            << QObject::connect(&charts, &ChartVisibility::frame, item, [this] { tick(); })
             << QObject::connect(&charts, &ChartVisibility::onScreenChanged, item, [this] { restart(); })
             << QObject::connect(item, &QQuickItem::visibleChanged, item, [this] { restart(); });
     restart();
@@ -91,37 +151,68 @@ BarSheens::~BarSheens()
         ChartVisibility::shared().wantFrames(m_item, false);
 }
 
+void BarSheens::wake()
+{
+    m_wake.stop();
+    ChartVisibility::shared().wantFrames(m_item, m_item->isVisible() && ChartVisibility::shared().onScreen());
+}
+
 void BarSheens::restart()
 {
-    ChartVisibility& charts = ChartVisibility::shared();
-    m_start = charts.seconds();
+    m_start = ChartVisibility::shared().seconds();
     m_since = 0;
+    m_lookedAt = looked() ? 0 : -1;
     m_motion = false;
-    m_wake.stop();
-    charts.wantFrames(m_item, m_item->isVisible() && charts.onScreen());
+    wake();
     if (m_crossing) {
         m_crossing = false;
         m_item->update();
     }
 }
 
+void BarSheens::reseed()
+{
+    QList<qint64> seeds = m_seeds();
+    if (seeds == m_seeded)
+        return;
+    m_seeded = std::move(seeds);
+    restart();
+}
+
+// A band shows while it crosses on its first cycle, or on a cycle that began while someone looked.
+bool BarSheens::shows(qint64 seed) const
+{
+    const GlintTiming timing = GlintTiming::forSeed(seed);
+    if (!GlintTiming::crossing(timing.phaseAt(m_since)))
+        return false;
+    return timing.cycle(m_since) == 0 || timing.cycleStart(m_since) <= m_lookedAt;
+}
+
 void BarSheens::tick()
 {
     m_since = ChartVisibility::shared().seconds() - m_start;
     m_motion = ChartVisibility::motion();
+    const bool lookedNow = looked();
+    if (lookedNow)
+        m_lookedAt = m_since;
     bool crossing = false;
     if (m_motion)
         for (qint64 seed : m_seeds())
-            crossing = crossing || GlintTiming::crossing(GlintTiming::forSeed(seed).phaseAt(m_since));
+            crossing = crossing || shows(seed);
     if (crossing || m_crossing)
         m_item->update();
     m_crossing = crossing;
     if (!m_motion || crossing)
         return;
-    // No band crosses: sleep until the next one is due instead of taking every frame till then.
+    // No band crosses: sleep until the next one is due instead of taking every frame till then (with
+    // nobody looking, only a first sweep still to come is due).
     double wait = std::numeric_limits<double>::infinity();
-    for (qint64 seed : m_seeds())
-        wait = std::min(wait, GlintTiming::forSeed(seed).untilCrossing(m_since));
+    for (qint64 seed : m_seeds()) {
+        const GlintTiming timing = GlintTiming::forSeed(seed);
+        const double until = timing.untilCrossing(m_since);
+        if (lookedNow || timing.cycle(m_since + until) == 0)
+            wait = std::min(wait, until);
+    }
     if (wait * 1000 > 2 * ChartVisibility::frameMs) {
         ChartVisibility::shared().wantFrames(m_item, false);
         if (std::isfinite(wait))
@@ -131,9 +222,9 @@ void BarSheens::tick()
 
 void BarSheens::draw(QPainter& p, const QPainterPath& shape, const QRectF& bar, bool vertical, qint64 seed, double strength) const
 {
-    const double phase = GlintTiming::forSeed(seed).phaseAt(m_since);
-    if (!m_motion || !GlintTiming::crossing(phase))
+    if (!m_motion || !shows(seed))
         return;
+    const double phase = GlintTiming::forSeed(seed).phaseAt(m_since);
     const double length = vertical ? bar.height() : bar.width();
     const double d = GlintTiming::bandWidth(length);
     const double offset = GlintTiming::bandOffset(length, phase);
@@ -167,6 +258,7 @@ ColumnChartItem::ColumnChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
             seeds.append(GlintTiming::seedForFraction(clamp01(v.toDouble())));
         return seeds;
     });
+    connect(this, &ColumnChartItem::changed, this, [this] { m_sheens.reseed(); });
 }
 
 void ColumnChartItem::paint(QPainter* painter)
@@ -261,6 +353,7 @@ ValueBarItem::ValueBarItem(QQuickItem* parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
     followColours(this, m_colors, m_tintHex);
     m_sheens.attach(this, [this] { return QList<qint64>{GlintTiming::seedForFraction(clamp01(m_fraction))}; });
+    connect(this, &ValueBarItem::changed, this, [this] { m_sheens.reseed(); });
 }
 
 void ValueBarItem::paint(QPainter* painter)

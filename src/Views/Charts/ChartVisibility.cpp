@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 
+#include <algorithm>
+
 namespace qm {
 
 ChartVisibility& ChartVisibility::shared()
@@ -53,15 +55,16 @@ void ChartVisibility::setClock(std::function<double()> clock)
     m_clock = std::move(clock);
 }
 
-void ChartVisibility::wantFrames(const QObject* who, bool want)
+void ChartVisibility::wantFrames(const QObject* who, bool want, int everyMs)
 {
-    if (want && !m_wanting.contains(who)) {
-        m_wanting.insert(who);
-        connect(who, &QObject::destroyed, this, [this, who] {
-            m_wanting.remove(who);
-            updateTicking();
-        });
-    } else if (!want && m_wanting.remove(who)) {
+    if (want) {
+        if (!m_wanting.contains(who))
+            connect(who, &QObject::destroyed, this, [this, who] {
+                m_wanting.remove(who);
+                updateTicking();
+            });
+        m_wanting.insert(who, std::max(everyMs, 1));
+    } else if (m_wanting.remove(who)) {
         disconnect(who, &QObject::destroyed, this, nullptr);
     }
     updateTicking();
@@ -70,10 +73,15 @@ void ChartVisibility::wantFrames(const QObject* who, bool want)
 void ChartVisibility::updateTicking()
 {
     const bool tick = !m_wanting.isEmpty() && motion();
-    if (tick && !m_ticker.isActive())
-        m_ticker.start();
-    else if (!tick && m_ticker.isActive())
+    if (!tick) {
         m_ticker.stop();
+        return;
+    }
+    const int every = *std::min_element(m_wanting.cbegin(), m_wanting.cend());
+    if (m_ticker.interval() != every)
+        m_ticker.setInterval(every);   // restarts a running timer: the next tick a whole interval away
+    if (!m_ticker.isActive())
+        m_ticker.start();
 }
 
 void ChartVisibility::follow(StorageIndex* index)

@@ -3,9 +3,14 @@
 #include "TickerModel.h"
 
 #include <QFontMetricsF>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGNode>
+#include <QSGOpacityNode>
+#include <QSGTexture>
+
+#include <memory>
 
 #include <cmath>
 
@@ -35,7 +40,10 @@ QFont runFont(const QString& kind, double kern)
 QFont lineFont() { return runFont(QStringLiteral("figure"), 0); }
 } // namespace
 
-TickerStrip::TickerStrip(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+TickerStrip::TickerStrip(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+}
 
 void TickerStrip::setRuns(const QVariantList& runs)
 {
@@ -44,6 +52,7 @@ void TickerStrip::setRuns(const QVariantList& runs)
     m_runs = runs;
     measure();
     m_bakedScale = 0;
+    polish();
     Q_EMIT runsChanged();
     update();
 }
@@ -63,6 +72,7 @@ void TickerStrip::setPrimaryColour(const QColor& c)
         return;
     m_primary = c;
     m_bakedScale = 0;
+    polish();
     Q_EMIT coloursChanged();
     update();
 }
@@ -73,6 +83,7 @@ void TickerStrip::setSecondColour(const QColor& c)
         return;
     m_second = c;
     m_bakedScale = 0;
+    polish();
     Q_EMIT coloursChanged();
     update();
 }
@@ -83,6 +94,7 @@ void TickerStrip::setQuietColour(const QColor& c)
         return;
     m_quiet = c;
     m_bakedScale = 0;
+    polish();
     Q_EMIT coloursChanged();
     update();
 }
@@ -91,9 +103,10 @@ int TickerStrip::copies() const { return TickerModel::copies(width(), m_segmentW
 
 void TickerStrip::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         Q_EMIT segmentChanged();   // the number of copies follows the width
+    update();
 }
 
 void TickerStrip::measure()
@@ -152,45 +165,140 @@ void TickerStrip::bake(qreal scale)
         }
         x += QFontMetricsF(font).horizontalAdvance(text);
     }
-    m_segment = image;
+    p.end();
+    // Two copies side by side, a whole number of pixels apart.
+    image.setDevicePixelRatio(1);
+    QImage doubled(QSize(2 * image.width(), image.height()), QImage::Format_ARGB32_Premultiplied);
+    if (doubled.isNull())
+        return;
+    doubled.fill(Qt::transparent);
+    QPainter copy(&doubled);
+    copy.drawImage(QPoint(0, 0), image);
+    copy.drawImage(QPoint(image.width(), 0), image);
+    copy.end();
+    m_segment = doubled;
+    m_segmentNew = true;
+    ++m_bakes;
+    Q_EMIT segmentChanged();
 }
 
-void TickerStrip::paint(QPainter* painter)
+void TickerStrip::updatePolish()
 {
-    const double w = width();
-    if (w <= 0 || m_segmentWidth <= 0)
-        return;
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 2.0;
     if (scale != m_bakedScale)
         bake(scale);
-    if (m_segment.isNull())
-        return;
-    const QSizeF size(w, height());
-    // One strip-sized layer kept between frames: a step of the drift only clears and refills it.
-    if (m_layer.size() != (size * scale).toSize() || m_layer.devicePixelRatio() != scale) {
-        m_layer = QImage((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        m_layer.setDevicePixelRatio(scale);
+}
+
+void TickerStrip::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) {
+        polish();
+        update();
     }
-    if (m_layer.isNull())
-        return;
-    m_layer.fill(Qt::transparent);
-    {
-        QPainter p(&m_layer);
-        const double segmentHeight = m_segment.height() / scale;
-        const double y = std::round((size.height() - segmentHeight) / 2);
-        const double start = -std::fmod(std::max(0.0, m_offset), m_segmentWidth);
-        for (int i = 0; i < copies(); ++i)
-            p.drawImage(QPointF(start + i * m_segmentWidth, y), m_segment);
-        const QVariantList stops = TickerModel::fadeStops(w);
-        QLinearGradient fade(0, 0, w, 0);
-        fade.setColorAt(stops[0].toDouble(), Qt::transparent);
-        fade.setColorAt(stops[1].toDouble(), Qt::white);
-        fade.setColorAt(stops[2].toDouble(), Qt::white);
-        fade.setColorAt(stops[3].toDouble(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.fillRect(QRectF(QPointF(0, 0), size), fade);
+}
+
+QList<TickerStrip::Slice> TickerStrip::slices(double width)
+{
+    QList<Slice> out;
+    if (!(width > 0))
+        return out;
+    const QVariantList stops = TickerModel::fadeStops(width);
+    const double in = stops[1].toDouble() * width, out0 = stops[2].toDouble() * width;
+    // Each fade in at most 32 slices of at least 2 px: a step of opacity of 1/32 at most, too small
+    // to see on a strip this faint.
+    const auto ramp = [&out](double from, double to, bool rising) {
+        const double length = to - from;
+        if (!(length > 0))
+            return;
+        const int n = std::max(1, std::min(32, int(length / 2)));
+        for (int i = 0; i < n; ++i) {
+            const double a = from + length * i / n, b = from + length * (i + 1) / n;
+            const double middle = ((a + b) / 2 - from) / length;
+            out.append({a, b, rising ? middle : 1 - middle});
+        }
+    };
+    ramp(0, in, true);
+    if (out0 > in)
+        out.append({in, out0, 1});
+    ramp(std::max(in, out0), width, false);
+    return out;
+}
+
+namespace {
+// The strip's root node: it owns the one texture all its slices show, and keeps the pieces of the
+// texture it placed (rebuilt only for a new texture or a new size; a step only moves them).
+class TickerStripNode : public QSGNode {
+public:
+    struct Piece {
+        QSGImageNode* node;
+        double left, length;
+    };
+    std::unique_ptr<QSGTexture> texture;
+    QList<Piece> pieces;
+    QSizeF size;
+    double segment = 0;
+};
+} // namespace
+
+QSGNode* TickerStrip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    const double w = width();
+    if (w <= 0 || m_segmentWidth <= 0 || !window() || m_segment.isNull() || m_bakedScale <= 0) {
+        delete old;
+        return nullptr;
     }
-    painter->drawImage(QRectF(QPointF(0, 0), size), m_layer);
+    auto* root = static_cast<TickerStripNode*>(old);
+    if (!root)
+        root = new TickerStripNode;
+    bool rebuild = root->size != size() || root->segment != m_segmentWidth;
+    if (m_segmentNew || !root->texture) {
+        root->texture.reset(window()->createTextureFromImage(m_segment));
+        m_segmentNew = false;
+        rebuild = true;
+    }
+    if (!root->texture)
+        return root;
+    if (rebuild) {
+        while (QSGNode* child = root->firstChild())
+            delete child;
+        root->pieces.clear();
+        root->size = size();
+        root->segment = m_segmentWidth;
+        for (const Slice& slice : slices(w)) {
+            if (slice.opacity <= 0.002)
+                continue;
+            QSGNode* parent = root;
+            if (slice.opacity < 1) {
+                auto* fade = new QSGOpacityNode;
+                fade->setOpacity(slice.opacity);
+                root->appendChildNode(fade);
+                parent = fade;
+            }
+            // At most a segment a piece: any such piece of the repeated segment lies in one run of
+            // the texture's two copies.
+            for (double x = slice.left; x < slice.right;) {
+                const double run = std::min(slice.right - x, m_segmentWidth);
+                QSGImageNode* piece = window()->createImageNode();
+                piece->setTexture(root->texture.get());
+                piece->setOwnsTexture(false);
+                piece->setFiltering(QSGTexture::Linear);
+                parent->appendChildNode(piece);
+                root->pieces.append({piece, x, run});
+                x += run;
+            }
+        }
+    }
+    const double texScale = double(m_segment.width()) / 2 / m_segmentWidth; // texture pixels per point
+    const double segmentHeight = m_segment.height() / m_bakedScale;
+    const double y = std::round((height() - segmentHeight) / 2);
+    const double start = std::fmod(std::max(0.0, m_offset), m_segmentWidth);
+    for (const TickerStripNode::Piece& piece : std::as_const(root->pieces)) {
+        const double u = std::fmod(start + piece.left, m_segmentWidth);
+        piece.node->setRect(QRectF(piece.left, y, piece.length, segmentHeight));
+        piece.node->setSourceRect(QRectF(u * texScale, 0, piece.length * texScale, m_segment.height()));
+    }
+    return root;
 }
 
 } // namespace qm

@@ -304,7 +304,9 @@ void ActivityCurvesItem::refresh()
 {
     m_glow->setSize(size());
     m_glow->set(ActivityCurvesGeometry(m_points, width(), height()), m_points, focusColumn(), m_hovered >= 0, m_reveal, m_core);
-    ChartVisibility::shared().wantFrames(this, ChartVisibility::motion() && m_reveal >= 1);
+    // The breath is slow (its opacity moves a twentieth a second at most): a step a second reads the
+    // same as every frame and costs the window one redraw a second instead of twenty.
+    ChartVisibility::shared().wantFrames(this, ChartVisibility::motion() && m_reveal >= 1, ChartVisibility::slowFrameMs);
     if (!ChartVisibility::motion())
         m_glow->setOpacity(breathing(0));
     Q_EMIT changed();

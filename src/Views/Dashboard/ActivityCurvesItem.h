@@ -3,7 +3,7 @@
 // The activity card's chart: one glass column per day on a square-root axis with four labelled
 // rules, the busiest (or pointed-at) day marked by a halo and a pill, day labels below, and behind
 // the columns a glow group (eight blurred layers, masked off the columns) in its own item, cached as
-// the resting glow of every column plus the focus column's strip: only that item's opacity breathes, on the charts' 20-frames-a-second clock and only while
+// the resting glow of every column plus the focus column's strip: only that item's opacity breathes, a step a second on the charts' clock and only while
 // motion is allowed, so breathing repaints nothing. Reports the day under the pointer through
 // `hoveredDay` (-1: none). Main thread; empty input draws the empty axis.
 

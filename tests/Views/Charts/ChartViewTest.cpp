@@ -31,7 +31,27 @@ namespace {
 
 class ChartView : public ::testing::Test {
 protected:
-    void TearDown() override { qml.close(); }
+    void TearDown() override
+    {
+        qml.close();
+        if (restartedSheens) {
+            ChartVisibility::shared().setClock({});
+            ChartVisibility::shared().setOnScreen(wasOnScreen);
+        }
+    }
+    // The charts' clock told by `now` from here on, and the dashboard brought on screen afresh: the
+    // sheens restart at `now` (100 s). TearDown gives back the real clock and the on-screen flag.
+    void restartSheens()
+    {
+        ChartVisibility& charts = ChartVisibility::shared();
+        restartedSheens = true;
+        wasOnScreen = charts.onScreen();
+        charts.setClock([this] { return now; });
+        charts.setOnScreen(false);
+        charts.setOnScreen(true);
+    }
+    double now = 100;
+    bool restartedSheens = false, wasOnScreen = false;
 
     // A window holding `body` (items inside a root Item that records an Escape reaching it).
     void open(const QByteArray& body, QSize size = {400, 200})
@@ -379,11 +399,7 @@ TEST_F(ChartView, SheensLetTheClockGoBetweenSweeps)
     open("ValueBarItem { objectName: \"bar\"; width: 300; height: 12; fraction: 0.5 }");
     ASSERT_TRUE(item<QQuickItem>("bar"));
     ChartVisibility& charts = ChartVisibility::shared();
-    const bool wasOnScreen = charts.onScreen();
-    double now = 100;
-    charts.setClock([&now] { return now; });
-    charts.setOnScreen(false);
-    charts.setOnScreen(true); // the sheen restarts at 100 s
+    restartSheens();
     ASSERT_TRUE(ChartVisibility::motion());
     EXPECT_TRUE(charts.ticking());
     const GlintTiming timing = GlintTiming::forSeed(GlintTiming::seedForFraction(0.5));
@@ -395,8 +411,84 @@ TEST_F(ChartView, SheensLetTheClockGoBetweenSweeps)
     now = 100 + GlintTiming::startWait + timing.delay + timing.duration * 0.5;
     ASSERT_TRUE(frames.wait(20000));
     EXPECT_FALSE(charts.ticking());
-    charts.setClock({});
-    charts.setOnScreen(wasOnScreen);
+}
+
+// A bar's sheen sweeps once after a restart and then only while the pointer rests on the bar in the
+// active window: at rest the bars ask for no frames. A sweep under way when the pointer leaves ends
+// its crossing; new values sweep once more. Frames are told by hand on the charts' injected clock.
+TEST_F(ChartView, SheensSweepOnceThenOnlyUnderThePointer)
+{
+    open("ValueBarItem { objectName: \"bar\"; y: 50; width: 300; height: 12; fraction: 0.5 }", {400, 200});
+    auto* bar = item<ValueBarItem>("bar");
+    ASSERT_TRUE(bar);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+    QTest::mouseMove(window, QPoint(200, 150)); // away from the bar
+    ChartVisibility& charts = ChartVisibility::shared();
+    restartSheens();
+    ASSERT_TRUE(ChartVisibility::motion());
+    GlintTiming timing = GlintTiming::forSeed(GlintTiming::seedForFraction(0.5));
+    double restart = 100;
+    const auto at = [&](double cycles) {
+        now = restart + GlintTiming::startWait + timing.delay + timing.duration * cycles;
+        Q_EMIT charts.frame();
+    };
+    struct Step {
+        const char* what;
+        double cycles;      // into the sweeps since the restart
+        const char* pointer; // "over", "away" or "" (stays)
+        bool sweeping, ticking;
+    };
+    const Step steps[] = {
+        {"first sweep", 0.2, "", true, true},
+        {"first sweep over", 0.5, "", false, false},
+        {"second sweep, nobody looking", 1.2, "", false, false},
+        {"the pointer comes", 1.25, "over", true, true},
+        {"the pointer leaves mid-sweep", 1.3, "away", true, true},
+        {"that sweep over", 1.5, "", false, false},
+        {"third sweep, nobody looking", 2.2, "", false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (QByteArray(step.pointer) == "over")
+            QTest::mouseMove(window, bar->mapToScene(QPointF(150, 6)).toPoint());
+        else if (QByteArray(step.pointer) == "away")
+            QTest::mouseMove(window, QPoint(200, 150));
+        at(step.cycles);
+        EXPECT_EQ(bar->sweeping(), step.sweeping);
+        EXPECT_EQ(charts.ticking(), step.ticking);
+    }
+    // New values: the sheen sweeps once more.
+    restart = now;
+    bar->setProperty("fraction", 0.8);
+    timing = GlintTiming::forSeed(GlintTiming::seedForFraction(0.8));
+    EXPECT_TRUE(charts.ticking());
+    at(0.2);
+    EXPECT_TRUE(bar->sweeping());
+    at(1.2);
+    EXPECT_FALSE(bar->sweeping());
+    EXPECT_FALSE(charts.ticking());
+}
+
+// The charts' clock ticks as often as its most eager wanter asks: a slow breath alone takes a tick a
+// second, a quick motion beside it twenty, and the slow pace again once the quick one is done.
+TEST(ChartClock, TicksAsOftenAsTheMostEagerWanterAsks)
+{
+    ChartVisibility& charts = ChartVisibility::shared();
+    const bool was = charts.onScreen();
+    charts.setOnScreen(true);
+    ASSERT_TRUE(ChartVisibility::motion());
+    QObject slow, quick;
+    charts.wantFrames(&slow, true, ChartVisibility::slowFrameMs);
+    EXPECT_TRUE(charts.ticking());
+    EXPECT_EQ(charts.tickMs(), ChartVisibility::slowFrameMs);
+    charts.wantFrames(&quick, true);
+    EXPECT_EQ(charts.tickMs(), ChartVisibility::frameMs);
+    charts.wantFrames(&quick, false);
+    EXPECT_EQ(charts.tickMs(), ChartVisibility::slowFrameMs);
+    charts.wantFrames(&slow, false);
+    EXPECT_FALSE(charts.ticking());
+    charts.setOnScreen(was);
 }
 
 // The line chart describes itself through its drawn layout: a gap makes two series.

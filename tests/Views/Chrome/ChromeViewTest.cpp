@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QQmlComponent>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -96,6 +99,22 @@ protected:
         AppSettings::shared().setTopBarWashBrightness(100);
         open("TopBar { anchors.fill: parent }", {900, 44});
     }
+    // The top bar as above with its ticker and light found, once its facts have come.
+    void openTopBarWithFacts(std::unique_ptr<StorageIndex>& index)
+    {
+        openTopBar(index);
+        if (HasFatalFailure())
+            return;
+        ticker = find<QQuickItem>("topBarTicker");
+        light = find<QQuickItem>("ambienceLayer");
+        ASSERT_TRUE(ticker && light);
+        facts = ticker->property("model").value<TickerModel*>();
+        ASSERT_TRUE(facts);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return facts->hasFacts(); }, 20s));
+    }
+    QQuickItem* ticker = nullptr;
+    QQuickItem* light = nullptr;
+    TickerModel* facts = nullptr;
     template<typename T>
     T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QImage shot(const QString& name)
@@ -116,16 +135,11 @@ protected:
 TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
 {
     std::unique_ptr<StorageIndex> index;
-    openTopBar(index);
+    openTopBarWithFacts(index);
     if (HasFatalFailure())
         return;
-    auto* ticker = find<QQuickItem>("topBarTicker");
-    auto* light = find<QQuickItem>("ambienceLayer");
-    ASSERT_TRUE(ticker && light);
-    auto* facts = ticker->property("model").value<TickerModel*>();
     auto* ambience = light->property("model").value<AmbienceModel*>();
-    ASSERT_TRUE(facts && ambience);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return facts->hasFacts(); }, 20s));
+    ASSERT_TRUE(ambience);
     EXPECT_DOUBLE_EQ(facts->stripOpacity(), double(0.8f));
     const double segment = ticker->property("segmentWidth").toDouble();
     EXPECT_GT(segment, 100);
@@ -195,7 +209,7 @@ TEST_F(FrameViews, TopBarAtRestDrawsNothing)
     }
     EXPECT_FALSE(ticker->property("drifting").toBool());
     const double pixelsPerStep = ticker->property("speed").toDouble() * stepMs.toDouble() / 1000;
-    EXPECT_DOUBLE_EQ(pixelsPerStep, 4);   // whole pixels, five steps a second
+    EXPECT_DOUBLE_EQ(pixelsPerStep, 10);  // whole pixels, two steps a second
     EXPECT_NEAR(steps, ticker->property("segmentWidth").toDouble() / pixelsPerStep, 2);
     EXPECT_DOUBLE_EQ(find<QQuickItem>("tickerStrip")->property("offset").toDouble(), 0);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !light->property("moving").toBool(); }, 10s));
@@ -298,4 +312,50 @@ TEST_F(FrameViews, NoFalseZeroBeforeTheVolumeIsRead)
     EXPECT_EQ(bar.freeValue(), ByteFormat::string(3'000'000));
     EXPECT_FALSE(card.usedText().isEmpty());
     EXPECT_DOUBLE_EQ(card.fraction(), 5.0 / 8.0);
+}
+
+// A step of the drift moves the strip without drawing its text again: the picture shown at offset 8
+// is the one at offset 0 moved 8 px left across the unfaded middle, the segment was drawn no more
+// often, and at the strip's leading edge the fade leaves nothing to see.
+TEST_F(FrameViews, TickerStepMovesTheStripWithoutDrawingIt)
+{
+    std::unique_ptr<StorageIndex> index;
+    openTopBarWithFacts(index);
+    if (HasFatalFailure())
+        return;
+    auto* strip = find<QQuickItem>("tickerStrip");
+    ASSERT_NE(strip, nullptr);
+    ticker->setProperty("animates", false);   // the test steps the strip itself
+    light->setProperty("ramp", QVariantList{}); // a plain bar behind the strip
+    const double segment = strip->property("segmentWidth").toDouble();
+    ASSERT_GT(segment, 100);
+    // The strip fades in when its facts come: both pictures at its full opacity.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return std::abs(ticker->opacity() - facts->stripOpacity()) < 1e-6; }, 20s));
+    const QImage resting = qmtest::settledGrab(window.get());
+    const int bakes = strip->property("bakes").toInt();
+    EXPECT_GE(bakes, 1);
+    ticker->setProperty("phase", 8 / segment);
+    ASSERT_DOUBLE_EQ(strip->property("offset").toDouble(), 8);
+    const QImage moved = qmtest::settledGrab(window.get());
+    ASSERT_FALSE(resting.isNull() || moved.isNull());
+    ASSERT_EQ(resting.size(), moved.size());
+    EXPECT_EQ(strip->property("bakes").toInt(), bakes);
+
+    const double dpr = resting.devicePixelRatio();
+    const auto far = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    const QRgb ground = resting.pixel(0, int(4 * dpr)); // above the text, at the faded edge
+    int mismatched = 0, inked = 0, edgeInk = 0;
+    for (int y = 0; y < resting.height() - int(2 * dpr); ++y) {
+        for (int x = int(120 * dpr); x < int(700 * dpr); ++x) {
+            mismatched += far(moved.pixel(x, y), resting.pixel(x + int(8 * dpr), y)) > 3;
+            inked += far(resting.pixel(x, y), ground) > 40;
+        }
+        for (int x = 0; x < int(2 * dpr); ++x)
+            edgeInk = std::max(edgeInk, far(moved.pixel(x, y), ground));
+    }
+    EXPECT_GT(inked, 50);      // there is text in the middle to compare
+    EXPECT_EQ(mismatched, 0);  // and it moved whole
+    EXPECT_LE(edgeInk, 12);    // faded out at the leading edge
 }
