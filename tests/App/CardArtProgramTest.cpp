@@ -53,7 +53,7 @@ QList<QQuickItem*> cardArtItems(QQuickItem* under, const QString& name)
 
 // The program's window on its storage dashboard, once the index has published "Worth a look". The
 // home holds a few hundred small files written at every hour of the last days (enough for the time
-// of day) and one larger file (the largest files' figure).
+// of day), one larger file (the largest files' figure) and a second top folder with a track.
 class DashboardProgram : public qmtest::ProgramWindow {
 protected:
     void SetUp() override
@@ -72,6 +72,12 @@ protected:
         ASSERT_TRUE(large.open(QIODevice::WriteOnly));
         large.write(QByteArray(5 << 20, 'x')); // past the 4 MiB floor of sizable files
         large.close();
+        // A second top folder, so the space map's level lists more than one folder.
+        ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/Music")));
+        QFile track(QDir::homePath() + QStringLiteral("/Music/track.flac"));
+        ASSERT_TRUE(track.open(QIODevice::WriteOnly));
+        track.write(QByteArray(1 << 20, 'm'));
+        track.close();
 
         startOnDashboard({1400, 2400});
     }
@@ -144,9 +150,13 @@ TEST_F(TileKitInTheProgram, CardsAreMadeOfTheKitsPieces)
 
 // The drawings the cards' descriptions call for stand in the running dashboard's cards, drawn: the
 // disk card's day timeline (lit over the chosen window, fed from the last thirty days), the treemap's
-// folder discs, the largest files' picture and the insights' top band.
+// folder discs, the largest files' picture and the insights' top band. The disk card and the treemap
+// take the whole row (as a resize stores it) in a wider window, so the recently modified list stands
+// beside the deck and the treemap's list beside its plot.
 TEST_F(CardArtInTheProgram, DrawingsStandInTheirCards)
 {
+    AppSettings::shared().setDashboardLayout({QStringLiteral("hero|12|2"), QStringLiteral("treemap|12|2")});
+    window->resize(1700, 2400);
     struct Case {
         const char* card;
         const char* drawing;
