@@ -8,26 +8,14 @@ Item {
     DashboardGround { anchors.fill: parent }
     DiskCardsModel { id: cards }
 
-    component Slot: Item { Tile.size: Qt.size(width, height) }
+    // Each card is its own tile, so it knows its size from the moment it is made.
 
-    Slot {
-        x: 20; y: 20; width: 760; height: 400
-        TreemapCard { anchors.fill: parent }
-    }
-    Slot {
-        x: 800; y: 20; width: 320; height: 220
-        ActivityCard { anchors.fill: parent; cards: cards }
-    }
-    Slot {
-        x: 20; y: 440; width: 400; height: 240
-        LargestFilesCard { anchors.fill: parent }
-    }
-    Slot {
-        x: 440; y: 440; width: 500; height: 500
-        LargestFilesCard { anchors.fill: parent }
-    }
+    TreemapCard { x: 20; y: 20; width: 760; height: 400; Tile.size: Qt.size(width, height) }
+    ActivityCard { x: 800; y: 20; width: 320; height: 220; Tile.size: Qt.size(width, height); cards: cards }
+    LargestFilesCard { x: 20; y: 440; width: 400; height: 240; Tile.size: Qt.size(width, height) }
+    LargestFilesCard { x: 440; y: 440; width: 500; height: 500; Tile.size: Qt.size(width, height) }
     // The same small card's backdrop as it stands when its picture is missing.
-    Slot {
+    Item {
         x: 960; y: 440; width: 400; height: 240
         DashboardTile {
             anchors.fill: parent
