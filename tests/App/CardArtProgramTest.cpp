@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <memory>
 
@@ -52,7 +53,7 @@ QList<QQuickItem*> cardArtItems(QQuickItem* under, const QString& name)
 
 // The program's window on its storage dashboard, once the index has published "Worth a look". The
 // home holds a few hundred small files written at every hour of the last days (enough for the time
-// of day) and one larger file (the largest files' figure).
+// of day), one larger file (the largest files' figure) and a second top folder with a track.
 class DashboardProgram : public qmtest::ProgramWindow {
 protected:
     void SetUp() override
@@ -71,6 +72,12 @@ protected:
         ASSERT_TRUE(large.open(QIODevice::WriteOnly));
         large.write(QByteArray(5 << 20, 'x')); // past the 4 MiB floor of sizable files
         large.close();
+        // A second top folder, so the space map's level lists more than one folder.
+        ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/Music")));
+        QFile track(QDir::homePath() + QStringLiteral("/Music/track.flac"));
+        ASSERT_TRUE(track.open(QIODevice::WriteOnly));
+        track.write(QByteArray(1 << 20, 'm'));
+        track.close();
 
         startOnDashboard({1400, 2400});
     }
@@ -139,4 +146,67 @@ TEST_F(TileKitInTheProgram, CardsAreMadeOfTheKitsPieces)
         EXPECT_GT(found.first()->width(), 0);
         EXPECT_GT(found.first()->height(), 0);
     }
+}
+
+// The drawings the cards' descriptions call for stand in the running dashboard's cards, drawn: the
+// disk card's day timeline (lit over the chosen window, fed from the last thirty days), the treemap's
+// folder discs, the largest files' picture and the insights' top band. The disk card and the treemap
+// take the whole row (as a resize stores it) in a wider window, so the recently modified list stands
+// beside the deck and the treemap's list beside its plot.
+TEST_F(CardArtInTheProgram, DrawingsStandInTheirCards)
+{
+    AppSettings::shared().setDashboardLayout({QStringLiteral("hero|12|2"), QStringLiteral("treemap|12|2")});
+    window->resize(1700, 2400);
+    struct Case {
+        const char* card;
+        const char* drawing;
+    } cases[] = {
+        {"hero", "diskTimeline"},
+        {"treemap", "treemapFolderDisc"},
+        {"largestFiles", "largestFilesPicture"},
+        {"insights", "insightsTopBand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.card) + " " + c.drawing);
+        const QList<QQuickItem*> found = inCard(QString::fromLatin1(c.card), QString::fromLatin1(c.drawing));
+        ASSERT_FALSE(found.isEmpty());
+        // The disc's frame holds its canvas; the others are canvases.
+        QQuickItem* canvas = found.first()->property("redraws").isValid() ? found.first() : found.first()->childItems().value(0);
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_GT(canvas->width(), 0);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return canvas->property("redraws").toInt() >= 1; }, 30s));
+    }
+
+    // The timeline holds the thirty days with the notes written over the last days, and lights the
+    // window the chips chose.
+    QQuickItem* timeline = inCard(QStringLiteral("hero"), QStringLiteral("diskTimeline")).first();
+    double files = 0;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        files = 0;
+        for (const QVariant& v : timeline->property("files").toList())
+            files += v.toDouble();
+        return files > 0;
+    }, 30s));
+    EXPECT_EQ(timeline->property("files").toList().size(), 30);
+    QQuickItem* month = inCard(QStringLiteral("hero"), QStringLiteral("recentChip30")).value(0);
+    ASSERT_NE(month, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, month->mapToScene({month->width() / 2, month->height() / 2}).toPoint());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return timeline->property("window").toInt() == 30; }, 20s));
+}
+
+// A small activity card with activity stands its peak day's beam, labelled, on a bright horizon;
+// the card is made small the way a resize stores it.
+TEST_F(CardArtInTheProgram, SmallActivityCardRaisesThePeakBeam)
+{
+    AppSettings::shared().setDashboardLayout({QStringLiteral("activity|4|0")});
+    const QList<QQuickItem*> beams = inCard(QStringLiteral("activity"), QStringLiteral("activityPeakBeam"));
+    ASSERT_FALSE(beams.isEmpty());
+    QQuickItem* beam = beams.first();
+    EXPECT_TRUE(beam->property("label").toString().startsWith(QStringLiteral("Peak day")));
+    const double position = beam->property("position").toDouble();
+    EXPECT_GE(position, 0.14);
+    EXPECT_LE(position, 0.86);
+    EXPECT_GT(beam->height(), 0);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return beam->property("redraws").toInt() >= 1; }, 30s));
+    EXPECT_FALSE(inCard(QStringLiteral("activity"), QStringLiteral("activityHorizon")).isEmpty());
 }

@@ -57,6 +57,11 @@ QImage CardArtCanvas::cardPicture(const QString& name, double widthPoints, const
                                                     CardPicture::accentHue(style.light.lit.hex));
 }
 
+QSizeF CardArtCanvas::pictureSize(const QString& name)
+{
+    return name.isEmpty() ? QSizeF() : QSizeF(cardArtDecoded(name).size());
+}
+
 // Glass glyph
 
 QList<double> GlassGlyphItem::values() const { return ElementKey::q({m_strength}); }

@@ -27,6 +27,8 @@ public:
     // The picture of `name` at `widthPoints` on screen, reduced and turned toward the accent; null when
     // the program has no such picture. Pictures are decoded once per process.
     static QImage cardPicture(const QString& name, double widthPoints, const ElementStyle& style);
+    // The decoded picture's size in pixels; empty when the program has no such picture.
+    static QSizeF pictureSize(const QString& name);
 Q_SIGNALS:
     void changed();
 };

@@ -2,6 +2,7 @@
 
 #include "CardArtItems.h"
 #include "Core/CardArt/ArtMeasures.h"
+#include "Core/CardArt/ArtPlacement.h"
 #include "Core/CardArt/HealthArt.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Format/ByteFormat.h"
@@ -61,15 +62,14 @@ void CardArtModel::take(const DashboardSnapshot& snapshot)
         m_projects.append(entry);
     }
 
-    // The last thirty days, the newest last; days without activity stay empty.
-    m_dayFiles = QList<double>(30, 0);
-    m_dayBytes = QList<double>(30, 0);
-    for (const ActivityDay& day : snapshot.activity.value(DashRange::month).days) {
-        const qint64 back = snapshot.today - day.day;
-        if (back >= 0 && back < 30) {
-            m_dayFiles[29 - back] += double(day.count);
-            m_dayBytes[29 - back] += double(day.bytes);
-        }
+    // The last thirty days, the newest last, with the bytes of bulk arrivals taken out.
+    m_dayFiles.clear();
+    m_dayBytes.clear();
+    const auto month = snapshot.activity.constFind(DashRange::month);
+    for (const ArtPlacement::TimelineDayFigure& day :
+         ArtPlacement::timelineDays(month == snapshot.activity.cend() ? nullptr : &*month, snapshot.today)) {
+        m_dayFiles.append(double(day.files));
+        m_dayBytes.append(double(day.bytes));
     }
 
     m_chains.clear();

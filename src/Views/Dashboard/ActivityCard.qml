@@ -18,6 +18,37 @@ AdaptiveTile {
     tone: "glow"
     hasSide: act.busiestList.length > 0
 
+    // Behind it the atmosphere; without activity a dim horizon; on a small card with activity a
+    // brighter horizon with the peak day's beam standing on it.
+    backdrop: Component {
+        Item {
+            id: ground
+            readonly property bool peakShown: !card.act.empty && card.variant === "small"
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: 1 }
+            HorizonItem {
+                objectName: "activityHorizon"
+                visible: card.act.empty || ground.peakShown
+                anchors.fill: parent
+                crown: 0.2
+                radiusFactor: 1.1
+                rimStrength: ground.peakShown ? 0.8 : 0.6
+                glowHeight: ground.peakShown ? 0.4 : 0.35
+                strength: ground.peakShown ? 1 : 0.35
+            }
+            BeamItem {
+                objectName: "activityPeakBeam"
+                visible: ground.peakShown
+                width: parent.width
+                height: CardArtPlacement.peakBeamFrameHeight(width, parent.height, position)
+                position: card.act.peakPosition
+                rise: 0.36
+                beamWidth: 16
+                label: card.act.peakLabel
+                strength: 1
+            }
+        }
+    }
+
     // The disk's name when it is not the startup disk, then how the figures were got.
     trailing: Component {
         Row {

@@ -17,6 +17,8 @@ Item {
     // The card's ornament light over the whole plate (TileOrnamentView): "none" for every card so far.
     property string ornament: "none"
     property point ornamentPoint: Qt.point(1, 0)
+    // The card's own drawing over the plate, under its title and content (none by default).
+    property Component backdrop: null
     default property alias content: body.data
     readonly property alias surface: plate
 
@@ -34,6 +36,11 @@ Item {
         anchors.fill: parent
         active: tile.ornament !== "none"
         sourceComponent: TileOrnamentView { ornament: tile.ornament; point: tile.ornamentPoint }
+    }
+    Loader {
+        anchors.fill: parent
+        active: tile.backdrop !== null
+        sourceComponent: tile.backdrop
     }
     Row {
         id: header

@@ -177,6 +177,9 @@ QVariantMap DiskCardsModel::activity() const
         {"busiest", busiestDay.value_or(-1)},
         {"busiestCount", busiestCount.value_or(-1)},
         {"peak", peak},
+        // Where the small card's peak beam stands (0 left, 1 right), and its label.
+        {"peakPosition", ActivityCard::peakPosition(days, busiestDay)},
+        {"peakLabel", diskCardsModelText("Peak day · %1 files").arg(peak)},
         {"total", shownTotal},
         {"totalText", locale.toString(shownTotal)},
         {"split", figure ? diskCardsModelText("created %1 · modified %2").arg(locale.toString(figure->created), locale.toString(figure->modified)) : QString()},

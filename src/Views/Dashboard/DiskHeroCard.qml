@@ -5,8 +5,8 @@ import Quillmoor
 
 // The disk hero: the selected volume's name and size with a crescent of its used share, the deck of
 // disk cards (the volume, its indexed and unindexed parts, the startup disk and, on request, the other
-// mounted disks), the recently modified list beside or below it, and the two actions (Reindex, or the
-// scan's count while the index scans; Find duplicates).
+// mounted disks), the recently modified list with its day timeline beside or below it, and the two
+// actions (Reindex, or the scan's count while the index scans; Find duplicates).
 DashboardTile {
     id: card
     property DashboardScreenModel screenModel
@@ -21,6 +21,7 @@ DashboardTile {
     readonly property real actionsHeight: 36
     readonly property alias deckModel: deck
 
+    CardArtModel { id: timelineDays }
     DiskDeckModel {
         id: deck
         room: card.wide ? card.height - 20 : Math.max(0, card.height - stack.y - stack.height - card.actionsHeight - 36)
@@ -106,6 +107,18 @@ DashboardTile {
                     MouseArea { anchors.fill: parent; onClicked: deck.days = parent.modelData.days }
                 }
             }
+        }
+        // The last thirty days, the chosen window lit.
+        DayTimelineItem {
+            objectName: "diskTimeline"
+            visible: deck.frontKey !== "system"
+            width: parent.width
+            height: 36
+            Accessible.ignored: true
+            files: timelineDays.dayFiles
+            dayBytes: timelineDays.dayBytes
+            window: deck.days
+            strength: 1
         }
         Text {
             objectName: "recentNote"

@@ -4,8 +4,8 @@ import Quillmoor
 
 // The "Largest files" card: the largest file's size with its name, the ranked rows that fit the tile
 // (click shows the file; the context menu and, on wide rows, small buttons reveal it or move it to
-// the Trash), and how much of the indexed space the top files take. Names are plain text. The picture
-// and the drawn backdrop belong to the card art and are left out here.
+// the Trash), and how much of the indexed space the top files take. Names are plain text. Behind it
+// the card's picture (or its drawn file stack), dimmed while there are no files.
 DashboardTile {
     id: card
     readonly property string variant: card.Tile.variant || "large"
@@ -17,6 +17,7 @@ DashboardTile {
     readonly property var actionTitles: ({ show: qsTr("Show in Quillmoor"), reveal: qsTr("Show in File Manager"), trash: qsTr("Move to Trash") })
     readonly property var actionSymbols: ({ show: "arrow.turn.down.right", reveal: "arrow.up.forward.app", trash: "trash" })
     title: qsTr("Largest files")
+    backdrop: Component { LargestFilesBackdrop { variant: card.variant; dimmed: !filesModel.hasFiles } }
 
     LargestFilesCardModel {
         id: filesModel

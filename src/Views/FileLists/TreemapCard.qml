@@ -168,10 +168,17 @@ DashboardTile {
                 height: 34
                 radius: 10
                 color: sideHover.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.035)
-                Rectangle {
-                    x: 8; anchors.verticalCenter: parent.verticalCenter
-                    width: 16; height: 16; radius: 8
-                    color: Qt.rgba(Theme.accentInk.r, Theme.accentInk.g, Theme.accentInk.b, 0.25 + 0.75 * modelData.share)
+                // The folder's lit disc: its rim arc shows its size against the largest.
+                Item {
+                    x: 4; anchors.verticalCenter: parent.verticalCenter
+                    width: 24; height: 24
+                    Disc {
+                        objectName: "treemapFolderDisc"
+                        anchors.centerIn: parent
+                        diameter: 20
+                        tilt: 0.6
+                        litShare: modelData.share
+                    }
                 }
                 Text { x: 32; width: parent.width - 110; anchors.verticalCenter: parent.verticalCenter; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 12 }
                 Text { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: modelData.size; color: Theme.textSecond; font.pixelSize: 12 }
