@@ -2,6 +2,7 @@
 // are made here (five growing folders, one named in markup, one with new files and bulk operations
 // listed, per-day lines for the panel; four projects, one named in markup) and over an empty one.
 
+#include "GrowingFastestFixture.h"
 #include "ViewRegistry.h"
 
 #include "Core/Dashboard/DashboardPublication.h"
@@ -85,14 +86,19 @@ qm::DashboardSnapshot growingFastestViewsSnapshot(const QString& home)
     return s;
 }
 
-void growingFastestViewsIndex(qm::viewshot::Fixture& fixture, bool filled)
+void growingFastestViewsFilled(qm::viewshot::Fixture& f) { qm::viewshot::growingFastestFixtureIndex(f.folder, true); }
+void growingFastestViewsEmpty(qm::viewshot::Fixture& f) { qm::viewshot::growingFastestFixtureIndex(f.folder, false); }
+
+} // namespace
+
+void qm::viewshot::growingFastestFixtureIndex(const QString& folder, bool filled)
 {
     qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
     qm::StorageIndex::Options options;
     options.selfStarting = false;
     options.followsFileEvents = false;
-    options.storeFile = fixture.folder + QStringLiteral("/index/storage-index.plist");
-    options.home = fixture.folder;
+    options.storeFile = folder + QStringLiteral("/index/storage-index.plist");
+    options.home = folder;
     const QString home = QDir::homePath();
     options.environment.buildDashboard = [filled, home](const qm::DashboardBuildInputs&, const qm::CancelToken&) {
         return qm::DashboardPublication::publish(filled ? growingFastestViewsSnapshot(home) : qm::DashboardSnapshot());
@@ -111,11 +117,6 @@ void growingFastestViewsIndex(qm::viewshot::Fixture& fixture, bool filled)
     tick.start();
     loop.exec();
 }
-
-void growingFastestViewsFilled(qm::viewshot::Fixture& f) { growingFastestViewsIndex(f, true); }
-void growingFastestViewsEmpty(qm::viewshot::Fixture& f) { growingFastestViewsIndex(f, false); }
-
-} // namespace
 
 QM_VIEWSHOT_VIEW(growingFastestCards, {.name = "dashboard.growingfastest",
                                        .description = "Growing fastest in its five variants, the first row opened",
