@@ -3,6 +3,7 @@
 // empty-the-Trash sheet in its states, and the treemap's list of a merged block, over a dashboard
 // whose figures are made here, and the cards over an empty one.
 
+#include "ReclaimFixture.h"
 #include "ViewRegistry.h"
 
 #include "Core/Dashboard/DashboardPublication.h"
@@ -168,36 +169,14 @@ void reclaimViewsWait(const std::function<bool()>& ready, int ms)
     loop.exec();
 }
 
-void reclaimViewsIndex(qm::viewshot::Fixture& fixture, bool filled)
-{
-    qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
-    qm::StorageIndex::Options options;
-    options.selfStarting = false;
-    options.followsFileEvents = false;
-    options.storeFile = fixture.folder + QStringLiteral("/index/storage-index.plist");
-    options.home = fixture.folder;
-    const auto snapshot = std::make_shared<const qm::DashboardSnapshot>(filled ? reclaimViewsSnapshot() : qm::DashboardSnapshot());
-    options.environment.buildDashboard = [snapshot](const qm::DashboardBuildInputs&, const qm::CancelToken&) {
-        return qm::DashboardPublication::publish(*snapshot);
-    };
-    qm::StorageIndex::resetShared(options);
-    qm::StorageIndex& index = qm::StorageIndex::shared();
-    QTimer::singleShot(0, [&index] { index.rebuildDerived(); });
-    reclaimViewsWait([&] { return index.isLoaded() && index.derived().dashboard; }, 15000);
-}
-
+void reclaimViewsIndex(qm::viewshot::Fixture& f, bool filled) { qm::viewshot::reclaimFixtureIndex(f.folder, filled); }
 void reclaimViewsFilled(qm::viewshot::Fixture& f) { reclaimViewsIndex(f, true); }
 void reclaimViewsEmpty(qm::viewshot::Fixture& f) { reclaimViewsIndex(f, false); }
 
-// Three of the listed downloads were moved to the Trash from an earlier sheet: hidden from this one.
 void reclaimViewsLongList(qm::viewshot::Fixture& f)
 {
     reclaimViewsIndex(f, true);
-    const auto snapshot = qm::StorageIndex::shared().derived().dashboard;
-    qm::ReclaimLists& lists = qm::ReclaimLists::shared();
-    lists.forgetHiddenIfStale(snapshot ? *snapshot : qm::DashboardSnapshot::empty());
-    const QString downloads = reclaimViewsHome() + "/Downloads/";
-    lists.hide({downloads + "download-000.zip", downloads + "download-002.zip", downloads + "download-003.zip"});
+    qm::viewshot::reclaimFixtureHideMoved();
 }
 
 // A freedesktop Trash in the fixture's data folder holding `items` files; `linked` puts them in
@@ -248,6 +227,33 @@ void reclaimViewsTrashFailed(qm::viewshot::Fixture& f)
 }
 
 } // namespace
+
+void qm::viewshot::reclaimFixtureIndex(const QString& folder, bool filled)
+{
+    qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
+    qm::StorageIndex::Options options;
+    options.selfStarting = false;
+    options.followsFileEvents = false;
+    options.storeFile = folder + QStringLiteral("/index/storage-index.plist");
+    options.home = folder;
+    const auto snapshot = std::make_shared<const qm::DashboardSnapshot>(filled ? reclaimViewsSnapshot() : qm::DashboardSnapshot());
+    options.environment.buildDashboard = [snapshot](const qm::DashboardBuildInputs&, const qm::CancelToken&) {
+        return qm::DashboardPublication::publish(*snapshot);
+    };
+    qm::StorageIndex::resetShared(options);
+    qm::StorageIndex& index = qm::StorageIndex::shared();
+    QTimer::singleShot(0, [&index] { index.rebuildDerived(); });
+    reclaimViewsWait([&] { return index.isLoaded() && index.derived().dashboard; }, 15000);
+}
+
+void qm::viewshot::reclaimFixtureHideMoved()
+{
+    const auto snapshot = qm::StorageIndex::shared().derived().dashboard;
+    qm::ReclaimLists& lists = qm::ReclaimLists::shared();
+    lists.forgetHiddenIfStale(snapshot ? *snapshot : qm::DashboardSnapshot::empty());
+    const QString downloads = reclaimViewsHome() + "/Downloads/";
+    lists.hide({downloads + "download-000.zip", downloads + "download-002.zip", downloads + "download-003.zip"});
+}
 
 QM_VIEWSHOT_VIEW(reclaimCards, {.name = "filelists.reclaim",
                                 .description = "You can free up and Largest files in their five variants",
