@@ -33,7 +33,7 @@ DashboardTile {
             onClicked: mapModel.back()
         }
         Rectangle {
-            width: Math.min(pathText.implicitWidth + 16, card.width * 0.5)
+            width: Math.min(pathText.implicitWidth + 16, card.width * (card.compact ? 0.4 : 0.5))   // clear of the title
             height: 22; radius: 11
             color: Qt.rgba(1, 1, 1, 0.07)
             Text {

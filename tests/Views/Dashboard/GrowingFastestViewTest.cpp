@@ -8,14 +8,13 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "DashboardWindowHost.h"
+#include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 #include "views/GrowingFastestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -40,30 +39,23 @@ class GrowingFastestView : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        window.reset();
+        host.close();
         StorageIndex::dropShared();
     }
     void open(QSize tile)
     {
-        window.reset();
+        host.close();
         ASSERT_TRUE(home.isValid());
         AppSettings::shared().setDashboardRange(DashRange::month);
         viewshot::growingFastestFixtureIndex(home.path(), true);
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                                         "Item { x: 10; y: 10; width: %1; height: %2\n"
-                                         "  Tile.size: Qt.size(width, height)\n"
-                                         "  GrowingFastestCard { objectName: \"card\"; anchors.fill: parent } } }")
-                              .arg(tile.width())
-                              .arg(tile.height())
-                              .toUtf8(),
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->resize(tile.width() + 20, tile.height() + 20);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+        window = host.open(QStringLiteral("Item { x: 10; y: 10; width: %1; height: %2\n"
+                                          "  Tile.size: Qt.size(width, height)\n"
+                                          "  GrowingFastestCard { objectName: \"card\"; anchors.fill: parent } }")
+                               .arg(tile.width())
+                               .arg(tile.height())
+                               .toUtf8(),
+                           tile + QSize(20, 20));
+        ASSERT_NE(window, nullptr) << host.error().toStdString();
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
@@ -82,8 +74,8 @@ protected:
     }
 
     QTemporaryDir home;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    qmtest::QmlWindow host;
+    QQuickWindow* window = nullptr;
 };
 
 // The tag names how the figure was obtained (observed), beside the title in every variant: the

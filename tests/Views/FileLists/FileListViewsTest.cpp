@@ -4,14 +4,13 @@
 // treemap's merged block opening its list of folders, and a pick closing it.
 
 #include "Core/IndexService/StorageIndex.h"
+#include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 #include "views/ReclaimFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -26,36 +25,29 @@ class FileListViews : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        window.reset();
+        host.close();
         StorageIndex::dropShared();
     }
     // `body` (QML inside a tile of `tile`) in a window over the fixture snapshot (with three old
     // downloads moved away since it was built, when `moved`).
     void open(const QString& body, QSize tile, bool moved = false)
     {
-        window.reset();
+        host.close();
         ASSERT_TRUE(home.isValid());
         viewshot::reclaimFixtureIndex(home.path(), true);
         if (moved)
             viewshot::reclaimFixtureHideMoved();
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                                         "Item { x: 10; y: 10; width: %2; height: %3\n"
-                                         "  Tile.size: Qt.size(width, height)\n"
-                                         "  %1 } }")
-                              .arg(body)
-                              .arg(tile.width())
-                              .arg(tile.height())
-                              .toUtf8(),
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->resize(std::max(tile.width() + 20, 760), std::max(tile.height() + 20, 640));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+        window = host.open(QStringLiteral("Item { x: 10; y: 10; width: %2; height: %3\n"
+                                          "  Tile.size: Qt.size(width, height)\n"
+                                          "  %1 }")
+                               .arg(body)
+                               .arg(tile.width())
+                               .arg(tile.height())
+                               .toUtf8(),
+                           QSize(std::max(tile.width() + 20, 760), std::max(tile.height() + 20, 640)));
+        ASSERT_NE(window, nullptr) << host.error().toStdString();
         window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
     }
     // The first shown item named `name` among the visual children (delegates have no QObject parent).
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
@@ -85,8 +77,8 @@ protected:
     }
 
     QTemporaryDir home;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    qmtest::QmlWindow host;
+    QQuickWindow* window = nullptr;
 };
 
 // 500 listed of 1,204 old downloads, three of them gone since: the heading counts 497 of 1,201 in
@@ -106,7 +98,7 @@ TEST_F(FileListViews, TheSheetCountsWhatItLeavesOutAndOffersEachRowsActions)
 
     QQuickItem* markup = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (markup = rowNamed(QStringLiteral("<b>x<i>.txt"))) != nullptr; }, 20s));
-    QTest::mouseMove(window.get(), centreOf(markup));
+    QTest::mouseMove(window, centreOf(markup));
     ASSERT_TRUE(qmtest::waitUntil([&] { return markup->property("hovering").toBool(); }, 20s));
     EXPECT_NE(find(QStringLiteral("fileListShow"), markup), nullptr);
     EXPECT_NE(find(QStringLiteral("fileListPreview"), markup), nullptr);
@@ -116,7 +108,7 @@ TEST_F(FileListViews, TheSheetCountsWhatItLeavesOutAndOffersEachRowsActions)
     sheet->setProperty("category", QStringLiteral("rebuildable"));
     QQuickItem* folder = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (folder = rowNamed(QStringLiteral("node_modules"))) != nullptr; }, 20s));
-    QTest::mouseMove(window.get(), centreOf(folder) + QPoint(0, 1));
+    QTest::mouseMove(window, centreOf(folder) + QPoint(0, 1));
     ASSERT_TRUE(qmtest::waitUntil([&] { return folder->property("hovering").toBool(); }, 20s));
     EXPECT_NE(find(QStringLiteral("fileListShow"), folder), nullptr);
     EXPECT_EQ(find(QStringLiteral("fileListPreview"), folder), nullptr);
@@ -145,9 +137,9 @@ TEST_F(FileListViews, TheLargestFilesCardTagsItsFigureAndItsRowsOfferTheirAction
         if (child->inherits("QQuickMenu"))
             menu = child;
     ASSERT_NE(menu, nullptr);
-    QTest::mousePress(window.get(), Qt::RightButton, {}, centreOf(row));
+    QTest::mousePress(window, Qt::RightButton, {}, centreOf(row));
     EXPECT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
-    QTest::mouseRelease(window.get(), Qt::RightButton, {}, centreOf(row));
+    QTest::mouseRelease(window, Qt::RightButton, {}, centreOf(row));
     EXPECT_EQ(menu->property("count").toInt(), 4);
 }
 
@@ -167,7 +159,7 @@ TEST_F(FileListViews, TheMergedBlockListsItsFoldersUntilOneIsPicked)
                 merged = b;
         return merged != nullptr;
     }, 20s));
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(merged));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(merged));
     QQuickItem* title = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (title = find(QStringLiteral("treemapOtherTitle"))) != nullptr; }, 20s));
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Other (24 folders)"));
@@ -179,7 +171,7 @@ TEST_F(FileListViews, TheMergedBlockListsItsFoldersUntilOneIsPicked)
     EXPECT_EQ(rows->property("count").toInt(), 24);
     QQuickItem* first = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (first = find(QStringLiteral("treemapOtherRow"), rows)) != nullptr; }, 20s));
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(first));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(first));
     EXPECT_TRUE(qmtest::waitUntil([&] { return find(QStringLiteral("treemapOtherTitle")) == nullptr; }, 20s));
     EXPECT_TRUE(model->property("otherFolders").toList().isEmpty());
 }

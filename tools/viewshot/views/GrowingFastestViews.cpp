@@ -3,6 +3,7 @@
 // listed, per-day lines for the panel; four projects, one named in markup) and over an empty one.
 
 #include "GrowingFastestFixture.h"
+#include "QuietIndex.h"
 #include "ViewRegistry.h"
 
 #include "Core/Dashboard/DashboardPublication.h"
@@ -93,29 +94,8 @@ void growingFastestViewsEmpty(qm::viewshot::Fixture& f) { qm::viewshot::growingF
 
 void qm::viewshot::growingFastestFixtureIndex(const QString& folder, bool filled)
 {
-    qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
-    qm::StorageIndex::Options options;
-    options.selfStarting = false;
-    options.followsFileEvents = false;
-    options.storeFile = folder + QStringLiteral("/index/storage-index.plist");
-    options.home = folder;
-    const QString home = QDir::homePath();
-    options.environment.buildDashboard = [filled, home](const qm::DashboardBuildInputs&, const qm::CancelToken&) {
-        return qm::DashboardPublication::publish(filled ? growingFastestViewsSnapshot(home) : qm::DashboardSnapshot());
-    };
-    qm::StorageIndex::resetShared(options);
-    qm::StorageIndex& index = qm::StorageIndex::shared();
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (index.isLoaded() && index.derived().dashboard)
-            loop.quit();
-    });
-    QTimer::singleShot(0, &loop, [&] { index.rebuildDerived(); });
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    tick.start();
-    loop.exec();
+    publishingIndex(folder, std::make_shared<const qm::DashboardSnapshot>(filled ? growingFastestViewsSnapshot(QDir::homePath())
+                                                                                  : qm::DashboardSnapshot()));
 }
 
 QM_VIEWSHOT_VIEW(growingFastestCards, {.name = "dashboard.growingfastest",

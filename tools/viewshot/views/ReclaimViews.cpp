@@ -3,23 +3,20 @@
 // empty-the-Trash sheet in its states, and the treemap's list of a merged block, over a dashboard
 // whose figures are made here, and the cards over an empty one.
 
+#include "QuietIndex.h"
 #include "ReclaimFixture.h"
 #include "ViewRegistry.h"
 
-#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/Dashboard/TreemapBuilder.h"
 #include "Core/FileLists/ReclaimLists.h"
 #include "Core/IndexService/StorageIndex.h"
-#include "Core/Settings/AppSettings.h"
 #include "Core/Time/DayIndex.h"
 #include "Core/Trash/TrashEmptying.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 using qm::viewshot::View;
 
@@ -155,20 +152,6 @@ qm::DashboardSnapshot reclaimViewsSnapshot()
     return s;
 }
 
-void reclaimViewsWait(const std::function<bool()>& ready, int ms)
-{
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (ready())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    tick.start();
-    loop.exec();
-}
-
 void reclaimViewsIndex(qm::viewshot::Fixture& f, bool filled) { qm::viewshot::reclaimFixtureIndex(f.folder, filled); }
 void reclaimViewsFilled(qm::viewshot::Fixture& f) { reclaimViewsIndex(f, true); }
 void reclaimViewsEmpty(qm::viewshot::Fixture& f) { reclaimViewsIndex(f, false); }
@@ -230,20 +213,7 @@ void reclaimViewsTrashFailed(qm::viewshot::Fixture& f)
 
 void qm::viewshot::reclaimFixtureIndex(const QString& folder, bool filled)
 {
-    qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
-    qm::StorageIndex::Options options;
-    options.selfStarting = false;
-    options.followsFileEvents = false;
-    options.storeFile = folder + QStringLiteral("/index/storage-index.plist");
-    options.home = folder;
-    const auto snapshot = std::make_shared<const qm::DashboardSnapshot>(filled ? reclaimViewsSnapshot() : qm::DashboardSnapshot());
-    options.environment.buildDashboard = [snapshot](const qm::DashboardBuildInputs&, const qm::CancelToken&) {
-        return qm::DashboardPublication::publish(*snapshot);
-    };
-    qm::StorageIndex::resetShared(options);
-    qm::StorageIndex& index = qm::StorageIndex::shared();
-    QTimer::singleShot(0, [&index] { index.rebuildDerived(); });
-    reclaimViewsWait([&] { return index.isLoaded() && index.derived().dashboard; }, 15000);
+    publishingIndex(folder, std::make_shared<const qm::DashboardSnapshot>(filled ? reclaimViewsSnapshot() : qm::DashboardSnapshot()));
 }
 
 void qm::viewshot::reclaimFixtureHideMoved()
