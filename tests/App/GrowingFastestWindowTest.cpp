@@ -1,6 +1,6 @@
 // "Growing fastest" in the program's dashboard as main wires it: folders that took on new files in
 // the test's home show as ranked rows matching the published figure, and a row's chevron opens it to
-// its largest new files and closes it again.
+// its largest new files and closes it again; the provenance tag stands beside the title.
 #include "Core/Browser/Browser.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/DashboardGrid/DashboardJump.h"
@@ -83,6 +83,11 @@ TEST_F(GrowingFastestWindow, TheCardListsTheFoldersAndOpensARow)
         return value && value->property("text").toString() == ChartFormat::signedBytes(figure.entries.first().bytes);
     }, 30s));
     EXPECT_EQ(find(QStringLiteral("growingFastestEmpty"), card), nullptr);
+    // The figure's provenance stands beside the title, with a size.
+    QQuickItem* tag = find(QStringLiteral("growingFastestTag"), card);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_GE(tag->width(), 12);
+    EXPECT_GE(tag->height(), 10);
 
     // The card stands in view once the page's glide to it has ended; the chevron is clicked where
     // it stands still (looked up afresh: opening a row lays the list out anew).

@@ -1,6 +1,7 @@
 #include "Core/DashboardGrid/DashboardActions.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/Window/WindowPresenter.h"
 #include "Platform/Trash.h"
 #include "Platform/Workspace.h"
 
@@ -76,6 +77,31 @@ void DashboardActions::revealInFileManager(const QString& path)
         return;
     }
     desktop().showInFileManager(path);
+}
+
+void DashboardActions::preview(const QString& path)
+{
+    const std::optional<FileItem> item = FileItem::make(path);
+    if (!item) {
+        beep();
+        return;
+    }
+    bringUpMainWindow();
+    if (browser)
+        WindowPresenter::of(*browser).setPreviewItem(item);
+}
+
+void DashboardActions::trash(const QStringList& paths)
+{
+    QStringList present;
+    for (const QString& path : paths)
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            present.append(path);
+    if (present.isEmpty() || !browser) {
+        beep();
+        return;
+    }
+    WindowPresenter::of(*browser).requestTrash(present);
 }
 
 void DashboardActions::showAge(AgeBucket bucket)

@@ -34,6 +34,11 @@ public:
     void open(const QString& path);
     void reveal(const QString& path);
     void revealInFileManager(const QString& path);
+    // The window's preview sheet of the file (the main window comes forward; the dashboard stays).
+    void preview(const QString& path);
+    // The window's Move to Trash request for the items still there (it asks first where the user's
+    // settings say so; the move is one undoable job).
+    void trash(const QStringList& paths);
     void showAge(AgeBucket bucket);
     void openReview();
     // The user's Trash folder of the volume, by the freedesktop rules: the home Trash for the startup

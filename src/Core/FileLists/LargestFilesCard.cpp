@@ -66,6 +66,7 @@ QStringList actions(const LargestFile& file, bool inline_)
     if (!inline_)
         out.append(QStringLiteral("show"));
     out.append(QStringLiteral("reveal"));
+    out.append(QStringLiteral("preview"));
     if (file.canTrash)
         out.append(QStringLiteral("trash"));
     return out;

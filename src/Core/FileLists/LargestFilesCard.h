@@ -31,8 +31,8 @@ QString concentrationSentence(const ConcentrationFigure& figure, const Format& f
 QString concentrationHelp(const ConcentrationFigure& figure, qint64 floor, const Format& format);
 // Folder name · first tag · "Opened <day>", the parts that exist.
 QString detail(const LargestFile& file);
-// The row's actions in menu order: show, reveal, then trash when it can go ("show" left out of the
-// inline buttons).
+// The row's actions in menu order: show, reveal, preview, then trash when it can go ("show" left
+// out of the inline buttons).
 QStringList actions(const LargestFile& file, bool inline_);
 // Each size over the first's; a fixed fall of shares when there are no files or the first is empty.
 QList<double> shares(const QList<LargestFile>& files);

@@ -92,17 +92,28 @@ std::optional<QPointF> cornerLight(const QString& ornament, QPointF point)
 
 namespace Provenance {
 
+namespace {
+constexpr std::pair<const char*, Confidence> tilePieceRulesConfidenceNames[] = {
+    {"exact", Confidence::exact},         {"observed", Confidence::observed},
+    {"inferred", Confidence::inferred},   {"estimated", Confidence::estimated},
+    {"guessed", Confidence::guessed},     {"computed", Confidence::computed},
+};
+} // namespace
+
 std::optional<Confidence> confidenceNamed(const QString& name)
 {
-    static const std::pair<const char*, Confidence> names[] = {
-        {"exact", Confidence::exact},         {"observed", Confidence::observed},
-        {"inferred", Confidence::inferred},   {"estimated", Confidence::estimated},
-        {"guessed", Confidence::guessed},     {"computed", Confidence::computed},
-    };
-    for (const auto& [n, c] : names)
+    for (const auto& [n, c] : tilePieceRulesConfidenceNames)
         if (name == QLatin1String(n))
             return c;
     return std::nullopt;
+}
+
+QString confidenceName(Confidence confidence)
+{
+    for (const auto& [n, c] : tilePieceRulesConfidenceNames)
+        if (c == confidence)
+            return QString::fromLatin1(n);
+    return {};
 }
 
 Face face(Confidence confidence, const QString& note, bool compact)

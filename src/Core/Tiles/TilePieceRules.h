@@ -56,6 +56,7 @@ struct Face {
     QString tooltip; // the wording in the compact form, empty in the full form
 };
 std::optional<Confidence> confidenceNamed(const QString& name); // "exact", "observed", ...
+QString confidenceName(Confidence confidence);                 // the name a tag takes back
 Face face(Confidence confidence, const QString& note, bool compact);
 } // namespace Provenance
 

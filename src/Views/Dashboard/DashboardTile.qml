@@ -16,6 +16,8 @@ Item {
     property real vertical: 0
     // The card's ornament light over the whole plate (TileOrnamentView): "none" for every card so far.
     property string ornament: "none"
+    // Beside the title (a provenance tag): none by default.
+    property Component titleAccessory: null
     property point ornamentPoint: Qt.point(1, 0)
     // The card's own drawing over the plate, under its title and content (none by default).
     property Component backdrop: null
@@ -49,11 +51,19 @@ Item {
         visible: tile.title.length > 0
         Symbol { name: tile.symbol; size: 11; color: Theme.accentInk; visible: tile.symbol.length > 0; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            objectName: "tileTitle"
             text: tile.title
             textFormat: Text.PlainText
             color: Theme.textSecond
             font.pixelSize: 11
             font.weight: Font.DemiBold
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Loader {
+            objectName: "tileTitleAccessory"
+            active: tile.titleAccessory !== null
+            sourceComponent: tile.titleAccessory
+            anchors.verticalCenter: parent.verticalCenter
         }
     }
     Item {

@@ -84,7 +84,6 @@ AdaptiveTile {
             width: maxWidth
             height: !small && card.plan.figureHeight >= 0 ? card.plan.figureHeight : content.height
             visible: !(growing.empty && (small || card.plan.figureHeight < 0))
-            clip: true
             Flow {
                 id: content
                 width: slot.maxWidth
@@ -101,6 +100,7 @@ AdaptiveTile {
                     room: slot.maxWidth
                 }
                 Column {
+                    id: factsColumn
                     objectName: "growingFastestFacts"
                     readonly property bool room: card.variant === "wide" || (card.plan.figureHeight >= 120 && !slot.small)
                     visible: room && growing.facts.length > 0
@@ -109,9 +109,12 @@ AdaptiveTile {
                     Clearance.avoid: true
                     Repeater {
                         model: growing.facts
+                        // A fact shows whole within the slot's height or not at all (a tall tile
+                        // has room for the first only when it wraps).
                         delegate: Row {
                             required property string modelData
                             spacing: 6
+                            opacity: factsColumn.y + y + height <= slot.height + 0.5 ? 1 : 0
                             Rectangle { width: 4; height: 4; radius: 2; color: Theme.accentInk; anchors.verticalCenter: parent.verticalCenter; anchors.verticalCenterOffset: -1 }
                             Text {
                                 width: Math.min(implicitWidth, slot.maxWidth - 10)

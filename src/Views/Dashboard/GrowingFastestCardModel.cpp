@@ -9,6 +9,7 @@
 #include "Core/Growth/GrowingFastest.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Tiles/TilePieceRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,7 +76,7 @@ QStringList GrowingFastestCardModel::facts() const
     return figure.entries.isEmpty() ? QStringList() : GrowingFastest::facts(figure.entries.first(), figure);
 }
 
-QString GrowingFastestCardModel::confidence() const { return confidenceRawValue(current().confidence); }
+QString GrowingFastestCardModel::confidence() const { return Provenance::confidenceName(current().confidence); }
 
 QString GrowingFastestCardModel::emptyText() const
 {

@@ -71,7 +71,7 @@ FocusScope {
         Row {
             visible: trashModel.state === "emptying"
             spacing: 8
-            BusyIndicator { width: 18; height: 18; running: parent.visible }
+            TurningArc { anchors.verticalCenter: parent.verticalCenter }
             Text { text: qsTr("Emptying the Trash\u2026"); color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
         }
         Rectangle { width: parent.width; height: 1; color: Theme.edgeSubtle }
@@ -115,7 +115,7 @@ FocusScope {
         Item {
             visible: trashModel.state === "idle"
             width: parent.width; height: 26
-            SecondaryButton { text: qsTr("Open Trash Folder"); onClicked: { trashModel.openTrash(); sheet.close() } }
+            SecondaryButton { text: qsTr("Open in Files"); onClicked: { trashModel.openTrash(); sheet.close() } }
             PrimaryButton {
                 objectName: "emptyTrashAsk"
                 anchors.right: parent.right

@@ -11,8 +11,10 @@
 #include "Core/FileLists/TreemapNavigation.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/CountText.h"
+#include "Core/Format/ChartFormat.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
+#include "Core/Tiles/TilePieceRules.h"
 #include "Core/Trash/TrashEmptying.h"
 
 #include <QCoreApplication>
@@ -122,7 +124,7 @@ QString ReclaimCardModel::confidence() const
     const ReclaimableSnapshot& snapshot = fileListModelsSnapshot().reclaimable;
     if (snapshot.rows.isEmpty() || snapshot.weakest == Confidence::exact || m_variant == QLatin1String("small"))
         return {};
-    return confidenceLabel(snapshot.weakest);
+    return Provenance::confidenceName(snapshot.weakest);
 }
 
 QVariantList ReclaimCardModel::rows() const
@@ -280,7 +282,7 @@ QString LargestFilesCardModel::caption() const
 QString LargestFilesCardModel::confidence() const
 {
     const LargestFilesFigure& figure = fileListModelsSnapshot().largestFilesFigure;
-    return figure.files.isEmpty() ? QString() : confidenceLabel(figure.confidence);
+    return figure.files.isEmpty() ? QString() : Provenance::confidenceName(figure.confidence);
 }
 
 QVariantList LargestFilesCardModel::rows() const
@@ -347,10 +349,10 @@ void LargestFilesCardModel::act(const QString& path, const QString& action)
         DashboardActions::shared().reveal(path);
     else if (action == QLatin1String("reveal"))
         DashboardActions::shared().revealInFileManager(path);
-    else if (action == QLatin1String("trash") && FileOperationQueue::itemExists(path))
-        FileOperationQueue::shared().submit(FileOperationKind::trash, {path});
+    else if (action == QLatin1String("preview"))
+        DashboardActions::shared().preview(path);
     else if (action == QLatin1String("trash"))
-        DashboardActions::shared().beep();
+        DashboardActions::shared().trash({path});
 }
 
 // --- the treemap card
@@ -427,6 +429,7 @@ QVariantList TreemapCardModel::blocks() const
             {QStringLiteral("share"), share},
             {QStringLiteral("levelShare"), node.bytes >= 1 ? double(folder.bytes) / double(node.bytes) : 0.0},
             {QStringLiteral("subfolders"), int(folder.children.size())},
+            {QStringLiteral("merged"), folder.isMerged},
             {QStringLiteral("rect"), r},
             {QStringLiteral("labelled"), r.width() > 62 && r.height() > 26},
             {QStringLiteral("showsSize"), r.height() > 40},
@@ -477,9 +480,23 @@ QVariantList TreemapCardModel::otherFolders() const
         out.append(QVariantMap{
             {QStringLiteral("path"), folder.path},
             {QStringLiteral("name"), folder.name},
+            {QStringLiteral("files"), fileListModelsText("%1 files").arg(folder.files)},
             {QStringLiteral("size"), fileListModelsBytes(folder.bytes)},
         });
     return out;
+}
+
+QString TreemapCardModel::otherTitle() const
+{
+    return m_other ? m_other->name : QString();
+}
+
+QString TreemapCardModel::otherNote() const
+{
+    if (!m_other)
+        return {};
+    return fileListModelsText("Folders under %1 of this level, gathered into one block.")
+        .arg(ChartFormat::wholePercent(fileListModelsSnapshot().thresholds.treemapMergeShare));
 }
 
 const FolderNode* TreemapCardModel::child(const QString& path) const
@@ -622,6 +639,14 @@ bool FileListSheetModel::show(const QString& path)
         DashboardActions::shared().open(path);
     else
         DashboardActions::shared().reveal(path);
+    return true;
+}
+
+bool FileListSheetModel::preview(const QString& path)
+{
+    if (!FileOperationQueue::itemExists(path))
+        return false;
+    DashboardActions::shared().preview(path);
     return true;
 }
 

@@ -130,6 +130,8 @@ class TreemapCardModel : public QObject {
     Q_PROPERTY(QVariantList blocks READ blocks NOTIFY changed)
     Q_PROPERTY(QVariantList side READ side NOTIFY changed)
     Q_PROPERTY(QVariantList otherFolders READ otherFolders NOTIFY changed)
+    Q_PROPERTY(QString otherTitle READ otherTitle NOTIFY changed)
+    Q_PROPERTY(QString otherNote READ otherNote NOTIFY changed)
 
 public:
     explicit TreemapCardModel(QObject* parent = nullptr);
@@ -147,6 +149,9 @@ public:
     QVariantList side() const;
     // The folders of the merged block whose list is open (empty when none is).
     QVariantList otherFolders() const;
+    // The open merged block's name, and what it gathers ("Folders under 1% of this level, ...").
+    QString otherTitle() const;
+    QString otherNote() const;
     // The mini folder bar of the level's first six folders at `width`: [{path, width, opacity}].
     Q_INVOKABLE QVariantList miniBar(double width) const;
 
@@ -197,6 +202,8 @@ public:
 
     // Shows the item in the browser (a folder opens, a file is revealed); false when it is gone.
     Q_INVOKABLE bool show(const QString& path);
+    // The window's preview of the file; false when it is gone (the sheet then stays).
+    Q_INVOKABLE bool preview(const QString& path);
     Q_INVOKABLE void revealInFileManager(const QString& path);
 
 Q_SIGNALS:

@@ -3,17 +3,19 @@ import QtQuick.Controls
 import Quillmoor
 
 // One row of the file-list sheet: tick box, symbol, name over its folder (home as "~") and detail,
-// and the size or day at the end; while hovered, Show and Reveal instead. Plain text throughout.
+// and the size or day at the end; while hovered, Show, Preview (files only) and Show in Files instead.
+// Plain text throughout.
 Item {
     id: row
     property var item: ({})
     signal toggle()
     signal show()
+    signal preview()
     signal reveal()
     readonly property bool hovering: hover.hovered
 
     height: 40
-    ToolTip.visible: hover.hovered && !showButton.hovered && !revealButton.hovered
+    ToolTip.visible: hover.hovered && !showButton.hovered && !previewButton.hovered && !revealButton.hovered
     ToolTip.delay: 700
     ToolTip.text: row.item.path || ""
 
@@ -100,11 +102,26 @@ Item {
             spacing: 10
             SecondaryButton { id: showButton; objectName: "fileListShow"; text: qsTr("Show"); implicitHeight: 22; onClicked: row.show() }
             SecondaryButton {
-                id: revealButton
+                id: previewButton
+                objectName: "fileListPreview"
+                visible: !row.item.isFolder
                 implicitHeight: 22
-                text: qsTr("Reveal")
+                horizontalPadding: 8
+                text: qsTr("Preview")
+                contentItem: Symbol { name: "eye"; size: 10; weight: Font.DemiBold; color: Theme.textPrimary }
                 ToolTip.visible: hovered
-                ToolTip.text: qsTr("Show in the desktop's file manager")
+                ToolTip.text: text
+                onClicked: row.preview()
+            }
+            SecondaryButton {
+                id: revealButton
+                objectName: "fileListReveal"
+                implicitHeight: 22
+                horizontalPadding: 8
+                text: qsTr("Show in Files")
+                contentItem: Symbol { name: "arrow.up.forward.app"; size: 10; weight: Font.DemiBold; color: Theme.textPrimary }
+                ToolTip.visible: hovered
+                ToolTip.text: text
                 onClicked: row.reveal()
             }
         }

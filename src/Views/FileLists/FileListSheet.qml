@@ -88,6 +88,7 @@ FocusScope {
                 item: modelData
                 onToggle: sheetModel.toggle(modelData.path)
                 onShow: if (sheetModel.show(modelData.path)) sheet.close()
+                onPreview: if (sheetModel.preview(modelData.path)) sheet.close()
                 onReveal: sheetModel.revealInFileManager(modelData.path)
             }
         }

@@ -6,6 +6,7 @@
 #include "Core/FileLists/HealthLists.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Tiles/TilePieceRules.h"
 #include "CardArtItems.h"
 #include "FileListModels.h"
 
@@ -19,19 +20,6 @@ const DashboardSnapshot& healthCardModelsSnapshot()
 {
     const auto& snapshot = StorageIndex::shared().derived().dashboard;
     return snapshot ? *snapshot : DashboardSnapshot::empty();
-}
-
-QString healthCardModelsConfidence(Confidence confidence)
-{
-    switch (confidence) {
-    case Confidence::exact: return QStringLiteral("exact");
-    case Confidence::observed: return QStringLiteral("observed");
-    case Confidence::inferred: return QStringLiteral("inferred");
-    case Confidence::estimated: return QStringLiteral("estimated");
-    case Confidence::guessed: return QStringLiteral("guessed");
-    case Confidence::computed: return QStringLiteral("computed");
-    }
-    return {};
 }
 
 QString healthCardModelsPress(FileHealthCard::Press press)
@@ -82,7 +70,7 @@ QVariantList FileHealthCardModel::plates() const
             {QStringLiteral("lights"), FileHealthCard::lights(plate)},
             {QStringLiteral("hasStat"), plate.stat.has_value()},
             {QStringLiteral("confidence"),
-             plate.confidence == Confidence::exact ? QString() : healthCardModelsConfidence(plate.confidence)},
+             plate.confidence == Confidence::exact ? QString() : Provenance::confidenceName(plate.confidence)},
             {QStringLiteral("help"), plate.needsPermission ? FileHealthCard::accessHelp() : QString()},
             {QStringLiteral("mini"), HealthPlateItem::miniName(arts.value(i).mini)},
             {QStringLiteral("payload"), arts.value(i).payload},

@@ -14,10 +14,14 @@ DashboardTile {
                                           code: "chevron.left.forwardslash.chevron.right" })
     readonly property var kindTints: ({ folder: "#8E8E93", audio: "#FF453A", video: "#5E9BFF", image: "#FFB340",
                                         document: "#E0E0E0", archive: "#C792EA", code: "#4FD1C5" })
-    readonly property var actionTitles: ({ show: qsTr("Show in Quillmoor"), reveal: qsTr("Show in File Manager"), trash: qsTr("Move to Trash") })
-    readonly property var actionSymbols: ({ show: "arrow.turn.down.right", reveal: "arrow.up.forward.app", trash: "trash" })
+    readonly property var actionTitles: ({ show: qsTr("Show in Quillmoor"), reveal: qsTr("Show in Files"), preview: qsTr("Preview"),
+                                           trash: qsTr("Move to Trash") })
+    readonly property var actionSymbols: ({ show: "arrow.turn.down.right", reveal: "arrow.up.forward.app", preview: "eye", trash: "trash" })
     title: qsTr("Largest files")
     backdrop: Component { LargestFilesBackdrop { variant: card.variant; dimmed: !filesModel.hasFiles } }
+    titleAccessory: Component {
+        ProvenanceTag { objectName: "largestFilesTag"; confidence: filesModel.confidence; compact: card.width > 0 && card.width < 300 }
+    }
 
     LargestFilesCardModel {
         id: filesModel
@@ -30,20 +34,17 @@ DashboardTile {
         x: 20; y: 40
         spacing: 6
         visible: filesModel.hasFiles
-        Text {
+        // The largest file's size, its name in a pill that opens whole on hover or a tap.
+        ElementFigure {
             objectName: "largestFigure"
-            text: filesModel.figure
-            color: Theme.textPrimary
-            font.pixelSize: card.variant === "small" || card.variant === "large" ? 40 : 32
-            font.weight: Font.Bold
-        }
-        // The largest file's name: a long one opens whole in a bubble on hover, in a card on a tap.
-        ExpandingCaption {
-            objectName: "largestCaption"
-            width: Math.min(implicitWidth, Math.max(80, card.width * 0.55))
-            text: filesModel.caption
-            size: 11
-            expands: true
+            value: filesModel.figure
+            caption: filesModel.caption
+            captionPill: true
+            captionSize: 11
+            captionExpands: true
+            variant: card.variant
+            hero: card.variant === "small" || card.variant === "large"
+            room: card.variant === "wide" ? card.width - 40 : Math.max(80, card.width * 0.55)
         }
     }
     Text {

@@ -23,6 +23,7 @@ DashboardTile {
     Text {
         anchors.right: parent.right; anchors.rightMargin: 20
         y: 16
+        visible: card.variant !== "small"
         text: qsTr("Sum of the rows")
         color: Theme.textSecond
         font.pixelSize: 11
@@ -40,22 +41,16 @@ DashboardTile {
         width: card.width - 40
         spacing: 4
         visible: !cardModel.emptyState
-        Text {
+        GiantNumeral {
             objectName: "reclaimFigure"
             text: cardModel.figure
-            color: Theme.textPrimary
-            font.pixelSize: ({ small: 34, medium: 40, large: 48, wide: 40, tall: 42 })[card.variant] || 44
-            font.weight: Font.Bold
+            kind: "figure"
+            size: ({ small: 34, medium: 44, large: 56, wide: 44, tall: 46 })[card.variant] || 56
         }
         Row {
             spacing: 6
-            Text { text: qsTr("could be freed"); color: Theme.textSecond; font.pixelSize: card.variant === "small" ? 12 : 13 }
-            Rectangle {
-                visible: cardModel.confidence.length > 0
-                width: tagText.implicitWidth + 10; height: 16; radius: 8
-                color: Qt.rgba(1, 1, 1, 0.07)
-                Text { id: tagText; anchors.centerIn: parent; text: cardModel.confidence; color: Theme.textSecond; font.pixelSize: 10 }
-            }
+            Text { text: qsTr("could be freed"); color: Theme.textSecond; font.pixelSize: card.variant === "small" ? 12 : 13; anchors.verticalCenter: parent.verticalCenter }
+            ProvenanceTag { objectName: "reclaimTag"; anchors.verticalCenter: parent.verticalCenter; confidence: cardModel.confidence; compact: false }
         }
     }
     Column {
@@ -98,6 +93,7 @@ DashboardTile {
                     value: rowItem.modelData.pill.length > 0 ? "" : rowItem.modelData.value
                     lit: rowItem.modelData.lit
                     tag: rowItem.modelData.tag
+                    trailingRoom: rowItem.modelData.pill.length > 0 ? 76 : 0
                 }
                 ToolTip.visible: rowHover.hovered && rowItem.modelData.help.length > 0
                 ToolTip.text: rowItem.modelData.help
@@ -124,6 +120,7 @@ DashboardTile {
         }
     }
     Column {
+        id: sideColumn
         visible: card.beside
         x: 20 + rowsColumn.width + 16
         y: rowsColumn.y
@@ -144,7 +141,8 @@ DashboardTile {
             wrapMode: Text.Wrap
         }
         Repeater {
-            model: cardModel.sideItems
+            // As many of the first four items as the card's height holds (44 pt rows, 6 apart).
+            model: cardModel.sideItems.slice(0, Math.max(0, Math.floor((card.height - sideColumn.y - 16 - 21 + 6) / 50)))
             delegate: Rectangle {
                 required property var modelData
                 required property int index

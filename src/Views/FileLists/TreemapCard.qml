@@ -12,6 +12,7 @@ DashboardTile {
     readonly property bool beside: card.width >= 560
     // Small tiles show the level as a thin bar instead of the plot.
     readonly property bool compact: card.variant === "small"
+    readonly property alias model: mapModel
     title: qsTr("Where the space goes")
 
     TreemapCardModel {
@@ -32,7 +33,7 @@ DashboardTile {
             onClicked: mapModel.back()
         }
         Rectangle {
-            width: Math.min(pathText.implicitWidth + 16, card.width * 0.5)
+            width: Math.min(pathText.implicitWidth + 16, card.width * (card.compact ? 0.4 : 0.5))   // clear of the title
             height: 22; radius: 11
             color: Qt.rgba(1, 1, 1, 0.07)
             Text {
@@ -187,30 +188,96 @@ DashboardTile {
             }
         }
     }
+    // The merged block's folders: its name, what it gathers, and one row per folder to pick.
     Popup {
         id: otherList
         objectName: "treemapOtherList"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        width: 340
-        padding: 12
+        width: 320
+        padding: 14
         visible: mapModel.otherFolders.length > 0
         onClosed: mapModel.closeList()
         background: Rectangle { radius: 14; color: Theme.panel; border.width: 1; border.color: Theme.edgeDefault }
-        contentItem: ListView {
-            implicitHeight: Math.min(360, contentHeight)
-            clip: true
-            spacing: 2
-            model: mapModel.otherFolders
-            delegate: Rectangle {
-                required property var modelData
-                width: 316; height: 30; radius: 8
-                color: otherHover.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
-                Text { x: 8; width: 220; anchors.verticalCenter: parent.verticalCenter; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 12 }
-                Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.size; color: Theme.textSecond; font.pixelSize: 12 }
-                HoverHandler { id: otherHover }
-                TapHandler { onTapped: mapModel.pick(modelData.path) }
+        contentItem: Column {
+            spacing: 10
+            readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+            Column {
+                width: parent.width
+                spacing: 2
+                Text {
+                    objectName: "treemapOtherTitle"
+                    width: parent.width
+                    text: mapModel.otherTitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    color: Theme.textPrimary
+                    font.pixelSize: 13; font.weight: Font.DemiBold
+                }
+                Text {
+                    width: parent.width
+                    text: mapModel.otherNote
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: parent.parent.tertiary
+                    font.pixelSize: 11
+                }
+            }
+            ListView {
+                id: otherRows
+                objectName: "treemapOtherRows"
+                width: parent.width
+                height: Math.min(380, contentHeight)
+                clip: true
+                spacing: 2
+                model: mapModel.otherFolders
+                ScrollBar.vertical: ScrollBar { policy: otherRows.contentHeight > otherRows.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                delegate: Rectangle {
+                    id: otherRow
+                    required property var modelData
+                    objectName: "treemapOtherRow"
+                    width: otherRows.width; height: 28; radius: 8
+                    color: otherHover.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.name
+                    Symbol {
+                        id: otherSymbol
+                        x: 8; anchors.verticalCenter: parent.verticalCenter
+                        name: "folder.fill"; size: 11
+                        color: Theme.tint(otherRow.modelData.name)
+                    }
+                    Text {
+                        x: otherSymbol.x + otherSymbol.width + 8
+                        width: otherFiles.x - x - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: otherRow.modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        color: Theme.textPrimary
+                        font.pixelSize: 12; font.weight: Font.Medium
+                    }
+                    Text {
+                        id: otherFiles
+                        anchors.right: otherSize.left; anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: otherRow.modelData.files
+                        color: otherList.contentItem.tertiary
+                        font.pixelSize: 11
+                    }
+                    Text {
+                        id: otherSize
+                        anchors.right: parent.right; anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(56, implicitWidth)
+                        horizontalAlignment: Text.AlignRight
+                        text: otherRow.modelData.size
+                        color: Theme.accentInk
+                        font.pixelSize: 12; font.weight: Font.DemiBold
+                    }
+                    HoverHandler { id: otherHover }
+                    TapHandler { onTapped: mapModel.pick(otherRow.modelData.path) }
+                }
             }
         }
     }

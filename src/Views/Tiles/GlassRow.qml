@@ -3,7 +3,7 @@ import Quillmoor
 
 // The list row of the dashboard cards: a rounded glass strip with an optional two-digit position
 // number, a leading glow dot, a title with an optional detail line and a right-aligned value. Lit
-// rows glow; hovering brightens the strip.
+// rows glow; hovering brightens the strip. The title and detail end before the value (cut at the end).
 Item {
     id: row
     property int number: -1 // below 0: no number column
@@ -13,6 +13,8 @@ Item {
     property bool lit: false
     property bool good: false
     property string tag: "" // the provenance tag beside the value
+    // Room kept free at the trailing end besides the value (for a control the card lays over the row).
+    property real trailingRoom: 0
     implicitHeight: 44
     readonly property bool hovered: hover.hovered
 
@@ -24,6 +26,7 @@ Item {
         border.color: Qt.rgba(1, 1, 1, row.lit ? 0.12 : 0.06)
     }
     Row {
+        id: lead
         anchors.left: parent.left; anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
@@ -38,12 +41,26 @@ Item {
         }
         GlowDot { diameter: 7; good: row.good; strength: row.lit ? 1 : 0.6; anchors.verticalCenter: parent.verticalCenter }
         Column {
+            id: texts
             anchors.verticalCenter: parent.verticalCenter
-            Text { text: row.title; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium }
-            Text { visible: row.detail.length > 0; text: row.detail; textFormat: Text.PlainText; color: Theme.textTertiary; font.pixelSize: 11 }
+            width: Math.max(0, (trail.width > 0 ? trail.x - 8 : row.width - 12) - row.trailingRoom - lead.x - x)
+            Text {
+                objectName: "rowTitle"
+                width: Math.min(implicitWidth, texts.width)
+                text: row.title; textFormat: Text.PlainText; elide: Text.ElideRight
+                color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium
+            }
+            Text {
+                objectName: "rowDetail"
+                visible: row.detail.length > 0
+                width: Math.min(implicitWidth, texts.width)
+                text: row.detail; textFormat: Text.PlainText; elide: Text.ElideRight
+                color: Theme.textTertiary; font.pixelSize: 11
+            }
         }
     }
     Row {
+        id: trail
         anchors.right: parent.right; anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6

@@ -1,3 +1,4 @@
+#include "BrowserFixtures.h"
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/DashboardGrid/DashboardContents.h"
@@ -6,6 +7,7 @@
 #include "Core/DashboardGrid/TileVariant.h"
 #include "Core/Format/ChartFormat.h"
 #include "Core/Settings/SettingsCatalogue.h"
+#include "Core/Window/WindowPresenter.h"
 #include "Platform/Workspace.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
@@ -225,4 +227,43 @@ TEST(DashboardActions, PathsAreCheckedAndTrashFoldersFollowTheRules)
     actions.openTrash(VolumeIdentity{"v", "stick", top + "/nowhere", false, true});
     EXPECT_EQ(beeps, 3);
     EXPECT_TRUE(workspace.opened.isEmpty());
+}
+
+// A row's preview and Move to Trash reach the window over the actions' browser: the preview sheet's
+// request names the file, the Trash question names the items still there (a dangling link is one);
+// nothing there, or no window, beeps.
+TEST(DashboardActions, PreviewAndTrashAskTheWindow)
+{
+    const QString top = qmtest::makeTempDir("actions-window");
+    ASSERT_TRUE(qmtest::writeFile(top + "/song.flac", "x"));
+    ASSERT_TRUE(QFile::link(top + "/gone", top + "/dangling"));
+    browsertest::TestSettings settings;
+    settings.values.confirmTrash = true;
+    settings.values.trashWarnMB = 0;
+    DashboardActions actions;
+    int beeps = 0, raised = 0;
+    actions.beep = [&] { ++beeps; };
+    actions.bringUpMainWindow = [&] { ++raised; };
+
+    actions.preview(top + "/song.flac");
+    actions.trash({top + "/song.flac"});
+    EXPECT_EQ(beeps, 1);   // no window to ask: only the Trash beeps, the preview has nothing to show in
+
+    auto browser = browsertest::openBrowser(top, settings);
+    actions.browser = browser.get();
+    WindowPresenter& window = WindowPresenter::of(*browser);
+    actions.preview(top + "/missing.flac");
+    actions.trash({top + "/missing.flac"});
+    EXPECT_EQ(beeps, 3);
+    EXPECT_FALSE(window.previewItem());
+    EXPECT_FALSE(window.hasPendingTrash());
+
+    actions.preview(top + "/song.flac");
+    ASSERT_TRUE(window.previewItem());
+    EXPECT_EQ(window.previewItem()->path, top + "/song.flac");
+    EXPECT_EQ(raised, 2);
+    actions.trash({top + "/song.flac", top + "/missing.flac", top + "/dangling"});
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window.hasPendingTrash(); }));
+    EXPECT_EQ(*window.pendingTrash(), QStringList({top + "/song.flac", top + "/dangling"}));
+    window.cancelPendingTrash();
 }

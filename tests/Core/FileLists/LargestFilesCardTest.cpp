@@ -63,10 +63,11 @@ TEST(LargestFilesCard, TextsActionsAndShares)
     file.tags = {LargestFileTag::package, LargestFileTag::sameNameAndSize};
     EXPECT_EQ(LargestFilesCard::detail(file), "Movies \u00B7 package");
 
-    EXPECT_EQ(LargestFilesCard::actions(file, false), (QStringList{"show", "reveal"}));
+    EXPECT_EQ(LargestFilesCard::actions(file, false), (QStringList{"show", "reveal", "preview"}));
+    EXPECT_EQ(LargestFilesCard::actions(file, true), (QStringList{"reveal", "preview"}));
     file.canTrash = true;
-    EXPECT_EQ(LargestFilesCard::actions(file, false), (QStringList{"show", "reveal", "trash"}));
-    EXPECT_EQ(LargestFilesCard::actions(file, true), (QStringList{"reveal", "trash"}));
+    EXPECT_EQ(LargestFilesCard::actions(file, false), (QStringList{"show", "reveal", "preview", "trash"}));
+    EXPECT_EQ(LargestFilesCard::actions(file, true), (QStringList{"reveal", "preview", "trash"}));
 
     const QList<double> fallback{1.0, 0.5, 0.28, 0.14, 0.08};
     EXPECT_EQ(LargestFilesCard::shares({}), fallback);

@@ -118,6 +118,8 @@ TEST(Provenance, FaceOfEachConfidence)
         EXPECT_EQ(f.symbol, c.symbol);
         EXPECT_EQ(f.wording, c.wording);
         EXPECT_EQ(f.tooltip, c.tooltip);
+        // Models hand the tag the name it reads back, never the label ("Measured" names nothing).
+        EXPECT_EQ(Provenance::confidenceName(*confidence), c.name);
     }
     EXPECT_FALSE(Provenance::confidenceNamed("Measured"));
     EXPECT_FALSE(Provenance::confidenceNamed(""));

@@ -1,6 +1,7 @@
 // The window's frame around the folder view: toolbar and crumbs, folder header, action row and kind
 // filter, status bar and the startup-disk card, over a small fixture folder indexed for the picture.
 
+#include "QuietIndex.h"
 #include "ViewRegistry.h"
 
 #include "Views/Chrome/ChromeSources.h"
@@ -70,18 +71,7 @@ void fixture(qm::viewshot::Fixture& f)
     auto* index = new qm::StorageIndex(options, f.keep);
     qm::IndexRoot indexRoot{f.folder, index->bootVolume(), false};
     // The index reads its store off the main thread first; the scan and the volume reading follow.
-    const auto waitFor = [](auto ready, int ms) {
-        QEventLoop loop;
-        QTimer tick;
-        tick.setInterval(20);
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (ready())
-                loop.quit();
-        });
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        tick.start();
-        loop.exec();
-    };
+    using qm::viewshot::waitFor;
     waitFor([index] { return index->isLoaded(); }, 5000);
     bool scanned = false;
     index->runScan({indexRoot}, false, [&scanned] { scanned = true; });

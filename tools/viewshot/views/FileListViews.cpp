@@ -2,6 +2,7 @@
 // the picture (zero-byte files, an empty folder, three families of versions) and over an index with
 // nothing in it.
 
+#include "QuietIndex.h"
 #include "ViewRegistry.h"
 
 #include "Core/Dashboard/DashboardPublication.h"
@@ -24,20 +25,6 @@ void fileListViewsWrite(const QString& path, qint64 bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
         f.write(QByteArray(bytes, 'x'));
-}
-
-void fileListViewsWait(const std::function<bool()>& ready, int ms)
-{
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (ready())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    tick.start();
-    loop.exec();
 }
 
 // An index of the fixture's own folder as home, scanned when `scan`.
@@ -78,15 +65,15 @@ void fileListViewsIndex(qm::viewshot::Fixture& f, bool scan)
     if (!scan)
         return;
     qm::StorageIndex& index = qm::StorageIndex::shared();
-    fileListViewsWait([&] { return index.isLoaded(); }, 5000);
+    qm::viewshot::waitFor([&] { return index.isLoaded(); }, 5000);
     bool scanned = false;
     index.runScan({qm::IndexRoot{f.folder, index.bootVolume(), false}}, false, [&scanned] { scanned = true; });
-    fileListViewsWait([&] { return scanned; }, 20000);
+    qm::viewshot::waitFor([&] { return scanned; }, 20000);
     index.refreshVolumes(qm::ReadingKind::daily);
-    fileListViewsWait([&] { return index.volume().total > 0; }, 3000);
+    qm::viewshot::waitFor([&] { return index.volume().total > 0; }, 3000);
     index.rebuildDerived();
     // The dashboard is built after the scan: wait for the one that holds the fixture's files.
-    fileListViewsWait([&] {
+    qm::viewshot::waitFor([&] {
         const auto& dashboard = index.derived().dashboard;
         return scanned && !index.isScanning() && dashboard && !dashboard->emptyFileList.isEmpty();
     }, 20000);

@@ -2,6 +2,8 @@
 // are made here (five growing folders, one named in markup, one with new files and bulk operations
 // listed, per-day lines for the panel; four projects, one named in markup) and over an empty one.
 
+#include "GrowingFastestFixture.h"
+#include "QuietIndex.h"
 #include "ViewRegistry.h"
 
 #include "Core/Dashboard/DashboardPublication.h"
@@ -85,37 +87,16 @@ qm::DashboardSnapshot growingFastestViewsSnapshot(const QString& home)
     return s;
 }
 
-void growingFastestViewsIndex(qm::viewshot::Fixture& fixture, bool filled)
-{
-    qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
-    qm::StorageIndex::Options options;
-    options.selfStarting = false;
-    options.followsFileEvents = false;
-    options.storeFile = fixture.folder + QStringLiteral("/index/storage-index.plist");
-    options.home = fixture.folder;
-    const QString home = QDir::homePath();
-    options.environment.buildDashboard = [filled, home](const qm::DashboardBuildInputs&, const qm::CancelToken&) {
-        return qm::DashboardPublication::publish(filled ? growingFastestViewsSnapshot(home) : qm::DashboardSnapshot());
-    };
-    qm::StorageIndex::resetShared(options);
-    qm::StorageIndex& index = qm::StorageIndex::shared();
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (index.isLoaded() && index.derived().dashboard)
-            loop.quit();
-    });
-    QTimer::singleShot(0, &loop, [&] { index.rebuildDerived(); });
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    tick.start();
-    loop.exec();
-}
-
-void growingFastestViewsFilled(qm::viewshot::Fixture& f) { growingFastestViewsIndex(f, true); }
-void growingFastestViewsEmpty(qm::viewshot::Fixture& f) { growingFastestViewsIndex(f, false); }
+void growingFastestViewsFilled(qm::viewshot::Fixture& f) { qm::viewshot::growingFastestFixtureIndex(f.folder, true); }
+void growingFastestViewsEmpty(qm::viewshot::Fixture& f) { qm::viewshot::growingFastestFixtureIndex(f.folder, false); }
 
 } // namespace
+
+void qm::viewshot::growingFastestFixtureIndex(const QString& folder, bool filled)
+{
+    publishingIndex(folder, std::make_shared<const qm::DashboardSnapshot>(filled ? growingFastestViewsSnapshot(QDir::homePath())
+                                                                                  : qm::DashboardSnapshot()));
+}
 
 QM_VIEWSHOT_VIEW(growingFastestCards, {.name = "dashboard.growingfastest",
                                        .description = "Growing fastest in its five variants, the first row opened",
