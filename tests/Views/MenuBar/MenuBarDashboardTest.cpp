@@ -1,7 +1,8 @@
 // The tray panel's grid lays its cards out anew when a card opens, arrange mode starts or the shown
 // cards change (a card hidden, or one the index now has data for): the tiles of the cards that stay
-// are the same items before and after, and they move to their new frames. Offscreen platform; waits
-// allow for a machine kept busy (30 s for anything that needs frames).
+// are the same items before and after, and they move to their new frames. A card is made when its
+// slot first comes near the grid's visible part. Offscreen platform; waits allow for a machine kept
+// busy (30 s for anything that needs frames).
 #include "Core/Settings/AppSettings.h"
 #include "Views/Dashboard/DashboardWindowHost.h"
 #include "support/TestSupport.h"
@@ -29,10 +30,11 @@ const QList<DashboardCard> g_menuBarDashboardTestShown{DashboardCard::growth, Da
 
 class MenuBarDashboardView : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(open(g_menuBarDashboardTestShown)); }
+    void open(const QList<DashboardCard>& shown)
     {
         for (DashboardCard card : allCases<DashboardCard>())
-            AppSettings::shared().setCard(card, g_menuBarDashboardTestShown.contains(card));
+            AppSettings::shared().setCard(card, shown.contains(card));
         AppSettings::shared().setMenuBarOrder({});
         AppSettings::shared().setDashboardLayout({});
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -136,4 +138,28 @@ TEST_F(MenuBarDashboardView, ARelayoutKeepsTheTilesAndMovesThem)
                 EXPECT_TRUE(qmtest::waitUntil([&] { return !tile(key); }, 30s)) << "the hidden card's tile goes";
         }
     }
+}
+
+// Every card shown: the grid is taller than the panel. The cards in view are made at once, the last
+// one only when the grid scrolls to it, and a card once made stays when it scrolls away.
+TEST_F(MenuBarDashboardView, CardsAreMadeAsTheyComeIntoView)
+{
+    window.reset();
+    ASSERT_NO_FATAL_FAILURE(open(allCases<DashboardCard>()));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return order().size() > 8; }, 30s)) << order().join(' ').toStdString();
+    const QString last = order().last();
+    const auto card = [&](const QString& key) {
+        QQuickItem* t = tile(key);
+        QQuickItem* piece = t ? qmtest::findShown(t, "panelCard") : nullptr;
+        return piece && piece->property("item").value<QQuickItem*>() != nullptr;
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return card("hero") && card(order().at(1)); }, 30s));
+    EXPECT_FALSE(card(last)) << "a card far below the panel's view waits";
+    QObject* feed = panel->property("feed").value<QObject*>();
+    ASSERT_TRUE(feed);
+    feed->setProperty("contentY", std::max(0.0, feed->property("contentHeight").toReal() - feed->property("height").toReal()));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return card(last); }, 30s)) << "scrolled into view, it is made";
+    feed->setProperty("contentY", 0);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return card("hero"); }, 30s));
+    EXPECT_TRUE(card(last)) << "and kept";
 }
