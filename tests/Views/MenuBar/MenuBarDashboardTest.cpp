@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,15 +36,8 @@ protected:
             AppSettings::shared().setCard(card, shown.contains(card));
         AppSettings::shared().setMenuBarOrder({});
         AppSettings::shared().setDashboardLayout({});
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmoor\nWindow { width: 1030; height: 860; color: \"black\"\n"
-                          "MenuBarDashboard { objectName: \"panel\" } }",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+        ASSERT_NO_FATAL_FAILURE(qmtest::openQmlWindow(engine, window,
+            "Window { color: \"black\"\nMenuBarDashboard { objectName: \"panel\" } }", {1030, 860}));
         panel = qmtest::findShown(window->contentItem(), "panel");
         ASSERT_TRUE(panel);
         model = panel->property("gridModel").value<QObject*>();
