@@ -1,7 +1,8 @@
 // The duplicates card's picture costs on the main thread, raster painter, offscreen platform:
 //  - one frame of the scan field at 1200 x 700 points at pixel ratio 2 (target: under 10 ms), for each
-//    stage, live moments spread over 6 s (median of 60 frames), with the pages' pictures kept (as the
-//    card draws it) and drawn afresh;
+//    stage, live moments spread over 6 s (median of 60 frames), with the pages' pictures and the soft
+//    layer kept (as the card draws it) and everything drawn afresh; the kept way also in the whole
+//    process's CPU time (the raster painter hands wide fills to helper threads);
 //  - building the field's layout for a new size (target: under 2 ms; median of 60 sizes);
 //  - the vector fan of pages at 600 x 340 (median of 30).
 //   bench_duplicates_card
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         const qmbench::ScanFieldTimes times = qmbench::scanFieldFrameTimes(stage);
         qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, pages kept (CPU)").arg(QLatin1String(names[stage])), qmbench::median(times.kept), QStringLiteral("ms"));
         qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, drawn afresh (CPU)").arg(QLatin1String(names[stage])), qmbench::median(times.afresh), QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, pages kept (process CPU)").arg(QLatin1String(names[stage])), qmbench::median(times.keptProcess), QStringLiteral("ms"));
     }
 
     std::vector<double> build;

@@ -20,6 +20,7 @@ namespace qmbench {
 struct ScanFieldTimes {
     std::vector<double> kept;     // the pages' pictures kept, as the card draws its frames
     std::vector<double> afresh;   // every page drawn afresh
+    std::vector<double> keptProcess; // the kept way in the whole process's CPU time (the painter's helper threads too)
 };
 
 // CPU milliseconds of this thread per frame (steadier than wall time on a shared machine), the two
@@ -33,9 +34,9 @@ inline ScanFieldTimes scanFieldFrameTimes(int stage)
     qm::ScanField::layout(size); // the cached layout, as every live frame finds it
     qm::ScanField::Confirmations confirmations;
     qm::ScanFieldPainter::Pages pages;
-    const auto cpuMs = [] {
+    const auto cpuMs = [](clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
         timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(clock, &t);
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     };
     ScanFieldTimes times;
@@ -48,11 +49,13 @@ inline ScanFieldTimes scanFieldFrameTimes(int stage)
         frame.confirmations = &confirmations;
         for (qm::ScanFieldPainter::Pages* kept : {&pages, static_cast<qm::ScanFieldPainter::Pages*>(nullptr)}) {
             image.fill(Qt::transparent);
-            const double start = cpuMs();
+            const double start = cpuMs(), processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
             QPainter p(&image);
             qm::ScanFieldPainter::draw(p, size, frame, light, kept);
             p.end();
             (kept ? times.kept : times.afresh).push_back(cpuMs() - start);
+            if (kept)
+                times.keptProcess.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart);
         }
     }
     return times;

@@ -79,9 +79,9 @@ protected:
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
     // The panel is as tall as the screen allows (588 on the offscreen screen): the grid scrolls the
-    // item into the window first. The grid makes its tiles anew whenever its model resets (a late index
-    // publication relays it out), so the item is looked up afresh at every try and right before the
-    // click, never held across event processing.
+    // item into the window first. A card's tile comes and goes with the card (a late index publication
+    // may show or hide one), so the item is looked up afresh at every try and right before the click,
+    // never held across event processing.
     void click(const std::function<QQuickItem*()>& find)
     {
         ASSERT_NO_FATAL_FAILURE(inView(find));

@@ -63,6 +63,15 @@ QStringList GridDesign::designedKeys()
     return keys;
 }
 
+QStringList GridDesign::designedOrder(const QStringList& keys)
+{
+    QStringList out;
+    for (const auto& entry : kGridDesignTable)
+        if (const QString key = QString::fromLatin1(entry.id); keys.contains(key))
+            out.append(key);
+    return out;
+}
+
 QString GridDesign::symbol(const QString& key)
 {
     for (const auto& entry : kGridDesignTable)

@@ -42,6 +42,8 @@ public:
     static const QString heroKey;
     // The sixteen keys in designed order.
     static QStringList designedKeys();
+    // The pieces among `keys`, each once, in designed order (what a grid of shown cards lists).
+    static QStringList designedOrder(const QStringList& keys);
     static QString symbol(const QString& key);
     static bool isPiece(const QString& key);
     static QList<int> allowedSpans(const QString& key);

@@ -48,10 +48,7 @@ QHash<int, QByteArray> DashboardGridModel::roleNames() const
 
 void DashboardGridModel::setVisible(const QStringList& keys)
 {
-    QStringList rows;
-    for (const QString& key : GridDesign::designedKeys())
-        if (keys.contains(key))
-            rows.append(key);
+    const QStringList rows = GridDesign::designedOrder(keys);
     if (rows == m_visible)
         return;
     beginResetModel();

@@ -114,12 +114,17 @@ void ScanFieldItem::updatePolish()
 {
     const QSizeF size(width(), height());
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
+    // The canvas is kept from frame to frame (paint() only reads it while this thread waits).
+    const QSize pixels = (size * dpr).toSize();
+    if (pixels.isEmpty()) {
         m_image = {};
         return;
     }
-    image.setDevicePixelRatio(dpr);
+    if (m_image.size() != pixels || m_image.devicePixelRatio() != dpr) {
+        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(dpr);
+    }
+    QImage& image = m_image;
     image.fill(Qt::transparent);
     ScanFieldFrame frame;
     frame.stage = DuplicateProgress::Stage(std::clamp(m_stage, 0, 2));
@@ -156,7 +161,6 @@ void ScanFieldItem::updatePolish()
     }
     // A slow machine gets fewer frames rather than a busy window: drawing takes at most a third of it.
     m_timer.setInterval(std::max(1000 / 30, int(3 * cost.elapsed())));
-    m_image = image;
     ++m_frames;
     update();
     Q_EMIT framesChanged();

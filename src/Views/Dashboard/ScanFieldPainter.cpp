@@ -106,6 +106,29 @@ void Pages::prepare(QSizeF size, qreal ratio, const DashboardLight& light)
     m_pictures.clear();
 }
 
+QPainter& Pages::beginSoft(QSizeF size)
+{
+    const QSize pixels(int(std::ceil(size.width() * softScale)), int(std::ceil(size.height() * softScale)));
+    if (m_soft.size() != pixels)
+        m_soft = QImage(pixels, QImage::Format_RGBA64_Premultiplied);
+    m_soft.fill(Qt::transparent);
+    m_softPainter.begin(&m_soft);
+    m_softPainter.scale(softScale, softScale);
+    m_softPainter.setRenderHint(QPainter::Antialiasing);
+    m_softPainter.setCompositionMode(QPainter::CompositionMode_Plus);
+    return m_softPainter;
+}
+
+void Pages::laySoft(QPainter& p, QSizeF size)
+{
+    m_softPainter.end();
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    p.drawImage(QRectF(QPointF(0, 0), size), m_soft);
+    p.restore();
+}
+
 const QImage& Pages::picture(int tile, Part part, const LightTone& tone, QSizeF tileSize)
 {
     const quint64 key = (quint64(quint32(tile)) << 34) | (quint64(part) << 32) | tone.hex;
@@ -144,7 +167,11 @@ const QImage& Pages::picture(int tile, Part part, const LightTone& tone, QSizeF 
     return *m_pictures.insert(key, image);
 }
 
-void celebrate(QPainter& p, const QRectF& box, double A, int seed, const DashboardLight& l)
+namespace {
+
+// The light of a group confirmed `A` seconds ago around `box`: the soft parts (floor glow, flash, the
+// sparks' and the badge's glows) on `soft`, the ring and the sparks' cores on `p`; additive.
+void scanFieldBurst(QPainter& p, QPainter& soft, const QRectF& box, double A, int seed, const DashboardLight& l)
 {
     if (!(A > 0) || box.isNull())
         return;
@@ -152,24 +179,22 @@ void celebrate(QPainter& p, const QRectF& box, double A, int seed, const Dashboa
     const auto goodHalo = [&](double x) { return scanFieldTone(l, l.goodHalo, x); };
     const QPointF c = box.center();
     const double span = std::max(box.width(), box.height());
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Plus);
     // Floor glow.
     {
         const double e = smooth(std::min(A / 0.9, 1.0));
         const QRectF g(c.x() - 0.95 * span, box.bottom() + 0.02 * span, 1.9 * span, 0.46 * span);
-        p.save();
-        p.translate(g.center());
-        p.scale(1, g.height() / g.width());
-        scanFieldDisc(p, {0, 0}, 0.5 * g.width(), {{0, goodHalo(0.24 * e)}, {0.5, goodHalo(0.08 * e)}, {1, goodHalo(0)}});
-        p.restore();
+        soft.save();
+        soft.translate(g.center());
+        soft.scale(1, g.height() / g.width());
+        scanFieldDisc(soft, {0, 0}, 0.5 * g.width(), {{0, goodHalo(0.24 * e)}, {0.5, goodHalo(0.08 * e)}, {1, goodHalo(0)}});
+        soft.restore();
     }
     // Flash.
     double flash = smooth(std::min(A / 0.07, 1.0));
     if (A >= 0.07)
         flash *= std::exp(-(A - 0.07) / 0.22);
     if (flash > 0.02)
-        scanFieldDisc(p, c, 1.55 * span, {{0, scanFieldWhite(0.16 * flash)}, {0.3, good(0.3 * flash)}, {1, goodHalo(0)}});
+        scanFieldDisc(soft, c, 1.55 * span, {{0, scanFieldWhite(0.16 * flash)}, {0.3, good(0.3 * flash)}, {1, goodHalo(0)}});
     // Ring.
     if (A / 1.15 > 0 && A / 1.15 < 1) {
         const double b = 1 - A / 1.15;
@@ -194,45 +219,65 @@ void celebrate(QPainter& p, const QRectF& box, double A, int seed, const Dashboa
         const QPointF at(c.x() + std::cos(theta) * distance, c.y() + std::sin(theta) * distance - 0.25 * q * q * span);
         const double w = smooth(std::min(A / 0.1, 1.0)) * std::pow(1 - q, 1.3);
         const double r = 0.9 * unitNoise(v + 33218) + 0.9;
-        scanFieldDisc(p, at, 4 * r, {{0, good(0.35 * w)}, {1, goodHalo(0)}});
+        scanFieldDisc(soft, at, 4 * r, {{0, good(0.35 * w)}, {1, goodHalo(0)}});
+        p.setPen(Qt::NoPen);
         p.setBrush(scanFieldWhite(0.85 * w));
         p.drawEllipse(at, r, r);
     }
-    // Badge.
+    // The badge's glow.
     const double P = (A - 0.12) / 0.45;
     if (P > 0) {
         const double L = std::min(P, 1.0);
         const double r0 = ScanField::badgeBaseRadius(span);
         const QPointF bc(box.right() + 0.05 * r0, box.top() - 0.05 * r0);
         const double I = ScanField::badgeRadius(span, A);
-        scanFieldDisc(p, bc, 2.4 * I, {{0, good(0.42 * smooth(L))}, {0.5, goodHalo(0.1 * smooth(L))}, {1, goodHalo(0)}});
-        p.save();
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setOpacity(smooth(std::min(2.2 * P, 1.0)));
-        QLinearGradient face(bc - QPointF(I, I), bc + QPointF(I, I));
-        face.setStops({{0, good(1)}, {1, goodHalo(1)}});
-        p.setBrush(face);
-        p.setPen(QPen(scanFieldWhite(0.5), 0.8));
-        p.drawEllipse(bc, I, I);
-        const double q = (A - 0.3) / 0.32;
-        const double d = q < 0 ? 0 : 1 - std::pow(1 - clamp01(q), 3);
-        if (d > 0.02) {
-            QPolygonF tick{bc + QPointF(-0.4 * I, 0.04 * I), bc + QPointF(-0.11 * I, 0.33 * I), bc + QPointF(0.44 * I, -0.28 * I)};
-            QPen pen(scanFieldWhite(1), std::max(0.18 * I, 1.4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(scanFieldTrim({tick}, d));
-        }
-        p.restore();
+        scanFieldDisc(soft, bc, 2.4 * I, {{0, good(0.42 * smooth(L))}, {0.5, goodHalo(0.1 * smooth(L))}, {1, goodHalo(0)}});
+    }
+}
+
+// The badge of a group confirmed `A` seconds ago, laid over the field's light: its face and the tick
+// drawn in.
+void scanFieldBadge(QPainter& p, const QRectF& box, double A, const DashboardLight& l)
+{
+    const double P = (A - 0.12) / 0.45;
+    if (!(P > 0) || box.isNull())
+        return;
+    const auto good = [&](double x) { return scanFieldTone(l, l.good, x); };
+    const auto goodHalo = [&](double x) { return scanFieldTone(l, l.goodHalo, x); };
+    const double span = std::max(box.width(), box.height());
+    const double r0 = ScanField::badgeBaseRadius(span);
+    const QPointF bc(box.right() + 0.05 * r0, box.top() - 0.05 * r0);
+    const double I = ScanField::badgeRadius(span, A);
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setOpacity(smooth(std::min(2.2 * P, 1.0)));
+    QLinearGradient face(bc - QPointF(I, I), bc + QPointF(I, I));
+    face.setStops({{0, good(1)}, {1, goodHalo(1)}});
+    p.setBrush(face);
+    p.setPen(QPen(scanFieldWhite(0.5), 0.8));
+    p.drawEllipse(bc, I, I);
+    const double q = (A - 0.3) / 0.32;
+    const double d = q < 0 ? 0 : 1 - std::pow(1 - clamp01(q), 3);
+    if (d > 0.02) {
+        QPolygonF tick{bc + QPointF(-0.4 * I, 0.04 * I), bc + QPointF(-0.11 * I, 0.33 * I), bc + QPointF(0.44 * I, -0.28 * I)};
+        QPen pen(scanFieldWhite(1), std::max(0.18 * I, 1.4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(scanFieldTrim({tick}, d));
     }
     p.restore();
 }
+
+} // namespace
 
 void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const DashboardLight& l, Pages* pages)
 {
     const double W = size.width(), H = size.height();
     if (W <= 20 || H <= 20)
         return;
+    // The soft light goes to the kept layer whenever there is one; the pages' pictures only on a
+    // palette whose tones are linear in strength.
+    Pages* const kept = pages;
     if (l.solid)
         pages = nullptr;
     if (pages)
@@ -241,7 +286,6 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
     const auto lit = [&](double x) { return scanFieldTone(l, l.lit, x); };
     const auto core = [&](double x) { return scanFieldTone(l, l.core, x); };
     const auto halo = [&](double x) { return scanFieldTone(l, l.halo, x); };
-    const auto good = [&](double x) { return scanFieldTone(l, l.good, x); };
     const auto goodHalo = [&](double x) { return scanFieldTone(l, l.goodHalo, x); };
     const double age = frame.age, stageAge = frame.stageAge;
     const double f = clamp01(frame.fraction);
@@ -254,6 +298,8 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
     // Kept page pictures land between pixels as the pages drift.
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setCompositionMode(QPainter::CompositionMode_Plus);
+    // Glows, hazes and probes: on the kept soft layer, else straight on the canvas.
+    QPainter& soft = kept ? kept->beginSoft(size) : p;
 
     const qsizetype groupCount = layout.groups.size();
     QList<double> raw(groupCount, 0), eased(groupCount, 0), seconds(groupCount, -1);
@@ -296,7 +342,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         const QRectF band(0, bandY - 0.17 * H, W, 0.34 * H);
         QLinearGradient g(band.topLeft(), band.bottomLeft());
         g.setStops({{0, halo(0)}, {0.5, halo(0.22 * bandStrength)}, {1, halo(0)}});
-        p.fillRect(band, g);
+        soft.fillRect(band, g);
         const QRectF line(0.03 * W, bandY - 0.75, 0.94 * W, 1.5);
         QLinearGradient h(line.topLeft(), line.topRight());
         h.setStops({{0, core(0)}, {0.5, core(0.9 * bandStrength)}, {1, core(0)}});
@@ -389,10 +435,10 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         const double dim = t.group < 0 ? 1 : 1 - 0.42 * groupEase;
         if (glow > 0.02) {
             if (confirmed < 1)
-                scanFieldDisc(p, pos[i], std::max((0.95 * glow + 1) * big, 0.01),
+                scanFieldDisc(soft, pos[i], std::max((0.95 * glow + 1) * big, 0.01),
                               {{0, halo((1 - confirmed) * 0.36 * glow * a * dim)}, {1, halo(0)}});
             if (confirmed > 0)
-                scanFieldDisc(p, pos[i], std::max((0.2 * glow + 1.05) * big, 0.01),
+                scanFieldDisc(soft, pos[i], std::max((0.2 * glow + 1.05) * big, 0.01),
                               {{0, goodHalo(confirmed * 0.22 * glow * a)}, {0.55, goodHalo(confirmed * 0.07 * glow * a)},
                                {1, goodHalo(0)}});
         }
@@ -471,12 +517,13 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 const QSizeF s = layout.tiles[m].size;
                 for (const QPointF probe : {pos[m] + QPointF(-0.5 * s.width(), -0.38 * s.height()),
                                             pos[m] + QPointF(0.5 * s.width(), 0.38 * s.height())})
-                    scanFieldDisc(p, probe, r, {{0, core(0.95 * pulse)}, {1, halo(0)}});
+                    scanFieldDisc(soft, probe, r, {{0, core(0.95 * pulse)}, {1, halo(0)}});
             }
         }
     }
 
-    // Compare beams and bursts.
+    // Compare beams and bursts; the confirmed groups' badges come over the light, at the end.
+    QList<std::pair<QRectF, double>> badges;
     if (stage == Stage::hashing) {
         for (qsizetype g = 0; g < groupCount; ++g) {
             const ScanField::Group& group = layout.groups[g];
@@ -503,18 +550,20 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
             if (eased[g] > 0.6 && raw[g] > 0 && fade < 1) {
                 const double x = minX - 0.5 * T + std::min(raw[g], 1.0) * (maxX - minX + T);
                 const double b = smooth(std::min(raw[g] / 0.14, 1.0)) * (1 - fade);
-                p.save();
-                p.translate(x, (top + bottom) / 2);
-                p.scale(0.42, 1);
-                scanFieldDisc(p, {0, 0}, std::max(0.575 * (bottom - top), 0.01), {{0, goodHalo(0.42 * b)}, {1, goodHalo(0)}});
-                p.restore();
+                soft.save();
+                soft.translate(x, (top + bottom) / 2);
+                soft.scale(0.42, 1);
+                scanFieldDisc(soft, {0, 0}, std::max(0.575 * (bottom - top), 0.01), {{0, goodHalo(0.42 * b)}, {1, goodHalo(0)}});
+                soft.restore();
                 const QRectF line(x - 0.75, top, 1.5, bottom - top);
                 QLinearGradient v(line.topLeft(), line.bottomLeft());
                 v.setStops({{0, core(0)}, {0.3, core(0.95 * b)}, {0.7, core(0.95 * b)}, {1, core(0)}});
                 p.fillPath(scanFieldRounded(line, 0.75), v);
             }
-            if (seconds[g] >= 0)
-                celebrate(p, box, seconds[g], int(g), l);
+            if (seconds[g] >= 0) {
+                scanFieldBurst(p, soft, box, seconds[g], int(g), l);
+                badges.append({box, seconds[g]});
+            }
         }
     }
 
@@ -542,6 +591,10 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         p.setPen(QPen(halo(0.4 * fade), 10));
         p.drawEllipse(src, 0.97 * r, 0.97 * r);
     }
+    if (kept)
+        kept->laySoft(p, size);
+    for (const auto& [box, seconds] : badges)
+        scanFieldBadge(p, box, seconds, l);
     p.restore();
 }
 

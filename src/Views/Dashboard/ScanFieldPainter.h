@@ -9,8 +9,12 @@
 //
 // A live field passes its `Pages`: the still pictures of every page tile (fill, edge, text lines) at
 // full strength, drawn once per canvas size, pixel ratio and palette and laid on each frame at the
-// frame's strength (additive light is linear in strength, so the sum is the same picture). Only the
-// turning pages of a compared group, the glows, the band, the motes and the bursts are drawn afresh.
+// frame's strength (additive light is linear in strength, so the sum is the same picture); and a
+// soft layer at half a pixel a point where the soft light (the tiles' glows, the band's haze, the
+// probes, the beams' and bursts' glows) gathers, laid on the canvas once, scaled up, per frame. Soft
+// gradients lose nothing at that scale, and the canvas is touched once by them instead of once per
+// glow (at 1200 x 700 @2 a glow costs a sixteenth of the pixels). Only the turning pages of a
+// compared group, the glows, the band's line, the motes and the bursts are drawn afresh.
 
 #include "Core/Duplicates/DuplicateTypes.h"
 #include "Core/Tiles/DashboardLight.h"
@@ -34,7 +38,8 @@ struct ScanFieldFrame {
 
 namespace ScanFieldPainter {
 
-// The page pictures of one canvas. Not shared between threads; owned by the one who draws frames.
+// The page pictures and the soft layer of one canvas. Not shared between threads; owned by the one
+// who draws frames.
 class Pages {
 public:
     enum class Part : quint8 { fillFrom, fillTo, edge, lines };
@@ -45,18 +50,23 @@ public:
     const QImage& picture(int tile, Part part, const LightTone& tone, QSizeF tileSize);
     static constexpr double margin = 2;
     qsizetype count() const { return m_pictures.size(); }
+    // The soft layer of a canvas `size` points large, cleared, with a painter on it in points
+    // (additive, antialiased); `laySoft` ends that painter and adds the layer onto `p`'s canvas.
+    QPainter& beginSoft(QSizeF size);
+    void laySoft(QPainter& p, QSizeF size);
+    static constexpr double softScale = 0.5; // layer pixels a point
 
 private:
     QSizeF m_size;
     qreal m_ratio = 0;
     DashboardLight m_light;
     QHash<quint64, QImage> m_pictures;
+    QImage m_soft;
+    QPainter m_softPainter;
 };
 
 // `pages` null: every page drawn afresh (also on a solid palette, whose tones are not linear).
 void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const DashboardLight& light, Pages* pages = nullptr);
-// The burst of a group confirmed `seconds` ago around `box`.
-void celebrate(QPainter& p, const QRectF& box, double seconds, int seed, const DashboardLight& light);
 
 } // namespace ScanFieldPainter
 

@@ -192,6 +192,14 @@ Item {
                     readonly property bool carried: gridModel.carried === key
                     readonly property bool movable: gridModel.arranging && key !== "hero"
                     readonly property bool slides: !carried && !Theme.reduceMotion
+                    // A card is made once its slot comes within 120 points of the grid's visible
+                    // part, and kept from then on: opening the panel makes only what it shows first.
+                    readonly property bool near: feed.height > 0
+                        && tileY + tileHeight >= feed.contentY - 120
+                        && tileY <= feed.contentY + feed.height + 120
+                    property bool made: false
+                    onNearChanged: if (near) made = true
+                    Component.onCompleted: if (near) made = true
 
                     objectName: "panelTile:" + key
                     x: carried ? panel.carryX - panel.grabX : tileX
@@ -220,7 +228,9 @@ Item {
                         clip: true
                         enabled: !gridModel.arranging
                         DashboardPieceView {
+                            objectName: "panelCard"
                             anchors.fill: parent
+                            active: tile.made
                             key: tile.key
                             screenModel: panel.screenModel
                             charts: panel.charts

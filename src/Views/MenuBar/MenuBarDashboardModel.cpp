@@ -50,20 +50,34 @@ QHash<int, QByteArray> MenuBarDashboardModel::roleNames() const
             {HRole, "tileHeight"}, {ExpandedRole, "expanded"}};
 }
 
+// Rows come and go one by one (never a reset), so the tiles of the cards that stay live on and slide
+// to their new frames. Both lists are in designed order: what the new list lacks goes first, then
+// what it adds goes in at its place.
 void MenuBarDashboardModel::setVisible(const QStringList& keys)
 {
-    QStringList rows;
-    for (const QString& key : GridDesign::designedKeys())
-        if (keys.contains(key))
-            rows.append(key);
+    const QStringList rows = GridDesign::designedOrder(keys);
     if (rows == m_visible)
         return;
-    beginResetModel();
-    m_visible = rows;
-    m_placed.clear();
-    endResetModel();
+    // The new frames first: a tile that comes in stands in its slot at once.
+    m_placed = placement(rows);
+    for (qsizetype i = m_visible.size(); i-- > 0;) {
+        if (rows.contains(m_visible.at(i)))
+            continue;
+        beginRemoveRows({}, int(i), int(i));
+        m_visible.removeAt(i);
+        endRemoveRows();
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i < m_visible.size() && m_visible.at(i) == rows.at(i))
+            continue;
+        beginInsertRows({}, int(i), int(i));
+        m_visible.insert(i, rows.at(i));
+        endInsertRows();
+    }
+    if (!m_visible.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_visible.size()) - 1));
     Q_EMIT visibleChanged();
-    relayout();
+    Q_EMIT layoutChanged();
 }
 
 void MenuBarDashboardModel::setArranging(bool on)
@@ -148,13 +162,18 @@ void MenuBarDashboardModel::findDuplicates()
     DuplicateReview::startScan(true);
 }
 
-void MenuBarDashboardModel::relayout()
+QList<GridPlacement> MenuBarDashboardModel::placement(const QStringList& rows) const
 {
     const AppSettings& settings = AppSettings::shared();
-    const QSet<QString> shown(m_visible.begin(), m_visible.end());
+    const QSet<QString> shown(rows.begin(), rows.end());
     const QSet<QString> opened(m_opened.begin(), m_opened.end());
-    const QList<GridPlacement> placed = MenuBarPanel::pack(
+    return MenuBarPanel::pack(
         MenuBarPanel::gridTiles(settings.dashboardLayout(), shown, settings.menuBarOrder(), opened, m_arranging));
+}
+
+void MenuBarDashboardModel::relayout()
+{
+    const QList<GridPlacement> placed = placement(m_visible);
     if (placed == m_placed)
         return;
     m_placed = placed;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The tray panel's grid of cards as rows for a Repeater: one row per shown piece, in a fixed order
-// for a given set (so the cards live on while tiles move), each with its frame at the panel's sizes
+// The tray panel's grid of cards as rows for a Repeater: one row per shown piece in designed order
+// (a card shown or hidden inserts or removes its row, never a reset, so the other cards live on while
+// their tiles move), each with its frame at the panel's sizes
 // (the hero wide, an opened card wide and tall, every other card compact) and order (the panel's
 // own stored order, else the dashboard's layout). It holds what the panel does not keep after it
 // closes: the opened cards, arrange mode and the carried tile; the order it stores at once in
@@ -69,6 +70,7 @@ Q_SIGNALS:
     void canResetChanged();
 
 private:
+    QList<GridPlacement> placement(const QStringList& rows) const;
     void relayout();
     QStringList m_visible;   // the rows, in designed order
     QStringList m_opened;

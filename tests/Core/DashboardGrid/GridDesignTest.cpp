@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qm;
 
 namespace {
@@ -78,6 +80,28 @@ TEST(GridDesign, StoreKeepsAbsentCardsTextsInPlace)
     // A kept id that is among the tiles is never put back twice; a put-back text keeps its old size.
     EXPECT_EQ(GridDesign::store(tiles, {"growth", "duplicates"}, {"growth|6|0", "duplicates|12|0"}),
               QStringList({"reclaimable|4|2", "duplicates|12|0", "growth|8|2"}));
+}
+
+// The shown cards of both grids (the dashboard's and the tray panel's) in designed order: given in any
+// order, each once, unknown keys dropped.
+TEST(GridDesign, DesignedOrderListsTheShownPiecesOnceInDesignedOrder)
+{
+    struct Case {
+        const char* name;
+        QStringList keys;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"shuffled", {"duplicates", "hero", "growth", "reclaimable"}, {"reclaimable", "growth", "hero", "duplicates"}},
+        {"twice and unknown", {"activity", "nope", "activity", "", "hero"}, {"hero", "activity"}},
+        {"every piece backwards", [] { QStringList k = GridDesign::designedKeys(); std::reverse(k.begin(), k.end()); return k; }(),
+         GridDesign::designedKeys()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GridDesign::designedOrder(c.keys), c.rows);
+    }
 }
 
 TEST(GridDesign, ReorderFindsTheSlotUnderTheHand)

@@ -16,19 +16,25 @@
 
 namespace qmtest {
 
-// Makes and shows the window into `window`; the test fails when it does not load or come up.
-inline void openDashboardWindow(QQmlEngine& engine, std::unique_ptr<QQuickWindow>& window)
+// Makes a window of the Quillmoor types from `qml` (a Window's text), sizes and shows it into
+// `window`; the test fails when it does not load or come up.
+inline void openQmlWindow(QQmlEngine& engine, std::unique_ptr<QQuickWindow>& window, const QByteArray& qml, QSize size)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                      "DashboardScreen { objectName: \"screen\"; anchors.fill: parent } }",
-                      QUrl());
+    component.setData("import QtQuick\nimport Quillmoor\n" + qml, QUrl());
     window.reset(qobject_cast<QQuickWindow*>(component.create()));
     ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->resize(1400, 900);
+    window->resize(size);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+}
+
+// Makes and shows the window into `window`, active; the test fails when it does not load or come up.
+inline void openDashboardWindow(QQmlEngine& engine, std::unique_ptr<QQuickWindow>& window)
+{
+    ASSERT_NO_FATAL_FAILURE(openQmlWindow(engine, window,
+        "Window { color: \"black\"\nDashboardScreen { objectName: \"screen\"; anchors.fill: parent } }", {1400, 900}));
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
 }
