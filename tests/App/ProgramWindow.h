@@ -25,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -36,6 +37,33 @@ inline QQuickItem* findShown(QQuickItem* under, const QString& name)
         if (child->objectName() == name && child->isVisible())
             return child;
         if (QQuickItem* found = findShown(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The shown row or cell of `path` under `under` (a list's or grid's delegate carries its record's path
+// in its model), or none.
+inline QQuickItem* findShownRow(QQuickItem* under, const QString& path)
+{
+    for (QQuickItem* child : under->childItems()) {
+        const auto* model = child->property("model").value<QObject*>();
+        if (child->isVisible() && model && model->property("path").toString() == path)
+            return child;
+        if (QQuickItem* found = findShownRow(child, path))
+            return found;
+    }
+    return nullptr;
+}
+
+// The shown copy line of `path` in the duplicates review under `under`, or none.
+inline QQuickItem* findShownCopyLine(QQuickItem* under, const QString& path)
+{
+    for (QQuickItem* child : under->childItems()) {
+        if (child->objectName() == QLatin1String("duplicateCopyLine") && child->isVisible()
+            && child->property("copy").toMap().value("path").toString() == path)
+            return child;
+        if (QQuickItem* found = findShownCopyLine(child, path))
             return found;
     }
     return nullptr;
