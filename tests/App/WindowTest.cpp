@@ -1117,7 +1117,7 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     QObject* model = moveFromSheet(sheet, going);
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(QFileInfo::exists(staying));
-    EXPECT_EQ(model->property("notes").toStringList().value(0).left(27), "Moved 1 items to the Trash.");
+    EXPECT_EQ(model->property("notes").toStringList().value(0).left(26), "Moved 1 item to the Trash.");
 
     // Escape closes the sheet; Undo (Edit menu) brings the file back.
     press(Qt::Key_Escape);
