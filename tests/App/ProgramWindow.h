@@ -25,20 +25,48 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace qmtest {
 
-inline QQuickItem* findShown(QQuickItem* under, const QString& name)
+// The first shown item below `under`, depth first, that `matches`, or none (hidden items' children
+// are looked at too: a delegate may be shown under a hidden helper).
+inline QQuickItem* findShownWhere(QQuickItem* under, const std::function<bool(QQuickItem*)>& matches)
 {
     for (QQuickItem* child : under->childItems()) {
-        if (child->objectName() == name && child->isVisible())
+        if (child->isVisible() && matches(child))
             return child;
-        if (QQuickItem* found = findShown(child, name))
+        if (QQuickItem* found = findShownWhere(child, matches))
             return found;
     }
     return nullptr;
+}
+
+inline QQuickItem* findShown(QQuickItem* under, const QString& name)
+{
+    return findShownWhere(under, [&](QQuickItem* item) { return item->objectName() == name; });
+}
+
+// The shown row or cell of `path` under `under` (a list's or grid's delegate carries its record's path
+// in its model), or none.
+inline QQuickItem* findShownRow(QQuickItem* under, const QString& path)
+{
+    return findShownWhere(under, [&](QQuickItem* item) {
+        const auto* model = item->property("model").value<QObject*>();
+        return model && model->property("path").toString() == path;
+    });
+}
+
+// The shown copy line of `path` in the duplicates review under `under`, or none.
+inline QQuickItem* findShownCopyLine(QQuickItem* under, const QString& path)
+{
+    return findShownWhere(under, [&](QQuickItem* item) {
+        return item->objectName() == QLatin1String("duplicateCopyLine")
+               && item->property("copy").toMap().value("path").toString() == path;
+    });
 }
 
 class ProgramWindow : public ::testing::Test {

@@ -20,7 +20,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <functional>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -47,20 +46,9 @@ protected:
     // The shown row or cell of `name` under the list or the grid (its delegate carries the path).
     QQuickItem* itemOf(const QString& name) const
     {
-        const QString path = folder + "/" + name;
-        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
-            for (QQuickItem* child : under->childItems()) {
-                const auto* model = child->property("model").value<QObject*>();
-                if (child->isVisible() && model && model->property("path").toString() == path)
-                    return child;
-                if (QQuickItem* found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
         for (const char* view : {"fileList", "fileGrid"}) {
             if (QQuickItem* list = findShown(window->contentItem(), QString::fromLatin1(view)))
-                return find(list);
+                return qmtest::findShownRow(list, folder + "/" + name);
         }
         return nullptr;
     }
@@ -148,7 +136,7 @@ TEST_F(WindowPointer, ARightPressSelectsAnUnselectedRowBeforeItsMenuInTheListAnd
 }
 
 // The review opened on a scan that had already finished (as the dashboard card's "Review" pill opens
-// it): its list shows from the start, and a click on a copy leaves the keys with it.
+// it): a click on a copy hands the keys to the list, wherever they were before (the search field).
 TEST_F(WindowPointer, DeleteAfterAClickOnACopyAsksToMoveTheMarkedCopies)
 {
     const QString dir = QDir::homePath() + "/PointerDups";
@@ -173,18 +161,13 @@ TEST_F(WindowPointer, DeleteAfterAClickOnACopyAsksToMoveTheMarkedCopies)
     ASSERT_TRUE(qmtest::waitUntil([&] { return (paneItem = findShown(window->contentItem(), "duplicatesPane")); }, 30s));
 
     QQuickItem* line = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (line = qmtest::findShownCopyLine(paneItem, copy)) != nullptr; }, 30s));
+    // The keys were elsewhere before the click: in the search field, as after a search.
+    QQuickItem* search = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (search = findShown(paneItem, "duplicatesSearch")) != nullptr; }, 30s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(search));
     ASSERT_TRUE(qmtest::waitUntil([&] {
-        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
-            for (QQuickItem* child : under->childItems()) {
-                if (child->objectName() == QLatin1String("duplicateCopyLine") && child->isVisible()
-                    && child->property("copy").toMap().value("path").toString() == copy)
-                    return child;
-                if (QQuickItem* found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
-        return (line = find(paneItem)) != nullptr;
+        return window->activeFocusItem() && window->activeFocusItem()->inherits("QQuickTextInput");
     }, 30s));
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(line));
     ASSERT_TRUE(qmtest::waitUntil([&] { return DuplicateReview::shared().marked() == QSet<QString>{copy}; }, 30s));

@@ -172,19 +172,8 @@ protected:
     // The row of `name` in the file list (its delegate, whose model carries the path).
     QQuickItem* rowOf(const QString& name) const
     {
-        const QString path = folder + "/" + name;
-        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
-            for (QQuickItem* child : under->childItems()) {
-                const auto* model = child->property("model").value<QObject*>();
-                if (child->isVisible() && model && model->property("path").toString() == path)
-                    return child;
-                if (QQuickItem* found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
         QQuickItem* list = findShown(window->contentItem(), QStringLiteral("fileList"));
-        return list ? find(list) : nullptr;
+        return list ? qmtest::findShownRow(list, folder + "/" + name) : nullptr;
     }
     // The entries of the open row menu, by label (the menu's items sit in the window's overlay).
     QMap<QString, QQuickItem*> menuEntries() const
@@ -1025,19 +1014,7 @@ TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
     ASSERT_EQ(DuplicateReview::shared().rows().value(0).keeper, keeper);
 
     // The copy lines of the open group, by path.
-    const auto lineOf = [&](const QString& path) -> QQuickItem* {
-        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
-            for (QQuickItem* child : under->childItems()) {
-                if (child->objectName() == QLatin1String("duplicateCopyLine") && child->isVisible()
-                    && child->property("copy").toMap().value("path").toString() == path)
-                    return child;
-                if (QQuickItem* found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
-        return find(paneItem);
-    };
+    const auto lineOf = [&](const QString& path) { return qmtest::findShownCopyLine(paneItem, path); };
     ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(keeper) && lineOf(first) && lineOf(second); }, 30s));
     const auto centre = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 3, item->height() / 2)).toPoint(); };
     auto* screen = paneItem->property("screen").value<QObject*>();
@@ -1140,7 +1117,7 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     QObject* model = moveFromSheet(sheet, going);
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(QFileInfo::exists(staying));
-    EXPECT_EQ(model->property("notes").toStringList().value(0).left(27), "Moved 1 items to the Trash.");
+    EXPECT_EQ(model->property("notes").toStringList().value(0).left(26), "Moved 1 item to the Trash.");
 
     // Escape closes the sheet; Undo (Edit menu) brings the file back.
     press(Qt::Key_Escape);

@@ -26,6 +26,9 @@ Item {
     Accessible.name: model.title
     Accessible.selected: model.selected
 
+    // The path the cell shows now: a reused cell shows another item's.
+    readonly property string shownPath: model.path
+
     Item {
         id: card
         anchors.horizontalCenter: parent.horizontalCenter

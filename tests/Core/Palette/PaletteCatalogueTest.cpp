@@ -50,6 +50,8 @@ TEST(PaletteCatalogue, CommandsFollowTheSelectionThePanelsAndThePlayer)
         {"nothing selected: copy", {}, "cmd.copy", QStringLiteral("Nothing selected"), false},
         {"nothing selected: extract", {}, "cmd.extract", QStringLiteral("No archive selected"), false},
         {"two selected", [](PaletteInputs& in) { in.selection = {"/a/x", "/a/y"}; }, "cmd.rename", QStringLiteral("2 files"), true},
+        {"one selected", [](PaletteInputs& in) { in.selection = {"/a/x"}; }, "cmd.rename", QStringLiteral("1 file"), true},
+        {"one favourite", [](PaletteInputs& in) { in.favorites = 1; }, "cmd.favorites", QStringLiteral("1 file"), true},
         {"one archive", [](PaletteInputs& in) { in.selection = {"/a/x.zip"}; in.archivesInSelection = {"/a/x.zip"}; },
          "cmd.extract", QStringLiteral("x.zip"), true},
         {"three archives", [](PaletteInputs& in) { in.selection = in.archivesInSelection = {"/a/1.zip", "/a/2.zip", "/a/3.zip"}; },
