@@ -586,14 +586,7 @@ void FileSelection::append(const FileEntry& entry)
     append(one, 0);
 }
 
-QList<FileEntry> FileSelection::toList() const
-{
-    QList<FileEntry> out;
-    out.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i)
-        out.append(at(i));
-    return out;
-}
+QList<FileEntry> FileSelection::toList() const { return QList<FileEntry>(begin(), end()); }
 
 bool operator==(const FileSelection& a, const FileSelection& b)
 {

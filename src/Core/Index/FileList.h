@@ -72,35 +72,39 @@ struct FileFacts {
     Instant touch() const { return arrived >= modified ? arrived : modified; }
 };
 
+// Walks a list of files by place, each given as a whole FileEntry (FileList, FileSelection).
+template <typename List>
+class FilePlaceIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = FileEntry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = FileEntry;
+    FilePlaceIterator() = default;
+    FilePlaceIterator(const List* list, qsizetype at) : m_list(list), m_at(at) {}
+    FileEntry operator*() const { return m_list->at(m_at); }
+    FilePlaceIterator& operator++()
+    {
+        ++m_at;
+        return *this;
+    }
+    FilePlaceIterator operator++(int)
+    {
+        FilePlaceIterator was = *this;
+        ++m_at;
+        return was;
+    }
+    bool operator==(const FilePlaceIterator& o) const { return m_at == o.m_at; }
+
+private:
+    const List* m_list = nullptr;
+    qsizetype m_at = 0;
+};
+
 class FileList {
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = FileEntry;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = FileEntry;
-        const_iterator() = default;
-        const_iterator(const FileList* list, qsizetype at) : m_list(list), m_at(at) {}
-        FileEntry operator*() const { return m_list->at(m_at); }
-        const_iterator& operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator was = *this;
-            ++m_at;
-            return was;
-        }
-        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
-
-    private:
-        const FileList* m_list = nullptr;
-        qsizetype m_at = 0;
-    };
+    using const_iterator = FilePlaceIterator<FileList>;
 
     FileList() = default;
     FileList(std::initializer_list<FileEntry> entries);
@@ -251,27 +255,7 @@ public:
     void pathInto(qsizetype i, QString& out) const { list(i).pathInto(m_places[std::size_t(i)].at, out); }
     QList<FileEntry> toList() const;
 
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = FileEntry;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = FileEntry;
-        const_iterator() = default;
-        const_iterator(const FileSelection* s, qsizetype at) : m_s(s), m_at(at) {}
-        FileEntry operator*() const { return m_s->at(m_at); }
-        const_iterator& operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
-
-    private:
-        const FileSelection* m_s = nullptr;
-        qsizetype m_at = 0;
-    };
+    using const_iterator = FilePlaceIterator<FileSelection>;
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
 
