@@ -89,7 +89,7 @@ QStringList restProgramClocks(QQuickWindow* window)
 }
 
 // The clocks that may run at rest with the window active: the top bar's (it steps a new list of
-// facts by, five times a second, then stops) and timers of a second or longer. Endless animations
+// facts by, twice a second, then stops) and timers of a second or longer. Endless animations
 // take a frame at every refresh: none.
 bool restProgramCheap(const QString& clock)
 {

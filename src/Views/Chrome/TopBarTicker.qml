@@ -35,15 +35,15 @@ Item {
         NumberAnimation { duration: 600 }
     }
 
-    // The drift: four whole pixels every 200 ms (20 px a second), so the window redraws five times
-    // a second for it and not at every frame (a software renderer redraws the window each time; a
-    // glide this slow and faint reads the same in steps). A step draws no text: the strip shows
+    // The drift: ten whole pixels every 500 ms (20 px a second), so the window redraws twice a
+    // second for it and not at every frame (a software renderer redraws the whole window each time,
+    // some 80 ms of a core for the dashboard; a strip this faint reads as drifting in such steps). A step draws no text: the strip shows
     // other pieces of the picture it was handed once. With `ownFrames` off a host calls step(ms)
     // at its own frames while `drifting`. `phase` is the fraction
     // of a segment travelled; a new segment width keeps it, so the strip goes on instead of jumping.
     // A pass ends after one segment; stopped, the strip rests at its start.
     readonly property real speed: 20
-    readonly property int stepMs: 200
+    readonly property int stepMs: 500
     property real phase: 0
     property bool passing: false
     Connections {

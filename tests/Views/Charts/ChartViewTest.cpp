@@ -31,7 +31,27 @@ namespace {
 
 class ChartView : public ::testing::Test {
 protected:
-    void TearDown() override { qml.close(); }
+    void TearDown() override
+    {
+        qml.close();
+        if (restartedSheens) {
+            ChartVisibility::shared().setClock({});
+            ChartVisibility::shared().setOnScreen(wasOnScreen);
+        }
+    }
+    // The charts' clock told by `now` from here on, and the dashboard brought on screen afresh: the
+    // sheens restart at `now` (100 s). TearDown gives back the real clock and the on-screen flag.
+    void restartSheens()
+    {
+        ChartVisibility& charts = ChartVisibility::shared();
+        restartedSheens = true;
+        wasOnScreen = charts.onScreen();
+        charts.setClock([this] { return now; });
+        charts.setOnScreen(false);
+        charts.setOnScreen(true);
+    }
+    double now = 100;
+    bool restartedSheens = false, wasOnScreen = false;
 
     // A window holding `body` (items inside a root Item that records an Escape reaching it).
     void open(const QByteArray& body, QSize size = {400, 200})
@@ -379,11 +399,7 @@ TEST_F(ChartView, SheensLetTheClockGoBetweenSweeps)
     open("ValueBarItem { objectName: \"bar\"; width: 300; height: 12; fraction: 0.5 }");
     ASSERT_TRUE(item<QQuickItem>("bar"));
     ChartVisibility& charts = ChartVisibility::shared();
-    const bool wasOnScreen = charts.onScreen();
-    double now = 100;
-    charts.setClock([&now] { return now; });
-    charts.setOnScreen(false);
-    charts.setOnScreen(true); // the sheen restarts at 100 s
+    restartSheens();
     ASSERT_TRUE(ChartVisibility::motion());
     EXPECT_TRUE(charts.ticking());
     const GlintTiming timing = GlintTiming::forSeed(GlintTiming::seedForFraction(0.5));
@@ -395,8 +411,6 @@ TEST_F(ChartView, SheensLetTheClockGoBetweenSweeps)
     now = 100 + GlintTiming::startWait + timing.delay + timing.duration * 0.5;
     ASSERT_TRUE(frames.wait(20000));
     EXPECT_FALSE(charts.ticking());
-    charts.setClock({});
-    charts.setOnScreen(wasOnScreen);
 }
 
 // A bar's sheen sweeps once after a restart and then only while the pointer rests on the bar in the
@@ -411,11 +425,7 @@ TEST_F(ChartView, SheensSweepOnceThenOnlyUnderThePointer)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
     QTest::mouseMove(window, QPoint(200, 150)); // away from the bar
     ChartVisibility& charts = ChartVisibility::shared();
-    const bool wasOnScreen = charts.onScreen();
-    double now = 100;
-    charts.setClock([&now] { return now; });
-    charts.setOnScreen(false);
-    charts.setOnScreen(true); // the sheen restarts at 100 s
+    restartSheens();
     ASSERT_TRUE(ChartVisibility::motion());
     GlintTiming timing = GlintTiming::forSeed(GlintTiming::seedForFraction(0.5));
     double restart = 100;
@@ -458,8 +468,6 @@ TEST_F(ChartView, SheensSweepOnceThenOnlyUnderThePointer)
     at(1.2);
     EXPECT_FALSE(bar->sweeping());
     EXPECT_FALSE(charts.ticking());
-    charts.setClock({});
-    charts.setOnScreen(wasOnScreen);
 }
 
 // The charts' clock ticks as often as its most eager wanter asks: a slow breath alone takes a tick a

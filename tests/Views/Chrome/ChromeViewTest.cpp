@@ -99,6 +99,22 @@ protected:
         AppSettings::shared().setTopBarWashBrightness(100);
         open("TopBar { anchors.fill: parent }", {900, 44});
     }
+    // The top bar as above with its ticker and light found, once its facts have come.
+    void openTopBarWithFacts(std::unique_ptr<StorageIndex>& index)
+    {
+        openTopBar(index);
+        if (HasFatalFailure())
+            return;
+        ticker = find<QQuickItem>("topBarTicker");
+        light = find<QQuickItem>("ambienceLayer");
+        ASSERT_TRUE(ticker && light);
+        facts = ticker->property("model").value<TickerModel*>();
+        ASSERT_TRUE(facts);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return facts->hasFacts(); }, 20s));
+    }
+    QQuickItem* ticker = nullptr;
+    QQuickItem* light = nullptr;
+    TickerModel* facts = nullptr;
     template<typename T>
     T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QImage shot(const QString& name)
@@ -119,16 +135,11 @@ protected:
 TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
 {
     std::unique_ptr<StorageIndex> index;
-    openTopBar(index);
+    openTopBarWithFacts(index);
     if (HasFatalFailure())
         return;
-    auto* ticker = find<QQuickItem>("topBarTicker");
-    auto* light = find<QQuickItem>("ambienceLayer");
-    ASSERT_TRUE(ticker && light);
-    auto* facts = ticker->property("model").value<TickerModel*>();
     auto* ambience = light->property("model").value<AmbienceModel*>();
-    ASSERT_TRUE(facts && ambience);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return facts->hasFacts(); }, 20s));
+    ASSERT_TRUE(ambience);
     EXPECT_DOUBLE_EQ(facts->stripOpacity(), double(0.8f));
     const double segment = ticker->property("segmentWidth").toDouble();
     EXPECT_GT(segment, 100);
@@ -198,7 +209,7 @@ TEST_F(FrameViews, TopBarAtRestDrawsNothing)
     }
     EXPECT_FALSE(ticker->property("drifting").toBool());
     const double pixelsPerStep = ticker->property("speed").toDouble() * stepMs.toDouble() / 1000;
-    EXPECT_DOUBLE_EQ(pixelsPerStep, 4);   // whole pixels, five steps a second
+    EXPECT_DOUBLE_EQ(pixelsPerStep, 10);  // whole pixels, two steps a second
     EXPECT_NEAR(steps, ticker->property("segmentWidth").toDouble() / pixelsPerStep, 2);
     EXPECT_DOUBLE_EQ(find<QQuickItem>("tickerStrip")->property("offset").toDouble(), 0);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !light->property("moving").toBool(); }, 10s));
@@ -309,15 +320,11 @@ TEST_F(FrameViews, NoFalseZeroBeforeTheVolumeIsRead)
 TEST_F(FrameViews, TickerStepMovesTheStripWithoutDrawingIt)
 {
     std::unique_ptr<StorageIndex> index;
-    openTopBar(index);
+    openTopBarWithFacts(index);
     if (HasFatalFailure())
         return;
-    auto* ticker = find<QQuickItem>("topBarTicker");
-    auto* light = find<QQuickItem>("ambienceLayer");
     auto* strip = find<QQuickItem>("tickerStrip");
-    ASSERT_TRUE(ticker && light && strip);
-    auto* facts = ticker->property("model").value<TickerModel*>();
-    ASSERT_TRUE(facts && qmtest::waitUntil([&] { return facts->hasFacts(); }, 20s));
+    ASSERT_NE(strip, nullptr);
     ticker->setProperty("animates", false);   // the test steps the strip itself
     light->setProperty("ramp", QVariantList{}); // a plain bar behind the strip
     const double segment = strip->property("segmentWidth").toDouble();
