@@ -40,7 +40,10 @@ DashboardTile {
         // The largest file's name: a long one opens whole in a bubble on hover, in a card on a tap.
         ExpandingCaption {
             objectName: "largestCaption"
-            width: Math.min(implicitWidth, Math.max(80, card.width * 0.55))
+            // Short of the picture (never past the measured concentration sentence); unbounded when wide.
+            readonly property real reach: CardArtPlacement.largestFilesCaptionReach(card.variant, Qt.size(card.width, card.height),
+                                                                                    concentrationText.visible ? concentrationText.implicitWidth : 0)
+            width: reach < 0 ? implicitWidth : Math.min(implicitWidth, reach)
             text: filesModel.caption
             size: 11
             expands: true
@@ -76,6 +79,7 @@ DashboardTile {
             ToolTip.text: filesModel.concentrationHelp
             HoverHandler { id: concentrationHover }
             Text {
+                id: concentrationText
                 width: parent.width
                 text: filesModel.concentration
                 color: Theme.textPrimary
