@@ -137,7 +137,7 @@ TEST_F(TileKitInTheProgram, CardsAreMadeOfTheKitsPieces)
         {"fileTypes", "panelGlow"},          // the kinds' inner panels (placeholders before any kind)
         {"hero", "tilePillCapsule"},         // the disk's total in a title pill
         {"hourly", "hourlyBars"},            // the small time-of-day card's mini bars
-        {"largestFiles", "largestCaption"},  // the largest file's name in the caption pill
+        {"largestFiles", "figureCaptionPill"},  // the largest file's name in the caption pill
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.card) + " " + c.piece);

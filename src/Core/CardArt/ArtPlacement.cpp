@@ -48,6 +48,18 @@ QRectF largestFilesPicture(const QRectF& zone, QSizeF picture)
     return QRectF(zone.right() - pw, zone.top(), pw, pw * artPlacementStackHeight / artPlacementStackWidth);
 }
 
+std::optional<double> largestFilesCaptionReach(TileVariant variant, QSizeF tile, QSizeF picture, double sentenceWidth)
+{
+    if (variant == TileVariant::wide)
+        return std::nullopt;
+    const QRectF placed = largestFilesPicture(largestFilesZone(variant, tile), picture);
+    const double pad = variant == TileVariant::small ? 16 : 20;
+    double reach = std::max(placed.left() - pad - 10, 80.0);
+    if (std::isfinite(sentenceWidth) && sentenceWidth > 0)
+        reach = std::min(reach, sentenceWidth);
+    return reach;
+}
+
 double peakBeamFrameHeight(double width, double height, double position)
 {
     const double w = std::isfinite(width) ? std::max(width, 0.0) : 0;

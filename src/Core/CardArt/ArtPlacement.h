@@ -13,7 +13,12 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <optional>
+
 namespace qm::ArtPlacement {
+
+// The largest-files card's picture.
+inline constexpr char largestFilesArt[] = "largest-files-art";
 
 // The part of a `tile` sized tile the largest-files picture may use, by variant (16 points from the top).
 QRectF largestFilesZone(TileVariant variant, QSizeF tile);
@@ -22,6 +27,11 @@ QRectF largestFilesZone(TileVariant variant, QSizeF tile);
 // nudged right by 3.8 % of its width and up by 2.9 % of its height; with no picture (an empty size),
 // the file stack's 391 x 381 proportions, unshifted.
 QRectF largestFilesPicture(const QRectF& zone, QSizeF picture);
+
+// How wide the largest file's caption may grow: up to 10 points short of the picture's left edge
+// less the card's padding (16 small, 20 otherwise), at least 80; once the concentration sentence has
+// been measured (`sentenceWidth` > 0), never wider than it. The wide variant has no bound (none).
+std::optional<double> largestFilesCaptionReach(TileVariant variant, QSizeF tile, QSizeF picture, double sentenceWidth);
 
 // The peak beam's frame on a small activity card `width` x `height`, its beam at `position` (0 left,
 // 1 right): 0.8 of the height plus the drop of a circle of radius 1.1 x width at the beam's distance

@@ -14,6 +14,11 @@ CardArtPlacement* CardArtPlacement::create(QQmlEngine*, QJSEngine*)
     return instance;
 }
 
+QString CardArtPlacement::largestFilesArt()
+{
+    return QString::fromLatin1(ArtPlacement::largestFilesArt);
+}
+
 QRectF CardArtPlacement::largestFilesZone(const QString& variant, QSizeF tile)
 {
     return ArtPlacement::largestFilesZone(tileVariantFromRaw(variant).value_or(TileVariant::large), tile);
@@ -27,6 +32,13 @@ QRectF CardArtPlacement::largestFilesPicture(QRectF zone, QSizeF picture)
 QSizeF CardArtPlacement::pictureSize(const QString& name)
 {
     return CardArtCanvas::pictureSize(name);
+}
+
+double CardArtPlacement::largestFilesCaptionReach(const QString& variant, QSizeF tile, double sentenceWidth)
+{
+    return ArtPlacement::largestFilesCaptionReach(tileVariantFromRaw(variant).value_or(TileVariant::large), tile,
+                                                  pictureSize(largestFilesArt()), sentenceWidth)
+        .value_or(-1);
 }
 
 double CardArtPlacement::peakBeamFrameHeight(double width, double height, double position)

@@ -9,7 +9,7 @@ Item {
     id: backdrop
     property string variant: "large"
     property bool dimmed: false
-    property string picture: "largest-files-art"
+    property string picture: CardArtPlacement.largestFilesArt
     readonly property real strength: dimmed ? 0.45 : 1
     readonly property rect zone: CardArtPlacement.largestFilesZone(variant, Qt.size(width, height))
     readonly property rect pictureRect: CardArtPlacement.largestFilesPicture(zone, CardArtPlacement.pictureSize(picture))

@@ -44,7 +44,11 @@ DashboardTile {
             captionExpands: true
             variant: card.variant
             hero: card.variant === "small" || card.variant === "large"
-            room: card.variant === "wide" ? card.width - 40 : Math.max(80, card.width * 0.55)
+            // The caption stops short of the picture (never past the measured concentration sentence);
+            // a wide card has the whole row.
+            readonly property real reach: CardArtPlacement.largestFilesCaptionReach(card.variant, Qt.size(card.width, card.height),
+                                                                                    concentrationText.visible ? concentrationText.implicitWidth : 0)
+            room: reach < 0 ? card.width - 40 : reach
         }
     }
     Text {
@@ -77,6 +81,7 @@ DashboardTile {
             ToolTip.text: filesModel.concentrationHelp
             HoverHandler { id: concentrationHover }
             Text {
+                id: concentrationText
                 width: parent.width
                 text: filesModel.concentration
                 color: Theme.textPrimary

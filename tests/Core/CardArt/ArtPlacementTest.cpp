@@ -117,3 +117,30 @@ TEST(ArtPlacement, TimelineDaysTakeBulkArrivalsOut)
         files += d.files;
     EXPECT_EQ(files, 11); // 30 days back and tomorrow are left out
 }
+
+TEST(ArtPlacement, LargestFilesCaptionStopsShortOfThePicture)
+{
+    struct Case {
+        const char* what;
+        TileVariant variant;
+        QSizeF tile;
+        double sentence;
+        std::optional<double> reach;
+    } cases[] = {
+        // Stack rectangle at x 168: 168 - 16 - 10.
+        {"small, picture missing", TileVariant::small, {400, 240}, 0, 142},
+        {"small, sentence measured narrower", TileVariant::small, {400, 240}, 100, 100},
+        {"small, sentence wider", TileVariant::small, {400, 240}, 300, 142},
+        // Stack 154 x 391 / 381 wide at the zone's right edge 484: 484 - 158.04 - 20 - 10.
+        {"large", TileVariant::large, {500, 500}, 0, 484 - 154 * 391.0 / 381 - 30},
+        {"never below 80", TileVariant::small, {100, 100}, 0, 80},
+        {"wide: unbounded", TileVariant::wide, {1000, 300}, 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reach = ArtPlacement::largestFilesCaptionReach(c.variant, c.tile, QSizeF(), c.sentence);
+        ASSERT_EQ(reach.has_value(), c.reach.has_value());
+        if (reach)
+            EXPECT_NEAR(*reach, *c.reach, 1e-9);
+    }
+}

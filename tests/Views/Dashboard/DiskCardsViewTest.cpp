@@ -260,6 +260,48 @@ TEST_F(DiskCardsView, InsightRowsOpenTheirListOrJumpToTheirCard)
 }
 
 // A tall file age card shows the not-opened row with its coverage line; a press opens its list.
+// The activity card's backdrop: a dim horizon while nothing was touched, nothing over the
+// atmosphere on a larger card with activity, and on a small card with activity a bright horizon with
+// the peak day's labelled beam standing where the busiest day lies.
+TEST_F(DiskCardsView, ActivityBackdropByVariantAndActivity)
+{
+    struct Case {
+        const char* what;
+        QSize tile;
+        bool data;
+        bool horizon;
+        double horizonStrength;
+        bool beam;
+    } cases[] = {
+        {"small, activity", {320, 220}, true, true, 1, true},
+        {"large, activity", {680, 420}, true, false, 0, false},
+        {"small, nothing touched", {320, 220}, false, true, 0.35, false},
+        {"large, nothing touched", {680, 420}, false, true, 0.35, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(QStringLiteral("ActivityCard"), c.tile, c.data);
+        QQuickItem* horizon = nullptr;
+        if (c.horizon) {
+            ASSERT_TRUE(qmtest::waitUntil([&] { return (horizon = find(QStringLiteral("activityHorizon"))) != nullptr; }, 20s));
+            EXPECT_DOUBLE_EQ(horizon->property("strength").toDouble(), c.horizonStrength);
+            EXPECT_TRUE(qmtest::waitUntil([&] { return horizon->property("redraws").toInt() >= 1; }, 30s));
+        } else {
+            EXPECT_EQ(find(QStringLiteral("activityHorizon")), nullptr);
+        }
+        QQuickItem* beam = find(QStringLiteral("activityPeakBeam"));
+        ASSERT_EQ(beam != nullptr, c.beam);
+        if (!beam)
+            continue;
+        const QVariantMap act = find(QStringLiteral("card"))->property("act").toMap();
+        EXPECT_DOUBLE_EQ(beam->property("position").toDouble(), act.value("peakPosition").toDouble());
+        EXPECT_EQ(beam->property("label").toString(), QStringLiteral("Peak day · %1 files").arg(act.value("peak").toLongLong()));
+        // The beam's frame reaches past 0.8 of the card's height by the horizon's drop at the beam.
+        EXPECT_GE(beam->height(), 0.8 * c.tile.height());
+        EXPECT_TRUE(qmtest::waitUntil([&] { return beam->property("redraws").toInt() >= 1; }, 30s));
+    }
+}
+
 TEST_F(DiskCardsView, TheNotOpenedRowOpensItsList)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("FileAgeCard"), {440, 400}));
