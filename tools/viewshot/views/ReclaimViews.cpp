@@ -195,7 +195,7 @@ void reclaimViewsTrashConfirm(qm::viewshot::Fixture& f)
 }
 void reclaimViewsTrashRunning(qm::viewshot::Fixture& f)
 {
-    reclaimViewsTrash(f, 40000, false);
+    reclaimViewsTrash(f, 8000, false);
     f.properties[QStringLiteral("step")] = QStringLiteral("empty");
 }
 void reclaimViewsTrashDone(qm::viewshot::Fixture& f)
