@@ -108,30 +108,13 @@ Item {
 
     // Edit mode: the dashed outline (6-point dashes, 5-point gaps, inside the edge), a catcher over
     // the card, the grip and the corner handle.
-    Shape {
+    DashedTileOutline {
         objectName: "tileDashedOutline"
         anchors.fill: parent
         visible: tile.editing
-        ShapePath {
-            strokeWidth: 1.5
-            strokeColor: Theme.withAlpha(Theme.accentInk, tile.resizing ? 0.9 : 0.45)
-            fillColor: "transparent"
-            strokeStyle: ShapePath.DashLine
-            dashPattern: [6 / 1.5, 5 / 1.5]
-            capStyle: ShapePath.FlatCap
-            joinStyle: ShapePath.MiterJoin
-            PathSvg {
-                path: {
-                    const o = 0.75, r = Math.max(0, Math.min(22 - o, (tile.width - 2 * o) / 2, (tile.height - 2 * o) / 2))
-                    const w = tile.width - o, h = tile.height - o
-                    return "M " + (o + r) + " " + o + " L " + (w - r) + " " + o
-                         + " A " + r + " " + r + " 0 0 1 " + w + " " + (o + r) + " L " + w + " " + (h - r)
-                         + " A " + r + " " + r + " 0 0 1 " + (w - r) + " " + h + " L " + (o + r) + " " + h
-                         + " A " + r + " " + r + " 0 0 1 " + o + " " + (h - r) + " L " + o + " " + (o + r)
-                         + " A " + r + " " + r + " 0 0 1 " + (o + r) + " " + o + " Z"
-                }
-            }
-        }
+        radius: 22
+        lineWidth: 1.5
+        color: Theme.withAlpha(Theme.accentInk, tile.resizing ? 0.9 : 0.45)
     }
     MouseArea {
         id: mover

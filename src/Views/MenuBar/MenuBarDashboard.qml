@@ -38,6 +38,13 @@ Item {
     }
     DashboardGround { anchors.fill: parent; radius: 26 }
     DashboardBackdrop { anchors.fill: parent }
+    Rectangle {
+        anchors.fill: parent
+        radius: 26
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+    }
 
     Column {
         id: header
@@ -214,6 +221,16 @@ Item {
                     Behavior on width { enabled: tile.slides; SpringAnimation { spring: 4.2; damping: 0.36; epsilon: 0.25 } }
                     Behavior on height { enabled: tile.slides; SpringAnimation { spring: 4.2; damping: 0.36; epsilon: 0.25 } }
 
+                    DropShade {
+                        objectName: "panelTileShadow"
+                        anchors.fill: parent
+                        z: -1
+                        visible: tile.carried
+                        radius: 24
+                        shadowColor: Qt.rgba(0, 0, 0, 0.55)
+                        blur: 22
+                        offsetY: 12
+                    }
                     HoverHandler { id: hover }
 
                     // A click on the card's ground (not on its own controls) opens a compact card.
@@ -236,14 +253,16 @@ Item {
                             charts: panel.charts
                         }
                     }
-                    Rectangle {
+                    DashedTileOutline {
                         objectName: "panelTileOutline"
                         visible: tile.movable
                         anchors.fill: parent
                         radius: 24
-                        color: "transparent"
-                        border.width: 1.3
-                        border.color: Theme.withAlpha(Theme.accentInk, tile.carried ? 0.9 : 0.45)
+                        lineWidth: 1.3
+                        dashed: !tile.carried
+                        dash: 5
+                        gap: 4
+                        color: Theme.withAlpha(Theme.accentInk, tile.carried ? 0.9 : 0.45)
                     }
                     CircleButton {
                         objectName: "openGlyph"

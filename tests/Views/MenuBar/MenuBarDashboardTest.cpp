@@ -1,6 +1,7 @@
 // The tray panel's grid lays its cards out anew when a card opens, arrange mode starts or the shown
 // cards change (a card hidden, or one the index now has data for): the tiles of the cards that stay
-// are the same items before and after, and they move to their new frames. A card is made when its
+// are the same items before and after, and they move to their new frames; in arrange mode each movable
+// card has a dashed outline, the carried one a solid outline and a shadow. A card is made when its
 // slot first comes near the grid's visible part. Offscreen platform; waits allow for a machine kept
 // busy (30 s for anything that needs frames).
 #include "Core/Settings/AppSettings.h"
@@ -130,6 +131,16 @@ TEST_F(MenuBarDashboardView, ARelayoutKeepsTheTilesAndMovesThem)
                 EXPECT_TRUE(qmtest::waitUntil([&] { return !tile(key); }, 30s)) << "the hidden card's tile goes";
         }
     }
+
+    // Arranging: a dashed outline round every movable card; the carried one's is solid over a shadow.
+    const auto outline = [&](const QString& key) { return qmtest::findShown(tile(key), "panelTileOutline"); };
+    ASSERT_TRUE(outline(first));
+    EXPECT_TRUE(outline(first)->property("dashed").toBool());
+    EXPECT_FALSE(qmtest::findShown(tile(first), "panelTileShadow"));
+    model->setProperty("carried", first);
+    EXPECT_FALSE(outline(first)->property("dashed").toBool());
+    EXPECT_TRUE(qmtest::findShown(tile(first), "panelTileShadow"));
+    EXPECT_TRUE(outline(cards.at(1))->property("dashed").toBool());
 }
 
 // Every card shown: the grid is taller than the panel. The cards in view are made at once, the last
