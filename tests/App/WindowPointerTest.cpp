@@ -66,6 +66,14 @@ protected:
         }
         return false;
     }
+    QString openMenuPath() const
+    {
+        for (QObject* popup : window->findChildren<QObject*>()) {
+            if (popup->inherits("QQuickMenu") && popup->property("opened").toBool())
+                return popup->property("path").toString();
+        }
+        return {};
+    }
     bool menuGone() const
     {
         for (QObject* popup : window->findChildren<QObject*>()) {
@@ -102,7 +110,7 @@ protected:
 
 } // namespace
 
-TEST_F(WindowPointer, ARightPressSelectsAnUnselectedRowBeforeItsMenuInTheListAndTheGrid)
+TEST_F(WindowPointer, ARightPressOnAnUnselectedRowLeavesTheSelectionAndItsMenuTakesThatRowInTheListAndTheGrid)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     for (const ViewMode mode : {ViewMode::list, ViewMode::grid}) {
@@ -112,21 +120,23 @@ TEST_F(WindowPointer, ARightPressSelectsAnUnselectedRowBeforeItsMenuInTheListAnd
             return findShown(window->contentItem(), mode == ViewMode::list ? "fileList" : "fileGrid") != nullptr;
         }, 30s));
 
-        // Apple selected by a click; a right press on cherry makes cherry the selection, then the menu opens.
+        // Apple selected by a click; a right press on cherry opens cherry's menu and leaves apple
+        // selected: the menu acts on cherry alone.
         QQuickItem* apple = waitForItem(QStringLiteral("apple.txt"));
         ASSERT_NE(apple, nullptr);
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(apple));
         ASSERT_TRUE(qmtest::waitUntil([&] { return selectedNames() == QSet<QString>{"apple.txt"}; }, 20s));
         ASSERT_NO_FATAL_FAILURE(rightPress(QStringLiteral("cherry.txt")));
         ASSERT_TRUE(qmtest::waitUntil([&] { return menuOpen(); }, 20s));
-        EXPECT_EQ(selectedNames(), QSet<QString>{"cherry.txt"});
+        EXPECT_TRUE(openMenuPath().endsWith(QStringLiteral("/cherry.txt"))) << openMenuPath().toStdString();
+        EXPECT_EQ(selectedNames(), QSet<QString>{"apple.txt"});
         ASSERT_NO_FATAL_FAILURE(closeMenu());
 
         // A right press inside a selection of two keeps both.
         QQuickItem* banana = waitForItem(QStringLiteral("banana.txt"));
         ASSERT_NE(banana, nullptr);
         QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, centreOf(banana));
-        const QSet<QString> both{"banana.txt", "cherry.txt"};
+        const QSet<QString> both{"apple.txt", "banana.txt"};
         ASSERT_TRUE(qmtest::waitUntil([&] { return selectedNames() == both; }, 20s));
         ASSERT_NO_FATAL_FAILURE(rightPress(QStringLiteral("banana.txt")));
         ASSERT_TRUE(qmtest::waitUntil([&] { return menuOpen(); }, 20s));

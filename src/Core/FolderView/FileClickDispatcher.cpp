@@ -134,14 +134,6 @@ FileClickDispatcher::PressResult FileClickDispatcher::press(Browser& browser, co
     return PressResult::passOn;
 }
 
-void FileClickDispatcher::menuPress(Browser& browser, const FileItem& item)
-{
-    m_pendingRelease.reset();
-    if (clicksIdle(browser) || browser.selected().contains(item.path))
-        return;
-    browser.select(item, false, false);
-}
-
 void FileClickDispatcher::release()
 {
     if (!m_pendingRelease)

@@ -91,10 +91,6 @@ public:
     // A left press on `item`'s row or cell. `taken`: a Ctrl or Shift click the router applied; the
     // view must not act on it too.
     PressResult press(Browser& browser, const FileItem& item, const ClickPress& event);
-    // A right press (or the row's menu button) on `item`, before its menu opens: an item outside the
-    // selection becomes the selection alone, as desktop file managers do, so the menu acts on what
-    // shows selected; one inside it keeps the selection whole.
-    void menuPress(Browser& browser, const FileItem& item);
     // The next left release anywhere: runs a deferred selection change.
     void release();
     // The pointer moved with the button down.

@@ -44,7 +44,6 @@ Item {
         onPressed: (mouse) => {
             row.forceActiveFocus()
             if (mouse.button === Qt.RightButton) {
-                row.pane.pressForMenu(row.index)
                 if (row.contextMenu)
                     row.contextMenu.openFor(row.model.path)
                 return
@@ -319,10 +318,6 @@ Item {
         Accessible.name: qsTr("More")
         contentItem: Symbol { name: "ellipsis"; size: 11.5; weight: Font.DemiBold; color: Theme.textSecond }
         background: Item {}
-        onClicked: {
-            row.pane.pressForMenu(row.index)
-            if (row.contextMenu)
-                row.contextMenu.openAt(row.model.path, moreButton, 0, moreButton.height)
-        }
+        onClicked: if (row.contextMenu) row.contextMenu.openAt(row.model.path, moreButton, 0, moreButton.height)
     }
 }

@@ -67,7 +67,6 @@ Item {
             onPressed: (mouse) => {
                 cell.forceActiveFocus()
                 if (mouse.button === Qt.RightButton) {
-                    cell.pane.pressForMenu(cell.row)
                     if (cell.contextMenu)
                         cell.contextMenu.openFor(cell.model.path)
                     return

@@ -291,14 +291,6 @@ bool MainPaneModel::press(int row, double x, double y, int clickCount, int modif
     return result == FileClickDispatcher::PressResult::taken;
 }
 
-void MainPaneModel::pressForMenu(int row)
-{
-    if (const FileItem* item = m_rows.itemAt(row); item && m_browser) {
-        const FileItem copy = *item;   // the selection may re-arrange the rows
-        FileClickDispatcher::shared().menuPress(*m_browser, copy);
-    }
-}
-
 void MainPaneModel::release()
 {
     FileClickDispatcher::shared().release();

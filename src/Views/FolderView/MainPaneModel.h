@@ -96,8 +96,6 @@ public:
     // Mouse and keys, through the click router. `modifiers` are Qt::KeyboardModifiers.
     Q_INVOKABLE bool press(int row, double x, double y, int clickCount, int modifiers, bool inTable);
     Q_INVOKABLE void release();
-    // A right press or the "More" button on a row: the row becomes the selection unless it is in it.
-    Q_INVOKABLE void pressForMenu(int row);
     Q_INVOKABLE void pressElsewhere();
     Q_INVOKABLE bool key(int key, int modifiers, const QString& text);
     Q_INVOKABLE void activate(int row);
