@@ -369,7 +369,7 @@ void ActivityCurvesItem::breathe()
 
 int ActivityCurvesItem::paints() const { return m_stills[0]->paints + m_stills[1]->paints; }
 int ActivityCurvesItem::glowPaints() const { return m_glowBase->paints + m_glowFocus->paints; }
-int ActivityCurvesItem::glowDrawings() const { return m_glowBase->paints; }
+int ActivityCurvesItem::glowDrawings() const { return m_glowDrawings; }
 int ActivityCurvesItem::focusPaints() const { return m_focus->paints; }
 double ActivityCurvesItem::glowOpacity() const { return m_glow->opacity(); }
 
@@ -563,6 +563,7 @@ void ActivityCurvesItem::drawGlowBase(QPainter* p) const
 {
     if (size().isEmpty() || m_points.isEmpty())
         return;
+    ++m_glowDrawings;
     const double dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     QImage image((size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);

@@ -152,6 +152,7 @@ private:
     std::optional<std::pair<double, QRgb>> m_haloKey;
     QRectF m_focusBox;
     double m_glowFocusLeft = 0;
+    mutable int m_glowDrawings = 0;
 };
 
 // One layer of the chart: a cached picture of what `draw` paints, redrawn only when asked.

@@ -5,6 +5,7 @@
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/FileLists/HealthLists.h"
 #include "Core/DiskCards/ActivityCard.h"
+#include "Core/DiskCards/Breakdown.h"
 #include "Core/DiskCards/CardLayouts.h"
 #include "Core/DiskCards/HourlyCard.h"
 #include "Core/DiskCards/WeekBand.h"
@@ -15,6 +16,8 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Time/AgeBucket.h"
 #include "Core/Time/DayIndex.h"
+#include "Models/FileKind.h"
+#include "Theme/KindStyle.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -69,7 +72,7 @@ DiskCardsModel::DiskCardsModel(QObject* parent)
     : QObject(parent)
 {
     StorageIndex& index = StorageIndex::shared();
-    for (auto signal : {&StorageIndex::derivedChanged, &StorageIndex::selectedVolumeChanged})
+    for (auto signal : {&StorageIndex::derivedChanged, &StorageIndex::selectedVolumeChanged, &StorageIndex::snapshotChanged})
         connect(&index, signal, this, &DiskCardsModel::changed);
     AppSettings& settings = AppSettings::shared();
     connect(&settings, &AppSettings::dashboardRangeChanged, this, &DiskCardsModel::changed);
@@ -257,9 +260,91 @@ QVariantMap DiskCardsModel::agePlan(double w, double h) const
 
 QVariantMap DiskCardsModel::breakdownPlan(int kinds, double w, double h) const
 {
-    const BreakdownPlan p = CardLayouts::breakdown(kinds, w, h, false, false);
+    const QVariantMap b = breakdown();
+    const BreakdownPlan p = CardLayouts::breakdown(kinds, w, h, b.value("hasChange").toBool(), b.value("hasTrend").toBool());
     return {{"stacked", p.stacked}, {"diameter", p.diameter}, {"listWidth", p.listWidth}, {"listHeight", p.listHeight},
-            {"rows", p.rows}, {"rowHeight", p.rowHeight}};
+            {"rows", p.rows}, {"rowHeight", p.rowHeight}, {"compact", p.compact}, {"showsChange", p.showsChange},
+            {"showsTrend", p.showsTrend}, {"showsCount", p.showsCount}};
+}
+
+QVariantMap DiskCardsModel::breakdown() const
+{
+    const StorageIndex& index = StorageIndex::shared();
+    const RootTotals totals = index.snapshot().totals(index.selectedVolume().id);
+    const auto categories = StorageIndex::categories(totals);
+    const QMap<FileKind, KindHistory>& history = diskCardsSnapshot().kindHistory;
+    qint64 totalBytes = 0, totalFiles = 0;
+    for (const auto& [raw, stat] : categories) {
+        totalBytes += stat.bytes;
+        totalFiles += stat.count;
+    }
+    bool hasChange = false, hasTrend = false;
+    for (const KindHistory& h : history) {
+        hasChange = hasChange || h.change30.has_value();
+        hasTrend = hasTrend || h.points.size() >= 2;
+    }
+    const QLocale locale;
+    QVariantList rows;
+    for (const auto& [raw, stat] : categories) {
+        const auto kind = FileKind::fromRawValue(raw);
+        if (!kind || *kind == FileKind::folder)
+            continue;
+        const KindHistory h = history.value(*kind);
+        QVariantList trend;
+        for (const KindPoint& point : h.points)
+            trend.append(double(point.bytes));
+        const qint64 trendLast = h.pointsInRange.value(DashRange::month, 0);
+        QVariantMap row{{"id", raw},
+                        {"label", kind->label()},
+                        {"symbol", KindStyle::symbol(*kind)},
+                        {"hex", KindStyle::hex(*kind)},
+                        {"bytes", double(stat.bytes)},
+                        {"count", double(stat.count)},
+                        {"countText", locale.toString(stat.count)},
+                        {"sizeText", ByteFormat::string(stat.bytes)},
+                        {"shareText", Breakdown::shareText(stat.bytes, totalBytes)},
+                        {"help", diskCardsModelText("%1 · %2 files · %3 bytes")
+                                     .arg(kind->label(), locale.toString(stat.count), locale.toString(stat.bytes))},
+                        {"trend", trend},
+                        {"trendLast", double(trendLast)},
+                        {"sparkline", Breakdown::drawsSparkline(h.points.size(), trendLast)},
+                        {"change", Breakdown::drawsChange(h.change30)}};
+        if (Breakdown::drawsChange(h.change30)) {
+            row.insert("changeBytes", double(h.change30->bytes()));
+            if (const auto percent = h.change30->percent())
+                row.insert("changePercent", *percent);
+            row.insert("changeHelp", diskCardsModelText("vs %1 days ago").arg(Breakdown::changeDays(*h.change30)));
+        }
+        rows.append(row);
+    }
+    QString miniLabel;
+    if (!rows.isEmpty() && totalBytes >= 1) {
+        const QVariantMap largest = rows.first().toMap();
+        miniLabel = largest.value("label").toString() + QLatin1Char(' ') + largest.value("shareText").toString();
+    }
+    return {{"totalBytes", double(totalBytes)},
+            {"totalText", ByteFormat::string(totalBytes)},
+            {"filesCaption", diskCardsModelText("%1 files").arg(locale.toString(totalFiles))},
+            {"miniLabel", miniLabel},
+            {"hasChange", hasChange},
+            {"hasTrend", hasTrend},
+            {"categories", rows}};
+}
+
+QString DiskCardsModel::shareText(double bytes, double total) const
+{
+    return Breakdown::shareText(qint64(bytes), qint64(total));
+}
+
+QVariantList DiskCardsModel::miniWidths(const QVariantList& bytes, double width) const
+{
+    QList<qint64> values;
+    for (const QVariant& b : bytes)
+        values.append(b.toLongLong());
+    QVariantList out;
+    for (double w : Breakdown::miniWidths(values, width))
+        out.append(w);
+    return out;
 }
 
 QVariantMap DiskCardsModel::weekGrid(double w, double h) const
