@@ -44,13 +44,12 @@ Item {
         hovering: bar.isFocused
         corner: bar.compact ? 10 : 12
     }
-    Row {
+    // Name on the left, size and share pill on the right, the middle columns between.
+    Item {
         id: row
         x: bar.compact ? 4 : 8
         width: bar.width - 2 * x
         height: bar.height
-        spacing: bar.gap
-        readonly property real middle: width - name.width - size.width - pill.width - 3 * spacing
         // The symbol on its disc and the name.
         Row {
             id: name
@@ -85,7 +84,8 @@ Item {
         Row {
             id: middle
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(row.middle, 4)
+            x: name.width + bar.gap
+            width: Math.max(sizeText.x - bar.gap - x, 4)
             spacing: bar.gap
             readonly property real fixed: (bar.showsCount ? 66 + spacing : 0) + (bar.showsTrend ? 56 + spacing : 0)
                                           + (bar.showsChange ? 64 + spacing : 0)
@@ -143,9 +143,11 @@ Item {
             }
         }
         Text {
-            id: size
+            id: sizeText
             objectName: "categorySize"
             anchors.verticalCenter: parent.verticalCenter
+            anchors.right: pill.left
+            anchors.rightMargin: bar.gap
             width: bar.compact ? 66 : 76
             horizontalAlignment: Text.AlignRight
             text: bar.kind.sizeText || ""
@@ -159,6 +161,7 @@ Item {
         Item {
             id: pill
             anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
             width: bar.compact ? 48 : 56
             height: shareText.implicitHeight + 6
             Rectangle {

@@ -20,6 +20,7 @@
 #include "Theme/KindStyle.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 
 namespace qm {
@@ -159,16 +160,30 @@ QVariantMap DiskCardsModel::activity() const
     const std::optional<qint64> busiestCount = figure && figure->peak ? std::optional(figure->peak->count) : std::nullopt;
     const qint64 peak = ActivityCard::peak(days, busiestCount);
     QVariantList points, mini, heat, busiest;
-    for (const ActivityCurvePoint& p : ActivityCard::curvePoints(days, figure))
-        points.append(QVariantMap{{"day", p.day}, {"made", p.made}, {"changed", p.changed}, {"bytes", p.bytes}});
-    for (double v : ActivityCard::miniValues(days))
-        mini.append(v);
     qint64 total = 0;
     for (const ActivityDay& d : days) {
         heat.append(double(d.count));
         total += d.count;
     }
     const QLocale locale;
+    // Each day with what the headline says of it while it is pointed at.
+    for (const ActivityCurvePoint& p : ActivityCard::curvePoints(days, figure)) {
+        const qint64 created = figure ? figure->createdByDay.value(p.day, 0) : 0;
+        points.append(QVariantMap{
+            {"day", p.day}, {"made", p.made}, {"changed", p.changed}, {"bytes", p.bytes},
+            {"countText", locale.toString(p.total())},
+            {"stamp", dayStamp(DayIndex::date(p.day))},
+            {"bytesText", ByteFormat::string(p.bytes)},
+            {"share", ChartFormat::percent(total > 0 ? double(p.total()) / double(total) : 0.0)},
+            {"split", figure ? diskCardsModelText("created %1 · modified %2")
+                                   .arg(locale.toString(created), locale.toString(std::max<qint64>(p.total() - created, 0)))
+                             : QString()}});
+    }
+    for (double v : ActivityCard::miniValues(days))
+        mini.append(v);
+    const QString bulk = figure && !figure->bulkEvents.isEmpty()
+                             ? ActivityCard::bulkLine(figure->bulkEvents.size(), figure->bulkEvents.first(), QDir::homePath())
+                             : QString();
     for (const ActivityDay& d : ActivityCard::busiestList(days, busiestDay))
         busiest.append(QVariantMap{{"title", weekdayStamp(DayIndex::date(d.day))},
                                    {"detail", diskCardsModelText("%1 files").arg(locale.toString(d.count))},
@@ -184,6 +199,9 @@ QVariantMap DiskCardsModel::activity() const
         {"totalText", locale.toString(shownTotal)},
         {"split", figure ? diskCardsModelText("created %1 · modified %2").arg(locale.toString(figure->created), locale.toString(figure->modified)) : QString()},
         {"written", ByteFormat::string(figure ? figure->bytes : 0)},
+        {"busiestStamp", busiestDay ? dayStamp(DayIndex::date(*busiestDay)) : QString()},
+        {"bulk", bulk},
+        {"peakPosition", ActivityCard::peakPosition(days, busiestDay)},
         {"mini", mini},
         {"heatCounts", heat},
         {"offset", ActivityCard::weekdayOffset(days)},
@@ -225,6 +243,13 @@ QVariantMap DiskCardsModel::hourly() const
         {"figure", f.busiestHour ? HourlyCard::hourText(*f.busiestHour, twelve, locale) : QString()},
         {"hours", hours},
         {"average", double(f.total) / 24.0},
+        {"averageWeight", HourlyCard::averageWeight(f.total, largest)},
+        {"hourLabels", HourlyCard::hourLabels()},
+        {"busiestLabel", f.busiestHour ? QStringLiteral("%1:00").arg(*f.busiestHour, 2, 10, QLatin1Char('0')) : QString()},
+        {"accessibleValue", f.hasEnough && f.busiestHour
+                                ? diskCardsModelText("Busiest around %1:00, with %2 files.")
+                                      .arg(QStringLiteral("%1").arg(*f.busiestHour, 2, 10, QLatin1Char('0')), locale.toString(largest))
+                                : QString()},
         // The figure: the hour's text and its caption by daypart, each hour's text for a hovered hour,
         // and while there is too little activity the count so far and what is needed.
         {"caption", f.daypart == HourlyFigure::Daypart::weekdays   ? diskCardsModelText("busiest hour · weekdays")
@@ -329,6 +354,13 @@ QVariantMap DiskCardsModel::breakdown() const
             {"hasChange", hasChange},
             {"hasTrend", hasTrend},
             {"categories", rows}};
+}
+
+QVariantMap DiskCardsModel::headlineForm(bool small, double tileWidth, bool hasSplit, double available, double figure, double split,
+                                         double side) const
+{
+    const auto form = ActivityCard::headlineForm(small, tileWidth, hasSplit, available, figure, split, side);
+    return {{"split", form.split}, {"side", form.side}};
 }
 
 QString DiskCardsModel::shareText(double bytes, double total) const

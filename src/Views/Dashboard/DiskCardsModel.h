@@ -54,6 +54,9 @@ public:
     Q_INVOKABLE QVariantMap breakdownPlan(int kinds, double w, double h) const;
     // The breakdown's share text ("<1%" below half a percent) and the mini bar's segment widths.
     Q_INVOKABLE QString shareText(double bytes, double total) const;
+    // The activity headline's row for the room it has: {split, side} (see ActivityCard::headlineForm).
+    Q_INVOKABLE QVariantMap headlineForm(bool small, double tileWidth, bool hasSplit, double available, double figure,
+                                         double split, double side) const;
     Q_INVOKABLE QVariantList miniWidths(const QVariantList& bytes, double width) const;
     // {bands: [{first, end, leading}], columns, side}
     Q_INVOKABLE QVariantMap weekGrid(double w, double h) const;
