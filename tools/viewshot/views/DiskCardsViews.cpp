@@ -77,6 +77,14 @@ std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::
             }
         }
         activity.modified = activity.filesTouched - activity.created;
+        // One bulk operation: an archive unpacked in the home folder.
+        qm::BulkEvent bulk;
+        bulk.directory = QDir::homePath() + QStringLiteral("/Downloads/photos-2024");
+        bulk.day = today - 2;
+        bulk.files = 1240;
+        bulk.kind = qm::BulkKind::unpackedArchive;
+        activity.bulkEvents.append(bulk);
+        activity.bulkByDay.insert(bulk.day, 1);
         activity.peak = qm::PeakDay{bestDay, best};
         s->activity.insert(range, activity);
     }
