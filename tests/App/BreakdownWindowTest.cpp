@@ -63,8 +63,15 @@ TEST_F(BreakdownWindow, RowsFocusTheDonutAndOpenTheKindsFiles)
         const QPointF at = video->mapToScene(QPointF(video->width() / 2, video->height() / 2));
         const bool still = at == last;
         last = at;
-        return still && at.y() > 0 && at.y() < window->height() - 10;
-    }, 90s));
+        const bool inView = at.y() > 0 && at.y() < window->height() - 10;
+        // The grid lays the page out anew as the figures arrive: bring the card back into view.
+        if (still && !inView)
+            DashboardJump::shared().post(QStringLiteral("breakdown"));
+        return still && inView;
+    }, 90s)) << "tile " << (tile != nullptr) << " video " << (video != nullptr) << " at " << last.y() << " of " << window->height()
+             << " mini " << (tile && find(QStringLiteral("breakdownMini"), tile)) << " placeholder "
+             << (tile && find(QStringLiteral("breakdownPlaceholder"), tile)) << " size " << (tile ? tile->width() : 0) << "x"
+             << (tile ? tile->height() : 0);
     // The largest kind is lit while nothing is focused; its size and share are written out.
     EXPECT_TRUE(video->property("highlighted").toBool());
     EXPECT_FALSE(find(QStringLiteral("categorySize"), video)->property("text").toString().isEmpty());
