@@ -46,25 +46,30 @@ protected:
         window.reset();
         ASSERT_TRUE(home.isValid());
         viewshot::diskCardsFixtureIndex(home.path(), data, range);
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                                         "DiskCardsModel { id: cards }\n"
-                                         "Item { objectName: \"slot\"; x: 10; y: 10; width: %2; height: %3\n"
-                                         "  Tile.size: Qt.size(width, height)\n"
-                                         "  %1 { objectName: \"card\"; anchors.fill: parent; cards: cards } } }")
-                              .arg(card)
-                              .arg(tile.width())
-                              .arg(tile.height())
-                              .toUtf8(),
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->resize(tile.width() + 20, tile.height() + 20);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+        ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("Window { color: \"black\"\n"
+                                                   "DiskCardsModel { id: cards }\n"
+                                                   "Item { objectName: \"slot\"; x: 10; y: 10; width: %2; height: %3\n"
+                                                   "  Tile.size: Qt.size(width, height)\n"
+                                                   "  %1 { objectName: \"card\"; anchors.fill: parent; cards: cards } } }")
+                                         .arg(card)
+                                         .arg(tile.width())
+                                         .arg(tile.height())
+                                         .toUtf8(),
+                                     tile + QSize(20, 20)));
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+    }
+    // A window made of `qml` (after "import QtQuick / import Quillmoor"), shown at `size`.
+    void show(const QByteArray& qml, QSize size)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quillmoor\n" + qml, QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        window->resize(size);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
@@ -305,19 +310,12 @@ TEST_F(DiskCardsView, BreakdownFocusFollowsThePointerFromRowToRow)
     index.refreshVolumes(ReadingKind::daily);
     ASSERT_TRUE(qmtest::waitUntil([&] { return index.hasVolumeReading(); }, 30s));
 
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                      "DashboardScreenModel { id: screenModel }\nStorageChartsModel { id: charts }\n"
-                      "Item { x: 10; y: 10; width: 700; height: 300; Tile.size: Qt.size(width, height)\n"
-                      "  DashboardPieceView { objectName: \"piece\"; anchors.fill: parent; key: \"breakdown\";"
-                      " screenModel: screenModel; charts: charts } } }",
-                      QUrl());
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->resize(720, 320);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
+                                 "DashboardScreenModel { id: screenModel }\nStorageChartsModel { id: charts }\n"
+                                 "Item { x: 10; y: 10; width: 700; height: 300; Tile.size: Qt.size(width, height)\n"
+                                 "  DashboardPieceView { objectName: \"piece\"; anchors.fill: parent; key: \"breakdown\";"
+                                 " screenModel: screenModel; charts: charts } } }",
+                                 QSize(720, 320)));
 
     QQuickItem* image = nullptr;
     QQuickItem* audio = nullptr;
@@ -352,22 +350,15 @@ TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
 {
     ASSERT_TRUE(home.isValid());
     viewshot::diskCardsFixtureIndex(home.path(), true, DashRange::month);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                      "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
-                      "component Slot: Item { property alias piece: view; Tile.size: Qt.size(width, height)\n"
-                      "  DashboardPieceView { id: view; anchors.fill: parent; key: \"breakdown\"; screenModel: fixtureScreen;"
-                      " charts: fixtureCharts } }\n"
-                      "Slot { objectName: \"wide\"; x: 10; y: 10; width: 900; height: 300 }\n"
-                      "Slot { objectName: \"beside\"; x: 10; y: 320; width: 700; height: 300 }\n"
-                      "Slot { objectName: \"small\"; x: 720; y: 320; width: 220; height: 150 } }",
-                      QUrl());
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->resize(960, 640);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
+                                 "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
+                                 "component Slot: Item { property alias piece: view; Tile.size: Qt.size(width, height)\n"
+                                 "  DashboardPieceView { id: view; anchors.fill: parent; key: \"breakdown\"; screenModel: fixtureScreen;"
+                                 " charts: fixtureCharts } }\n"
+                                 "Slot { objectName: \"wide\"; x: 10; y: 10; width: 900; height: 300 }\n"
+                                 "Slot { objectName: \"beside\"; x: 10; y: 320; width: 700; height: 300 }\n"
+                                 "Slot { objectName: \"small\"; x: 720; y: 320; width: 220; height: 150 } }",
+                                 QSize(960, 640)));
 
     QQuickItem* wide = find("wide");
     QQuickItem* beside = find("beside");
