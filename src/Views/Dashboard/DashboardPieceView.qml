@@ -101,7 +101,28 @@ Loader {
                     font.pixelSize: 11
                 }
             }
-            // The small tile: the largest kind and its share over every kind in one bar.
+            // Against about 30 days ago: shown on a tile of at least 520 points when some kind has a change.
+            ProvenanceTag {
+                objectName: "breakdownProvenance"
+                visible: breakdownTile.data.hasChange && breakdownTile.width >= 520 && !breakdownTile.mini
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                y: 14
+                confidence: "computed"
+                note: qsTr("vs 30 days ago")
+                compact: false
+            }
+            // The small tile: the total and file count, the largest kind and its share over every
+            // kind in one bar.
+            TileFigure {
+                objectName: "breakdownFigure"
+                visible: breakdownTile.mini && Tile.variant === "small"
+                x: 20; y: 40
+                width: parent.width - 40
+                value: breakdownTile.data.totalText
+                caption: breakdownTile.data.filesCaption
+                variant: "small"
+            }
             Column {
                 objectName: "breakdownMini"
                 visible: breakdownTile.mini

@@ -393,6 +393,9 @@ TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
     QQuickItem* bar = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (bar = find("miniShareBar", small)) && bar->width() > 0; }, 20s));
     EXPECT_EQ(find("storageDonut", small), nullptr);
+    // The comparison's tag on the wide tile only (the kinds have a 30-day change).
+    EXPECT_NE(find("breakdownProvenance", wide), nullptr);
+    EXPECT_EQ(find("breakdownProvenance", small), nullptr);
     int segments = 0;
     for (const QString& kind : {"video", "image", "audio", "document", "code", "archive"}) {
         QQuickItem* segment = find(QStringLiteral("miniSegment:") + kind, bar);
