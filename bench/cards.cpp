@@ -91,7 +91,7 @@ double benchCardsDraw(ActivityCurvesItem& item, int rounds, bool whole)
         if (whole)
             item.render(&p);
         else
-            item.paint(&p);
+            item.renderStill(&p);
         draws.push_back(d.nsecsElapsed() / 1e6);
     }
     return qmbench::median(draws);
@@ -173,21 +173,52 @@ int main(int argc, char** argv)
         list.append(QVariantMap{{"day", p.day}, {"made", p.made}, {"changed", p.changed}});
     item.setPoints(list);
     item.setBusiest(days[100].day);
-    // The first drawing draws the resting glow of every column; later ones compose it.
+    // Every layer drawn into one picture, the resting glow included.
     qmbench::report(QStringLiteral("first drawing of 365 days of curves 1200x400 @2x"), benchCardsDraw(item, 1, true), QStringLiteral("ms"));
     qmbench::report(QStringLiteral("draw 365 days of curves 1200x400 @2x (median)"), benchCardsDraw(item, rounds, true), QStringLiteral("ms"));
-    // A pointer moving over the columns: each step hovers another day and draws the chart again.
+    // A pointer moving over the columns: each step hovers another day and draws the layers it asked
+    // to redraw (the chart keeps a cached picture per layer; the rest only moves or changes opacity).
     {
+        const auto step = [&](qint64 day) {
+            QList<int> before;
+            for (ActivityLayerItem* layer : item.layers())
+                before.append(layer->requests);
+            QElapsedTimer d;
+            d.start();
+            item.setHoveredDay(day);
+            const QList<ActivityLayerItem*> layers = item.layers();
+            for (int i = 0; i < layers.size(); ++i) {
+                if (layers[i]->requests == before[i] || layers[i]->size().isEmpty())
+                    continue;
+                // As the window draws a layer: its texture at pixel ratio 2, the painter scaled to it.
+                const QSize own = layers[i]->textureSize();
+                const QSize texture = (own.isEmpty() ? layers[i]->size().toSize() : own) * 2;
+                QImage image(texture, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                p.scale(texture.width() / layers[i]->width(), texture.height() / layers[i]->height());
+                layers[i]->paint(&p);
+            }
+            return d.nsecsElapsed() / 1e6;
+        };
+        const double entering = step(points[5].day);
         std::vector<double> steps;
-        for (int r = 0; r < std::min(rounds, 40); ++r) {
-            item.setHoveredDay(points[(r * 37) % points.size()].day);
-            steps.push_back(benchCardsDraw(item, 1, true));
-        }
-        qmbench::report(QStringLiteral("hover step over 365 days of curves, whole chart (median)"), qmbench::median(steps), QStringLiteral("ms"));
+        for (int r = 0; r < std::min(rounds, 40); ++r)
+            steps.push_back(step(points[(r * 37) % points.size()].day));
+        qmbench::report(QStringLiteral("hover step over 365 days of curves, layers redrawn (median)"), qmbench::median(steps), QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("  first step onto the chart (draws the hovered still once)"), entering, QStringLiteral("ms"));
         std::printf("resting glow drawn %d time(s)\n", item.glowDrawings());
+        // The same steps drawn as one picture each, every layer: what a single-picture chart redraws.
+        std::vector<double> whole;
+        for (int r = 0; r < std::min(rounds, 20); ++r) {
+            item.setHoveredDay(points[(r * 53) % points.size()].day);
+            whole.push_back(benchCardsDraw(item, 1, true));
+        }
+        qmbench::report(QStringLiteral("hover step over 365 days of curves, whole chart as one picture (median)"), qmbench::median(whole),
+                        QStringLiteral("ms"));
     }
-    // The columns, axis and labels alone: what a hover repaints besides the glow group.
-    qmbench::report(QStringLiteral("  of which columns, axis and labels (median)"), benchCardsDraw(item, rounds, false), QStringLiteral("ms"));
+    // The columns, axis and labels alone: the still picture no pointer step redraws.
+    qmbench::report(QStringLiteral("  of which the still picture (median)"), benchCardsDraw(item, rounds, false), QStringLiteral("ms"));
     std::printf("(%lld)\n", hits % 7);
     return 0;
 }

@@ -594,11 +594,16 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     }, 30s));
     EXPECT_TRUE(ChartVisibility::shared().onScreen());
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageMeter")), nullptr);
-    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("storageDonut")), nullptr);
+    // The kinds card: its donut once something is indexed, before that its not-indexed note (the
+    // donut with rows over an indexed home is the breakdown's own program test).
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        return findShown(window->contentItem(), QStringLiteral("storageDonut")) || findShown(window->contentItem(), QStringLiteral("breakdownPlaceholder"));
+    }, 30s));
     // The screen stands on the dashboard ground; cards answer only inside their rounded plates; the
     // tile kit's rows stand beside the kinds donut.
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("dashboardGround")), nullptr);
-    EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
+    if (findShown(window->contentItem(), QStringLiteral("storageDonut")))
+        EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
     // The growth curve fills the main area of the tile kit's adaptive frame; the cards drawn over
     // their atmosphere gather their title block as the clearance their backdrop drawings keep free.
     QQuickItem* mainContent = chart->parentItem();

@@ -2,6 +2,7 @@
 
 #include "Core/Time/DayIndex.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <unicode/numberformatter.h>
@@ -229,6 +230,29 @@ qint64 peak(const QList<ActivityDay>& days, std::optional<qint64> busiestCount)
     for (const auto& d : days)
         best = std::max(best, d.count);
     return best;
+}
+
+HeadlineForm headlineForm(bool small, double tileWidth, bool hasSplit, double available, double figure, double split, double side)
+{
+    const bool splitAllowed = !small && (tileWidth <= 0 || tileWidth >= 400) && hasSplit;
+    const bool sideAllowed = !small && (tileWidth <= 0 || tileWidth >= 500);
+    // Row spacing 24, a spacer of at least 8 and 22 points after the side figures.
+    const double withSide = figure + 24 + 8 + 24 + side + 22;
+    if (splitAllowed && sideAllowed && withSide + split + 24 <= available)
+        return {true, true};
+    if (sideAllowed && withSide <= available)
+        return {false, true};
+    return {};
+}
+
+QString bulkLine(qsizetype operations, const BulkEvent& event, const QString& home)
+{
+    QString folder = event.directory;
+    if (!home.isEmpty() && (folder == home || folder.startsWith(home + QLatin1Char('/'))))
+        folder = QStringLiteral("~") + folder.mid(home.size());
+    const QLocale locale;
+    return QCoreApplication::translate("ActivityCard", "Includes %1 bulk operations: %2 files in %3 (%4)")
+        .arg(locale.toString(qint64(operations)), locale.toString(event.files), folder, BulkKinds::label(event.kind));
 }
 
 } // namespace ActivityCard

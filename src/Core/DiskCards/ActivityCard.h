@@ -79,6 +79,22 @@ QList<ActivityCurvePoint> curvePoints(const QList<ActivityDay>& days, const Rang
 // The figure's peak count, else the largest count; 0 for none.
 qint64 peak(const QList<ActivityDay>& days, std::optional<qint64> busiestCount);
 
+// Which headline row shows: the split text needs the side figures beside it. Both need a tile that
+// is not small and (when its width is known, above 0) at least 400 points wide for the split, 500 for
+// the side figures; then the first row that fits `available` wins: number, split and side figures;
+// number and side figures; the number alone. Widths are of the number with its caption, the split
+// text and the side figures.
+struct HeadlineForm {
+    bool split = false;
+    bool side = false;
+    bool operator==(const HeadlineForm&) const = default;
+};
+HeadlineForm headlineForm(bool small, double tileWidth, bool hasSplit, double available, double figure, double split, double side);
+
+// The bulk row: "Includes N bulk operations: F files in D (kind)", the folder with the home folder
+// written as "~".
+QString bulkLine(qsizetype operations, const BulkEvent& event, const QString& home);
+
 } // namespace ActivityCard
 
 } // namespace qm

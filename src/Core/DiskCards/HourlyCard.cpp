@@ -65,6 +65,19 @@ double weight(qint64 count, qint64 largest)
     return std::sqrt(double(count) / double(largest)) * 0.84;
 }
 
+double averageWeight(qint64 total, qint64 largest)
+{
+    return weight(qint64(std::llround(double(total) / 24.0)), largest);
+}
+
+QStringList hourLabels()
+{
+    QStringList out;
+    for (int h = 0; h < 24; h += 3)
+        out.append(QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')));
+    return out;
+}
+
 QList<int> busiestHours(const QList<qint64>& counts)
 {
     QList<int> hours;

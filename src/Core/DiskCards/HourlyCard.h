@@ -8,6 +8,7 @@
 #include "Core/History/ActivityFigures.h"
 
 #include <QList>
+#include <QStringList>
 #include <QLocale>
 #include <QString>
 
@@ -27,6 +28,10 @@ QString busiestText(const HourlyFigure& figure, bool twelveHour, const QLocale& 
 QString againstAverage(qint64 count, qint64 total, const QLocale& locale = QLocale());
 // Height share of a column, √(c/m)·0.84; 0 when either is not above 0.
 double weight(qint64 count, qint64 largest);
+// Height share of the hourly average: the weight of total / 24 rounded (halves away from zero).
+double averageWeight(qint64 total, qint64 largest);
+// The labels under the hours 0, 3, ... 21: "00", "03", ... "21" (always the 24-hour numbers).
+QStringList hourLabels();
 // Up to four busiest hours with files, most first, the earlier hour first on a tie.
 QList<int> busiestHours(const QList<qint64>& counts);
 // The hour under the pointer's x in a chart w wide; none beside the columns.

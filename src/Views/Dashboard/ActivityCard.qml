@@ -12,10 +12,21 @@ AdaptiveTile {
     readonly property var act: cards.activity
     // The day under the pointer in the heat map (an index into the range's days; -1: none).
     property int hoveredDay: -1
+    // The day under the pointer in the columns (a day number; -1: none).
+    property double hoveredColumnDay: -1
     onActChanged: if (hoveredDay >= act.heatCounts.length) hoveredDay = -1
+    // The pointed-at day the headline speaks of, from the heat map or the columns (null: none).
+    readonly property var hoveredPoint: {
+        const points = act.points || []
+        if (hoveredDay >= 0 && hoveredDay < points.length)
+            return points[hoveredDay]
+        if (hoveredColumnDay >= 0)
+            return points.find(p => p.day === hoveredColumnDay) || null
+        return null
+    }
     title: qsTr("Activity")
     objectName: "activityCard"
-    tone: "glow"
+    tone: "plain"
     hasSide: act.busiestList.length > 0
 
     // Behind it the atmosphere; without activity a dim horizon; on a small card with activity a
@@ -80,13 +91,105 @@ AdaptiveTile {
             ProvenanceTag { anchors.verticalCenter: parent.verticalCenter; confidence: "observed"; compact: false }
         }
     }
-    figure: Component {
+    figure: card.act.empty ? emptyFigure : headline
+    Component {
+        id: emptyFigure
         TileFigure {
             objectName: "activityFigure"
-            value: card.act.totalText
+            value: "0"
             caption: qsTr("files touched")
             variant: card.variant
-            accent: true
+            inline: true
+        }
+    }
+    // The number of files touched (or of the pointed-at day) with its caption, the created and
+    // modified split, and the side figures: the first row that fits the width.
+    Component {
+        id: headline
+        Item {
+            id: head
+            objectName: "activityHeadline"
+            readonly property var day: card.hoveredPoint
+            readonly property bool small: card.variant === "small"
+            readonly property string splitText: day ? day.split : card.act.split
+            readonly property var form: card.cards.headlineForm(small, card.tileSize.width, splitText.length > 0, width,
+                                                                 figureGroup.implicitWidth, split.implicitWidth, sides.implicitWidth)
+            implicitHeight: Math.max(figureGroup.implicitHeight, sides.implicitHeight)
+            Row {
+                id: figureGroup
+                objectName: "activityFigure"
+                spacing: 10
+                Text {
+                    id: number
+                    objectName: "activityNumber"
+                    anchors.baseline: caption.baseline
+                    text: head.day ? head.day.countText : card.act.totalText
+                    color: Theme.textPrimary
+                    font.pixelSize: head.small ? 30 : card.variant === "medium" ? 32 : 40
+                    font.weight: Font.Light
+                }
+                Text {
+                    id: caption
+                    objectName: "activityCaption"
+                    y: number.height - height - 4
+                    visible: number.implicitWidth + 10 + implicitWidth <= head.width
+                    text: head.day ? qsTr("files on %1").arg(head.day.stamp) : qsTr("files touched")
+                    textFormat: Text.PlainText
+                    color: Theme.textSecond
+                    font.pixelSize: head.small ? 11 : 13
+                }
+            }
+            Text {
+                id: split
+                objectName: "activitySplit"
+                visible: head.form.split
+                x: figureGroup.implicitWidth + 24
+                anchors.baseline: figureGroup.bottom
+                anchors.baselineOffset: -8
+                text: head.splitText
+                textFormat: Text.PlainText
+                color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+                font.pixelSize: card.variant === "medium" ? 11 : 12
+            }
+            Row {
+                id: sides
+                objectName: "activitySideFigures"
+                visible: head.form.side
+                anchors.right: parent.right
+                anchors.rightMargin: 22
+                anchors.bottom: figureGroup.bottom
+                spacing: 24
+                component SideFigure: Column {
+                    property string label
+                    property string value
+                    spacing: 3
+                    Text {
+                        anchors.right: parent.right
+                        text: parent.label
+                        color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+                        font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        text: parent.value
+                        textFormat: Text.PlainText
+                        color: Theme.textPrimary
+                        font.pixelSize: 15
+                        font.weight: Font.Medium
+                    }
+                }
+                SideFigure {
+                    objectName: "activityWritten"
+                    label: head.day ? qsTr("Touched that day") : qsTr("Written")
+                    value: head.day ? head.day.bytesText : card.act.written
+                }
+                SideFigure {
+                    objectName: "activityBusiest"
+                    visible: head.day !== null || card.act.busiestStamp.length > 0
+                    label: head.day ? qsTr("Of the period") : qsTr("Busiest day")
+                    value: head.day ? head.day.share : card.act.busiestStamp
+                }
+            }
         }
     }
     mini: Component {
@@ -128,8 +231,32 @@ AdaptiveTile {
         Item {
             id: area
             clip: true
-            readonly property bool heat: (card.act.days >= 90) && height > 150
-            readonly property bool bars: !heat && ((card.variant === "medium" && height < 130) || card.act.heatCounts.length > 45)
+            // The bulk row under the chart takes 22 points when the range has one.
+            readonly property real reserve: card.variant !== "small" && !card.act.empty && card.act.bulk.length > 0 ? 22 : 0
+            Row {
+                objectName: "activityBulkRow"
+                visible: area.reserve > 0
+                y: area.height - 14
+                width: area.width
+                height: 14
+                spacing: 8
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - bulkTag.width - 8)
+                    text: card.act.bulk
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    color: Theme.textSecond
+                    font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                    ToolTip.visible: bulkHover.hovered
+                    ToolTip.text: qsTr("The number of files is measured; the kind of operation is guessed from the folder's name and what it holds.")
+                    HoverHandler { id: bulkHover }
+                }
+                ProvenanceTag { id: bulkTag; anchors.verticalCenter: parent.verticalCenter; confidence: "observed"; compact: false }
+            }
+            readonly property real chartHeight: height - reserve
+            readonly property bool heat: (card.act.days >= 90) && chartHeight > 150
+            readonly property bool bars: !heat && ((card.variant === "medium" && chartHeight < 130) || card.act.heatCounts.length > 45)
             Accessible.role: Accessible.Chart
             Accessible.name: qsTr("Activity")
             Accessible.description: card.act.accessible
@@ -143,7 +270,7 @@ AdaptiveTile {
                 id: grid
                 objectName: "activityWeekGrid"
                 visible: !card.act.empty && area.heat
-                readonly property var plan: card.cards.weekGrid(area.width, area.height > 200 ? area.height - 28 : area.height)
+                readonly property var plan: card.cards.weekGrid(area.width, area.chartHeight > 200 ? area.chartHeight - 28 : area.chartHeight)
                 spacing: 14
                 Repeater {
                     model: grid.visible ? grid.plan.bands : []
@@ -167,7 +294,7 @@ AdaptiveTile {
             // The heat map's legend: five levels from less to more, and the busiest day on a narrow tile.
             Row {
                 objectName: "activityLegend"
-                visible: grid.visible && area.height > 200
+                visible: grid.visible && area.chartHeight > 200
                 y: grid.height + 12
                 width: area.width
                 spacing: 5
@@ -205,14 +332,17 @@ AdaptiveTile {
             MiniBars {
                 objectName: "activityBars"
                 visible: !card.act.empty && area.bars
-                anchors.fill: parent
+                width: parent.width
+                height: area.chartHeight
                 values: card.act.mini
             }
             ActivityCurvesItem {
                 id: curves
                 objectName: "activityCurves"
                 visible: !card.act.empty && !area.heat && !area.bars
-                anchors.fill: parent
+                width: parent.width
+                height: area.chartHeight
+                onHoveredDayChanged: card.hoveredColumnDay = hoveredDay
                 points: card.act.points
                 busiest: card.act.busiest
                 busiestCount: card.act.busiestCount

@@ -65,16 +65,93 @@ Loader {
             id: breakdownTile
             title: piece.title
             symbol: "chart.pie"
-            // The donut's diameter and the rows the list holds, for the card's content area.
-            readonly property var plan: cardsModel.breakdownPlan(piece.charts.slices.length, width - 40, height - 60)
+            // The selected disk's indexed bytes by kind, largest first.
+            readonly property var data: cardsModel.breakdown
+            readonly property var kinds: data.categories
+            readonly property bool indexed: data.totalBytes >= 1
+            // A small tile, or a content area under 60 points, shows the mini line and share bar.
+            readonly property bool mini: Tile.variant === "small" || height - 60 < 60
+            // The donut's diameter, the rows the list holds and the columns they show.
+            readonly property var plan: cardsModel.breakdownPlan(kinds.length, width - 40, height - 60)
             readonly property bool beside: !plan.stacked
             // The kind under the pointer, in the list or on the donut ("": none). A row that loses the
             // pointer clears it only while it is still its own, so moving straight from one row to the
             // next leaves the next one focused.
             property string focusedKind: ""
+            Column {
+                objectName: "breakdownPlaceholder"
+                visible: !breakdownTile.indexed && !breakdownTile.mini
+                anchors.centerIn: parent
+                width: parent.width - 40
+                spacing: 4
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTr("Not indexed yet")
+                    color: Theme.textPrimary
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: qsTr("The breakdown appears once the first scan has finished.")
+                    color: Theme.textSecond
+                    font.pixelSize: 11
+                }
+            }
+            // Against about 30 days ago: shown on a tile of at least 520 points when some kind has a change.
+            ProvenanceTag {
+                objectName: "breakdownProvenance"
+                visible: breakdownTile.data.hasChange && breakdownTile.width >= 520 && !breakdownTile.mini
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                y: 14
+                confidence: "computed"
+                note: qsTr("vs 30 days ago")
+                compact: false
+            }
+            // The small tile: the total and file count, the largest kind and its share over every
+            // kind in one bar.
+            TileFigure {
+                objectName: "breakdownFigure"
+                visible: breakdownTile.mini && Tile.variant === "small"
+                x: 20; y: 40
+                width: parent.width - 40
+                value: breakdownTile.data.totalText
+                caption: breakdownTile.data.filesCaption
+                variant: "small"
+            }
+            Column {
+                objectName: "breakdownMini"
+                visible: breakdownTile.mini
+                x: 20
+                width: parent.width - 40
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
+                spacing: 6
+                Text {
+                    visible: text.length > 0
+                    text: breakdownTile.data.miniLabel
+                    textFormat: Text.PlainText
+                    color: Theme.textSecond
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                    width: parent.width
+                }
+                MiniShareBar {
+                    objectName: "miniShareBar"
+                    width: parent.width
+                    cards: cardsModel
+                    categories: breakdownTile.kinds
+                }
+            }
             DonutChartItem {
                 objectName: "storageDonut"
                 id: donut
+                visible: breakdownTile.indexed && !breakdownTile.mini
                 focusedSlice: breakdownTile.focusedKind
                 // The slice this donut focused last: leaving clears the focus only if it is still that.
                 property string own: ""
@@ -92,66 +169,44 @@ Loader {
                 y: breakdownTile.beside ? 40 + (parent.height - 40 - height) / 2 : 44
                 width: Math.max(0, breakdownTile.plan.diameter)
                 height: width
-                slices: piece.charts.slices
-                summary: piece.charts.usedText
-                summaryCaption: qsTr("used")
+                slices: breakdownTile.kinds.map(k => ({ id: k.id, label: k.label, value: k.bytes, detail: k.sizeText, hex: k.hex }))
+                summary: breakdownTile.data.totalText
+                summaryCaption: breakdownTile.data.filesCaption
                 Accessible.role: Accessible.Chart
                 Accessible.name: qsTr("Breakdown")
                 Accessible.description: spokenValue
             }
-            // The largest kinds beside or below the donut, as many as the list's room holds.
+            // The largest kinds beside or below the donut, as many as the list's room holds; the
+            // others stay in the donut and the share bar.
             Column {
                 id: kindsColumn
                 objectName: "largestKindsTile"
+                visible: breakdownTile.indexed && !breakdownTile.mini
                 x: breakdownTile.beside ? 20 + breakdownTile.plan.diameter + 24 : 20
                 y: breakdownTile.beside ? 40 + Math.max(0, (breakdownTile.height - 60 - height) / 2) : 44 + breakdownTile.plan.diameter + 16
                 width: breakdownTile.plan.listWidth
                 spacing: 0
-                readonly property var ranked: piece.charts.slices.slice().sort((a, b) => b.value - a.value).slice(0, breakdownTile.plan.rows)
-                readonly property real largest: ranked.length > 0 ? Math.max(ranked[0].value, 1) : 1
+                readonly property var shown: breakdownTile.kinds.slice(0, breakdownTile.plan.rows)
                 Repeater {
-                    model: kindsColumn.ranked
-                    delegate: Item {
-                        id: kindRow
+                    model: kindsColumn.shown
+                    delegate: CategoryBar {
                         required property var modelData
                         required property int index
-                        // Highlighted: the focused kind, or the largest while nothing is focused.
-                        readonly property bool highlighted: breakdownTile.focusedKind.length > 0
-                                                            ? breakdownTile.focusedKind === modelData.id : index === 0
                         objectName: "breakdownRow:" + modelData.id
                         width: kindsColumn.width
                         height: breakdownTile.plan.rowHeight
-                        opacity: highlighted ? 1 : 0.5
-                        Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 150 } }
-                        GlassRow {
-                            width: parent.width
-                            height: Math.max(22, parent.height - 8)
-                            number: index + 1
-                            title: modelData.label
-                            value: modelData.detail
-                            lit: kindRow.highlighted
-                        }
-                        HoverHandler {
-                            onHoveredChanged: {
-                                if (hovered)
-                                    breakdownTile.focusedKind = kindRow.modelData.id
-                                else if (breakdownTile.focusedKind === kindRow.modelData.id)
-                                    breakdownTile.focusedKind = ""
-                            }
-                        }
-                        StripedProgress {
-                            anchors.bottom: parent.bottom
-                            width: parent.width
-                            barHeight: 4
-                            fraction: modelData.value / kindsColumn.largest
-                        }
+                        kind: modelData
+                        focusedKind: breakdownTile.focusedKind
+                        isLargest: index === 0
+                        maxBytes: breakdownTile.kinds.length > 0 ? Math.max(breakdownTile.kinds[0].bytes, 1) : 1
+                        compact: breakdownTile.plan.compact
+                        showsChange: breakdownTile.plan.showsChange
+                        showsTrend: breakdownTile.plan.showsTrend
+                        showsCount: breakdownTile.plan.showsCount
+                        onFocusRequested: k => breakdownTile.focusedKind = k
+                        onFocusReleased: k => { if (breakdownTile.focusedKind === k) breakdownTile.focusedKind = "" }
                         // A kind's row opens its largest files.
-                        MouseArea {
-                            objectName: "breakdownKind:" + modelData.id
-                            width: parent.width; height: 36
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: kindSheet.kind = modelData.id
-                        }
+                        onPressed: k => kindSheet.kind = k
                     }
                 }
             }

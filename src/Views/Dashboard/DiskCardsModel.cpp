@@ -5,6 +5,7 @@
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/FileLists/HealthLists.h"
 #include "Core/DiskCards/ActivityCard.h"
+#include "Core/DiskCards/Breakdown.h"
 #include "Core/DiskCards/CardLayouts.h"
 #include "Core/DiskCards/HourlyCard.h"
 #include "Core/DiskCards/WeekBand.h"
@@ -15,8 +16,11 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Time/AgeBucket.h"
 #include "Core/Time/DayIndex.h"
+#include "Models/FileKind.h"
+#include "Theme/KindStyle.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 
 namespace qm {
@@ -69,7 +73,7 @@ DiskCardsModel::DiskCardsModel(QObject* parent)
     : QObject(parent)
 {
     StorageIndex& index = StorageIndex::shared();
-    for (auto signal : {&StorageIndex::derivedChanged, &StorageIndex::selectedVolumeChanged})
+    for (auto signal : {&StorageIndex::derivedChanged, &StorageIndex::selectedVolumeChanged, &StorageIndex::snapshotChanged})
         connect(&index, signal, this, &DiskCardsModel::changed);
     AppSettings& settings = AppSettings::shared();
     connect(&settings, &AppSettings::dashboardRangeChanged, this, &DiskCardsModel::changed);
@@ -156,16 +160,30 @@ QVariantMap DiskCardsModel::activity() const
     const std::optional<qint64> busiestCount = figure && figure->peak ? std::optional(figure->peak->count) : std::nullopt;
     const qint64 peak = ActivityCard::peak(days, busiestCount);
     QVariantList points, mini, heat, busiest;
-    for (const ActivityCurvePoint& p : ActivityCard::curvePoints(days, figure))
-        points.append(QVariantMap{{"day", p.day}, {"made", p.made}, {"changed", p.changed}, {"bytes", p.bytes}});
-    for (double v : ActivityCard::miniValues(days))
-        mini.append(v);
     qint64 total = 0;
     for (const ActivityDay& d : days) {
         heat.append(double(d.count));
         total += d.count;
     }
     const QLocale locale;
+    // Each day with what the headline says of it while it is pointed at.
+    for (const ActivityCurvePoint& p : ActivityCard::curvePoints(days, figure)) {
+        const qint64 created = figure ? figure->createdByDay.value(p.day, 0) : 0;
+        points.append(QVariantMap{
+            {"day", p.day}, {"made", p.made}, {"changed", p.changed}, {"bytes", p.bytes},
+            {"countText", locale.toString(p.total())},
+            {"stamp", dayStamp(DayIndex::date(p.day))},
+            {"bytesText", ByteFormat::string(p.bytes)},
+            {"share", ChartFormat::percent(total > 0 ? double(p.total()) / double(total) : 0.0)},
+            {"split", figure ? diskCardsModelText("created %1 · modified %2")
+                                   .arg(locale.toString(created), locale.toString(std::max<qint64>(p.total() - created, 0)))
+                             : QString()}});
+    }
+    for (double v : ActivityCard::miniValues(days))
+        mini.append(v);
+    const QString bulk = figure && !figure->bulkEvents.isEmpty()
+                             ? ActivityCard::bulkLine(figure->bulkEvents.size(), figure->bulkEvents.first(), QDir::homePath())
+                             : QString();
     for (const ActivityDay& d : ActivityCard::busiestList(days, busiestDay))
         busiest.append(QVariantMap{{"title", weekdayStamp(DayIndex::date(d.day))},
                                    {"detail", diskCardsModelText("%1 files").arg(locale.toString(d.count))},
@@ -184,6 +202,8 @@ QVariantMap DiskCardsModel::activity() const
         {"totalText", locale.toString(shownTotal)},
         {"split", figure ? diskCardsModelText("created %1 · modified %2").arg(locale.toString(figure->created), locale.toString(figure->modified)) : QString()},
         {"written", ByteFormat::string(figure ? figure->bytes : 0)},
+        {"busiestStamp", busiestDay ? dayStamp(DayIndex::date(*busiestDay)) : QString()},
+        {"bulk", bulk},
         {"mini", mini},
         {"heatCounts", heat},
         {"offset", ActivityCard::weekdayOffset(days)},
@@ -225,6 +245,13 @@ QVariantMap DiskCardsModel::hourly() const
         {"figure", f.busiestHour ? HourlyCard::hourText(*f.busiestHour, twelve, locale) : QString()},
         {"hours", hours},
         {"average", double(f.total) / 24.0},
+        {"averageWeight", HourlyCard::averageWeight(f.total, largest)},
+        {"hourLabels", HourlyCard::hourLabels()},
+        {"busiestLabel", f.busiestHour ? QStringLiteral("%1:00").arg(*f.busiestHour, 2, 10, QLatin1Char('0')) : QString()},
+        {"accessibleValue", f.hasEnough && f.busiestHour
+                                ? diskCardsModelText("Busiest around %1:00, with %2 files.")
+                                      .arg(QStringLiteral("%1").arg(*f.busiestHour, 2, 10, QLatin1Char('0')), locale.toString(largest))
+                                : QString()},
         // The figure: the hour's text and its caption by daypart, each hour's text for a hovered hour,
         // and while there is too little activity the count so far and what is needed.
         {"caption", f.daypart == HourlyFigure::Daypart::weekdays   ? diskCardsModelText("busiest hour · weekdays")
@@ -260,9 +287,98 @@ QVariantMap DiskCardsModel::agePlan(double w, double h) const
 
 QVariantMap DiskCardsModel::breakdownPlan(int kinds, double w, double h) const
 {
-    const BreakdownPlan p = CardLayouts::breakdown(kinds, w, h, false, false);
+    const QVariantMap b = breakdown();
+    const BreakdownPlan p = CardLayouts::breakdown(kinds, w, h, b.value("hasChange").toBool(), b.value("hasTrend").toBool());
     return {{"stacked", p.stacked}, {"diameter", p.diameter}, {"listWidth", p.listWidth}, {"listHeight", p.listHeight},
-            {"rows", p.rows}, {"rowHeight", p.rowHeight}};
+            {"rows", p.rows}, {"rowHeight", p.rowHeight}, {"compact", p.compact}, {"showsChange", p.showsChange},
+            {"showsTrend", p.showsTrend}, {"showsCount", p.showsCount}};
+}
+
+QVariantMap DiskCardsModel::breakdown() const
+{
+    const StorageIndex& index = StorageIndex::shared();
+    const RootTotals totals = index.snapshot().totals(index.selectedVolume().id);
+    const auto categories = StorageIndex::categories(totals);
+    const QMap<FileKind, KindHistory>& history = diskCardsSnapshot().kindHistory;
+    qint64 totalBytes = 0, totalFiles = 0;
+    for (const auto& [raw, stat] : categories) {
+        totalBytes += stat.bytes;
+        totalFiles += stat.count;
+    }
+    bool hasChange = false, hasTrend = false;
+    for (const KindHistory& h : history) {
+        hasChange = hasChange || h.change30.has_value();
+        hasTrend = hasTrend || h.points.size() >= 2;
+    }
+    const QLocale locale;
+    QVariantList rows;
+    for (const auto& [raw, stat] : categories) {
+        const auto kind = FileKind::fromRawValue(raw);
+        if (!kind || *kind == FileKind::folder)
+            continue;
+        const KindHistory h = history.value(*kind);
+        QVariantList trend;
+        for (const KindPoint& point : h.points)
+            trend.append(double(point.bytes));
+        const qint64 trendLast = h.pointsInRange.value(DashRange::month, 0);
+        QVariantMap row{{"id", raw},
+                        {"label", kind->label()},
+                        {"symbol", KindStyle::symbol(*kind)},
+                        {"hex", KindStyle::hex(*kind)},
+                        {"bytes", double(stat.bytes)},
+                        {"count", double(stat.count)},
+                        {"countText", locale.toString(stat.count)},
+                        {"sizeText", ByteFormat::string(stat.bytes)},
+                        {"shareText", Breakdown::shareText(stat.bytes, totalBytes)},
+                        {"help", diskCardsModelText("%1 · %2 files · %3 bytes")
+                                     .arg(kind->label(), locale.toString(stat.count), locale.toString(stat.bytes))},
+                        {"trend", trend},
+                        {"trendLast", double(trendLast)},
+                        {"sparkline", Breakdown::drawsSparkline(h.points.size(), trendLast)},
+                        {"change", Breakdown::drawsChange(h.change30)}};
+        if (Breakdown::drawsChange(h.change30)) {
+            row.insert("changeBytes", double(h.change30->bytes()));
+            if (const auto percent = h.change30->percent())
+                row.insert("changePercent", *percent);
+            row.insert("changeHelp", diskCardsModelText("vs %1 days ago").arg(Breakdown::changeDays(*h.change30)));
+        }
+        rows.append(row);
+    }
+    QString miniLabel;
+    if (!rows.isEmpty() && totalBytes >= 1) {
+        const QVariantMap largest = rows.first().toMap();
+        miniLabel = largest.value("label").toString() + QLatin1Char(' ') + largest.value("shareText").toString();
+    }
+    return {{"totalBytes", double(totalBytes)},
+            {"totalText", ByteFormat::string(totalBytes)},
+            {"filesCaption", diskCardsModelText("%1 files").arg(locale.toString(totalFiles))},
+            {"miniLabel", miniLabel},
+            {"hasChange", hasChange},
+            {"hasTrend", hasTrend},
+            {"categories", rows}};
+}
+
+QVariantMap DiskCardsModel::headlineForm(bool small, double tileWidth, bool hasSplit, double available, double figure, double split,
+                                         double side) const
+{
+    const auto form = ActivityCard::headlineForm(small, tileWidth, hasSplit, available, figure, split, side);
+    return {{"split", form.split}, {"side", form.side}};
+}
+
+QString DiskCardsModel::shareText(double bytes, double total) const
+{
+    return Breakdown::shareText(qint64(bytes), qint64(total));
+}
+
+QVariantList DiskCardsModel::miniWidths(const QVariantList& bytes, double width) const
+{
+    QList<qint64> values;
+    for (const QVariant& b : bytes)
+        values.append(b.toLongLong());
+    QVariantList out;
+    for (double w : Breakdown::miniWidths(values, width))
+        out.append(w);
+    return out;
 }
 
 QVariantMap DiskCardsModel::weekGrid(double w, double h) const

@@ -25,6 +25,11 @@ class DiskCardsModel : public QObject {
     // The not-opened row of the file age card: {title, line, bytes, count, list} (count 0: not
     // pressable).
     Q_PROPERTY(QVariantMap notOpened READ notOpened NOTIFY changed)
+    // The breakdown of the selected disk's indexed bytes by kind: {totalBytes, totalText, filesCaption,
+    // miniLabel, hasChange, hasTrend, categories: [{id, label, symbol, hex, bytes, count, countText,
+    // sizeText, shareText, help, trend, trendLast, sparkline, change, changeBytes, changePercent,
+    // changeHelp}]}, largest first.
+    Q_PROPERTY(QVariantMap breakdown READ breakdown NOTIFY changed)
 
 public:
     explicit DiskCardsModel(QObject* parent = nullptr);
@@ -41,11 +46,18 @@ public:
     //  twelveHour, average}
     QVariantMap hourly() const;
     QVariantMap notOpened() const;
+    QVariantMap breakdown() const;
 
     // Layouts for the card's size: see CardLayouts / ActivityCard.
     Q_INVOKABLE QVariantMap insightsPlan(const QString& variant, double w, double h) const;
     Q_INVOKABLE QVariantMap agePlan(double w, double h) const;
     Q_INVOKABLE QVariantMap breakdownPlan(int kinds, double w, double h) const;
+    // The breakdown's share text ("<1%" below half a percent) and the mini bar's segment widths.
+    Q_INVOKABLE QString shareText(double bytes, double total) const;
+    // The activity headline's row for the room it has: {split, side} (see ActivityCard::headlineForm).
+    Q_INVOKABLE QVariantMap headlineForm(bool small, double tileWidth, bool hasSplit, double available, double figure,
+                                         double split, double side) const;
+    Q_INVOKABLE QVariantList miniWidths(const QVariantList& bytes, double width) const;
     // {bands: [{first, end, leading}], columns, side}
     Q_INVOKABLE QVariantMap weekGrid(double w, double h) const;
     Q_INVOKABLE QString hourTooltip(int hour) const;

@@ -103,21 +103,101 @@ AdaptiveTile {
                 color: Theme.textSecond
                 font.pixelSize: 12
             }
-            ColumnChartItem {
+            // The 24 hours: a 40-point gutter for the grid's labels, 16 points under the plot for
+            // the hour labels; the grid's top rule meets the busiest column (84 % of the plot) and
+            // its middle rule a column of a quarter of the busiest count.
+            Item {
                 id: chart
                 objectName: "hourlyChart"
                 visible: card.hours24.hasEnough
                 anchors.fill: parent
-                values: card.hours24.counts.map(c => card.hours24.largest > 0 ? Math.sqrt(c / card.hours24.largest) * 0.84 : 0)
-                highlighted: card.hovered >= 0 ? card.hovered : card.hours24.busiest
-                gridLabels: card.hours24.gridLabels
+                readonly property real plotHeight: Math.max(height - 16, 1)
+                readonly property real slot: Math.max(width - 40, 1) / 24
+                readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+                Accessible.role: Accessible.Chart
+                Accessible.name: qsTr("Time of day")
+                Accessible.description: card.hours24.accessibleValue
+                Repeater {
+                    model: card.hours24.gridLabels
+                    delegate: Item {
+                        required property string modelData
+                        required property int index
+                        y: chart.plotHeight * (0.16 + 0.84 * index / 2)
+                        width: chart.width
+                        Rectangle { x: 40; width: parent.width - 40; height: 1; color: Qt.rgba(1, 1, 1, 0.07) }
+                        Text {
+                            objectName: "hourlyGridLabel"
+                            width: 30
+                            y: -height / 2
+                            horizontalAlignment: Text.AlignRight
+                            text: modelData
+                            color: Qt.rgba(1, 1, 1, 0.5)
+                            font.pixelSize: 10
+                        }
+                    }
+                }
+                ColumnChartItem {
+                    objectName: "hourlyColumns"
+                    x: 40
+                    width: parent.width - 40
+                    height: chart.plotHeight
+                    values: card.hours24.counts.map(c => card.hours24.largest > 0 ? Math.sqrt(c / card.hours24.largest) * 0.84 : 0)
+                    highlighted: card.hovered >= 0 ? card.hovered : card.hours24.busiest
+                }
+                // The hourly average.
+                Canvas {
+                    objectName: "hourlyAverage"
+                    x: 40
+                    y: chart.plotHeight * (1 - card.hours24.averageWeight) - 1
+                    width: parent.width - 40
+                    height: 2
+                    onWidthChanged: requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.clearRect(0, 0, width, height)
+                        ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.2)
+                        ctx.lineWidth = 1
+                        ctx.setLineDash([4, 4])
+                        ctx.beginPath()
+                        ctx.moveTo(0, 1)
+                        ctx.lineTo(width, 1)
+                        ctx.stroke()
+                    }
+                }
+                // The busiest hour's time over its column while nothing is pointed at.
+                Text {
+                    objectName: "hourlyBusiestLabel"
+                    visible: card.hovered < 0 && card.hours24.busiest >= 0
+                    x: 40 + chart.slot * (card.hours24.busiest + 0.5) - width / 2
+                    y: Math.max(chart.plotHeight * (1 - 0.84) - height - 2, 0)
+                    text: card.hours24.busiestLabel
+                    color: Theme.textPrimary
+                    font.pixelSize: 10
+                    font.weight: Font.DemiBold
+                }
+                Repeater {
+                    model: card.hours24.hourLabels
+                    delegate: Text {
+                        required property string modelData
+                        required property int index
+                        objectName: "hourLabel:" + modelData
+                        width: 2 * chart.slot
+                        x: 40 + chart.slot * (3 * index + 0.5) - width / 2
+                        y: chart.plotHeight + 10 - height / 2
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData
+                        color: card.hovered === 3 * index ? Theme.textSecond : chart.tertiary
+                        font.pixelSize: 10
+                    }
+                }
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true
                     onPositionChanged: (mouse) => {
-                        const slot = Math.max(width - 40, 1) / 24
-                        const h = Math.floor((mouse.x - 40) / slot)
-                        card.hovered = h >= 0 && h <= 23 ? h : -1
+                        const h = Math.floor((mouse.x - 40) / chart.slot)
+                        const next = h >= 0 && h <= 23 ? h : -1
+                        if (next !== card.hovered)
+                            card.hovered = next
                     }
                     onExited: card.hovered = -1
                     ToolTip.visible: containsMouse && card.hovered >= 0

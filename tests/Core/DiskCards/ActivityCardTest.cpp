@@ -142,3 +142,47 @@ TEST(ActivityCard, CurvesGeometry)
     EXPECT_EQ(narrow.baseline, 44);
     EXPECT_EQ(narrow.columnAt(30), std::nullopt);
 }
+
+// The headline's row: the split text only with the side figures, both only on a tile that is not
+// small and wide enough, and then the first row that fits the room.
+TEST(ActivityCard, HeadlineFits)
+{
+    struct Case {
+        const char* name;
+        bool small;
+        double tileWidth;
+        bool hasSplit;
+        double available;
+        ActivityCard::HeadlineForm form;
+    };
+    // Widths: the number 120, the split text 200, the side figures 150. Number and side figures take
+    // 120 + 24 + 8 + 24 + 150 + 22 = 348; with the split text 572.
+    const Case cases[] = {
+        {"room for everything", false, 800, true, 600, {true, true}},
+        {"exactly the full row", false, 800, true, 572, {true, true}},
+        {"one point short drops the split text", false, 800, true, 571, {false, true}},
+        {"no split text", false, 800, false, 600, {false, true}},
+        {"too narrow for the side figures", false, 800, true, 347, {false, false}},
+        {"a tile under 500 keeps the number only", false, 499, true, 600, {false, false}},
+        {"a tile of unknown width", false, 0, true, 600, {true, true}},
+        {"a small tile never splits", true, 800, true, 600, {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ActivityCard::headlineForm(c.small, c.tileWidth, c.hasSplit, c.available, 120, 200, 150), c.form);
+    }
+}
+
+TEST(ActivityCard, BulkLineAbbreviatesTheHome)
+{
+    BulkEvent event;
+    event.directory = QStringLiteral("/home/me/Photos/Import");
+    event.files = 1234;
+    event.kind = BulkKind::unknown;
+    const QString line = ActivityCard::bulkLine(3, event, QStringLiteral("/home/me"));
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Includes 3 bulk operations: ") + QLocale().toString(1234) + QStringLiteral(" files in ~/Photos/Import (")))
+        << line.toStdString();
+    // A folder that only starts like the home is written out whole.
+    event.directory = QStringLiteral("/home/mel/x");
+    EXPECT_TRUE(ActivityCard::bulkLine(1, event, QStringLiteral("/home/me")).contains(QStringLiteral(" in /home/mel/x (")));
+}

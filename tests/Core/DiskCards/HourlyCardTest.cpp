@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qm;
 
 TEST(HourlyCard, ClockTexts)
@@ -71,4 +73,27 @@ TEST(ClockTurn, MorphsHalfWayThenArrivesAndTurnsFromWhereItIs)
     EXPECT_EQ(turn.morph(99), 0);
     turn.setTwelveHour(true, 100, false);   // no animations: a jump
     EXPECT_EQ(turn.morph(100), 1);
+}
+
+// The dashed line stands at the weight of the rounded hourly average; the labels under the hours
+// are two-digit 24-hour numbers every three hours.
+TEST(HourlyCard, AverageLineAndHourLabels)
+{
+    struct Case {
+        const char* name;
+        qint64 total, largest;
+        double weight;
+    };
+    const Case cases[] = {
+        {"average equal to the largest reaches 0.84", 240, 10, 0.84},
+        {"a quarter of the largest reaches half of that", 96, 16, 0.42},
+        {"an average of 2.5 rounds up to 3", 60, 10, 0.84 * std::sqrt(0.3)},
+        {"nothing", 0, 10, 0},
+        {"no largest", 24, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(HourlyCard::averageWeight(c.total, c.largest), c.weight, 1e-9);
+    }
+    EXPECT_EQ(HourlyCard::hourLabels(), QStringList({"00", "03", "06", "09", "12", "15", "18", "21"}));
 }

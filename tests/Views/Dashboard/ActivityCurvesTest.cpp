@@ -76,3 +76,36 @@ TEST(ActivityCurves, EmptyAndZeroInputDraw)
     const int before = item->paints();
     ASSERT_TRUE(qmtest::waitUntil([&] { return item->paints() > before; }, 20s));
 }
+
+// A pointer step over the chart redraws only the layers that mark the day (the focus column with its
+// label and pill, and its glow strip); the still pictures and the resting glow stay as drawn, and the
+// focus layer and the halo move to the new column.
+TEST(ActivityCurves, APointerStepRedrawsOnlyTheFocusLayers)
+{
+    qmtest::ViewHost host;
+    auto* item = qobject_cast<ActivityCurvesItem*>(host.show("ActivityCurvesItem { busiest: 9010; busiestCount: 40 }", QSize(600, 240)));
+    ASSERT_NE(item, nullptr);
+    item->setPoints(activityCurvesPoints(30));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->paints() > 0 && item->glowDrawings() > 0 && item->focusPaints() > 0; }, 20s));
+    QQuickItem* focus = item->findChild<QQuickItem*>(QStringLiteral("activityFocus"));
+    QQuickItem* halo = item->findChild<QQuickItem*>(QStringLiteral("activityHalo"));
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(halo, nullptr);
+    const auto centre = [](int column) { return 42 + 18.6 * (column + 0.5); };
+
+    int focusPaints = item->focusPaints();
+    QTest::mouseMove(&host.window, item->mapToScene(QPointF(centre(5), 120)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == 9005 && item->focusPaints() > focusPaints; }, 20s));
+    const int stills = item->paints(), glow = item->glowDrawings();
+    for (int column : {12, 20, 3}) {
+        SCOPED_TRACE(column);
+        focusPaints = item->focusPaints();
+        QTest::mouseMove(&host.window, item->mapToScene(QPointF(centre(column), 120)).toPoint());
+        ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == 9000 + column && item->focusPaints() > focusPaints; }, 20s));
+        EXPECT_LE(focus->x(), centre(column));
+        EXPECT_GE(focus->x() + focus->width(), centre(column));
+        EXPECT_NEAR(halo->x() + halo->width() / 2, centre(column), 0.5);
+        EXPECT_EQ(item->paints(), stills);
+        EXPECT_EQ(item->glowDrawings(), glow);
+    }
+}

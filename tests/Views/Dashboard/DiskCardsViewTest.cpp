@@ -46,25 +46,30 @@ protected:
         window.reset();
         ASSERT_TRUE(home.isValid());
         viewshot::diskCardsFixtureIndex(home.path(), data, range);
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                                         "DiskCardsModel { id: cards }\n"
-                                         "Item { objectName: \"slot\"; x: 10; y: 10; width: %2; height: %3\n"
-                                         "  Tile.size: Qt.size(width, height)\n"
-                                         "  %1 { objectName: \"card\"; anchors.fill: parent; cards: cards } } }")
-                              .arg(card)
-                              .arg(tile.width())
-                              .arg(tile.height())
-                              .toUtf8(),
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->resize(tile.width() + 20, tile.height() + 20);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+        ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("Window { color: \"black\"\n"
+                                                   "DiskCardsModel { id: cards }\n"
+                                                   "Item { objectName: \"slot\"; x: 10; y: 10; width: %2; height: %3\n"
+                                                   "  Tile.size: Qt.size(width, height)\n"
+                                                   "  %1 { objectName: \"card\"; anchors.fill: parent; cards: cards } } }")
+                                         .arg(card)
+                                         .arg(tile.width())
+                                         .arg(tile.height())
+                                         .toUtf8(),
+                                     tile + QSize(20, 20)));
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+    }
+    // A window made of `qml` (after "import QtQuick / import Quillmoor"), shown at `size`.
+    void show(const QByteArray& qml, QSize size)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quillmoor\n" + qml, QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        window->resize(size);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
@@ -347,19 +352,12 @@ TEST_F(DiskCardsView, BreakdownFocusFollowsThePointerFromRowToRow)
     index.refreshVolumes(ReadingKind::daily);
     ASSERT_TRUE(qmtest::waitUntil([&] { return index.hasVolumeReading(); }, 30s));
 
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"\n"
-                      "DashboardScreenModel { id: screenModel }\nStorageChartsModel { id: charts }\n"
-                      "Item { x: 10; y: 10; width: 700; height: 300; Tile.size: Qt.size(width, height)\n"
-                      "  DashboardPieceView { objectName: \"piece\"; anchors.fill: parent; key: \"breakdown\";"
-                      " screenModel: screenModel; charts: charts } } }",
-                      QUrl());
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->resize(720, 320);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
+                                 "DashboardScreenModel { id: screenModel }\nStorageChartsModel { id: charts }\n"
+                                 "Item { x: 10; y: 10; width: 700; height: 300; Tile.size: Qt.size(width, height)\n"
+                                 "  DashboardPieceView { objectName: \"piece\"; anchors.fill: parent; key: \"breakdown\";"
+                                 " screenModel: screenModel; charts: charts } } }",
+                                 QSize(720, 320)));
 
     QQuickItem* image = nullptr;
     QQuickItem* audio = nullptr;
@@ -384,6 +382,144 @@ TEST_F(DiskCardsView, BreakdownFocusFollowsThePointerFromRowToRow)
     // Leaving the list: no focus, the largest again.
     QTest::mouseMove(window.get(), QPoint(715, 5));
     EXPECT_TRUE(qmtest::waitUntil([&] { return image->property("highlighted").toBool() && !audio->property("highlighted").toBool(); }, 20s));
+}
+
+// The breakdown's rows fill the columns the room allows: wide, every column (a sparkline and a change
+// badge where the kind has them, clear boxes where it has none); side by side at 700, the count
+// instead; a small tile shows the largest kind's share over the mini bar of every kind, each segment
+// at least 3 points wide. A row's press opens its kind's largest files.
+TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
+{
+    ASSERT_TRUE(home.isValid());
+    viewshot::diskCardsFixtureIndex(home.path(), true, DashRange::month);
+    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
+                                 "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
+                                 "component Slot: Item { property alias piece: view; Tile.size: Qt.size(width, height)\n"
+                                 "  DashboardPieceView { id: view; anchors.fill: parent; key: \"breakdown\"; screenModel: fixtureScreen;"
+                                 " charts: fixtureCharts } }\n"
+                                 "Slot { objectName: \"wide\"; x: 10; y: 10; width: 900; height: 300 }\n"
+                                 "Slot { objectName: \"beside\"; x: 10; y: 320; width: 700; height: 300 }\n"
+                                 "Slot { objectName: \"small\"; x: 720; y: 320; width: 220; height: 150 } }",
+                                 QSize(960, 640)));
+
+    QQuickItem* wide = find("wide");
+    QQuickItem* beside = find("beside");
+    QQuickItem* small = find("small");
+    ASSERT_TRUE(wide && beside && small);
+    QQuickItem* video = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (video = find("breakdownRow:video", wide)) && video->width() > 0; }, 30s));
+    QQuickItem* audio = find("breakdownRow:audio", wide);
+    QQuickItem* documents = find("breakdownRow:document", wide);
+    ASSERT_TRUE(audio && documents);
+    // Wide: the trend and change columns of every row, filled where the kind has something.
+    EXPECT_NE(find("categorySparkline", video), nullptr);
+    EXPECT_NE(find("categoryChangeBadge", video), nullptr);
+    EXPECT_NE(find("categorySparkline", audio), nullptr);
+    EXPECT_EQ(find("categoryChangeBadge", audio), nullptr);   // a change of 0 bytes: the clear box
+    EXPECT_NE(find("categoryChange", audio), nullptr);
+    EXPECT_EQ(find("categorySparkline", documents), nullptr); // no history: the clear box
+    EXPECT_NE(find("categoryTrend", documents), nullptr);
+    // The size and share line up on the right in every row.
+    const auto rightOf = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width(), 0)).x(); };
+    EXPECT_NEAR(rightOf(find("categorySize", video)), rightOf(find("categorySize", documents)), 0.5);
+    EXPECT_NE(find("categoryShare", video)->property("text").toString(), QString());
+
+    // Side by side at 700: a 460-point list shows neither trend nor change, but the count.
+    QQuickItem* besideVideo = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (besideVideo = find("breakdownRow:video", beside)); }, 20s));
+    EXPECT_EQ(find("categoryTrend", besideVideo), nullptr);
+    EXPECT_EQ(find("categoryChange", besideVideo), nullptr);
+    EXPECT_NE(find("categoryCount", besideVideo), nullptr);
+
+    // Small: the largest kind's share and a segment per kind, none under 3 points.
+    QQuickItem* bar = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (bar = find("miniShareBar", small)) && bar->width() > 0; }, 20s));
+    EXPECT_EQ(find("storageDonut", small), nullptr);
+    // The comparison's tag on the wide tile only (the kinds have a 30-day change).
+    EXPECT_NE(find("breakdownProvenance", wide), nullptr);
+    EXPECT_EQ(find("breakdownProvenance", small), nullptr);
+    int segments = 0;
+    for (const QString& kind : {"video", "image", "audio", "document", "code", "archive"}) {
+        QQuickItem* segment = find(QStringLiteral("miniSegment:") + kind, bar);
+        ASSERT_NE(segment, nullptr) << kind.toStdString();
+        EXPECT_GE(segment->width(), 3.0);
+        ++segments;
+    }
+    EXPECT_EQ(segments, 6);
+
+    // A press on a row opens that kind's largest files.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(find("categorySize", video)));
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = find("fileListSheet")); }, 20s));
+    EXPECT_EQ(sheet->property("listId").toString(), QStringLiteral("kind.video"));
+}
+
+// The activity headline speaks of the range (number, split, written bytes, busiest day) until the
+// pointer rests on a day's column: then of that day; leaving brings the range back. The range's
+// largest bulk operation stands under the chart.
+TEST_F(DiskCardsView, ActivityHeadlineFollowsThePointedDay)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("ActivityCard"), {680, 400}, true, DashRange::month));
+    QQuickItem* card = find("card");
+    QQuickItem* number = nullptr;
+    QQuickItem* curves = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        number = find("activityNumber");
+        curves = find("activityCurves");
+        return number && curves && curves->width() > 100 && card->property("act").toMap().value("total").toLongLong() > 0;
+    }, 30s)) << (number != nullptr) << (curves != nullptr) << (curves ? curves->width() : -1.0)
+             << card->property("act").toMap().value("total").toLongLong();
+    const QVariantMap act = card->property("act").toMap();
+    EXPECT_EQ(number->property("text").toString(), act.value("totalText").toString());
+    ASSERT_NE(find("activitySplit"), nullptr);
+    QQuickItem* written = find("activityWritten");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->property("label").toString(), QStringLiteral("Written"));
+    QQuickItem* bulk = find("activityBulkRow");
+    ASSERT_NE(bulk, nullptr);
+    EXPECT_TRUE(bulk->childItems().at(0)->property("text").toString().contains(QStringLiteral("~/Downloads/photos-2024")));
+
+    // Column 10 of 30: the chart maps x to its column.
+    const QVariantList points = act.value("points").toList();
+    ASSERT_EQ(points.size(), 30);
+    const double slot = (curves->width() - 42) / 30;
+    QTest::mouseMove(window.get(), at(curves, QPointF(42 + slot * 10.5, curves->height() / 2)));
+    const QVariantMap day = points[10].toMap();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return number->property("text").toString() == day.value("countText").toString(); }, 20s));
+    EXPECT_EQ(written->property("label").toString(), QStringLiteral("Touched that day"));
+    EXPECT_EQ(written->property("value").toString(), day.value("bytesText").toString());
+    EXPECT_TRUE(find("activityCaption")->property("text").toString().contains(day.value("stamp").toString()));
+    // Leaving the chart: the range again.
+    QTest::mouseMove(window.get(), QPoint(5, 5));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return number->property("text").toString() == act.value("totalText").toString(); }, 20s));
+    EXPECT_EQ(written->property("label").toString(), QStringLiteral("Written"));
+}
+
+// The hourly chart: hour labels every three hours under their columns, the pointer naming the hour
+// of the column it is over (the same columns the chart draws), and none over the label gutter.
+TEST_F(DiskCardsView, HourlyChartLabelsAndPointerShareTheColumns)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("TimeOfDayCard"), {700, 360}, true));
+    QQuickItem* card = find("card");
+    QQuickItem* chart = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (chart = find("hourlyChart")) && chart->width() > 100; }, 30s))
+        << (chart ? chart->width() : -1.0);
+    const double slot = (chart->width() - 40) / 24;
+    for (int h = 0; h < 24; h += 3) {
+        SCOPED_TRACE(h);
+        QQuickItem* label = find(QStringLiteral("hourLabel:%1").arg(h, 2, 10, QLatin1Char('0')), chart);
+        ASSERT_NE(label, nullptr);
+        EXPECT_NEAR(label->x() + label->width() / 2, 40 + slot * (h + 0.5), 0.5);
+        EXPECT_GE(label->y(), chart->height() - 16 - 1);
+    }
+    for (int h : {0, 14, 23}) {
+        SCOPED_TRACE(h);
+        QTest::mouseMove(window.get(), at(chart, QPointF(40 + slot * (h + 0.5), chart->height() / 2)));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("hovered").toInt() == h; }, 20s));
+    }
+    QTest::mouseMove(window.get(), at(chart, QPointF(20, chart->height() / 2)));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("hovered").toInt() == -1; }, 20s));
+    EXPECT_NE(find("hourlyAverage", chart), nullptr);
 }
 
 // Numbers, names and clock texts in the locale the program runs under (run once as it comes and

@@ -11,6 +11,10 @@
 #include "Core/Time/DayIndex.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
 
 #include <memory>
 
@@ -73,6 +77,14 @@ std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::
             }
         }
         activity.modified = activity.filesTouched - activity.created;
+        // One bulk operation: an archive unpacked in the home folder.
+        qm::BulkEvent bulk;
+        bulk.directory = QDir::homePath() + QStringLiteral("/Downloads/photos-2024");
+        bulk.day = today - 2;
+        bulk.files = 1240;
+        bulk.kind = qm::BulkKind::unpackedArchive;
+        activity.bulkEvents.append(bulk);
+        activity.bulkByDay.insert(bulk.day, 1);
         activity.peak = qm::PeakDay{bestDay, best};
         s->activity.insert(range, activity);
     }
@@ -97,6 +109,21 @@ std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::
     }
     for (qint64 days : {1, 7, 30})
         s->recentGroups.insert(days, groups);
+    // Daily readings of the kinds over 40 days: videos grew, images shrank, audio stood still.
+    const std::pair<qm::FileKind, qint64> kinds[] = {{qm::FileKind::video, 40'000}, {qm::FileKind::image, -9'000}, {qm::FileKind::audio, 0}};
+    for (const auto& [kind, step] : kinds) {
+        qm::KindHistory history;
+        for (int i = 0; i < 40; ++i)
+            history.points.append({today - 39 + i, 2'000'000 + step * i + (i * 7919) % 50'000, std::nullopt});
+        history.pointsInRange.insert(qm::DashRange::month, 30);
+        qm::StorageDay from, to;
+        from.dayIndex = today - 30;
+        to.dayIndex = today;
+        from.byKind.insert(kind.rawValue(), history.points[9].bytes);
+        to.byKind.insert(kind.rawValue(), step == 0 ? history.points[9].bytes : history.points.last().bytes);
+        history.change30 = qm::KindChange{kind, from, to};
+        s->kindHistory.insert(kind, history);
+    }
     return s;
 }
 
@@ -115,8 +142,30 @@ void diskCardsFixtureIndex(const QString& folder, bool data, qm::DashRange range
             derived.dashboard = diskCardsFixtureSnapshot(inputs.volume);
             return derived;
         };
-    qm::StorageIndex::resetShared(options);
+    qm::StorageIndex& index = qm::StorageIndex::resetShared(options);
     qm::AppSettings::shared().setDashboardRange(range);
+    if (data) {
+        // A few files of several kinds, indexed, for the breakdown's donut and rows.
+        const std::pair<const char*, int> files[] = {{"film.mp4", 900'000}, {"photo.png", 420'000}, {"song.mp3", 260'000},
+                                                     {"notes.txt", 90'000}, {"code.cpp", 30'000}, {"pack.zip", 3'000}};
+        QDir().mkpath(folder + QStringLiteral("/files"));
+        for (const auto& [name, bytes] : files) {
+            QFile file(folder + QStringLiteral("/files/") + QLatin1String(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray(bytes, 'x'));
+        }
+        QEventLoop loop;
+        QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+        const auto scan = [&] {
+            index.runScan({qm::IndexRoot{folder + QStringLiteral("/files"), index.bootVolume(), false}}, false, [&] { loop.quit(); });
+        };
+        if (index.isLoaded()) {
+            scan();
+        } else {
+            QObject::connect(&index, &qm::StorageIndex::loadedChanged, &loop, scan, Qt::SingleShotConnection);
+        }
+        loop.exec();
+    }
     qm::StorageIndex::shared().rebuildDerived();
 }
 
@@ -161,3 +210,15 @@ QM_VIEWSHOT_VIEW(diskCardsEmpty, {.name = "dashboard.diskcards.empty",
                                   .size = {1400, 1000},
                                   .setup = [](qm::viewshot::Fixture& f) { diskCardsViewsIndex(f, false, qm::DashRange::month); },
                                   .settleMs = 1500})
+QM_VIEWSHOT_VIEW(diskCardsBreakdown, {.name = "dashboard.breakdown",
+                                      .description = "The breakdown card wide, side by side, stacked and small, with kinds' history",
+                                      .source = "qrc:/viewshot/views/BreakdownFixture.qml",
+                                      .size = {1300, 760},
+                                      .setup = [](qm::viewshot::Fixture& f) { diskCardsViewsIndex(f, true, qm::DashRange::month); },
+                                      .settleMs = 1500})
+QM_VIEWSHOT_VIEW(diskCardsBreakdownEmpty, {.name = "dashboard.breakdown.empty",
+                                           .description = "The breakdown card before the first scan",
+                                           .source = "qrc:/viewshot/views/BreakdownFixture.qml",
+                                           .size = {1300, 760},
+                                           .setup = [](qm::viewshot::Fixture& f) { diskCardsViewsIndex(f, false, qm::DashRange::month); },
+                                           .settleMs = 1500})
