@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <mutex>
