@@ -7,9 +7,9 @@
 # per suite. One test of a suite is run by hand: tests_gui --gtest_filter=<Suite>.<Test>.
 #
 # A program holds the tests of several areas (TestPrograms.cmake). Each test is given to the area whose
-# folder holds the file that defines it (GoogleTest lists the file of every test); a suite takes the
-# labels of its tests' areas, the largest of their time limits and processors, and runs in its first
-# area's build folder.
+# folder holds the file that defines it (GoogleTest lists the file of every test), and a suite runs in
+# its area's build folder with its area's label, time limit and processors. A suite name two areas
+# use is an entry per area.
 #
 # The suites are listed when CTest runs (the program must be built by then), from the program's
 # --gtest_list_tests, and the list is kept until the program or this file changes. A program that
@@ -137,7 +137,6 @@ foreach(i RANGE ${last_suite})
   math(EXPR last_test "${test_count} - 1")
   # A suite all of whose tests are disabled runs nothing and is left out.
   set(suite_rows "")
-  set(per_test "")
   foreach(j RANGE ${last_test})
     string(JSON test GET "${suite_json}" testsuite ${j} name)
     string(JSON file GET "${suite_json}" testsuite ${j} file)
@@ -151,13 +150,34 @@ foreach(i RANGE ${last_suite})
       # A process per test: named and filtered as the test itself.
       qm_suites_add("${suite}.${test}" "${suite}.${test}" 1 "${row}")
     else()
-      list(APPEND suite_rows "${row}")
+      list(FIND suite_rows "${row}" at)
+      if(at EQUAL -1)
+        list(LENGTH suite_rows at)
+        list(APPEND suite_rows "${row}")
+        set(tests_${at} "")
+      endif()
+      list(APPEND tests_${at} "${suite}.${test}")
     endif()
   endforeach()
-  if(suite_rows)
-    list(REMOVE_DUPLICATES suite_rows)
-    # A suite runs its tests one after another in one process: its time limit is the tests' together.
+  # A suite runs its tests one after another in one process: its time limit is the tests' together.
+  # A suite whose tests come from two areas (a name both use) runs as an entry per area, as it did
+  # when each area was a program: the second named "<Suite> (<area>)".
+  list(LENGTH suite_rows areas_count)
+  if(areas_count EQUAL 1)
     qm_suites_add("${suite}" "${suite}.*" 3 ${suite_rows})
+  elseif(areas_count GREATER 1)
+    math(EXPR last_row "${areas_count} - 1")
+    foreach(k RANGE ${last_row})
+      list(GET suite_rows ${k} row)
+      string(REPLACE ";" ":" filter "${tests_${k}}")
+      set(name "${suite}")
+      if(k GREATER 0)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 2 label)
+        set(name "${suite} (${label})")
+      endif()
+      qm_suites_add("${name}" "${filter}" 3 "${row}")
+    endforeach()
   endif()
 endforeach()
 file(WRITE "${QM_SUITES_OUTPUT}" "${out}")
