@@ -24,55 +24,52 @@ function(qm_core_area AREA)
 endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/TestPrograms.cmake")
 # CTest runs each test suite in one process (see TestSuites.cmake); OFF gives each test its own.
 option(QM_CTEST_BY_SUITE "Register the tests with CTest one suite per process" ON)
 
-# qm_test(<Area> LIBS <target>... [GUI | WIDGETS] [PROCESS_PER_TEST] [PROCESSORS <n>])
-# Builds the .cpp files of one tests/ area folder (tests/Core/<Area>, tests/Views/<Area>, ...) into
-# tests_<area>, registered with CTest suite by suite (PROCESS_PER_TEST: test by test). PROCESSORS:
-# the cores one of its tests keeps busy, so that `ctest --parallel <cores>` starts fewer beside it.
+# qm_test(<Area> LIBS <target>... [GUI | WIDGETS] [PROCESS_PER_TEST] [PROCESSORS <n>] [TIMEOUT <s>])
+# Declares the tests of one tests/ area folder (tests/Core/<Area>, tests/Views/<Area>, ...) as the
+# program tests_<area>, labelled <area> in CTest and registered suite by suite (PROCESS_PER_TEST: test
+# by test). PROCESSORS: the cores one of its tests keeps busy, so that `ctest --parallel <cores>`
+# starts fewer beside it.
+#
+# The full build does not build tests_<area> on its own: the areas that share a test entry (plain,
+# GUI) are compiled together into one program (tests_core, tests_gui; see TestPrograms.cmake), which
+# CTest runs, still one suite per process. tests_<area> stays a target (`ninja tests_browser`) for
+# working on one area. WIDGETS areas are programs of their own.
 function(qm_test AREA)
   cmake_parse_arguments(ARG "GUI;WIDGETS;PROCESS_PER_TEST" "TIMEOUT;PROCESSORS" "LIBS" ${ARGN})
   string(TOLOWER "${AREA}" area)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-  add_executable(tests_${area} ${sources})
-  qm_unity(tests_${area})
-  qm_test_code(tests_${area})
-  if(QM_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # In a batch every file but the batch's own counts as an included header to GCC, so each test
-    # of a fixture in an anonymous namespace (a class deriving from a file-private one) was warned
-    # of as a header type with internal-linkage bases: some 230 warnings that said nothing, since
-    # the test class is still private to its file.
-    target_compile_options(tests_${area} PRIVATE -Wno-subobject-linkage)
-  endif()
   if(ARG_WIDGETS)
-    target_link_libraries(tests_${area} PRIVATE qm_test_main_widgets)
-  elseif(ARG_GUI)
-    target_link_libraries(tests_${area} PRIVATE qm_test_main_gui)
+    set(kind widgets)
+    add_executable(tests_${area} ${sources})
   else()
-    target_link_libraries(tests_${area} PRIVATE qm_test_main)
+    if(ARG_GUI)
+      set(kind gui)
+    else()
+      set(kind core)
+    endif()
+    add_executable(tests_${area} EXCLUDE_FROM_ALL ${sources})
   endif()
-  target_link_libraries(tests_${area} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  target_compile_definitions(tests_${area} PRIVATE
-      QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-      QM_PROJECT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  qm_unity(tests_${area})
+  qm_test_program_options(tests_${area} ${kind})
+  target_link_libraries(tests_${area} PRIVATE ${ARG_LIBS})
+  target_compile_definitions(tests_${area} PRIVATE QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   if(NOT ARG_PROCESSORS)
     set(ARG_PROCESSORS 1)
   endif()
-  set(environment "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
-  if(QM_CTEST_BY_SUITE AND NOT ARG_PROCESS_PER_TEST)
-    # A suite runs its tests one after another in one process: its time limit is the tests' together.
-    math(EXPR suite_timeout "${ARG_TIMEOUT} * 3")
-    qm_add_test_suites(tests_${area} LABELS ${area} TIMEOUT ${suite_timeout} PROCESSORS ${ARG_PROCESSORS}
-                       ENVIRONMENT ${environment})
+  set_target_properties(tests_${area} PROPERTIES
+      QM_TEST_DIR "${CMAKE_CURRENT_SOURCE_DIR}" QM_TEST_LABEL ${area} QM_TEST_TIMEOUT ${ARG_TIMEOUT}
+      QM_TEST_PROCESSORS ${ARG_PROCESSORS} QM_TEST_PER_TEST ${ARG_PROCESS_PER_TEST})
+  if(ARG_WIDGETS)
+    qm_register_tests(tests_${area} tests_${area})
   else()
-    gtest_discover_tests(tests_${area}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${area} TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${ARG_PROCESSORS} ENVIRONMENT "${environment}")
+    set_property(GLOBAL APPEND PROPERTY QM_TEST_AREAS_${kind} tests_${area})
   endif()
 endfunction()

@@ -1,9 +1,15 @@
 # Registers a GoogleTest program with CTest one test suite at a time: each suite of the program is one
-# CTest test, named after the suite, that runs the program with --gtest_filter=<Suite>.*.
+# CTest test, named after the suite, that runs the program with --gtest_filter=<Suite>.*. The tests of
+# an area declared PROCESS_PER_TEST are registered one test at a time instead (<Suite>.<Test>).
 #
 # A test per process (what gtest_discover_tests does) starts the program, its Qt application and, for
 # the views, the QML engine and the module's types once per test; a process per suite starts them once
-# per suite. One test of a suite is run by hand: tests_<area> --gtest_filter=<Suite>.<Test>.
+# per suite. One test of a suite is run by hand: tests_gui --gtest_filter=<Suite>.<Test>.
+#
+# A program holds the tests of several areas (TestPrograms.cmake). Each test is given to the area whose
+# folder holds the file that defines it (GoogleTest lists the file of every test), and a suite runs in
+# its area's build folder with its area's label, time limit and processors. A suite name two areas
+# use is an entry per area.
 #
 # The suites are listed when CTest runs (the program must be built by then), from the program's
 # --gtest_list_tests, and the list is kept until the program or this file changes. A program that
@@ -14,15 +20,14 @@
 if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT QM_SUITES_LISTING)
   set(QM_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
-  # qm_add_test_suites(<target> [LABELS <label>...] [TIMEOUT <seconds>] [PROCESSORS <n>]
-  #                    [ENVIRONMENT <VAR=value>...])
+  # qm_add_test_suites(<target> AREAS <row>... [ENVIRONMENT <VAR=value>...])
+  # A row describes an area: "<source folder>|<build folder>|<label>|<time limit of a test>|
+  # <processors>|<1: a process per test>".
   function(qm_add_test_suites TARGET)
-    cmake_parse_arguments(ARG "" "TIMEOUT;PROCESSORS" "LABELS;ENVIRONMENT" ${ARGN})
-    if(NOT ARG_PROCESSORS)
-      set(ARG_PROCESSORS 1)
-    endif()
+    cmake_parse_arguments(ARG "" "" "AREAS;ENVIRONMENT" ${ARGN})
     set(base "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}")
     set(list_file "${base}_suites.cmake")
+    string(REPLACE ";" "," areas "${ARG_AREAS}")
     string(CONCAT content
       "if(EXISTS [==[$<TARGET_FILE:${TARGET}>]==])\n"
       "  if(NOT EXISTS [==[${list_file}]==] OR\n"
@@ -32,11 +37,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT QM_SUITES_LISTING)
       "    set(QM_SUITES_PROGRAM [==[$<TARGET_FILE:${TARGET}>]==])\n"
       "    set(QM_SUITES_NAME [==[${TARGET}]==])\n"
       "    set(QM_SUITES_OUTPUT [==[${list_file}]==])\n"
-      "    set(QM_SUITES_LABELS [==[${ARG_LABELS}]==])\n"
-      "    set(QM_SUITES_TIMEOUT [==[${ARG_TIMEOUT}]==])\n"
-      "    set(QM_SUITES_PROCESSORS [==[${ARG_PROCESSORS}]==])\n"
+      "    set(QM_SUITES_AREAS [==[${areas}]==])\n"
       "    set(QM_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n"
-      "    set(QM_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
       "    include([==[${QM_TEST_SUITES_SCRIPT}]==])\n"
       "  endif()\n"
       "  include([==[${list_file}]==])\n"
@@ -49,51 +51,133 @@ if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT QM_SUITES_LISTING)
   return()
 endif()
 
-# Listing, run by CTest: writes QM_SUITES_OUTPUT with one add_test per suite.
+# Listing, run by CTest: writes QM_SUITES_OUTPUT with one add_test per suite (or test).
+set(json_file "${QM_SUITES_OUTPUT}.json")
+file(REMOVE "${json_file}")
 execute_process(
-  COMMAND "${QM_SUITES_PROGRAM}" --gtest_list_tests
-  WORKING_DIRECTORY "${QM_SUITES_DIR}"
+  COMMAND "${QM_SUITES_PROGRAM}" --gtest_list_tests "--gtest_output=json:${json_file}"
   TIMEOUT 60
   RESULT_VARIABLE status
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE errors)
 set(out "")
-if(NOT status EQUAL 0)
+if(NOT status EQUAL 0 OR NOT EXISTS "${json_file}")
   # Shown as a test that cannot run, so the run fails and says which program; rebuilding it lists again.
   message(WARNING "${QM_SUITES_PROGRAM} --gtest_list_tests failed (${status}):\n${errors}")
   string(APPEND out "add_test([==[${QM_SUITES_NAME}_NOT_LISTED]==] [==[${QM_SUITES_NAME}_NOT_LISTED]==])\n")
-else()
-  # Parameter values printed after a test may hold ";" or brackets, which CMake's lists would not split.
-  string(REGEX REPLACE "[][;]" "_" listing "${listing}")
-  string(REPLACE "\n" ";" lines "${listing}")
-  set(suite "")
-  set(live OFF)
-  set(suites "")
-  # A suite line starts in the first column and ends with "." (a "  # TypeParam = ..." may follow);
-  # its tests follow indented. A suite all of whose tests are disabled runs nothing and is left out.
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
-      if(suite AND live)
-        list(APPEND suites "${suite}")
-      endif()
-      set(suite "${CMAKE_MATCH_1}")
-      set(live OFF)
-    elseif(line MATCHES "^  ([^ ]+)" AND suite)
-      if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT suite MATCHES "^DISABLED_|/DISABLED_")
-        set(live ON)
-      endif()
+  file(WRITE "${QM_SUITES_OUTPUT}" "${out}")
+  return()
+endif()
+file(READ "${json_file}" json)
+file(REMOVE "${json_file}")
+string(REPLACE "," ";" areas "${QM_SUITES_AREAS}")
+
+# qm_suites_area(<out> <file>): the row (a list) of the area whose source folder holds the file;
+# the first area when none does.
+function(qm_suites_area OUT FILE)
+  list(GET areas 0 row)
+  string(REPLACE "|" ";" best "${row}")
+  set(best_length -1)
+  foreach(row IN LISTS areas)
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 dir)
+    string(LENGTH "${dir}/" length)
+    string(SUBSTRING "${FILE}" 0 ${length} start)
+    if(start STREQUAL "${dir}/" AND length GREATER best_length)
+      set(best "${fields}")
+      set(best_length ${length})
     endif()
   endforeach()
-  if(suite AND live)
-    list(APPEND suites "${suite}")
-  endif()
-  foreach(suite IN LISTS suites)
-    string(APPEND out
-      "add_test([==[${suite}]==] [==[${QM_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${QM_SUITES_DIR}]==]"
-      " LABELS [==[${QM_SUITES_LABELS}]==] TIMEOUT [==[${QM_SUITES_TIMEOUT}]==]"
-      " PROCESSORS [==[${QM_SUITES_PROCESSORS}]==]"
-      " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==])\n")
+  set(${OUT} "${best}" PARENT_SCOPE)
+endfunction()
+
+# qm_suites_add(<name> <filter> <rows...>): one CTest entry, taking the labels of every row's area,
+# the largest time limit and processors, and the first row's build folder.
+function(qm_suites_add NAME FILTER SUITE_SCALE)
+  set(labels "")
+  set(timeout 0)
+  set(processors 1)
+  set(work "")
+  foreach(row IN LISTS ARGN)
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 1 bin)
+    list(GET fields 2 label)
+    list(GET fields 3 limit)
+    list(GET fields 4 cores)
+    if(NOT work)
+      set(work "${bin}")
+    endif()
+    list(APPEND labels "${label}")
+    math(EXPR limit "${limit} * ${SUITE_SCALE}")
+    if(limit GREATER timeout)
+      set(timeout ${limit})
+    endif()
+    if(cores GREATER processors)
+      set(processors ${cores})
+    endif()
   endforeach()
-endif()
+  list(REMOVE_DUPLICATES labels)
+  string(APPEND out
+    "add_test([==[${NAME}]==] [==[${QM_SUITES_PROGRAM}]==] [==[--gtest_filter=${FILTER}]==])\n"
+    "set_tests_properties([==[${NAME}]==] PROPERTIES WORKING_DIRECTORY [==[${work}]==]"
+    " LABELS [==[${labels}]==] TIMEOUT [==[${timeout}]==] PROCESSORS [==[${processors}]==]"
+    " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==])\n")
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+string(JSON suite_count LENGTH "${json}" testsuites)
+math(EXPR last_suite "${suite_count} - 1")
+foreach(i RANGE ${last_suite})
+  if(suite_count EQUAL 0)
+    break()
+  endif()
+  string(JSON suite_json GET "${json}" testsuites ${i})
+  string(JSON suite GET "${suite_json}" name)
+  string(JSON test_count LENGTH "${suite_json}" testsuite)
+  math(EXPR last_test "${test_count} - 1")
+  # A suite all of whose tests are disabled runs nothing and is left out.
+  set(suite_rows "")
+  foreach(j RANGE ${last_test})
+    string(JSON test GET "${suite_json}" testsuite ${j} name)
+    string(JSON file GET "${suite_json}" testsuite ${j} file)
+    if(test MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_|/DISABLED_")
+      continue()
+    endif()
+    qm_suites_area(fields "${file}")
+    string(REPLACE ";" "|" row "${fields}")
+    list(GET fields 5 alone)
+    if(alone)
+      # A process per test: named and filtered as the test itself.
+      qm_suites_add("${suite}.${test}" "${suite}.${test}" 1 "${row}")
+    else()
+      list(FIND suite_rows "${row}" at)
+      if(at EQUAL -1)
+        list(LENGTH suite_rows at)
+        list(APPEND suite_rows "${row}")
+        set(tests_${at} "")
+      endif()
+      list(APPEND tests_${at} "${suite}.${test}")
+    endif()
+  endforeach()
+  # A suite runs its tests one after another in one process: its time limit is the tests' together.
+  # A suite whose tests come from two areas (a name both use) runs as an entry per area, as it did
+  # when each area was a program: the second named "<Suite> (<area>)".
+  list(LENGTH suite_rows areas_count)
+  if(areas_count EQUAL 1)
+    qm_suites_add("${suite}" "${suite}.*" 3 ${suite_rows})
+  elseif(areas_count GREATER 1)
+    math(EXPR last_row "${areas_count} - 1")
+    foreach(k RANGE ${last_row})
+      list(GET suite_rows ${k} row)
+      string(REPLACE ";" ":" filter "${tests_${k}}")
+      set(name "${suite}")
+      if(k GREATER 0)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 2 label)
+        set(name "${suite} (${label})")
+      endif()
+      qm_suites_add("${name}" "${filter}" 3 "${row}")
+    endforeach()
+  endif()
+endforeach()
 file(WRITE "${QM_SUITES_OUTPUT}" "${out}")

@@ -82,10 +82,18 @@ def main():
     shared = 0
     batches = 0
     for folder, _, files in os.walk(build):
-        if not folder.endswith("/Unity"):
+        # CMake's batches (<target>.dir/Unity/unity_<n>_cxx.cxx, the object beside it) and the joined
+        # test programs' (<program>_batches/batch_<n>.cpp, the object under <program>.dir).
+        if folder.endswith("/Unity"):
+            pairs = [(u, os.path.join(folder, u + ".o")) for u in files if u.endswith(".cxx")]
+        elif folder.endswith("_batches"):
+            program = os.path.basename(folder)[:-len("_batches")]
+            objects = os.path.join(os.path.dirname(folder), "CMakeFiles", program + ".dir",
+                                   os.path.basename(folder))
+            pairs = [(u, os.path.join(objects, u + ".o")) for u in files if u.endswith(".cpp")]
+        else:
             continue
-        for unity in sorted(f for f in files if f.endswith(".cxx")):
-            obj = os.path.join(folder, unity + ".o")
+        for unity, obj in sorted(pairs):
             if not os.path.exists(obj):
                 continue
             with open(os.path.join(folder, unity)) as f:

@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        qmtest::closeDashboardWindow(window);
         DashboardEdit::shared().setEditing(false);
         AppSettings::shared().setDashboardLayout({});
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,6 +39,16 @@ inline void openDashboardWindow(QQmlEngine& engine, std::unique_ptr<QQuickWindow
         "Window { color: \"black\"\nDashboardScreen { objectName: \"screen\"; anchors.fill: parent } }", {1400, 900}));
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+}
+
+// Closes the window made by openDashboardWindow, before its engine goes. Some of its items are only
+// deleted later (deferred deletion) and their animations (the tiles' springs) run on until then, on
+// the engine's data: those deletions are carried out here, while the engine stands, so no animation
+// of a closed window writes to its items in the next test's frames.
+inline void closeDashboardWindow(std::unique_ptr<QQuickWindow>& window)
+{
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 inline QQuickItem* findShown(QQuickItem* under, const QString& name)

@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        qmtest::closeDashboardWindow(window);
         DuplicateScanner::shared().cancel();
         qmtest::waitUntil([] { return DuplicateScanner::threadsAlive() == 0; }, 30s);
         AppSettings::shared().setAnimationsEnabled(true);
