@@ -150,7 +150,8 @@ TEST_F(TileKitInTheProgram, CardsAreMadeOfTheKitsPieces)
 
 // The drawings the cards' descriptions call for stand in the running dashboard's cards, drawn: the
 // disk card's day timeline (lit over the chosen window, fed from the last thirty days), the treemap's
-// folder discs, the largest files' picture and the insights' top band. The disk card and the treemap
+// folder discs, the largest files' picture, the insights' top band and the horizons behind the
+// reclaimable space and the storage over time. The disk card and the treemap
 // take the whole row (as a resize stores it) in a wider window, so the recently modified list stands
 // beside the deck and the treemap's list beside its plot.
 TEST_F(CardArtInTheProgram, DrawingsStandInTheirCards)
@@ -165,6 +166,8 @@ TEST_F(CardArtInTheProgram, DrawingsStandInTheirCards)
         {"treemap", "treemapFolderDisc"},
         {"largestFiles", "largestFilesPicture"},
         {"insights", "insightsTopBand"},
+        {"reclaimable", "reclaimHorizon"},  // the lit horizon behind every row
+        {"growth", "growthHorizon"},        // no line yet (a first day of history): the dim horizon
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.card) + " " + c.drawing);

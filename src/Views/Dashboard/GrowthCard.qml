@@ -17,6 +17,39 @@ AdaptiveTile {
     tone: "plain"
     Binding { target: card.model; property: "range"; value: card.range }
 
+    // Behind it the atmosphere; with a line the chart fills a large card, so only the small card and
+    // the cards still waiting for a line get a horizon (dim while waiting); on the small card a dot
+    // rests on its crest, brighter the more the volume grew against its size.
+    backdrop: Component {
+        Item {
+            id: growthGround
+            readonly property bool small: card.variant === "small"
+            readonly property bool ready: card.model.phase === "ready"
+            readonly property real strength: ready ? 1 : 0.35
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: 1 }
+            HorizonItem {
+                objectName: "growthHorizon"
+                visible: growthGround.small || !growthGround.ready
+                anchors.fill: parent
+                crown: growthGround.small ? 0.28 : 0.16
+                radiusFactor: growthGround.small ? 1.2 : 1.4
+                rimStrength: growthGround.small ? card.model.rimStrength : 0.8
+                glowHeight: growthGround.small ? 0.4 : 0.3
+                cometX: -1
+                ground: true
+                strength: growthGround.small ? growthGround.strength : 0.35
+            }
+            GlowDot {
+                objectName: "growthCrestDot"
+                visible: growthGround.small
+                diameter: 20
+                strength: (card.model.rimStrength * 0.4 + 0.6) * growthGround.strength
+                x: growthGround.width / 2 - diameter / 2
+                y: (1 - 0.28) * growthGround.height - 2 - diameter / 2
+            }
+        }
+    }
+
     trailing: Component {
         RangePicker {
             objectName: "growthRangePicker"

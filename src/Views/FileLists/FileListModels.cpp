@@ -200,6 +200,11 @@ double ReclaimCardModel::glowHeight() const
     return ReclaimCard::glowHeight(snapshot.reclaimable.total.bytes, snapshot.onDisk);
 }
 
+double ReclaimCardModel::rimStrength() const
+{
+    return ReclaimCard::rimStrength(fileListModelsSnapshot().reclaimable);
+}
+
 double ReclaimCardModel::strength() const
 {
     const CategoryStat& total = fileListModelsSnapshot().reclaimable.total;

@@ -34,7 +34,9 @@ class ReclaimCardModel : public QObject {
     Q_PROPERTY(double rowHeight READ rowHeight NOTIFY changed)
     Q_PROPERTY(QString sideTitle READ sideTitle NOTIFY changed)
     Q_PROPERTY(QVariantList sideItems READ sideItems NOTIFY changed)
+    // The horizon behind the card: its glow height, rim and the strength of the whole art.
     Q_PROPERTY(double glowHeight READ glowHeight NOTIFY changed)
+    Q_PROPERTY(double rimStrength READ rimStrength NOTIFY changed)
     Q_PROPERTY(double strength READ strength NOTIFY changed)
 
 public:
@@ -53,6 +55,7 @@ public:
     QString sideTitle() const;
     QVariantList sideItems() const;
     double glowHeight() const;
+    double rimStrength() const;
     double strength() const;
 
     // A row pressed: true when its sheet should open (the duplicates row opens the review or starts

@@ -5,7 +5,8 @@ import Quillmoor
 // The "You can free up" card: the sum of the reclaimable rows, one row per kind of space (as many as
 // the tile holds), the first items of the largest kind beside them on wide tiles. A filled row opens
 // its file list (or the Trash sheet) in a sheet over the window; "Scan" starts the duplicate scan and
-// "Allow" explains which folders could not be read. The lit horizon behind it belongs to the card art.
+// "Allow" explains which folders could not be read. Behind it all stands a straight lit horizon whose
+// glow rises with the share of the used space that could go.
 DashboardTile {
     id: card
     property string open: ""   // the category whose sheet is open
@@ -13,6 +14,26 @@ DashboardTile {
     readonly property bool beside: (variant === "large" || variant === "wide") && width >= 560
     title: qsTr("You can free up")
     glow: true
+
+    backdrop: Component {
+        Item {
+            id: reclaimGround
+            CardAtmosphere { anchors.fill: parent; layers: 2; strength: cardModel.strength }
+            HorizonItem {
+                objectName: "reclaimHorizon"
+                anchors.fill: parent
+                // A thin crown that keeps about the same height on every tile.
+                crown: reclaimGround.height <= 1 ? 0.07
+                       : Math.max(0.01, Math.min(0.07, (card.variant === "small" ? 10 : 14) / reclaimGround.height))
+                radiusFactor: Infinity
+                rimStrength: cardModel.rimStrength
+                glowHeight: cardModel.glowHeight
+                cometX: -1
+                ground: true
+                strength: Math.min(cardModel.strength, 0.6)
+            }
+        }
+    }
 
     ReclaimCardModel {
         id: cardModel
