@@ -15,6 +15,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Time/AgeBucket.h"
+#include "Core/Tiles/TilePieceRules.h"
 #include "Core/Time/DayIndex.h"
 #include "Models/FileKind.h"
 #include "Theme/KindStyle.h"
@@ -95,7 +96,7 @@ QVariantList DiskCardsModel::insights() const
                                {"detail", i.detail.value_or(QString())},
                                {"evidence", i.evidence.value_or(QString())},
                                {"value", i.bytes >= 1 ? ByteFormat::string(i.bytes) : QString()},
-                               {"confidence", confidenceRawValue(i.confidence)},
+                               {"confidence", Provenance::confidenceName(i.confidence)}, // the name a tag takes
                                {"lit", i.bytes == strongest},
                                {"opens", i.target.type == InsightTarget::Type::list && i.target.list != ListTarget::trash},
                                {"strength", double(i.bytes) / double(strongest)}});

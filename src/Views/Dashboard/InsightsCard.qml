@@ -129,7 +129,7 @@ AdaptiveTile {
                                 detail: area.plan.evidence && modelData.evidence.length > 0 ? modelData.evidence : modelData.detail
                                 value: modelData.value
                                 lit: modelData.lit
-                                tag: area.plan.wideRows && modelData.confidence !== "exact" ? modelData.confidence : ""
+                                confidence: area.plan.wideRows ? modelData.confidence : ""
                             }
                         }
                     }

@@ -13,6 +13,9 @@ Item {
     property bool lit: false
     property bool good: false
     property string tag: "" // the provenance tag beside the value
+    // How the value was obtained, by its name ("observed", "estimated", ...): its provenance tag stands
+    // beside the value; an exact value (and an empty or unknown name) carries none.
+    property string confidence: ""
     // Room kept free at the trailing end besides the value (for a control the card lays over the row).
     property real trailingRoom: 0
     implicitHeight: 44
@@ -70,6 +73,14 @@ Item {
             width: tagText.implicitWidth + 10; height: 16; radius: 8
             color: Qt.rgba(1, 1, 1, 0.07)
             Text { id: tagText; anchors.centerIn: parent; text: row.tag; color: Theme.textSecond; font.pixelSize: 10; font.weight: Font.DemiBold }
+        }
+        ProvenanceTag {
+            id: provenance
+            objectName: "glassRowProvenance"
+            visible: row.confidence.length > 0 && row.confidence !== "exact" && provenance.face.symbol !== undefined
+            confidence: row.confidence
+            compact: false
+            anchors.verticalCenter: parent.verticalCenter
         }
         Text { text: row.value; textFormat: Text.PlainText; color: row.lit ? Theme.textPrimary : Theme.textSecond; font.pixelSize: 13; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
     }

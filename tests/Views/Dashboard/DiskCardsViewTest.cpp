@@ -29,6 +29,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Whether a shown text under `item` reads `text`.
+bool diskCardsShowsText(QQuickItem* item, const QString& text)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->property("text").toString() == text || diskCardsShowsText(child, text))
+            return true;
+    }
+    return false;
+}
+
 class DiskCardsView : public ::testing::Test {
 protected:
     void TearDown() override
@@ -228,7 +240,7 @@ TEST_F(DiskCardsView, TheHeatMapNamesTheDayUnderThePointer)
 }
 
 // Insight rows lead to what they are about: a list opens under the row, a card is shown and
-// jumped to.
+// jumped to. Rows with a figure that was not measured carry its provenance tag.
 TEST_F(DiskCardsView, InsightRowsOpenTheirListOrJumpToTheirCard)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("InsightsCard"), {900, 520}));
@@ -244,6 +256,26 @@ TEST_F(DiskCardsView, InsightRowsOpenTheirListOrJumpToTheirCard)
     QQuickItem* fourth = find("insightRow4");
     ASSERT_NE(fourth, nullptr);
     EXPECT_GE(fourth->mapToScene(QPointF(0, 0)).x(), row->mapToScene(QPointF(row->width(), 0)).x());
+    // Only a figure that was not measured carries its provenance tag, in the confidence's wording: the
+    // third insight is an estimate, the others are exact.
+    struct TagCase {
+        const char* row;
+        const char* confidence; // none: no tag
+    } tagCases[] = {{"insightRow1", nullptr}, {"insightRow2", nullptr}, {"insightRow3", "estimated"}, {"insightRow4", nullptr}};
+    for (const TagCase& c : tagCases) {
+        SCOPED_TRACE(c.row);
+        QQuickItem* tagged = find(QString::fromLatin1(c.row));
+        ASSERT_NE(tagged, nullptr);
+        QQuickItem* tag = find("glassRowProvenance", tagged);
+        if (!c.confidence) {
+            EXPECT_EQ(tag, nullptr);
+            EXPECT_FALSE(diskCardsShowsText(tagged, QStringLiteral("Measured")));
+            continue;
+        }
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->property("confidence").toString(), QString::fromLatin1(c.confidence));
+        EXPECT_EQ(tag->property("wording").toString(), QStringLiteral("Estimated"));
+    }
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(row));
     ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("open").toString() == QStringLiteral("health.rebuildable"); }, 20s));
     QQuickItem* sheet = nullptr;
