@@ -3,6 +3,7 @@
 #include "Core/FileLists/ReclaimCard.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Time/DayIndex.h"
 
@@ -22,7 +23,7 @@ QString growthCardStamp(qint64 day) { return dayStamp(DayIndex::date(day)); }
 
 QString growthCardDays(qint64 n)
 {
-    return growthCardText("%1 days").arg(QLocale().toString(n));
+    return countText(n, growthCardText("%n day"), growthCardText("%n days"));
 }
 
 qint64 growthCardWhole(double v) { return ReclaimCard::saturatingWhole(v); }

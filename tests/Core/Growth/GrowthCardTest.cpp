@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 using namespace qm;
@@ -149,10 +150,21 @@ TEST_F(GrowthCardTexts, TooltipsGapsAndSummary)
               ChartFormat::signedBytes(std::numeric_limits<qint64>::max()));
 
     const auto point = [](qint64 d) { return LineChartPoint{d, double(d), 0, false}; };
-    EXPECT_EQ(GrowthCardText::gapDetail(point(kToday - 1), point(kToday)), std::nullopt);
-    EXPECT_EQ(GrowthCardText::gapDetail(point(kToday - 2), point(kToday)), stamp(kToday - 1) + " · 1 days");
-    EXPECT_EQ(GrowthCardText::gapDetail(point(kToday - 4), point(kToday)),
-              stamp(kToday - 3) + " – " + stamp(kToday - 1) + " · 3 days");
+    // The gap between two points: none for consecutive days, else its missing days and their count
+    // in the right number.
+    struct GapCase {
+        qint64 earlier;
+        std::optional<QString> label;
+    } gaps[] = {
+        {kToday - 1, std::nullopt},
+        {kToday - 2, stamp(kToday - 1) + " · 1 day"},
+        {kToday - 3, stamp(kToday - 2) + " – " + stamp(kToday - 1) + " · 2 days"},
+        {kToday - 4, stamp(kToday - 3) + " – " + stamp(kToday - 1) + " · 3 days"},
+    };
+    for (const GapCase& g : gaps) {
+        SCOPED_TRACE(kToday - g.earlier);
+        EXPECT_EQ(GrowthCardText::gapDetail(point(g.earlier), point(kToday)), g.label);
+    }
 
     EXPECT_EQ(GrowthCardText::summary(curve), "From " + ByteFormat::string(2'000'000'000) + " on " + stamp(kToday - 4) + " to "
                                                   + ByteFormat::string(3'000'000'000) + " on " + stamp(kToday)
