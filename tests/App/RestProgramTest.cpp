@@ -16,6 +16,7 @@
 #include "ProgramWindow.h"
 #include "Views/Charts/ChartPrimitives.h"
 #include "Views/Charts/ChartVisibility.h"
+#include "Views/Dashboard/ActivityCurvesItem.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Whether `object` is a QML Timer that repeats or an animation that loops for ever, running now.
+// Whether `object` is a QML Timer that repeats, a step on the shared beat or an animation that loops
+// for ever, running now.
 bool restProgramAsksForFrames(const QObject* object)
 {
+    if (qobject_cast<const SharedBeat*>(object))
+        return object->property("running").toBool();
     const QMetaObject* meta = object->metaObject();
     bool animation = false;
     bool timer = false;
@@ -69,6 +73,8 @@ QString restProgramDescribe(const QObject* object)
         }
     if (object->property("interval").isValid())
         text += QStringLiteral(", every %1 ms").arg(object->property("interval").toInt());
+    else if (object->property("beatMs").isValid())
+        text += QStringLiteral(", every %1 ms").arg(object->property("beatMs").toInt());
     return text;
 }
 
@@ -89,12 +95,14 @@ QStringList restProgramClocks(QQuickWindow* window)
 }
 
 // The clocks that may run at rest with the window active: the top bar's (it steps a new list of
-// facts by, twice a second, then stops) and timers of a second or longer. Endless animations
-// take a frame at every refresh: none.
+// facts by, twice a second, then stops), timers of a second or longer and steps on the shared beat
+// (its frames are shared). Endless animations take a frame at every refresh: none.
 bool restProgramCheap(const QString& clock)
 {
     const QString every = QStringLiteral(", every ");
     const qsizetype at = clock.indexOf(every);
+    if (clock.startsWith(QStringLiteral("qm::SharedBeat")))
+        return true;
     return clock.startsWith(QStringLiteral("QQmlTimer"))
            && (clock.contains(QStringLiteral("topBarClock"))
                || (at > 0 && clock.mid(at + every.size()).section(QLatin1Char(' '), 0, 0).toInt() >= 1000));
@@ -195,4 +203,70 @@ TEST_F(ProgramAtRest, OnlyCheapClocksRunWithTheWindowActiveAndThePointerAway)
                 charts.ticking() ? qPrintable(QStringLiteral("every %1 ms").arg(charts.tickMs())) : "stopped");
     // Motion stays allowed: the rest comes from the charts asking for nothing, not from a stop.
     EXPECT_EQ(ChartVisibility::motion(), AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion());
+}
+
+namespace {
+
+ActivityCurvesItem* restProgramActivity(QQuickItem* item)
+{
+    if (auto* found = qobject_cast<ActivityCurvesItem*>(item); found && found->isVisible())
+        return found;
+    for (QQuickItem* child : item->childItems())
+        if (ActivityCurvesItem* found = restProgramActivity(child))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// At rest the window's three lasting motions (the top bar's ticker, the dashboard's drifting lights
+// and the activity card's breathing glow) step on one shared beat: every beat moves the ticker, and
+// every second beat moves the lights and the glow as well, never a beat between, so their changes
+// land in the same frames. The beat is stepped here by hand on an injected clock.
+TEST_F(ProgramAtRest, RestingMotionsStepOnOneBeat)
+{
+    AppSettings::shared().setAnimationsEnabled(true);
+    ContrastPreference::shared().setReduceMotion(false);
+    ChartVisibility& charts = ChartVisibility::shared();
+    double now = 0;
+    charts.setClock([&] { return now; });
+    QTest::mouseMove(window, QPoint(4, window->height() / 2));   // no chart under the pointer
+    QQuickItem* ticker = qmtest::findShown(window->contentItem(), QStringLiteral("topBarTicker"));
+    QQuickItem* backdrop = qmtest::findShown(window->contentItem(), QStringLiteral("dashboardBackdrop"));
+    ActivityCurvesItem* activity = restProgramActivity(window->contentItem());
+    ASSERT_TRUE(ticker && backdrop && activity);
+    ticker->setProperty("animates", true);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ticker->property("drifting").toBool(); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return backdrop->property("moving").toBool(); }, 20s));
+    // The glow breathes on slow frames alone once the first sweeps and reveals are over.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return charts.ticking() && charts.tickMs() == ChartVisibility::slowFrameMs; }, 60s))
+        << "the charts' clock: " << (charts.ticking() ? charts.tickMs() : 0) << " ms";
+    EXPECT_TRUE(charts.beating());
+
+    int tickerSteps = 0, driftSteps = 0, breaths = 0;
+    for (int beat = 0; beat < 6; ++beat) {
+        SCOPED_TRACE(beat);
+        const double phase = ticker->property("phase").toDouble();
+        const int steps = backdrop->property("steps").toInt();
+        const double glow = activity->glowOpacity();
+        now += 0.5;
+        charts.stepBeat();
+        const bool slowBeat = charts.beats() % 2 == 0;
+        const bool tickerMoved = ticker->property("phase").toDouble() != phase;
+        const bool lightsMoved = backdrop->property("steps").toInt() != steps;
+        const bool glowMoved = activity->glowOpacity() != glow;
+        EXPECT_TRUE(tickerMoved);
+        EXPECT_EQ(lightsMoved, slowBeat);
+        EXPECT_EQ(glowMoved, slowBeat);
+        if (slowBeat) {
+            EXPECT_DOUBLE_EQ(activity->glowOpacity(), ActivityCurvesItem::breathing(now));
+        }
+        tickerSteps += tickerMoved;
+        driftSteps += lightsMoved;
+        breaths += glowMoved;
+    }
+    EXPECT_EQ(tickerSteps, 6);
+    EXPECT_EQ(driftSteps, 3);
+    EXPECT_EQ(breaths, 3);
+    charts.setClock({});
 }

@@ -32,6 +32,8 @@ ChartVisibility::ChartVisibility()
         if (m_ticker.isActive())
             Q_EMIT frame();
     });
+    m_beat.setInterval(beatMs);
+    connect(&m_beat, &QTimer::timeout, this, &ChartVisibility::stepBeat);
     connect(&AppSettings::shared(), &AppSettings::animationsEnabledChanged, this, &ChartVisibility::updateTicking);
     connect(&ContrastPreference::shared(), &ContrastPreference::reduceMotionChanged, this, &ChartVisibility::updateTicking);
 }
@@ -70,14 +72,48 @@ void ChartVisibility::wantFrames(const QObject* who, bool want, int everyMs)
     updateTicking();
 }
 
+void ChartVisibility::wantBeat(const QObject* who, bool want)
+{
+    if (want) {
+        if (!m_beatWanting.contains(who))
+            connect(who, &QObject::destroyed, this, [this, who] {
+                m_beatWanting.remove(who);
+                updateTicking();
+            });
+        m_beatWanting.insert(who, true);
+    } else if (m_beatWanting.remove(who)) {
+        disconnect(who, &QObject::destroyed, this, nullptr);
+    }
+    updateTicking();
+}
+
+void ChartVisibility::stepBeat()
+{
+    ++m_beats;
+    Q_EMIT beat();
+    if (m_slowOnBeat && m_beats % 2 == 0) {
+        updateTicking(); // a setting may have turned motion off since the last beat
+        if (m_slowOnBeat)
+            Q_EMIT frame();
+    }
+}
+
 void ChartVisibility::updateTicking()
 {
     const bool tick = !m_wanting.isEmpty() && motion();
-    if (!tick) {
+    const int every = tick ? *std::min_element(m_wanting.cbegin(), m_wanting.cend()) : 0;
+    // Slow frames only: they ride the shared beat, so they land in the frames other motions draw.
+    m_slowOnBeat = tick && every >= slowFrameMs;
+    if (m_slowOnBeat || !m_beatWanting.isEmpty()) {
+        if (!m_beat.isActive())
+            m_beat.start();
+    } else {
+        m_beat.stop();
+    }
+    if (!tick || m_slowOnBeat) {
         m_ticker.stop();
         return;
     }
-    const int every = *std::min_element(m_wanting.cbegin(), m_wanting.cend());
     if (m_ticker.interval() != every)
         m_ticker.setInterval(every);   // restarts a running timer: the next tick a whole interval away
     if (!m_ticker.isActive())
@@ -107,6 +143,38 @@ void ChartVisibility::follow(StorageIndex* index)
 bool ChartVisibility::motion()
 {
     return shared().onScreen() && shared().m_appActive && AppSettings::shared().animationsEnabled() && !ContrastPreference::shared().reduceMotion();
+}
+
+SharedBeat::SharedBeat(QObject* parent)
+    : QObject(parent)
+{
+    connect(&ChartVisibility::shared(), &ChartVisibility::beat, this, [this] {
+        if (m_running && ChartVisibility::shared().beats() % m_every == 0)
+            Q_EMIT stepped();
+    });
+}
+
+SharedBeat::~SharedBeat()
+{
+    ChartVisibility::shared().wantBeat(this, false);
+}
+
+void SharedBeat::setRunning(bool on)
+{
+    if (on == m_running)
+        return;
+    m_running = on;
+    ChartVisibility::shared().wantBeat(this, on);
+    Q_EMIT runningChanged();
+}
+
+void SharedBeat::setEveryBeats(int every)
+{
+    every = std::max(every, 1);
+    if (every == m_every)
+        return;
+    m_every = every;
+    Q_EMIT everyBeatsChanged();
 }
 
 } // namespace qm

@@ -7,7 +7,11 @@
 // often as the most eager of them asked: 20 times a second for quick motion (dots breathing under the
 // pointer, a sweeping sheen), once a second for slow motion that goes on at rest (a glow breathing),
 // so a hidden or still dashboard costs nothing and a resting one one frame a second at most.
-// Main thread only.
+// It also keeps the window's one beat for motion at rest (every `beatMs`): the top bar's ticker,
+// the dashboard's drifting lights and the charts' slow frames (the activity glow) all step on it,
+// the once-a-second ones on its even beats, so their changes land in the same frames and a resting
+// window redraws twice a second instead of once per motion. The beat runs only while someone wants
+// it. Main thread only.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -51,15 +55,25 @@ public:
     // `who` wants frame() ticks at least every `everyMs` (or no longer wants any); forgotten when it
     // is destroyed. Ticks come as often as the most eager wanter asks.
     void wantFrames(const QObject* who, bool want, int everyMs = frameMs);
-    bool ticking() const { return m_ticker.isActive(); }
+    bool ticking() const { return m_ticker.isActive() || m_slowOnBeat; }
     // Milliseconds between ticks while ticking.
-    int tickMs() const { return m_ticker.interval(); }
+    int tickMs() const { return m_slowOnBeat ? slowFrameMs : m_ticker.interval(); }
     static constexpr int frameMs = 50;
     static constexpr int slowFrameMs = 1000;
+
+    // The shared beat: `who` wants beat() signals (or no longer does); forgotten when destroyed.
+    void wantBeat(const QObject* who, bool want);
+    bool beating() const { return m_beat.isActive(); }
+    // Beats so far; the once-a-second users step on the even ones.
+    qint64 beats() const { return m_beats; }
+    // One beat (the beat's timer calls it; a test may call it to step the beat by hand).
+    void stepBeat();
+    static constexpr int beatMs = 500;
 
 Q_SIGNALS:
     void onScreenChanged();
     void frame();
+    void beat();
 
 private:
     ChartVisibility();
@@ -70,8 +84,42 @@ private:
     QPointer<StorageIndex> m_followed;
     QHash<const QObject*, int> m_wanting; // who wants ticks, every how many ms
     QTimer m_ticker;
+    QHash<const QObject*, bool> m_beatWanting;
+    QTimer m_beat;
+    qint64 m_beats = 0;
+    bool m_slowOnBeat = false; // the charts' frames are all slow: they come on the even beats
     QElapsedTimer m_elapsed;
     std::function<double()> m_clock;
+};
+
+// A step on the shared beat for QML: while `running`, stepped() comes on every `everyBeats`-th
+// beat of ChartVisibility's beat (1: twice a second, 2: once a second, all on the same beats), so
+// motions at rest share their frames. Main thread only; fails in no way.
+class SharedBeat : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+    Q_PROPERTY(int everyBeats READ everyBeats WRITE setEveryBeats NOTIFY everyBeatsChanged)
+    Q_PROPERTY(int beatMs READ beatMs CONSTANT)
+
+public:
+    explicit SharedBeat(QObject* parent = nullptr);
+    ~SharedBeat() override;
+    bool running() const { return m_running; }
+    void setRunning(bool on);
+    int everyBeats() const { return m_every; }
+    void setEveryBeats(int every);
+    // Milliseconds between two steps.
+    int beatMs() const { return ChartVisibility::beatMs * m_every; }
+
+Q_SIGNALS:
+    void runningChanged();
+    void everyBeatsChanged();
+    void stepped();
+
+private:
+    bool m_running = false;
+    int m_every = 1;
 };
 
 } // namespace qm

@@ -15,19 +15,20 @@ Item {
         anchors.fill: parent
         color: Theme.withAlpha(Theme.bar, 0.9)
     }
-    // One clock for both: the light's fades move ten frames a second, and the ticker alone steps at
-    // its own slower pace (each step the time since the last).
-    Timer {
+    // The ticker steps on the window's shared beat (twice a second), so its steps land in the same
+    // frames as the dashboard's resting motions; the light's fades move ten frames a second on their
+    // own clock while they last.
+    SharedBeat {
         objectName: "topBarClock"
-        interval: light.moving ? 100 : ticker.stepMs
+        running: ticker.drifting
+        onStepped: ticker.step(beatMs)
+    }
+    Timer {
+        objectName: "topBarFadeClock"
+        interval: 100
         repeat: true
-        running: ticker.drifting || light.moving
-        onTriggered: {
-            if (ticker.drifting)
-                ticker.step(interval)
-            if (light.moving)
-                light.advance()
-        }
+        running: light.moving
+        onTriggered: light.advance()
     }
     AmbienceLayer {
         id: light

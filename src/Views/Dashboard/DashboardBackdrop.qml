@@ -4,7 +4,7 @@ import Quillmoor
 // The dashboard's ground: a faint accent wash from the top, and four soft lights of the accent's
 // ambience that drift in long legs of 10 to 20 s (size 0.7 to 1.3 of the longer side, gliding up to
 // 0.45 of it). They fade in over 2.4 s once the screen has a size. The drift is stepped once a second
-// by one timer (a light moves a few points a step, too little to see as a jump on a glow this soft),
+// on the window's shared beat, in the same frames as the other resting motions (a light moves a few points a step, too little to see as a jump on a glow this soft),
 // so it costs one short wake-up and one frame a second rather than a frame at every refresh; it runs
 // only while the window is active and can be seen and animations are on (the setting, and the
 // system's reduced motion), and otherwise the lights stand where they are. Decorative: takes no
@@ -31,12 +31,11 @@ Item {
         }
     }
 
-    Timer {
+    SharedBeat {
         id: drift
-        interval: 1000
-        repeat: true
+        everyBeats: 2
         running: backdrop.moving
-        onTriggered: {
+        onStepped: {
             const now = Date.now()
             for (let i = 0; i < lights.count; ++i) {
                 const light = lights.itemAt(i)

@@ -35,7 +35,7 @@ Item {
 
     PaneCardSurface { anchors.fill: parent; radius: 14; role: "content" }
     DashboardGround { objectName: "dashboardGround"; anchors.fill: parent; radius: 14 }
-    DashboardBackdrop { anchors.fill: parent }
+    DashboardBackdrop { objectName: "dashboardBackdrop"; anchors.fill: parent }
 
     Flickable {
         id: page
