@@ -72,7 +72,11 @@ endif()
 # CPU-seconds of system time a file), so it pays only where the files parse much of it: the views'
 # unity batches compile in 9 CPU-seconds with it against 13 without, the core areas' break even, and
 # the test batches were 1.5-3 CPU-seconds slower with theirs (Qt with GoogleTest, 170-210 MB), which
-# also cost two more headers to build. The tests compile without one.
+# also cost two more headers to build. The tests compile without one. Measured again once the tests
+# were joined into batches of 16 files (8 batches of tests_core and tests_gui, -j3, no compiler cache,
+# CPU user+sys): 215 s without a header; 298 s with one per program built with the tests' own options
+# (the source set, GoogleTest, QtTest: system time 22 -> 62 s), plus 39 s to build the two headers;
+# 215 s with a slim one (GoogleTest and four QtCore headers, still 156 MB), plus 37 s. No gain.
 option(QM_PCH "Use precompiled headers" ON)
 if(QM_PCH)
   # A header that cannot be used (flags that differ from its own) is said, not silently parsed again.
