@@ -59,29 +59,28 @@ void ChartVisibility::setClock(std::function<double()> clock)
 
 void ChartVisibility::wantFrames(const QObject* who, bool want, int everyMs)
 {
-    if (want) {
-        if (!m_wanting.contains(who))
-            connect(who, &QObject::destroyed, this, [this, who] {
-                m_wanting.remove(who);
-                updateTicking();
-            });
-        m_wanting.insert(who, std::max(everyMs, 1));
-    } else if (m_wanting.remove(who)) {
-        disconnect(who, &QObject::destroyed, this, nullptr);
-    }
-    updateTicking();
+    enlist(m_wanting, who, want, std::max(everyMs, 1));
 }
 
 void ChartVisibility::wantBeat(const QObject* who, bool want)
 {
+    enlist(m_beatWanting, who, want, 1);
+}
+
+void ChartVisibility::enlist(QHash<const QObject*, int>& wanters, const QObject* who, bool want, int value)
+{
+    // One watch of `who`'s end serves both lists: it is made when `who` enters the first and dropped
+    // when it leaves the last.
+    const auto known = [this, who] { return m_wanting.contains(who) || m_beatWanting.contains(who); };
     if (want) {
-        if (!m_beatWanting.contains(who))
+        if (!known())
             connect(who, &QObject::destroyed, this, [this, who] {
+                m_wanting.remove(who);
                 m_beatWanting.remove(who);
                 updateTicking();
             });
-        m_beatWanting.insert(who, true);
-    } else if (m_beatWanting.remove(who)) {
+        wanters.insert(who, value);
+    } else if (wanters.remove(who) && !known()) {
         disconnect(who, &QObject::destroyed, this, nullptr);
     }
     updateTicking();

@@ -77,6 +77,8 @@ Q_SIGNALS:
 
 private:
     ChartVisibility();
+    // Adds `who` to `wanters` with `value`, or takes it out; forgotten when it is destroyed.
+    void enlist(QHash<const QObject*, int>& wanters, const QObject* who, bool want, int value);
     void updateTicking();
     bool m_onScreen = false;
     bool m_appActive = true;
@@ -84,7 +86,7 @@ private:
     QPointer<StorageIndex> m_followed;
     QHash<const QObject*, int> m_wanting; // who wants ticks, every how many ms
     QTimer m_ticker;
-    QHash<const QObject*, bool> m_beatWanting;
+    QHash<const QObject*, int> m_beatWanting; // who wants beats (the value is unused)
     QTimer m_beat;
     qint64 m_beats = 0;
     bool m_slowOnBeat = false; // the charts' frames are all slow: they come on the even beats

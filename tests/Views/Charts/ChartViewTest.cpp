@@ -491,6 +491,27 @@ TEST(ChartClock, TicksAsOftenAsTheMostEagerWanterAsks)
     charts.setOnScreen(was);
 }
 
+// An object may want frames and the beat at once: leaving one list keeps the watch of its end for
+// the other, so its destruction still takes it off the clock.
+TEST(ChartClock, AWanterOfBothIsForgottenWhenDestroyedAfterLeavingOne)
+{
+    ChartVisibility& charts = ChartVisibility::shared();
+    const bool was = charts.onScreen();
+    charts.setOnScreen(true);
+    ASSERT_TRUE(ChartVisibility::motion());
+    {
+        QObject both;
+        charts.wantFrames(&both, true);
+        charts.wantBeat(&both, true);
+        EXPECT_TRUE(charts.beating());
+        charts.wantBeat(&both, false);
+        EXPECT_FALSE(charts.beating());
+        EXPECT_TRUE(charts.ticking());
+    }
+    EXPECT_FALSE(charts.ticking());
+    charts.setOnScreen(was);
+}
+
 // The line chart describes itself through its drawn layout: a gap makes two series.
 TEST_F(ChartView, LineChartDescribesItsRuns)
 {
