@@ -147,10 +147,20 @@ TEST(Theme, ReducedMotionStopsAnimationsWithoutARestart)
     AppSettings::shared().setAnimationsEnabled(true);
 }
 
-TEST(Gallery, EveryRegisteredViewRendersInBothSchemes)
+// Every registered view renders in both schemes. The views are shared among six parts, each its own
+// suite, so that CTest runs them side by side: the whole set takes minutes in one process.
+namespace {
+constexpr qsizetype kGalleryPartCount = 6;
+class GalleryPart : public testing::TestWithParam<qsizetype> {};
+} // namespace
+
+TEST_P(GalleryPart, EveryRegisteredViewRendersInBothSchemes)
 {
     ASSERT_TRUE(qm::viewshot::find(QStringLiteral("gallery")));
-    for (const auto& view : qm::viewshot::views()) {
+    const auto& all = qm::viewshot::views();
+    ASSERT_GT(all.size(), GetParam());
+    for (qsizetype index = GetParam(); index < all.size(); index += kGalleryPartCount) {
+        const auto& view = all[index];
         for (const char* scheme : {"dark", "light"}) {
             SCOPED_TRACE(view.name.toStdString() + " " + scheme);
             qm::viewshot::RenderOptions options;
@@ -162,6 +172,13 @@ TEST(Gallery, EveryRegisteredViewRendersInBothSchemes)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Views0, GalleryPart, testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Views1, GalleryPart, testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(Views2, GalleryPart, testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(Views3, GalleryPart, testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(Views4, GalleryPart, testing::Values(4));
+INSTANTIATE_TEST_SUITE_P(Views5, GalleryPart, testing::Values(5));
 
 TEST(Gallery, IncreasedContrastIsVisibleInThePicture)
 {
