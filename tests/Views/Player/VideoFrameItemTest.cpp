@@ -63,6 +63,7 @@ QVideoFrame videoFrameItemFrame(QRgb colour)
 
 TEST(VideoFrameItem, SoftwareWindowShowsTheFramesLetterboxed)
 {
+    QtPlayerBackend::chooseMediaBackend();   // before the window's QML loads Qt Multimedia
     qmtest::QmlWindow w;
     ASSERT_TRUE(w.open("VideoPicture { objectName: \"picture\"; pictureName: \"frames\"; anchors.fill: parent }", {400, 400}))
         << w.error().toStdString();
@@ -73,7 +74,6 @@ TEST(VideoFrameItem, SoftwareWindowShowsTheFramesLetterboxed)
     ASSERT_NE(frames, nullptr) << "the software window's picture is not the painted one";
     EXPECT_EQ(frames->objectName(), QStringLiteral("frames"));
 
-    QtPlayerBackend::chooseMediaBackend();
     QMediaPlayer player;
     player.setVideoOutput(frames);
     ASSERT_EQ(player.videoSink(), frames->videoSink());
