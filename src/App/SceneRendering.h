@@ -8,8 +8,9 @@
 // real graphics card the default (hardware) renderer stays.
 // Overrides, strongest first: Qt's own QT_QUICK_BACKEND or QSG_RHI_BACKEND (left to Qt), then
 // QUILLMOOR_RENDERING, then the user default "QVR.rendering"; each "software", "hardware" or "auto".
-// Finding the renderer's name opens a throw-away OpenGL context (tens of milliseconds); it is done
-// only when the choice is automatic. A machine without OpenGL answers an empty name and keeps the
+// Finding the renderer's name opens a throw-away OpenGL context, done only when the choice is
+// automatic: loading the driver is most of it (0.7 to 1 s for llvmpipe on a busy machine), and the
+// driver stays loaded, so an OpenGL window then starts that much sooner. A machine without OpenGL answers an empty name and keeps the
 // default, which Qt then handles as it always does. Main thread, after the QGuiApplication exists.
 
 #include <QString>
