@@ -2,6 +2,7 @@
 #include "App/AppInfo.h"
 #include "App/AppLanguage.h"
 #include "App/LaunchIntent.h"
+#include "App/SceneRendering.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
 #include "App/StartupTimes.h"
@@ -115,6 +116,7 @@ int main(int argc, char* argv[])
     qm::LegacyMigration::run();
 
     qm::AppLanguage::applyAtStart(app);
+    qm::SceneRendering::applyAtStart();   // before the first window
 
     qm::AppDelegate delegate(qm::wireApplication());
     QObject::connect(&single, &qm::SingleInstance::received, &delegate, &qm::AppDelegate::handleOpenRequest);

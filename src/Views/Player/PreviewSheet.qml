@@ -129,14 +129,13 @@ FocusScope {
                     id: player
                     source: sheetModel.url
                     audioOutput: devices.audioOutputs.length > 0 ? sound : null
-                    videoOutput: picture
+                    videoOutput: picture.output
                     Component.onCompleted: play()
                 }
-                VideoOutput {
+                VideoPicture {
                     id: picture
                     anchors.fill: parent
                     visible: sheetModel.isVideo
-                    fillMode: VideoOutput.PreserveAspectFit
                 }
                 Column {
                     visible: !sheetModel.isVideo

@@ -16,8 +16,8 @@ FocusScope {
     Accessible.name: qsTr("Video")
     Keys.onEscapePressed: overlay.model.minimiseVideo()
     Component.onCompleted: {
-        if (source)
-            source.videoOutput = picture
+        if (source && picture.output)
+            source.videoOutput = picture.output
         forceActiveFocus()
     }
 
@@ -100,11 +100,11 @@ FocusScope {
             width: parent.width
             height: parent.height - header.height - footer.height
             color: "black"
-            VideoOutput {
+            VideoPicture {
                 id: picture
-                objectName: "videoPicture"
+                pictureName: "videoPicture"
                 anchors.fill: parent
-                fillMode: VideoOutput.PreserveAspectFit
+                onOutputChanged: if (overlay.source && output) overlay.source.videoOutput = output
             }
         }
 
@@ -204,6 +204,6 @@ FocusScope {
     // usually there before the overlay, and a change handler never sees a first value: see
     // Component.onCompleted above) and after any change of player.
     readonly property QtObject source: overlay.model.engine ? overlay.model.engine.videoSource : null
-    onSourceChanged: if (source) source.videoOutput = picture
-    Component.onDestruction: if (source && source.videoOutput === picture) source.videoOutput = null
+    onSourceChanged: if (source && picture.output) source.videoOutput = picture.output
+    Component.onDestruction: if (source && source.videoOutput === picture.output) source.videoOutput = null
 }

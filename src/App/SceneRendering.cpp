@@ -1,0 +1,67 @@
+#include "App/SceneRendering.h"
+
+#include "Platform/Defaults.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSGRendererInterface>
+
+namespace qm {
+
+SceneRendering::Choice SceneRendering::choose(const Requests& requests, const std::function<QString()>& renderer)
+{
+    if (!requests.qtVariable.trimmed().isEmpty())
+        return Choice::Default;   // Qt follows the user's own variable
+    QString asked = requests.variable.trimmed().toLower();
+    if (asked.isEmpty())
+        asked = requests.setting.trimmed().toLower();
+    if (asked == QLatin1String("software"))
+        return Choice::Software;
+    if (asked == QLatin1String("hardware"))
+        return Choice::Default;
+    return isSoftwareRasteriser(renderer()) ? Choice::Software : Choice::Default;
+}
+
+bool SceneRendering::isSoftwareRasteriser(const QString& renderer)
+{
+    // "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "SWR (LLVM 6.0, 256 bits)"; a name that
+    // merely holds the letters inside a longer word ("SWRX") is not one.
+    static const QRegularExpression rasteriser(QStringLiteral("\\b(llvmpipe|softpipe|SWR)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return rasteriser.match(renderer).hasMatch();
+}
+
+QString SceneRendering::openGLRenderer()
+{
+    QOpenGLContext context;
+    if (!context.create())
+        return {};
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return {};
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QString renderer = name ? QString::fromUtf8(name) : QString();
+    context.doneCurrent();
+    return renderer;
+}
+
+SceneRendering::Choice SceneRendering::applyAtStart()
+{
+    Requests requests;
+    requests.qtVariable = qEnvironmentVariable("QT_QUICK_BACKEND");
+    if (requests.qtVariable.trimmed().isEmpty())
+        requests.qtVariable = qEnvironmentVariable("QSG_RHI_BACKEND");
+    requests.variable = qEnvironmentVariable("QUILLMOOR_RENDERING");
+    requests.setting = Defaults::shared().stringValue(QStringLiteral("QVR.rendering")).value_or(QString());
+    const Choice choice = choose(requests, &SceneRendering::openGLRenderer);
+    if (choice == Choice::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return choice;
+}
+
+} // namespace qm

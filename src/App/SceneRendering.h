@@ -1,0 +1,48 @@
+#pragma once
+
+// How the windows' scene graph is drawn, chosen once at start-up before the first window exists.
+// On a machine whose OpenGL is a software rasteriser (Mesa's llvmpipe, softpipe or SWR: a virtual
+// machine, a remote desktop, Xvfb) every frame of the GL renderer is the whole window drawn on the
+// processor, some 100 ms for a 1600x1000 dashboard; Qt Quick's software renderer draws only the
+// parts that changed, so a resting window whose ticker steps costs a strip, not a window. With a
+// real graphics card the default (hardware) renderer stays.
+// Overrides, strongest first: Qt's own QT_QUICK_BACKEND or QSG_RHI_BACKEND (left to Qt), then
+// QUILLMOOR_RENDERING, then the user default "QVR.rendering"; each "software", "hardware" or "auto".
+// Finding the renderer's name opens a throw-away OpenGL context, done only when the choice is
+// automatic: loading the driver is most of it (0.7 to 1 s for llvmpipe on a busy machine), and the
+// driver stays loaded, so an OpenGL window then starts that much sooner. A machine without OpenGL answers an empty name and keeps the
+// default, which Qt then handles as it always does. Main thread, after the QGuiApplication exists.
+
+#include <QString>
+
+#include <functional>
+
+namespace qm {
+
+class SceneRendering {
+public:
+    enum class Choice { Default, Software };
+
+    // What the user asked for, each empty when not given.
+    struct Requests {
+        QString qtVariable;   // QT_QUICK_BACKEND, else QSG_RHI_BACKEND
+        QString variable;     // QUILLMOOR_RENDERING
+        QString setting;      // the user default "QVR.rendering"
+    };
+
+    // The choice for `requests`; `renderer` is asked only for an automatic choice and answers
+    // OpenGL's renderer name, empty without OpenGL.
+    static Choice choose(const Requests& requests, const std::function<QString()>& renderer);
+
+    // Whether an OpenGL renderer name is one of Mesa's processor-drawn rasterisers.
+    static bool isSoftwareRasteriser(const QString& renderer);
+
+    // OpenGL's renderer name through a throw-away context; empty when no context can be made.
+    static QString openGLRenderer();
+
+    // Reads the overrides, chooses and applies the choice to every window made from now on. Answers
+    // the choice made.
+    static Choice applyAtStart();
+};
+
+} // namespace qm
