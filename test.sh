@@ -6,4 +6,4 @@ cd "$(dirname "$0")"
 ./scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd "${QM_BUILD_DIR:-build}"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure --parallel "$(( $(nproc) * 2 ))" --timeout 600 "$@"
