@@ -145,8 +145,11 @@ AdaptiveTile {
                             id: rowMenu
                             Repeater {
                                 model: fileRow.modelData.actions
-                                delegate: MenuItem {
+                                delegate: FileMenuEntry {
                                     required property string modelData
+                                    objectName: "largestMenuEntry"
+                                    key: modelData
+                                    destructive: modelData === "trash"
                                     text: card.actionTitles[modelData]
                                     onTriggered: filesModel.act(fileRow.modelData.path, modelData)
                                 }

@@ -119,7 +119,7 @@ TEST_F(FileListViews, TheSheetCountsWhatItLeavesOutAndOffersEachRowsActions)
 
 // The largest files card names how its figure was obtained beside the title (the symbol alone on a
 // narrow tile), and a row's menu, opened by the right button's press, offers Show in Quillmoor,
-// Show in Files, Preview and Move to Trash.
+// Show in Files, Preview and Move to Trash, the last one marked destructive.
 TEST_F(FileListViews, TheLargestFilesCardTagsItsFigureAndItsRowsOfferTheirActions)
 {
     for (const QSize tile : {QSize(620, 520), QSize(280, 560)}) {
@@ -143,6 +143,15 @@ TEST_F(FileListViews, TheLargestFilesCardTagsItsFigureAndItsRowsOfferTheirAction
     EXPECT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
     QTest::mouseRelease(window, Qt::RightButton, {}, centreOf(row));
     EXPECT_EQ(menu->property("count").toInt(), 4);
+    // Only Move to Trash reads as destructive.
+    QStringList destructive;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        if (entry && entry->property("destructive").toBool())
+            destructive.append(entry->property("key").toString());
+    }
+    EXPECT_EQ(destructive, QStringList{QStringLiteral("trash")});
 }
 
 // Both cards stand in the tile kit's frame in each of the five variants: the kit's heading names
