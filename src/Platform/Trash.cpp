@@ -260,7 +260,16 @@ std::optional<Trash::Moved> Trash::moveToTrash(const QString& path, QString* err
 std::optional<Trash::Moved> Trash::moveToTrash(const QString& path, const Target& target, QString* error,
                                                const QDateTime& now)
 {
-    const auto fail = [error](const QString& text) -> std::optional<Moved> {
+    const auto reserved = reserve(path, target, true, error, now);
+    if (!reserved)
+        return std::nullopt;
+    return complete(*reserved, error);
+}
+
+std::optional<Trash::Reserved> Trash::reserve(const QString& path, const Target& target, bool flush, QString* error,
+                                              const QDateTime& now)
+{
+    const auto fail = [error](const QString& text) -> std::optional<Reserved> {
         if (error)
             *error = text;
         return std::nullopt;
@@ -339,22 +348,50 @@ std::optional<Trash::Moved> Trash::moveToTrash(const QString& path, const Target
                 break;
             written += w;
         }
-        const bool synced = written == contents.size() && ::fsync(fd) == 0;
+        const bool synced = written == contents.size() && (!flush || ::fsync(fd) == 0);
         ::close(fd);
         if (!synced) {
             const int e = errno;
             ::unlinkat(info.fd(), infoName.constData(), 0);
             return fail(QStringLiteral("Cannot write the Trash information for %1: %2").arg(absolute, errorText(e)));
         }
-        if (::renameat(AT_FDCWD, NativePath::encode(absolute).constData(), files.fd(), nativeName.constData()) != 0) {
-            const int e = errno;
-            ::unlinkat(info.fd(), infoName.constData(), 0);
-            return fail(QStringLiteral("Cannot move %1 to the Trash: %2").arg(absolute, errorText(e)));
-        }
-        return Moved{trashDir + QStringLiteral("/files/") + name, trashDir + QStringLiteral("/info/") + name
-                                                                         + QStringLiteral(".trashinfo")};
+        return Reserved{absolute, trashDir, name};
     }
     return fail(QStringLiteral("Cannot find a free name in the Trash for %1.").arg(absolute));
+}
+
+std::optional<Trash::Moved> Trash::complete(const Reserved& reserved, QString* error)
+{
+    const QString infoPath = reserved.trashDir + QStringLiteral("/info/") + reserved.name + QStringLiteral(".trashinfo");
+    TrashFolder trash = TrashFolder::open(reserved.trashDir);
+    TrashFolder files = trash.child("files");
+    const QByteArray nativeName = NativePath::encode(reserved.name);
+    const int e = !files.isOpen() ? files.error()
+        : ::renameat(AT_FDCWD, NativePath::encode(reserved.source).constData(), files.fd(), nativeName.constData()) != 0
+        ? errno : 0;
+    if (e != 0) {
+        release(reserved);
+        if (error)
+            *error = QStringLiteral("Cannot move %1 to the Trash: %2").arg(reserved.source, errorText(e));
+        return std::nullopt;
+    }
+    return Moved{reserved.trashDir + QStringLiteral("/files/") + reserved.name, infoPath};
+}
+
+void Trash::release(const Reserved& reserved)
+{
+    const TrashFolder info = TrashFolder::open(reserved.trashDir).child("info");
+    if (info.isOpen())
+        ::unlinkat(info.fd(), (NativePath::encode(reserved.name) + ".trashinfo").constData(), 0);
+}
+
+bool Trash::flushInfo(const QString& trashDir, QString* error)
+{
+    const TrashFolder info = TrashFolder::open(trashDir).child("info");
+    const int e = !info.isOpen() ? info.error() : ::syncfs(info.fd()) != 0 ? errno : 0;
+    if (e != 0 && error)
+        *error = QStringLiteral("Cannot write the Trash information in %1: %2").arg(trashDir, errorText(e));
+    return e == 0;
 }
 
 std::optional<QString> Trash::restore(const QString& trashDir, const QString& name, QString* error)

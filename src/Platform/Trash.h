@@ -101,6 +101,22 @@ public:
     static std::optional<Moved> moveToTrash(const QString& path, const Target& target, QString* error = nullptr,
                                             const QDateTime& now = QDateTime::currentDateTime());
 
+    // The two halves of a move, for moving many items with one flush: reserve() writes the info
+    // file (made durable only when `flush`), complete() renames the item into "files/" (or removes
+    // the info file again when that fails), and release() gives up a reservation. Between the two,
+    // flushInfo() makes every info file written so far in `trashDir` durable at once (a sync of
+    // its file system), so that no item reaches the Trash before its info file is on disk.
+    struct Reserved {
+        QString source;        // the item's absolute path
+        QString trashDir;
+        QString name;          // its name in "files/"
+    };
+    static std::optional<Reserved> reserve(const QString& path, const Target& target, bool flush, QString* error = nullptr,
+                                           const QDateTime& now = QDateTime::currentDateTime());
+    static std::optional<Moved> complete(const Reserved& reserved, QString* error = nullptr);
+    static void release(const Reserved& reserved);
+    static bool flushInfo(const QString& trashDir, QString* error = nullptr);
+
     // Puts a trashed item back where its info file says it came from and removes the info file.
     // Refuses when something already exists there. Returns the restored path.
     static std::optional<QString> restore(const QString& trashDir, const QString& name, QString* error = nullptr);

@@ -47,6 +47,7 @@ FileOperationQueue::Environment FileOperationQueue::Environment::standard()
                      const std::function<void(std::int64_t)>& progress) {
         return StepActions::perform(kind, step, cancel, progress);
     };
+    env.performTrash = [](const QList<OperationStep>& steps) { return StepActions::trashRun(steps); };
     env.measure = [](const QString& path) { return FileOperationQueue::size(path); };
     return env;
 }
@@ -446,22 +447,33 @@ void FileOperationQueue::runTrashSteps(const QUuid& id, int position)
     job.stepBytes = 0;
     touchJobs();
     m_worker->async([this, id, position, steps = job.steps, token = m_cancelTokens.value(id), paused = m_pauseSeen,
-                     perform = m_env.perform, interval = m_env.progressInterval] {
+                     perform = m_env.perform, performTrash = m_env.performTrash, interval = m_env.progressInterval] {
         const auto noProgress = [](std::int64_t) {};
+        // Items go in runs that share one flush of their info files; a pause or a cancellation
+        // is seen between two runs.
+        constexpr qsizetype runLength = 128;
         QList<StepOutcome> batch;
         int first = position;
         auto flushed = std::chrono::steady_clock::now();
         int at = position;
-        for (; at < steps.size(); ++at) {
+        while (at < steps.size()) {
             // The main thread decides what a pause or a cancellation does next.
             if (paused->load() || isCancelled(token))
                 break;
-            batch.append(perform(FileOperationKind::trash, steps[at], token, noProgress));
-            if (batch.constLast().kind == StepOutcome::Kind::cancelled)
+            const QList<StepOutcome> run = performTrash
+                ? performTrash(steps.mid(at, runLength))
+                : QList<StepOutcome>{perform(FileOperationKind::trash, steps[at], token, noProgress)};
+            if (run.isEmpty())
                 break;
-            if (std::chrono::steady_clock::now() - flushed >= interval && at + 1 < steps.size()) {
+            batch.append(run);
+            at += int(run.size());
+            if (batch.constLast().kind == StepOutcome::Kind::cancelled) {
+                at -= 1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() - flushed >= interval && at < steps.size()) {
                 m_mailbox->post([this, id, first, batch] { applyOutcomes(id, first, batch, std::nullopt); });
-                first = at + 1;
+                first = at;
                 batch.clear();
                 flushed = std::chrono::steady_clock::now();
             }

@@ -70,6 +70,9 @@ public:
         std::function<StepOutcome(FileOperationKind, const OperationStep&, const CancelToken&,
                                   const std::function<void(std::int64_t)>&)>
             perform;
+        // The file work of a run of Trash steps at once, on the worker thread (one outcome per
+        // step); unset, Trash steps go through `perform` one by one.
+        std::function<QList<StepOutcome>(const QList<OperationStep>&)> performTrash;
         // The size of an item, on the measuring thread.
         std::function<std::int64_t(const QString&)> measure;
         // Least time between two progress reports of a running step.

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringList>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -23,6 +25,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace qm {
 
@@ -207,6 +210,52 @@ StepOutcome StepActions::moveOutOfTrash(const QString& source, const QString& ta
         ::unlink(info.constData());
     }
     return StepOutcome::success(result.landed);
+}
+
+QList<StepOutcome> StepActions::trashRun(const QList<OperationStep>& steps)
+{
+    QList<StepOutcome> out(steps.size(), StepOutcome::failure(QString()));
+    QList<std::optional<Trash::Reserved>> reserved(steps.size());
+    QStringList trashDirs;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const OperationStep& step = steps[i];
+        if (step.onlyIfEmpty && !isStillEmpty(step.source)) {
+            out[i] = StepOutcome::failure(noLongerEmptyText());
+            continue;
+        }
+        QString error;
+        const auto target = Trash::targetFor(step.source, &error);
+        if (target)
+            reserved[i] = Trash::reserve(step.source, *target, false, &error);
+        if (!reserved[i]) {
+            out[i] = StepOutcome::failure(error);
+            continue;
+        }
+        if (!trashDirs.contains(reserved[i]->trashDir))
+            trashDirs.append(reserved[i]->trashDir);
+    }
+    // No item goes before its info file is on disk: a folder whose flush fails moves nothing.
+    QHash<QString, QString> unflushed;
+    for (const QString& dir : trashDirs) {
+        QString error;
+        if (!Trash::flushInfo(dir, &error))
+            unflushed.insert(dir, error);
+    }
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (!reserved[i])
+            continue;
+        const Trash::Reserved& item = *reserved[i];
+        if (unflushed.contains(item.trashDir) || (steps[i].onlyIfEmpty && !isStillEmpty(item.source))) {
+            Trash::release(item);
+            out[i] = StepOutcome::failure(unflushed.contains(item.trashDir) ? unflushed.value(item.trashDir)
+                                                                           : noLongerEmptyText());
+            continue;
+        }
+        QString error;
+        const auto moved = Trash::complete(item, &error);
+        out[i] = moved ? StepOutcome::success(moved->trashedPath) : StepOutcome::failure(error);
+    }
+    return out;
 }
 
 StepOutcome StepActions::perform(FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,

@@ -10,6 +10,7 @@
 #include "Core/Operations/OperationModel.h"
 #include "Platform/CancelToken.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +24,11 @@ public:
 
     static StepOutcome perform(FileOperationKind kind, const OperationStep& step, const CancelToken& cancel,
                                const Progress& progress = {});
+    // A run of Trash steps with one flush per Trash folder instead of one per item: every item's
+    // info file is written first, all of them are made durable together, then the items are moved
+    // in order (each still checked for "only if still empty" just before it goes). One outcome
+    // per step, in order; the same outcomes perform() gives one step at a time.
+    static QList<StepOutcome> trashRun(const QList<OperationStep>& steps);
 
     // Whether the item at `path` (never followed when a link) is empty: a regular file of no bytes,
     // or a folder whose only entries are named ".DS_Store". Anything unreadable is not empty.

@@ -54,6 +54,11 @@ void TrashEmptying::setDataHome(const QString& dataHome)
     m_dataHome = dataHome;
 }
 
+void TrashEmptying::setEmptier(Emptier emptier)
+{
+    m_emptier = std::move(emptier);
+}
+
 QStringList TrashEmptying::pathsFor(const VolumeIdentity& volume) const
 {
     return TrashReader::trashPaths(volume, m_dataHome, Trash::realUid());
@@ -128,7 +133,13 @@ void TrashEmptying::empty(const VolumeIdentity& volume, const std::optional<Tras
         for (const QString& path : paths)
             TrashNotifications::postEmptied(path);
     };
-    Mailbox::runThenPost<TrashEmptyResult>(*QThreadPool::globalInstance(), m_mailbox, [paths, volumes, dataHome, only] {
+    const Emptier emptyOne = m_emptier ? m_emptier
+                                       : Emptier([](const QString& trashAt, const QStringList& known,
+                                                    const std::optional<QSet<QByteArray>>& names) {
+                                             return TrashEmptier::empty(trashAt, known, names);
+                                         });
+    Mailbox::runThenPost<TrashEmptyResult>(*QThreadPool::globalInstance(), m_mailbox, [paths, volumes, dataHome, only,
+                                                                                        emptyOne] {
         QList<VolumeIdentity> known;
         if (volumes) {
             known = *volumes;
@@ -141,8 +152,8 @@ void TrashEmptying::empty(const VolumeIdentity& volume, const std::optional<Tras
         TrashEmptyResult all;
         for (const QString& path : paths) {
             // A folder the question did not see (it was missing then) has nothing asked about.
-            const TrashEmptyResult one = only ? TrashEmptier::empty(path, knownFolders, only->value(path))
-                                              : TrashEmptier::empty(path, knownFolders);
+            const TrashEmptyResult one = only ? emptyOne(path, knownFolders, only->value(path))
+                                              : emptyOne(path, knownFolders, std::nullopt);
             all.removed += one.removed;
             all.bytesFreed += one.bytesFreed;
             all.failures += one.failures;

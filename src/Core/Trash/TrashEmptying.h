@@ -31,6 +31,11 @@ public:
     void setVolumesSource(VolumesSource source);
     // The XDG data folder the home Trash lies in (tests point it elsewhere).
     void setDataHome(const QString& dataHome);
+    // How one Trash folder is emptied, off the main thread (TrashEmptier::empty unless set): the
+    // picture tool sets a fixed outcome, such as a refusal this machine cannot produce.
+    using Emptier = std::function<TrashEmptyResult(const QString& trashAt, const QStringList& known,
+                                                   const std::optional<QSet<QByteArray>>& only)>;
+    void setEmptier(Emptier emptier);
 
     // Measures the Trash of `volume` for the confirmation; `done` runs on the main thread.
     void contentsNow(const VolumeIdentity& volume, std::function<void(TrashContents)> done);
@@ -53,6 +58,7 @@ private:
 
     VolumesSource m_volumes;
     QString m_dataHome;
+    Emptier m_emptier;
     std::shared_ptr<class Mailbox> m_mailbox;   // the measuring and emptying tasks' results
     bool m_isEmptying = false;
     std::optional<TrashEmptyResult> m_last;

@@ -42,8 +42,8 @@ Loader {
             value: piece.figure
         }
     }
-    Component { id: reclaimable; ReclaimableCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
-    Component { id: largestFiles; LargestFilesCard { symbol: piece.screenModel.symbols[piece.key] || "" } }
+    Component { id: reclaimable; ReclaimableCard {} }
+    Component { id: largestFiles; LargestFilesCard {} }
     Component { id: health; FileHealthCard {} }
     Component { id: versions; VersionFamiliesCard {} }
     Component { id: fileTypes; FileFormatsCard {} }

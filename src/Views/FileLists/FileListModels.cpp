@@ -151,8 +151,8 @@ QVariantList ReclaimCardModel::rows() const
             {QStringLiteral("lit"), face.lit},
             {QStringLiteral("pressable"), face.pressable},
             {QStringLiteral("opacity"), face.opacity},
-            {QStringLiteral("tag"), face.showsConfidence && row.confidence != Confidence::exact
-                                        ? confidenceLabel(row.confidence) : QString()},
+            {QStringLiteral("symbol"), ReclaimCard::symbol(row.category)},
+            {QStringLiteral("confidence"), face.showsConfidence ? Provenance::confidenceName(row.confidence) : QString()},
             {QStringLiteral("help"), face.help},
         });
     }
@@ -189,6 +189,7 @@ QVariantList ReclaimCardModel::sideItems() const
             {QStringLiteral("detail"), QFileInfo(info.path()).fileName()},
             {QStringLiteral("value"), fileListModelsBytes(item.bytes)},
             {QStringLiteral("isFolder"), item.isFolder},
+            {QStringLiteral("confidence"), Provenance::confidenceName(item.confidence)},
         });
     }
     return out;

@@ -2,7 +2,7 @@ import QtQuick
 import Quillmoor
 
 // The list row of the dashboard cards: a rounded glass strip with an optional two-digit position
-// number, a leading glow dot, a title with an optional detail line and a right-aligned value. Lit
+// number, a leading glow dot (or a symbol, when one is named), a title with an optional detail line and a right-aligned value. Lit
 // rows glow; hovering brightens the strip. The title and detail end before the value (cut at the end).
 Item {
     id: row
@@ -13,6 +13,7 @@ Item {
     property bool lit: false
     property bool good: false
     property string tag: "" // the provenance tag beside the value
+    property string symbol: "" // drawn in place of the glow dot when set
     // How the value was obtained, by its name ("observed", "estimated", ...): its provenance tag stands
     // beside the value; an exact value (and an empty or unknown name) carries none.
     property string confidence: ""
@@ -42,7 +43,15 @@ Item {
             font.pixelSize: 11; font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
-        GlowDot { diameter: 7; good: row.good; strength: row.lit ? 1 : 0.6; anchors.verticalCenter: parent.verticalCenter }
+        GlowDot { visible: row.symbol.length === 0; diameter: 7; good: row.good; strength: row.lit ? 1 : 0.6; anchors.verticalCenter: parent.verticalCenter }
+        Symbol {
+            objectName: "rowSymbol"
+            visible: row.symbol.length > 0
+            name: row.symbol
+            size: 12
+            color: row.lit ? Theme.accentInk : Theme.textSecond
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Column {
             id: texts
             anchors.verticalCenter: parent.verticalCenter

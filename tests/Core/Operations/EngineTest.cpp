@@ -1,8 +1,12 @@
 #include "QueueFixture.h"
 
 #include "Core/Operations/StepActions.h"
+#include "Platform/Trash.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <atomic>
 #include <future>
@@ -221,6 +225,7 @@ TEST(QueueEngine, ATrashRunStopsAfterTheStepAtAPauseOrACancel)
             return StepOutcome::success();
         };
         env.measure = {};
+        env.performTrash = {};   // one step at a time, through the held `perform`
         QueueFixture f(env);
         QStringList paths;
         for (int i = 0; i < 5; ++i) {
@@ -252,4 +257,64 @@ TEST(QueueEngine, ATrashRunStopsAfterTheStepAtAPauseOrACancel)
             EXPECT_EQ(ran->load(), 2);
         }
     }
+}
+
+// A run of Trash steps shares one flush of its info files: each moved item lands with an info file
+// naming where it came from, while a vanished item and an "only if still empty" file that grew stay
+// where they are with no info file left behind; the outcomes come back in step order.
+TEST(QueueEngine, ATrashRunLeavesOneExactInfoFilePerMovedItemAndNoneForTheOthers)
+{
+    QueueFixture f;
+    struct Case {
+        const char* name;
+        bool create;
+        QByteArray bytes;
+        bool onlyIfEmpty;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"plain.txt", true, "text", false, true},
+        {"gone.txt", false, {}, false, false},
+        {"grew.txt", true, "now full", true, false},
+        {"still-empty.txt", true, {}, true, true},
+        {"last.txt", true, "x", false, true},
+    };
+    QList<OperationStep> steps;
+    for (const Case& c : cases) {
+        OperationStep step;
+        step.source = f.path(QString::fromLatin1(c.name));
+        step.onlyIfEmpty = c.onlyIfEmpty;
+        if (c.create) {
+            ASSERT_TRUE(qmtest::writeFile(step.source, c.bytes));
+        }
+        steps.append(step);
+    }
+    const QString trash = Trash::homeTrash();
+    const auto count = [&](const char* folder) { return QDir(trash + QLatin1Char('/') + QLatin1String(folder)).entryList(QDir::Files).size(); };
+    const qsizetype infoBefore = count("info"), filesBefore = count("files");
+    const QList<StepOutcome> outcomes = StepActions::trashRun(steps);
+    ASSERT_EQ(outcomes.size(), steps.size());
+    int moved = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const auto info = Trash::readInfo(trash, name);
+        if (!c.moves) {
+            EXPECT_EQ(outcomes[i].kind, StepOutcome::Kind::failure);
+            EXPECT_FALSE(outcomes[i].reason.isEmpty());
+            EXPECT_FALSE(info.has_value()) << "no info file for an item that stayed";
+            EXPECT_EQ(QFileInfo::exists(steps[i].source), c.create);
+            continue;
+        }
+        ++moved;
+        ASSERT_EQ(outcomes[i].kind, StepOutcome::Kind::success) << outcomes[i].reason.toStdString();
+        EXPECT_EQ(outcomes[i].landed.value_or(QString()), trash + QStringLiteral("/files/") + name);
+        EXPECT_FALSE(QFileInfo::exists(steps[i].source));
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->path, steps[i].source);
+        EXPECT_TRUE(info->deletionDate.isValid());
+    }
+    EXPECT_EQ(count("info") - infoBefore, moved);
+    EXPECT_EQ(count("files") - filesBefore, moved);
 }

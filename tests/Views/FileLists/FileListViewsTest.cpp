@@ -1,6 +1,7 @@
 // The reclaim cards' sheets and cards in a window (offscreen platform) over the fixture snapshot,
-// driven by pointer events: the long file-list sheet's count line and literal names, the row actions
-// a file and a folder offer on hover; the largest files card's provenance tag and row menu; the
+// driven by pointer events: the reclaim and largest files cards' slots in the tile frame in the five
+// variants and over an empty snapshot; the long file-list sheet's count line and literal names, the
+// row actions a file and a folder offer on hover; the largest files card's provenance tag and row menu; the
 // treemap's merged block opening its list of folders, and a pick closing it.
 
 #include "Core/IndexService/StorageIndex.h"
@@ -30,11 +31,11 @@ protected:
     }
     // `body` (QML inside a tile of `tile`) in a window over the fixture snapshot (with three old
     // downloads moved away since it was built, when `moved`).
-    void open(const QString& body, QSize tile, bool moved = false)
+    void open(const QString& body, QSize tile, bool moved = false, bool filled = true)
     {
         host.close();
         ASSERT_TRUE(home.isValid());
-        viewshot::reclaimFixtureIndex(home.path(), true);
+        viewshot::reclaimFixtureIndex(home.path(), filled);
         if (moved)
             viewshot::reclaimFixtureHideMoved();
         window = host.open(QStringLiteral("Item { x: 10; y: 10; width: %2; height: %3\n"
@@ -49,6 +50,7 @@ protected:
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
     }
+    void openEmpty(const QString& body, QSize tile) { open(body, tile, false, false); }
     // The first shown item named `name` among the visual children (delegates have no QObject parent).
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
@@ -117,7 +119,7 @@ TEST_F(FileListViews, TheSheetCountsWhatItLeavesOutAndOffersEachRowsActions)
 
 // The largest files card names how its figure was obtained beside the title (the symbol alone on a
 // narrow tile), and a row's menu, opened by the right button's press, offers Show in Quillmoor,
-// Show in Files, Preview and Move to Trash.
+// Show in Files, Preview and Move to Trash, the last one marked destructive.
 TEST_F(FileListViews, TheLargestFilesCardTagsItsFigureAndItsRowsOfferTheirActions)
 {
     for (const QSize tile : {QSize(620, 520), QSize(280, 560)}) {
@@ -141,6 +143,117 @@ TEST_F(FileListViews, TheLargestFilesCardTagsItsFigureAndItsRowsOfferTheirAction
     EXPECT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
     QTest::mouseRelease(window, Qt::RightButton, {}, centreOf(row));
     EXPECT_EQ(menu->property("count").toInt(), 4);
+    // Only Move to Trash reads as destructive.
+    QStringList destructive;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        if (entry && entry->property("destructive").toBool())
+            destructive.append(entry->property("key").toString());
+    }
+    EXPECT_EQ(destructive, QStringList{QStringLiteral("trash")});
+}
+
+// Both cards stand in the tile kit's frame in each of the five variants: the kit's heading names
+// them, the reclaim card's numeral is sized by the variant, rows show in every variant but the small
+// one, the side list only beside a wide tile, the lit horizon always; the largest files card keeps
+// its figure pill, its rows and concentration line outside the small tile, and its picture (or
+// drawn file stack) behind.
+TEST_F(FileListViews, TheReclaimAndLargestFilesCardsFillTheTileKitsSlotsInEachVariant)
+{
+    struct Case {
+        QSize tile;
+        const char* variant;
+        int numeral;
+    };
+    const Case cases[] = {
+        {{300, 200}, "small", 34}, {{420, 330}, "medium", 44}, {{620, 520}, "large", 56},
+        {{300, 560}, "tall", 46},  {{1040, 300}, "wide", 44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const bool small = QLatin1String(c.variant) == QLatin1String("small");
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("ReclaimableCard { objectName: \"card\"; anchors.fill: parent }"), c.tile));
+        QQuickItem* card = find(QStringLiteral("card"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->property("variant").toString(), QLatin1String(c.variant));
+        QQuickItem* title = find(QStringLiteral("tileTitle"), card);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->property("text").toString(), QStringLiteral("You can free up"));
+        QQuickItem* numeral = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (numeral = find(QStringLiteral("reclaimFigure"), card)) != nullptr; }, 20s));
+        EXPECT_EQ(numeral->property("size").toInt(), c.numeral);
+        EXPECT_FALSE(numeral->property("text").toString().isEmpty());
+        EXPECT_NE(find(QStringLiteral("reclaimHorizon"), card), nullptr);
+        QList<QQuickItem*> rows;
+        const auto countRows = [&] {
+            rows.clear();
+            for (const char* category : {"duplicates", "rebuildable", "trash", "oldDownloads", "installers",
+                                         "screenRecordings", "emptyItems"})
+                if (QQuickItem* row = find(QStringLiteral("reclaimRow:") + QLatin1String(category), card); row && row->height() >= 42)
+                    rows.append(row);
+            return rows.size();
+        };
+        if (small) {
+            EXPECT_EQ(countRows(), 0);
+        } else {
+            EXPECT_TRUE(qmtest::waitUntil([&] { return countRows() > 0; }, 20s));
+            // Every row lies inside the card.
+            for (QQuickItem* row : rows) {
+                const QRectF box = row->mapRectToItem(card, QRectF(0, 0, row->width(), row->height()));
+                EXPECT_TRUE(QRectF(0, 0, card->width(), card->height()).contains(box)) << row->objectName().toStdString();
+            }
+        }
+        QQuickItem* side = find(QStringLiteral("reclaimSide"), card);
+        EXPECT_EQ(side != nullptr, QLatin1String(c.variant) == QLatin1String("wide"));
+        if (side) {
+            EXPECT_TRUE(qmtest::waitUntil([&] { return find(QStringLiteral("reclaimSideItem"), side) != nullptr; }, 20s));
+        }
+
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("LargestFilesCard { objectName: \"card\"; anchors.fill: parent }"), c.tile));
+        card = find(QStringLiteral("card"));
+        ASSERT_NE(card, nullptr);
+        title = find(QStringLiteral("tileTitle"), card);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->property("text").toString(), QStringLiteral("Largest files"));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return find(QStringLiteral("figureCaptionPill"), card) != nullptr; }, 20s));
+        EXPECT_TRUE(find(QStringLiteral("largestFilesPicture"), card) || find(QStringLiteral("largestFilesStack"), card));
+        EXPECT_EQ(find(QStringLiteral("largestEmpty"), card), nullptr);
+        if (small) {
+            EXPECT_EQ(find(QStringLiteral("largestRow"), card), nullptr);
+        } else {
+            EXPECT_TRUE(qmtest::waitUntil([&] { return find(QStringLiteral("largestRow"), card) != nullptr; }, 20s));
+            QQuickItem* line = find(QStringLiteral("largestConcentration"), card);
+            ASSERT_NE(line, nullptr);
+            EXPECT_TRUE(line->property("text").toString().startsWith(QLatin1String("Top ")));
+            EXPECT_GT(card->property("concentrationTextWidth").toDouble(), 0);
+        }
+    }
+}
+
+// Over an empty snapshot the largest files card shows its empty line and no figure, and the reclaim
+// card shows its en dash and the first-scan line beside a wide tile.
+TEST_F(FileListViews, OverAnEmptySnapshotBothCardsSayNothingIsHereYet)
+{
+    ASSERT_NO_FATAL_FAILURE(openEmpty(QStringLiteral("LargestFilesCard { objectName: \"card\"; anchors.fill: parent }"), {620, 520}));
+    QQuickItem* card = find(QStringLiteral("card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return find(QStringLiteral("largestEmpty"), card) != nullptr; }, 20s));
+    EXPECT_EQ(find(QStringLiteral("figureValue"), card), nullptr);
+    EXPECT_EQ(find(QStringLiteral("largestFilesTag"), card), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(openEmpty(QStringLiteral("ReclaimableCard { objectName: \"card\"; anchors.fill: parent }"), {1040, 300}));
+    card = find(QStringLiteral("card"));
+    ASSERT_NE(card, nullptr);
+    QQuickItem* numeral = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (numeral = find(QStringLiteral("reclaimFigure"), card)) != nullptr; }, 20s));
+    EXPECT_EQ(numeral->property("text").toString(), QStringLiteral("\u2013"));
+    EXPECT_EQ(find(QStringLiteral("reclaimTag"), card), nullptr);
+    QQuickItem* side = find(QStringLiteral("reclaimSide"), card);
+    ASSERT_NE(side, nullptr);
+    QQuickItem* line = find(QStringLiteral("emptyLineText"), side);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->property("text").toString(), QStringLiteral("Nothing here yet \u2014 the first scan finds what can go."));
 }
 
 // A click on the merged block opens its list: the block's name, what it gathers, one row per folder;

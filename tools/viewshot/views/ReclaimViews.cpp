@@ -208,6 +208,17 @@ void reclaimViewsTrashFailed(qm::viewshot::Fixture& f)
     reclaimViewsTrash(f, 3, true);
     f.properties[QStringLiteral("step")] = QStringLiteral("emptied");
 }
+// This machine runs as root, which no folder keeps out: the refusal is a fixed outcome.
+void reclaimViewsTrashDenied(qm::viewshot::Fixture& f)
+{
+    reclaimViewsTrash(f, 3, false);
+    qm::TrashEmptying::shared().setEmptier([](const QString&, const QStringList&, const std::optional<QSet<QByteArray>>&) {
+        qm::TrashEmptyResult refused;
+        refused.denied = true;
+        return refused;
+    });
+    f.properties[QStringLiteral("step")] = QStringLiteral("emptied");
+}
 
 } // namespace
 
@@ -272,6 +283,12 @@ QM_VIEWSHOT_VIEW(emptyTrashFailed, {.name = "filelists.trash.failed",
                                     .source = "qrc:/viewshot/views/EmptyTrashFixture.qml",
                                     .size = {460, 320},
                                     .setup = reclaimViewsTrashFailed,
+                                    .settleMs = 1500})
+QM_VIEWSHOT_VIEW(emptyTrashDenied, {.name = "filelists.trash.denied",
+                                    .description = "The empty-the-Trash sheet after the Trash folder refused entry",
+                                    .source = "qrc:/viewshot/views/EmptyTrashFixture.qml",
+                                    .size = {460, 320},
+                                    .setup = reclaimViewsTrashDenied,
                                     .settleMs = 1500})
 QM_VIEWSHOT_VIEW(treemapOtherList, {.name = "filelists.treemap.other",
                                     .description = "Where the space goes with its merged block's list of folders open",
