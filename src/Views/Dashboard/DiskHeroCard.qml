@@ -19,6 +19,12 @@ DashboardTile {
     readonly property real actionsHeight: 36
     readonly property alias deckModel: deck
     readonly property color muted: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+    // Text straight on the wash follows the title's ink: on a light accent the dark ink, softened
+    // for the quieter lines; on a dark one the palette's own colours.
+    readonly property bool darkInk: deck.titleInk.hslLightness < 0.5
+    readonly property color onWash: darkInk ? deck.titleInk : Theme.textPrimary
+    readonly property color onWashSecond: darkInk ? Theme.withAlpha(deck.titleInk, 0.78) : Theme.textSecond
+    readonly property color onWashMuted: darkInk ? Theme.withAlpha(deck.titleInk, 0.62) : card.muted
 
     CardArtModel { id: timelineDays }
     DiskDeckModel {
@@ -116,7 +122,7 @@ DashboardTile {
                 text: deck.diskTitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                color: card.muted
+                color: card.onWashMuted
                 font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
             }
             PlainTextButton {
@@ -153,7 +159,7 @@ DashboardTile {
                         spacing: 3
                         Text {
                             text: parent.parent.modelData.label
-                            color: parent.parent.modelData.selected ? Theme.accentInk : card.muted
+                            color: !parent.parent.modelData.selected ? card.onWashMuted : card.darkInk ? card.onWash : Theme.accentInk
                             font.pixelSize: 11
                             elide: Text.ElideRight
                             width: parent.width
@@ -161,7 +167,7 @@ DashboardTile {
                         Text {
                             objectName: "recentChipCount"
                             text: parent.parent.modelData.count
-                            color: Theme.textPrimary
+                            color: card.onWash
                             font.pixelSize: 17
                         }
                     }
@@ -190,7 +196,7 @@ DashboardTile {
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8
-            color: Theme.textSecond
+            color: card.onWashSecond
             font.pixelSize: 12
         }
         Text {
@@ -202,7 +208,7 @@ DashboardTile {
             text: deck.recentNote
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: card.muted
+            color: card.onWashMuted
             font.pixelSize: 12
         }
         Column {
@@ -242,7 +248,7 @@ DashboardTile {
             text: deck.footnote
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Theme.textQuaternary
+            color: card.darkInk ? card.onWashMuted : Theme.textQuaternary
             font.pixelSize: 11 // 10.5 rounded: pixel sizes are whole
         }
     }
