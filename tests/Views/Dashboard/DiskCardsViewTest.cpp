@@ -87,6 +87,19 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
     }
+    // Pieces of `key` over the fixture snapshot (30 days), one per `Slot { ... }` in `slots`, each
+    // slot its own tile, in a window of `size`.
+    void showPieces(const char* key, const QByteArray& slots, QSize size)
+    {
+        ASSERT_TRUE(home.isValid());
+        viewshot::diskCardsFixtureIndex(home.path(), true, DashRange::month);
+        ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
+                                     "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
+                                     "component Slot: Item { Tile.size: Qt.size(width, height)\n"
+                                     "  DashboardPieceView { anchors.fill: parent; key: \"" + QByteArray(key) + "\";"
+                                     " screenModel: fixtureScreen; charts: fixtureCharts } }\n" + slots + "}",
+                                     size));
+    }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
         return qmtest::findShown(under ? under : window->contentItem(), name);
@@ -426,17 +439,11 @@ TEST_F(DiskCardsView, BreakdownFocusFollowsThePointerFromRowToRow)
 // at least 3 points wide. A row's press opens its kind's largest files.
 TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
 {
-    ASSERT_TRUE(home.isValid());
-    viewshot::diskCardsFixtureIndex(home.path(), true, DashRange::month);
-    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
-                                 "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
-                                 "component Slot: Item { property alias piece: view; Tile.size: Qt.size(width, height)\n"
-                                 "  DashboardPieceView { id: view; anchors.fill: parent; key: \"breakdown\"; screenModel: fixtureScreen;"
-                                 " charts: fixtureCharts } }\n"
-                                 "Slot { objectName: \"wide\"; x: 10; y: 10; width: 900; height: 300 }\n"
-                                 "Slot { objectName: \"beside\"; x: 10; y: 320; width: 700; height: 300 }\n"
-                                 "Slot { objectName: \"small\"; x: 720; y: 320; width: 220; height: 150 } }",
-                                 QSize(960, 640)));
+    ASSERT_NO_FATAL_FAILURE(showPieces("breakdown",
+                                       "Slot { objectName: \"wide\"; x: 10; y: 10; width: 900; height: 300 }\n"
+                                       "Slot { objectName: \"beside\"; x: 10; y: 320; width: 700; height: 300 }\n"
+                                       "Slot { objectName: \"small\"; x: 720; y: 320; width: 220; height: 150 }",
+                                       QSize(960, 640)));
 
     QQuickItem* wide = find("wide");
     QQuickItem* beside = find("beside");
@@ -496,17 +503,11 @@ TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
 // outside closes it; Tab moves between rows and Return opens the focused one.
 TEST_F(DiskCardsView, BreakdownPopoverStandsAtTheListAndClosesByKeyOrPress)
 {
-    ASSERT_TRUE(home.isValid());
-    viewshot::diskCardsFixtureIndex(home.path(), true, DashRange::month);
-    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
-                                 "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
-                                 "component Slot: Item { Tile.size: Qt.size(width, height)\n"
-                                 "  DashboardPieceView { anchors.fill: parent; key: \"breakdown\"; screenModel: fixtureScreen;"
-                                 " charts: fixtureCharts } }\n"
-                                 "Slot { objectName: \"left\"; x: 10; y: 10; width: 500; height: 340 }\n"
-                                 "Slot { objectName: \"right\"; x: 790; y: 10; width: 500; height: 340 }\n"
-                                 "MouseArea { objectName: \"elsewhere\"; x: 520; y: 600; width: 200; height: 90 } }",
-                                 QSize(1300, 700)));
+    ASSERT_NO_FATAL_FAILURE(showPieces("breakdown",
+                                       "Slot { objectName: \"left\"; x: 10; y: 10; width: 500; height: 340 }\n"
+                                       "Slot { objectName: \"right\"; x: 790; y: 10; width: 500; height: 340 }\n"
+                                       "MouseArea { objectName: \"elsewhere\"; x: 520; y: 600; width: 200; height: 90 }",
+                                       QSize(1300, 700)));
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
     QQuickItem* left = find("left");
@@ -577,14 +578,7 @@ TEST_F(DiskCardsView, BreakdownPopoverStandsAtTheListAndClosesByKeyOrPress)
 // size; the summary line counts the window's changes; the title stands in the ink its wash asks for.
 TEST_F(DiskCardsView, HeroRecentListReadsItsGroups)
 {
-    ASSERT_TRUE(home.isValid());
-    viewshot::diskCardsFixtureIndex(home.path(), true, DashRange::month);
-    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
-                                 "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
-                                 "Item { x: 10; y: 10; width: 1000; height: 640; Tile.size: Qt.size(width, height)\n"
-                                 "  DashboardPieceView { anchors.fill: parent; key: \"hero\"; screenModel: fixtureScreen;"
-                                 " charts: fixtureCharts } } }",
-                                 QSize(1020, 660)));
+    ASSERT_NO_FATAL_FAILURE(showPieces("hero", "Slot { x: 10; y: 10; width: 1000; height: 640 }", QSize(1020, 660)));
     QQuickItem* single = nullptr;
     QQuickItem* folder = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (single = find("recentRow1")) && (folder = find("recentRow0")); }, 30s));
