@@ -1,6 +1,6 @@
 // The breakdown card in the program's dashboard as main wires it: the kinds of the test's home show
 // as rows with their sizes and shares, the pointer on a row focuses that kind on the donut, and a
-// press on a row opens the kind's largest files.
+// press on a row opens the kind's largest files in a popover at the list, which Escape closes.
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Settings/AppSettings.h"
@@ -91,4 +91,12 @@ TEST_F(BreakdownWindow, RowsFocusTheDonutAndOpenTheKindsFiles)
     QQuickItem* sheet = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = find(QStringLiteral("fileListSheet"))); }, 30s));
     EXPECT_EQ(sheet->property("listId").toString(), QStringLiteral("kind.audio"));
+    // It stands in the popover at the list, not in a sheet over the window; Escape closes it and the
+    // keyboard is back on the row.
+    QObject* popover = tile->findChild<QObject*>(QStringLiteral("breakdownPopover"));
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !find(QStringLiteral("fileListSheet")); }, 30s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return audio->hasActiveFocus(); }, 30s));
 }

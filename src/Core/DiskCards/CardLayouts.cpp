@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QStringList>
+
 namespace qm::CardLayouts {
 
 namespace {
@@ -56,7 +58,27 @@ InsightsPlan insights(Variant variant, int count, double w, double h)
     const double columnWidth = (w - 12.0 * (plan.columns - 1)) / plan.columns;
     plan.wideRows = columnWidth > 420;
     plan.evidence = plan.rowHeight >= 72;
+    plan.titleLines = plan.wideRows ? 1 : plan.rowHeight >= 90 ? 3 : 2;
     return plan;
+}
+
+QString insightDetail(const QString& confidenceLabel, bool exact, const QString& detail, const QString& evidence,
+                      const InsightsPlan& plan)
+{
+    QStringList parts;
+    if (!plan.wideRows && !exact && !confidenceLabel.isEmpty())
+        parts.append(confidenceLabel);
+    if (!detail.isEmpty())
+        parts.append(detail);
+    if (plan.evidence && !evidence.isEmpty())
+        parts.append(evidence);
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+InsightDot insightDot(double weight)
+{
+    const double r = std::isfinite(weight) ? std::clamp(weight, 0.0, 1.0) : 0.0;
+    return {6 + 6 * r, 0.4 + 0.6 * r};
 }
 
 BreakdownPlan breakdown(int kinds, double w, double h, bool hasChange, bool hasTrend)

@@ -1,8 +1,10 @@
 #include "Core/DiskCards/DiskDeck.h"
 
 #include "Core/Format/ByteFormat.h"
+#include "Core/Settings/AccentColors.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -258,6 +260,56 @@ RecentFit DiskDeck::recent(double room, int groups, bool showsAll)
     fit.footnote = (room - 180) - fit.rows * 58 > 34;
     fit.offersToggle = fit.rows >= 1 && (showsAll || fit.rows < std::min(groups, 8));
     return fit;
+}
+
+quint32 DiskDeck::titleInk(quint32 plateTop, quint32 wash)
+{
+    const quint32 corner = AccentColors::mix(AccentColors::mix(plateTop, wash, 0.95), 0xFFFFFF, 0.2);
+    return AccentColors::onColor(corner, true);
+}
+
+QString RecentTexts::summary(int days, qint64 count, const QString& bytesText)
+{
+    const char* text = days == 1 ? "%1 files \u00B7 %2 changed today"
+                       : days == 7 ? "%1 files \u00B7 %2 changed in the last 7 days"
+                                   : "%1 files \u00B7 %2 changed in the last 30 days";
+    return DiskDeckText(text).arg(QLocale().toString(count), bytesText);
+}
+
+QString RecentTexts::emptyNote(int days, const QString& name, bool boot, qint64 indexedFiles, qint64 touchedIn30Days)
+{
+    if (!boot && indexedFiles == 0)
+        return DiskDeckText("%1 has not been indexed yet.").arg(name);
+    if (boot && touchedIn30Days == 0)
+        return DiskDeckText("Nothing here yet \u2014 changes show up as you work.");
+    const char* text = days == 1 ? "Nothing changed on %1 today."
+                       : days == 7 ? "Nothing changed on %1 in the last 7 days."
+                                   : "Nothing changed on %1 in the last 30 days.";
+    return DiskDeckText(text).arg(name);
+}
+
+QString RecentTexts::footnote(qint64 recentFiles)
+{
+    if (recentFiles < 400)
+        return DiskDeckText("Largest first. Your own files only \u2014 build output, caches and hidden folders are left out.");
+    return DiskDeckText("Largest first, among the %1 newest of your own files. Build output, caches and hidden folders are left out.")
+        .arg(QLocale().toString(400));
+}
+
+QString RecentTexts::title(const RecentGroup& group)
+{
+    if (group.count == 1)
+        return group.representative.path.section(QLatin1Char('/'), -1);
+    return DiskDeckText(group.isFloor ? "%1+ files in %2" : "%1 files in %2").arg(QString::number(group.count), group.folderLabel);
+}
+
+QString RecentTexts::detail(const RecentGroup& group, const std::function<QString(Instant)>& stamp)
+{
+    const QString& path = group.representative.path;
+    const QString name = path.section(QLatin1Char('/'), -1);
+    if (group.count == 1)
+        return path.section(QLatin1Char('/'), -2, -2) + QStringLiteral(" \u00B7 ") + stamp(group.representative.touch());
+    return stamp(group.newest) + QStringLiteral(" \u00B7 ") + name;
 }
 
 } // namespace qm

@@ -6,6 +6,7 @@
 // `DiskDeckInput` (what the index and the capacity readings say now); recomputed on every change, any
 // thread. Nothing here fails: a missing reading or an unknown volume reads as none.
 
+#include "Core/Dashboard/RecentGrouping.h"
 #include "Core/Index/IndexRecords.h"
 #include "Core/Index/VolumeReader.h"
 
@@ -14,6 +15,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -64,6 +66,19 @@ struct RecentFit {
     bool operator==(const RecentFit&) const = default;
 };
 
+// The words of the recent list: the summary line of a window (`days` 1, 7, else 30), the note shown
+// when a window lists nothing, the footnote under the rows (by the number of recent files the
+// snapshot kept), and a row's title and detail (a single file: its name, its folder's name and its
+// date; a folder: its count and label, its newest date and its representative's name). `stamp`
+// writes a date; names are plain text.
+struct RecentTexts {
+    static QString summary(int days, qint64 count, const QString& bytesText);
+    static QString emptyNote(int days, const QString& name, bool boot, qint64 indexedFiles, qint64 touchedIn30Days);
+    static QString footnote(qint64 recentFiles);
+    static QString title(const RecentGroup& group);
+    static QString detail(const RecentGroup& group, const std::function<QString(Instant)>& stamp);
+};
+
 class DiskDeck {
 public:
     static constexpr double cardHeight = 170;
@@ -108,6 +123,11 @@ public:
     static QList<DiskMeterPart> meterSegments(const DiskDeckInput& in, const DiskCard& card);
 
     static RecentFit recent(double room, int groups, bool showsAll);
+
+    // The ink of the card's title where it stands, in the top-leading corner of the accent wash: the
+    // plate's top colour under the wash at 0.95 and the corner's white light at 0.2, then white or the
+    // dark ink, whichever reads on that gradient (so a light accent gets the dark ink).
+    static quint32 titleInk(quint32 plateTop, quint32 wash);
 };
 
 } // namespace qm

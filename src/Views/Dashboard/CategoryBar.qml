@@ -6,7 +6,8 @@ import Quillmoor
 // size bar, file count, 30-day sparkline and change badge, then its size and its share pill. Columns
 // a kind has nothing for stay as clear boxes, so the rows line up. The row reports the pointer into
 // the card's shared focus: entering sets it to this kind, leaving clears it only while it still holds
-// this kind, so moving straight to the next row leaves the next one focused.
+// this kind, so moving straight to the next row leaves the next one focused. A click, or Return or
+// Space once Tab has reached the row, reports `pressed`.
 Item {
     id: bar
     property var kind: ({})       // one entry of the model's breakdown categories
@@ -30,6 +31,7 @@ Item {
     opacity: focusedKind.length === 0 || isFocused ? 1 : 0.5
     Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 150 } }
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: bar.pressed(bar.kind.id)
     Accessible.name: kind.help || ""
     ToolTip.visible: hover.hovered && (kind.help || "").length > 0
     ToolTip.delay: 800
@@ -188,7 +190,27 @@ Item {
         id: hover
         onHoveredChanged: hovered ? bar.focusRequested(bar.kind.id) : bar.focusReleased(bar.kind.id)
     }
-    TapHandler {
-        onTapped: bar.pressed(bar.kind.id)
+    // A click opens the kind's files whatever the time between press and release.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: bar.pressed(bar.kind.id)
+    }
+    // From the keyboard: Tab reaches the row (and focuses its kind), Return or Space opens it.
+    activeFocusOnTab: true
+    onActiveFocusChanged: activeFocus ? bar.focusRequested(bar.kind.id) : bar.focusReleased(bar.kind.id)
+    Keys.onReturnPressed: bar.pressed(bar.kind.id)
+    Keys.onEnterPressed: bar.pressed(bar.kind.id)
+    Keys.onSpacePressed: bar.pressed(bar.kind.id)
+    Rectangle {
+        objectName: "categoryFocusRing"
+        visible: bar.activeFocus
+        anchors.fill: parent
+        anchors.topMargin: bar.compact ? 1.5 : 3
+        anchors.bottomMargin: bar.compact ? 1.5 : 3
+        radius: bar.compact ? 10 : 12
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accentInk
     }
 }

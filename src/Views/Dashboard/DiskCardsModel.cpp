@@ -12,6 +12,7 @@
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
 #include "Core/Format/DateStamps.h"
+#include "Core/Index/IndexRecords.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Time/AgeBucket.h"
@@ -99,7 +100,9 @@ QVariantList DiskCardsModel::insights() const
                                {"confidence", Provenance::confidenceName(i.confidence)}, // the name a tag takes
                                {"lit", i.bytes == strongest},
                                {"opens", i.target.type == InsightTarget::Type::list && i.target.list != ListTarget::trash},
-                               {"strength", double(i.bytes) / double(strongest)}});
+                               {"strength", double(i.bytes) / double(strongest)},
+                               {"dotDiameter", CardLayouts::insightDot(double(i.bytes) / double(strongest)).diameter},
+                               {"dotStrength", CardLayouts::insightDot(double(i.bytes) / double(strongest)).strength}});
     }
     return out;
 }
@@ -275,7 +278,20 @@ QVariantMap DiskCardsModel::insightsPlan(const QString& variant, double w, doubl
 {
     const InsightsPlan p = CardLayouts::insights(diskCardsVariant(variant), int(diskCardsSnapshot().insights.size()), w, h);
     return {{"columns", p.columns}, {"perColumn", p.perColumn}, {"shown", p.shown}, {"rowHeight", p.rowHeight},
-            {"wideRows", p.wideRows}, {"evidence", p.evidence}, {"ghost", p.ghost}};
+            {"wideRows", p.wideRows}, {"evidence", p.evidence}, {"ghost", p.ghost}, {"titleLines", p.titleLines}};
+}
+
+QString DiskCardsModel::insightDetail(int number, bool wideRows, bool evidence) const
+{
+    const QList<Insight>& all = diskCardsSnapshot().insights;
+    if (number < 1 || number > all.size())
+        return {};
+    const Insight& i = all[number - 1];
+    InsightsPlan plan;
+    plan.wideRows = wideRows;
+    plan.evidence = evidence;
+    return CardLayouts::insightDetail(confidenceLabel(i.confidence), i.confidence == Confidence::exact, i.detail.value_or(QString()),
+                                      i.evidence.value_or(QString()), plan);
 }
 
 QVariantMap DiskCardsModel::agePlan(double w, double h) const

@@ -50,6 +50,8 @@ public:
 
     // Layouts for the card's size: see CardLayouts / ActivityCard.
     Q_INVOKABLE QVariantMap insightsPlan(const QString& variant, double w, double h) const;
+    // The detail line of insight `number` (1...5) on rows that are wide / show evidence.
+    Q_INVOKABLE QString insightDetail(int number, bool wideRows, bool evidence) const;
     Q_INVOKABLE QVariantMap agePlan(double w, double h) const;
     Q_INVOKABLE QVariantMap breakdownPlan(int kinds, double w, double h) const;
     // The breakdown's share text ("<1%" below half a percent) and the mini bar's segment widths.

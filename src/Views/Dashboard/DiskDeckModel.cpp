@@ -2,12 +2,15 @@
 
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/DashboardGrid/DashboardActions.h"
+#include "Core/Charts/DashboardTheme.h"
 #include "Core/DiskCards/CapacityReadings.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AccentColors.h"
 #include "Core/Settings/AppSettings.h"
+#include "Theme/Theme.h"
 #include "Theme/KindStyle.h"
 
 #include <QCoreApplication>
@@ -46,10 +49,19 @@ DiskDeckModel::DiskDeckModel(QObject* parent)
         connect(&index, signal, this, &DiskDeckModel::follow);
     connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, &DiskDeckModel::follow);
     connect(m_readings, &CapacityReadings::changed, this, &DiskDeckModel::follow);
+    connect(&Theme::shared(), &Theme::accentChanged, this, &DiskDeckModel::inkChanged);
     follow();
 }
 
 DiskDeckModel::~DiskDeckModel() = default;
+
+QColor DiskDeckModel::titleInk() const
+{
+    // The wash's top-leading colour, as the hero plate paints it: the ambience ramp's fifth stop.
+    const AccentPalette& palette = Theme::shared().palette();
+    const QColor wash = palette.ambienceRamp.size() >= 5 ? palette.ambienceRamp[4] : palette.color;
+    return AccentColors::toColor(DiskDeck::titleInk(DashboardTheme::plateTopHex(palette.hex), wash.rgb() & 0xFFFFFFu));
+}
 
 void DiskDeckModel::follow()
 {
@@ -194,44 +206,84 @@ void DiskDeckModel::setRoom(double room)
 
 QVariantList DiskDeckModel::chips() const
 {
-    const bool counts = DiskDeck::front(input()).kind != DiskCard::Kind::system;
     QVariantList out;
     const std::pair<int, const char*> windows[] = {{1, "Today"}, {7, "7 days"}, {30, "30 days"}};
-    for (const auto& [days, label] : windows)
+    for (const auto& [days, label] : windows) {
+        const std::optional<CategoryStat> f = figures(days);
         out.append(QVariantMap{{"days", days}, {"label", diskDeckModelText(label)}, {"selected", days == m_days},
-                               {"count", counts ? QLocale().toString(StorageIndex::shared().modified(days).count)
-                                                : QStringLiteral("\u2013")}});
+                               {"count", f ? QLocale().toString(f->count) : QStringLiteral("\u2013")}});
+    }
     return out;
 }
 
 QVariantList DiskDeckModel::recentRows() const
 {
+    if (DiskDeck::front(input()).kind == DiskCard::Kind::system)
+        return {};
     const QList<RecentGroup> groups = diskDeckModelGroups(m_days);
     const RecentFit fit = DiskDeck::recent(m_room, int(groups.size()), m_showsAll);
+    const auto stamp = [](Instant at) { return shortStamp(QDateTime::fromSecsSinceEpoch(qint64(at) + 978307200)); };
     QVariantList out;
     for (int i = 0; i < std::min<int>(fit.limit, int(groups.size())); ++i) {
         const RecentGroup& g = groups[i];
-        const QString title = g.count == 1 ? g.representative.path.section(QLatin1Char('/'), -1)
-                              : g.isFloor  ? diskDeckModelText("%1+ files in %2").arg(QLocale().toString(g.count), g.folderLabel)
-                                           : diskDeckModelText("%1 files in %2").arg(QLocale().toString(g.count), g.folderLabel);
-        const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(g.newest) + 978307200);
-        out.append(QVariantMap{{"title", title},
-                               {"detail", ByteFormat::string(g.bytes) + QStringLiteral(" · ") + shortStamp(when)},
-                               {"symbol", KindStyle::symbol(g.kind)},
+        const bool single = g.count == 1;
+        const FileKind kind = single ? FileKind::fromRawValue(g.representative.kind).value_or(FileKind::other) : g.kind;
+        out.append(QVariantMap{{"title", RecentTexts::title(g)},
+                               {"detail", RecentTexts::detail(g, stamp)},
+                               {"value", ByteFormat::string(single ? g.representative.bytes : g.bytes)},
+                               {"help", single ? g.representative.path : g.folder},
+                               {"symbol", KindStyle::symbol(kind)},
                                {"lit", i == 0}});
     }
     return out;
+}
+
+std::optional<CategoryStat> DiskDeckModel::figures(int days) const
+{
+    const DiskCard::Kind front = DiskDeck::front(input()).kind;
+    if (front != DiskCard::Kind::disk && front != DiskCard::Kind::indexed)
+        return std::nullopt;
+    return StorageIndex::shared().modified(days);
 }
 
 QString DiskDeckModel::recentNote() const
 {
     if (DiskDeck::front(input()).kind == DiskCard::Kind::system)
         return diskDeckModelText("System data and other unindexed files are not tracked file by file.");
-    if (!StorageIndex::shared().derived().isBuilt)
-        return diskDeckModelText("Not indexed yet");
-    if (diskDeckModelGroups(m_days).isEmpty())
-        return diskDeckModelText("Nothing here yet \u2014 changes show up as you work.");
     return {};
+}
+
+QString DiskDeckModel::recentSummary() const
+{
+    const std::optional<CategoryStat> f = figures(m_days);
+    return f ? RecentTexts::summary(m_days, f->count, ByteFormat::string(f->bytes)) : QString();
+}
+
+QString DiskDeckModel::emptyNote() const
+{
+    const DiskDeckInput in = input();
+    const StorageIndex& index = StorageIndex::shared();
+    const auto& dashboard = index.derived().dashboard;
+    const qint64 touched = dashboard && dashboard->activity.contains(DashRange::month) ? dashboard->activity.value(DashRange::month).filesTouched : 0;
+    return RecentTexts::emptyNote(m_days, DiskDeck::title(in, {DiskCard::Kind::disk}), in.selected.isBoot,
+                                  index.snapshot().totals(in.selected.id).files(), touched);
+}
+
+bool DiskDeckModel::showsEmptyNote() const
+{
+    if (DiskDeck::front(input()).kind == DiskCard::Kind::system || !diskDeckModelGroups(m_days).isEmpty())
+        return false;
+    const std::optional<CategoryStat> f = figures(m_days);
+    return DiskDeck::recent(m_room, 0, m_showsAll).rows >= 1 && (!f || f->count == 0);
+}
+
+QString DiskDeckModel::footnote() const
+{
+    const int groups = int(diskDeckModelGroups(m_days).size());
+    if (groups == 0 || DiskDeck::front(input()).kind == DiskCard::Kind::system || !DiskDeck::recent(m_room, groups, m_showsAll).footnote)
+        return {};
+    const auto& dashboard = StorageIndex::shared().derived().dashboard;
+    return RecentTexts::footnote(dashboard ? dashboard->recent.size() : 0);
 }
 
 bool DiskDeckModel::offersMore() const

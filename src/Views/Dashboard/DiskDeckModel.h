@@ -8,9 +8,12 @@
 
 #include "Core/DiskCards/DiskDeck.h"
 
+#include <QColor>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace qm {
 
@@ -27,6 +30,8 @@ class DiskDeckModel : public QObject {
     Q_PROPERTY(bool showsOthers READ showsOthers WRITE setShowsOthers NOTIFY changed)
     Q_PROPERTY(bool offersToggle READ offersToggle NOTIFY changed)
     Q_PROPERTY(QString diskTitle READ diskTitle NOTIFY changed)
+    // The card's title colour on its accent wash: white, or the dark ink on a light accent.
+    Q_PROPERTY(QColor titleInk READ titleInk NOTIFY inkChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(double usedShare READ usedShare NOTIFY changed)
     Q_PROPERTY(QString usedText READ usedText NOTIFY changed)
@@ -35,7 +40,13 @@ class DiskDeckModel : public QObject {
     Q_PROPERTY(double room READ room WRITE setRoom NOTIFY recentChanged)
     Q_PROPERTY(QVariantList chips READ chips NOTIFY recentChanged)
     Q_PROPERTY(QVariantList recentRows READ recentRows NOTIFY recentChanged)
+    // The system card's note (in place of the whole list), the window's summary line, the note shown
+    // when the window lists nothing and there is room for a row, and the footnote under the rows.
     Q_PROPERTY(QString recentNote READ recentNote NOTIFY recentChanged)
+    Q_PROPERTY(QString recentSummary READ recentSummary NOTIFY recentChanged)
+    Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY recentChanged)
+    Q_PROPERTY(bool showsEmptyNote READ showsEmptyNote NOTIFY recentChanged)
+    Q_PROPERTY(QString footnote READ footnote NOTIFY recentChanged)
     Q_PROPERTY(bool offersMore READ offersMore NOTIFY recentChanged)
 
 public:
@@ -51,6 +62,7 @@ public:
     bool offersToggle() const;
     QString diskTitle() const;
     QString totalText() const;
+    QColor titleInk() const;
     double usedShare() const;
     QString usedText() const;
     int days() const { return m_days; }
@@ -62,6 +74,10 @@ public:
     QVariantList chips() const;
     QVariantList recentRows() const;
     QString recentNote() const;
+    QString recentSummary() const;
+    QString emptyNote() const;
+    bool showsEmptyNote() const;
+    QString footnote() const;
     bool offersMore() const;
 
     // A click on a card of the stack (by its key).
@@ -74,11 +90,14 @@ public:
 Q_SIGNALS:
     void changed();
     void cardKeysChanged();
+    void inkChanged();
     // The recent list's figures (its room, window, expansion, or anything the deck reads).
     void recentChanged();
 
 private:
     void follow();
+    // The window's changed files while the disk or indexed card is in front; none otherwise.
+    std::optional<CategoryStat> figures(int days) const;
 
     CapacityReadings* m_readings;
     QList<DiskCard> m_order = DiskDeckInput{}.order;

@@ -11,8 +11,6 @@ DashboardTile {
     id: card
     property DashboardScreenModel screenModel
     property StorageChartsModel charts
-    title: deck.diskTitle.length > 0 ? deck.diskTitle : qsTr("Your disk")
-    symbol: screenModel.diskIsBoot ? "internaldrive" : "externaldrive"
     objectName: "diskTile"
     tone: "promo"
 
@@ -20,6 +18,13 @@ DashboardTile {
     readonly property real columnWidth: wide ? Math.max(300, Math.min(420, width * 0.36)) : width - 40
     readonly property real actionsHeight: 36
     readonly property alias deckModel: deck
+    readonly property color muted: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+    // Text straight on the wash follows the title's ink: on a light accent the dark ink, softened
+    // for the quieter lines; on a dark one the palette's own colours.
+    readonly property bool darkInk: deck.titleInk.hslLightness < 0.5
+    readonly property color onWash: darkInk ? deck.titleInk : Theme.textPrimary
+    readonly property color onWashSecond: darkInk ? Theme.withAlpha(deck.titleInk, 0.78) : Theme.textSecond
+    readonly property color onWashMuted: darkInk ? Theme.withAlpha(deck.titleInk, 0.62) : card.muted
 
     CardArtModel { id: timelineDays }
     DiskDeckModel {
@@ -27,8 +32,22 @@ DashboardTile {
         room: card.wide ? card.height - 20 : Math.max(0, card.height - stack.y - stack.height - card.actionsHeight - 36)
     }
 
+    // The title, inked for the accent wash under it (white, or the dark ink on a light accent).
+    Text {
+        objectName: "diskTitle"
+        x: 20
+        anchors.verticalCenter: headerExtras.verticalCenter
+        width: Math.min(implicitWidth, headerExtras.x - x - 8)
+        text: qsTr("Your disk")
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: deck.titleInk
+        font.pixelSize: 17
+        font.weight: Font.Medium
+    }
     // Header extras: the toggle of the other disks, the total pill and the crescent.
     Row {
+        id: headerExtras
         anchors.right: parent.right
         anchors.rightMargin: 16
         y: 10
@@ -75,36 +94,84 @@ DashboardTile {
         y: card.wide ? 46 : stack.y + stack.height + 14
         width: card.wide ? card.width - x - 20 : card.width - 40
         spacing: 10
-        Row {
+        // The title, the disk's name when the tile has room for it, and the expand button at the end.
+        Item {
             width: parent.width
-            spacing: 8
-            Text { text: qsTr("Recently modified"); color: Theme.textPrimary; font.pixelSize: 15; font.weight: Font.Medium }
-            Item { width: Math.max(0, recent.width - 260); height: 1 }
+            height: Math.max(recentTitle.implicitHeight, recentToggle.visible ? recentToggle.implicitHeight : 0)
+            Text {
+                id: recentTitle
+                objectName: "recentTitle"
+                anchors.baseline: recentDisk.baseline
+                width: Math.min(implicitWidth, parent.width - (recentToggle.visible ? recentToggle.width + 8 : 0))
+                text: qsTr("Recently modified")
+                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 12
+                color: deck.titleInk // on the same wash as the card's title
+                font.pixelSize: 17
+                font.weight: Font.Medium
+            }
+            Text {
+                id: recentDisk
+                objectName: "recentDiskName"
+                visible: card.width === 0 || card.width >= 400
+                x: recentTitle.width + 8
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 2
+                width: Math.max(0, (recentToggle.visible ? recentToggle.x - 8 : parent.width) - x)
+                text: deck.diskTitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: card.onWashMuted
+                font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+            }
             PlainTextButton {
+                id: recentToggle
                 objectName: "recentToggle"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 visible: deck.offersMore
                 text: deck.showsAll ? qsTr("Show fewer") : qsTr("View all")
                 onClicked: deck.showsAll = !deck.showsAll
             }
         }
+        // The period chips: each window's title over its count of changed files ("–" without figures).
         Row {
-            spacing: 6
+            id: chips
+            width: parent.width
+            spacing: 8
             visible: deck.frontKey !== "system"
             Repeater {
                 model: deck.chips
                 delegate: Rectangle {
                     required property var modelData
                     objectName: "recentChip" + modelData.days
-                    width: chipText.implicitWidth + 16; height: 24; radius: 12
-                    color: modelData.selected ? Theme.withAlpha(Theme.accent, 0.35) : Theme.control
-                    Text {
-                        id: chipText
-                        anchors.centerIn: parent
-                        text: parent.modelData.label + "  " + parent.modelData.count
-                        color: parent.modelData.selected ? Theme.textPrimary : Theme.textSecond
-                        font.pixelSize: 11
+                    width: (chips.width - 16) / 3
+                    height: chipColumn.implicitHeight + 18
+                    radius: 14
+                    color: modelData.selected ? Theme.withAlpha(Theme.accent, 0.14) : Qt.rgba(1, 1, 1, 0.04)
+                    border.width: 1
+                    border.color: modelData.selected ? Theme.withAlpha(Theme.accentInk, 0.7) : Qt.rgba(1, 1, 1, 0.06)
+                    Column {
+                        id: chipColumn
+                        x: 12; y: 9
+                        width: parent.width - 24
+                        spacing: 3
+                        Text {
+                            text: parent.parent.modelData.label
+                            color: !parent.parent.modelData.selected ? card.onWashMuted : card.darkInk ? card.onWash : Theme.accentInk
+                            font.pixelSize: 11
+                            elide: Text.ElideRight
+                            width: parent.width
+                        }
+                        Text {
+                            objectName: "recentChipCount"
+                            text: parent.parent.modelData.count
+                            color: card.onWash
+                            font.pixelSize: 17
+                        }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: deck.days = parent.modelData.days }
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: deck.days = parent.modelData.days }
                 }
             }
         }
@@ -121,28 +188,68 @@ DashboardTile {
             strength: 1
         }
         Text {
+            objectName: "recentSummary"
+            visible: text.length > 0
+            width: parent.width
+            text: deck.recentSummary
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            color: card.onWashSecond
+            font.pixelSize: 12
+        }
+        Text {
             objectName: "recentNote"
             visible: deck.recentNote.length > 0
             width: parent.width
+            topPadding: 6
+            bottomPadding: 6
             text: deck.recentNote
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Theme.textTertiary
+            color: card.onWashMuted
             font.pixelSize: 12
         }
-        Repeater {
-            model: deck.recentNote.length > 0 ? [] : deck.recentRows
-            delegate: GlassRow {
-                required property var modelData
-                required property int index
-                objectName: "recentRow" + index
-                width: recent.width
-                height: 50
-                title: modelData.title
-                detail: modelData.detail
-                lit: modelData.lit
-                MouseArea { anchors.fill: parent; onClicked: deck.openRecent(parent.index) }
+        Column {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: deck.recentRows
+                delegate: GlassRow {
+                    required property var modelData
+                    required property int index
+                    objectName: "recentRow" + index
+                    width: recent.width
+                    height: 50
+                    title: modelData.title
+                    detail: modelData.detail
+                    detailColor: card.muted
+                    value: modelData.value
+                    lit: modelData.lit
+                    ToolTip.visible: rowHover.hovered
+                    ToolTip.delay: 700
+                    ToolTip.text: modelData.help
+                    HoverHandler { id: rowHover }
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: deck.openRecent(parent.index) }
+                }
             }
+            EmptyLine {
+                objectName: "recentEmpty"
+                visible: deck.showsEmptyNote
+                width: parent.width
+                text: deck.emptyNote
+            }
+        }
+        Text {
+            objectName: "recentFootnote"
+            visible: text.length > 0
+            width: parent.width
+            text: deck.footnote
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: card.darkInk ? card.onWashMuted : Theme.textQuaternary
+            font.pixelSize: 11 // 10.5 rounded: pixel sizes are whole
         }
     }
 

@@ -126,10 +126,16 @@ AdaptiveTile {
                                 height: area.plan.rowHeight
                                 number: modelData.number
                                 title: modelData.title
-                                detail: area.plan.evidence && modelData.evidence.length > 0 ? modelData.evidence : modelData.detail
+                                // Narrow rows lead with how sure the figure is; rows of 72 points
+                                // or more add the evidence.
+                                detail: card.cards.insightDetail(modelData.number, area.plan.wideRows, area.plan.evidence)
+                                detailColor: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                                 value: modelData.value
                                 lit: modelData.lit
                                 confidence: area.plan.wideRows ? modelData.confidence : ""
+                                titleLines: area.plan.titleLines
+                                dotDiameter: modelData.dotDiameter
+                                dotStrength: modelData.dotStrength
                             }
                         }
                     }

@@ -19,6 +19,12 @@ Item {
     property string confidence: ""
     // Room kept free at the trailing end besides the value (for a control the card lays over the row).
     property real trailingRoom: 0
+    // Lines the title may wrap onto (1: one line, cut at the end), the glow dot's size and strength,
+    // and the detail line's colour; the defaults are the plain list row's.
+    property int titleLines: 1
+    property real dotDiameter: 7
+    property real dotStrength: lit ? 1 : 0.6
+    property color detailColor: Theme.textTertiary
     implicitHeight: 44
     readonly property bool hovered: hover.hovered
 
@@ -43,7 +49,7 @@ Item {
             font.pixelSize: 11; font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
-        GlowDot { visible: row.symbol.length === 0; diameter: 7; good: row.good; strength: row.lit ? 1 : 0.6; anchors.verticalCenter: parent.verticalCenter }
+        GlowDot { objectName: "rowDot"; visible: row.symbol.length === 0; diameter: row.dotDiameter; good: row.good; strength: row.dotStrength; anchors.verticalCenter: parent.verticalCenter }
         Symbol {
             objectName: "rowSymbol"
             visible: row.symbol.length > 0
@@ -60,6 +66,8 @@ Item {
                 objectName: "rowTitle"
                 width: Math.min(implicitWidth, texts.width)
                 text: row.title; textFormat: Text.PlainText; elide: Text.ElideRight
+                wrapMode: row.titleLines > 1 ? Text.WordWrap : Text.NoWrap
+                maximumLineCount: Math.max(1, row.titleLines)
                 color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium
             }
             Text {
@@ -67,7 +75,7 @@ Item {
                 visible: row.detail.length > 0
                 width: Math.min(implicitWidth, texts.width)
                 text: row.detail; textFormat: Text.PlainText; elide: Text.ElideRight
-                color: Theme.textTertiary; font.pixelSize: 11
+                color: row.detailColor; font.pixelSize: 11
             }
         }
     }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QString>
+
 using namespace qm;
 using CardLayouts::Variant;
 
@@ -32,6 +36,76 @@ TEST(CardLayouts, InsightRows)
         EXPECT_DOUBLE_EQ(plan.rowHeight, c.rowHeight);
         EXPECT_EQ(plan.wideRows, c.wideRows);
         EXPECT_EQ(plan.ghost, c.ghost);
+    }
+}
+
+// Title lines follow the rows' width and height: wide rows keep to one line, tall narrow rows wrap
+// onto three.
+TEST(CardLayouts, InsightTitleLines)
+{
+    struct Case {
+        const char* name;
+        Variant variant;
+        double w, h;
+        int lines;
+    };
+    const Case cases[] = {
+        {"wide rows", Variant::wide, 900, 250, 1},
+        {"narrow 66", Variant::medium, 300, 150, 2},
+        {"tall rows of 100", Variant::tall, 300, 600, 3},
+        {"large rows of 88", Variant::large, 400, 600, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CardLayouts::insights(c.variant, 5, c.w, c.h).titleLines, c.lines);
+    }
+}
+
+// The detail line: the confidence leads only on narrow rows and never for a measured figure; the
+// evidence only where the rows have room for it; missing parts leave no stray separator.
+TEST(CardLayouts, InsightDetailLine)
+{
+    struct Case {
+        const char* name;
+        bool exact, wideRows, evidence;
+        const char* detail;
+        const char* proof;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"narrow, estimated", false, false, false, "12 folders", "seen twice", "Estimated \u00B7 12 folders"},
+        {"narrow, measured", true, false, false, "12 folders", "seen twice", "12 folders"},
+        {"wide rows leave the label to the tag", false, true, false, "12 folders", "seen twice", "12 folders"},
+        {"evidence on tall rows", false, true, true, "12 folders", "seen twice", "12 folders \u00B7 seen twice"},
+        {"everything", false, false, true, "12 folders", "seen twice", "Estimated \u00B7 12 folders \u00B7 seen twice"},
+        {"label alone", false, false, true, "", "", "Estimated"},
+        {"nothing", true, true, true, "", "", ""},
+        {"evidence without detail", true, false, true, "", "seen twice", "seen twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InsightsPlan plan;
+        plan.wideRows = c.wideRows;
+        plan.evidence = c.evidence;
+        EXPECT_EQ(CardLayouts::insightDetail(QStringLiteral("Estimated"), c.exact, QString::fromUtf8(c.detail),
+                                             QString::fromUtf8(c.proof), plan),
+                  QString::fromUtf8(c.line));
+    }
+}
+
+// The glow dot grows with the insight's weight from 6 to 12 points and 0.4 to full strength; an
+// insight of no size or a weight out of range stays within those bounds.
+TEST(CardLayouts, InsightDotByWeight)
+{
+    struct Case {
+        double weight, diameter, strength;
+    };
+    const Case cases[] = {{0, 6, 0.4}, {0.5, 9, 0.7}, {1, 12, 1}, {-3, 6, 0.4}, {7, 12, 1}, {std::nan(""), 6, 0.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        const CardLayouts::InsightDot dot = CardLayouts::insightDot(c.weight);
+        EXPECT_DOUBLE_EQ(dot.diameter, c.diameter);
+        EXPECT_DOUBLE_EQ(dot.strength, c.strength);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "Core/DiskCards/DiskDeck.h"
+#include "Core/Settings/AccentColors.h"
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QStringList>
 
 using namespace qm;
@@ -181,4 +183,81 @@ TEST(DiskDeck, RecentRowsFitTheRoom)
         SCOPED_TRACE(testing::Message() << c.room << " room, " << c.groups << " groups");
         EXPECT_EQ(DiskDeck::recent(c.room, c.groups, c.showsAll), c.fit);
     }
+}
+
+// The title on the accent wash takes the dark ink where the wash is light and stays white where it is
+// dark, so it reads on every accent.
+TEST(DiskDeck, TitleInkReadsOnTheWash)
+{
+    struct Case {
+        const char* name;
+        quint32 wash;
+        quint32 ink;
+    };
+    const quint32 plateTop = 0x151311;
+    const Case cases[] = {
+        {"light yellow", 0xFFD60A, AccentColors::darkInk},
+        {"pale mint", 0x9FF2C8, AccentColors::darkInk},
+        {"white", 0xFFFFFF, AccentColors::darkInk},
+        {"deep indigo", 0x3A2E8C, AccentColors::white},
+        {"dark red", 0x8B1A1A, AccentColors::white},
+        {"black", 0x000000, AccentColors::white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DiskDeck::titleInk(plateTop, c.wash), c.ink);
+    }
+}
+
+// The recent list's words: the summary by window, the three empty notes, the footnote either side of
+// 400 kept files, and a row's title and detail for a single file and for a folder.
+TEST(DiskDeck, RecentListTexts)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(RecentTexts::summary(1, 3, QStringLiteral("2 MB")), QStringLiteral("3 files \u00B7 2 MB changed today"));
+    EXPECT_EQ(RecentTexts::summary(7, 12345, QStringLiteral("1 GB")), QStringLiteral("12,345 files \u00B7 1 GB changed in the last 7 days"));
+    EXPECT_EQ(RecentTexts::summary(90, 1, QStringLiteral("1 KB")), QStringLiteral("1 files \u00B7 1 KB changed in the last 30 days"));
+
+    struct Note {
+        const char* name;
+        int days;
+        bool boot;
+        qint64 indexed, touched;
+        QString text;
+    };
+    const Note notes[] = {
+        {"external, nothing indexed", 30, false, 0, 5, QStringLiteral("Stick has not been indexed yet.")},
+        {"boot, fresh index", 30, true, 0, 0, QStringLiteral("Nothing here yet \u2014 changes show up as you work.")},
+        {"boot, quiet today", 1, true, 10, 4, QStringLiteral("Nothing changed on Stick today.")},
+        {"external, quiet week", 7, false, 10, 0, QStringLiteral("Nothing changed on Stick in the last 7 days.")},
+        {"boot, quiet month", 30, true, 10, 4, QStringLiteral("Nothing changed on Stick in the last 30 days.")},
+    };
+    for (const Note& n : notes) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(RecentTexts::emptyNote(n.days, QStringLiteral("Stick"), n.boot, n.indexed, n.touched), n.text);
+    }
+    EXPECT_TRUE(RecentTexts::footnote(399).startsWith(QStringLiteral("Largest first. Your own files only")));
+    EXPECT_EQ(RecentTexts::footnote(400),
+              QStringLiteral("Largest first, among the 400 newest of your own files. Build output, caches and hidden folders are left out."));
+
+    // A name with markup stays as it is; the stamp is the caller's.
+    const auto stamp = [](Instant at) { return QStringLiteral("@%1").arg(qint64(at)); };
+    RecentGroup file;
+    file.count = 1;
+    file.representative.path = QStringLiteral("/home/u/Notes/<b>x<b> & y");
+    file.representative.modified = 100;
+    file.representative.arrived = 250;
+    EXPECT_EQ(RecentTexts::title(file), QStringLiteral("<b>x<b> & y"));
+    EXPECT_EQ(RecentTexts::detail(file, stamp), QStringLiteral("Notes \u00B7 @250"));
+    RecentGroup folder = file;
+    folder.count = 25;
+    folder.isFloor = true;
+    folder.folderLabel = QStringLiteral("~/Notes");
+    folder.newest = 300;
+    EXPECT_EQ(RecentTexts::title(folder), QStringLiteral("25+ files in ~/Notes"));
+    EXPECT_EQ(RecentTexts::detail(folder, stamp), QStringLiteral("@300 \u00B7 <b>x<b> & y"));
+    folder.isFloor = false;
+    EXPECT_EQ(RecentTexts::title(folder), QStringLiteral("25 files in ~/Notes"));
+    QLocale::setDefault(before);
 }

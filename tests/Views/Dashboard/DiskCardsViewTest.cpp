@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -21,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +86,19 @@ protected:
         window->resize(size);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+    }
+    // Pieces of `key` over the fixture snapshot (30 days), one per `Slot { ... }` in `slots`, each
+    // slot its own tile, in a window of `size`.
+    void showPieces(const char* key, const QByteArray& slots, QSize size)
+    {
+        ASSERT_TRUE(home.isValid());
+        viewshot::diskCardsFixtureIndex(home.path(), true, DashRange::month);
+        ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
+                                     "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
+                                     "component Slot: Item { Tile.size: Qt.size(width, height)\n"
+                                     "  DashboardPieceView { anchors.fill: parent; key: \"" + QByteArray(key) + "\";"
+                                     " screenModel: fixtureScreen; charts: fixtureCharts } }\n" + slots + "}",
+                                     size));
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr)
     {
@@ -422,17 +439,11 @@ TEST_F(DiskCardsView, BreakdownFocusFollowsThePointerFromRowToRow)
 // at least 3 points wide. A row's press opens its kind's largest files.
 TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
 {
-    ASSERT_TRUE(home.isValid());
-    viewshot::diskCardsFixtureIndex(home.path(), true, DashRange::month);
-    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
-                                 "DashboardScreenModel { id: fixtureScreen }\nStorageChartsModel { id: fixtureCharts }\n"
-                                 "component Slot: Item { property alias piece: view; Tile.size: Qt.size(width, height)\n"
-                                 "  DashboardPieceView { id: view; anchors.fill: parent; key: \"breakdown\"; screenModel: fixtureScreen;"
-                                 " charts: fixtureCharts } }\n"
-                                 "Slot { objectName: \"wide\"; x: 10; y: 10; width: 900; height: 300 }\n"
-                                 "Slot { objectName: \"beside\"; x: 10; y: 320; width: 700; height: 300 }\n"
-                                 "Slot { objectName: \"small\"; x: 720; y: 320; width: 220; height: 150 } }",
-                                 QSize(960, 640)));
+    ASSERT_NO_FATAL_FAILURE(showPieces("breakdown",
+                                       "Slot { objectName: \"wide\"; x: 10; y: 10; width: 900; height: 300 }\n"
+                                       "Slot { objectName: \"beside\"; x: 10; y: 320; width: 700; height: 300 }\n"
+                                       "Slot { objectName: \"small\"; x: 720; y: 320; width: 220; height: 150 }",
+                                       QSize(960, 640)));
 
     QQuickItem* wide = find("wide");
     QQuickItem* beside = find("beside");
@@ -468,7 +479,7 @@ TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
     ASSERT_TRUE(qmtest::waitUntil([&] { return (bar = find("miniShareBar", small)) && bar->width() > 0; }, 20s));
     EXPECT_EQ(find("storageDonut", small), nullptr);
     // The comparison's tag on the wide tile only (the kinds have a 30-day change).
-    EXPECT_NE(find("breakdownProvenance", wide), nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return find("breakdownProvenance", wide) != nullptr; }, 20s)); // it fades in
     EXPECT_EQ(find("breakdownProvenance", small), nullptr);
     int segments = 0;
     for (const QString& kind : {"video", "image", "audio", "document", "code", "archive"}) {
@@ -484,6 +495,110 @@ TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
     QQuickItem* sheet = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = find("fileListSheet")); }, 20s));
     EXPECT_EQ(sheet->property("listId").toString(), QStringLiteral("kind.video"));
+}
+
+// A kind's largest files open in a popover at the breakdown list: at its leading edge where the
+// window leaves room there (its arrow at the pressed row), else at its trailing edge. Escape closes
+// it and gives the keyboard back to the row; a press on another row shows that kind instead; a press
+// outside closes it; Tab moves between rows and Return opens the focused one.
+TEST_F(DiskCardsView, BreakdownPopoverStandsAtTheListAndClosesByKeyOrPress)
+{
+    ASSERT_NO_FATAL_FAILURE(showPieces("breakdown",
+                                       "Slot { objectName: \"left\"; x: 10; y: 10; width: 500; height: 340 }\n"
+                                       "Slot { objectName: \"right\"; x: 790; y: 10; width: 500; height: 340 }\n"
+                                       "MouseArea { objectName: \"elsewhere\"; x: 520; y: 600; width: 200; height: 90 }",
+                                       QSize(1300, 700)));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+    QQuickItem* left = find("left");
+    QQuickItem* right = find("right");
+    ASSERT_TRUE(left && right);
+    QQuickItem* video = nullptr;
+    QQuickItem* audio = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        video = find("breakdownRow:video", right);
+        audio = find("breakdownRow:audio", right);
+        return video && audio && video->width() > 0;
+    }, 30s));
+    const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    QQuickItem* list = video->parentItem();
+    QQuickItem* sheet = nullptr;
+    const auto sheetReads = [&](const char* kind) {
+        return qmtest::waitUntil([&] {
+            sheet = find("fileListSheet");
+            return sheet && sheet->property("listId").toString() == QLatin1String(kind) && sheet->width() > 0;
+        }, 20s);
+    };
+
+    // Room on the leading side: the popover ends before the list, its arrow at the pressed row.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(audio));
+    ASSERT_TRUE(sheetReads("kind.audio"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return sceneRect(sheet).right() <= sceneRect(list).left(); }, 10s))
+        << sceneRect(sheet).right() << " " << sceneRect(list).left();
+    QQuickItem* arrow = find("breakdownPopoverArrow");
+    ASSERT_NE(arrow, nullptr);
+    const double arrowMiddle = sceneRect(arrow).center().y();
+    EXPECT_GE(arrowMiddle, sceneRect(audio).top());
+    EXPECT_LE(arrowMiddle, sceneRect(audio).bottom());
+
+    // A press on another row shows that kind instead.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(video));
+    ASSERT_TRUE(sheetReads("kind.video"));
+
+    // Escape closes it; the keyboard is back on the row, Tab moves on, Return opens the next kind.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !find("fileListSheet"); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return video->hasActiveFocus(); }, 10s));
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    QQuickItem* next = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        next = window->activeFocusItem();
+        return next && next != video && next->objectName().startsWith(QLatin1String("breakdownRow:"));
+    }, 10s));
+    EXPECT_EQ(find("categoryFocusRing", next) != nullptr, true);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    const QByteArray nextList = "kind." + next->objectName().mid(int(strlen("breakdownRow:"))).toUtf8();
+    ASSERT_TRUE(sheetReads(nextList.constData()));
+
+    // A press outside closes it.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(find("elsewhere")));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !find("fileListSheet"); }, 10s));
+
+    // Too little room on the leading side of the left card: the popover stands at the trailing edge.
+    QQuickItem* leftAudio = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (leftAudio = find("breakdownRow:audio", left)) && leftAudio->width() > 0; }, 20s));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(leftAudio));
+    ASSERT_TRUE(sheetReads("kind.audio"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return sceneRect(sheet).left() >= sceneRect(leftAudio->parentItem()).right(); }, 10s))
+        << sceneRect(sheet).left() << " " << sceneRect(leftAudio->parentItem()).right();
+}
+
+// The disk hero's recent list with the fixture's groups: a single file's row names the file as it
+// is (markup stays text) over its folder and date, a folder's row its count and label, each with its
+// size; the summary line counts the window's changes; the title stands in the ink its wash asks for.
+TEST_F(DiskCardsView, HeroRecentListReadsItsGroups)
+{
+    ASSERT_NO_FATAL_FAILURE(showPieces("hero", "Slot { x: 10; y: 10; width: 1000; height: 640 }", QSize(1020, 660)));
+    QQuickItem* single = nullptr;
+    QQuickItem* folder = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (single = find("recentRow1")) && (folder = find("recentRow0")); }, 30s));
+    EXPECT_EQ(single->property("title").toString(), QStringLiteral("<i>x<i> & y.txt"));
+    EXPECT_TRUE(single->property("detail").toString().startsWith(QStringLiteral("p1 \u00B7 ")));
+    EXPECT_EQ(folder->property("title").toString(), QStringLiteral("12 files in <b>x</b>"));
+    EXPECT_TRUE(folder->property("detail").toString().endsWith(QStringLiteral(" \u00B7 <i>x<i> & y.txt")));
+    EXPECT_FALSE(folder->property("value").toString().isEmpty());
+    EXPECT_TRUE(folder->property("lit").toBool());
+    EXPECT_FALSE(single->property("lit").toBool());
+    QQuickItem* summary = find("recentSummary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->property("text").toString().endsWith(QStringLiteral(" changed in the last 30 days")));
+    QQuickItem* title = find("diskTitle");
+    QQuickItem* tile = find("diskTile");
+    ASSERT_TRUE(title && tile);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Your disk"));
+    QObject* deck = tile->property("deckModel").value<QObject*>();
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(title->property("color").value<QColor>(), deck->property("titleInk").value<QColor>());
 }
 
 // The activity headline speaks of the range (number, split, written bytes, busiest day) until the
