@@ -10,6 +10,7 @@
 #include "Core/Media/QtPlayerBackend.h"
 #include "Core/Settings/LegacyMigration.h"
 #include "Platform/NativePath.h"
+#include "Platform/ProcessMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +59,7 @@ void explain(const QString& text)
 
 int main(int argc, char* argv[])
 {
+    qm::ProcessMemory::configure();   // before any thread allocates
     if (const int status = answerOnTheTerminal(argc, argv); status >= 0)
         return status;
 

@@ -70,6 +70,20 @@ void ElementCanvas::itemChange(ItemChange change, const ItemChangeData& data)
     QQuickPaintedItem::itemChange(change, data);
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
         refresh();
+    // Hidden: the next sync gives the picture up; shown: it draws it again.
+    if (change == ItemVisibleHasChanged)
+        update();
+}
+
+QSGNode* ElementCanvas::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
+{
+    QSGNode* node = nullptr;
+    if (isVisible() && m_identity && !m_identity->pixels.isEmpty())
+        node = QQuickPaintedItem::updatePaintNode(oldNode, data);
+    else
+        delete oldNode;
+    m_holdsPicture.store(node != nullptr, std::memory_order_release);
+    return node;
 }
 
 void ElementCanvas::updatePolish()
@@ -88,16 +102,6 @@ void ElementCanvas::updatePolish()
     Q_ASSERT_X(claimed, "ElementCanvas", "canvas tag used by two drawings");
     Q_UNUSED(claimed);
     m_identity = identity;
-    if (pixels.isEmpty()) {
-        m_image = QImage();
-    } else {
-        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_image.setDevicePixelRatio(dpr);
-        m_image.fill(Qt::transparent);
-        QPainter p(&m_image);
-        p.setRenderHint(QPainter::Antialiasing);
-        draw(p, size());
-    }
     ++m_redraws;
     Q_EMIT redrawn();
     update();
@@ -105,8 +109,10 @@ void ElementCanvas::updatePolish()
 
 void ElementCanvas::paint(QPainter* painter)
 {
-    if (!m_image.isNull())
-        painter->drawImage(QPointF(0, 0), m_image);
+    if (!m_identity || m_identity->pixels.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    draw(*painter, size());
 }
 
 } // namespace qm

@@ -161,6 +161,46 @@ TEST_F(TileBackdropView, AtmosphereRedrawsForItsInputsAndDropsGrainWhenSolidOrCo
     }
 }
 
+// A hidden drawing gives its picture up and draws it again, the same, once shown: hidden on its own or
+// with the card around it, and through several turns.
+TEST_F(TileBackdropView, HiddenDrawingGivesItsPictureUpAndShowsItAgain)
+{
+    open(R"(
+Item {
+    objectName: "card"; width: 300; height: 200
+    CardAtmosphere { objectName: "atmosphere"; anchors.fill: parent; layers: 3; strength: 0.6 }
+})");
+    auto* atmosphere = qml.item<AtmosphereItem>("atmosphere");
+    auto* card = qml.item<QQuickItem>("card");
+    ASSERT_TRUE(atmosphere && card);
+    const auto shot = [&] { return qml.window->grabWindow().copy(0, 0, 300, 200); };
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        frame();
+        return atmosphere->redraws() == 1 && atmosphere->holdsPicture();
+    }, 20s));
+    const QImage shown = shot();
+    struct Case {
+        const char* what;
+        QQuickItem* hidden;
+    } cases[] = {{"the drawing hidden", atmosphere}, {"its card hidden", card}, {"the drawing hidden again", atmosphere}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hidden->setVisible(false);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            frame();
+            return !atmosphere->holdsPicture();
+        }, 20s));
+        EXPECT_NE(shot(), shown); // the picture is gone from the window too
+        c.hidden->setVisible(true);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            frame();
+            return atmosphere->holdsPicture();
+        }, 20s));
+        EXPECT_EQ(shot(), shown);
+        EXPECT_EQ(atmosphere->redraws(), 1); // the same picture, drawn again, not a new one
+    }
+}
+
 TEST_F(TileBackdropView, GhostRowsPanelAndOrnaments)
 {
     open(R"(
