@@ -6,6 +6,14 @@
 // allocator keeps freed memory for reuse, in one arena per thread that allocated it). Any thread may
 // call returnFreed and it never fails; after a large build it takes a fraction of a second (0.16 s
 // after the dashboard of a 1M-file index), so the main thread hands it to a pool thread.
+//
+// A walk fills a few hundred megabytes of records that it keeps, and touching each new 4 KiB page
+// costs a fault (on a virtual machine a costly one: at 1M files the faults were a fifth of the
+// walk's CPU). While a `LargeHeaps` lives, the allocator grows a thread's heap a whole heap at a
+// time (64 MiB on 64-bit systems) instead of 128 KiB steps, and a thread that calls
+// `preferLargePages` has its heap marked for the kernel's 2 MiB pages: one fault then maps 512 pages.
+// Both are hints: where the kernel has no large pages, or the allocator places memory otherwise,
+// memory is as before. Any thread; never fails.
 
 #include <cstddef>
 
@@ -23,5 +31,20 @@ void configure();
 
 // Hands the free memory the allocator keeps, in every arena, back to the system.
 void returnFreed();
+
+// Heaps grow a whole heap at a time while any of these lives (walks may overlap); the allocator's
+// usual step is back once the last is gone.
+class LargeHeaps {
+public:
+    LargeHeaps();
+    ~LargeHeaps();
+    LargeHeaps(const LargeHeaps&) = delete;
+    LargeHeaps& operator=(const LargeHeaps&) = delete;
+};
+
+// Marks the heap the calling thread allocates from for large pages (a system call only when that
+// heap changed since this thread's last call, so a loop may call it often). The brk heap of the
+// main arena is left alone. True when the heap is marked (now or before).
+bool preferLargePages();
 
 } // namespace qm::ProcessMemory

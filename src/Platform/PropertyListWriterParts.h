@@ -46,6 +46,10 @@ public:
                             : std::malloc(n * sizeof(T));
         if (p == MAP_FAILED || !p)
             throw std::bad_alloc();
+        // A table of many megabytes is touched all over: one fault per 2 MiB page where the system
+        // has them rather than one per 4 KiB (a hint: without them it is plain memory).
+        if (m_mapped && n * sizeof(T) >= largePage)
+            ::madvise(p, n * sizeof(T), MADV_HUGEPAGE);
         m_data = static_cast<T*>(p);
     }
     ZeroedArray(const ZeroedArray&) = delete;
@@ -71,6 +75,7 @@ public:
 
 private:
     static constexpr std::size_t mappedFrom = 256 << 10;
+    static constexpr std::size_t largePage = 2 << 20;
     void swap(ZeroedArray& o) noexcept
     {
         std::swap(m_data, o.m_data);
@@ -83,7 +88,9 @@ private:
 };
 
 // A growing array kept in fixed blocks: appending never moves what is already stored, so a large
-// document costs no copies (and no fresh pages) for regrowth.
+// document costs no copies (and no fresh pages) for regrowth. The first block is small; a document
+// that needs more is a large one, and its further blocks are of 2 MiB or more, on large pages where
+// the system gives them (ZeroedArray), so that filling them faults once per 2 MiB, not per 4 KiB.
 template <typename T>
 class BlockArray {
 public:
@@ -94,26 +101,37 @@ public:
         *m_next++ = value;
         ++m_size;
     }
-    T& operator[](std::size_t i) { return m_blocks[i >> shift][i & mask]; }
-    const T& operator[](std::size_t i) const { return m_blocks[i >> shift][i & mask]; }
+    T& operator[](std::size_t i) { return at(i); }
+    const T& operator[](std::size_t i) const { return const_cast<BlockArray*>(this)->at(i); }
     std::size_t size() const { return m_size; }
 
 private:
+    T& at(std::size_t i)
+    {
+        if (i < firstCount)
+            return m_blocks[0][i];
+        i -= firstCount;
+        return m_blocks[1 + (i >> laterShift)][i & laterMask];
+    }
     [[gnu::noinline]] void addBlock()
     {
-        m_blocks.emplace_back(std::size_t(1) << shift);
+        const std::size_t n = m_blocks.empty() ? firstCount : laterCount;
+        m_blocks.emplace_back(n);
         m_next = m_blocks.back().data();
-        m_end = m_next + (std::size_t(1) << shift);
+        m_end = m_next + n;
     }
-    static constexpr int shift = 14;
-    static constexpr std::size_t mask = (std::size_t(1) << shift) - 1;
+    static constexpr std::size_t firstCount = std::size_t(1) << 14;
+    static constexpr std::size_t laterCount =
+        std::max(firstCount, std::bit_ceil((std::size_t(2) << 20) / sizeof(T)));
+    static constexpr int laterShift = std::countr_zero(laterCount);
+    static constexpr std::size_t laterMask = laterCount - 1;
     std::vector<ZeroedArray<T, false>> m_blocks;
     T* m_next = nullptr;
     T* m_end = nullptr;
     std::size_t m_size = 0;
 };
 
-// Copies of short byte strings kept in blocks of a megabyte, each whole in one block: what was kept
+// Copies of short byte strings kept in blocks, each whole in one block: what was kept
 // stays where it is, so keeping more never copies what is there.
 class ByteBlocks {
 public:
@@ -129,10 +147,12 @@ public:
     }
 
 private:
+    // The first block a megabyte; further ones 2 MiB, on large pages where the system gives them.
     static constexpr std::size_t blockSize = 1 << 20;
+    static constexpr std::size_t laterBlockSize = 2 << 20;
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
-        const std::size_t size = std::max(n, blockSize);
+        const std::size_t size = std::max(n, m_blocks.empty() ? blockSize : laterBlockSize);
         m_blocks.emplace_back(size);
         m_next = m_blocks.back().data();
         m_left = size;

@@ -3,6 +3,7 @@
 #include "Core/Index/StorageScanner.h"
 
 #include "Core/Index/FolderReading.h"
+#include "Platform/ProcessMemory.h"
 
 #include <QHash>
 
@@ -272,6 +273,8 @@ void walkThread(PendingFolders& pending, const WalkRules& rules, WalkPart& out)
 {
     std::vector<Subfolder> subfolders;
     while (std::optional<PendingFolder> folder = pending.take()) {
+        // The records this thread makes stay: their pages are best taken two megabytes at a time.
+        ProcessMemory::preferLargePages();
         const int fd = openChild(folder->parent->fd, folder->name.c_str());
         folder->parent.reset();
         if (fd >= 0) {
@@ -312,6 +315,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
     if (rootFd < 0)
         return result;
     ActiveWalk active;
+    const ProcessMemory::LargeHeaps largeHeaps;
     const WalkRules rules{context,
                           root.path,
                           now,
