@@ -114,7 +114,10 @@ AdaptiveTile {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 12
                             Row {
-                                width: 104
+                                id: rangeCell
+                                // 104 wide, narrower in a row too short for it, the bar, the bytes and
+                                // (wide) the count and share, so the bytes are never cut.
+                                width: Math.max(48, Math.min(104, parent.width - 40 - 12 - 70 - 12 - (area.plan.detailed ? 60 + 12 + 40 + 12 : 0)))
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 6
                                 Item {
@@ -128,7 +131,7 @@ AdaptiveTile {
                                 }
                                 Text {
                                     objectName: "ageRowLabel"
-                                    width: 86
+                                    width: rangeCell.width - 18
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: row.modelData.label
                                     textFormat: Text.PlainText
@@ -144,7 +147,7 @@ AdaptiveTile {
                             Rectangle {
                                 id: track
                                 objectName: "ageRowBar"
-                                width: Math.max(0, parent.width - 104 - 12 - 70 - 12 - (area.plan.detailed ? 60 + 12 + 40 + 12 : 0))
+                                width: Math.max(0, parent.width - rangeCell.width - 12 - 70 - 12 - (area.plan.detailed ? 60 + 12 + 40 + 12 : 0))
                                 height: 9; radius: 4.5
                                 anchors.verticalCenter: parent.verticalCenter
                                 color: Qt.rgba(1, 1, 1, 0.08)
