@@ -5,6 +5,7 @@
 // locale.
 
 #include "Core/DashboardGrid/DashboardJump.h"
+#include "Core/Format/ByteFormat.h"
 #include "Core/History/StorageDay.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
@@ -420,7 +421,7 @@ TEST_F(DiskCardsView, AgeRowsLayTheirCellsOutByWidth)
         QQuickItem* row = nullptr;
         ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("ageRow:twoYears")) && row->width() > 0; }, 20s));
         EXPECT_EQ(card->property("subtitle").toString(),
-                  QStringLiteral("Of %1 of your own files, by the date they last changed.").arg(QStringLiteral("30.1 GB")));
+                  QStringLiteral("Of %1 of your own files, by the date they last changed.").arg(ByteFormat::string(30'100'000'000)));
         EXPECT_TRUE(card->property("cards").value<QObject*>()->property("ageMini").toString().endsWith(QStringLiteral(" written this week")));
         QQuickItem* bar = find("ageRowBar", row);
         QQuickItem* bytes = find("ageRowBytes", row);
