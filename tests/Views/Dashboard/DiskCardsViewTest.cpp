@@ -11,6 +11,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "DashboardWindowHost.h"
 #include "support/TestSupport.h"
+#include "support/ViewHost.h"
 #include "views/DiskCardsFixture.h"
 
 #include <gtest/gtest.h>
@@ -45,20 +46,6 @@ bool diskCardsShowsText(QQuickItem* item, const QString& text)
             return true;
     }
     return false;
-}
-
-// Every shown item under `item` named `name`.
-QList<QQuickItem*> diskCardsShownNamed(QQuickItem* item, const QString& name)
-{
-    QList<QQuickItem*> found;
-    for (QQuickItem* child : item->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            found.append(child);
-        found += diskCardsShownNamed(child, name);
-    }
-    return found;
 }
 
 class DiskCardsView : public ::testing::Test {
@@ -664,7 +651,7 @@ TEST_F(DiskCardsView, HourlyChartLabelsAndPointerShareTheColumns)
     ASSERT_TRUE(QMetaObject::invokeMethod(columns, "columnRect", Q_RETURN_ARG(QRectF, column), Q_ARG(int, busiest)));
     column = columns->mapRectToItem(chart, column);
     QList<double> rules;
-    for (QQuickItem* item : diskCardsShownNamed(chart, QStringLiteral("hourlyGridRule")))
+    for (QQuickItem* item : qmtest::ViewHost::shown(chart, QStringLiteral("hourlyGridRule")))
         rules.append(item->mapToItem(chart, QPointF(0, 0)).y());
     std::sort(rules.begin(), rules.end());
     ASSERT_EQ(rules.size(), 3);
