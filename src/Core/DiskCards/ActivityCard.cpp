@@ -119,6 +119,19 @@ int ActivityCurvesGeometry::labelStride() const
     return std::max(int(std::ceil(count / std::max(plotWidth / 64, 2.0))), 1);
 }
 
+QList<int> ActivityCurvesGeometry::restingLabels(const std::function<double(int)>& textWidth, int focus) const
+{
+    QList<int> out;
+    const bool pointed = focus >= 0 && focus < count;
+    const double focusHalf = pointed ? textWidth(focus) / 2 : 0;
+    for (int i = 0; i < count; i += labelStride()) {
+        if (pointed && std::abs(centreX(i) - centreX(focus)) < textWidth(i) / 2 + focusHalf + 4)
+            continue;
+        out.append(i);
+    }
+    return out;
+}
+
 namespace ActivityCard {
 
 QList<double> miniValues(const QList<ActivityDay>& days)

@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -64,6 +65,11 @@ struct ActivityCurvesGeometry {
     std::optional<int> columnAt(double x) const;
     // Every `stride`-th column carries a day label (and the hovered one).
     int labelStride() const;
+    // The columns whose day labels stand at rest: every labelStride()-th one; while column `focus`
+    // is pointed at (-1: none) its own label stands out, so the resting labels its text would touch
+    // (with less than 4 points between) step aside, its own included. `textWidth` gives the width
+    // of a column's label text.
+    QList<int> restingLabels(const std::function<double(int)>& textWidth, int focus) const;
 };
 
 namespace ActivityCard {

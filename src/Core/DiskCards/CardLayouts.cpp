@@ -1,4 +1,5 @@
 #include "Core/DiskCards/CardLayouts.h"
+#include "Core/Format/ChartFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,13 @@ AgePlan ageGhosts(double h)
     plan.rows = std::clamp(cardLayoutsWhole((h - 34 + 6) / 40), 1, 5);
     plan.rowHeight = std::clamp((h - 34 - 6.0 * (plan.rows - 1)) / plan.rows, 34.0, 44.0);
     return plan;
+}
+
+QString agePercent(double share)
+{
+    if (share > 0 && share < 0.005)
+        return QStringLiteral("<") + ChartFormat::wholePercent(0.01);
+    return ChartFormat::wholePercent(share);
 }
 
 } // namespace qm::CardLayouts

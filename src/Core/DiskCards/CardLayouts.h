@@ -65,6 +65,9 @@ BreakdownPlan breakdown(int kinds, double w, double h, bool hasChange, bool hasT
 AgePlan age(int shown, double w, double h, bool hasNotOpened);
 // The empty age card's ghost rows: count and height.
 AgePlan ageGhosts(double h);
+// A share of the age card as a whole percent; a share above 0 but under half a percent reads "<1%"
+// (the locale's form), so a range holding files never reads as none.
+QString agePercent(double share);
 
 } // namespace CardLayouts
 

@@ -261,14 +261,30 @@ ColumnChartItem::ColumnChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
     connect(this, &ColumnChartItem::changed, this, [this] { m_sheens.reseed(); });
 }
 
+QRectF ColumnChartItem::plotRect() const
+{
+    const double left = m_labels.isEmpty() ? 0 : gutter;
+    const double top = m_look == QLatin1String("mint") && !m_mintLabel.isEmpty() ? 34 : 4;
+    return QRectF(left, top, width() - left, height() - top - 1);
+}
+
+QRectF ColumnChartItem::columnRect(int i) const
+{
+    if (i < 0 || i >= m_values.size())
+        return {};
+    const QRectF plot = plotRect();
+    const double slot = plot.width() / double(m_values.size());
+    const double colW = std::max(2.0, slot * 0.62);
+    const double h = std::max(2.0, clamp01(m_values[i].toDouble()) * plot.height());
+    return QRectF(plot.left() + slot * i + (slot - colW) / 2, plot.bottom() - h, colW, h);
+}
+
 void ColumnChartItem::paint(QPainter* painter)
 {
     QPainter& p = *painter;
     p.setRenderHint(QPainter::Antialiasing);
-    const double W = width(), H = height();
     const double left = m_labels.isEmpty() ? 0 : gutter;
-    const double top = m_look == QLatin1String("mint") && !m_mintLabel.isEmpty() ? 34 : 4;
-    const QRectF plot(left, top, W - left, H - top - 1);
+    const QRectF plot = plotRect();
     const QFont axis = ChartPainting::font(9.5, QFont::Medium);
     // Grid: one rule per label, top to bottom, the labels in the gutter.
     const qsizetype n = m_labels.size();
@@ -286,12 +302,9 @@ void ColumnChartItem::paint(QPainter* painter)
         return;
     const ChartColors& colors = m_colors;
     const QColor core = colors.core();
-    const double slot = plot.width() / double(m_values.size());
-    const double colW = std::max(2.0, slot * 0.62);
     for (int i = 0; i < m_values.size(); ++i) {
         const double f = clamp01(m_values[i].toDouble());
-        const double h = std::max(2.0, f * plot.height());
-        const QRectF r(plot.left() + slot * i + (slot - colW) / 2, plot.bottom() - h, colW, h);
+        const QRectF r = columnRect(i);
         const QPainterPath shape = columnShape(r);
         const bool highlighted = i == m_highlighted;
         if (m_look == QLatin1String("quiet")) {

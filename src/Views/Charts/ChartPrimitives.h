@@ -99,6 +99,11 @@ public:
     bool sweeping() const { return m_sheens.crossing(); }
     void paint(QPainter* painter) override;
     static constexpr double gutter = 56;
+    // The plot inside the item: 4 points of room above it (34 over a labelled mint column), the
+    // baseline 1 point above the bottom edge, the gutter on the left when the grid has labels.
+    Q_INVOKABLE QRectF plotRect() const;
+    // Column `i` as drawn: its value's share of the plot height, at least 2 points high.
+    Q_INVOKABLE QRectF columnRect(int i) const;
 
 Q_SIGNALS:
     void changed();

@@ -13,8 +13,11 @@ Item {
     property alias horizontalAlignment: current.horizontalAlignment
     readonly property alias figure: figure
 
-    implicitWidth: Math.max(current.implicitWidth, outgoing.visible ? outgoing.implicitWidth : 0)
+    // The outgoing text counts while it rolls (not by its visibility, which follows the holder's).
+    implicitWidth: Math.max(current.implicitWidth, roll.running ? outgoing.implicitWidth : 0)
     implicitHeight: current.implicitHeight
+    // The text's baseline at rest, so a caption can stand on the figure's baseline.
+    baselineOffset: current.baselineOffset
     clip: roll.running
     Accessible.role: Accessible.StaticText
     Accessible.name: figure.shown

@@ -119,10 +119,9 @@ AdaptiveTile {
                 id: figureGroup
                 objectName: "activityFigure"
                 spacing: 10
-                Text {
+                RollingText {
                     id: number
                     objectName: "activityNumber"
-                    anchors.baseline: caption.baseline
                     text: head.day ? head.day.countText : card.act.totalText
                     color: Theme.textPrimary
                     font.pixelSize: head.small ? 30 : card.variant === "medium" ? 32 : 40
@@ -131,7 +130,7 @@ AdaptiveTile {
                 Text {
                     id: caption
                     objectName: "activityCaption"
-                    y: number.height - height - 4
+                    anchors.baseline: number.baseline
                     visible: number.implicitWidth + 10 + implicitWidth <= head.width
                     text: head.day ? qsTr("files on %1").arg(head.day.stamp) : qsTr("files touched")
                     textFormat: Text.PlainText
@@ -139,15 +138,13 @@ AdaptiveTile {
                     font.pixelSize: head.small ? 11 : 13
                 }
             }
-            Text {
+            RollingText {
                 id: split
                 objectName: "activitySplit"
                 visible: head.form.split
                 x: figureGroup.implicitWidth + 24
-                anchors.baseline: figureGroup.bottom
-                anchors.baselineOffset: -8
+                y: number.baselineOffset - baselineOffset
                 text: head.splitText
-                textFormat: Text.PlainText
                 color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                 font.pixelSize: card.variant === "medium" ? 11 : 12
             }
@@ -169,10 +166,9 @@ AdaptiveTile {
                         color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                         font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
                     }
-                    Text {
+                    RollingText {
                         anchors.right: parent.right
                         text: parent.value
-                        textFormat: Text.PlainText
                         color: Theme.textPrimary
                         font.pixelSize: 15
                         font.weight: Font.Medium
@@ -200,8 +196,9 @@ AdaptiveTile {
                 anchors.bottom: parent.bottom
                 text: qsTr("Nothing here yet — activity appears as files change.")
             }
+            // Bars stand in for the chart of a low card; a small tile has its peak beam instead.
             MiniBars {
-                visible: !card.act.empty
+                visible: !card.act.empty && !(card.tileSize.width > 0 && card.variant === "small")
                 anchors.fill: parent
                 values: card.act.mini
             }

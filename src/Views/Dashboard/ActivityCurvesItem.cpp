@@ -270,6 +270,11 @@ QFont activityDayFont()
     return font;
 }
 
+QString activityDayText(qint64 day)
+{
+    return dayStamp(DayIndex::date(day)).toUpper();
+}
+
 QRectF activityDayLabelBox(const ActivityCurvesGeometry& g, int i)
 {
     return QRectF(g.centreX(i) - 40, g.baseline + 2, 80, 16);
@@ -334,6 +339,8 @@ ActivityCurvesItem::ActivityCurvesItem(QQuickItem* parent)
         m_stills[i] = new ActivityLayerItem(this, [this, i](QPainter* p) { drawStill(p, i == 1); Q_EMIT painted(); });
         m_stills[i]->setZ(-1);
     }
+    m_dayLabels = new ActivityLayerItem(this, [this](QPainter* p) { drawDayLabels(p); });
+    m_dayLabels->setZ(-1);
     m_focus = new ActivityLayerItem(this, [this](QPainter* p) {
         p->translate(-m_focusBox.topLeft());
         drawFocus(p);
@@ -345,6 +352,7 @@ ActivityCurvesItem::ActivityCurvesItem(QQuickItem* parent)
     m_halo->setObjectName(QStringLiteral("activityHalo"));
     m_stills[0]->setObjectName(QStringLiteral("activityStillCalm"));
     m_stills[1]->setObjectName(QStringLiteral("activityStillHovering"));
+    m_dayLabels->setObjectName(QStringLiteral("activityDayLabels"));
     m_focus->setObjectName(QStringLiteral("activityFocus"));
     connect(&ChartVisibility::shared(), &ChartVisibility::frame, this, &ActivityCurvesItem::breathe);
     connect(&ChartVisibility::shared(), &ChartVisibility::onScreenChanged, this, &ActivityCurvesItem::refresh);
@@ -375,7 +383,7 @@ double ActivityCurvesItem::glowOpacity() const { return m_glow->opacity(); }
 
 QList<ActivityLayerItem*> ActivityCurvesItem::layers() const
 {
-    return {m_glowBase, m_glowFocus, m_halo, m_stills[0], m_stills[1], m_focus};
+    return {m_glowBase, m_glowFocus, m_halo, m_stills[0], m_stills[1], m_dayLabels, m_focus};
 }
 
 void ActivityCurvesItem::setPoints(const QVariantList& points)
@@ -526,6 +534,20 @@ void ActivityCurvesItem::refresh()
         still->setOpacity((i == 1) == hovering ? 1.0 : 0.0);
     }
 
+    // The resting day labels: the pointed day's label pushes aside those it would run into.
+    {
+        const ActivityCurvesGeometry g(m_points, width(), height());
+        const QFontMetricsF metrics(activityDayFont());
+        m_resting = g.restingLabels([&](int i) { return metrics.horizontalAdvance(activityDayText(m_points[i].day)); },
+                                    hovering ? focus : -1);
+        m_dayLabels->setSize(size());
+        const std::pair<BaseKey, QList<int>> labelsKey{key, m_resting};
+        if (m_labelsKey != labelsKey) {
+            m_labelsKey = labelsKey;
+            m_dayLabels->redraw();
+        }
+    }
+
     m_focusBox = focusBox();
     m_focus->setVisible(!m_focusBox.isEmpty() && drawable);
     if (!m_focusBox.isEmpty()) {
@@ -649,12 +671,17 @@ void ActivityCurvesItem::drawStill(QPainter* p, bool hovering) const
         const double d = g.drawnHeight(m_points[i].total(), m_reveal);
         activityGlassColumn(p, QRectF(g.centreX(i) - g.columnWidth / 2, g.baseline - d, g.columnWidth, d), glass, m_core);
     }
-    // Day labels at their stride.
+}
+
+void ActivityCurvesItem::drawDayLabels(QPainter* p) const
+{
+    p->setRenderHint(QPainter::Antialiasing);
+    const ActivityCurvesGeometry g(m_points, width(), height());
     p->setFont(activityDayFont());
     p->setPen(QColor(235, 235, 245, int(0.6 * 0.75 * 255)));
-    const int stride = g.labelStride();
-    for (int i = 0; i < m_points.size(); i += stride)
-        p->drawText(activityDayLabelBox(g, i), Qt::AlignCenter, dayStamp(DayIndex::date(m_points[i].day)).toUpper());
+    for (int i : m_resting)
+        if (i < m_points.size())
+            p->drawText(activityDayLabelBox(g, i), Qt::AlignCenter, activityDayText(m_points[i].day));
 }
 
 void ActivityCurvesItem::drawFocus(QPainter* p) const
@@ -672,7 +699,7 @@ void ActivityCurvesItem::drawFocus(QPainter* p) const
     if (hovering) {
         p->setFont(activityDayFont());
         p->setPen(QColor(255, 255, 255));
-        p->drawText(activityDayLabelBox(g, focus), Qt::AlignCenter, dayStamp(DayIndex::date(m_points[focus].day)).toUpper());
+        p->drawText(activityDayLabelBox(g, focus), Qt::AlignCenter, activityDayText(m_points[focus].day));
     }
     // Peak pill (while not hovering) or the hovered day's count.
     if (m_reveal >= 1) {
@@ -714,6 +741,9 @@ void ActivityCurvesItem::render(QPainter* p)
     drawStill(p, hovering);
     p->restore();
     p->save();
+    drawDayLabels(p);
+    p->restore();
+    p->save();
     drawFocus(p);
     p->restore();
 }
@@ -721,6 +751,7 @@ void ActivityCurvesItem::render(QPainter* p)
 void ActivityCurvesItem::renderStill(QPainter* p)
 {
     drawStill(p, m_hovered >= 0);
+    drawDayLabels(p);
 }
 
 } // namespace qm

@@ -10,8 +10,10 @@
 //   calm and hovering differ only by the layer's opacity;
 // - the focus column's own glow, in a strip around that column (redrawn when the focus moves);
 // - the halo, a radial light drawn once per radius and colour and moved to the focus column;
-// - the still picture (rules, labels, floor pool, every column's resting glass and the day labels
-//   at their stride), one for the calm chart and one for the hovered chart, drawn once each;
+// - the still picture (rules, labels, floor pool, every column's resting glass), one for the calm
+//   chart and one for the hovered chart, drawn once each;
+// - the day labels at their stride, less those the pointed day's label would run into (redrawn when
+//   that set changes: a few words of text);
 // - the focus layer: the focus column's brighter glass, its day label and the pill, in a box just
 //   large enough for them, redrawn when the focus moves.
 // Only the glow group's opacity breathes, a step a second on the charts' clock and only while
@@ -78,6 +80,9 @@ public:
     void setTileSize(const QSizeF& size);
     void setCore(const QColor& core);
     QStringList labels() const;
+    // The columns whose day labels stand at rest now (the pointed column's own label is the focus
+    // layer's).
+    QList<int> restingLabels() const { return m_resting; }
     // Drawings of the still pictures (rules, labels, columns at rest): one per picture and change of
     // the columns, size or colour; the pointer never draws them again.
     int paints() const;
@@ -91,7 +96,7 @@ public:
 
     // The whole chart, every layer as it stands, into one painter (a picture of the chart).
     void render(QPainter* painter);
-    // The still picture alone (rules, labels, columns at rest): what no pointer step redraws.
+    // The still picture with the resting day labels (rules, labels, columns at rest).
     void renderStill(QPainter* painter);
     // Every layer as a picture item, back to front, with the number of times each was asked to
     // redraw: what a change costs is the drawing of the layers whose count moved.
@@ -131,6 +136,7 @@ private:
     void drawGlowFocus(QPainter* p, double pixels) const;
     void drawHalo(QPainter* p) const;
     void drawStill(QPainter* p, bool hovering) const;
+    void drawDayLabels(QPainter* p) const;
     void drawFocus(QPainter* p) const;
 
     QList<ActivityCurvePoint> m_points;
@@ -145,11 +151,14 @@ private:
     ActivityLayerItem* m_glowFocus;  // the focus column's glow strip
     ActivityLayerItem* m_halo;
     std::array<ActivityLayerItem*, 2> m_stills{}; // calm, hovering
+    ActivityLayerItem* m_dayLabels;
     ActivityLayerItem* m_focus;
     std::optional<BaseKey> m_baseKey;
     std::optional<std::tuple<int, bool, BaseKey>> m_glowFocusKey;
     std::optional<std::tuple<BaseKey, qint64, bool>> m_stillKeys[2];
     std::optional<std::pair<double, QRgb>> m_haloKey;
+    std::optional<std::pair<BaseKey, QList<int>>> m_labelsKey;
+    QList<int> m_resting;
     QRectF m_focusBox;
     double m_glowFocusLeft = 0;
     mutable int m_glowDrawings = 0;

@@ -1,5 +1,6 @@
 #include "DiskCardsModel.h"
 
+#include "Core/CardArt/ArtMeasures.h"
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/DashboardGrid/DashboardJump.h"
@@ -125,8 +126,8 @@ QVariantList DiskCardsModel::ageRows() const
             {"bucket", AgeBuckets::rawValue(f.bucket)},
             {"label", AgeBuckets::label(f.bucket)},
             {"bytes", ByteFormat::string(f.stat.bytes)},
-            {"share", ChartFormat::wholePercent(f.share)},
-            {"files", diskCardsModelText("%1 files").arg(locale.toString(f.stat.count))},
+            {"share", CardLayouts::agePercent(f.share)},
+            {"files", locale.toString(f.stat.count)},
             {"fraction", largest < 1 ? 0.0 : double(f.stat.bytes) / double(largest)},
             {"lit", f.isLargest},
             {"tint", f.isLargest ? QStringLiteral("#5EE3A1") : old ? QStringLiteral("#8E8E93") : QString()},
@@ -143,8 +144,25 @@ QString DiskCardsModel::ageFigure() const
 {
     for (const AgeFigure& f : diskCardsSnapshot().ageBuckets)
         if (f.isLargest && ageKnown())
-            return ChartFormat::wholePercent(f.share);
+            return CardLayouts::agePercent(f.share);
     return {};
+}
+
+QString DiskCardsModel::ageSubtitle() const
+{
+    const DashboardSnapshot& s = diskCardsSnapshot();
+    if (s.userContent.bytes < 1 || ageRows().isEmpty())
+        return {};
+    return diskCardsModelText("Of %1 of your own files, by the date they last changed.").arg(ByteFormat::string(s.userContent.bytes));
+}
+
+QString DiskCardsModel::ageMini() const
+{
+    const DashboardSnapshot& s = diskCardsSnapshot();
+    QList<QPair<AgeBucket, qint64>> buckets;
+    for (const AgeFigure& f : s.ageBuckets)
+        buckets.append({f.bucket, f.stat.bytes});
+    return diskCardsModelText("%1 written this week").arg(CardLayouts::agePercent(ArtMeasures::freshShare(buckets, s.userContent.bytes)));
 }
 
 QString DiskCardsModel::ageCaption() const
@@ -270,7 +288,7 @@ QVariantMap DiskCardsModel::hourly() const
         {"totalText", locale.toString(f.total)},
         {"neededCaption", diskCardsModelText("files touched so far · %1 needed").arg(QString::number(f.minimumEvents))},
         {"emptyText", diskCardsModelText("The hours you work with files show once %1 of them have been touched. So far %2.")
-                          .arg(locale.toString(f.minimumEvents), locale.toString(f.total))},
+                          .arg(QString::number(f.minimumEvents), QString::number(f.total))},
     };
 }
 
@@ -297,8 +315,8 @@ QString DiskCardsModel::insightDetail(int number, bool wideRows, bool evidence) 
 QVariantMap DiskCardsModel::agePlan(double w, double h) const
 {
     const DashboardSnapshot& s = diskCardsSnapshot();
-    const AgePlan p = ageKnown() ? CardLayouts::age(int(ageRows().size()), w, h, s.notOpenedInYear.has_value())
-                                 : CardLayouts::ageGhosts(h);
+    const int shown = int(ageRows().size());
+    const AgePlan p = shown > 0 ? CardLayouts::age(shown, w, h, s.notOpenedInYear.has_value()) : CardLayouts::ageGhosts(h);
     return {{"rows", p.rows}, {"rowHeight", p.rowHeight}, {"notOpenedRow", p.notOpenedRow}, {"detailed", p.detailed}};
 }
 

@@ -20,6 +20,10 @@ class DiskCardsModel : public QObject {
     Q_PROPERTY(bool ageKnown READ ageKnown NOTIFY changed)
     Q_PROPERTY(QString ageFigure READ ageFigure NOTIFY changed)
     Q_PROPERTY(QString ageCaption READ ageCaption NOTIFY changed)
+    // "Of 31 GB of your own files, by the date they last changed." ("" without rows or own bytes).
+    Q_PROPERTY(QString ageSubtitle READ ageSubtitle NOTIFY changed)
+    // The share of the own bytes written this week (today and earlier this week): "6% written this week".
+    Q_PROPERTY(QString ageMini READ ageMini NOTIFY changed)
     Q_PROPERTY(QVariantMap activity READ activity NOTIFY changed)
     Q_PROPERTY(QVariantMap hourly READ hourly NOTIFY changed)
     // The not-opened row of the file age card: {title, line, bytes, count, list} (count 0: not
@@ -39,6 +43,8 @@ public:
     bool ageKnown() const;
     QString ageFigure() const;
     QString ageCaption() const;
+    QString ageSubtitle() const;
+    QString ageMini() const;
     // {days, points, busiest, busiestCount, peak, total, totalText, caption, split, mini, busiestList,
     //  heatCounts, offset, empty, accessible}
     QVariantMap activity() const;

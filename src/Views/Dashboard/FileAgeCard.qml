@@ -11,10 +11,11 @@ AdaptiveTile {
     property DiskCardsModel cards
     readonly property var rows: cards.ageRows
     title: qsTr("How old your files are")
+    subtitle: cards.ageSubtitle
     objectName: "fileAgeCard"
     // The not-opened list's popover is open.
     property bool notOpenedOpen: false
-    tone: "glow"
+    tone: "plain"
 
     // Behind the card: its atmosphere, the age light (dim before ages are known, bright on a small
     // tile) and, on a small tile with ages, the beams that stand in for the rows.
@@ -45,9 +46,28 @@ AdaptiveTile {
         id: ageFigure
         TileFigure { objectName: "ageFigure"; value: card.cards.ageFigure; caption: card.cards.ageCaption; variant: card.variant }
     }
+    // The share written this week, or the empty note.
     mini: Component {
-        EmptyLine {
-            text: card.cards.ageKnown ? card.cards.ageCaption : qsTr("Nothing here yet — file ages appear after the first scan.")
+        Item {
+            EmptyLine {
+                visible: card.rows.length === 0
+                width: parent.width
+                anchors.bottom: parent.bottom
+                text: qsTr("Nothing here yet — file ages appear after the first scan.")
+            }
+            Text {
+                objectName: "ageMini"
+                visible: card.rows.length > 0
+                width: parent.width
+                anchors.bottom: parent.bottom
+                text: card.cards.ageMini
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Theme.textPrimary
+                font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                font.weight: Font.Medium
+            }
         }
     }
     main: Component {
@@ -55,19 +75,28 @@ AdaptiveTile {
             id: area
             clip: true
             readonly property var plan: card.cards.agePlan(width, height)
-            GhostRows {
-                visible: !card.cards.ageKnown
+            // Before any range holds files: the note over ghost rows.
+            Column {
+                visible: card.rows.length === 0
                 width: parent.width
-                count: area.plan.rows
-                rowHeight: area.plan.rowHeight
-                strength: 0.35
+                spacing: 14
+                EmptyLine {
+                    width: parent.width
+                    text: qsTr("Nothing here yet — file ages appear after the first scan.")
+                }
+                GhostRows {
+                    width: parent.width
+                    count: area.plan.rows
+                    rowHeight: area.plan.rowHeight
+                    strength: 0.35
+                }
             }
             Column {
-                visible: card.cards.ageKnown
+                visible: card.rows.length > 0
                 width: parent.width
                 spacing: 4
                 Repeater {
-                    model: card.cards.ageKnown ? card.rows.slice(0, area.plan.rows) : []
+                    model: card.rows.slice(0, area.plan.rows)
                     delegate: Item {
                         id: row
                         required property var modelData
@@ -75,48 +104,95 @@ AdaptiveTile {
                         width: area.width
                         height: area.plan.rowHeight
                         GlassRowPlate { anchors.fill: parent; lit: row.modelData.lit; hovering: hover.hovered }
-                        Text {
-                            x: 10; width: 96
+                        // Left to right, 12 apart, inside 6 at the sides: the dot and the range (104
+                        // wide), the bar, on a wide card the file count (60), the bytes (70) and, on a
+                        // wide card, the share (40).
+                        Row {
+                            objectName: "ageRowCells"
+                            x: 6
+                            width: row.width - 12
                             anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.label
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            color: Theme.textPrimary
-                            opacity: row.modelData.lit ? 1 : 0.85
-                            font.pixelSize: 12
-                            font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
-                        }
-                        Rectangle {
-                            id: track
-                            x: 112
-                            width: Math.max(0, row.width - x - (area.plan.detailed ? 190 : 86))
-                            height: 9; radius: 4.5
-                            anchors.verticalCenter: parent.verticalCenter
-                            color: Qt.rgba(1, 1, 1, 0.08)
-                            Rectangle {
-                                width: parent.width * row.modelData.fraction
-                                height: parent.height; radius: parent.radius
-                                color: row.modelData.tint.length > 0 ? row.modelData.tint : Theme.accent
+                            spacing: 12
+                            Row {
+                                id: rangeCell
+                                // 104 wide, narrower in a row too short for it, the bar, the bytes and
+                                // (wide) the count and share, so the bytes are never cut.
+                                width: Math.max(48, Math.min(104, parent.width - 40 - 12 - 70 - 12 - (area.plan.detailed ? 60 + 12 + 40 + 12 : 0)))
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 6
+                                Item {
+                                    width: 12; height: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    GlowDot {
+                                        anchors.centerIn: parent
+                                        diameter: 4 + 4 * row.modelData.fraction
+                                        strength: 0.35 + 0.65 * row.modelData.fraction
+                                    }
+                                }
+                                Text {
+                                    objectName: "ageRowLabel"
+                                    width: rangeCell.width - 18
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.modelData.label
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 10
+                                    color: Theme.textPrimary
+                                    opacity: row.modelData.lit ? 1 : 0.85
+                                    font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
+                                    font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
+                                }
                             }
-                        }
-                        Text {
-                            visible: area.plan.detailed
-                            anchors.right: bytesText.left; anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.files + " · " + row.modelData.share
-                            color: Theme.textTertiary
-                            font.pixelSize: 11
-                        }
-                        Text {
-                            id: bytesText
-                            anchors.right: parent.right; anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 70
-                            horizontalAlignment: Text.AlignRight
-                            text: row.modelData.bytes
-                            color: row.modelData.lit ? Theme.accentInk : Theme.textPrimary
-                            font.pixelSize: 12
-                            font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
+                            Rectangle {
+                                id: track
+                                objectName: "ageRowBar"
+                                width: Math.max(0, parent.width - rangeCell.width - 12 - 70 - 12 - (area.plan.detailed ? 60 + 12 + 40 + 12 : 0))
+                                height: 9; radius: 4.5
+                                anchors.verticalCenter: parent.verticalCenter
+                                color: Qt.rgba(1, 1, 1, 0.08)
+                                Rectangle {
+                                    width: parent.width * row.modelData.fraction
+                                    height: parent.height; radius: parent.radius
+                                    color: row.modelData.tint.length > 0 ? row.modelData.tint : Theme.accent
+                                }
+                            }
+                            Text {
+                                objectName: "ageRowCount"
+                                visible: area.plan.detailed
+                                width: 60
+                                anchors.verticalCenter: parent.verticalCenter
+                                horizontalAlignment: Text.AlignRight
+                                text: row.modelData.files
+                                textFormat: Text.PlainText
+                                color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+                                font.pixelSize: 11
+                            }
+                            Text {
+                                id: bytesText
+                                objectName: "ageRowBytes"
+                                width: 70
+                                anchors.verticalCenter: parent.verticalCenter
+                                horizontalAlignment: Text.AlignRight
+                                text: row.modelData.bytes
+                                textFormat: Text.PlainText
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 9
+                                color: row.modelData.lit ? "#5EE3A1" : Theme.textPrimary
+                                font.pixelSize: 12
+                                font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
+                            }
+                            Text {
+                                objectName: "ageRowShare"
+                                visible: area.plan.detailed
+                                width: 40
+                                anchors.verticalCenter: parent.verticalCenter
+                                horizontalAlignment: Text.AlignRight
+                                text: row.modelData.share
+                                textFormat: Text.PlainText
+                                color: Theme.textSecond
+                                font.pixelSize: 11
+                            }
                         }
                         HoverHandler { id: hover }
                         ToolTip.visible: hover.hovered

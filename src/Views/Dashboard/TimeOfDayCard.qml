@@ -12,6 +12,7 @@ AdaptiveTile {
     readonly property var hours24: cards.hourly
     property int hovered: -1
     title: qsTr("Time of day")
+    subtitle: qsTr("When you work with files")
     objectName: "timeOfDayCard"
     hasSide: hours24.hasEnough && hours24.hours.length > 0
 
@@ -33,8 +34,19 @@ AdaptiveTile {
         }
     }
 
-    trailing: hours24.hasEnough && hours24.pill.length > 0 ? pill : null
-    Component { id: pill; TilePill { objectName: "hourlyPill"; text: card.hours24.pill } }
+    // The busiest window (with enough activity), then how the hours were got.
+    trailing: Component {
+        Row {
+            spacing: 8
+            TilePill {
+                objectName: "hourlyPill"
+                visible: card.hours24.hasEnough && card.hours24.pill.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.hours24.pill
+            }
+            ProvenanceTag { anchors.verticalCenter: parent.verticalCenter; confidence: "observed"; compact: false }
+        }
+    }
     // The figure stands in the small and medium cards only.
     figure: card.variant === "small" || card.variant === "medium" ? hourFigure : null
     Component {
@@ -48,6 +60,7 @@ AdaptiveTile {
             caption: !shown ? card.hours24.neededCaption
                             : pointing ? qsTr("%1 files").arg(card.hours24.counts[card.hovered]) : card.hours24.caption
             variant: card.variant
+            inline: true
         }
     }
     mini: Component {
@@ -93,23 +106,40 @@ AdaptiveTile {
             clip: true
             Accessible.role: Accessible.Chart
             Accessible.name: qsTr("Time of day")
-            Text {
+            // Not enough activity yet: the note and how many touched files it waits for.
+            Column {
                 objectName: "hourlyEmpty"
                 visible: !card.hours24.hasEnough
+                y: 8
                 width: parent.width
-                text: card.hours24.emptyText
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                color: Theme.textSecond
-                font.pixelSize: 12
+                spacing: 6
+                EmptyLine { width: parent.width; text: qsTr("Not enough activity yet") }
+                Text {
+                    objectName: "hourlyEmptyText"
+                    width: parent.width
+                    text: card.hours24.emptyText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+                    font.pixelSize: 11
+                }
             }
+            // A low medium card: the hours as compact bars.
+            MiniBars {
+                objectName: "hourlyMainBars"
+                visible: card.hours24.hasEnough && area.bars
+                anchors.fill: parent
+                values: card.hours24.counts
+                lit: card.hours24.busiest
+            }
+            readonly property bool bars: card.variant === "medium" && height < 130
             // The 24 hours: a 40-point gutter for the grid's labels, 16 points under the plot for
             // the hour labels; the grid's top rule meets the busiest column (84 % of the plot) and
             // its middle rule a column of a quarter of the busiest count.
             Item {
                 id: chart
                 objectName: "hourlyChart"
-                visible: card.hours24.hasEnough
+                visible: card.hours24.hasEnough && !area.bars
                 anchors.fill: parent
                 readonly property real plotHeight: Math.max(height - 16, 1)
                 readonly property real slot: Math.max(width - 40, 1) / 24
@@ -124,7 +154,7 @@ AdaptiveTile {
                         required property int index
                         y: chart.plotHeight * (0.16 + 0.84 * index / 2)
                         width: chart.width
-                        Rectangle { x: 40; width: parent.width - 40; height: 1; color: Qt.rgba(1, 1, 1, 0.07) }
+                        Rectangle { objectName: "hourlyGridRule"; x: 40; width: parent.width - 40; height: 1; color: Qt.rgba(1, 1, 1, 0.07) }
                         Text {
                             objectName: "hourlyGridLabel"
                             width: 30
@@ -138,9 +168,13 @@ AdaptiveTile {
                 }
                 ColumnChartItem {
                     objectName: "hourlyColumns"
+                    // The kit keeps 4 points free above its plot and its baseline 1 point above its
+                    // bottom edge: the item reaches past the chart's plot by those, so the two plots
+                    // are one and a column's top meets its rule.
                     x: 40
+                    y: -4
                     width: parent.width - 40
-                    height: chart.plotHeight
+                    height: chart.plotHeight + 5
                     values: card.hours24.counts.map(c => card.hours24.largest > 0 ? Math.sqrt(c / card.hours24.largest) * 0.84 : 0)
                     highlighted: card.hovered >= 0 ? card.hovered : card.hours24.busiest
                 }

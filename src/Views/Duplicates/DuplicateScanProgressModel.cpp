@@ -35,7 +35,12 @@ int DuplicateScanProgressModel::stage() const { return int(m_scanner.progress().
 double DuplicateScanProgressModel::fraction() const
 {
     const DuplicateProgress& p = m_scanner.progress();
-    return p.total < 1 ? 0.0 : std::min(double(p.done) / double(p.total), 1.0);
+    return fraction(p.done, p.total);
+}
+
+double DuplicateScanProgressModel::fraction(qint64 done, qint64 total)
+{
+    return total < 1 ? 0.0 : std::clamp(double(done) / double(total), 0.0, 1.0);
 }
 
 QString DuplicateScanProgressModel::stageLine() const { return DuplicateCardPlan::stageMessage(m_scanner.progress().stage); }

@@ -36,6 +36,7 @@ public:
     int stage() const;
     // The stage's share done: 0 when there is nothing to handle yet, else done / total, at most 1.
     double fraction() const;
+    static double fraction(qint64 done, qint64 total);
     QString stageLine() const;
     // "<done> of <total> files · <bytes> read", counts as plain integers.
     QString counterLine() const;

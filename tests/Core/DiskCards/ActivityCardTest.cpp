@@ -120,6 +120,42 @@ TEST(ActivityCard, ScaleTopsAndLabels)
     QLocale::setDefault(QLocale::c());
 }
 
+// The pointed day's label pushes aside the resting labels its text would touch (4 points apart at
+// least), its own column's included; labels clear of it stay. 30 columns of 18.6 points, stride 4.
+TEST(ActivityCard, RestingDayLabelsStepAsideForThePointedDay)
+{
+    QList<ActivityCurvePoint> points;
+    for (int i = 0; i < 30; ++i)
+        points.append({i, i, 0, 0});
+    const ActivityCurvesGeometry g(points, 600, 200);
+    const QList<int> all{0, 4, 8, 12, 16, 20, 24, 28};
+    const auto without = [&](std::initializer_list<int> gone) {
+        QList<int> out = all;
+        for (int i : gone)
+            out.removeAll(i);
+        return out;
+    };
+    struct Case {
+        int focus;
+        double width;
+        QList<int> resting;
+    };
+    const Case cases[] = {
+        {-1, 40, all},             // nothing pointed at
+        {1, 40, without({0})},     // 18.6 from "0": the two texts would touch
+        {6, 40, without({4, 8})},  // between two labels: both step aside
+        {12, 40, without({12})},   // on a label: its own steps aside, 74.4 to the next is clear
+        {29, 40, without({28})},
+        {6, 10, all},              // short texts clear each other
+        {30, 40, all},             // past the columns: nothing pointed at
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(g.restingLabels([&](int) { return c.width; }, c.focus), c.resting);
+    }
+}
+
 TEST(ActivityCard, CurvesGeometry)
 {
     QList<ActivityCurvePoint> points;

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include <QString>
+#include <QLocale>
+
+#include <utility>
 
 using namespace qm;
 using CardLayouts::Variant;
@@ -166,4 +169,19 @@ TEST(CardLayouts, AgeRows)
     EXPECT_TRUE(CardLayouts::age(3, 430.5, 300, false).detailed);
     EXPECT_EQ(CardLayouts::ageGhosts(120), (AgePlan{2, 40, false, false}));
     EXPECT_EQ(CardLayouts::ageGhosts(400), (AgePlan{5, 44, false, false}));
+}
+
+// Age shares as whole percents; a range with a sliver of the bytes reads "<1%", never "0%".
+TEST(CardLayouts, AgePercents)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const std::pair<double, const char*> cases[] = {
+        {0, "0%"}, {0.0001, "<1%"}, {0.0049, "<1%"}, {0.006, "1%"}, {0.283, "28%"}, {1, "100%"},
+    };
+    for (const auto& [share, text] : cases) {
+        SCOPED_TRACE(share);
+        EXPECT_EQ(CardLayouts::agePercent(share), QString::fromUtf8(text));
+    }
+    QLocale::setDefault(before);
 }

@@ -109,3 +109,24 @@ TEST(ActivityCurves, APointerStepRedrawsOnlyTheFocusLayers)
         EXPECT_EQ(item->glowDrawings(), glow);
     }
 }
+
+// The pointed day's label never runs into a resting day label: pointing next to a labelled column
+// takes that label away (its text would touch), and leaving the chart brings every label back.
+TEST(ActivityCurves, ThePointedDaysLabelPushesAsideTheLabelsItCovers)
+{
+    qmtest::ViewHost host;
+    auto* item = qobject_cast<ActivityCurvesItem*>(host.show("ActivityCurvesItem { busiest: 9010; busiestCount: 40 }", QSize(600, 240)));
+    ASSERT_NE(item, nullptr);
+    item->setPoints(activityCurvesPoints(30));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->paints() > 0; }, 20s));
+    const QList<int> all{0, 4, 8, 12, 16, 20, 24, 28};   // a label every fourth of 30 columns
+    EXPECT_EQ(item->restingLabels(), all);
+    QTest::mouseMove(&host.window, item->mapToScene(QPointF(42 + 18.6 * 9.5, 120)).toPoint());   // column 9
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == 9009; }, 20s));
+    EXPECT_FALSE(item->restingLabels().contains(8));
+    EXPECT_TRUE(item->restingLabels().contains(4));
+    EXPECT_TRUE(item->restingLabels().contains(16));
+    QTest::mouseMove(&host.window, item->mapToScene(QPointF(10, 120)).toPoint());   // the gutter
+    ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == -1; }, 20s));
+    EXPECT_EQ(item->restingLabels(), all);
+}

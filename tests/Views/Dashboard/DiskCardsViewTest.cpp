@@ -5,19 +5,23 @@
 // locale.
 
 #include "Core/DashboardGrid/DashboardJump.h"
+#include "Core/Format/ByteFormat.h"
 #include "Core/History/StorageDay.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "DashboardWindowHost.h"
 #include "support/TestSupport.h"
+#include "support/ViewHost.h"
 #include "views/DiskCardsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 
 #include <QColor>
 #include <QDir>
+#include <QRectF>
 #include <QFile>
 #include <QLocale>
 #include <QQmlComponent>
@@ -25,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,6 +171,36 @@ TEST_F(DiskCardsView, TheClockDialStandsWhereTheCardCallsForIt)
         EXPECT_NEAR(box.bottom(), dial->height() - (c.raised ? 50 : 16), 0.5);
         EXPECT_NE(find("dialLabel:e24-0", dial), nullptr);
         EXPECT_EQ(find("dialLabel:e12-0", dial), nullptr);
+    }
+}
+
+// The time-of-day card's main area: the chart with enough activity, and before enough activity the
+// note with what it waits for (plain counts).
+TEST_F(DiskCardsView, TimeOfDayMainAreaByRoomAndActivity)
+{
+    struct Case {
+        QSize tile;
+        bool data;
+        const char* shown;
+        const char* hidden;
+    };
+    const Case cases[] = {
+        {{600, 560}, true, "hourlyChart", "hourlyMainBars"},
+        {{600, 560}, false, "hourlyEmptyText", "hourlyChart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.tile.width()).arg(c.tile.height()).arg(c.data).toStdString());
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("TimeOfDayCard"), c.tile, c.data));
+        QQuickItem* card = find("card");
+        ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("hours24").toMap().value("hasEnough").toBool() == c.data; }, 20s));
+        QQuickItem* shown = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (shown = find(QString::fromLatin1(c.shown))) && shown->height() > 0; }, 20s));
+        EXPECT_EQ(find(QString::fromLatin1(c.hidden)), nullptr);
+        EXPECT_EQ(card->property("subtitle").toString(), QStringLiteral("When you work with files"));
+        if (!c.data) {
+            EXPECT_EQ(shown->property("text").toString(),
+                      QStringLiteral("The hours you work with files show once 200 of them have been touched. So far 0."));
+        }
     }
 }
 
@@ -370,6 +405,49 @@ TEST_F(DiskCardsView, TheNotOpenedRowOpensItsList)
     EXPECT_EQ(sheet->property("listId").toString(), QStringLiteral("health.notOpened"));
     // The age light stands behind the card.
     EXPECT_NE(find("ageGlow"), nullptr);
+}
+
+// An age row's cells stand left to right: the range, the bar, on a card wider than 430 points the
+// file count, then the bytes, then on the wide card the share; the largest range's bytes in green.
+// The subtitle names the own files' bytes and the small line the share written this week.
+TEST_F(DiskCardsView, AgeRowsLayTheirCellsOutByWidth)
+{
+    struct Case {
+        QSize tile;
+        bool detailed;
+    };
+    for (const Case& c : {Case{{440, 560}, false}, Case{{700, 560}, true}}) {
+        SCOPED_TRACE(c.tile.width());
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("FileAgeCard"), c.tile));
+        QQuickItem* card = find("card");
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("ageRow:twoYears")) && row->width() > 0; }, 20s));
+        EXPECT_EQ(card->property("subtitle").toString(),
+                  QStringLiteral("Of %1 of your own files, by the date they last changed.").arg(ByteFormat::string(30'100'000'000)));
+        EXPECT_TRUE(card->property("cards").value<QObject*>()->property("ageMini").toString().endsWith(QStringLiteral(" written this week")));
+        QQuickItem* bar = find("ageRowBar", row);
+        QQuickItem* bytes = find("ageRowBytes", row);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(bytes->property("color").value<QColor>(), QColor(0x5E, 0xE3, 0xA1));   // the lit range
+        QQuickItem* count = find("ageRowCount", row);
+        QQuickItem* share = find("ageRowShare", row);
+        EXPECT_EQ(count != nullptr, c.detailed);
+        EXPECT_EQ(share != nullptr, c.detailed);
+        const auto left = [&](QQuickItem* item) { return item->mapToItem(row, QPointF(0, 0)).x(); };
+        const auto right = [&](QQuickItem* item) { return left(item) + item->width(); };
+        EXPECT_GT(bar->width(), 40);
+        if (c.detailed) {
+            EXPECT_EQ(count->property("text").toString(), QLocale().toString(340));
+            EXPECT_LE(right(bar), left(count));
+            EXPECT_LE(right(count), left(bytes));
+            EXPECT_LE(right(bytes), left(share));
+            EXPECT_LE(right(share), row->width());
+        } else {
+            EXPECT_LE(right(bar), left(bytes));
+            EXPECT_LE(right(bytes), row->width());
+        }
+    }
 }
 
 // The breakdown list shares one focused kind with the donut: moving the pointer straight from one
@@ -618,6 +696,10 @@ TEST_F(DiskCardsView, ActivityHeadlineFollowsThePointedDay)
              << card->property("act").toMap().value("total").toLongLong();
     const QVariantMap act = card->property("act").toMap();
     EXPECT_EQ(number->property("text").toString(), act.value("totalText").toString());
+    // The number is the charts' rolling figure: a change of day rolls its digits.
+    auto* rolling = number->property("figure").value<QObject*>();
+    ASSERT_NE(rolling, nullptr);
+    QSignalSpy rolls(rolling, SIGNAL(rollStarted(int)));
     ASSERT_NE(find("activitySplit"), nullptr);
     QQuickItem* written = find("activityWritten");
     ASSERT_NE(written, nullptr);
@@ -633,6 +715,8 @@ TEST_F(DiskCardsView, ActivityHeadlineFollowsThePointedDay)
     QTest::mouseMove(window.get(), at(curves, QPointF(42 + slot * 10.5, curves->height() / 2)));
     const QVariantMap day = points[10].toMap();
     ASSERT_TRUE(qmtest::waitUntil([&] { return number->property("text").toString() == day.value("countText").toString(); }, 20s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rolling->property("shown").toString() == day.value("countText").toString(); }, 20s));
+    EXPECT_GE(rolls.count(), 1);
     EXPECT_EQ(written->property("label").toString(), QStringLiteral("Touched that day"));
     EXPECT_EQ(written->property("value").toString(), day.value("bytesText").toString());
     EXPECT_TRUE(find("activityCaption")->property("text").toString().contains(day.value("stamp").toString()));
@@ -667,6 +751,25 @@ TEST_F(DiskCardsView, HourlyChartLabelsAndPointerShareTheColumns)
     QTest::mouseMove(window.get(), at(chart, QPointF(20, chart->height() / 2)));
     EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("hovered").toInt() == -1; }, 20s));
     EXPECT_NE(find("hourlyAverage", chart), nullptr);
+
+    // The top rule meets the tallest column's top, and the bottom rule stands on the columns' feet.
+    QQuickItem* columns = find("hourlyColumns", chart);
+    ASSERT_NE(columns, nullptr);
+    const QVariantList counts = card->property("hours24").toMap().value("counts").toList();
+    ASSERT_EQ(counts.size(), 24);
+    int busiest = 0;
+    for (int h = 1; h < 24; ++h)
+        busiest = counts[h].toLongLong() > counts[busiest].toLongLong() ? h : busiest;
+    QRectF column;
+    ASSERT_TRUE(QMetaObject::invokeMethod(columns, "columnRect", Q_RETURN_ARG(QRectF, column), Q_ARG(int, busiest)));
+    column = columns->mapRectToItem(chart, column);
+    QList<double> rules;
+    for (QQuickItem* item : qmtest::ViewHost::shown(chart, QStringLiteral("hourlyGridRule")))
+        rules.append(item->mapToItem(chart, QPointF(0, 0)).y());
+    std::sort(rules.begin(), rules.end());
+    ASSERT_EQ(rules.size(), 3);
+    EXPECT_NEAR(rules.front(), column.top(), 0.5);
+    EXPECT_NEAR(rules.back(), column.bottom(), 0.5);
 }
 
 // Numbers, names and clock texts in the locale the program runs under (run once as it comes and

@@ -58,6 +58,7 @@ std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::
         s->ageBuckets[i].share = double(ageBytes[i]) / double(ageTotal);
         s->ageBuckets[i].isLargest = i == 6;
     }
+    s->userContent = {4000, ageTotal};
     s->notOpenedInYear = qm::CategoryStat{120, 9'000'000'000};
     for (qm::DashRange range : {qm::DashRange::week, qm::DashRange::month, qm::DashRange::quarter, qm::DashRange::year}) {
         qm::RangeActivity activity;
