@@ -31,6 +31,15 @@ void scanFieldDisc(QPainter& p, QPointF c, double r, const QGradientStops& stops
 {
     QRadialGradient g(c, std::max(r, 0.01));
     g.setStops(stops);
+    if (!stops.isEmpty() && stops.last().second.alpha() == 0) {
+        // Clear beyond its rim: the square round the disc is the same picture, drawn without the
+        // antialiased outline (a few spans a row instead of many, none handed to helper threads).
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), g);
+        p.restore();
+        return;
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(c, r, r);
@@ -342,7 +351,12 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         const QRectF band(0, bandY - 0.17 * H, W, 0.34 * H);
         QLinearGradient g(band.topLeft(), band.bottomLeft());
         g.setStops({{0, halo(0)}, {0.5, halo(0.22 * bandStrength)}, {1, halo(0)}});
+        // Clear at both ends (unless the palette is solid): no antialiased edge to draw (it split
+        // every row into three spans).
+        soft.save();
+        soft.setRenderHint(QPainter::Antialiasing, halo(0).alpha() != 0);
         soft.fillRect(band, g);
+        soft.restore();
         const QRectF line(0.03 * W, bandY - 0.75, 0.94 * W, 1.5);
         QLinearGradient h(line.topLeft(), line.topRight());
         h.setStops({{0, core(0)}, {0.5, core(0.9 * bandStrength)}, {1, core(0)}});
