@@ -73,6 +73,56 @@ QPainterPath scanFieldTrim(const QList<QPolygonF>& pieces, double share)
     return out;
 }
 
+// `path` (lines only) in dashes `on` long with `off` between them, the pattern starting `offset` into
+// itself on every subpath, as a dashed pen does; each dash is drawn on its own, so the painter sees
+// a few spans at a time (a whole dashed path was handed to its helper threads, whose wake-ups cost
+// more than the dashes).
+void scanFieldDashes(QPainter& p, const QPainterPath& path, double on, double off, double offset)
+{
+    const double period = on + off;
+    double phase = 0;
+    QPolygonF dash;
+    QPointF last;
+    const auto flush = [&] {
+        if (dash.size() > 1)
+            p.drawPolyline(dash);
+        dash.clear();
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF to(e.x, e.y);
+        if (e.isMoveTo()) {
+            flush();
+            phase = std::fmod(offset, period);
+            if (phase < 0)
+                phase += period;
+            last = to;
+            if (phase < on)
+                dash.append(to);
+            continue;
+        }
+        const double length = std::hypot(to.x() - last.x(), to.y() - last.y());
+        double done = 0;
+        while (done < length) {
+            const bool inDash = phase < on;
+            const double step = std::min(length - done, (inDash ? on : period) - phase);
+            done += step;
+            phase += step;
+            const QPointF at = last + (to - last) * (done / length);
+            if (inDash)
+                dash.append(at);
+            if (phase >= period - 1e-9) {
+                phase = 0;
+                dash.append(at);
+            } else if (inDash && phase >= on - 1e-9) {
+                flush();
+            }
+        }
+        last = to;
+    }
+    flush();
+}
+
 QPolygonF scanFieldQuad(QPointF a, QPointF c, QPointF b)
 {
     QPolygonF out;
@@ -387,14 +437,13 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 pieces.append(scanFieldQuad(A, control, B));
             }
             const QPainterPath path = scanFieldTrim(pieces, trim);
+            // The thread's wide light is soft: on the soft layer.
+            soft.setBrush(Qt::NoBrush);
+            soft.setPen(QPen(lit(0.22 * a), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+            soft.drawPath(path);
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(lit(0.22 * a), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
-            p.drawPath(path);
-            QPen dashed(core(0.85 * a), 1.1, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
-            dashed.setDashPattern({3 / 1.1, 4 / 1.1});
-            dashed.setDashOffset(-14 * age / 1.1);
-            p.setPen(dashed);
-            p.drawPath(path);
+            p.setPen(QPen(core(0.85 * a), 1.1, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+            scanFieldDashes(p, path, 3, 4, -14 * age);
         }
     }
 
