@@ -199,10 +199,7 @@ QString DuplicatesCardModel::figure() const { return ByteFormat::string(Duplicat
 
 QString DuplicatesCardModel::stampText(qint64 bytes, qint64 groups, double finishedAt)
 {
-    return duplicatesCardText("%1 in %2 · last scanned %3")
-        .arg(ByteFormat::string(bytes),
-             countText(groups, duplicatesCardText("%n group"), duplicatesCardText("%n groups")),
-             duplicatesCardDay(finishedAt));
+    return stampForms(bytes, groups, finishedAt).first();
 }
 
 QStringList DuplicatesCardModel::stampForms(qint64 bytes, qint64 groups, double finishedAt)
@@ -256,15 +253,6 @@ QStringList DuplicatesCardModel::rememberedForms() const
     if (!stamp || variant() == TileVariant::small)
         return {};
     return stampForms(stamp->reclaimable, stamp->groupCount, stamp->finishedAt);
-}
-
-QString DuplicatesCardModel::stampLine() const
-{
-    const auto at = DuplicateScanner::shared().finishedAt();
-    if (!at || variant() == TileVariant::small)
-        return {};
-    const DuplicateReview& review = DuplicateReview::shared();
-    return stampText(review.reclaimable(), review.rows().size(), *at);
 }
 
 QVariantList DuplicatesCardModel::rows() const
@@ -327,14 +315,6 @@ QString DuplicatesCardModel::rememberedFigure() const
 {
     const auto& stamp = DuplicateScanStampStore::shared().stamp();
     return stamp ? ByteFormat::string(stamp->reclaimable) : QString();
-}
-
-QString DuplicatesCardModel::rememberedLine() const
-{
-    const auto& stamp = DuplicateScanStampStore::shared().stamp();
-    if (!stamp || variant() == TileVariant::small)
-        return {};
-    return stampText(stamp->reclaimable, stamp->groupCount, stamp->finishedAt);
 }
 
 QString DuplicatesCardModel::asOf() const

@@ -47,7 +47,6 @@ class DuplicatesCardModel : public QObject {
     Q_PROPERTY(QString cleanDetail READ cleanDetail NOTIFY changed)
     // Found and remembered faces.
     Q_PROPERTY(QString figure READ figure NOTIFY changed)
-    Q_PROPERTY(QString stampLine READ stampLine NOTIFY changed)
     Q_PROPERTY(QStringList stampForms READ stampForms NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(int rowCount READ rowCount NOTIFY changed)
@@ -56,7 +55,6 @@ class DuplicatesCardModel : public QObject {
     Q_PROPERTY(QVariantList freed READ freed NOTIFY changed)
     Q_PROPERTY(QString reviewPill READ reviewPill NOTIFY changed)
     Q_PROPERTY(QString rememberedFigure READ rememberedFigure NOTIFY changed)
-    Q_PROPERTY(QString rememberedLine READ rememberedLine NOTIFY changed)
     Q_PROPERTY(QStringList rememberedForms READ rememberedForms NOTIFY changed)
     Q_PROPERTY(QString asOf READ asOf NOTIFY changed)
     // The picture, in backdrop coordinates (the tile's own), and where the figure texts stop.
@@ -88,7 +86,6 @@ public:
     QString floorText() const;
     QString cleanDetail() const;
     QString figure() const;
-    QString stampLine() const;
     QVariantList rows() const;
     int rowCount() const;
     bool showsFreed() const;
@@ -96,7 +93,6 @@ public:
     QVariantList freed() const;
     QString reviewPill() const;
     QString rememberedFigure() const;
-    QString rememberedLine() const;
     QStringList stampForms() const;
     QStringList rememberedForms() const;
     QString asOf() const;
@@ -105,7 +101,7 @@ public:
     bool hasArt() const;
     double textLimit() const;
 
-    // "<bytes> in <n> groups · last scanned <day>".
+    // "<bytes> in <n> groups · last scanned <day>", the day wrapping only whole.
     static QString stampText(qint64 bytes, qint64 groups, double finishedAt);
     // The stamp line and its shorter forms for a narrow column, longest first: the whole line; the
     // group count and the day (the bytes stand in the figure above it); the same with the day in
