@@ -10,33 +10,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDateTime>
 #include <QFont>
 #include <QQuickItem>
-#include <QTextLayout>
+#include <QFontMetricsF>
 
 using namespace qm;
 using namespace std::chrono_literals;
 
 namespace {
 
-// How many lines `text` takes at `width`, wrapped at word boundaries, and whether a word runs past.
+// How many lines `text` takes at `width`, wrapped at word boundaries, and whether a word runs past:
+// measured by the font's own metrics, apart from the layout the card uses.
 std::pair<int, bool> duplicatesCardModelLines(const QString& text, double width, const QFont& font)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    bool over = false;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        over = over || line.naturalTextWidth() > width + 0.5;
-        ++lines;
-    }
-    layout.endLayout();
-    return {lines, over};
+    const QFontMetricsF metrics(font);
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+    return {int(std::lround(box.height() / metrics.lineSpacing())), box.width() > width + 0.5};
 }
 
 TEST(DuplicatesCardStamp, TakesTheLongestFormThatWrapsIntoTwoLines)
