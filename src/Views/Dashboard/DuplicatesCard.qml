@@ -152,7 +152,8 @@ DashboardTile {
         }
         component FigureBlock: Column {
             property string value
-            property string line
+            // The stamp line's forms, longest first: the first that fits two lines is shown.
+            property var lines: []
             property bool exact
             spacing: 3
             width: Math.min(parent ? parent.width : 0, cardModel.textLimit)
@@ -173,15 +174,17 @@ DashboardTile {
                 font.pixelSize: card.small ? 11 : 13
             }
             Text {
-                visible: !card.small && parent.line.length > 0
+                objectName: "duplicatesStampLine"
+                visible: !card.small && text.length > 0
                 width: parent.width
-                text: parent.line
+                text: cardModel.fitLine(parent.lines, width, font)
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
                 maximumLineCount: 2
+                elide: Text.ElideRight
             }
             ProvenanceTag {
                 visible: !card.small && parent.exact
@@ -364,7 +367,7 @@ DashboardTile {
                     spacing: 12
                     FigureBlock {
                         value: cardModel.figure
-                        line: cardModel.stampLine
+                        lines: cardModel.stampForms
                         exact: true
                     }
                 }
@@ -432,7 +435,7 @@ DashboardTile {
             spacing: 10
             FigureBlock {
                 value: cardModel.rememberedFigure
-                line: cardModel.rememberedLine
+                lines: cardModel.rememberedForms
                 exact: false
             }
             ProvenanceTag {

@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QVariantMap>
 
 namespace qm {
@@ -34,6 +36,22 @@ QString duplicatesCardText(const char* text)
 QString duplicatesCardDay(double instant)
 {
     return dayStamp(DayIndex::dateFromReference(instant));
+}
+
+// The day in the locale's short form without its year ("12/14", "14.12").
+QString duplicatesCardDigitsDay(double instant)
+{
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression year(QStringLiteral("[^dM]*y+[^dM]*$|^y+[^dM]*"));
+    format.remove(year);
+    return locale.toString(DayIndex::dateFromReference(instant).toLocalTime().date(), format);
+}
+
+// A day that wraps only as a whole.
+QString duplicatesCardWhole(QString text)
+{
+    return text.replace(QLatin1Char(' '), QChar(0x00A0));
 }
 
 const std::optional<QSizeF>& duplicatesCardArtSize()
@@ -181,19 +199,60 @@ QString DuplicatesCardModel::figure() const { return ByteFormat::string(Duplicat
 
 QString DuplicatesCardModel::stampText(qint64 bytes, qint64 groups, double finishedAt)
 {
-    return duplicatesCardText("%1 in %2 · last scanned %3")
-        .arg(ByteFormat::string(bytes),
-             countText(groups, duplicatesCardText("%n group"), duplicatesCardText("%n groups")),
-             duplicatesCardDay(finishedAt));
+    return stampForms(bytes, groups, finishedAt).first();
 }
 
-QString DuplicatesCardModel::stampLine() const
+QStringList DuplicatesCardModel::stampForms(qint64 bytes, qint64 groups, double finishedAt)
+{
+    const QString count = countText(groups, duplicatesCardText("%n group"), duplicatesCardText("%n groups"));
+    const QString day = duplicatesCardWhole(duplicatesCardDay(finishedAt));
+    return {duplicatesCardText("%1 in %2 · last scanned %3").arg(ByteFormat::string(bytes), count, day),
+            duplicatesCardText("%1 · last scanned %2").arg(count, day),
+            duplicatesCardText("%1 · last scanned %2").arg(count, duplicatesCardWhole(duplicatesCardDigitsDay(finishedAt)))};
+}
+
+QString DuplicatesCardModel::fitLine(const QStringList& forms, double width, const QFont& font, int lines)
+{
+    if (forms.isEmpty())
+        return {};
+    for (const QString& form : forms) {
+        QTextLayout layout(form, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        bool fits = true;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            // A word wider than the column runs past it: that form does not fit either.
+            if (++count > lines || line.naturalTextWidth() > width + 0.5) {
+                fits = false;
+                break;
+            }
+        }
+        layout.endLayout();
+        if (fits)
+            return form;
+    }
+    return forms.last();
+}
+
+QStringList DuplicatesCardModel::stampForms() const
 {
     const auto at = DuplicateScanner::shared().finishedAt();
     if (!at || variant() == TileVariant::small)
         return {};
     const DuplicateReview& review = DuplicateReview::shared();
-    return stampText(review.reclaimable(), review.rows().size(), *at);
+    return stampForms(review.reclaimable(), review.rows().size(), *at);
+}
+
+QStringList DuplicatesCardModel::rememberedForms() const
+{
+    const auto& stamp = DuplicateScanStampStore::shared().stamp();
+    if (!stamp || variant() == TileVariant::small)
+        return {};
+    return stampForms(stamp->reclaimable, stamp->groupCount, stamp->finishedAt);
 }
 
 QVariantList DuplicatesCardModel::rows() const
@@ -256,14 +315,6 @@ QString DuplicatesCardModel::rememberedFigure() const
 {
     const auto& stamp = DuplicateScanStampStore::shared().stamp();
     return stamp ? ByteFormat::string(stamp->reclaimable) : QString();
-}
-
-QString DuplicatesCardModel::rememberedLine() const
-{
-    const auto& stamp = DuplicateScanStampStore::shared().stamp();
-    if (!stamp || variant() == TileVariant::small)
-        return {};
-    return stampText(stamp->reclaimable, stamp->groupCount, stamp->finishedAt);
 }
 
 QString DuplicatesCardModel::asOf() const

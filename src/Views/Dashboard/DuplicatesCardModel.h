@@ -13,9 +13,11 @@
 #include "Core/DashboardGrid/TileVariant.h"
 #include "Core/DuplicateCard/DuplicateCardPlan.h"
 
+#include <QFont>
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -45,7 +47,7 @@ class DuplicatesCardModel : public QObject {
     Q_PROPERTY(QString cleanDetail READ cleanDetail NOTIFY changed)
     // Found and remembered faces.
     Q_PROPERTY(QString figure READ figure NOTIFY changed)
-    Q_PROPERTY(QString stampLine READ stampLine NOTIFY changed)
+    Q_PROPERTY(QStringList stampForms READ stampForms NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(int rowCount READ rowCount NOTIFY changed)
     Q_PROPERTY(bool showsFreed READ showsFreed NOTIFY changed)
@@ -53,7 +55,7 @@ class DuplicatesCardModel : public QObject {
     Q_PROPERTY(QVariantList freed READ freed NOTIFY changed)
     Q_PROPERTY(QString reviewPill READ reviewPill NOTIFY changed)
     Q_PROPERTY(QString rememberedFigure READ rememberedFigure NOTIFY changed)
-    Q_PROPERTY(QString rememberedLine READ rememberedLine NOTIFY changed)
+    Q_PROPERTY(QStringList rememberedForms READ rememberedForms NOTIFY changed)
     Q_PROPERTY(QString asOf READ asOf NOTIFY changed)
     // The picture, in backdrop coordinates (the tile's own), and where the figure texts stop.
     Q_PROPERTY(QRectF zone READ zone NOTIFY tileSizeChanged)
@@ -84,7 +86,6 @@ public:
     QString floorText() const;
     QString cleanDetail() const;
     QString figure() const;
-    QString stampLine() const;
     QVariantList rows() const;
     int rowCount() const;
     bool showsFreed() const;
@@ -92,15 +93,23 @@ public:
     QVariantList freed() const;
     QString reviewPill() const;
     QString rememberedFigure() const;
-    QString rememberedLine() const;
+    QStringList stampForms() const;
+    QStringList rememberedForms() const;
     QString asOf() const;
     QRectF zone() const;
     QRectF pictureRect() const;
     bool hasArt() const;
     double textLimit() const;
 
-    // "<bytes> in <n> groups · last scanned <day>".
+    // "<bytes> in <n> groups · last scanned <day>", the day wrapping only whole.
     static QString stampText(qint64 bytes, qint64 groups, double finishedAt);
+    // The stamp line and its shorter forms for a narrow column, longest first: the whole line; the
+    // group count and the day (the bytes stand in the figure above it); the same with the day in
+    // locale's short form ("12/14"). A day never breaks inside itself.
+    static QStringList stampForms(qint64 bytes, qint64 groups, double finishedAt);
+    // The first of `forms` that wraps at word boundaries into at most `lines` lines of `width` in
+    // `font`; the last one when none does (the view elides it).
+    Q_INVOKABLE static QString fitLine(const QStringList& forms, double width, const QFont& font, int lines = 2);
     // The texts that carry a count, each with its noun in the right number: "Review 1 Group",
     // "1 file changed since the scan", "Compared 1 file of 1 MB".
     static QString reviewPill(qint64 groups);

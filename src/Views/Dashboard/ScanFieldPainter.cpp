@@ -31,6 +31,15 @@ void scanFieldDisc(QPainter& p, QPointF c, double r, const QGradientStops& stops
 {
     QRadialGradient g(c, std::max(r, 0.01));
     g.setStops(stops);
+    if (!stops.isEmpty() && stops.last().second.alpha() == 0) {
+        // Clear beyond its rim: the square round the disc is the same picture, drawn without the
+        // antialiased outline (a few spans a row instead of many, none handed to helper threads).
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), g);
+        p.restore();
+        return;
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(c, r, r);
@@ -62,6 +71,56 @@ QPainterPath scanFieldTrim(const QList<QPolygonF>& pieces, double share)
         }
     }
     return out;
+}
+
+// `path` (lines only) in dashes `on` long with `off` between them, the pattern starting `offset` into
+// itself on every subpath, as a dashed pen does; each dash is drawn on its own, so the painter sees
+// a few spans at a time (a whole dashed path was handed to its helper threads, whose wake-ups cost
+// more than the dashes).
+void scanFieldDashes(QPainter& p, const QPainterPath& path, double on, double off, double offset)
+{
+    const double period = on + off;
+    double phase = 0;
+    QPolygonF dash;
+    QPointF last;
+    const auto flush = [&] {
+        if (dash.size() > 1)
+            p.drawPolyline(dash);
+        dash.clear();
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF to(e.x, e.y);
+        if (e.isMoveTo()) {
+            flush();
+            phase = std::fmod(offset, period);
+            if (phase < 0)
+                phase += period;
+            last = to;
+            if (phase < on)
+                dash.append(to);
+            continue;
+        }
+        const double length = std::hypot(to.x() - last.x(), to.y() - last.y());
+        double done = 0;
+        while (done < length) {
+            const bool inDash = phase < on;
+            const double step = std::min(length - done, (inDash ? on : period) - phase);
+            done += step;
+            phase += step;
+            const QPointF at = last + (to - last) * (done / length);
+            if (inDash)
+                dash.append(at);
+            if (phase >= period - 1e-9) {
+                phase = 0;
+                dash.append(at);
+            } else if (inDash && phase >= on - 1e-9) {
+                flush();
+            }
+        }
+        last = to;
+    }
+    flush();
 }
 
 QPolygonF scanFieldQuad(QPointF a, QPointF c, QPointF b)
@@ -342,7 +401,12 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         const QRectF band(0, bandY - 0.17 * H, W, 0.34 * H);
         QLinearGradient g(band.topLeft(), band.bottomLeft());
         g.setStops({{0, halo(0)}, {0.5, halo(0.22 * bandStrength)}, {1, halo(0)}});
+        // Clear at both ends (unless the palette is solid): no antialiased edge to draw (it split
+        // every row into three spans).
+        soft.save();
+        soft.setRenderHint(QPainter::Antialiasing, halo(0).alpha() != 0);
         soft.fillRect(band, g);
+        soft.restore();
         const QRectF line(0.03 * W, bandY - 0.75, 0.94 * W, 1.5);
         QLinearGradient h(line.topLeft(), line.topRight());
         h.setStops({{0, core(0)}, {0.5, core(0.9 * bandStrength)}, {1, core(0)}});
@@ -373,14 +437,13 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 pieces.append(scanFieldQuad(A, control, B));
             }
             const QPainterPath path = scanFieldTrim(pieces, trim);
+            // The thread's wide light is soft: on the soft layer.
+            soft.setBrush(Qt::NoBrush);
+            soft.setPen(QPen(lit(0.22 * a), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+            soft.drawPath(path);
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(lit(0.22 * a), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
-            p.drawPath(path);
-            QPen dashed(core(0.85 * a), 1.1, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
-            dashed.setDashPattern({3 / 1.1, 4 / 1.1});
-            dashed.setDashOffset(-14 * age / 1.1);
-            p.setPen(dashed);
-            p.drawPath(path);
+            p.setPen(QPen(core(0.85 * a), 1.1, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+            scanFieldDashes(p, path, 3, 4, -14 * age);
         }
     }
 

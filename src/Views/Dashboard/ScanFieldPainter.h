@@ -11,7 +11,8 @@
 // full strength, drawn once per canvas size, pixel ratio and palette and laid on each frame at the
 // frame's strength (additive light is linear in strength, so the sum is the same picture); and a
 // soft layer at half a pixel a point where the soft light (the tiles' glows, the band's haze, the
-// probes, the beams' and bursts' glows) gathers, laid on the canvas once, scaled up, per frame. Soft
+// threads' wide light, the probes, the beams' and bursts' glows) gathers, laid on the canvas once,
+// scaled up, per frame. Soft
 // gradients lose nothing at that scale, and the canvas is touched once by them instead of once per
 // glow (at 1200 x 700 @2 a glow costs a sixteenth of the pixels). Only the turning pages of a
 // compared group, the glows, the band's line, the motes and the bursts are drawn afresh.

@@ -31,13 +31,18 @@ Item {
         visible: panel.screenModel.visiblePieces
     }
 
-    Rectangle {
+    // The panel's plate: what shows through wherever no card is.
+    Item {
+        id: plate
         anchors.fill: parent
-        radius: 26
-        color: "#0f1014"
+        Rectangle {
+            anchors.fill: parent
+            radius: 26
+            color: "#0f1014"
+        }
+        DashboardGround { anchors.fill: parent; radius: 26 }
+        DashboardBackdrop { anchors.fill: parent }
     }
-    DashboardGround { anchors.fill: parent; radius: 26 }
-    DashboardBackdrop { anchors.fill: parent }
     Rectangle {
         anchors.fill: parent
         radius: 26
@@ -143,7 +148,7 @@ Item {
                 id: lastIndexed
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Last indexed: %1").arg(panel.screenModel.lastIndexedLabel)
-                color: Theme.increasedContrast ? Theme.textSecond : Theme.textTertiary
+                color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                 font.pixelSize: 11
                 elide: Text.ElideRight
             }
@@ -264,15 +269,12 @@ Item {
                         gap: 4
                         color: Theme.withAlpha(Theme.accentInk, tile.carried ? 0.9 : 0.45)
                     }
-                    CircleButton {
+                    OpenGlyph {
                         objectName: "openGlyph"
                         visible: tile.key !== "hero" && !gridModel.arranging && (tile.expanded || hover.hovered)
                         x: tile.expanded ? 10 : tile.width - width - 10
                         y: tile.expanded ? tile.height - height - 10 : 10
-                        size: 24; glyph: 10
-                        symbol: tile.expanded ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right"
-                        tint: Theme.textTertiary
-                        label: tile.expanded ? qsTr("Show less") : qsTr("Show more")
+                        isOpen: tile.expanded
                         onClicked: gridModel.toggle(tile.key)
                     }
                     // Arrange mode: the card's own controls take no pointer; a drag of 2 points carries it.
@@ -310,6 +312,32 @@ Item {
                         onCanceled: gridModel.carried = ""
                     }
                 }
+            }
+        }
+    }
+
+    // Content scrolling under the header fades out over the feed's top 10 points. Qt Quick here has
+    // no mask without shaders of our own, so the plate's own picture is laid back over the content
+    // in rows of a point, opaque at the top and gone by the tenth: content seen through a mask
+    // fading from clear to full over an opaque plate is the same picture.
+    Item {
+        id: feedFade
+        objectName: "menuBarFeedFade"
+        // Inside the panel's rim, which stays drawn over the plate.
+        x: feed.x + 1
+        y: feed.y
+        width: feed.width - 2
+        height: 10
+        Repeater {
+            model: 10
+            ShaderEffectSource {
+                required property int index
+                y: index
+                width: feedFade.width
+                height: 1
+                sourceItem: plate
+                sourceRect: Qt.rect(feedFade.x, feedFade.y + y, width, height)
+                opacity: 1 - (index + 0.5) / 10
             }
         }
     }

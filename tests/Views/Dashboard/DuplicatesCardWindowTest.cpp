@@ -56,6 +56,9 @@ protected:
         AppSettings::shared().setDashboardLayout({});
         AppSettings::shared().setAnimationsEnabled(true);
         DashboardEdit::shared().setEditing(false);
+        // A scan already running (one an earlier test's view started before the files were written)
+        // would answer the rescan at once: let it end first, so the rescan sees the files.
+        ASSERT_TRUE(qmtest::waitUntil([] { return !StorageIndex::shared().isScanning(); }, 60s));
         bool scanned = false;
         StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
         ASSERT_TRUE(qmtest::waitUntil([&] { return scanned && !StorageIndex::shared().isScanning(); }, 60s));

@@ -10,13 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QScopeGuard>
+#include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -166,3 +171,117 @@ TEST_F(MenuBarDashboardView, CardsAreMadeAsTheyComeIntoView)
     EXPECT_TRUE(qmtest::waitUntil([&] { return card("hero"); }, 30s));
     EXPECT_TRUE(card(last)) << "and kept";
 }
+
+namespace {
+
+// The open glyph of a compact card under a real pointer (offscreen sends no hover by itself: the
+// test moves the mouse): hidden until the pointer is over the card; then at rest in tertiary text on
+// the control colour at 60 %, and in primary text on the control-hover colour while the pointer is on
+// it; off it again, back to rest.
+TEST_F(MenuBarDashboardView, OpenGlyphLightsUnderThePointer)
+{
+    QQmlComponent tokens(&engine);
+    tokens.setData("import QtQuick\nimport Quillmoor\nQtObject { property color primary: Theme.textPrimary; "
+                   "property color tertiary: Theme.textTertiary; property color control: Theme.control; "
+                   "property color controlHover: Theme.controlHover }",
+                   QUrl());
+    std::unique_ptr<QObject> theme(tokens.create());
+    ASSERT_TRUE(theme) << tokens.errorString().toStdString();
+    const QString key = QStringLiteral("growth");
+    ASSERT_TRUE(settled({key}));
+    const auto at = [&](QQuickItem* item, QPointF p) { return item->mapToScene(p).toPoint(); };
+    const auto glyph = [&] { QQuickItem* t = tile(key); return t ? qmtest::findShown(t, "openGlyph") : nullptr; };
+    EXPECT_FALSE(glyph()) << "no glyph before the pointer comes";
+
+    // Over the card's lower part, away from the glyph's corner.
+    QTest::mouseMove(window.get(), at(tile(key), {tile(key)->width() / 2, tile(key)->height() - 20}));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return glyph() != nullptr; }, 30s)) << "the card under the pointer shows it";
+    struct Case {
+        const char* what;
+        bool onGlyph;
+        const char* glyphColour;
+        const char* circleColour;
+        double circleOpacity;
+    };
+    const Case cases[] = {
+        {"at rest", false, "tertiary", "control", 0.6},
+        {"under the pointer", true, "primary", "controlHover", 1},
+        {"left again", false, "tertiary", "control", 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QQuickItem* g = glyph();
+        ASSERT_TRUE(g);
+        QTest::mouseMove(window.get(), c.onGlyph ? at(g, {g->width() / 2, g->height() / 2})
+                                                 : at(tile(key), {tile(key)->width() / 2, tile(key)->height() - 20}));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return glyph() && glyph()->property("hovering").toBool() == c.onGlyph; }, 30s));
+        QQuickItem* symbol = qmtest::findShown(glyph(), "openGlyphSymbol");
+        ASSERT_TRUE(symbol);
+        EXPECT_EQ(symbol->property("color").value<QColor>(), theme->property(c.glyphColour).value<QColor>());
+        EXPECT_EQ(glyph()->property("circleColor").value<QColor>(), theme->property(c.circleColour).value<QColor>());
+        QQuickItem* circle = glyph()->property("background").value<QQuickItem*>()->childItems().first();
+        EXPECT_NEAR(circle->opacity(), c.circleOpacity, 1e-6);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// How much of `content` over `plate` row `y` of `shown` holds, from 0 (the plate alone) to 1 (the
+// content whole): the least-squares mix over the row's pixels from `x0` to `x1`, and how much the
+// content differs from the plate there at all.
+std::pair<double, double> menuBarDashboardMix(const QImage& shown, const QImage& plate, const QImage& content, int y,
+                                              int x0, int x1)
+{
+    double along = 0, spread = 0;
+    for (int x = x0; x < x1; ++x) {
+        const QRgb s = shown.pixel(x, y), p = plate.pixel(x, y), c = content.pixel(x, y);
+        for (int shift : {0, 8, 16}) {
+            const double d = double((c >> shift) & 0xff) - double((p >> shift) & 0xff);
+            along += (double((s >> shift) & 0xff) - double((p >> shift) & 0xff)) * d;
+            spread += d * d;
+        }
+    }
+    return {spread > 0 ? along / spread : 0, spread};
+}
+
+// Content scrolled under the header fades out over the feed's top 10 points: its top row shows the
+// plate alone, each point down a tenth more of the content, and the content whole below the tenth.
+TEST_F(MenuBarDashboardView, ContentFadesOutUnderTheHeader)
+{
+    AppSettings::shared().setAnimationsEnabled(false); // the plate's lights stand still between captures
+    const auto restore = qScopeGuard([] { AppSettings::shared().setAnimationsEnabled(true); });
+    auto* feed = panel->property("feed").value<QQuickItem*>();
+    QQuickItem* fade = qmtest::findShown(panel, "menuBarFeedFade");
+    ASSERT_TRUE(feed && fade);
+    ASSERT_TRUE(settled({"hero", "growth"}));
+    EXPECT_DOUBLE_EQ(fade->y(), feed->y());
+    EXPECT_DOUBLE_EQ(fade->height(), 10);
+    feed->setProperty("contentY", 120); // the hero card runs under the header
+    const auto grab = [&] {
+        QImage image;
+        // A frame that shows the scroll: the grab renders the scene as it stands.
+        EXPECT_TRUE(qmtest::waitUntil([&] { image = window->grabWindow(); return !image.isNull(); }, 30s));
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shown = grab();
+    fade->setVisible(false);
+    const QImage content = grab();
+    feed->setVisible(false);
+    const QImage plate = grab();
+    feed->setVisible(true);
+    fade->setVisible(true);
+    const double ratio = shown.devicePixelRatio();
+    const double top = feed->mapToScene({0, 0}).y();
+    const int x0 = qRound(40 * ratio), x1 = qRound(990 * ratio);
+    for (int point : {0, 3, 6, 9, 12}) {
+        SCOPED_TRACE(point);
+        const int y = int(std::floor((top + point + 0.5) * ratio)); // the middle of the point's row
+        const auto [mix, spread] = menuBarDashboardMix(shown, plate, content, y, x0, x1);
+        ASSERT_GT(spread, 1000) << "the content differs from the plate on this row";
+        EXPECT_NEAR(mix, std::min(1.0, (point + 0.5) / 10), 0.08);
+    }
+}
+
+} // namespace
