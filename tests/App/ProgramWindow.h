@@ -13,6 +13,7 @@
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
 #include "App/ShellWiring.h"
+#include "Core/Browser/Browser.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -96,6 +97,8 @@ protected:
         qm::LaunchIntent::resetShared();
         // start() closes the control panel; the next test's window opens it as a first start does.
         qm::ControlPanelStore::resetShared();
+        // The browser outlives the window: a test that switched to the grid leaves the list.
+        qm::Browser::shared().setViewMode(qm::ViewMode::list);
         clearHome();
     }
 
