@@ -140,8 +140,9 @@ endfunction()
 # The core's libraries (the platform, models, core areas and the shell) are compiled 16 files a
 # batch: each batch maps the precompiled header (2.5-7 CPU-seconds of system time) and reads what the
 # header leaves out once, so fewer, larger batches save that much per batch dropped. Two batches of
-# eight compiled alone took 15.3 and 34.8 CPU-seconds, joined 44.8 (-5.3); another two 32.4 and 40.0,
-# ... (no compiler cache, cores 2-3 of a busy machine, user + system time). The views keep 8 for now:
+# eight compiled alone and joined: browser 18.3 + 31.0 against 32.1 CPU-seconds, platform 10.7 + 14.0
+# against 18.2, views 15.3 + 34.8 against 44.8 (no compiler cache, cores 2-3 of a machine at a load
+# of about 20, user + system time). The views keep 8 for now:
 # joined, their batches meet file-private helpers of one name in different files (two clamp01 in the
 # charts). The test areas keep 8 (QM_UNITY_BATCH): the joined test programs take their chunks at that
 # size, known to share no names.
