@@ -136,12 +136,27 @@ endfunction()
 # Unity builds: the files of one target are compiled a batch at a time, so shared headers are read
 # once per batch rather than once per file. Files that cannot share a batch carry
 # SKIP_UNITY_BUILD_INCLUSION with the reason beside it.
+#
+# The core's libraries (the platform, models, core areas and the shell) are compiled 16 files a
+# batch: each batch maps the precompiled header (2.5-7 CPU-seconds of system time) and reads what the
+# header leaves out once, so fewer, larger batches save that much per batch dropped. Two batches of
+# eight compiled alone and joined: browser 18.3 + 31.0 against 32.1 CPU-seconds, platform 10.7 + 14.0
+# against 18.2, views 15.3 + 34.8 against 44.8 (no compiler cache, cores 2-3 of a machine at a load
+# of about 20, user + system time). The views keep 8 for now:
+# joined, their batches meet file-private helpers of one name in different files (two clamp01 in the
+# charts). The test areas keep 8 (QM_UNITY_BATCH): the joined test programs take their chunks at that
+# size, known to share no names.
 option(QM_UNITY "Compile each area in unity batches" ON)
-set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (views, tools, test areas)")
+set(QM_LIBRARY_UNITY_BATCH 16 CACHE STRING "Files per unity batch of the core's libraries")
 
-# qm_unity(<target>)
+# qm_unity(<target> [BATCH <files>])
 function(qm_unity TARGET)
+  cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${QM_UNITY_BATCH})
+  endif()
   if(QM_UNITY)
-    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()
 endfunction()

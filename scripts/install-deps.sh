@@ -19,7 +19,7 @@ PACKAGES=(
   # symbols (Material Icons) and file-type icons (Adwaita)
   fonts-material-design-icons-iconfont adwaita-icon-theme
   # libraries
-  zlib1g-dev libssl-dev libsecret-1-dev libicu-dev
+  zlib1g-dev libssl-dev libicu-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli

@@ -1,5 +1,6 @@
 #include "App/PaletteWiring.h"
 
+#include "App/MenuBarController.h"
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Appearance/ContrastPreference.h"
 #include "Core/Browser/Browser.h"
@@ -197,6 +198,8 @@ void paletteWiringCommand(const QString& id)
         paletteWiringPin();
     else if (id == QLatin1String("cmd.play"))
         PlayerEngine::shared().togglePlayPause();
+    else if (id == QLatin1String("cmd.settings"))
+        MenuBarController::shared().openSettings();   // the one way to the settings window
 }
 
 void paletteWiringDashboard(const QString& entryId)

@@ -2,9 +2,9 @@
 
 // The program's main window as main builds it, for the window tests: `start` opens it on a folder
 // given on the command line (the services main makes, the delegate) and waits until it is active;
-// `quit` ends it as the program's quit does and forgets what the program shared, so the next test
-// of the process starts afresh. `findShown` looks an item up by object name among the visual
-// children (delegates have no QObject parent).
+// `quit` ends it as the program's quit does and forgets what the program shared and what the test
+// wrote in the home, so the next test of the process starts afresh. `findShown` looks an item up by
+// object name among the visual children (delegates have no QObject parent).
 //
 // Main thread only. A start that fails reports through gtest assertions and leaves `window` null.
 
@@ -13,7 +13,9 @@
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
 #include "App/ShellWiring.h"
+#include "Core/Browser/Browser.h"
 #include "Core/Dashboard/DashboardPublication.h"
+#include "Core/Index/IndexFile.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -21,14 +23,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QVariantMap>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <dirent.h>
+#include <ftw.h>
 
 namespace qmtest {
 
@@ -71,6 +80,8 @@ inline QQuickItem* findShownCopyLine(QQuickItem* under, const QString& path)
 
 class ProgramWindow : public ::testing::Test {
 protected:
+    // An earlier test of the process (of this fixture or another) may have left files in the home.
+    ProgramWindow() { clearHome(); }
     void TearDown() override { quit(); }
 
     // Ends the program's window as its quit does, and forgets what it shared.
@@ -84,6 +95,33 @@ protected:
         qm::MenuBarController::resetShared();
         qm::KeyWindowTracker::resetShared();
         qm::LaunchIntent::resetShared();
+        // start() closes the control panel; the next test's window opens it as a first start does.
+        qm::ControlPanelStore::resetShared();
+        // The browser outlives the window: a test that switched to the grid leaves the list.
+        qm::Browser::shared().setViewMode(qm::ViewMode::list);
+        clearHome();
+    }
+
+    // What the test wrote in the home (its visible files and folders) and the program's index of it
+    // go with the test: the next program of this process meets an empty home, as a test run alone
+    // does, not a home whose kinds, sizes and days another test made. The program's own dot folders
+    // (settings, stores) stay. Removed by the names' bytes, links not followed.
+    static void clearHome()
+    {
+        const QByteArray home = QFile::encodeName(QDir::homePath());
+        if (DIR* dir = ::opendir(home.constData())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (entry->d_name[0] != '.')
+                    ::nftw((home + '/' + entry->d_name).constData(),
+                           [](const char* path, const struct stat*, int, FTW*) { std::remove(path); return 0; }, 16,
+                           FTW_DEPTH | FTW_PHYS);
+            ::closedir(dir);
+        }
+        // The index file and its journal.
+        const QFileInfo index(qm::IndexFile::defaultPath());
+        const QDir folder = index.absoluteDir();
+        for (const QString& name : folder.entryList({index.completeBaseName() + QStringLiteral("*")}, QDir::Files | QDir::System))
+            QFile::remove(folder.filePath(name));
     }
 
     // Starts the program's window on `folder`, as `quillmoor <folder>` does, with the first-run

@@ -1,6 +1,7 @@
 // The command palette in the program's own window (the wiring main builds): Ctrl+K opens it, typing
 // ranks the rows, Down and Return run the second row and close it; Escape removes it at once without
-// motion and after its closing motion with it; a file in an indexed folder enters the hits.
+// motion and after its closing motion with it; a file in an indexed folder enters the hits; "Open
+// Settings" brings up the settings window.
 #include "App/AppDelegate.h"
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -148,4 +151,27 @@ TEST_F(PaletteWindow, AKeyStepScrollsTheHighlightedRowIntoView)
     QTest::keyClick(window, Qt::Key_Home);
     EXPECT_TRUE(qmtest::waitUntil([&] { return list() && list()->property("atYBeginning").toBool(); }, 30s))
         << "and back up";
+}
+
+// The settings window is reachable from the keyboard: Ctrl+K, "settings", Return.
+TEST_F(PaletteWindow, OpenSettingsShowsTheSettingsWindow)
+{
+    launch(false);
+    open();
+    auto* model = qobject_cast<QAbstractItemModel*>(paletteModel());
+    ASSERT_NE(model, nullptr);
+    type(QStringLiteral("settings"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("query").toString() == "settings"; }, 30s));
+    const QModelIndex first = model->index(model->property("highlighted").toInt(), 0);
+    EXPECT_EQ(model->data(first, Qt::UserRole + 1).toString(), "cmd.settings");
+    EXPECT_EQ(model->data(first, Qt::UserRole + 2).toString(), "Open Settings");
+    QTest::keyClick(window, Qt::Key_Return);
+    const auto settingsShown = [] {
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->objectName() == QLatin1String("settingsWindow") && w->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(qmtest::waitUntil(settingsShown, 30s)) << "no settings window";
+    EXPECT_FALSE(paletteShown());
 }

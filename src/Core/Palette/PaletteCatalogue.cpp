@@ -163,6 +163,8 @@ QList<PaletteItem> PaletteCatalogue::actions(const PaletteInputs& in, const Run&
                    "doc.on.clipboard.fill", second));
     out.append(cmd("cmd.copypath", paletteCatalogueText("Copy Path"), single, "doc.on.clipboard", second));
     out.append(cmd("cmd.pin", paletteCatalogueText("Pin a Folder…"), paletteCatalogueText("Add it to the library"), "pin.fill", second));
+    out.append(cmd("cmd.settings", paletteCatalogueText("Open Settings"), paletteCatalogueText("Support, notifications and more"),
+                   "gearshape", second));
     if (in.playing)
         out.append(cmd("cmd.play", paletteCatalogueText(in.isPlaying ? "Pause" : "Play"), *in.playing, "playpause.fill", accent));
     return out;

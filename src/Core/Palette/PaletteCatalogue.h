@@ -78,7 +78,7 @@ public:
     static constexpr int indexFileCap = 8;
     static constexpr int fileCap = 30;
 
-    // The 21 fixed commands in order, and "cmd.play" while something is loaded in the player.
+    // The 22 fixed commands in order, and "cmd.play" while something is loaded in the player.
     static QList<PaletteItem> actions(const PaletteInputs& in, const Run& run);
     static QList<PaletteItem> places(const PaletteInputs& in, const Run& run);
     static QList<PaletteItem> projects(const PaletteInputs& in, const Run& run);

@@ -22,8 +22,15 @@ TickerModel::TickerModel(StorageIndex* index, TickerSettle::Clock clock, QObject
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TickerModel::settleTimerFired);
-    if (m_index)
+    if (m_index) {
         connect(m_index, &StorageIndex::derivedChanged, this, &TickerModel::readIndex);
+        // While the dashboard is hidden the index holds its figures back; when it shows again the
+        // strip shows the current ones at once, not a minute later.
+        connect(m_index, &StorageIndex::dashboardOnScreenChanged, this, [this] {
+            if (m_index->dashboardOnScreen())
+                refreshNow();
+        });
+    }
     AppSettings& settings = AppSettings::shared();
     connect(&settings, &AppSettings::topBarWashEnabledChanged, this, &TickerModel::readSettings);
     connect(&settings, &AppSettings::topBarWashBrightnessChanged, this, &TickerModel::readSettings);
@@ -60,6 +67,14 @@ void TickerModel::settleTimerFired()
     m_timer.stop();
     if (m_settle.fire())
         Q_EMIT runsChanged();
+}
+
+void TickerModel::refreshNow()
+{
+    m_timer.stop();
+    if (m_settle.refresh())
+        Q_EMIT runsChanged();
+    readIndex();
 }
 
 void TickerModel::readIndex()

@@ -16,7 +16,8 @@ class StorageIndex;
 // The top bar's fact ticker: the facts of the index's latest dashboard snapshot (TickerQuote), laid
 // out as styled runs (label, figure, arrow and change, period, gap) that the strip draws once and
 // repeats, the strip's opacity from the two top-bar settings, and when a new list may show: at most
-// once a minute (TickerSettle, its one-shot timer here). The view drifts the runs and fades the
+// once a minute (TickerSettle, its one-shot timer here), and at once when the dashboard shows
+// again. The view drifts the runs and fades the
 // ends. Reads the index it was made with (ChromeSources); the clock is injected. Main thread only;
 // an unbuilt or empty snapshot gives no runs and the strip shows nothing.
 class TickerModel : public QObject {
@@ -49,6 +50,8 @@ public:
     void offer(const QList<TickerQuote>& quotes);
     // The settle timer ended (tests call it instead of waiting a minute).
     void settleTimerFired();
+    // The strip comes back into view (the dashboard shows again): the newest facts show at once.
+    void refreshNow();
 
     // The runs of a list of facts, in drawing order.
     static QList<Run> runsFor(const QList<TickerQuote>& quotes);

@@ -30,6 +30,13 @@ bool TickerSettle::fire()
     return true;
 }
 
+bool TickerSettle::refresh()
+{
+    const bool changed = fire();
+    m_lastApplied.reset();
+    return changed;
+}
+
 void TickerSettle::apply(const QList<TickerQuote>& quotes, qint64 now)
 {
     m_pending.reset();

@@ -12,7 +12,8 @@ namespace qm {
 // When the ticker may show a new list of facts: at most once a minute. The first list, and any
 // list that replaces an empty one, shows at once; a list equal to the one waiting (or, when none
 // waits, to the one shown) changes nothing; otherwise the newest list waits until a minute after
-// the last change, and a burst of lists within that minute shows only its last. The owner starts
+// the last change, and a burst of lists within that minute shows only its last; coming back into
+// view (refresh) shows the newest list at once. The owner starts
 // its one-shot timer for `timerDueMs()` when offer() asks for one and calls fire() when it ends.
 // The clock is injected (milliseconds); pure, main thread only.
 class TickerSettle {
@@ -32,6 +33,10 @@ public:
     Outcome offer(const QList<TickerQuote>& quotes);
     // The timer ended: the waiting list (if any) is shown. Returns whether it changed the shown one.
     bool fire();
+    // What the strip tells comes back into view (the dashboard was hidden, its figures held): the
+    // waiting list shows now and the next list shows at once too (it carries the figures held
+    // meanwhile); the minute's pacing starts again after that. Returns whether the shown list changed.
+    bool refresh();
 
     const QList<TickerQuote>& shown() const { return m_shown; }
     const std::optional<QList<TickerQuote>>& pending() const { return m_pending; }

@@ -56,7 +56,7 @@ void DashboardGridModel::setVisible(const QStringList& keys)
     m_placed = GridLayout::pack(tiles(), m_width);
     endResetModel();
     Q_EMIT visibleChanged();
-    Q_EMIT layoutChanged();
+    Q_EMIT framesChanged();
 }
 
 void DashboardGridModel::setWidth(double width)
@@ -108,7 +108,7 @@ void DashboardGridModel::relayout()
     m_placed = placed;
     if (!m_visible.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_visible.size()) - 1));
-    Q_EMIT layoutChanged();
+    Q_EMIT framesChanged();
 }
 
 } // namespace qm

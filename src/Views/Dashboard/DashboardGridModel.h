@@ -22,8 +22,8 @@ class DashboardGridModel : public QAbstractListModel {
     QML_ELEMENT
     Q_PROPERTY(QStringList visible READ visible WRITE setVisible NOTIFY visibleChanged)
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
-    Q_PROPERTY(double contentHeight READ contentHeight NOTIFY layoutChanged)
-    Q_PROPERTY(QStringList order READ order NOTIFY layoutChanged)
+    Q_PROPERTY(double contentHeight READ contentHeight NOTIFY framesChanged)
+    Q_PROPERTY(QStringList order READ order NOTIFY framesChanged)
 
 public:
     enum Role { KeyRole = Qt::UserRole + 1, XRole, YRole, WRole, HRole, SpanRole, RowRole };
@@ -51,7 +51,7 @@ public:
 Q_SIGNALS:
     void visibleChanged();
     void widthChanged();
-    void layoutChanged();
+    void framesChanged();
 
 private:
     void relayout();

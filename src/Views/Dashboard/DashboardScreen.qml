@@ -162,7 +162,7 @@ Item {
     function noteDuplicatesFrame() { screen.model.duplicatesFrame = gridModel.frameOf("duplicates") }
     Connections {
         target: gridModel
-        function onLayoutChanged() { screen.noteDuplicatesFrame() }
+        function onFramesChanged() { screen.noteDuplicatesFrame() }
     }
     Component.onCompleted: noteDuplicatesFrame()
     Loader {

@@ -77,7 +77,7 @@ void MenuBarDashboardModel::setVisible(const QStringList& keys)
     if (!m_visible.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_visible.size()) - 1));
     Q_EMIT visibleChanged();
-    Q_EMIT layoutChanged();
+    Q_EMIT framesChanged();
 }
 
 void MenuBarDashboardModel::setArranging(bool on)
@@ -179,7 +179,7 @@ void MenuBarDashboardModel::relayout()
     m_placed = placed;
     if (!m_visible.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_visible.size()) - 1));
-    Q_EMIT layoutChanged();
+    Q_EMIT framesChanged();
 }
 
 } // namespace qm

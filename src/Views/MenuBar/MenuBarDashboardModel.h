@@ -23,8 +23,8 @@ class MenuBarDashboardModel : public QAbstractListModel {
     Q_PROPERTY(QStringList opened READ opened NOTIFY openedChanged)
     Q_PROPERTY(bool arranging READ arranging WRITE setArranging NOTIFY arrangingChanged)
     Q_PROPERTY(QString carried READ carried WRITE setCarried NOTIFY carriedChanged)
-    Q_PROPERTY(double contentHeight READ contentHeight NOTIFY layoutChanged)
-    Q_PROPERTY(QStringList order READ order NOTIFY layoutChanged)
+    Q_PROPERTY(double contentHeight READ contentHeight NOTIFY framesChanged)
+    Q_PROPERTY(QStringList order READ order NOTIFY framesChanged)
     // "Reset layout" is offered while arranging a stored order.
     Q_PROPERTY(bool canReset READ canReset NOTIFY canResetChanged)
 
@@ -66,7 +66,7 @@ Q_SIGNALS:
     void openedChanged();
     void arrangingChanged();
     void carriedChanged();
-    void layoutChanged();
+    void framesChanged();
     void canResetChanged();
 
 private:

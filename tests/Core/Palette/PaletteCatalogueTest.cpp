@@ -83,7 +83,7 @@ TEST(PaletteCatalogue, CommandsFollowTheSelectionThePanelsAndThePlayer)
         if (c.set)
             c.set(in);
         const QList<PaletteItem> actions = PaletteCatalogue::actions(in, {});
-        ASSERT_EQ(actions.size(), 21);
+        ASSERT_EQ(actions.size(), 22);
         const PaletteItem* item = catalogueTestFind(actions, QString::fromLatin1(c.id));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->subtitle, c.subtitle);
@@ -106,7 +106,7 @@ TEST(PaletteCatalogue, OrderPlayAndRunsByIdentity)
     in.playing = QStringLiteral("Song.flac");
     in.isPlaying = true;
     actions = PaletteCatalogue::actions(in, run);
-    ASSERT_EQ(actions.size(), 22);
+    ASSERT_EQ(actions.size(), 23);
     EXPECT_EQ(actions.last().title, "Pause");
     EXPECT_EQ(actions.last().subtitle, "Song.flac");
     actions[1].run();

@@ -7,6 +7,7 @@
 #include "StatusBarModel.h"
 #include "StorageIndicatorModel.h"
 #include "TickerModel.h"
+#include "TickerQuote.h"
 #include "WindowExposure.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Format/ByteFormat.h"
@@ -358,4 +359,34 @@ TEST_F(FrameViews, TickerStepMovesTheStripWithoutDrawingIt)
     EXPECT_GT(inked, 50);      // there is text in the middle to compare
     EXPECT_EQ(mismatched, 0);  // and it moved whole
     EXPECT_LE(edgeInk, 12);    // faded out at the leading edge
+}
+
+// While the dashboard is hidden a change of the facts waits its minute like any other; when the
+// dashboard shows again the strip tells the current figures at once.
+TEST_F(FrameViews, TickerShowsTheCurrentFactsAtOnceWhenTheDashboardShowsAgain)
+{
+    std::unique_ptr<StorageIndex> index;
+    openTopBarWithFacts(index);
+    if (HasFatalFailure())
+        return;
+    AppSettings& settings = AppSettings::shared();
+    const SizeUnits units = settings.sizeUnits();
+    const SizeUnits other = units == SizeUnits::decimal ? SizeUnits::binary : SizeUnits::decimal;
+    const QVariantList before = facts->runs();
+    index->setDashboardOnScreen(false);
+    settings.setSizeUnits(other);   // every size in the facts is written anew
+    const bool waited = facts->settle().pending().has_value();
+    const QVariantList hidden = facts->runs();
+    index->setDashboardOnScreen(true);
+    const QVariantList after = facts->runs();
+    const bool timer = facts->settle().timerRunning();
+    settings.setSizeUnits(units);
+    ASSERT_TRUE(waited) << "the new facts came within the minute of the first ones";
+    EXPECT_EQ(hidden, before);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(timer);
+    QVariantList current;
+    for (const TickerModel::Run& r : TickerModel::runsFor(TickerQuote::all(*index->derived().dashboard, other)))
+        current.append(QVariantMap{{"text", r.text}, {"font", r.font}, {"kern", r.kern}, {"colour", r.colour}});
+    EXPECT_EQ(after, current);
 }

@@ -76,6 +76,33 @@ TEST(TickerModelTest, TheModelsTimerAppliesTheWaitingList)
     EXPECT_EQ(model.runs().front().toMap().value("text").toString(), QStringLiteral("B"));
 }
 
+// Back into view, the waiting list shows at once and so does the next (the figures held meanwhile);
+// then the minute paces the changes again.
+TEST(TickerModelTest, ComingBackIntoViewShowsTheNewestFactsAtOnce)
+{
+    double now = 0;
+    TickerModel model(nullptr, [&] { return qint64(now * 1000); });
+    const auto shownSymbol = [&] { return model.runs().front().toMap().value("text").toString(); };
+    model.offer(A);
+    now = 10;
+    model.offer(B);
+    EXPECT_EQ(shownSymbol(), "A") << "waits its minute";
+    now = 20;
+    model.refreshNow();
+    EXPECT_EQ(shownSymbol(), "B");
+    EXPECT_FALSE(model.settle().timerRunning());
+    now = 21;
+    model.offer(C);
+    EXPECT_EQ(shownSymbol(), "C") << "the figures held while hidden";
+    now = 30;
+    model.offer(D);
+    EXPECT_EQ(shownSymbol(), "C") << "the minute paces again";
+    EXPECT_TRUE(model.settle().timerRunning());
+    now = 40;
+    model.refreshNow();
+    EXPECT_EQ(shownSymbol(), "D");
+}
+
 TEST(TickerModelTest, RunsOfAFact)
 {
     using M = TickerQuote::Move;

@@ -5,13 +5,17 @@
 // slot first comes near the grid's visible part. Offscreen platform; waits allow for a machine kept
 // busy (30 s for anything that needs frames).
 #include "Core/Settings/AppSettings.h"
+#include "Views/Dashboard/DashboardGridModel.h"
 #include "Views/Dashboard/DashboardWindowHost.h"
+#include "Views/MenuBar/MenuBarDashboardModel.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QAbstractItemModel>
 #include <QHash>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -285,3 +289,25 @@ TEST_F(MenuBarDashboardView, ContentFadesOutUnderTheHeader)
 }
 
 } // namespace
+
+// The grid models are item models: a notification of their own named layoutChanged() would hide the
+// item model's, so a view or a connection asking for the model's layout change would get theirs.
+TEST(MenuBarDashboardModelSignals, TheGridModelsKeepTheItemModelsLayoutSignal)
+{
+    const QMetaObject& base = QAbstractItemModel::staticMetaObject;
+    const auto layoutSignals = [](const QMetaObject& meta) {
+        int count = 0;
+        for (int i = 0; i < meta.methodCount(); ++i)
+            count += meta.method(i).methodType() == QMetaMethod::Signal && meta.method(i).name() == "layoutChanged";
+        return count;
+    };
+    for (const QMetaObject* meta : {&MenuBarDashboardModel::staticMetaObject, &DashboardGridModel::staticMetaObject}) {
+        SCOPED_TRACE(meta->className());
+        EXPECT_EQ(layoutSignals(*meta), layoutSignals(base));
+        EXPECT_EQ(meta->indexOfSignal("layoutChanged()"), base.indexOfSignal("layoutChanged()"));
+        for (const char* name : {"order", "contentHeight"}) {
+            const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+            EXPECT_EQ(property.notifySignal().name(), "framesChanged") << name;
+        }
+    }
+}
