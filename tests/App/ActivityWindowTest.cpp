@@ -56,12 +56,7 @@ TEST_F(ActivityWindow, PointingAtADayRollsTheHeadlineToItsCount)
             return false;
         const int days = int(card->property("act").toMap().value("points").toList().size());
         const QPointF at = curves->mapToScene(QPointF(42 + (curves->width() - 42) / std::max(days, 1) / 2, curves->height() / 2));
-        const bool still = at == last;
-        last = at;
-        const bool inView = at.y() > 0 && at.y() < window->height() - 10;
-        if (still && !inView)
-            DashboardJump::shared().post(QStringLiteral("activity"));
-        return still && inView;
+        return qmtest::restsInView(window, at, last, QStringLiteral("activity"));
     }, 90s)) << (card != nullptr) << " " << (curves != nullptr);
     const QVariantMap act = card->property("act").toMap();
     const QVariantMap first = act.value("points").toList().constFirst().toMap();

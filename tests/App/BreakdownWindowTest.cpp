@@ -61,13 +61,7 @@ TEST_F(BreakdownWindow, RowsFocusTheDonutAndOpenTheKindsFiles)
         if (!video || glide->property("running").toBool() || !find(QStringLiteral("breakdownRow:audio"), tile))
             return false;
         const QPointF at = video->mapToScene(QPointF(video->width() / 2, video->height() / 2));
-        const bool still = at == last;
-        last = at;
-        const bool inView = at.y() > 0 && at.y() < window->height() - 10;
-        // The grid lays the page out anew as the figures arrive: bring the card back into view.
-        if (still && !inView)
-            DashboardJump::shared().post(QStringLiteral("breakdown"));
-        return still && inView;
+        return qmtest::restsInView(window, at, last, QStringLiteral("breakdown"));
     }, 90s)) << "tile " << (tile != nullptr) << " video " << (video != nullptr) << " at " << last.y() << " of " << window->height()
              << " mini " << (tile && find(QStringLiteral("breakdownMini"), tile)) << " placeholder "
              << (tile && find(QStringLiteral("breakdownPlaceholder"), tile)) << " size " << (tile ? tile->width() : 0) << "x"

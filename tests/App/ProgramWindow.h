@@ -15,6 +15,7 @@
 #include "App/ShellWiring.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Dashboard/DashboardPublication.h"
+#include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
@@ -76,6 +77,20 @@ inline QQuickItem* findShownCopyLine(QQuickItem* under, const QString& path)
         return item->objectName() == QLatin1String("duplicateCopyLine")
                && item->property("copy").toMap().value("path").toString() == path;
     });
+}
+
+// One try of waiting for a dashboard card to come to rest in view: true when `at` (a point of the
+// card, in the window's coordinates) is where it was at the last try and inside the window. The grid
+// lays the page out anew as figures arrive, so a point that rests out of view asks the dashboard to
+// bring `card` back.
+inline bool restsInView(const QQuickWindow* window, QPointF at, QPointF& last, const QString& card)
+{
+    const bool still = at == last;
+    last = at;
+    const bool inView = at.y() > 0 && at.y() < window->height() - 10;
+    if (still && !inView)
+        qm::DashboardJump::shared().post(card);
+    return still && inView;
 }
 
 class ProgramWindow : public ::testing::Test {

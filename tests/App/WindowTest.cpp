@@ -602,8 +602,9 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
     // The screen stands on the dashboard ground; cards answer only inside their rounded plates; the
     // tile kit's rows stand beside the kinds donut.
     EXPECT_NE(findShown(window->contentItem(), QStringLiteral("dashboardGround")), nullptr);
-    if (findShown(window->contentItem(), QStringLiteral("storageDonut")))
+    if (findShown(window->contentItem(), QStringLiteral("storageDonut"))) {
         EXPECT_NE(findShown(window->contentItem(), QStringLiteral("largestKindsTile")), nullptr);
+    }
     // The growth curve fills the main area of the tile kit's adaptive frame; the cards drawn over
     // their atmosphere gather their title block as the clearance their backdrop drawings keep free.
     QQuickItem* mainContent = chart->parentItem();
