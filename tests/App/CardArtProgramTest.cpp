@@ -1,7 +1,7 @@
 // The dashboard's cards as a person meets them: the program, launched on its storage dashboard with
 // the wiring main builds, shows the "Worth a look" plates' art (its own pictures) and the drawings of
 // the cards, fed from the index's published snapshot, and the cards are made of the tile kit's pieces
-// (inner panels, title pills, mini bars, the caption pill).
+// (inner panels, title pills, the figure, the caption pill).
 
 #include "App/AppDelegate.h"
 #include "App/KeyWindowTracker.h"
@@ -136,7 +136,7 @@ TEST_F(TileKitInTheProgram, CardsAreMadeOfTheKitsPieces)
     const Case cases[] = {
         {"fileTypes", "panelGlow"},          // the kinds' inner panels (placeholders before any kind)
         {"hero", "tilePillCapsule"},         // the disk's total in a title pill
-        {"hourly", "hourlyBars"},            // the small time-of-day card's mini bars
+        {"hourly", "hourlyFigure"},          // the small time-of-day card's figure (it shows no bars)
         {"largestFiles", "figureCaptionPill"},  // the largest file's name in the caption pill
     };
     for (const Case& c : cases) {
@@ -146,6 +146,14 @@ TEST_F(TileKitInTheProgram, CardsAreMadeOfTheKitsPieces)
         EXPECT_GT(found.first()->width(), 0);
         EXPECT_GT(found.first()->height(), 0);
     }
+    // The small time-of-day card, with enough activity (its figure names the busiest hour), keeps its
+    // foot free of hourly bars: the dial behind it carries the hours.
+    QQuickItem* figure = inCard(QStringLiteral("hourly"), QStringLiteral("hourlyFigure")).value(0);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return figure->property("value").toString().contains(QLatin1Char(':')); }, 20s));
+    const QList<QQuickItem*> tiles = cardArtItems(window->contentItem(), QStringLiteral("tile:hourly"));
+    ASSERT_FALSE(tiles.isEmpty());
+    EXPECT_TRUE(cardArtItems(tiles.first(), QStringLiteral("hourlyBars")).isEmpty());
 }
 
 // The drawings the cards' descriptions call for stand in the running dashboard's cards, drawn: the

@@ -21,10 +21,12 @@ DashboardTile {
     readonly property color muted: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
     // Text straight on the wash follows the title's ink: on a light accent the dark ink, softened
     // for the quieter lines; on a dark one the palette's own colours.
-    readonly property bool darkInk: deck.titleInk.hslLightness < 0.5
-    readonly property color onWash: darkInk ? deck.titleInk : Theme.textPrimary
-    readonly property color onWashSecond: darkInk ? Theme.withAlpha(deck.titleInk, 0.78) : Theme.textSecond
-    readonly property color onWashMuted: darkInk ? Theme.withAlpha(deck.titleInk, 0.62) : card.muted
+    // `washInk` is the deck's ink for the accent's wash (a holder may set another wash's ink).
+    property color washInk: deck.titleInk
+    readonly property bool darkInk: washInk.hslLightness < 0.5
+    readonly property color onWash: darkInk ? washInk : Theme.textPrimary
+    readonly property color onWashSecond: darkInk ? Theme.withAlpha(washInk, 0.78) : Theme.textSecond
+    readonly property color onWashMuted: darkInk ? Theme.withAlpha(washInk, 0.62) : card.muted
 
     CardArtModel { id: timelineDays }
     DiskDeckModel {
@@ -41,7 +43,7 @@ DashboardTile {
         text: qsTr("Your disk")
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        color: deck.titleInk
+        color: card.washInk
         font.pixelSize: 17
         font.weight: Font.Medium
     }
@@ -62,7 +64,7 @@ DashboardTile {
             ToolTip.text: deck.showsOthers ? qsTr("Hide the other disks") : qsTr("Show the other connected disks")
             onClicked: deck.showsOthers = !deck.showsOthers
         }
-        TilePill { anchors.verticalCenter: parent.verticalCenter; text: deck.totalText }
+        TilePill { objectName: "diskTotalPill"; anchors.verticalCenter: parent.verticalCenter; text: deck.totalText; ink: card.onWashSecond }
         Crescent {
             objectName: "diskCrescent"
             diameter: 34
@@ -107,7 +109,7 @@ DashboardTile {
                 elide: Text.ElideRight
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 12
-                color: deck.titleInk // on the same wash as the card's title
+                color: card.washInk // on the same wash as the card's title
                 font.pixelSize: 17
                 font.weight: Font.Medium
             }
@@ -224,7 +226,9 @@ DashboardTile {
                     height: 50
                     title: modelData.title
                     detail: modelData.detail
-                    detailColor: card.muted
+                    titleColor: card.onWash
+                    detailColor: card.onWashMuted
+                    valueColor: modelData.lit ? card.onWash : card.onWashSecond
                     value: modelData.value
                     lit: modelData.lit
                     ToolTip.visible: rowHover.hovered

@@ -136,6 +136,7 @@ AdaptiveTile {
                                 titleLines: area.plan.titleLines
                                 dotDiameter: modelData.dotDiameter
                                 dotStrength: modelData.dotStrength
+                                dotFrame: area.plan.wideRows ? 28 : 18
                             }
                         }
                     }

@@ -63,21 +63,27 @@ AdaptiveTile {
             inline: true
         }
     }
-    mini: Component {
+    // The small card keeps its bottom row for the note only (the dial behind it carries the hours);
+    // the other variants show the 24 hours as compact bars.
+    mini: card.variant === "small" ? hourlyMiniNote : hourlyMiniBars
+    Component {
+        id: hourlyMiniNote
         Item {
             EmptyLine {
+                objectName: "hourlyMiniEmpty"
                 visible: !card.hours24.hasEnough
                 width: parent.width
                 anchors.bottom: parent.bottom
                 text: qsTr("Not enough activity yet")
             }
-            MiniBars {
-                objectName: "hourlyBars"
-                visible: card.hours24.hasEnough
-                anchors.fill: parent
-                values: card.hours24.counts
-                lit: card.hours24.busiest
-            }
+        }
+    }
+    Component {
+        id: hourlyMiniBars
+        MiniBars {
+            objectName: "hourlyBars"
+            values: card.hours24.counts
+            lit: card.hours24.hasEnough ? card.hours24.busiest : -1
         }
     }
     side: Component {

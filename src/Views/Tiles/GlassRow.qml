@@ -24,7 +24,13 @@ Item {
     property int titleLines: 1
     property real dotDiameter: 7
     property real dotStrength: lit ? 1 : 0.6
+    // The dot's frame width: above 0 the dot is centred in a frame that wide and 28 high, so the title
+    // starts at the same place whatever the dot's size; 0 keeps the dot's own square.
+    property real dotFrame: 0
     property color detailColor: Theme.textTertiary
+    // The title's and the value's ink; a card over a light wash passes its own.
+    property color titleColor: Theme.textPrimary
+    property color valueColor: lit ? Theme.textPrimary : Theme.textSecond
     implicitHeight: 44
     readonly property bool hovered: hover.hovered
 
@@ -49,7 +55,14 @@ Item {
             font.pixelSize: 11; font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
-        GlowDot { objectName: "rowDot"; visible: row.symbol.length === 0; diameter: row.dotDiameter; good: row.good; strength: row.dotStrength; anchors.verticalCenter: parent.verticalCenter }
+        Item {
+            objectName: "rowDotFrame"
+            visible: row.symbol.length === 0
+            width: row.dotFrame > 0 ? row.dotFrame : row.dotDiameter
+            height: row.dotFrame > 0 ? 28 : row.dotDiameter
+            anchors.verticalCenter: parent.verticalCenter
+            GlowDot { objectName: "rowDot"; diameter: row.dotDiameter; good: row.good; strength: row.dotStrength; anchors.centerIn: parent }
+        }
         Symbol {
             objectName: "rowSymbol"
             visible: row.symbol.length > 0
@@ -68,7 +81,7 @@ Item {
                 text: row.title; textFormat: Text.PlainText; elide: Text.ElideRight
                 wrapMode: row.titleLines > 1 ? Text.WordWrap : Text.NoWrap
                 maximumLineCount: Math.max(1, row.titleLines)
-                color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium
+                color: row.titleColor; font.pixelSize: 13; font.weight: Font.Medium
             }
             Text {
                 objectName: "rowDetail"
@@ -99,7 +112,7 @@ Item {
             compact: false
             anchors.verticalCenter: parent.verticalCenter
         }
-        Text { text: row.value; textFormat: Text.PlainText; color: row.lit ? Theme.textPrimary : Theme.textSecond; font.pixelSize: 13; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: row.value; textFormat: Text.PlainText; objectName: "rowValue"; color: row.valueColor; font.pixelSize: 13; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
     }
     HoverHandler { id: hover }
 }

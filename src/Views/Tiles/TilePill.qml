@@ -9,6 +9,7 @@ Item {
     id: pill
     property string text: ""
     property var tint: undefined // a colour, or undefined for none
+    property color ink: Theme.textSecond // the untinted text's colour (a card over a light wash passes its own)
     readonly property bool tinted: tint !== undefined && tint !== null
     readonly property var capsuleLook: TileRules.pillCapsule(tinted)
 
@@ -33,7 +34,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: Math.round(11.5) // whole pixels only
             font.weight: Font.Medium
-            color: pill.tinted ? pill.tint : Theme.textSecond
+            color: pill.tinted ? pill.tint : pill.ink
             Accessible.ignored: true
         }
     }

@@ -9,6 +9,7 @@
 #include "Core/History/StorageDay.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "Theme/Theme.h"
 #include "DashboardWindowHost.h"
 #include "support/TestSupport.h"
 #include "support/ViewHost.h"
@@ -175,7 +176,8 @@ TEST_F(DiskCardsView, TheClockDialStandsWhereTheCardCallsForIt)
 }
 
 // The time-of-day card's main area: the chart with enough activity, and before enough activity the
-// note with what it waits for (plain counts).
+// note with what it waits for (plain counts). A small card shows no hourly bars at all: its foot
+// holds only the note, and with enough activity only the figure over the lit dial.
 TEST_F(DiskCardsView, TimeOfDayMainAreaByRoomAndActivity)
 {
     struct Case {
@@ -183,10 +185,14 @@ TEST_F(DiskCardsView, TimeOfDayMainAreaByRoomAndActivity)
         bool data;
         const char* shown;
         const char* hidden;
+        const char* text;
     };
     const Case cases[] = {
-        {{600, 560}, true, "hourlyChart", "hourlyMainBars"},
-        {{600, 560}, false, "hourlyEmptyText", "hourlyChart"},
+        {{600, 560}, true, "hourlyChart", "hourlyMainBars", nullptr},
+        {{600, 560}, false, "hourlyEmptyText", "hourlyChart",
+         "The hours you work with files show once 200 of them have been touched. So far 0."},
+        {{400, 240}, true, "hourlyFigure", "hourlyBars", nullptr},
+        {{400, 240}, false, "hourlyMiniEmpty", "hourlyBars", "Not enough activity yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.tile.width()).arg(c.tile.height()).arg(c.data).toStdString());
@@ -197,10 +203,8 @@ TEST_F(DiskCardsView, TimeOfDayMainAreaByRoomAndActivity)
         ASSERT_TRUE(qmtest::waitUntil([&] { return (shown = find(QString::fromLatin1(c.shown))) && shown->height() > 0; }, 20s));
         EXPECT_EQ(find(QString::fromLatin1(c.hidden)), nullptr);
         EXPECT_EQ(card->property("subtitle").toString(), QStringLiteral("When you work with files"));
-        if (!c.data) {
-            EXPECT_EQ(shown->property("text").toString(),
-                      QStringLiteral("The hours you work with files show once 200 of them have been touched. So far 0."));
-        }
+        if (c.text)
+            EXPECT_EQ(shown->property("text").toString(), QString::fromUtf8(c.text));
     }
 }
 
@@ -677,6 +681,50 @@ TEST_F(DiskCardsView, HeroRecentListReadsItsGroups)
     QObject* deck = tile->property("deckModel").value<QObject*>();
     ASSERT_NE(deck, nullptr);
     EXPECT_EQ(title->property("color").value<QColor>(), deck->property("titleInk").value<QColor>());
+}
+
+// On a light wash the hero's total pill and its recent rows' title, detail and value take the wash's
+// dark ink (softened for the quieter parts); on a dark wash they keep the palette's colours.
+TEST_F(DiskCardsView, HeroPillAndRowsReadOnTheWash)
+{
+    ASSERT_NO_FATAL_FAILURE(showPieces("hero", "Slot { x: 10; y: 10; width: 1000; height: 640 }", QSize(1020, 660)));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("recentRow1")) && find("diskTotalPill"); }, 30s));
+    QQuickItem* hero = find("diskTile");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->property("washInk").value<QColor>(),
+              hero->property("deckModel").value<QObject*>()->property("titleInk").value<QColor>());
+    const auto colour = [&](QQuickItem* under, const char* name) {
+        QQuickItem* item = find(QString::fromLatin1(name), under);
+        return item ? item->property("color").value<QColor>() : QColor();
+    };
+    const auto withAlpha = [](QColor c, double alpha) {
+        c.setAlphaF(alpha);
+        return c;
+    };
+    for (const QColor ink : {QColor(0x1D1D1F), QColor(Qt::white)}) {
+        SCOPED_TRACE(ink.name().toStdString());
+        hero->setProperty("washInk", ink);
+        const bool light = ink.lightnessF() < 0.5;
+        struct Case {
+            QQuickItem* under;
+            const char* part;
+            QColor onLight;
+            QColor onDark;
+        } cases[] = {
+            {find("diskTotalPill"), "tilePillText", withAlpha(ink, 0.78), Theme::shared().textSecond()},
+            {row, "rowTitle", ink, Theme::shared().textPrimary()},
+            {row, "rowValue", withAlpha(ink, 0.78), Theme::shared().textSecond()},
+            {row, "rowDetail", withAlpha(ink, 0.62), Theme::shared().textTertiary()},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.part);
+            const QColor expected = light ? c.onLight : c.onDark;
+            const QColor seen = colour(c.under, c.part);
+            EXPECT_EQ(seen.rgb(), expected.rgb());
+            EXPECT_NEAR(seen.alphaF(), expected.alphaF(), 0.01);
+        }
+    }
 }
 
 // The activity headline speaks of the range (number, split, written bytes, busiest day) until the

@@ -1,6 +1,7 @@
 // A card's headline figure, title pill and mini bars in a window (offscreen platform): sizes by
 // variant, the inline and stacked captions, the accent ink, the pill's capsule with and without a
-// tint and its own size in a stretching holder, and the mini bars' lit bar, stubs and colours.
+// tint and its own size in a stretching holder, its ink, the mini bars' lit bar, stubs and colours,
+// and the glass row's glow dot in its frame.
 
 #include "TileHeadline.h"
 #include "support/QmlWindow.h"
@@ -8,9 +9,15 @@
 
 #include "Core/Charts/DashboardTheme.h"
 #include "Core/Settings/AppSettings.h"
+#include "Theme/Theme.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include <QColor>
+#include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -154,6 +161,78 @@ TEST_F(TileHeadline, MiniBarsLightOneBarAndDrawStubs)
     const QColor unlit = topOf(0);
     EXPECT_NEAR(unlit.red(), accent.red() * 0.55, 24);
     EXPECT_NEAR(unlit.blue(), accent.blue() * 0.55, 24);
+}
+
+// A glass row's glow dot in a frame keeps the title's start where it is whatever the dot's size: the
+// dot centred in a frame of the given width and 28 high; without a frame the dot takes its own square.
+TEST_F(TileHeadline, GlassRowDotFrameKeepsTheTitleInPlace)
+{
+    open("Column { width: 300; spacing: 4\n"
+         "GlassRow { objectName: \"narrowSmall\"; width: 300; height: 44; number: 1; title: \"a\"; dotFrame: 18; dotDiameter: 6 }\n"
+         "GlassRow { objectName: \"narrowLarge\"; width: 300; height: 44; number: 1; title: \"a\"; dotFrame: 18; dotDiameter: 12 }\n"
+         "GlassRow { objectName: \"wideSmall\"; width: 300; height: 44; number: 1; title: \"a\"; dotFrame: 28; dotDiameter: 6 }\n"
+         "GlassRow { objectName: \"wideLarge\"; width: 300; height: 44; number: 1; title: \"a\"; dotFrame: 28; dotDiameter: 12 }\n"
+         "GlassRow { objectName: \"unframed\"; width: 300; height: 44; number: 1; title: \"a\"; dotDiameter: 9 } }");
+    struct Case {
+        const char* name;
+        double frameWidth;
+        double frameHeight;
+    } cases[] = {
+        {"narrowSmall", 18, 28}, {"narrowLarge", 18, 28}, {"wideSmall", 28, 28}, {"wideLarge", 28, 28}, {"unframed", 9, 9},
+    };
+    // The title's start, in the row, by frame width.
+    std::map<double, double> titleStart;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* row = qml.item<QQuickItem>(c.name);
+        auto* frame = child(c.name, "rowDotFrame");
+        auto* dot = child(c.name, "rowDot");
+        auto* title = child(c.name, "rowTitle");
+        ASSERT_TRUE(row && frame && dot && title);
+        EXPECT_DOUBLE_EQ(frame->width(), c.frameWidth);
+        EXPECT_DOUBLE_EQ(frame->height(), c.frameHeight);
+        EXPECT_DOUBLE_EQ(dot->x() + dot->width() / 2, frame->width() / 2);
+        EXPECT_DOUBLE_EQ(dot->y() + dot->height() / 2, frame->height() / 2);
+        const double start = title->mapToItem(row, QPointF(0, 0)).x();
+        EXPECT_DOUBLE_EQ(start, frame->mapToItem(row, QPointF(frame->width(), 0)).x() + 10);
+        if (const auto seen = titleStart.find(c.frameWidth); seen != titleStart.end())
+            EXPECT_DOUBLE_EQ(start, seen->second);
+        titleStart[c.frameWidth] = start;
+    }
+    EXPECT_DOUBLE_EQ(titleStart[28] - titleStart[18], 10);
+}
+
+// A card may ink an untinted pill's text and a glass row's title, detail and value; by default they
+// keep the palette's colours.
+TEST_F(TileHeadline, PillAndGlassRowTakeTheCardsInk)
+{
+    open("Column { spacing: 4\n"
+         "TilePill { objectName: \"plainPill\"; text: \"1 TB\" }\n"
+         "TilePill { objectName: \"inkedPill\"; text: \"1 TB\"; ink: \"#1D1D1F\" }\n"
+         "GlassRow { objectName: \"plainRow\"; width: 300; height: 44; title: \"t\"; detail: \"d\"; value: \"v\" }\n"
+         "GlassRow { objectName: \"inkedRow\"; width: 300; height: 44; title: \"t\"; detail: \"d\"; value: \"v\"\n"
+         "  titleColor: \"#1D1D1F\"; detailColor: \"#601D1D1F\"; valueColor: \"#C71D1D1F\" } }");
+    const auto colour = [&](const char* holder, const char* name) {
+        auto* item = child(holder, name);
+        return item ? item->property("color").value<QColor>() : QColor();
+    };
+    struct Case {
+        const char* holder;
+        const char* part;
+        QColor expected;
+    } cases[] = {
+        {"plainPill", "tilePillText", Theme::shared().textSecond()},
+        {"inkedPill", "tilePillText", QColor(0x1D1D1F)},
+        {"plainRow", "rowTitle", Theme::shared().textPrimary()},
+        {"plainRow", "rowValue", Theme::shared().textSecond()},
+        {"inkedRow", "rowTitle", QColor(0x1D1D1F)},
+        {"inkedRow", "rowDetail", QColor::fromRgba(0x601D1D1F)},
+        {"inkedRow", "rowValue", QColor::fromRgba(0xC71D1D1F)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.holder) + " " + c.part);
+        EXPECT_EQ(colour(c.holder, c.part).rgba(), c.expected.rgba());
+    }
 }
 
 } // namespace
