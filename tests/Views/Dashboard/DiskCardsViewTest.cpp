@@ -694,6 +694,17 @@ TEST_F(DiskCardsView, HeroPillAndRowsReadOnTheWash)
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->property("washInk").value<QColor>(),
               hero->property("deckModel").value<QObject*>()->property("titleInk").value<QColor>());
+    // Orange at full colour intensity lays a light wash: the pill follows the deck's dark ink.
+    const AccentChoice accent = AppSettings::shared().accent();
+    const int intensity = AppSettings::shared().colorIntensity();
+    AppSettings::shared().setAccent(AccentChoice::orange);
+    AppSettings::shared().setColorIntensity(100);
+    const QColor orangeInk = hero->property("washInk").value<QColor>();
+    EXPECT_LT(orangeInk.lightnessF(), 0.5);
+    const QColor pillInk = find("tilePillText", find("diskTotalPill"))->property("color").value<QColor>();
+    EXPECT_EQ(pillInk.rgb(), orangeInk.rgb());
+    AppSettings::shared().setAccent(accent);
+    AppSettings::shared().setColorIntensity(intensity);
     const auto colour = [&](QQuickItem* under, const char* name) {
         QQuickItem* item = find(QString::fromLatin1(name), under);
         return item ? item->property("color").value<QColor>() : QColor();
