@@ -111,7 +111,7 @@ DashboardTile {
         visible: card.small
         x: 20; y: 20
         text: qsTr("Your disk")
-        color: Theme.textSecond
+        color: card.onWashSecond
         font.pixelSize: 13
         font.weight: Font.Medium
     }
