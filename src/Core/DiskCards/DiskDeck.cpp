@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 
 namespace qm {
 
@@ -260,6 +261,30 @@ RecentFit DiskDeck::recent(double room, int groups, bool showsAll)
     fit.footnote = (room - 180) - fit.rows * 58 > 34;
     fit.offersToggle = fit.rows >= 1 && (showsAll || fit.rows < std::min(groups, 8));
     return fit;
+}
+
+HeroLayout DiskDeck::heroLayout(QSizeF tile, bool otherDisks)
+{
+    HeroLayout out;
+    out.variant = resolveTileVariant(tile);
+    const double h = tile.height() > 0 ? tile.height() : std::numeric_limits<double>::infinity();
+    switch (out.variant) {
+    case TileVariant::small:
+        out.fullDeck = out.actions = false;
+        out.spacing = 6;
+        break;
+    case TileVariant::wide:
+        out.fullDeck = h >= 380 || otherDisks;
+        out.actions = h >= 300;
+        out.columnWidth = std::min(std::max(0.36 * tile.width(), 300.0), 420.0);
+        break;
+    default:
+        out.fullDeck = h >= 560 || otherDisks;
+        out.actions = h >= 440;
+        out.spacing = h < 360 ? 10 : 16;
+        break;
+    }
+    return out;
 }
 
 quint32 DiskDeck::titleInk(quint32 plateTop, quint32 wash)

@@ -7,12 +7,14 @@
 // thread. Nothing here fails: a missing reading or an unknown volume reads as none.
 
 #include "Core/Dashboard/RecentGrouping.h"
+#include "Core/DashboardGrid/TileVariant.h"
 #include "Core/Index/IndexRecords.h"
 #include "Core/Index/VolumeReader.h"
 
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -79,6 +81,19 @@ struct RecentTexts {
     static QString detail(const RecentGroup& group, const std::function<QString(Instant)>& stamp);
 };
 
+// How the hero lays itself out in a tile: a small tile shows only the compact figure; a wide one puts
+// the header, deck and actions in a left column of `columnWidth` beside the recent list; the others
+// stack header, deck, actions and the recent region in one column `spacing` apart. Short tiles with
+// no other disk show only the front card; the actions need their own height threshold.
+struct HeroLayout {
+    TileVariant variant = TileVariant::large;
+    bool fullDeck = true;       // the whole stack; else the front card only
+    bool actions = true;
+    double spacing = 16;
+    double columnWidth = 0;     // the wide layout's left column; 0 elsewhere
+    bool operator==(const HeroLayout&) const = default;
+};
+
 class DiskDeck {
 public:
     static constexpr double cardHeight = 170;
@@ -123,6 +138,12 @@ public:
     static QList<DiskMeterPart> meterSegments(const DiskDeckInput& in, const DiskCard& card);
 
     static RecentFit recent(double room, int groups, bool showsAll);
+
+    // The hero's layout in a tile of `tile` points (zero: outside any grid, as if unbounded in
+    // height); `otherDisks`: the deck holds another disk's card, so it always shows whole.
+    static HeroLayout heroLayout(QSizeF tile, bool otherDisks);
+    // Below this much room the stacked layout shows the one-line summary instead of the recent list.
+    static constexpr double recentListRoom = 190;
 
     // The ink of the card's title where it stands, in the top-leading corner of the accent wash: the
     // plate's top colour under the wash at 0.95 and the corner's white light at 0.2, then white or the

@@ -66,7 +66,11 @@ QColor DiskDeckModel::titleInk() const
 void DiskDeckModel::follow()
 {
     const DiskDeckInput in = input();
-    m_readings->setDisks(DiskDeck::otherDisks(in));
+    const QList<VolumeIdentity> others = DiskDeck::otherDisks(in);
+    m_readings->setDisks(others);
+    const bool otherDisks = !others.isEmpty();
+    const bool newLayout = otherDisks != m_otherDisks;
+    m_otherDisks = otherDisks;
     QStringList keys;
     for (const DiskCard& card : DiskDeck::cards(in))
         keys.append(card.key());
@@ -76,6 +80,8 @@ void DiskDeckModel::follow()
     if (newKeys)
         Q_EMIT cardKeysChanged();
     Q_EMIT recentChanged();
+    if (newLayout)
+        Q_EMIT layoutChanged();
 }
 
 DiskDeckInput DiskDeckModel::input() const
@@ -170,6 +176,32 @@ QString DiskDeckModel::usedText() const
 {
     const DiskDeckInput in = input();
     return diskDeckModelText("%1 used of %2").arg(ByteFormat::string(DiskDeck::used(in)), ByteFormat::string(in.selectedInfo.total));
+}
+
+QString DiskDeckModel::usedBytesText() const
+{
+    return ByteFormat::string(DiskDeck::used(input()));
+}
+
+QString DiskDeckModel::usedOfText() const
+{
+    return diskDeckModelText("used of %1").arg(ByteFormat::string(StorageIndex::shared().selectedInfo().total));
+}
+
+void DiskDeckModel::setTileSize(QSizeF size)
+{
+    if (size != m_tileSize) {
+        m_tileSize = size;
+        Q_EMIT layoutChanged();
+    }
+}
+
+QVariantMap DiskDeckModel::layout() const
+{
+    const HeroLayout plan = DiskDeck::heroLayout(m_tileSize, m_otherDisks);
+    return {{"variant", rawValue(plan.variant)}, {"fullDeck", plan.fullDeck}, {"actions", plan.actions},
+            {"spacing", plan.spacing}, {"columnWidth", plan.columnWidth},
+            {"cardHeight", DiskDeck::cardHeight}};
 }
 
 void DiskDeckModel::setShowsOthers(bool on)

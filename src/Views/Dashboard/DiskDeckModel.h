@@ -10,6 +10,8 @@
 
 #include <QColor>
 #include <QObject>
+#include <QSizeF>
+#include <QVariantMap>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -48,6 +50,14 @@ class DiskDeckModel : public QObject {
     Q_PROPERTY(bool showsEmptyNote READ showsEmptyNote NOTIFY recentChanged)
     Q_PROPERTY(QString footnote READ footnote NOTIFY recentChanged)
     Q_PROPERTY(bool offersMore READ offersMore NOTIFY recentChanged)
+    // The card's layout for the size of its tile: {variant, fullDeck, actions, spacing, columnWidth}.
+    Q_PROPERTY(QSizeF tileSize READ tileSize WRITE setTileSize NOTIFY layoutChanged)
+    Q_PROPERTY(QVariantMap layout READ layout NOTIFY layoutChanged)
+    // Whether `room` holds the recent list; below it the stacked layout shows the compact summary.
+    Q_PROPERTY(bool roomForList READ roomForList NOTIFY recentChanged)
+    // The small tile's figure: the used bytes, and "used of " with the total.
+    Q_PROPERTY(QString usedBytesText READ usedBytesText NOTIFY changed)
+    Q_PROPERTY(QString usedOfText READ usedOfText NOTIFY changed)
 
 public:
     explicit DiskDeckModel(QObject* parent = nullptr);
@@ -79,6 +89,12 @@ public:
     bool showsEmptyNote() const;
     QString footnote() const;
     bool offersMore() const;
+    QSizeF tileSize() const { return m_tileSize; }
+    void setTileSize(QSizeF size);
+    QVariantMap layout() const;
+    bool roomForList() const { return m_room >= DiskDeck::recentListRoom; }
+    QString usedBytesText() const;
+    QString usedOfText() const;
 
     // A click on a card of the stack (by its key).
     Q_INVOKABLE void bringToFront(const QString& key);
@@ -93,6 +109,7 @@ Q_SIGNALS:
     void inkChanged();
     // The recent list's figures (its room, window, expansion, or anything the deck reads).
     void recentChanged();
+    void layoutChanged();
 
 private:
     void follow();
@@ -105,6 +122,8 @@ private:
     bool m_showsAll = false;
     int m_days = 30;
     double m_room = 0;
+    QSizeF m_tileSize;
+    bool m_otherDisks = false;   // the deck holds another disk's card (the layout shows it whole)
     QStringList m_keys;
 };
 

@@ -5,18 +5,21 @@ import Quillmoor
 // One card of the disk deck: the full face when it is the front card (title, tag, caption, the
 // figure with its share pill, the meter and the footer), else the strip that peeks out above the card
 // in front of it. A click on a card behind the front brings it forward (another disk's card selects
-// that disk).
+// that disk). On a short tile only the front card shows.
 Item {
     id: face
     required property int index
     property var info: ({})
     property DiskDeckModel deck
     readonly property bool front: info.rank === 0
+    // A short tile shows the front card alone, at the top of its frame, with nothing to click.
+    property bool frontOnly: false
     objectName: "diskCard:" + (info.key || "")
-    x: info.inset
-    y: info.top
+    visible: front || !frontOnly
+    x: frontOnly ? 0 : info.inset
+    y: frontOnly ? 0 : info.top
     z: info.z
-    width: parent.width - 2 * info.inset
+    width: parent.width - 2 * (frontOnly ? 0 : info.inset)
     height: 170
     Behavior on x { SpringAnimation { spring: 4; damping: 0.42; epsilon: 0.25 } }
     Behavior on y { SpringAnimation { spring: 4; damping: 0.42; epsilon: 0.25 } }

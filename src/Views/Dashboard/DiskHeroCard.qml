@@ -6,7 +6,10 @@ import Quillmoor
 // The disk hero: the selected volume's name and size with a crescent of its used share, the deck of
 // disk cards (the volume, its indexed and unindexed parts, the startup disk and, on request, the other
 // mounted disks), the recently modified list with its day timeline beside or below it, and the two
-// actions (Reindex, or the scan's count while the index scans; Find duplicates).
+// actions (Reindex, or the scan's count while the index scans; Find duplicates). The tile's size picks
+// the layout (DiskDeck::heroLayout): a small tile shows only the used figure over a large crescent;
+// short tiles show only the front card; below 190 points of room the list gives way to the period
+// chips and a one-line summary.
 DashboardTile {
     id: card
     property DashboardScreenModel screenModel
@@ -14,9 +17,15 @@ DashboardTile {
     objectName: "diskTile"
     tone: "promo"
 
-    readonly property bool wide: width >= 620
-    readonly property real columnWidth: wide ? Math.max(300, Math.min(420, width * 0.36)) : width - 40
+    // The grid's tile size; outside a grid (the first scan's page, a gallery) the card's own.
+    readonly property size tileSize: Tile.size.width > 0 && Tile.size.height > 0 ? Tile.size : Qt.size(width, height)
+    readonly property var plan: deck.layout
+    readonly property bool small: plan.variant === "small"
+    readonly property bool wide: plan.variant === "wide"
+    readonly property real columnWidth: wide ? plan.columnWidth : width - 40
     readonly property real actionsHeight: 36
+    readonly property real headerBottom: 44
+    readonly property real regionTop: (actions.visible ? actions.y + actions.height : stack.y + stack.height) + plan.spacing
     readonly property alias deckModel: deck
     readonly property color muted: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
     // Text straight on the wash follows the title's ink: on a light accent the dark ink, softened
@@ -31,12 +40,14 @@ DashboardTile {
     CardArtModel { id: timelineDays }
     DiskDeckModel {
         id: deck
-        room: card.wide ? card.height - 20 : Math.max(0, card.height - stack.y - stack.height - card.actionsHeight - 36)
+        tileSize: card.tileSize
+        room: card.wide ? card.height - 20 : Math.max(0, card.height - 20 - card.regionTop)
     }
 
     // The title, inked for the accent wash under it (white, or the dark ink on a light accent).
     Text {
         objectName: "diskTitle"
+        visible: !card.small
         x: 20
         anchors.verticalCenter: headerExtras.verticalCenter
         width: Math.min(implicitWidth, headerExtras.x - x - 8)
@@ -50,6 +61,7 @@ DashboardTile {
     // Header extras: the toggle of the other disks, the total pill and the crescent.
     Row {
         id: headerExtras
+        visible: !card.small
         anchors.right: parent.right
         anchors.rightMargin: 16
         y: 10
@@ -75,29 +87,64 @@ DashboardTile {
     Item {
         id: stack
         objectName: "diskStack"
-        x: 20; y: 52
+        visible: !card.small
+        x: 20; y: card.headerBottom + card.plan.spacing
         width: card.columnWidth
-        height: deck.stackHeight
+        // The whole deck, or on a short tile the front card alone.
+        height: card.plan.fullDeck ? deck.stackHeight : card.plan.cardHeight
         Repeater {
             // Keyed by the cards' identities, so each card keeps its item (and its spring) as the
             // deck reorders.
             model: deck.cardKeys
-            delegate: DiskFace { deck: card.deckModel; info: card.deckModel.cards[index] || ({}) }
+            delegate: DiskFace { deck: card.deckModel; info: card.deckModel.cards[index] || ({}); frontOnly: !card.plan.fullDeck }
         }
+    }
+
+    // The small tile's figure: the used bytes over the total, a large crescent behind.
+    Crescent {
+        objectName: "diskSmallCrescent"
+        visible: card.small
+        x: card.width - width - 10; y: 14
+        diameter: 104
+        litShare: deck.usedShare
+    }
+    Text {
+        objectName: "diskSmallLabel"
+        visible: card.small
+        x: 20; y: 20
+        text: qsTr("Your disk")
+        color: card.onWashSecond
+        font.pixelSize: 13
+        font.weight: Font.Medium
+    }
+    ElementFigure {
+        objectName: "diskSmallFigure"
+        visible: card.small
+        x: 20
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        room: card.width - 40
+        value: deck.usedBytesText
+        caption: deck.usedOfText
+        variant: "small"
+        hero: true
+        captionSize: 12.5
     }
 
     // Recently modified: beside the deck on a wide card, below it otherwise.
     Column {
         id: recent
         objectName: "recentList"
-        readonly property bool shown: card.wide || deck.room >= 60
-        visible: shown
+        // The stacked layout's compact summary when the room is short of a list: the chips and one line.
+        readonly property bool compact: !card.wide && !deck.roomForList
+        visible: !card.small
         x: card.wide ? card.columnWidth + 44 : 20
-        y: card.wide ? 46 : stack.y + stack.height + 14
+        y: card.wide ? 46 : card.regionTop
         width: card.wide ? card.width - x - 20 : card.width - 40
-        spacing: 10
+        spacing: compact ? 8 : 10
         // The title, the disk's name when the tile has room for it, and the expand button at the end.
         Item {
+            visible: !recent.compact
             width: parent.width
             height: Math.max(recentTitle.implicitHeight, recentToggle.visible ? recentToggle.implicitHeight : 0)
             Text {
@@ -180,7 +227,7 @@ DashboardTile {
         // The last thirty days, the chosen window lit.
         DayTimelineItem {
             objectName: "diskTimeline"
-            visible: deck.frontKey !== "system"
+            visible: deck.frontKey !== "system" && !recent.compact
             width: parent.width
             height: 36
             Accessible.ignored: true
@@ -201,9 +248,22 @@ DashboardTile {
             color: card.onWashSecond
             font.pixelSize: 12
         }
+        // The compact summary's note when the window has no figures.
+        Text {
+            objectName: "recentCompactNote"
+            visible: recent.compact && deck.recentSummary.length === 0
+            width: parent.width
+            text: deck.emptyNote
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: card.onWashMuted
+            font.pixelSize: 12
+        }
         Text {
             objectName: "recentNote"
-            visible: deck.recentNote.length > 0
+            visible: deck.recentNote.length > 0 && !recent.compact
             width: parent.width
             topPadding: 6
             bottomPadding: 6
@@ -214,6 +274,7 @@ DashboardTile {
             font.pixelSize: 12
         }
         Column {
+            visible: !recent.compact
             width: parent.width
             spacing: 8
             Repeater {
@@ -247,7 +308,7 @@ DashboardTile {
         }
         Text {
             objectName: "recentFootnote"
-            visible: text.length > 0
+            visible: text.length > 0 && !recent.compact
             width: parent.width
             text: deck.footnote
             textFormat: Text.PlainText
@@ -257,12 +318,15 @@ DashboardTile {
         }
     }
 
+    // The actions, under the deck when the tile is tall enough.
     RowLayout {
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        anchors.margins: 20
+        id: actions
+        objectName: "heroActions"
+        x: 20
+        y: stack.y + stack.height + card.plan.spacing
         width: card.columnWidth
-        visible: card.height >= stack.y + stack.height + card.actionsHeight + 30
+        height: card.actionsHeight
+        visible: card.plan.actions && !card.small
         spacing: 10
         Item {
             Layout.fillWidth: true

@@ -185,6 +185,40 @@ TEST(DiskDeck, RecentRowsFitTheRoom)
     }
 }
 
+// The hero's layout by tile size: the variant, whole deck or front card only, the actions, the
+// stacked spacing and the wide left column, each on both sides of its threshold.
+TEST(DiskDeck, HeroLayoutFollowsTheTile)
+{
+    using V = TileVariant;
+    struct Case {
+        double w, h;
+        bool otherDisks;
+        HeroLayout layout;
+    };
+    const Case cases[] = {
+        {300, 250, false, {V::small, false, false, 6, 0}},
+        {300, 250, true, {V::small, false, false, 6, 0}},
+        {1000, 300, false, {V::wide, false, true, 16, 360}},
+        {1000, 299, false, {V::wide, false, false, 16, 360}},
+        {1000, 300, true, {V::wide, true, true, 16, 360}},
+        {1400, 300, false, {V::wide, false, true, 16, 420}},
+        {700, 300, false, {V::wide, false, true, 16, 300}},
+        {1400, 600, false, {V::wide, true, true, 16, 420}},
+        {600, 520, false, {V::large, false, true, 16, 0}},
+        {600, 560, false, {V::large, true, true, 16, 0}},
+        {600, 439, false, {V::medium, false, false, 16, 0}},
+        {600, 340, false, {V::medium, false, false, 10, 0}},
+        {600, 340, true, {V::medium, true, false, 10, 0}},
+        {360, 660, false, {V::tall, true, true, 16, 0}},    // the default dashboard's hero
+        {360, 540, false, {V::tall, false, true, 16, 0}},
+        {0, 0, false, {V::large, true, true, 16, 0}},      // outside any grid: unbounded height
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.otherDisks ? " with other disks" : ""));
+        EXPECT_EQ(DiskDeck::heroLayout(QSizeF(c.w, c.h), c.otherDisks), c.layout);
+    }
+}
+
 // The title on the accent wash takes the dark ink where the wash is light and stays white where it is
 // dark, so it reads on every accent.
 TEST(DiskDeck, TitleInkReadsOnTheWash)

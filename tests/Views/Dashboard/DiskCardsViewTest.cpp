@@ -660,7 +660,8 @@ TEST_F(DiskCardsView, BreakdownPopoverStandsAtTheListAndClosesByKeyOrPress)
 // size; the summary line counts the window's changes; the title stands in the ink its wash asks for.
 TEST_F(DiskCardsView, HeroRecentListReadsItsGroups)
 {
-    ASSERT_NO_FATAL_FAILURE(showPieces("hero", "Slot { x: 10; y: 10; width: 1000; height: 640 }", QSize(1020, 660)));
+    // A wide tile: the list has the whole height beside the deck.
+    ASSERT_NO_FATAL_FAILURE(showPieces("hero", "Slot { x: 10; y: 10; width: 1000; height: 560 }", QSize(1020, 580)));
     QQuickItem* single = nullptr;
     QQuickItem* folder = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (single = find("recentRow1")) && (folder = find("recentRow0")); }, 30s));
@@ -687,7 +688,7 @@ TEST_F(DiskCardsView, HeroRecentListReadsItsGroups)
 // dark ink (softened for the quieter parts); on a dark wash they keep the palette's colours.
 TEST_F(DiskCardsView, HeroPillAndRowsReadOnTheWash)
 {
-    ASSERT_NO_FATAL_FAILURE(showPieces("hero", "Slot { x: 10; y: 10; width: 1000; height: 640 }", QSize(1020, 660)));
+    ASSERT_NO_FATAL_FAILURE(showPieces("hero", "Slot { x: 10; y: 10; width: 1000; height: 560 }", QSize(1020, 580)));
     QQuickItem* row = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("recentRow1")) && find("diskTotalPill"); }, 30s));
     QQuickItem* hero = find("diskTile");
@@ -734,6 +735,76 @@ TEST_F(DiskCardsView, HeroPillAndRowsReadOnTheWash)
             const QColor seen = colour(c.under, c.part);
             EXPECT_EQ(seen.rgb(), expected.rgb());
             EXPECT_NEAR(seen.alphaF(), expected.alphaF(), 0.01);
+        }
+    }
+}
+
+// The hero takes its layout from its tile: a small tile shows only the used figure over the large
+// crescent; a short stacked tile shows the front card alone and, short of room for the list, the
+// period chips over the one-line summary; a wide short tile keeps the list beside the front card.
+TEST_F(DiskCardsView, HeroLayoutFollowsItsTile)
+{
+    struct Case {
+        int w, h;
+        const char* variant;
+        bool header, wholeDeck, actions, list, compact;
+    };
+    const Case cases[] = {
+        {300, 250, "small", false, false, false, false, false},
+        {600, 340, "medium", true, false, false, false, true},
+        {1000, 300, "wide", true, false, true, true, false},
+        {600, 520, "large", true, false, true, true, false},
+    };
+    QByteArray slots;
+    int y = 10;
+    for (const Case& c : cases) {
+        slots += QStringLiteral("Slot { x: 10; y: %1; width: %2; height: %3 }\n").arg(y).arg(c.w).arg(c.h).toUtf8();
+        y += c.h + 10;
+    }
+    ASSERT_NO_FATAL_FAILURE(showPieces("hero", slots, QSize(1020, y)));
+    QList<QQuickItem*> tiles;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        tiles = qmtest::ViewHost::shown(window->contentItem(), QStringLiteral("diskTile"));
+        return tiles.size() == int(std::size(cases));
+    }, 30s));
+    std::sort(tiles.begin(), tiles.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        QQuickItem* tile = tiles[i];
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_EQ(tile->property("plan").toMap().value("variant").toString(), QString::fromLatin1(c.variant));
+        EXPECT_EQ(find("diskTitle", tile) != nullptr, c.header);
+        EXPECT_EQ(find("diskSmallFigure", tile) != nullptr, !c.header);
+        EXPECT_EQ(find("diskSmallCrescent", tile) != nullptr, !c.header);
+        EXPECT_EQ(find("heroActions", tile) != nullptr, c.actions);
+        EXPECT_EQ(find("recentTitle", tile) != nullptr, c.list);
+        // The compact summary: the chips and one line, no rows or timeline.
+        EXPECT_EQ(find("recentChip7", tile) != nullptr, c.list || c.compact);
+        EXPECT_EQ(find("diskTimeline", tile) != nullptr, c.list);
+        if (c.compact) {
+            EXPECT_EQ(find("recentRow0", tile), nullptr);
+            QQuickItem* summary = find("recentSummary", tile);
+            ASSERT_NE(summary, nullptr);
+            EXPECT_TRUE(summary->property("text").toString().endsWith(QStringLiteral(" changed in the last 30 days")));
+        }
+        if (!c.header) {
+            QQuickItem* figure = find("diskSmallFigure", tile);
+            EXPECT_TRUE(figure->property("caption").toString().startsWith(QStringLiteral("used of ")));
+            EXPECT_FALSE(figure->property("value").toString().isEmpty());
+            continue;
+        }
+        // The deck: every card, or the front one alone at the top of its frame.
+        QQuickItem* stack = find("diskStack", tile);
+        ASSERT_NE(stack, nullptr);
+        int faces = 0;
+        for (QQuickItem* face : stack->childItems())
+            faces += face->isVisible() && face->objectName().startsWith(QStringLiteral("diskCard:"));
+        EXPECT_EQ(faces, c.wholeDeck ? 3 : 1);
+        if (!c.wholeDeck) {
+            QQuickItem* front = find("diskCard:disk", stack);
+            ASSERT_NE(front, nullptr);
+            EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(front->y()) < 0.5; }, 10s));
+            EXPECT_DOUBLE_EQ(stack->height(), 170);
         }
     }
 }
