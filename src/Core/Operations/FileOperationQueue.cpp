@@ -466,11 +466,9 @@ void FileOperationQueue::runTrashSteps(const QUuid& id, int position)
             if (run.isEmpty())
                 break;
             batch.append(run);
-            at += int(run.size());
-            if (batch.constLast().kind == StepOutcome::Kind::cancelled) {
-                at -= 1;
+            at += int(run.size());   // past a cancelled step too: the job resumes after it
+            if (batch.constLast().kind == StepOutcome::Kind::cancelled)
                 break;
-            }
             if (std::chrono::steady_clock::now() - flushed >= interval && at < steps.size()) {
                 m_mailbox->post([this, id, first, batch] { applyOutcomes(id, first, batch, std::nullopt); });
                 first = at;
@@ -478,8 +476,7 @@ void FileOperationQueue::runTrashSteps(const QUuid& id, int position)
                 flushed = std::chrono::steady_clock::now();
             }
         }
-        const int resumeAt = batch.isEmpty() || batch.constLast().kind != StepOutcome::Kind::cancelled ? at : at + 1;
-        m_mailbox->post([this, id, first, batch, resumeAt] { applyOutcomes(id, first, batch, resumeAt); });
+        m_mailbox->post([this, id, first, batch, resumeAt = at] { applyOutcomes(id, first, batch, resumeAt); });
     });
 }
 
