@@ -325,16 +325,15 @@ QString RecentTexts::title(const RecentGroup& group)
 {
     if (group.count == 1)
         return group.representative.path.section(QLatin1Char('/'), -1);
-    return DiskDeckText(group.isFloor ? "%1+ files in %2" : "%1 files in %2").arg(QString::number(group.count), group.folderLabel);
+    return DiskDeckText(group.isFloor ? "%1+ files in %2" : "%1 files in %2").arg(QLocale().toString(group.count), group.folderLabel);
 }
 
 QString RecentTexts::detail(const RecentGroup& group, const std::function<QString(Instant)>& stamp)
 {
     const QString& path = group.representative.path;
-    const QString name = path.section(QLatin1Char('/'), -1);
     if (group.count == 1)
         return path.section(QLatin1Char('/'), -2, -2) + QStringLiteral(" \u00B7 ") + stamp(group.representative.touch());
-    return stamp(group.newest) + QStringLiteral(" \u00B7 ") + name;
+    return stamp(group.newest) + QStringLiteral(" \u00B7 ") + path.section(QLatin1Char('/'), -1);
 }
 
 } // namespace qm

@@ -293,5 +293,7 @@ TEST(DiskDeck, RecentListTexts)
     EXPECT_EQ(RecentTexts::detail(folder, stamp), QStringLiteral("@300 \u00B7 <b>x<b> & y"));
     folder.isFloor = false;
     EXPECT_EQ(RecentTexts::title(folder), QStringLiteral("25 files in ~/Notes"));
+    folder.count = 1234;   // the count in the locale's digits, as the chips and the summary write it
+    EXPECT_EQ(RecentTexts::title(folder), QLocale().toString(1234) + QStringLiteral(" files in ~/Notes"));
     QLocale::setDefault(before);
 }
