@@ -1,12 +1,11 @@
 #include "Platform/FileEvents.h"
 #include "Platform/NativePath.h"
+#include "Platform/WatchTable.h"
 
 #include <optional>
 
 #include <QFile>
-#include <QHash>
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <cerrno>
 #include <dirent.h>
@@ -19,7 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -72,128 +70,6 @@ struct OrderedSet {
     }
 };
 
-// The watched folders, each kept as its parent's watch and its own name (a top folder by its whole
-// path): a home has hundreds of thousands of folders, and a name is a tenth of a path. The names lie
-// in blocks that never move, so the lookup by (parent, name) points into them; a block's room left
-// by removed names is won back once it outweighs the names still kept.
-class FileEventsWatchTable {
-public:
-    // The watch of `name` in the folder watched as `parent` (-1: a top folder by its whole path), or -1.
-    int find(int parent, QByteArrayView name) const { return m_byKey.value(Key{parent, name.data(), name.size()}, -1); }
-    bool contains(int wd) const { return m_byWd.contains(wd); }
-    int size() const { return int(m_byWd.size()); }
-    bool hasChildren(int wd) const { return m_byWd.value(wd).children > 0; }
-
-    void insert(int wd, int parent, QByteArrayView name)
-    {
-        const char* kept = keep(name);
-        m_byWd.insert(wd, Entry{kept, parent, int(name.size()), 0});
-        m_byKey.insert(Key{parent, kept, name.size()}, wd);
-        if (auto up = m_byWd.find(parent); up != m_byWd.end())
-            ++up->children;
-    }
-
-    void remove(int wd)
-    {
-        const auto found = m_byWd.constFind(wd);
-        if (found == m_byWd.cend())
-            return;
-        const Entry entry = *found;
-        m_byKey.remove(Key{entry.parent, entry.name, entry.length});
-        m_byWd.erase(found);
-        if (auto up = m_byWd.find(entry.parent); up != m_byWd.end())
-            --up->children;
-        m_released += entry.length;
-        if (m_released > (1 << 20) && m_released > m_stored - m_released)
-            compact();
-    }
-
-    // The folder's whole path, or nothing when a folder above it is no longer watched.
-    QByteArray path(int wd) const
-    {
-        QVarLengthArray<const Entry*, 16> chain;
-        for (int at = wd;;) {
-            const auto found = m_byWd.constFind(at);
-            if (found == m_byWd.cend())
-                return {};
-            chain.append(&found.value());
-            if (found->parent < 0)
-                break;
-            at = found->parent;
-        }
-        QByteArray out;
-        for (qsizetype i = chain.size() - 1; i >= 0; --i) {
-            if (i != chain.size() - 1 && !out.endsWith('/'))
-                out.append('/');
-            out.append(chain[i]->name, chain[i]->length);
-        }
-        return out;
-    }
-
-    template <typename F>
-    void forEachWatch(const F& visit) const
-    {
-        for (auto it = m_byWd.cbegin(); it != m_byWd.cend(); ++it)
-            visit(it.key());
-    }
-
-private:
-    struct Entry {
-        const char* name = nullptr;
-        int parent = -1;
-        int length = 0;
-        int children = 0;
-    };
-    struct Key {
-        int parent;
-        const char* name;
-        qsizetype length;
-        bool operator==(const Key& o) const
-        {
-            return parent == o.parent && QByteArrayView(name, length) == QByteArrayView(o.name, o.length);
-        }
-        friend size_t qHash(const Key& key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.parent, QByteArrayView(key.name, key.length));
-        }
-    };
-    static constexpr qsizetype blockSize = 64 * 1024;
-
-    const char* keep(QByteArrayView name)
-    {
-        if (m_blocks.empty() || m_used + name.size() > m_blockRoom) {
-            m_blockRoom = std::max(blockSize, name.size());
-            m_blocks.push_back(std::make_unique<char[]>(std::size_t(m_blockRoom)));
-            m_used = 0;
-        }
-        char* at = m_blocks.back().get() + m_used;
-        std::memcpy(at, name.data(), std::size_t(name.size()));
-        m_used += name.size();
-        m_stored += name.size();
-        return at;
-    }
-
-    void compact()
-    {
-        std::vector<std::unique_ptr<char[]>> old = std::move(m_blocks);
-        m_blocks.clear();
-        m_used = m_blockRoom = m_stored = m_released = 0;
-        m_byKey.clear();
-        for (auto it = m_byWd.begin(); it != m_byWd.end(); ++it) {
-            it->name = keep(QByteArrayView(it->name, it->length));
-            m_byKey.insert(Key{it->parent, it->name, it->length}, it.key());
-        }
-    }
-
-    QHash<int, Entry> m_byWd;
-    QHash<Key, int> m_byKey;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    qsizetype m_used = 0;
-    qsizetype m_blockRoom = 0;
-    qsizetype m_stored = 0;
-    qsizetype m_released = 0;
-};
-
 } // namespace
 
 struct FileEvents::Private {
@@ -208,7 +84,7 @@ struct FileEvents::Private {
     std::atomic<int> count{0};
 
     // Owned by the stream's thread.
-    FileEventsWatchTable watched;
+    WatchTable watched;
     OrderedSet pending;
     OrderedSet lostRoots;
     // Nothing until the first batch went out: the first change is never held.
@@ -452,6 +328,7 @@ struct FileEvents::Private {
                 break;
             addTree(topItem(root), nullptr);
         }
+        watched.squeeze();
         ready.store(true);
 
         const auto latency = std::chrono::duration_cast<Clock::duration>(options.latency);
