@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     if (result) {
         qmbench::report(QStringLiteral("indexed files"), double(result->indexed.count), {});
         qmbench::report(QStringLiteral("recent files"), double(result->recent.size()), {});
-        qmbench::report(QStringLiteral("treemap folders"), double(result->treemap.byPath.size()), {});
+        qmbench::report(QStringLiteral("treemap folders"), double(result->treemap.links.size()), {});
     }
     return result ? 0 : 1;
 }

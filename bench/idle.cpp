@@ -3,7 +3,7 @@
 // the dashboard built off the main thread and published, the folders watched), waits until it is
 // idle and prints the resident memory, the heap in use and the heap the allocator keeps free. Then it
 // makes each part once more on its own and prints the heap it holds: the folder records, the whole
-// dashboard, inside the dashboard the folder tree and the treemap, and the folder watcher.
+// dashboard, the folder tree its build walks and the treemap it keeps, and the folder watcher.
 // Arguments: <index file> <home folder the index was made of> [--stages] (the 1M-file tree of
 // bench_treegen and the index file the program wrote for it; the file is read, never written). With
 // --stages it only loads and builds, one after the other, and prints what each leaves resident.
@@ -92,7 +92,9 @@ auto heldBy(const QString& label, Make&& make)
     return result;
 }
 
-// The dashboard built once more from the running index, and the two large structures inside it.
+// The dashboard built once more from the running index, and the two large structures of its build: the
+// folder tree (the build's working memory; the dashboard keeps its top) and the treemap (kept whole,
+// sharing the tree's unchanged levels while both live).
 void dashboardParts(const StorageIndex& index, const QString& home)
 {
     DashboardBuildInputs inputs;
@@ -107,12 +109,12 @@ void dashboardParts(const StorageIndex& index, const QString& home)
         return DashboardPublication::build(inputs, makeCancelToken());
     });
     const DashboardSnapshot& dashboard = DashboardPublication::snapshotOf(derived);
-    qmbench::report(QStringLiteral("  treemap nodes"), double(dashboard.treemap.byPath.size()), QString());
+    qmbench::report(QStringLiteral("  treemap nodes"), double(dashboard.treemap.links.size()), QString());
     qmbench::report(QStringLiteral("  sizable files listed"), double(dashboard.sizableByBytes.size()), QString());
     qmbench::report(QStringLiteral("  stale, huge and empty-folder list entries"),
                     double(dashboard.staleList.size() + dashboard.hugeList.size() + dashboard.emptyFolders.size()), QString());
-    const FolderNode tree = heldBy(QStringLiteral("  of it: the folder tree"), [&] { return FolderNode::build(index.snapshot()); });
-    heldBy(QStringLiteral("  of it: the treemap beside that tree"),
+    const FolderNode tree = heldBy(QStringLiteral("  the folder tree, while it is built"), [&] { return FolderNode::build(index.snapshot()); });
+    heldBy(QStringLiteral("  the treemap beside that tree"),
            [&] { return TreemapBuilder::build(tree, home, {}, inputs.thresholds); });
 }
 

@@ -1198,7 +1198,7 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         const auto& snapshot = StorageIndex::shared().derived().dashboard;
         return scanned && !StorageIndex::shared().isScanning() && snapshot
-               && snapshot->treemap.byPath.contains(home + "/Walk/alpha");
+               && snapshot->treemap.links.contains(home + "/Walk/alpha");
     }, 60s));
 
     Browser::shared().showDashboard();

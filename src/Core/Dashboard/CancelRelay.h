@@ -79,6 +79,15 @@ public:
         }
     }
 
+    // Calling thread: the result moved out, answering the helpers' polls while it waits; the result
+    // is taken once, and not awaited again.
+    template <typename T>
+    T take(Result<T>& result)
+    {
+        await(result);
+        return std::move(*result.m_value);
+    }
+
 private:
     const std::function<bool()>& m_check;
     std::atomic<bool> m_givenUp{false};

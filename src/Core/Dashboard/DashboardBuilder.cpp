@@ -220,7 +220,7 @@ std::optional<QList<DashboardBuilder::Shares>> DashboardBuilder::burstShares()
         if (cancelled())
             return std::nullopt;
         const BulkEvent& b = m_s.bulkEvents[i];
-        const FolderNode* node = m_s.folderTree.descendant(b.directory);
+        const FolderNode* node = m_folderTree.descendant(b.directory);
         if (!node)
             continue;
         QList<const FolderNode*> stack{node};
@@ -243,7 +243,7 @@ std::optional<QList<DashboardBuilder::Shares>> DashboardBuilder::burstShares()
 // (a burst counts as one touch) and out of what related bursts may still claim.
 bool DashboardBuilder::attributeBursts()
 {
-    m_s.folderTree = m_relay.await(m_tree);
+    m_folderTree = m_relay.take(m_tree);
     std::optional<QList<Shares>> measured = burstShares();
     if (!measured)
         return false;
@@ -353,7 +353,7 @@ void DashboardBuilder::makeHourly()
 
 void DashboardBuilder::takeTreemap()
 {
-    m_s.treemap = m_relay.await(m_treemap);
+    m_s.treemap = m_relay.take(m_treemap);
     m_treeLane->finish();
 }
 
@@ -416,6 +416,7 @@ void DashboardBuilder::finish()
     m_s.lastUsedCoverage = {m_sources.lastUsedChecked.value_or(m_s.lastUsed.size()), m_s.lastUsedCandidates.size(),
                             m_thresholds.lastUsedMinimumBytes};
     m_s.emptyFileList = ReclaimableBuilder::emptyFiles(directories(), listLimit);
+    m_s.folderTop = m_folderTree.top();
 }
 
 } // namespace qm

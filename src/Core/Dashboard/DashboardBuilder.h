@@ -129,6 +129,8 @@ private:
     CancelRelay::Result<QList<BulkEvent>> m_bursts;
     CancelRelay::Result<QMap<DashRange, GrowingFastestFigure>> m_fastest;
     CancelRelay::Result<FolderNode> m_tree;
+    // The whole folder tree, for the stages that walk it; the snapshot keeps its top only.
+    FolderNode m_folderTree;
     CancelRelay::Result<TreemapData> m_treemap;
     // Declared last: leaving early ends the lanes before anything they read goes.
     std::optional<BuildLane> m_tableLane;

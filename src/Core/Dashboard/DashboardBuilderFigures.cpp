@@ -163,11 +163,11 @@ void DashboardBuilder::makeEmptyFolders()
         for (auto p = it->packages.begin(); p != it->packages.end(); ++p)
             packagePaths.insert(prefix + QLatin1Char('/') + p.key());
     }
-    QList<const FolderNode*> stack{&m_s.folderTree};
+    QList<const FolderNode*> stack{&m_folderTree};
     // Depth first, each node's children in order: push them reversed.
     while (!stack.isEmpty()) {
         const FolderNode* node = stack.takeLast();
-        if (node != &m_s.folderTree && node->files == 0 && node->children.isEmpty() && node->depth >= 1
+        if (node != &m_folderTree && node->files == 0 && node->children.isEmpty() && node->depth >= 1
             && !packagePaths.contains(node->path)) {
             const QString ext = IndexScope::lowerExtension(node->name);
             if ((ext.isEmpty() || !IndexScope::bundleExtensions().contains(ext))
@@ -182,7 +182,7 @@ void DashboardBuilder::makeEmptyFolders()
 // Projects, version families and rebuildable output, with each project's share of the latter.
 void DashboardBuilder::makeProjects()
 {
-    m_s.projects = ProjectAnalyzer::detect(m_restricted, m_s.folderTree, m_sources.home);
+    m_s.projects = ProjectAnalyzer::detect(m_restricted, m_folderTree, m_sources.home);
     m_s.projectsByDepth = m_s.projects;
     std::stable_sort(m_s.projectsByDepth.begin(), m_s.projectsByDepth.end(),
                      [](const DetectedProject& a, const DetectedProject& b) { return a.path.size() > b.path.size(); });

@@ -158,7 +158,9 @@ struct DashboardSnapshot {
     QList<FileEntry> staleList;
     QList<FileEntry> hugeList;
     qint64 duplicateFloor = 4'000'000;
-    FolderNode folderTree;
+    // The volume's folder tree down to its first level (those folders' own children are not kept): the
+    // whole tree is the build's working memory, and the treemap keeps what its views walk.
+    FolderNode folderTop;
     TreemapData treemap;
     QMap<DashRange, GrowingFastestFigure> growingFastest;
     QList<FolderNode> emptyFolders;

@@ -16,6 +16,14 @@ const FolderNode& FolderNode::empty()
     return node;
 }
 
+FolderNode FolderNode::top() const
+{
+    FolderNode node = *this;
+    for (FolderNode& child : node.children)
+        child.children = {};
+    return node;
+}
+
 QString FolderNode::nameOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -40,6 +48,8 @@ struct Slots {
     std::vector<qint64> treeFiles;   // the whole subtree
     std::vector<qint64> treeBytes;
     std::vector<int> parent;
+    // The name a parent's record lists the folder by, shared with the record; null: none listed it.
+    std::vector<QString> names;
     std::vector<int> firstChild;   // children of slot s: kids[firstChild[s] .. firstChild[s + 1])
     std::vector<int> kids;
 
@@ -52,6 +62,7 @@ struct Slots {
             files.push_back(0);
             bytes.push_back(0);
             parent.push_back(-1);
+            names.emplace_back();
         }
         return slot;
     }
@@ -82,7 +93,8 @@ FolderNode make(const Slots& s, int slot, int depth, std::vector<FolderNode>* do
         return std::move((*done)[std::size_t((*doneOf)[std::size_t(slot)])]);
     FolderNode node;
     node.path = s.index.path(slot);
-    node.name = FolderNode::nameOf(node.path);
+    const QString& listed = s.names[std::size_t(slot)];
+    node.name = listed.isNull() ? FolderNode::nameOf(node.path) : listed;
     node.depth = depth;
     node.directFiles = s.files[std::size_t(slot)];
     node.directBytes = s.bytes[std::size_t(slot)];
@@ -102,7 +114,7 @@ FolderNode make(const Slots& s, int slot, int depth, std::vector<FolderNode>* do
 struct Listing {
     int self;
     int child;   // -1: missing, see path
-    bool links;   // a plain name: the record is the child's parent
+    const QString* name;   // in the record's list; a plain name (no '/') links the record as the child's parent
     QString path;
 };
 
@@ -115,6 +127,7 @@ void numberRecords(Slots& s, const Entries& entries, int chunks)
     s.files.resize(std::size_t(records));
     s.bytes.resize(std::size_t(records));
     s.parent.assign(std::size_t(records), -1);
+    s.names.resize(std::size_t(records));
     std::vector<size_t> hashes(static_cast<std::size_t>(records));
     forChunks(records, chunks, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
@@ -147,15 +160,18 @@ void linkListedSubfolders(Slots& s, const Entries& entries, int chunks)
                 childPath.append(name);
                 const bool links = !name.isEmpty() && !name.contains(QLatin1Char('/'));
                 const int child = s.index.find(childPath);
-                out.push_back({int(i), child, links, child < 0 ? QString(childPath) : QString()});
+                out.push_back({int(i), child, links ? &name : nullptr, child < 0 ? QString(childPath) : QString()});
             }
         }
     });
+    // A linked child's path ends in "/" and the listed name, so the name is the one its path gives.
     for (const std::vector<Listing>& chunk : listings) {
         for (const Listing& l : chunk) {
             const int child = l.child >= 0 ? l.child : s.addMissing(l.path);
-            if (child != l.self && l.links)
+            if (child != l.self && l.name) {
                 s.parent[std::size_t(child)] = l.self;
+                s.names[std::size_t(child)] = *l.name;
+            }
         }
     }
 }

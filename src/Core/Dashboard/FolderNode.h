@@ -1,6 +1,8 @@
 #pragma once
 
-// The measured folder tree of one volume, built from the index's folder records.
+// The measured folder tree of one volume, built from the index's folder records. A node's path is the
+// record's key and its name the one its parent's record lists, shared with the records rather than
+// copied. Built on any thread; a plain value.
 
 #include "Core/Index/IndexRecords.h"
 
@@ -13,14 +15,16 @@ struct FolderNode {
     QString path = QStringLiteral("/");
     QString name = QStringLiteral("/");
     int depth = 0;
+    bool isMerged = false;
     qint64 directFiles = 0;
     qint64 directBytes = 0;
     qint64 files = 0;
     qint64 bytes = 0;
     QList<FolderNode> children;
-    bool isMerged = false;
 
     const QString& id() const { return path; }
+    // This node and its children, without what lies below them.
+    FolderNode top() const;
 
     static const FolderNode& empty();
     // Children largest first (stable); several top-level folders hang under a joining node "/".

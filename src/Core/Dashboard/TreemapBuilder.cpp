@@ -1,7 +1,5 @@
 #include "Core/Dashboard/TreemapBuilder.h"
 
-#include "Platform/ParallelChunks.h"
-
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -152,25 +150,18 @@ void eachPresented(const FolderNode& node, const F& visit)
     visit(node);
 }
 
-void registerNodes(const FolderNode& root, QHash<QString, const FolderNode*>& byPath)
+// Every node by path, and the parent of each: a node's children (and an Other block's members)
+// were registered before the node itself, the Other block is registered with its level.
+void registerNodes(const FolderNode& root, TreemapLinks& links)
 {
     eachPresented(root, [&](const FolderNode& node) {
-        byPath.insert(node.path, &node);
+        const int row = links.add(node);
         for (const FolderNode& child : node.children) {
-            if (child.isMerged)
-                byPath.insert(child.path, &child);
-        }
-    });
-}
-
-void registerParents(const FolderNode& root, QHash<QString, QString>& parent)
-{
-    eachPresented(root, [&](const FolderNode& node) {
-        for (const FolderNode& child : node.children) {
-            parent.insert(child.path, node.path);
+            const int childRow = child.isMerged ? links.add(child) : links.find(child.path);
+            links.setParent(childRow, row);
             if (child.isMerged) {
                 for (const FolderNode& member : child.children)
-                    parent.insert(member.path, node.path);
+                    links.setParent(links.find(member.path), row);
             }
         }
     });
@@ -183,9 +174,6 @@ qsizetype countNodes(const FolderNode& node)
         n += countNodes(child);
     return n;
 }
-
-// Below this many folders a second thread costs more than it saves.
-constexpr qsizetype treemapParallelFrom = 4096;
 
 } // namespace
 
@@ -243,25 +231,15 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
 
     // The nodes are registered where they will stay: in the tree every copy of the data shares.
     const auto cut = std::make_shared<const FolderNode>(std::move(root));
-    QHash<QString, const FolderNode*> byPath;
-    QHash<QString, QString> parent;
-    const qsizetype nodes = countNodes(*cut) + 1;
-    byPath.reserve(nodes);
-    parent.reserve(nodes);
-    forChunks(2, nodes >= treemapParallelFrom ? 2 : 1, [&](int, qsizetype begin, qsizetype end) {
-        for (qsizetype map = begin; map < end; ++map) {
-            if (map == 0)
-                registerNodes(*cut, byPath);
-            else
-                registerParents(*cut, parent);
-        }
-    });
-
     TreemapData data;
-    for (auto it = byPath.cbegin(); it != byPath.cend(); ++it) {
-        if ((*it)->isMerged)
+    TreemapLinks& links = data.links;
+    links.reserve(countNodes(*cut) + 1);
+    registerNodes(*cut, links);
+
+    for (int row = 0; row < int(links.size()); ++row) {
+        const FolderNode* current = &links.node(row);
+        if (current->isMerged)
             continue;
-        const FolderNode* current = it.value();
         int hops = 0;
         while (current->bytes > 0 && !current->children.isEmpty()) {
             const FolderNode* biggest = &current->children.constFirst();
@@ -276,18 +254,15 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
             if (++hops >= maximumHops)
                 break;
         }
-        if (current->path != it.key())
-            data.landing.insert(it.key(), current->path);
+        if (current->path != links.path(row))
+            links.setLanding(row, links.find(current->path));
     }
-    auto landed = data.landing.constFind(cut->path);
-    if (landed != data.landing.cend() && byPath.contains(*landed))
-        data.entry = *byPath.value(*landed);
-    else
-        data.entry = *cut;
+    const FolderNode* landed = nullptr;
+    if (const QString* target = links.landingOf(cut->path))
+        landed = links.nodeAt(*target);
+    data.entry = landed ? *landed : *cut;
     data.root = *cut;
     data.tree = cut;
-    data.byPath = std::move(byPath);
-    data.parent = std::move(parent);
     data.total = rootBytes;
     data.confidence = Confidence::exact;
     return data;

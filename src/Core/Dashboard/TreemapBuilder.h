@@ -6,9 +6,9 @@
 // any thread, read-only once built.
 
 #include "Core/Dashboard/FolderNode.h"
+#include "Core/Dashboard/TreemapLinks.h"
 #include "Core/Settings/IntelligenceThresholds.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,9 +22,10 @@ struct TreemapData {
     FolderNode root;
     // The cut tree the lookup's nodes live in (`root` shares its lists).
     std::shared_ptr<const FolderNode> tree;
-    QHash<QString, const FolderNode*> byPath;
-    QHash<QString, QString> parent;
-    QHash<QString, QString> landing;
+    // Every node of the cut tree by path (an Other block's members too), with its parent level (an
+    // Other block's members have the level, not the block) and, where a click descends further, the
+    // level it lands on.
+    TreemapLinks links;
     qint64 total = 0;
     Confidence confidence = Confidence::exact;
 

@@ -11,27 +11,27 @@ namespace qm::TreemapNavigation {
 const FolderNode& current(const TreemapData& data, const std::optional<QString>& focus)
 {
     if (focus) {
-        if (const auto found = data.byPath.constFind(*focus); found != data.byPath.cend())
-            return **found;
+        if (const FolderNode* found = data.links.nodeAt(*focus))
+            return *found;
     }
     return data.entry;
 }
 
 std::optional<QString> upTarget(const TreemapData& data, const FolderNode& node)
 {
-    auto parent = data.parent.constFind(node.path);
-    if (parent == data.parent.cend())
-        return std::nullopt;
-    QString p = *parent;
+    const TreemapLinks& links = data.links;
+    const int row = links.find(node.path);
+    int up = row == TreemapLinks::none ? TreemapLinks::none : links.parent(row);
     // Levels a descent passes through are passed on the way up too; a chain can never be longer than
     // the map, so a loop in a damaged map ends.
-    for (qsizetype hops = 0; data.landing.contains(p); ++hops) {
-        const auto up = data.parent.constFind(p);
-        if (up == data.parent.cend() || hops > data.parent.size())
+    for (qsizetype hops = 0; up != TreemapLinks::none && links.landing(up) != TreemapLinks::none; ++hops) {
+        if (links.parent(up) == TreemapLinks::none || hops > links.size())
             return std::nullopt;
-        p = *up;
+        up = links.parent(up);
     }
-    return p;
+    if (up == TreemapLinks::none)
+        return std::nullopt;
+    return links.path(up);
 }
 
 bool canGoUp(const TreemapData& data, const FolderNode& node)
@@ -43,7 +43,8 @@ Descent descend(const TreemapData& data, const FolderNode& node)
 {
     if (node.isMerged)
         return {std::nullopt, true};
-    return {data.landing.value(node.path, node.path), false};
+    const QString* landing = data.links.landingOf(node.path);
+    return {landing ? *landing : node.path, false};
 }
 
 QList<FolderNode> folders(const FolderNode& node)

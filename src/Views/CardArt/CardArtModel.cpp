@@ -78,10 +78,10 @@ void CardArtModel::take(const DashboardSnapshot& snapshot)
 
     m_folders.clear();
     QList<qint64> sizes;
-    for (const FolderNode& child : snapshot.folderTree.children)
+    for (const FolderNode& child : snapshot.folderTop.children)
         sizes.append(child.bytes);
     std::sort(sizes.begin(), sizes.end(), std::greater<>());
-    const double whole = double(std::max<qint64>(1, snapshot.folderTree.bytes));
+    const double whole = double(std::max<qint64>(1, snapshot.folderTop.bytes));
     for (qint64 bytes : sizes.mid(0, 4))
         m_folders.append(double(bytes) / whole);
     Q_EMIT changed();

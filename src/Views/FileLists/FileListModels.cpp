@@ -555,7 +555,7 @@ void TreemapCardModel::pick(const QString& path)
     if (chosen.children.isEmpty())
         DashboardActions::shared().open(chosen.path);
     else
-        m_focus = fileListModelsSnapshot().treemap.landing.value(chosen.path, chosen.path);
+        m_focus = TreemapNavigation::descend(fileListModelsSnapshot().treemap, chosen).focus;
     Q_EMIT changed();
 }
 

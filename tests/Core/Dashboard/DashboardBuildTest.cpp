@@ -62,9 +62,14 @@ TEST(DashboardBuild, StartupVolumeTotalsCategoriesFormatsAndAges)
     EXPECT_DOUBLE_EQ(s->ageBuckets[0].share, 10000.0 / 111544.0);
     EXPECT_EQ(s->stale, (CategoryStat{2, 507}));
 
-    // The folder tree joins the three top folders; the treemap opens on the home folder.
-    EXPECT_EQ(s->folderTree.path, "/");
-    EXPECT_EQ(s->folderTree.bytes, 112444);
+    // The folder tree joins the three top folders, kept without what lies below them; the treemap
+    // opens on the home folder.
+    EXPECT_EQ(s->folderTop.path, "/");
+    EXPECT_EQ(s->folderTop.bytes, 112444);
+    EXPECT_EQ(s->folderTop.children.size(), 3);
+    for (const FolderNode& top : s->folderTop.children)
+        EXPECT_TRUE(top.children.isEmpty()) << qPrintable(top.path);
+    EXPECT_TRUE(s->treemap.links.nodeAt(u"/home/me/Pictures/2024")) << "the treemap keeps the levels below";
     EXPECT_EQ(s->treemap.root.path, "/home/me");
     EXPECT_EQ(s->treemap.total, 112444 - 1234 - 10);
     ASSERT_EQ(s->emptyFolders.size(), 1);
@@ -81,7 +86,7 @@ TEST(DashboardBuild, ExternalVolumeKeepsOnlyItsRoots)
     EXPECT_EQ(s->indexed, (CategoryStat{114, 1800005}));
     EXPECT_EQ(kindsOf(*s), (QList<FileKind>{FileKind::video, FileKind::image, FileKind::other, FileKind::archive}));
     EXPECT_EQ(extsOf(*s, FileKind::image), (QStringList{"TIF=10/500000", "JPG=100/300000"}));
-    EXPECT_EQ(s->folderTree.path, "/media/u/Archive");
+    EXPECT_EQ(s->folderTop.path, "/media/u/Archive");
     EXPECT_EQ(s->treemap.root.path, "/media/u/Archive");
     EXPECT_EQ(s->treemap.total, 1800005);
     // No age data on the external folders, and nothing of the startup volume leaks in.
@@ -137,7 +142,7 @@ TEST(DashboardBuild, EmptySnapshotAndEmptyIndex)
     EXPECT_TRUE(s->categories.isEmpty());
     EXPECT_FALSE(s->ageKnown);
     EXPECT_EQ(s->ageBuckets, DashboardSnapshot::emptyAgeBuckets());
-    EXPECT_EQ(s->folderTree.path, "/");
+    EXPECT_EQ(s->folderTop.path, "/");
     EXPECT_TRUE(s->insights.isEmpty());
     ASSERT_EQ(s->activity.size(), 4);
     EXPECT_EQ(s->activity[DashRange::week].days.size(), 7);

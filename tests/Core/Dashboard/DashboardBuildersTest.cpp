@@ -123,6 +123,12 @@ TEST(Insights, CapAndTieOrder)
                                   InsightKind::trash, InsightKind::huge}));
 }
 
+// The path a link names, or an empty text when there is none.
+QString linked(const QString* path)
+{
+    return path ? *path : QString();
+}
+
 TEST(Treemap, ShareThresholdOtherBlockAndLanding)
 {
     // root 10000: a 9000 chain, a child of exactly 1 %, and three below 1 %.
@@ -136,14 +142,17 @@ TEST(Treemap, ShareThresholdOtherBlockAndLanding)
     for (const FolderNode& c : data.root.children)
         shown.append(c.isMerged ? c.name : c.path);
     EXPECT_EQ(shown, (QStringList{"/r/a", "Other (3 folders)", "/r/one"}));   // 150 bytes merged, 100 alone
-    EXPECT_FALSE(data.byPath.contains("/r/zero"));
-    EXPECT_EQ(data.parent.value("/r/s1"), "/r");   // members belong to the holding folder
-    EXPECT_TRUE(data.byPath.contains(TreemapData::otherPath("/r")));
+    EXPECT_FALSE(data.links.contains(u"/r/zero"));
+    EXPECT_EQ(linked(data.links.parentOf(u"/r/s1")), "/r");   // members belong to the holding folder
+    EXPECT_EQ(linked(data.links.parentOf(TreemapData::otherPath("/r"))), "/r");
+    EXPECT_EQ(linked(data.links.parentOf(u"/r/a/b")), "/r/a");
+    EXPECT_EQ(linked(data.links.parentOf(u"/r")), "");
     // Landing hops at most four levels; every step above holds over 80 % of its parent.
-    EXPECT_EQ(data.landing.value("/r"), "/r/a/b/c/d");
+    EXPECT_EQ(linked(data.links.landingOf(u"/r")), "/r/a/b/c/d");
     EXPECT_EQ(data.entry.path, "/r/a/b/c/d");
-    EXPECT_EQ(data.landing.value("/r/a/b/c/d"), "/r/a/b/c/d/e/f");
-    EXPECT_FALSE(data.landing.contains("/r/a/b/c/d/e/f"));   // its child has no children
+    EXPECT_EQ(linked(data.links.landingOf(u"/r/a/b/c/d")), "/r/a/b/c/d/e/f");
+    EXPECT_FALSE(data.links.landingOf(u"/r/a/b/c/d/e/f"));   // its child has no children
+    EXPECT_FALSE(data.links.landingOf(TreemapData::otherPath("/r")));   // a merged block opens a list
     // A missing primary root gives the empty treemap.
     EXPECT_EQ(TreemapBuilder::build(tree, QStringLiteral("/nowhere"), {}, {}).total, 0);
 
@@ -151,10 +160,10 @@ TEST(Treemap, ShareThresholdOtherBlockAndLanding)
     std::optional<TreemapData> built = TreemapBuilder::build(tree, QStringLiteral("/r"), {}, {});
     const TreemapData kept = *built;
     built.reset();
-    ASSERT_TRUE(kept.byPath.value("/r/a/b/c"));
-    EXPECT_EQ(kept.byPath.value("/r/a/b/c")->bytes, 8000);
-    EXPECT_EQ(kept.byPath.value("/r/a/b/c"), kept.tree->descendant("/r/a/b/c"));
-    EXPECT_EQ(kept.byPath.value("/r"), kept.tree.get());
+    ASSERT_TRUE(kept.links.nodeAt(u"/r/a/b/c"));
+    EXPECT_EQ(kept.links.nodeAt(u"/r/a/b/c")->bytes, 8000);
+    EXPECT_EQ(kept.links.nodeAt(u"/r/a/b/c"), kept.tree->descendant("/r/a/b/c"));
+    EXPECT_EQ(kept.links.nodeAt(u"/r"), kept.tree.get());
 }
 
 TEST(Treemap, DescendShareAndSingleSmallFolder)
@@ -168,10 +177,10 @@ TEST(Treemap, DescendShareAndSingleSmallFolder)
         const FolderNode tree = node("/r", 10000, {node("/r/big", c.bigChild, {node("/r/big/x", c.bigChild)}),
                                                    node("/r/rest", 10000 - c.bigChild - 50), node("/r/tiny", 50)});
         const TreemapData data = TreemapBuilder::build(tree, QStringLiteral("/r"), {}, {});
-        EXPECT_EQ(data.landing.contains("/r"), c.lands);
+        EXPECT_EQ(data.links.landingOf(u"/r") != nullptr, c.lands);
         // A single folder below 1 % is shown by itself, not as an Other block.
-        EXPECT_TRUE(data.parent.contains("/r/tiny"));
-        EXPECT_FALSE(data.byPath.contains(TreemapData::otherPath("/r")));
+        EXPECT_TRUE(data.links.parentOf(u"/r/tiny"));
+        EXPECT_FALSE(data.links.contains(TreemapData::otherPath("/r")));
     }
 }
 

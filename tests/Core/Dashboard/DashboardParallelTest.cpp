@@ -119,17 +119,40 @@ bool largestFirst(const FolderNode& node)
     return true;
 }
 
-template <typename Map, typename Line>
-void writeMap(QTextStream& out, const char* title, const Map& map, Line line)
+// The treemap's lookup as three sorted lists of lines: every node by path, then the parent and the
+// landing of those that have one.
+void writeLinks(QTextStream& out, const TreemapLinks& links)
 {
-    QStringList lines;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        lines.append(line(it.key(), it.value()));
-    lines.sort();
-    out << title << ' ' << lines.size() << '\n' << lines.join(QLatin1Char('\n')) << '\n';
+    QStringList nodes;
+    QStringList parents;
+    QStringList landings;
+    for (int row = 0; row < int(links.size()); ++row) {
+        const FolderNode& n = links.node(row);
+        QStringList children;
+        for (const FolderNode& c : n.children)
+            children.append(hex(c.path));
+        children.sort();
+        nodes.append(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                         .arg(hex(links.path(row)), hex(n.path), n.name)
+                         .arg(n.depth)
+                         .arg(n.directBytes)
+                         .arg(n.files)
+                         .arg(n.bytes)
+                         .arg(n.isMerged)
+                         .arg(children.join(QLatin1Char(','))));
+        if (links.parent(row) != TreemapLinks::none)
+            parents.append(hex(links.path(row)) + QLatin1Char(' ') + hex(links.path(links.parent(row))));
+        if (links.landing(row) != TreemapLinks::none)
+            landings.append(hex(links.path(row)) + QLatin1Char(' ') + hex(links.path(links.landing(row))));
+    }
+    for (auto [title, lines] : {std::pair{"byPath", &nodes}, std::pair{"parent", &parents}, std::pair{"landing", &landings}}) {
+        lines->sort();
+        out << title << ' ' << lines->size() << '\n' << lines->join(QLatin1Char('\n')) << '\n';
+    }
 }
 
-std::string digest(const DashboardSnapshot& s)
+// The snapshot as text, with the whole folder tree the build walks (the snapshot keeps its top).
+std::string digest(const DashboardSnapshot& s, const FolderNode& tree)
 {
     QString text;
     QTextStream out(&text);
@@ -171,28 +194,10 @@ std::string digest(const DashboardSnapshot& s)
         }
     }
     out << "tree\n";
-    writeTree(out, s.folderTree);
+    writeTree(out, tree);
     out << "treemap " << s.treemap.total << ' ' << hex(s.treemap.entry.path) << '\n';
     writeTree(out, s.treemap.root);
-    writeMap(out, "byPath", s.treemap.byPath, [](const QString& key, const FolderNode* node) {
-        const FolderNode& n = *node;
-        QStringList children;
-        for (const FolderNode& c : n.children)
-            children.append(hex(c.path));
-        children.sort();
-        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-            .arg(hex(key), hex(n.path), n.name)
-            .arg(n.depth)
-            .arg(n.directBytes)
-            .arg(n.files)
-            .arg(n.bytes)
-            .arg(n.isMerged)
-            .arg(children.join(QLatin1Char(',')));
-    });
-    writeMap(out, "parent", s.treemap.parent,
-             [](const QString& key, const QString& value) { return hex(key) + QLatin1Char(' ') + hex(value); });
-    writeMap(out, "landing", s.treemap.landing,
-             [](const QString& key, const QString& value) { return hex(key) + QLatin1Char(' ') + hex(value); });
+    writeLinks(out, s.treemap.links);
     out.flush();
     return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().toStdString();
 }
@@ -207,10 +212,13 @@ TEST(DashboardParallel, SameSnapshotAsTheSingleThreadedBuildEveryTime)
         const auto s = buildFor(index, boot());
         ASSERT_TRUE(s);
         EXPECT_EQ(s->bulkEvents.size(), 1);
-        EXPECT_GT(s->treemap.byPath.size(), 8000);
-        EXPECT_TRUE(largestFirst(s->folderTree));
+        EXPECT_GT(s->treemap.links.size(), 8000);
+        const FolderNode tree = FolderNode::build(DashboardScope::restricted(index, boot()));
+        EXPECT_TRUE(largestFirst(tree));
+        EXPECT_EQ(s->folderTop.bytes, tree.bytes);
+        EXPECT_EQ(s->folderTop.children.size(), tree.children.size());
         EXPECT_TRUE(largestFirst(s->treemap.root));
-        EXPECT_EQ(digest(*s), "146a5994b23ad83c79be19ded7aa50c7810f442399eba95a87c786984d3e2f6c");
+        EXPECT_EQ(digest(*s, tree), "146a5994b23ad83c79be19ded7aa50c7810f442399eba95a87c786984d3e2f6c");
     }
 }
 

@@ -30,10 +30,12 @@ TreemapData treemapNavigationTestData()
     data.entry = treemapNavigationTestNode("/h", 20, {a, treemapNavigationTestNode("/h/b", 7), merged});
     data.tree = std::make_shared<const FolderNode>(data.entry);
     for (const char* path : {"/h/a", "/h/a/x", "/h/a/x/y"})
-        data.byPath.insert(path, data.tree->descendant(path));
-    data.byPath.insert("/h", data.tree.get());
-    data.parent = {{"/h/a", "/h"}, {"/h/a/x", "/h/a"}, {"/h/a/x/y", "/h/a/x"}};
-    data.landing = {{"/h/a", "/h/a/x"}};
+        data.links.add(*data.tree->descendant(path));
+    data.links.add(*data.tree);
+    data.links.setParent(u"/h/a", u"/h");
+    data.links.setParent(u"/h/a/x", u"/h/a");
+    data.links.setParent(u"/h/a/x/y", u"/h/a/x");
+    data.links.setLanding(u"/h/a", u"/h/a/x");
     return data;
 }
 
@@ -64,15 +66,15 @@ TEST(TreemapNavigation, DescendingAndGoingBack)
     }
 
     // From a/x/y, Back goes to a/x; from a/x it skips the pass-through /h/a and lands on /h.
-    EXPECT_EQ(TreemapNavigation::upTarget(data, *data.byPath["/h/a/x/y"]), "/h/a/x");
-    EXPECT_EQ(TreemapNavigation::upTarget(data, *data.byPath["/h/a/x"]), "/h");
+    EXPECT_EQ(TreemapNavigation::upTarget(data, *data.links.nodeAt(u"/h/a/x/y")), "/h/a/x");
+    EXPECT_EQ(TreemapNavigation::upTarget(data, *data.links.nodeAt(u"/h/a/x")), "/h");
     TreemapData broken = data;
-    broken.parent.remove("/h/a");
-    EXPECT_FALSE(TreemapNavigation::canGoUp(broken, *broken.byPath["/h/a/x"])) << "a broken chain hides Back";
+    broken.links.unlinkParent(u"/h/a");
+    EXPECT_FALSE(TreemapNavigation::canGoUp(broken, *broken.links.nodeAt(u"/h/a/x"))) << "a broken chain hides Back";
     TreemapData looped = data;
-    looped.landing.insert("/h", "/h/a/x");
-    looped.parent.insert("/h", "/h/a");
-    EXPECT_FALSE(TreemapNavigation::upTarget(looped, *looped.byPath["/h/a/x"])) << "a loop ends";
+    looped.links.setLanding(u"/h", u"/h/a/x");
+    looped.links.setParent(u"/h", u"/h/a");
+    EXPECT_FALSE(TreemapNavigation::upTarget(looped, *looped.links.nodeAt(u"/h/a/x"))) << "a loop ends";
 }
 
 TEST(TreemapNavigation, LevelsAndSideRows)
