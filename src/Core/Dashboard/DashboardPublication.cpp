@@ -4,7 +4,7 @@
 
 namespace qm::DashboardPublication {
 
-IndexDerived publish(const DashboardSnapshot& snapshot)
+IndexDerived publish(DashboardSnapshot snapshot)
 {
     IndexDerived d;
     d.volume = snapshot.volume;
@@ -25,7 +25,7 @@ IndexDerived publish(const DashboardSnapshot& snapshot)
         d.activityWindows.insert(int(it.key()), *it);
     d.bulkEvents = snapshot.bulkEvents;
     d.lastUsedCandidates = snapshot.lastUsedCandidates;
-    d.dashboard = std::make_shared<const DashboardSnapshot>(snapshot);
+    d.dashboard = std::make_shared<const DashboardSnapshot>(std::move(snapshot));
     return d;
 }
 
@@ -47,10 +47,12 @@ IndexDerived build(const DashboardBuildInputs& inputs, const CancelToken& stop)
     sources.installedApps = InstalledAppsCache::shared().current(DayIndex::dateFromReference(inputs.now));
     if (stopped())
         return publish(DashboardSnapshot::empty());
-    const std::optional<DashboardSnapshot> snapshot =
+    std::optional<DashboardSnapshot> snapshot =
         DashboardSnapshot::build(inputs.snapshot, inputs.volume, inputs.thresholds, inputs.volumeInfo, std::nullopt,
                                  inputs.keptEvents, sources, inputs.now, stopped);
-    return publish(snapshot ? *snapshot : DashboardSnapshot::empty());
+    if (!snapshot)
+        return publish(DashboardSnapshot::empty());
+    return publish(std::move(*snapshot));
 }
 
 } // namespace qm::DashboardPublication

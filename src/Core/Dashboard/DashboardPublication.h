@@ -16,8 +16,8 @@ namespace DashboardPublication {
 // the snapshot and turns it into the published record; a stopped build gives the empty record.
 IndexDerived build(const DashboardBuildInputs& inputs, const CancelToken& stop);
 
-// The published record of a snapshot.
-IndexDerived publish(const DashboardSnapshot& snapshot);
+// The published record of a snapshot (moved in, not copied, when the caller is done with it).
+IndexDerived publish(DashboardSnapshot snapshot);
 
 // The snapshot inside a published record, or the empty snapshot.
 const DashboardSnapshot& snapshotOf(const IndexDerived& derived);
