@@ -277,16 +277,11 @@ void FileList::makeRoom(quint32 items, std::size_t nameBytes)
         namesFit ? d->room.names
                  : quint32(std::min<std::size_t>(std::max<std::size_t>({namesNeeded, std::size_t(d->namesUsed) * 2, 32}),
                                                  maxNameBytes));
-    Data* grown = allocate(d->folder, itemRoom, nameRoom);
-    std::memcpy(static_cast<void*>(grown->items()), d->items(), std::size_t(count) * sizeof(Item));
-    std::memcpy(grown->names(), d->names(), d->namesUsed);
-    grown->count = count;
-    grown->namesUsed = d->namesUsed;
-    grown->live = d->live;
-    release(d);
-    d = grown;
+    unpack(itemRoom - count, nameRoom - d->namesUsed);
 }
 
+// Moves the files into a block of this list's own, unpacked, with room for `items` more files and
+// `nameBytes` more bytes of names.
 void FileList::unpack(quint32 items, std::size_t nameBytes)
 {
     const quint32 count = d->count;
@@ -609,14 +604,7 @@ void FileList::squeeze()
         makeRoom(0, 0);
         compactNames();
     }
-    Data* exact = allocate(d->folder, d->count, d->namesUsed);
-    std::memcpy(static_cast<void*>(exact->items()), d->items(), std::size_t(d->count) * sizeof(Item));
-    std::memcpy(exact->names(), d->names(), d->namesUsed);
-    exact->count = d->count;
-    exact->namesUsed = d->namesUsed;
-    exact->live = d->live;
-    release(d);
-    d = exact;
+    unpack(0, 0);
 }
 
 std::size_t FileList::heldBytes() const
