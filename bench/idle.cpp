@@ -2,8 +2,9 @@
 // stored index file as the program does (read, decode, sanitise and totals off the main thread, then
 // the dashboard built off the main thread and published, the folders watched), waits until it is
 // idle and prints the resident memory, the heap in use and the heap the allocator keeps free. Then it
-// makes each part once more on its own and prints the heap it holds: the folder records, the whole
-// dashboard, the folder tree its build walks and the treemap it keeps, and the folder watcher.
+// makes each part once more on its own and prints the heap it holds: the folder records (and the
+// bytes their file lists' blocks take), the whole dashboard, the folder tree its build walks and the
+// treemap it keeps, and the folder watcher.
 // Arguments: <index file> <home folder the index was made of> [--stages] (the 1M-file tree of
 // bench_treegen and the index file the program wrote for it; the file is read, never written). With
 // --stages it only loads and builds, one after the other, and prints what each leaves resident.
@@ -379,6 +380,17 @@ int main(int argc, char** argv)
             loaded.snapshot.rebuildTotals();
             return std::move(loaded.snapshot);
         });
+        // Their file lists' blocks, as the lists count them (the allocator's own bytes left out).
+        std::size_t listBytes = 0;
+        qint64 listFiles = 0;
+        for (const DirectoryAggregate& record : records.directories)
+            for (const FileList* list : {&record.notable, &record.recent, &record.sizable, &record.downloads,
+                                         &record.captures, &record.empties}) {
+                listBytes += list->heldBytes();
+                listFiles += list->size();
+            }
+        qmbench::report(QStringLiteral("  of it: their file lists"), mib(qint64(listBytes)), QStringLiteral("MiB"));
+        qmbench::report(QStringLiteral("  files in those lists"), double(listFiles), QString());
     }
     dashboardParts(*index, home);
     index.reset();

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <memory>
@@ -143,7 +146,67 @@ quint32 lengthBytes(quint32 n)
     return bytes;
 }
 
+// Names, sizes and counts of a list stay under 2 GiB.
+constexpr std::size_t maxNameBytes = 0x7fffffff;
+
+static_assert(std::endian::native == std::endian::little, "packed rows are read as little-endian words");
+
+// The bytes a row needs for values up to `v`.
+unsigned widthFor(quint64 v) { return unsigned(std::bit_width(v) + 7) / 8; }
+
+quint64 readField(const uchar* at, unsigned width)
+{
+    quint64 v = 0;
+    std::memcpy(&v, at, width);
+    return v;
+}
+
+// A date as a count of 2^-30 s, where that count is exact and fits: the seconds (within 2^33 of the
+// reference date, 272 years) and a fraction that is a multiple of 2^-30 s. Whatever fits comes back
+// bit for bit; the walk's dates (whole seconds and nanoseconds, in a double) do from 2001-02-19 on.
+constexpr int fractionBits = 30;
+
+Instant dateFromSteps(qint64 q)
+{
+    return double(q >> fractionBits) + double(q & ((qint64(1) << fractionBits) - 1)) * 0x1p-30;
+}
+
+std::optional<qint64> dateSteps(Instant date)
+{
+    if (!std::isfinite(date))
+        return std::nullopt;
+    const double seconds = std::floor(date);
+    if (seconds < -0x1p33 || seconds >= 0x1p33)
+        return std::nullopt;
+    const double fraction = (date - seconds) * 0x1p30;   // both exact
+    if (fraction != std::floor(fraction))
+        return std::nullopt;
+    const qint64 q = qint64(seconds) * (qint64(1) << fractionBits) + qint64(fraction);
+    if (std::bit_cast<quint64>(dateFromSteps(q)) != std::bit_cast<quint64>(date))
+        return std::nullopt;   // -0.0
+    return q;
+}
+
 } // namespace
+
+unsigned FileList::Layout::offset(int column) const
+{
+    unsigned at = 0;
+    for (int c = 0; c < column; ++c)
+        at += width(c);
+    return at;
+}
+
+quint64 FileList::Data::field(qsizetype i, int column) const
+{
+    return readField(rows() + std::size_t(i) * layout.stride() + layout.offset(column), layout.width(column));
+}
+
+Instant FileList::Data::date(qsizetype i, int column) const
+{
+    const quint64 steps = field(i, column) << layout.dateShift(column);
+    return dateFromSteps(qint64(quint64(dateBases()[column - modifiedColumn]) + steps));
+}
 
 FileList::Data* FileList::allocate(const QString& folder, quint32 itemRoom, quint32 nameRoom)
 {
@@ -152,8 +215,7 @@ FileList::Data* FileList::allocate(const QString& folder, quint32 itemRoom, quin
         throw std::bad_alloc();
     Data* data = new (p) Data;
     data->ref.store(1, std::memory_order_relaxed);
-    data->itemRoom = itemRoom;
-    data->nameRoom = nameRoom;
+    data->room = Room{itemRoom, nameRoom};
     data->folder = folder;
     return data;
 }
@@ -199,26 +261,150 @@ void FileList::makeRoom(quint32 items, std::size_t nameBytes)
 {
     const quint32 count = d->count;
     const std::size_t namesNeeded = std::size_t(d->namesUsed) + nameBytes;
-    if (namesNeeded > std::numeric_limits<quint32>::max() || std::size_t(count) + items > 0x7fffffffu)
-        throw std::length_error("a file list of more than 4 GB of names");
+    if (namesNeeded > maxNameBytes || std::size_t(count) + items > maxNameBytes)
+        throw std::length_error("a file list of more than 2 GB of names");
+    if (d->packed) {
+        unpack(items, nameBytes);
+        return;
+    }
     const bool shared = d->ref.load(std::memory_order_acquire) != 1;
-    const bool itemsFit = count + items <= d->itemRoom;
-    const bool namesFit = namesNeeded <= d->nameRoom;
+    const bool itemsFit = count + items <= d->room.items;
+    const bool namesFit = namesNeeded <= d->room.names;
     if (!shared && itemsFit && namesFit)
         return;
-    const quint32 itemRoom = itemsFit ? d->itemRoom : std::max({count + items, count * 2, 2u});
+    const quint32 itemRoom = itemsFit ? d->room.items : std::max({count + items, count * 2, 2u});
     const quint32 nameRoom =
-        namesFit ? d->nameRoom
+        namesFit ? d->room.names
                  : quint32(std::min<std::size_t>(std::max<std::size_t>({namesNeeded, std::size_t(d->namesUsed) * 2, 32}),
-                                                 std::numeric_limits<quint32>::max()));
-    Data* grown = allocate(d->folder, itemRoom, nameRoom);
-    std::memcpy(static_cast<void*>(grown->items()), d->items(), std::size_t(count) * sizeof(Item));
-    std::memcpy(grown->names(), d->names(), d->namesUsed);
-    grown->count = count;
-    grown->namesUsed = d->namesUsed;
-    grown->live = d->live;
+                                                 maxNameBytes));
+    unpack(itemRoom - count, nameRoom - d->namesUsed);
+}
+
+// Moves the files into a block of this list's own, unpacked, with room for `items` more files and
+// `nameBytes` more bytes of names.
+void FileList::unpack(quint32 items, std::size_t nameBytes)
+{
+    const quint32 count = d->count;
+    Data* open = allocate(d->folder, count + items, quint32(d->namesUsed + nameBytes));
+    for (quint32 i = 0; i < count; ++i)
+        open->items()[i] = itemAt(i);
+    std::memcpy(open->names(), d->names(), d->namesUsed);
+    open->count = count;
+    open->namesUsed = d->namesUsed;
+    open->live = d->live;
     release(d);
-    d = grown;
+    d = open;
+}
+
+bool FileList::pack()
+{
+    const quint32 count = d->count;
+    const Item* items = d->items();
+    quint64 bytesBits = 0;
+    qint64 lowest[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    qint64 highest[2] = {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min()};
+    quint64 dateBits[2] = {0, 0};
+    quint32 tagLowest = std::numeric_limits<quint32>::max();
+    quint32 tagHighest = 0;
+    std::size_t names = 0;
+    std::size_t lastNameAt = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        const Item& item = items[i];
+        if (item.bytes < 0)
+            return false;
+        bytesBits |= quint64(item.bytes);
+        const Instant dates[2] = {item.modified, item.arrived};
+        for (int k = 0; k < 2; ++k) {
+            const std::optional<qint64> q = dateSteps(dates[k]);
+            if (!q)
+                return false;
+            lowest[k] = std::min(lowest[k], *q);
+            highest[k] = std::max(highest[k], *q);
+            dateBits[k] |= quint64(*q);
+        }
+        const quint32 tag = item.kind | quint32(item.flags) << 16;
+        tagLowest = std::min(tagLowest, tag);
+        tagHighest = std::max(tagHighest, tag);
+        lastNameAt = names;
+        names += nameOf(item).stored;
+    }
+    Layout layout{0, tagLowest};
+    unsigned shifts[2];
+    const unsigned widths[columnCount] = {
+        widthFor(bytesBits),
+        0,
+        0,
+        widthFor(tagHighest - tagLowest),
+        widthFor(lastNameAt),
+    };
+    layout.shape = widths[bytesColumn] | widths[tagColumn] << (4 * tagColumn) | widths[nameColumn] << (4 * nameColumn);
+    for (int k = 0; k < 2; ++k) {
+        // Every date is a multiple of the steps: the lowest bit any of them has set.
+        shifts[k] = dateBits[k] ? unsigned(std::countr_zero(dateBits[k])) : 0;
+        const quint64 span = (quint64(highest[k]) - quint64(lowest[k])) >> shifts[k];
+        layout.shape |= widthFor(span) << (4 * (modifiedColumn + k)) | shifts[k] << (20 + 6 * k);
+    }
+    const unsigned stride = layout.stride();
+    void* p = std::malloc(sizeof(Data) + 2 * sizeof(qint64) + std::size_t(count) * stride + names);
+    if (!p)
+        throw std::bad_alloc();
+    Data* packed = new (p) Data;
+    packed->ref.store(1, std::memory_order_relaxed);
+    packed->count = count;
+    packed->namesUsed = quint32(names);
+    packed->live = quint32(names);
+    packed->packed = 1;
+    packed->layout = layout;
+    packed->folder = d->folder;
+    std::memcpy(reinterpret_cast<char*>(packed + 1), lowest, sizeof lowest);
+    uchar* row = reinterpret_cast<uchar*>(packed + 1) + sizeof lowest;
+    char* nameOut = reinterpret_cast<char*>(row) + std::size_t(count) * stride;
+    quint32 nameAt = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        const Item& item = items[i];
+        const quint64 dates[2] = {quint64(*dateSteps(item.modified)), quint64(*dateSteps(item.arrived))};
+        const quint64 values[columnCount] = {
+            quint64(item.bytes),
+            (dates[0] - quint64(lowest[0])) >> shifts[0],
+            (dates[1] - quint64(lowest[1])) >> shifts[1],
+            (item.kind | quint64(item.flags) << 16) - tagLowest,
+            nameAt,
+        };
+        for (int c = 0; c < columnCount; ++c) {
+            std::memcpy(row, &values[c], layout.width(c));
+            row += layout.width(c);
+        }
+        const Name name = nameOf(item);
+        std::memcpy(nameOut + nameAt, d->names() + item.nameAt, name.stored);
+        nameAt += name.stored;
+    }
+    release(d);
+    d = packed;
+    return true;
+}
+
+FileList::Item FileList::itemAt(qsizetype i) const
+{
+    if (!d->packed)
+        return d->items()[i];
+    const quint32 tag = d->layout.tagBase + quint32(d->field(i, tagColumn));
+    return Item{qint64(d->field(i, bytesColumn)), d->date(i, modifiedColumn), d->date(i, arrivedColumn),
+                quint32(d->field(i, nameColumn)), quint16(tag), quint8(tag >> 16)};
+}
+
+qint64 FileList::bytesAt(qsizetype i) const
+{
+    return d->packed ? qint64(d->field(i, bytesColumn)) : d->items()[i].bytes;
+}
+
+Instant FileList::modifiedAt(qsizetype i) const
+{
+    return d->packed ? d->date(i, modifiedColumn) : d->items()[i].modified;
+}
+
+Instant FileList::arrivedAt(qsizetype i) const
+{
+    return d->packed ? d->date(i, arrivedColumn) : d->items()[i].arrived;
 }
 
 void FileList::add(QStringView text, bool whole, qint64 bytes, Instant modified, Instant arrived, quint16 kind,
@@ -388,8 +574,8 @@ void FileList::reserveFor(const QString& folder, qsizetype files, std::size_t na
     if (files <= 0)
         return;
     if (!d) {
-        if (nameBytes > std::numeric_limits<quint32>::max() || files > 0x7fffffff)
-            throw std::length_error("a file list of more than 4 GB of names");
+        if (nameBytes > maxNameBytes || std::size_t(files) > maxNameBytes)
+            throw std::length_error("a file list of more than 2 GB of names");
         d = allocate(folder, quint32(files), quint32(nameBytes));
         return;
     }
@@ -410,31 +596,36 @@ void FileList::clear()
 
 void FileList::squeeze()
 {
-    if (!d || (d->itemRoom == d->count && d->nameRoom == d->namesUsed))
+    if (!d || d->packed || d->count == 0 || pack())
+        return;
+    if (d->room.items == d->count && d->room.names == d->namesUsed)
         return;
     if (d->namesUsed > d->live) {
         makeRoom(0, 0);
         compactNames();
     }
-    Data* exact = allocate(d->folder, d->count, d->namesUsed);
-    std::memcpy(static_cast<void*>(exact->items()), d->items(), std::size_t(d->count) * sizeof(Item));
-    std::memcpy(exact->names(), d->names(), d->namesUsed);
-    exact->count = d->count;
-    exact->namesUsed = d->namesUsed;
-    exact->live = d->live;
-    release(d);
-    d = exact;
+    unpack(0, 0);
+}
+
+std::size_t FileList::heldBytes() const
+{
+    if (!d)
+        return 0;
+    if (d->packed)
+        return std::size_t(d->names() - reinterpret_cast<const char*>(d)) + d->namesUsed;
+    return sizeof(Data) + std::size_t(d->room.items) * sizeof(Item) + d->room.names;
 }
 
 Instant FileList::touchAt(qsizetype i) const
 {
-    const Item& item = d->items()[i];
-    return item.arrived >= item.modified ? item.arrived : item.modified;
+    const Instant modified = modifiedAt(i);
+    const Instant arrived = arrivedAt(i);
+    return arrived >= modified ? arrived : modified;
 }
 
 void FileList::pathInto(qsizetype i, QString& out) const
 {
-    const Item& item = d->items()[i];
+    const Item item = itemAt(i);
     out.resize(0);
     if (!(item.flags & Item::whole)) {
         out += d->folder;
@@ -453,7 +644,7 @@ void FileList::pathInto(qsizetype i, QString& out) const
 
 FileEntry FileList::at(qsizetype i) const
 {
-    const Item& item = d->items()[i];
+    const Item item = itemAt(i);
     FileEntry e;
     const bool whole = item.flags & Item::whole;
     e.path.reserve((whole ? 0 : d->folder.size() + 1) + qsizetype(nameOf(item).size));
@@ -500,10 +691,10 @@ FileList FileList::picked(std::vector<std::size_t> order, qsizetype n) const
     order.resize(std::min(order.size(), std::size_t(n)));
     std::size_t nameBytes = 0;
     for (std::size_t k : order)
-        nameBytes += nameOf(d->items()[k]).stored;
+        nameBytes += nameOf(itemAt(qsizetype(k))).stored;
     out.d = allocate(d->folder, quint32(order.size()), quint32(nameBytes));
     for (std::size_t k : order) {
-        Item item = d->items()[k];
+        Item item = itemAt(qsizetype(k));
         const Name name = nameOf(item);
         std::memcpy(out.d->names() + out.d->namesUsed, d->names() + item.nameAt, name.stored);
         item.nameAt = out.d->namesUsed;
@@ -520,7 +711,7 @@ FileList FileList::largest(qsizetype n) const
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return d->items()[a].bytes > d->items()[b].bytes; });
+                     [this](std::size_t a, std::size_t b) { return bytesAt(qsizetype(a)) > bytesAt(qsizetype(b)); });
     return picked(std::move(order), n);
 }
 
@@ -529,8 +720,9 @@ FileList FileList::newest(qsizetype n) const
     std::vector<std::size_t> order(static_cast<std::size_t>(size()));
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return d->items()[a].modified > d->items()[b].modified; });
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return modifiedAt(qsizetype(a)) > modifiedAt(qsizetype(b));
+    });
     return picked(std::move(order), n);
 }
 
@@ -542,8 +734,8 @@ bool operator==(const FileList& a, const FileList& b)
         return true;
     QString pa, pb;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        const FileList::Item& x = a.d->items()[i];
-        const FileList::Item& y = b.d->items()[i];
+        const FileList::Item x = a.itemAt(i);
+        const FileList::Item y = b.itemAt(i);
         if (x.bytes != y.bytes || x.modified != y.modified || x.arrived != y.arrived || x.kind != y.kind
             || (x.flags & FileList::Item::package) != (y.flags & FileList::Item::package))
             return false;

@@ -5,9 +5,13 @@
 //
 // A FileList holds, in one block, per file a fixed-size item (size, dates, kind number, flags) and the
 // file's name relative to the list's folder among the list's names; an empty list is one null
-// pointer. Reading gives whole FileEntry values, the path joined again, so what a list gives back is
-// exactly what was put in: a file outside the folder keeps its whole path. Copies share the block
-// until one of them changes (copy on write). Plain values: any thread, one writer at a time.
+// pointer. Once squeezed, the items are packed: each figure is kept in as few bytes as the list's
+// files need (dates as steps from the list's earliest, sizes without their zero high bytes), a list
+// with a figure no packed row can hold exactly staying unpacked. Reading gives whole FileEntry
+// values, the path joined again, so what a list gives back is exactly what was put in, packed or
+// not: a file outside the folder keeps its whole path. Changing a packed list unpacks it. Copies
+// share the block until one of them changes (copy on write). Plain values: any thread, one writer at
+// a time.
 //
 // Kinds are numbered in one table for the process (FileKinds), safe to read and extend from any thread.
 
@@ -139,12 +143,12 @@ public:
     QList<FileEntry> toList() const;
 
     // Figures of one file without making its path.
-    qint64 bytesAt(qsizetype i) const { return d->items()[i].bytes; }
-    Instant modifiedAt(qsizetype i) const { return d->items()[i].modified; }
-    Instant arrivedAt(qsizetype i) const { return d->items()[i].arrived; }
+    qint64 bytesAt(qsizetype i) const;
+    Instant modifiedAt(qsizetype i) const;
+    Instant arrivedAt(qsizetype i) const;
     Instant touchAt(qsizetype i) const;
-    bool isPackageAt(qsizetype i) const { return d->items()[i].flags & Item::package; }
-    const QString& kindAt(qsizetype i) const { return FileKinds::text(d->items()[i].kind); }
+    bool isPackageAt(qsizetype i) const { return itemAt(i).flags & Item::package; }
+    const QString& kindAt(qsizetype i) const { return FileKinds::text(itemAt(i).kind); }
     // The path of one file, made in `out` (reused between calls).
     void pathInto(qsizetype i, QString& out) const;
 
@@ -169,8 +173,10 @@ public:
     // What a file's name takes in the list's block.
     static std::size_t storedNameBytes(QStringView name);
 
-    // Gives back the room the list grew into.
+    // Gives back the room the list grew into and packs its files.
     void squeeze();
+    // The bytes its block takes (none for an empty list), shared with its copies.
+    std::size_t heldBytes() const;
 
     // Stable sorts.
     void sortLargestFirst();
@@ -183,9 +189,9 @@ public:
     friend class FileSelection;
 
 private:
-    // 32 bytes a file; its name sits in the names area at `nameAt`: its length in characters (7 bits
-    // a byte, lowest first, the top bit saying more follow), then Latin-1 bytes, or UTF-16 units for
-    // an item flagged wide.
+    // A file as a list holds it while the list changes: 32 bytes, its name at `nameAt` among the
+    // list's names: its length in characters (7 bits a byte, lowest first, the top bit saying more
+    // follow), then Latin-1 bytes, or UTF-16 units for an item flagged wide.
     struct Item {
         enum Flag : quint8 { wide = 1, whole = 2, package = 4 };
         qint64 bytes;
@@ -195,19 +201,49 @@ private:
         quint16 kind;
         quint8 flags;
     };
-    // One block: this header, `itemRoom` items, then `nameRoom` bytes of names.
+    // The figures of a packed row, in this order, each a whole number of bytes (none when every file
+    // of the list has the same): the size; each date as its steps above the list's earliest (a
+    // date is a count of 2^-30 s, steps the largest power of two dividing all of the list's); the
+    // kind number and flags (flags << 16) above the list's smallest; where its name starts.
+    enum Column { bytesColumn, modifiedColumn, arrivedColumn, tagColumn, nameColumn, columnCount };
+    struct Layout {
+        quint32 shape;     // each column's width in 4 bits, then the two dates' steps in 6 bits each
+        quint32 tagBase;
+        unsigned width(int column) const { return (shape >> (4 * column)) & 0xfu; }
+        unsigned offset(int column) const;
+        unsigned stride() const { return offset(columnCount); }
+        unsigned dateShift(int column) const { return (shape >> (20 + 6 * (column - modifiedColumn))) & 0x3fu; }
+    };
+    struct Room {
+        quint32 items;
+        quint32 names;
+    };
+    // One block: this header, then either `room.items` items and `room.names` bytes of names, or,
+    // packed, the dates' bases (two qint64), `count` rows of the layout's stride and the names in
+    // item order.
     struct Data {
         std::atomic<int> ref;
         quint32 count = 0;
-        quint32 itemRoom = 0;
-        quint32 nameRoom = 0;
         quint32 namesUsed = 0;
-        quint32 live = 0;   // bytes of names that items still use
+        quint32 live : 31 = 0;   // bytes of names that items still use
+        quint32 packed : 1 = 0;
+        union {
+            Room room{};
+            Layout layout;
+        };
         QString folder;
         Item* items() { return reinterpret_cast<Item*>(this + 1); }
         const Item* items() const { return reinterpret_cast<const Item*>(this + 1); }
-        char* names() { return reinterpret_cast<char*>(items() + itemRoom); }
-        const char* names() const { return reinterpret_cast<const char*>(items() + itemRoom); }
+        const qint64* dateBases() const { return reinterpret_cast<const qint64*>(this + 1); }
+        const uchar* rows() const { return reinterpret_cast<const uchar*>(dateBases() + 2); }
+        char* names() { return const_cast<char*>(std::as_const(*this).names()); }
+        const char* names() const
+        {
+            return packed ? reinterpret_cast<const char*>(rows() + std::size_t(count) * layout.stride())
+                          : reinterpret_cast<const char*>(items() + room.items);
+        }
+        quint64 field(qsizetype i, int column) const;
+        Instant date(qsizetype i, int column) const;
     };
     struct Name {
         const char* chars;
@@ -217,8 +253,13 @@ private:
 
     static Data* allocate(const QString& folder, quint32 itemRoom, quint32 nameRoom);
     static void release(Data* data);
-    // Makes the block this list's own with room for `items` more files and `nameBytes` more bytes.
+    // Makes the block this list's own, unpacked, with room for `items` more files and `nameBytes`
+    // more bytes.
     void makeRoom(quint32 items, std::size_t nameBytes);
+    void unpack(quint32 items, std::size_t nameBytes);
+    // Packs an unpacked list whose files all fit a row; false, the list untouched, when one does not.
+    bool pack();
+    Item itemAt(qsizetype i) const;
     void add(QStringView text, bool whole, qint64 bytes, Instant modified, Instant arrived, quint16 kind,
              bool isPackage);
     Data& writable(const QString& folder);

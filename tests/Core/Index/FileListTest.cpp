@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 using namespace qm;
@@ -13,6 +17,38 @@ namespace {
 FileEntry listEntry(const QString& path, qint64 bytes, Instant modified, const char* kind = "document")
 {
     return FileEntry{path, bytes, modified, modified + 5, QString::fromUtf8(kind), false};
+}
+
+// A date as a walk reads it: seconds since 1970 and nanoseconds, counted from 2001-01-01.
+Instant walkDate(std::int64_t unixSeconds, std::int64_t nanoseconds)
+{
+    return double(unixSeconds) - 978307200.0 + double(nanoseconds) / 1e9;
+}
+
+// Every figure of every file, read whole and one by one, is bit for bit what was put in.
+void expectSameFiles(const FileList& list, const QList<FileEntry>& files)
+{
+    ASSERT_EQ(list.size(), files.size());
+    QString path;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        const FileEntry& want = files[i];
+        const FileEntry got = list.at(i);
+        EXPECT_EQ(got.path, want.path);
+        EXPECT_EQ(got.bytes, want.bytes);
+        EXPECT_EQ(std::bit_cast<quint64>(got.modified), std::bit_cast<quint64>(want.modified));
+        EXPECT_EQ(std::bit_cast<quint64>(got.arrived), std::bit_cast<quint64>(want.arrived));
+        EXPECT_EQ(got.kind, want.kind);
+        EXPECT_EQ(got.isPackage, want.isPackage);
+        EXPECT_EQ(list.bytesAt(i), want.bytes);
+        EXPECT_EQ(std::bit_cast<quint64>(list.modifiedAt(i)), std::bit_cast<quint64>(want.modified));
+        EXPECT_EQ(std::bit_cast<quint64>(list.arrivedAt(i)), std::bit_cast<quint64>(want.arrived));
+        EXPECT_EQ(std::bit_cast<quint64>(list.touchAt(i)), std::bit_cast<quint64>(want.touch()));
+        EXPECT_EQ(list.kindAt(i), want.kind);
+        EXPECT_EQ(list.isPackageAt(i), want.isPackage);
+        list.pathInto(i, path);
+        EXPECT_EQ(path, want.path);
+    }
 }
 
 } // namespace
@@ -163,4 +199,86 @@ TEST(FileSelection, GivesBackThePickedFilesInItsOrderWhateverTheListsDoLater)
     EXPECT_EQ(FileSelection(expected), largest);
     EXPECT_EQ(FileSelection(FileList(expected)).toList(), expected);
     EXPECT_FALSE(FileSelection(expected.mid(1)) == largest);
+}
+
+// A squeezed list packs its files into rows as narrow as its figures allow; whatever a row cannot hold
+// exactly (a date off the 2^-30 s grid or too far out, a negative size, -0.0, NaN) keeps the list
+// unpacked. Either way every figure reads back bit for bit, in the list and in a copy made before
+// it was squeezed, and again once a change unpacks it.
+TEST(FileList, SqueezedListsGiveBackEveryFigureExactly)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* trace;
+        qint64 bytes;
+        Instant modified;
+        Instant arrived;
+    } cases[] = {
+        {"walk dates with nanoseconds", 4096, walkDate(1760000000, 123456789), walkDate(1765000000, 999999999)},
+        {"whole seconds", 1, 800000000, 800000001},
+        {"a date before the reference date", 7, walkDate(315532800, 1), -5.25},
+        {"the reference date itself", 0, 0.0, 0.0},
+        {"the largest sizes a row holds", std::numeric_limits<qint64>::max(), 1, 1},
+        {"the earliest date", 5, distantPast, distantPast},
+        {"a nanosecond after the reference date", 5, 1e-9, 1},
+        {"minus zero", 5, -0.0, 1},
+        {"no date at all", 5, nan, 1},
+        {"an endless date", 5, 1, infinity},
+        {"a date far ahead", 5, 0x1p40, 1},
+        {"a negative size", -1, 1, 1},
+    };
+    const QString folder = QStringLiteral("/home/u");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        QList<FileEntry> files{
+            listEntry(folder + QStringLiteral("/first.txt"), 300, walkDate(1765432100, 1)),
+            FileEntry{folder + QStringLiteral("/odd.bin"), c.bytes, c.modified, c.arrived, QStringLiteral("a kind of its own"),
+                      true},
+            FileEntry{QString::fromUtf8("/elsewhere/\xF0\x9F\x93\xB7 ключ.jpg"), 2, walkDate(1700000000, 5),
+                      walkDate(1765432100, 7), QStringLiteral("image")},
+        };
+        FileList list;
+        for (const FileEntry& e : files)
+            list.append(e, folder);
+        const FileList unsqueezed = list;
+        list.squeeze();
+        expectSameFiles(list, files);
+        expectSameFiles(unsqueezed, files);
+
+        const FileList packed = list;
+        list.insert(1, listEntry(folder + QStringLiteral("/new.txt"), 9, 9), folder);
+        files.insert(1, listEntry(folder + QStringLiteral("/new.txt"), 9, 9));
+        expectSameFiles(list, files);
+        files.removeAt(1);
+        expectSameFiles(packed, files);
+        EXPECT_EQ(packed.largest(1).at(0).bytes, std::max<qint64>(300, c.bytes));
+    }
+}
+
+// A folder's recent files as a walk meets them, their dates with nanoseconds in any year the walk may
+// read, pack to rows of at most 16 bytes and read back exactly.
+TEST(FileList, WalkDatesOfAnyYearPackExactly)
+{
+    const QString folder = QStringLiteral("/home/u/Photos");
+    for (std::int64_t year = 1975; year <= 2150; year += 5) {
+        SCOPED_TRACE(year);
+        const std::int64_t start = (year - 1970) * 31556952;
+        QList<FileEntry> files;
+        FileList list;
+        for (int i = 0; i < 20; ++i) {
+            const std::int64_t nanoseconds = (std::int64_t(i) * 387420489 + year * 7919) % 1000000000;
+            const FileEntry e{folder + QStringLiteral("/IMG_%1.jpg").arg(i), 1000 + i * 40000,
+                              walkDate(start - i * 86400, 0), walkDate(start + i * 61, nanoseconds),
+                              i % 3 ? QStringLiteral("image") : QStringLiteral("video"), false};
+            files.append(e);
+            list.append(e, folder);
+        }
+        std::size_t names = 0;
+        for (const FileEntry& e : files)
+            names += FileList::storedNameBytes(e.name());
+        list.squeeze();
+        expectSameFiles(list, files);
+        EXPECT_LE(list.heldBytes(), 48 + 16 + 20 * 16 + names);
+    }
 }

@@ -114,6 +114,11 @@ TEST(StoredBytes, WrittenAsBeforeAndReadBack)
     ASSERT_FALSE(before.isEmpty());
     const StorageSnapshot s = records();
     EXPECT_EQ(IndexFile::encode(s), before);
+    // Squeezed as a walk leaves them, their lists packed, the records still write the same bytes.
+    StorageSnapshot squeezed = s;
+    for (DirectoryAggregate& record : squeezed.directories)
+        record.squeeze();
+    EXPECT_EQ(IndexFile::encode(squeezed), before);
 
     const QString path = qmtest::makeTempDir("stored-bytes") + QStringLiteral("/storage-index.plist");
     ASSERT_TRUE(IndexFile::save(path, s));
