@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 extern char end;   // the end of the program's data: the brk heap starts above it
 
@@ -49,14 +50,14 @@ LargeHeaps::~LargeHeaps()
         ::mallopt(M_TOP_PAD, processMemoryUsualTopPad);
 }
 
-bool preferLargePages()
+namespace {
+
+thread_local std::uintptr_t g_processMemoryMarked = 0;
+
+// Marks the heap holding `at` (a block of this thread's), unless it is the main arena's.
+bool markHeapAt(std::uintptr_t at)
 {
-    thread_local std::uintptr_t marked = 0;
-    void* probe = std::malloc(64);
-    if (!probe)
-        return false;
-    const auto at = reinterpret_cast<std::uintptr_t>(probe);
-    std::free(probe);
+    std::uintptr_t& marked = g_processMemoryMarked;
     const auto brkStart = reinterpret_cast<std::uintptr_t>(&end);
     const auto brkEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     if (at >= brkStart && at < brkEnd)
@@ -68,6 +69,38 @@ bool preferLargePages()
         return false;
     marked = heap;
     return true;
+}
+
+} // namespace
+
+bool preferLargePages()
+{
+    void* probe = std::malloc(64);
+    if (!probe)
+        return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    return markHeapAt(at);
+}
+
+bool preferLargePagesFor(std::size_t bytes)
+{
+    // Blocks under the own-mapping threshold come from the heaps, the newest last; each is marked
+    // as soon as it is met, so that only the page holding a new heap's header is touched unmarked.
+    constexpr std::size_t step = 64 * 1024;   // under the allocator's own threshold too, when not configured
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / step + 1);
+    bool all = true;
+    for (std::size_t taken = 0; taken < bytes; taken += step) {
+        void* block = std::malloc(step);
+        if (!block)
+            break;
+        blocks.push_back(block);
+        all = markHeapAt(reinterpret_cast<std::uintptr_t>(block)) && all;
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+    return all;
 }
 
 } // namespace qm::ProcessMemory

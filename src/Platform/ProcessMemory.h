@@ -47,4 +47,10 @@ public:
 // main arena is left alone. True when the heap is marked (now or before).
 bool preferLargePages();
 
+// The same for the heaps the next `bytes` this thread allocates will come from, called before one
+// large growth (a table doubling): a heap the allocator adds for it is marked before the growth
+// touches its pages, which would otherwise all be faulted 4 KiB at a time. Costs a few hundred
+// small allocations, freed again at once. True when every heap met is marked.
+bool preferLargePagesFor(std::size_t bytes);
+
 } // namespace qm::ProcessMemory
