@@ -19,6 +19,8 @@ namespace {
 // which is twice the largest mmap threshold (2 × 32 MiB on 64-bit systems).
 constexpr std::uintptr_t processMemoryHeapBytes = std::uintptr_t(64) << 20;
 constexpr int processMemoryUsualTopPad = 128 * 1024;   // glibc's own default
+constexpr std::size_t processMemoryLargePage = std::size_t(2) << 20;
+constexpr int processMemoryCollapse = 25;   // MADV_COLLAPSE, which older C library headers lack
 
 std::mutex g_processMemoryLock;
 int g_processMemoryLargeHeaps = 0;
@@ -67,6 +69,10 @@ bool markHeapAt(std::uintptr_t at)
         return true;
     if (::madvise(reinterpret_cast<void*>(heap), processMemoryHeapBytes, MADV_HUGEPAGE) != 0)
         return false;
+    // The allocator wrote the heap's header before it could be marked, so its first 2 MiB would go
+    // on in 4 KiB pages; made one large page now, while little of it is in use. A kernel without
+    // the request (before 6.1) leaves it as it was.
+    ::madvise(reinterpret_cast<void*>(heap), processMemoryLargePage, processMemoryCollapse);
     marked = heap;
     return true;
 }
