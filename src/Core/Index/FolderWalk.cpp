@@ -52,9 +52,11 @@ struct WalkPart {
             return;
         std::lock_guard guard(table.lock);
         // The table doubles within this batch: its new storage is taken in one go, on 2 MiB pages
-        // like the records'.
-        if (table.directories.size() + qsizetype(finished.size()) >= table.directories.capacity())
-            ProcessMemory::preferLargePagesFor(std::size_t(table.directories.capacity() + 64) * 2 * sizeof(Node));
+        // like the records' (twice the slots in groups of 128, each group given room for 48 nodes
+        // as its first node arrives).
+        const auto capacity = std::size_t(table.directories.capacity());
+        if (table.directories.size() + qsizetype(finished.size()) >= qsizetype(capacity))
+            ProcessMemory::preferLargePagesFor(std::max<std::size_t>(capacity, 64) * 4 / 128 * 48 * sizeof(Node));
         for (auto& [path, record] : finished)
             table.directories.emplace(std::move(path), std::move(record));
         finished.clear();
