@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -54,18 +56,29 @@ LargeHeaps::~LargeHeaps()
 
 namespace {
 
-thread_local std::uintptr_t g_processMemoryMarked = 0;
+// The heaps this thread marked last: its arena has a few, and its blocks come from any of them.
+struct MarkedHeaps {
+    std::array<std::uintptr_t, 8> heaps{};
+    std::size_t next = 0;
+    bool contains(std::uintptr_t heap) const { return std::find(heaps.begin(), heaps.end(), heap) != heaps.end(); }
+    void add(std::uintptr_t heap)
+    {
+        heaps[next] = heap;
+        next = (next + 1) % heaps.size();
+    }
+};
+thread_local MarkedHeaps g_processMemoryMarked;
 
 // Marks the heap holding `at` (a block of this thread's), unless it is the main arena's.
 bool markHeapAt(std::uintptr_t at)
 {
-    std::uintptr_t& marked = g_processMemoryMarked;
+    MarkedHeaps& marked = g_processMemoryMarked;
     const auto brkStart = reinterpret_cast<std::uintptr_t>(&end);
     const auto brkEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     if (at >= brkStart && at < brkEnd)
         return false;   // the main arena: its heap is not one aligned mapping
     const std::uintptr_t heap = at & ~(processMemoryHeapBytes - 1);
-    if (heap == marked)
+    if (marked.contains(heap))
         return true;
     if (::madvise(reinterpret_cast<void*>(heap), processMemoryHeapBytes, MADV_HUGEPAGE) != 0)
         return false;
@@ -73,7 +86,7 @@ bool markHeapAt(std::uintptr_t at)
     // on in 4 KiB pages; made one large page now, while little of it is in use. A kernel without
     // the request (before 6.1) leaves it as it was.
     ::madvise(reinterpret_cast<void*>(heap), processMemoryLargePage, processMemoryCollapse);
-    marked = heap;
+    marked.add(heap);
     return true;
 }
 
