@@ -4,9 +4,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 extern char end;   // the end of the program's data: the brk heap starts above it
 
@@ -18,6 +21,8 @@ namespace {
 // which is twice the largest mmap threshold (2 × 32 MiB on 64-bit systems).
 constexpr std::uintptr_t processMemoryHeapBytes = std::uintptr_t(64) << 20;
 constexpr int processMemoryUsualTopPad = 128 * 1024;   // glibc's own default
+constexpr std::size_t processMemoryLargePage = std::size_t(2) << 20;
+constexpr int processMemoryCollapse = 25;   // MADV_COLLAPSE, which older C library headers lack
 
 std::mutex g_processMemoryLock;
 int g_processMemoryLargeHeaps = 0;
@@ -49,25 +54,72 @@ LargeHeaps::~LargeHeaps()
         ::mallopt(M_TOP_PAD, processMemoryUsualTopPad);
 }
 
-bool preferLargePages()
+namespace {
+
+// The heaps this thread marked last: its arena has a few, and its blocks come from any of them.
+struct MarkedHeaps {
+    std::array<std::uintptr_t, 8> heaps{};
+    std::size_t next = 0;
+    bool contains(std::uintptr_t heap) const { return std::find(heaps.begin(), heaps.end(), heap) != heaps.end(); }
+    void add(std::uintptr_t heap)
+    {
+        heaps[next] = heap;
+        next = (next + 1) % heaps.size();
+    }
+};
+thread_local MarkedHeaps g_processMemoryMarked;
+
+// Marks the heap holding `at` (a block of this thread's), unless it is the main arena's.
+bool markHeapAt(std::uintptr_t at)
 {
-    thread_local std::uintptr_t marked = 0;
-    void* probe = std::malloc(64);
-    if (!probe)
-        return false;
-    const auto at = reinterpret_cast<std::uintptr_t>(probe);
-    std::free(probe);
+    MarkedHeaps& marked = g_processMemoryMarked;
     const auto brkStart = reinterpret_cast<std::uintptr_t>(&end);
     const auto brkEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     if (at >= brkStart && at < brkEnd)
         return false;   // the main arena: its heap is not one aligned mapping
     const std::uintptr_t heap = at & ~(processMemoryHeapBytes - 1);
-    if (heap == marked)
+    if (marked.contains(heap))
         return true;
     if (::madvise(reinterpret_cast<void*>(heap), processMemoryHeapBytes, MADV_HUGEPAGE) != 0)
         return false;
-    marked = heap;
+    // The allocator wrote the heap's header before it could be marked, so its first 2 MiB would go
+    // on in 4 KiB pages; made one large page now, while little of it is in use. A kernel without
+    // the request (before 6.1) leaves it as it was.
+    ::madvise(reinterpret_cast<void*>(heap), processMemoryLargePage, processMemoryCollapse);
+    marked.add(heap);
     return true;
+}
+
+} // namespace
+
+bool preferLargePages()
+{
+    void* probe = std::malloc(64);
+    if (!probe)
+        return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    return markHeapAt(at);
+}
+
+bool preferLargePagesFor(std::size_t bytes)
+{
+    // Blocks under the own-mapping threshold come from the heaps, the newest last; each is marked
+    // as soon as it is met, so that only the page holding a new heap's header is touched unmarked.
+    constexpr std::size_t step = 64 * 1024;   // under the allocator's own threshold too, when not configured
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / step + 1);
+    bool all = true;
+    for (std::size_t taken = 0; taken < bytes; taken += step) {
+        void* block = std::malloc(step);
+        if (!block)
+            break;
+        blocks.push_back(block);
+        all = markHeapAt(reinterpret_cast<std::uintptr_t>(block)) && all;
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+    return all;
 }
 
 } // namespace qm::ProcessMemory

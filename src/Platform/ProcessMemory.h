@@ -11,8 +11,9 @@
 // costs a fault (on a virtual machine a costly one: at 1M files the faults were a fifth of the
 // walk's CPU). While a `LargeHeaps` lives, the allocator grows a thread's heap a whole heap at a
 // time (64 MiB on 64-bit systems) instead of 128 KiB steps, and a thread that calls
-// `preferLargePages` has its heap marked for the kernel's 2 MiB pages: one fault then maps 512 pages.
-// Both are hints: where the kernel has no large pages, or the allocator places memory otherwise,
+// `preferLargePages` has its heap marked for the kernel's 2 MiB pages: one fault then maps 512 pages
+// (the heap's first 2 MiB, which the allocator wrote before it could be marked, is collapsed into one
+// such page where the kernel can, 6.1 on). Both are hints: where the kernel has no large pages, or the allocator places memory otherwise,
 // memory is as before. Any thread; never fails.
 
 #include <cstddef>
@@ -46,5 +47,11 @@ public:
 // heap changed since this thread's last call, so a loop may call it often). The brk heap of the
 // main arena is left alone. True when the heap is marked (now or before).
 bool preferLargePages();
+
+// The same for the heaps the next `bytes` this thread allocates will come from, called before one
+// large growth (a table doubling): a heap the allocator adds for it is marked before the growth
+// touches its pages, which would otherwise all be faulted 4 KiB at a time. Costs a few hundred
+// small allocations, freed again at once. True when every heap met is marked.
+bool preferLargePagesFor(std::size_t bytes);
 
 } // namespace qm::ProcessMemory

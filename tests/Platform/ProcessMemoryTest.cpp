@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace qm;
@@ -91,24 +92,46 @@ QByteArray processMemoryTestFlagsAt(const void* p)
 } // namespace
 
 // A walking thread's heap is marked for large pages while heaps grow whole: what it allocates after
-// lies in a mapping the kernel may back with 2 MiB pages ("hg"), and asking again is answered alike.
+// lies in a mapping the kernel may back with 2 MiB pages ("hg"), and asking again is answered alike;
+// asked before a growth larger than its heap holds, the heaps that growth comes from are marked too.
 TEST(ProcessMemory, MarksTheCallingThreadsHeapForLargePages)
 {
     if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
         GTEST_SKIP() << "this kernel has no large pages for ordinary memory";
-    bool marked = false;
-    bool markedAgain = false;
-    QByteArray flags;
-    std::thread walker([&] {
-        const ProcessMemory::LargeHeaps large;
-        marked = ProcessMemory::preferLargePages();
-        void* block = std::malloc(4096);
-        flags = processMemoryTestFlagsAt(block);
-        markedAgain = ProcessMemory::preferLargePages();
-        std::free(block);
-    });
-    walker.join();
-    ASSERT_TRUE(marked);
-    EXPECT_TRUE(markedAgain);
-    EXPECT_TRUE(flags.contains(" hg ")) << flags.constData();
+    struct Case {
+        const char* what;
+        std::function<bool()> prefer;
+        std::size_t growth;   // bytes allocated, in blocks under the own-mapping threshold, once asked
+    };
+    const Case cases[] = {
+        {"the heap now", [] { return ProcessMemory::preferLargePages(); }, 4096},
+        {"the heaps of a growth", [] { return ProcessMemory::preferLargePagesFor(std::size_t(96) << 20); },
+         std::size_t(96) << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool marked = false;
+        bool markedAgain = false;
+        std::vector<QByteArray> flags;
+        std::thread walker([&] {
+            const ProcessMemory::LargeHeaps large;
+            marked = c.prefer();
+            // The growth asked for, and its last block's mapping (a heap added for it when it
+            // outgrew the first).
+            constexpr std::size_t step = 64 * 1024;
+            std::vector<void*> blocks;
+            for (std::size_t taken = 0; taken < c.growth; taken += step)
+                blocks.push_back(std::malloc(std::min(step, c.growth)));
+            flags.push_back(processMemoryTestFlagsAt(blocks.front()));
+            flags.push_back(processMemoryTestFlagsAt(blocks.back()));
+            markedAgain = c.prefer();
+            for (void* b : blocks)
+                std::free(b);
+        });
+        walker.join();
+        ASSERT_TRUE(marked);
+        EXPECT_TRUE(markedAgain);
+        for (const QByteArray& f : flags)
+            EXPECT_TRUE(f.contains(" hg ")) << f.constData();
+    }
 }

@@ -167,20 +167,79 @@ public:
         return it->second;
     }
 
+    // The facts of a file name's extension (IndexScope::lowerExtension). An extension of up to eight
+    // ASCII characters, nearly every one a walk meets, is found by its lower-cased characters packed
+    // in a word, with no string made or hashed.
+    const ExtensionFacts& ofName(QStringView name)
+    {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot <= 0 || dot == name.size() - 1)
+            return none();
+        const QStringView ext = name.mid(dot + 1);
+        const std::optional<quint64> word = packedLower(ext);
+        if (!word)
+            return of(IndexScope::lowerExtension(name, m_buffer));
+        std::size_t at = slotOf(*word);
+        for (; m_words[at] != 0; at = (at + 1) % wordSlots)
+            if (m_words[at] == *word)
+                return *m_wordFacts[at];
+        const ExtensionFacts& facts = of(IndexScope::lowerExtension(name, m_buffer));
+        if (m_wordCount < wordSlots / 2) {
+            m_words[at] = *word;
+            m_wordFacts[at] = &facts;
+            ++m_wordCount;
+        }
+        return facts;
+    }
+
     void forgetIfMany()
     {
-        if (m_facts.size() > 4096)
+        if (m_facts.size() > 4096) {
             m_facts.clear();
+            m_none = nullptr;
+            m_words.fill(0);
+            m_wordCount = 0;
+        }
     }
 
 private:
     struct Hash {
         std::size_t operator()(const QString& s) const { return qHash(s); }
     };
-    std::unordered_map<QString, ExtensionFacts, Hash> m_facts;   // its entries never move
-};
+    static constexpr std::size_t wordSlots = 1024;
 
-inline const QString& kindOfExtension(QStringView ext) { return KnownExtensions::here().of(ext).kind; }
+    const ExtensionFacts& none()
+    {
+        if (!m_none)
+            m_none = &of(QStringView());
+        return *m_none;
+    }
+    // Up to eight ASCII characters, lower-cased, one a byte from the lowest (never 0: a name holds no
+    // NUL); nothing for a longer extension or one with another character.
+    static std::optional<quint64> packedLower(QStringView ext)
+    {
+        if (ext.size() > 8)
+            return std::nullopt;
+        quint64 word = 0;
+        for (qsizetype i = 0; i < ext.size(); ++i) {
+            char16_t c = ext[i].unicode();
+            if (c == 0 || c >= 0x80)
+                return std::nullopt;
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + (u'a' - u'A'));
+            word |= quint64(c) << (8 * i);
+        }
+        return word;
+    }
+    static std::size_t slotOf(quint64 word) { return std::size_t((word * 0x9E3779B97F4A7C15ull) >> 54); }
+
+    std::unordered_map<QString, ExtensionFacts, Hash> m_facts;   // its entries never move
+    std::array<quint64, wordSlots> m_words{};                    // 0: a free slot
+    std::array<const ExtensionFacts*, wordSlots> m_wordFacts{};
+    std::size_t m_wordCount = 0;
+    const ExtensionFacts* m_none = nullptr;
+    QString m_buffer;
+};
 
 inline FileEntry entryFor(const QString& path, QStringView name, const Status& s, qint64 bytes, bool isPackage)
 {
@@ -189,8 +248,7 @@ inline FileEntry entryFor(const QString& path, QStringView name, const Status& s
     e.bytes = bytes;
     e.modified = s.modified;
     e.arrived = arrival(s);
-    thread_local QString buffer;
-    e.kind = kindOfExtension(IndexScope::lowerExtension(name, buffer));
+    e.kind = KnownExtensions::here().ofName(name).kind;
     e.isPackage = isPackage;
     return e;
 }
@@ -202,8 +260,7 @@ inline FileEntry entryFor(const QString& path, QStringView name, const Status& s
 inline CountedFile countedFor(QStringView name, const Status& s, qint64 bytes, bool isPackage, bool folderCounts,
                               bool transientCounts)
 {
-    thread_local QString buffer;
-    const ExtensionFacts& facts = KnownExtensions::here().of(IndexScope::lowerExtension(name, buffer));
+    const ExtensionFacts& facts = KnownExtensions::here().ofName(name);
     const bool userContent =
         folderCounts && (transientCounts || !(facts.transient || IndexScope::isTransientByName(name)));
     return CountedFile{FileFacts{name, bytes, s.modified, arrival(s), &facts.kind, isPackage}, &facts.kindExtension,

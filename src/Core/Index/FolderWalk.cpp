@@ -31,11 +31,13 @@ struct WalkTable {
 // a time, so that the threads meet at the table's lock once per batch rather than once per folder.
 struct WalkPart {
     static constexpr std::size_t batch = 64;
+    using Node = QHashPrivate::Node<QString, DirectoryAggregate>;
     WalkTable& table;
     std::vector<std::pair<QString, DirectoryAggregate>> finished{};
     std::vector<CountedFile> files{};   // the folder being listed's, counted once it is listed
     std::vector<ListedName> names{};    // the folder being listed's, for the walk's observer
     Listing listing{};                  // the folder being listed, one buffer reused for every folder
+    QString entryPath{};                // its entries' paths, made one after another in one buffer
     qint64 seen = 0;
 
     void put(QString path, DirectoryAggregate&& record)
@@ -49,6 +51,12 @@ struct WalkPart {
         if (finished.empty())
             return;
         std::lock_guard guard(table.lock);
+        // The table doubles within this batch: its new storage is taken in one go, on 2 MiB pages
+        // like the records' (twice the slots in groups of 128, each group given room for 48 nodes
+        // as its first node arrives).
+        const auto capacity = std::size_t(table.directories.capacity());
+        if (table.directories.size() + qsizetype(finished.size()) >= qsizetype(capacity))
+            ProcessMemory::preferLargePagesFor(std::max<std::size_t>(capacity, 64) * 4 / 128 * 48 * sizeof(Node));
         for (auto& [path, record] : finished)
             table.directories.emplace(std::move(path), std::move(record));
         finished.clear();
@@ -112,11 +120,19 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
                 && IndexScope::isUserChildOfUser(path, QStringView(path).mid(path.lastIndexOf(u'/') + 1),
                                                  context.configuration);
             record = openRecord(path, context, repository, userByName);
+            // Its list of subfolders is sized once for every folder the listing may hold.
+            const auto folders = std::count_if(listing.items.begin(), listing.items.end(), [](const Listing::Item& i) {
+                return i.type == DT_DIR || i.type == DT_UNKNOWN;
+            });
+            record->subfolders.reserve(qsizetype(folders));
         }
         return *record;
     };
-    // Each entry's path is made in one buffer: only the few kept (a subfolder, a block) are copied.
-    QString entryPath = path;
+    // Each entry's path is made in the thread's one buffer: only the few kept (a subfolder, a block)
+    // are copied.
+    QString& entryPath = out.entryPath;
+    entryPath.resize(0);
+    entryPath += path;
     if (!entryPath.endsWith(u'/'))
         entryPath += u'/';
     const qsizetype prefix = entryPath.size();

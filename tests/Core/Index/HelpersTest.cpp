@@ -1,4 +1,5 @@
 #include "Core/Index/DerivedDataLink.h"
+#include "Core/Index/FolderReading.h"
 #include "Core/Index/ScreenCapture.h"
 #include "Platform/PropertyList.h"
 
@@ -63,4 +64,50 @@ TEST(DerivedDataLink, WorkspaceFolders)
     EXPECT_FALSE(DerivedDataLink::projectName("App-abcdefg"));     // 7 characters are too few
     EXPECT_FALSE(DerivedDataLink::projectName("App-abcdefgH"));    // upper case is no hash
     EXPECT_FALSE(DerivedDataLink::projectName("-abcdefghij"));
+}
+
+// A file name's extension is classified as its lower-cased extension looked up as text: the very
+// same remembered entry, whether found by the packed characters of a short ASCII extension or not,
+// and again once the thread's table was emptied.
+TEST(KnownExtensions, ANameGivesTheFactsOfItsLowerCasedExtension)
+{
+    struct Case {
+        const char* name;
+        const char* kindExtension;   // nullptr: not checked beyond the entry
+    };
+    const Case cases[] = {
+        {"photo.JPG", "image|jpg"},
+        {"photo.jpg", "image|jpg"},
+        {"Report.Pdf", "document|pdf"},
+        {"archive.tar.GZ", nullptr},
+        {"notes", ""},
+        {".profile", ""},
+        {"name.", ""},
+        {"a.b.c", nullptr},
+        {"file.abcdefgh", nullptr},    // eight characters: the longest packed
+        {"file.abcdefghi", nullptr},   // nine: looked up as text
+        {"R\u00e9sum\u00e9.DOCX", "document|docx"},
+        {"file.\u00c9T\u00c9", nullptr},   // not ASCII: looked up as text
+        {"build.LOG", nullptr},
+        {"data.1", nullptr},
+        {"file. txt", nullptr},
+    };
+    folders::KnownExtensions& known = folders::KnownExtensions::here();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            QString buffer;
+            const folders::ExtensionFacts& asText = known.of(IndexScope::lowerExtension(name, buffer));
+            const folders::ExtensionFacts& byName = known.ofName(name);
+            EXPECT_EQ(&byName, &asText) << c.name;
+            EXPECT_EQ(&known.ofName(name), &byName) << c.name;   // met again
+            if (c.kindExtension)
+                EXPECT_EQ(byName.kindExtension, QString::fromUtf8(c.kindExtension)) << c.name;
+        }
+        // Many extensions later the table is emptied between folders; nothing found before is used.
+        for (int i = 0; i < 5000; ++i)
+            known.of(QStringLiteral("x%1").arg(i));
+        known.forgetIfMany();
+    }
 }
