@@ -1,9 +1,8 @@
 #include "App/SceneRendering.h"
 
 #include "Platform/Defaults.h"
+#include "Platform/Paths.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QProcess>
 
 #include <QOffscreenSurface>
@@ -20,18 +19,6 @@ namespace {
 const QString kRendererProbeName = QStringLiteral("quillmoor-renderer");
 constexpr int kRendererProbePatienceMs = 20000;   // llvmpipe on a busy machine: about a second
 const QByteArray kRendererProbeLead = "renderer: ";
-
-QString sceneRenderingProbe()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QLatin1Char('/') + kRendererProbeName,
-                                     dir + QLatin1String("/../libexec/quillmoor/") + kRendererProbeName}) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable())
-            return info.canonicalFilePath();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -60,7 +47,7 @@ bool SceneRendering::isSoftwareRasteriser(const QString& renderer)
 
 QString SceneRendering::openGLRenderer()
 {
-    const QString probe = sceneRenderingProbe();
+    const QString probe = Paths::helperProgram(kRendererProbeName);
     if (!probe.isEmpty())
         if (const std::optional<QString> name = probeRenderer(probe, kRendererProbePatienceMs))
             return *name;
