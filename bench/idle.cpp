@@ -14,7 +14,9 @@
 // dashboard open and the index on, with <home folder> as its home and its own folders in a scratch
 // folder: a first start walks the home and stores its index, then quits; a second start reads that
 // index and, once it has gone quiet (under 2 % of a core over 3 s), its resident memory is printed,
-// and again 10 s later. The program defaults to quillmoor beside this build's benchmarks.
+// and again 10 s later, with what it holds by kind (heap, other anonymous memory, files) and the
+// mappings that hold the most (a library's pages with the ones it changed, a font, the QML engine's
+// heaps) and its threads. The program defaults to quillmoor beside this build's benchmarks.
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -39,8 +41,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 using namespace qm;
 
@@ -185,6 +189,62 @@ ProcessFigures figuresOf(qint64 pid)
     return f;
 }
 
+// What a process holds resident, by mapping: a library by its file name (all its mappings; "changed"
+// is the part its relocations and data made private), the heap, a named anonymous mapping (the QML
+// engine's) and the unnamed anonymous mappings (large blocks, thread heaps and stacks) together.
+struct MappingFigures {
+    qint64 residentKiB = 0;
+    qint64 changedKiB = 0;
+    int mappings = 0;
+};
+
+std::map<QString, MappingFigures> mappingsOf(qint64 pid)
+{
+    std::map<QString, MappingFigures> byName;
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return byName;
+    MappingFigures* current = nullptr;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.isEmpty() || parts[0].isEmpty())
+            continue;
+        if (!parts[0].endsWith(':')) {   // a mapping's own line: range, mode, offset, device, inode, name
+            QString name = parts.size() > 5 ? QString::fromLocal8Bit(parts.mid(5).join(' ')) : QStringLiteral("[anonymous]");
+            if (name.startsWith(QLatin1Char('/')))
+                name = name.section(QLatin1Char('/'), -1).section(QStringLiteral(".so"), 0, 0, QString::SectionIncludeTrailingSep);
+            current = &byName[name];
+            ++current->mappings;
+        } else if (current && parts.size() > 1 && parts[0] == "Rss:") {
+            current->residentKiB += parts[1].toLongLong();
+        } else if (current && parts.size() > 1 && parts[0] == "Anonymous:") {
+            current->changedKiB += parts[1].toLongLong();
+        }
+    }
+    return byName;
+}
+
+void printMappings(qint64 pid, int most)
+{
+    const auto byName = mappingsOf(pid);
+    std::vector<std::pair<QString, MappingFigures>> sorted(byName.begin(), byName.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.residentKiB > b.second.residentKiB; });
+    int libraries = 0;
+    qint64 librariesKiB = 0;
+    for (const auto& [name, figures] : sorted)
+        if (name.contains(QStringLiteral(".so"))) {
+            ++libraries;
+            librariesKiB += figures.residentKiB;
+        }
+    std::printf("  %d libraries mapped, %.1f MiB resident of them; the largest mappings (resident, changed):\n",
+                libraries, librariesKiB / 1024.0);
+    for (int i = 0; i < most && i < int(sorted.size()); ++i)
+        std::printf("    %8.1f MiB %8.1f MiB  %s\n", sorted[size_t(i)].second.residentKiB / 1024.0,
+                    sorted[size_t(i)].second.changedKiB / 1024.0, qPrintable(sorted[size_t(i)].first));
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    std::printf("  threads: %lld\n", qlonglong(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()));
+}
+
 // Waits, looking every second, until the process has used under 2 % of a core over 3 s, no sooner
 // than `least` seconds after it started; false when it ended or `most` seconds passed.
 bool untilQuiet(QProcess& program, int least, int most, const std::function<bool()>& ready = {})
@@ -291,6 +351,7 @@ int measureProgram(const QString& home, QString binary)
         qmbench::report(when + QStringLiteral(": resident"), f.residentKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it anonymous (heap)"), f.anonymousKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it files (code, fonts, mappings)"), f.fileKiB / 1024.0, QStringLiteral("MiB"));
+        printMappings(second.processId(), 16);
     };
     qmbench::report(QStringLiteral("second start: quiet after"), t.elapsed() / 1000.0, QStringLiteral("s"));
     print(QStringLiteral("idle, the index read"));

@@ -1,1 +1,1 @@
-set(BENCH_LIBS qm_core_media)
+set(BENCH_LIBS qm_core_media qm_media_reading)

@@ -1,6 +1,9 @@
 #include "App/SceneRendering.h"
 
 #include "Platform/Defaults.h"
+#include "Platform/Paths.h"
+
+#include <QProcess>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -10,6 +13,14 @@
 #include <QSGRendererInterface>
 
 namespace qm {
+
+namespace {
+
+const QString kRendererProbeName = QStringLiteral("quillmoor-renderer");
+constexpr int kRendererProbePatienceMs = 20000;   // llvmpipe on a busy machine: about a second
+const QByteArray kRendererProbeLead = "renderer: ";
+
+} // namespace
 
 SceneRendering::Choice SceneRendering::choose(const Requests& requests, const std::function<QString()>& renderer)
 {
@@ -35,6 +46,34 @@ bool SceneRendering::isSoftwareRasteriser(const QString& renderer)
 }
 
 QString SceneRendering::openGLRenderer()
+{
+    const QString probe = Paths::helperProgram(kRendererProbeName);
+    if (!probe.isEmpty())
+        if (const std::optional<QString> name = probeRenderer(probe, kRendererProbePatienceMs))
+            return *name;
+    return openGLRendererHere();
+}
+
+std::optional<QString> SceneRendering::probeRenderer(const QString& probe, int patienceMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(probe, {});
+    if (!process.waitForStarted())   // a start fails at once, or is only slow on a busy machine
+        return std::nullopt;
+    if (!process.waitForFinished(patienceMs)) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !out.startsWith(kRendererProbeLead)
+        || out.count('\n') != 1 || !out.endsWith('\n'))
+        return std::nullopt;
+    return QString::fromUtf8(out.mid(kRendererProbeLead.size()).chopped(1));
+}
+
+QString SceneRendering::openGLRendererHere()
 {
     QOpenGLContext context;
     if (!context.create())

@@ -9,13 +9,19 @@
 // Overrides, strongest first: Qt's own QT_QUICK_BACKEND or QSG_RHI_BACKEND (left to Qt), then
 // QUILLMOOR_RENDERING, then the user default "QVR.rendering"; each "software", "hardware" or "auto".
 // Finding the renderer's name opens a throw-away OpenGL context, done only when the choice is
-// automatic: loading the driver is most of it (0.7 to 1 s for llvmpipe on a busy machine), and the
-// driver stays loaded, so an OpenGL window then starts that much sooner. A machine without OpenGL answers an empty name and keeps the
-// default, which Qt then handles as it always does. Main thread, after the QGuiApplication exists.
+// automatic, and in a process of its own (the probe `quillmoor-renderer`, beside the program or in
+// libexec/quillmoor): a driver once loaded stays in the process, and llvmpipe's (LLVM and Mesa's
+// rasteriser) held some 50 MiB resident for the whole run of a window that then draws in software.
+// With a graphics card the window loads its driver again (a fraction of a second, once). Without
+// the probe, or when it crashes or answers garbage, the context is opened here as before; a probe
+// that hangs is stopped and the default kept. A machine without OpenGL answers an empty name and
+// keeps the default, which Qt then handles as it always does. Main thread, after the
+// QGuiApplication exists.
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -37,8 +43,14 @@ public:
     // Whether an OpenGL renderer name is one of Mesa's processor-drawn rasterisers.
     static bool isSoftwareRasteriser(const QString& renderer);
 
-    // OpenGL's renderer name through a throw-away context; empty when no context can be made.
+    // OpenGL's renderer name, through the probe when there is one (see above).
     static QString openGLRenderer();
+    // OpenGL's renderer name through a throw-away context in this process; empty when no context
+    // can be made.
+    static QString openGLRendererHere();
+    // The name the probe program `probe` prints ("renderer: <name>"); none when it does not start,
+    // crashes or prints anything else, empty when it runs past `patienceMs` (it is then killed).
+    static std::optional<QString> probeRenderer(const QString& probe, int patienceMs);
 
     // Reads the overrides, chooses and applies the choice to every window made from now on. Answers
     // the choice made.

@@ -4,7 +4,7 @@
 // decodes the first audio stream, swresample turns it into planar floats at the same rate, and the
 // channels are mixed by their mean. Reads only the local file (see MediaInput), never moves its
 // access time, and stops at the time budget. One thread at a time; a decode error ends the reading
-// (what was read so far stands).
+// (what was read so far stands). Without the media readers (see MediaReaders.h) nothing opens.
 
 #include <QString>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace qm {
+
+class SampleSource;
 
 class AudioSamples {
 public:
@@ -31,8 +33,7 @@ public:
     qint64 read(std::vector<float>& out, qint64 maxFrames);
 
 private:
-    struct State;
-    std::unique_ptr<State> d;
+    std::unique_ptr<SampleSource> d;   // made by the media readers at open
 };
 
 } // namespace qm

@@ -1,6 +1,8 @@
 #include "Platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qm {
@@ -77,6 +79,17 @@ QString Paths::userFolder(UserFolder folder)
 bool Paths::ensureFolder(const QString& path)
 {
     return QDir().mkpath(path);
+}
+
+QString Paths::helperProgram(const QString& name)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QLatin1Char('/') + name, dir + QLatin1String("/../libexec/quillmoor/") + name}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return info.canonicalFilePath();
+    }
+    return {};
 }
 
 } // namespace qm

@@ -25,6 +25,10 @@ public:
 
     // Creates `path` (and its parents) when missing; returns whether it exists afterwards.
     static bool ensureFolder(const QString& path);
+
+    // The program's own helper program `name`: beside the program (a build), else in
+    // ../libexec/quillmoor (installed); its canonical path, empty when neither is an executable file.
+    static QString helperProgram(const QString& name);
 };
 
 } // namespace qm

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
@@ -9,8 +10,11 @@ namespace qm {
 // The drop shadow of a surface as its own item, drawn behind it. The item is larger than the
 // surface by `margin` on every side (so the blur has room); the surface's shape (corner `radius`,
 // capsule when negative) sits inside that margin. `outsideOnly` leaves the surface's own area clear,
-// as the glass shadow plate needs. Painted with QPainter and blurred in memory; GUI thread.
-class ShadowPlate : public QQuickPaintedItem {
+// as the glass shadow plate needs. Painted with QPainter and blurred in memory, then shown as one
+// texture made when the plate changes: a painted item would keep its picture twice under the
+// software renderer (its pixmap and the copy the first paint detaches from the texture), and the
+// dashboard shows dozens of plates. GUI thread; the node on the scene graph's thread.
+class ShadowPlate : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double radius MEMBER m_radius WRITE setRadius NOTIFY plateChanged)
@@ -22,7 +26,9 @@ class ShadowPlate : public QQuickPaintedItem {
     Q_PROPERTY(bool outsideOnly MEMBER m_outsideOnly WRITE setOutsideOnly NOTIFY plateChanged)
 public:
     explicit ShadowPlate(QQuickItem* parent = nullptr);
-    void paint(QPainter* painter) override;
+
+    // The shadow as drawn, in device pixels at `scale`; null when there is nothing to draw.
+    QImage render(double scale) const;
 
     void setRadius(double v);
     void setContinuous(bool v);
@@ -35,7 +41,14 @@ public:
 Q_SIGNALS:
     void plateChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
 private:
+    void restale();
+
     template <typename T> void assign(T& field, const T& value);
 
     double m_radius = 0;
@@ -45,6 +58,7 @@ private:
     double m_offsetY = 0;
     double m_margin = 0;
     bool m_outsideOnly = false;
+    bool m_stale = true;   // the texture no longer shows the plate
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // How the windows are drawn, chosen at start-up: the pure choice over the user's requests and the
 // OpenGL renderer's name (a table), and the program's own start (main's call, then the window main
-// builds) drawing its window with the software renderer when the user default asks for it.
+// builds) drawing its window with the software renderer when the user default asks for it, and the
+// renderer's name as a probe process tells it (the driver stays in the probe).
 #include "App/SceneRendering.h"
 #include "Platform/Defaults.h"
 #include "ProgramWindow.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QQuickWindow>
@@ -87,6 +89,43 @@ TEST_F(SceneRenderingProgram, TheUserDefaultDrawsTheWindowInSoftware)
                     return true;
         return false;
     }, 30s));
+}
+
+// What a probe says, as the start reads it: only one well-formed line of a probe that ended well is
+// a name; anything else leaves the context to this process, and a hung probe keeps the default.
+TEST(SceneRendering, TheProbesAnswerIsANameOnlyWhenWellFormed)
+{
+    const QString folder = qmtest::makeTempDir(QStringLiteral("probes"));
+    struct Case {
+        const char* name;
+        const char* script;   // empty: no probe there
+        int patienceMs;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"llvmpipe", "printf 'renderer: llvmpipe (LLVM 15.0.6, 256 bits)\\n'", 20000,
+         QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)")},
+        {"no OpenGL", "printf 'renderer: \\n'", 20000, QString()},
+        {"a failing probe", "printf 'renderer: llvmpipe\\n'; exit 3", 20000, std::nullopt},
+        {"a crashing probe", "kill -SEGV $$", 20000, std::nullopt},
+        {"garbage", "printf 'Segmentation fault\\n'", 20000, std::nullopt},
+        {"two lines", "printf 'renderer: a\\nrenderer: b\\n'", 20000, std::nullopt},
+        {"no line end", "printf 'renderer: llvmpipe'", 20000, std::nullopt},
+        {"a hung probe", "exec sleep 60", 300, QString()},
+        {"no probe", "", 20000, std::nullopt},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString probe = folder + QStringLiteral("/probe%1").arg(++n);
+        if (*c.script) {
+            ASSERT_TRUE(qmtest::writeFile(probe, QByteArray("#!/bin/sh\n") + c.script + "\n"));
+            QFile::setPermissions(probe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        EXPECT_EQ(SceneRendering::probeRenderer(probe, c.patienceMs), c.expected);
+    }
+    // The real probe answers in that form, whatever OpenGL this machine has.
+    EXPECT_TRUE(SceneRendering::probeRenderer(QStringLiteral(QM_RENDERER_PROBE), 60000).has_value());
 }
 
 } // namespace

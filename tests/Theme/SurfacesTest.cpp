@@ -6,11 +6,13 @@
 #include "Core/Appearance/SurfacePath.h"
 #include "Theme/BackdropCanvas.h"
 #include "Theme/BrandMark.h"
+#include "Theme/ShadowPlate.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QQuickWindow>
 
 using namespace qm;
 
@@ -43,6 +45,43 @@ TEST(ShadowBlur, SpreadsOutsideAndCanLeaveTheShapeClear)
     EXPECT_GT(qAlpha(outside.pixel(40, 64)), qAlpha(outside.pixel(40, 16)));
     const QImage sharp = ShadowBlur::render(QSize(80, 80), 2.0, shape, QColor(0, 0, 0, 200), 0, QPointF(), false);
     EXPECT_EQ(sharp.size(), QSize(160, 160));
+}
+
+// The plate's shadow is made once as a picture and made again when the plate or its size changes.
+TEST(ShadowPlate, ShowsItsShadowAndFollowsItsChanges)
+{
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(120, 120);
+    auto* plate = new ShadowPlate(window.contentItem());
+    plate->setSize(QSizeF(100, 100));
+    plate->setMargin(20);
+    plate->setShadowColor(QColor(0, 0, 0));
+    window.show();
+    const auto shadeAt = [&](int x, int y) {
+        const QImage frame = window.grabWindow();
+        const double scale = frame.devicePixelRatio();
+        return 255 - qGray(frame.pixel(int(x * scale), int(y * scale)));
+    };
+    struct Step {
+        const char* trace;
+        std::function<void()> change;
+        int middle;   // shade at (50, 50): the shape's middle
+        int corner;   // shade at (70, 70): inside the 100-point plate, outside a 60-point one
+    };
+    const Step steps[] = {
+        {"shown", [] {}, 255, 255},
+        {"made clear", [&] { plate->setShadowColor(Qt::transparent); }, 0, 0},
+        {"coloured again", [&] { plate->setShadowColor(QColor(0, 0, 0)); }, 255, 255},
+        {"made smaller", [&] { plate->setSize(QSizeF(60, 60)); }, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.trace);
+        step.change();
+        EXPECT_NEAR(shadeAt(50, 50), step.middle, 8);
+        EXPECT_NEAR(shadeAt(70, 70), step.corner, 8);
+    }
+    EXPECT_GT(shadeAt(30, 30), 200);   // the smaller plate's own shape
 }
 
 TEST(Backdrop, AmbientFieldAppearsAboveTheMiddleSetting)

@@ -26,21 +26,8 @@ constexpr double kQtPlayerCheckBudget = 5.0; // seconds a file may take to show 
 
 } // namespace
 
-QtPlayerBackend::QtPlayerBackend(QObject* parent)
-    : QObject(parent)
-    , m_player(new QMediaPlayer(this))
-    , m_audio(new QAudioOutput(this))
-    , m_mailbox(std::make_shared<Mailbox>(this))
+QtPlayerBackend::QtPlayerBackend(QObject* parent) : QObject(parent), m_mailbox(std::make_shared<Mailbox>(this))
 {
-    m_player->setAudioOutput(m_audio);
-    // Without a sink Qt's player holds a film at its first frame; ours stands in whenever the video
-    // overlay's picture is gone.
-    m_idleSink = new QVideoSink(this);
-    m_player->setVideoOutput(m_idleSink);
-    connect(m_player, &QMediaPlayer::videoOutputChanged, this, [this] {
-        if (!m_player->videoOutput())
-            m_player->setVideoOutput(m_idleSink);
-    });
     m_checks.setMaxThreadCount(2);
     m_ticker.setInterval(250);
     connect(&m_ticker, &QTimer::timeout, this, [this] {
@@ -50,6 +37,25 @@ QtPlayerBackend::QtPlayerBackend(QObject* parent)
     m_seekFallback.setSingleShot(true);
     m_seekFallback.setInterval(750);
     connect(&m_seekFallback, &QTimer::timeout, this, [this] { finishSeeks(); });
+}
+
+QMediaPlayer* QtPlayerBackend::player()
+{
+    if (m_player)
+        return m_player;
+    m_player = new QMediaPlayer(this);
+    m_audio = new QAudioOutput(this);
+    m_audio->setVolume(m_volume);
+    m_audio->setMuted(m_muted);
+    m_player->setAudioOutput(m_audio);
+    // Without a sink Qt's player holds a film at its first frame; ours stands in whenever the video
+    // overlay's picture is gone.
+    m_idleSink = new QVideoSink(this);
+    m_player->setVideoOutput(m_idleSink);
+    connect(m_player, &QMediaPlayer::videoOutputChanged, this, [this] {
+        if (!m_player->videoOutput())
+            m_player->setVideoOutput(m_idleSink);
+    });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this] { finishSeeks(); });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
         if (m_ready && ms > 0 && m_events.duration)
@@ -70,6 +76,7 @@ QtPlayerBackend::QtPlayerBackend(QObject* parent)
         if (m_ready && error != QMediaPlayer::NoError)
             fail(text);
     });
+    return m_player;
 }
 
 QtPlayerBackend::~QtPlayerBackend()
@@ -102,7 +109,7 @@ double QtPlayerBackend::position() const
 
 QObject* QtPlayerBackend::videoSource()
 {
-    return m_player;
+    return player();
 }
 
 void QtPlayerBackend::load(int item, const QString& path)
@@ -136,7 +143,7 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     m_ready = true;
     // A film's sound goes nowhere without a device: Qt 6.4's FFmpeg player then writes its sound
     // into a sink that never opened and crashes, so the film plays without an audio output.
-    m_player->setAudioOutput(hasSoundDevice() ? m_audio : nullptr);
+    player()->setAudioOutput(hasSoundDevice() ? m_audio : nullptr);
     m_player->setSource(QUrl::fromLocalFile(path));
     if (m_item != item)
         return;   // a handler above moved on
@@ -157,8 +164,10 @@ void QtPlayerBackend::unload()
     m_wantsPlay = false;
     m_pendingPosition.reset();
     m_ticker.stop();
-    m_player->stop();
-    m_player->setSource(QUrl());
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
     finishSeeks();
 }
 
@@ -205,12 +214,16 @@ void QtPlayerBackend::finishSeeks()
 
 void QtPlayerBackend::setVolume(float volume)
 {
-    m_audio->setVolume(volume);
+    m_volume = volume;
+    if (m_audio)
+        m_audio->setVolume(volume);
 }
 
 void QtPlayerBackend::setMuted(bool muted)
 {
-    m_audio->setMuted(muted);
+    m_muted = muted;
+    if (m_audio)
+        m_audio->setMuted(muted);
 }
 
 void QtPlayerBackend::fail(const QString& why)

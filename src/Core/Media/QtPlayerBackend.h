@@ -7,7 +7,8 @@
 // errors become the `ended` and `failed` events. With no sound device, a file with sound and no
 // picture fails ("No sound output device is available."). A film keeps playing while its picture
 // is not shown (minimised to the bar): the player draws into a sink of our own until a picture
-// takes over. Main thread only.
+// takes over. Qt's player, and with it Qt Multimedia's FFmpeg backend and the libraries it loads
+// (some 17 MiB resident), is made with the first file loaded or picture asked for. Main thread only.
 
 #include "Core/Media/PlayerBackend.h"
 
@@ -51,6 +52,7 @@ public:
     static bool hasSoundDevice();
 
 private:
+    QMediaPlayer* player();   // made on first use
     void checked(int item, const QString& path, bool playable, double duration, bool hasVideo, bool hasAudio);
     void finishSeeks();
     void fail(const QString& why);
@@ -58,6 +60,8 @@ private:
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_audio = nullptr;
     QVideoSink* m_idleSink = nullptr;   // takes the frames while no picture is shown
+    float m_volume = 1.0f;
+    bool m_muted = false;
     QTimer m_ticker;
     QTimer m_seekFallback;
     QThreadPool m_checks;

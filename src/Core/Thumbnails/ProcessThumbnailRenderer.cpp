@@ -1,6 +1,7 @@
 #include "Core/Thumbnails/ProcessThumbnailRenderer.h"
 
 #include "Platform/NativePath.h"
+#include "Platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -72,14 +73,7 @@ ProcessThumbnailRenderer::~ProcessThumbnailRenderer()
 
 QString ProcessThumbnailRenderer::findHelper()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QLatin1Char('/') + kHelperName,
-                                     dir + QLatin1String("/../libexec/quillmoor/") + kHelperName}) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable())
-            return info.canonicalFilePath();
-    }
-    return {};
+    return Paths::helperProgram(kHelperName);
 }
 
 void ProcessThumbnailRenderer::render(const QString& path, int pixelSide, CancelToken cancel, Done done)

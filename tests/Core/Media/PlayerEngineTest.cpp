@@ -14,6 +14,8 @@
 
 #include <QFile>
 #include <QVideoSink>
+#include <QAudioOutput>
+#include <QMediaPlayer>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -376,4 +378,22 @@ TEST(PlayerEngine, RealPlayerFailsOnFilesThatAreNotMediaWithoutBlocking)
         EXPECT_EQ(FileOperationQueue::shared().notice()->reasons, QStringList{PlayerEngine::failureReason(item.name)});
         EXPECT_FALSE(engine.hasCurrent());
     }
+}
+
+// Qt's player (and with it the FFmpeg backend's libraries) waits for its first use; what was set
+// before reaches it then.
+TEST(PlayerEngine, TheQtPlayerIsMadeOnFirstUseWithTheVolumeAndMuteSetBefore)
+{
+    QtPlayerBackend::chooseMediaBackend();
+    QtPlayerBackend backend;
+    backend.setVolume(0.25f);
+    backend.setMuted(true);
+    backend.unload();
+    EXPECT_TRUE(backend.findChildren<QMediaPlayer*>().isEmpty());
+    auto* player = qobject_cast<QMediaPlayer*>(backend.videoSource());
+    ASSERT_TRUE(player);
+    EXPECT_EQ(backend.videoSource(), player);
+    ASSERT_TRUE(player->audioOutput());
+    EXPECT_FLOAT_EQ(player->audioOutput()->volume(), 0.25f);
+    EXPECT_TRUE(player->audioOutput()->isMuted());
 }

@@ -1,6 +1,6 @@
-#include "Platform/AudioSamples.h"
+#include "Platform/MediaReading/MediaReading.h"
 
-#include "Platform/MediaInput.h"
+#include "Platform/MediaReading/MediaInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,7 +14,9 @@ extern "C" {
 
 namespace qm {
 
-struct AudioSamples::State {
+namespace {
+
+struct SampleReadingState {
     MediaInput input;
     AVCodecContext* codec = nullptr;
     SwrContext* swr = nullptr;
@@ -31,7 +33,7 @@ struct AudioSamples::State {
     bool ended = false;
     bool flushed = false;
 
-    ~State()
+    ~SampleReadingState()
     {
         avcodec_free_context(&codec);
         swr_free(&swr);
@@ -119,12 +121,22 @@ struct AudioSamples::State {
     }
 };
 
-AudioSamples::AudioSamples() : d(std::make_unique<State>()) {}
-AudioSamples::~AudioSamples() = default;
+// FFmpeg decodes, swresample converts to planar floats, the channels are mixed by their mean.
+class FfmpegSamples final : public SampleSource {
+public:
+    bool open(const QString& path, double budgetSeconds) override;
+    double sampleRate() const override { return d ? d->rate : 0; }
+    qint64 lengthFrames() const override { return d ? d->length : 0; }
+    bool seek(qint64 frame) override;
+    qint64 read(std::vector<float>& out, qint64 maxFrames) override;
 
-bool AudioSamples::open(const QString& path, double budgetSeconds)
+private:
+    std::unique_ptr<SampleReadingState> d;
+};
+
+bool FfmpegSamples::open(const QString& path, double budgetSeconds)
 {
-    d = std::make_unique<State>();
+    d = std::make_unique<SampleReadingState>();
     if (!d->input.open(path, budgetSeconds))
         return false;
     AVFormatContext* ctx = d->input.context();
@@ -161,12 +173,9 @@ bool AudioSamples::open(const QString& path, double budgetSeconds)
     return true;
 }
 
-double AudioSamples::sampleRate() const { return d->rate; }
-qint64 AudioSamples::lengthFrames() const { return d->length; }
-
-bool AudioSamples::seek(qint64 frame)
+bool FfmpegSamples::seek(qint64 frame)
 {
-    if (!d->codec)
+    if (!d || !d->codec)
         return false;
     d->pending.clear();
     d->ended = false;
@@ -190,9 +199,9 @@ bool AudioSamples::seek(qint64 frame)
     return true;
 }
 
-qint64 AudioSamples::read(std::vector<float>& out, qint64 maxFrames)
+qint64 FfmpegSamples::read(std::vector<float>& out, qint64 maxFrames)
 {
-    if (!d->codec || maxFrames <= 0)
+    if (!d || !d->codec || maxFrames <= 0)
         return 0;
     while (qint64(d->pending.size()) < maxFrames && d->decodeMore()) {
     }
@@ -200,6 +209,13 @@ qint64 AudioSamples::read(std::vector<float>& out, qint64 maxFrames)
     out.insert(out.end(), d->pending.begin(), d->pending.begin() + n);
     d->pending.erase(d->pending.begin(), d->pending.begin() + n);
     return n;
+}
+
+} // namespace
+
+std::unique_ptr<SampleSource> MediaReading::samples()
+{
+    return std::make_unique<FfmpegSamples>();
 }
 
 } // namespace qm

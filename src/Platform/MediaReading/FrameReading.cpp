@@ -1,6 +1,6 @@
-#include "Platform/MediaFrames.h"
+#include "Platform/MediaReading/MediaReading.h"
 
-#include "Platform/MediaInput.h"
+#include "Platform/MediaReading/MediaInput.h"
 
 #include <QByteArray>
 #include <QTransform>
@@ -75,7 +75,7 @@ QImage convertFrame(const AVFrame* frame, AVRational sampleAspect, double rotati
 
 } // namespace
 
-QImage MediaFrames::attachedPicture(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds)
+QImage MediaReading::attachedPicture(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds)
 {
     MediaInput in;
     if (!in.open(path, budgetSeconds, cancel))
@@ -91,7 +91,7 @@ QImage MediaFrames::attachedPicture(const QString& path, int maxSide, const Canc
     return {};
 }
 
-QImage MediaFrames::videoFrame(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds)
+QImage MediaReading::videoFrame(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds)
 {
     MediaInput in;
     if (!in.open(path, budgetSeconds, cancel))
@@ -168,7 +168,7 @@ QImage MediaFrames::videoFrame(const QString& path, int maxSide, const Cancel& c
     return image;
 }
 
-QImage MediaFrames::thumbnail(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds)
+QImage MediaReading::thumbnail(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds)
 {
     const auto start = Clock::now();
     QImage image = videoFrame(path, maxSide, cancel, budgetSeconds);

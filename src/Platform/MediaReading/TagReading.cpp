@@ -1,6 +1,6 @@
-#include "Platform/MediaTags.h"
+#include "Platform/MediaReading/MediaReading.h"
 
-#include "Platform/MediaInput.h"
+#include "Platform/MediaReading/MediaInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,7 +9,6 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
-#include <cmath>
 
 namespace qm {
 
@@ -34,25 +33,7 @@ MediaTags::Stream mediaTagsStream(const AVCodecParameters* par)
 
 } // namespace
 
-std::optional<QPair<int, int>> MediaTags::turned(int width, int height, const qint32* matrix)
-{
-    double w = width;
-    double h = height;
-    if (matrix) {
-        // x' = a x + c y, y' = b x + d y (16.16 fixed point).
-        const double a = matrix[0] / 65536.0, b = matrix[1] / 65536.0;
-        const double c = matrix[3] / 65536.0, d = matrix[4] / 65536.0;
-        w = std::abs(a) * width + std::abs(c) * height;
-        h = std::abs(b) * width + std::abs(d) * height;
-    }
-    w = std::round(w);
-    h = std::round(h);
-    if (!std::isfinite(w) || !std::isfinite(h) || w >= 1'000'000 || h >= 1'000'000)
-        return std::nullopt;
-    return QPair<int, int>(int(w), int(h));
-}
-
-std::optional<MediaTags::Facts> MediaTags::read(const QString& path, double budgetSeconds)
+std::optional<MediaTags::Facts> MediaReading::tags(const QString& path, double budgetSeconds)
 {
     MediaInput in;
     if (!in.open(path, budgetSeconds))
@@ -61,7 +42,7 @@ std::optional<MediaTags::Facts> MediaTags::read(const QString& path, double budg
     if (avformat_find_stream_info(ctx, nullptr) < 0)
         return std::nullopt;
 
-    Facts facts;
+    MediaTags::Facts facts;
     mediaTagsCollect(ctx->metadata, facts.tags);
     if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
         facts.duration = double(ctx->duration) / AV_TIME_BASE;
@@ -93,7 +74,7 @@ std::optional<MediaTags::Facts> MediaTags::read(const QString& path, double budg
             size_t size = 0;
             const uint8_t* side = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, &size);
             const auto* matrix = side && size >= 9 * sizeof(int32_t) ? reinterpret_cast<const qint32*>(side) : nullptr;
-            if (const auto size2 = turned(par->width, par->height, matrix)) {
+            if (const auto size2 = MediaTags::turned(par->width, par->height, matrix)) {
                 facts.width = size2->first;
                 facts.height = size2->second;
             }

@@ -1,4 +1,4 @@
-#include "Platform/MediaInput.h"
+#include "Platform/MediaReading/MediaInput.h"
 
 #include "Platform/NativePath.h"
 #include "Platform/QuietOpen.h"
