@@ -3,7 +3,8 @@
 // the dashboard built off the main thread and published, the folders watched), waits until it is
 // idle and prints the resident memory, the heap in use and the heap the allocator keeps free. Then it
 // makes each part once more on its own and prints the heap it holds: the folder records, the whole
-// dashboard, inside the dashboard the folder tree and the treemap, and the folder watcher.
+// dashboard, inside the dashboard the folder tree and the treemap, the palette's name table (as
+// walked, once saved, and read from its cache as a start reads it), and the folder watcher.
 // Arguments: <index file> <home folder the index was made of> [--stages] (the 1M-file tree of
 // bench_treegen and the index file the program wrote for it; the file is read, never written). With
 // --stages it only loads and builds, one after the other, and prints what each leaves resident.
@@ -16,6 +17,7 @@
 // and again 10 s later. The program defaults to quillmoor beside this build's benchmarks.
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/IndexFile.h"
+#include "Core/Index/NameTable.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/FileEvents.h"
@@ -297,6 +299,34 @@ int measureProgram(const QString& home, QString binary)
     return quit(second) ? 0 : 1;
 }
 
+// The palette's name table over the home: in the heap as its walk leaves it, once saved (its ordered
+// store then a mapping of a private copy), and read from its cache as a start reads it; and what
+// the resident memory grows by while a search of every name runs and after it.
+void nameTableParts(const QString& home, const QString& cache)
+{
+    qint64 before = heapInUse();
+    {
+        NameTable walked;
+        walked.build({home});
+        qmbench::report(QStringLiteral("  the name table as walked (in the heap), names"), double(walked.count()), QString());
+        qmbench::report(QStringLiteral("  the name table as walked (in the heap)"), mib(heapInUse() - before), QStringLiteral("MiB"));
+        walked.save(cache, 1);
+        qmbench::report(walked.isMapped() ? QStringLiteral("  the name table once saved (store mapped)")
+                                          : QStringLiteral("  the name table once saved (store NOT mapped)"),
+                        mib(heapInUse() - before), QStringLiteral("MiB"));
+    }
+    ProcessMemory::returnFreed();
+    before = heapInUse();
+    const qint64 residentBefore = qmbench::rssBytes();
+    NameTable loaded;
+    loaded.load(cache, 1);
+    qmbench::report(QStringLiteral("  the name table read from its cache"), mib(heapInUse() - before), QStringLiteral("MiB"));
+    qmbench::report(QStringLiteral("    resident growth once read"), mib(qmbench::rssBytes() - residentBefore), QStringLiteral("MiB"));
+    loaded.query(QStringLiteral("nothing-like-this-name"));
+    qmbench::report(QStringLiteral("    resident growth after a search of every name"), mib(qmbench::rssBytes() - residentBefore),
+                    QStringLiteral("MiB"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -379,6 +409,7 @@ int main(int argc, char** argv)
         });
     }
     dashboardParts(*index, home);
+    nameTableParts(home, scratch.path() + QStringLiteral("/file-names.cache"));
     index.reset();
     ProcessMemory::returnFreed();
     memoryLines(QStringLiteral("after the index is gone"));

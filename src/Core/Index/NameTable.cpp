@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -396,11 +397,12 @@ void NameTable::reorder()
     fresh.nameBytes = fresh.heapNames.size();
     m_base = std::move(fresh);
     ++m_generation;
-    m_added = {};
-    m_addedNames = {};
-    m_baseDead = {};
-    m_movedTimes = {};
-    m_moved = {};
+    // Given back whole (assigning `{}` would keep the room they grew into).
+    m_added = std::vector<Entry>();
+    m_addedNames = std::string();
+    m_baseDead = std::unordered_set<std::uint32_t>();
+    m_movedTimes = std::unordered_map<std::uint32_t, std::uint32_t>();
+    m_moved = std::vector<std::uint32_t>();
     m_dead = 0;
 }
 
@@ -575,7 +577,14 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
         bool operator>(const Found& o) const { return modified != o.modified ? modified > o.modified : index < o.index; }
     };
     std::shared_lock lock(m_mutex);
-    const Releasing releasing{*this};
+    const auto pagesRead = qScopeGuard([this] {
+        if (!m_base.mapped)
+            return;
+        if (!m_searched)
+            m_base.mapped.release();
+        else if (!m_pagesHeld.exchange(true))
+            m_searched();
+    });
     // The newest `inspected` matches: a min-heap on the modification time.
     std::priority_queue<Found, std::vector<Found>, std::greater<Found>> newest;
     const auto consider = [&](std::uint32_t i) {
@@ -676,6 +685,18 @@ QStringList NameTable::roots() const
     for (std::uint32_t root : m_roots)
         out.append(pathOf(root));
     return out;
+}
+
+void NameTable::setSearched(std::function<void()> searched)
+{
+    m_searched = std::move(searched);
+}
+
+void NameTable::releaseStore() const
+{
+    std::shared_lock lock(m_mutex);
+    m_pagesHeld = false;
+    m_base.mapped.release();
 }
 
 qint64 NameTable::count() const

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -94,6 +95,13 @@ public:
     // prefix, contains (newest first within a rank), those still present (lstat), at most 30. Hidden
     // names only when the term starts with ".".
     QList<Hit> query(const QString& term, const CancelToken& token = {}) const;
+    // Told, on the searching thread, when a query has read the mapped store, once until the next
+    // `releaseStore`: its keeper lets the pages go once searches pause, so that typing does not read
+    // them in again for every key. Without one each query lets them go as it ends. Set before the
+    // table is shared.
+    void setSearched(std::function<void()> searched);
+    // Lets the mapped store's pages go (any thread; a query running meanwhile reads them back in).
+    void releaseStore() const;
 
     // Writes the cache file; the ordered store then moves out of the heap into a private mapping of
     // a copy in the cache's folder (kept in the heap when that copy cannot be made).
@@ -163,6 +171,8 @@ private:
     bool readCache(const char* bytes, std::size_t size, qint64 stamp, PrivateCopy mapped);
 
     Fold m_fold;
+    std::function<void()> m_searched;
+    mutable std::atomic<bool> m_pagesHeld{false};          // a query read the store since it was let go
     mutable std::shared_mutex m_mutex;
     Store m_base;                                          // entries [0, m_base.count): newest first
     std::vector<Entry> m_added;                            // entries added since, names in m_addedNames

@@ -87,8 +87,8 @@ bool NameTable::save(const QString& file, qint64 stamp)
             m_base.names = copy.data() + m_base.count * sizeof(Entry);
             m_base.mapped = std::move(copy);
             m_base.mapped.release();
-            m_base.heapEntries = {};
-            m_base.heapNames = {};
+            m_base.heapEntries = std::vector<Entry>();
+            m_base.heapNames = std::vector<char>();
         }
     }
     return true;

@@ -336,3 +336,26 @@ TEST_F(NameTableTree, HitsAreTheNewestMatchesOnDiskRanked)
     loadedAgrees("patched, saved and read back");
     EXPECT_TRUE(loaded.isMapped());
 }
+
+// A table whose store is mapped tells its keeper once that a search read the store, and again only
+// after the keeper let the pages go; the hits are the same either way. A table in the heap says nothing.
+TEST_F(NameTableTree, SearchesTellTheirKeeperOnceUntilThePagesAreLetGo)
+{
+    add("p/plan-a.txt", 10);
+    add("p/plan-b.txt", 20);
+    NameTable table;
+    int told = 0;
+    table.setSearched([&told] { ++told; });
+    ASSERT_TRUE(table.build({root}));
+    EXPECT_EQ(names(table, "plan"), (QStringList{"p/plan-a.txt", "p/plan-b.txt"}));
+    EXPECT_EQ(told, 0) << "in the heap";
+    ASSERT_TRUE(table.save(qmtest::makeTempDir(QStringLiteral("cache")) + "/names.cache", 1));
+    ASSERT_TRUE(table.isMapped());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(names(table, "plan"), (QStringList{"p/plan-a.txt", "p/plan-b.txt"}));
+        EXPECT_EQ(names(table, "plan-b"), QStringList{"p/plan-b.txt"});
+        EXPECT_EQ(told, round);
+        table.releaseStore();
+    }
+}
