@@ -397,9 +397,9 @@ void NameTable::reorder()
     fresh.nameBytes = fresh.heapNames.size();
     m_base = std::move(fresh);
     ++m_generation;
-    // Given back whole (assigning `{}` would keep the room they grew into).
+    // Given back whole (assigning `{}`, or a short string, keeps the room they grew into).
     m_added = std::vector<Entry>();
-    m_addedNames = std::string();
+    std::string().swap(m_addedNames);
     m_baseDead = std::unordered_set<std::uint32_t>();
     m_movedTimes = std::unordered_map<std::uint32_t, std::uint32_t>();
     m_moved = std::vector<std::uint32_t>();
@@ -413,7 +413,7 @@ void NameTable::takeFrom(NameTable& fresh)
     m_base = std::move(fresh.m_base);
     ++m_generation;
     m_added = std::move(fresh.m_added);
-    m_addedNames = std::move(fresh.m_addedNames);
+    m_addedNames.swap(fresh.m_addedNames);   // a move from a short string would keep our room
     m_baseDead = std::move(fresh.m_baseDead);
     m_movedTimes = std::move(fresh.m_movedTimes);
     m_moved = std::move(fresh.m_moved);
