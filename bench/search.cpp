@@ -6,7 +6,7 @@
 // after a pause, its pages let go, and from a table still in the heap) beside plocate (its database built from the same tree by `updatedb -U`, asked for 30
 // case-insensitive matches) and `find -iname`, in the same run.
 //
-//   bench_search <tree> [rounds=5]
+//   bench_search <tree> [rounds=5] [--ours-only]   (--ours-only: our searches alone, without the peers)
 
 #include "Core/Index/NameTable.h"
 #include "Core/Index/StorageScanner.h"
@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     }
     const QString tree = QFileInfo(QString::fromLocal8Bit(argv[1])).canonicalFilePath();
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool oursOnly = argc > 3 && qstrcmp(argv[3], "--ours-only") == 0;
     if (tree.isEmpty() || !QFileInfo(tree).isDir()) {
         std::fprintf(stderr, "no such folder: %s (make one with bench_treegen)\n", argv[1]);
         return 2;
@@ -103,12 +104,12 @@ int main(int argc, char** argv)
     const QString plocate = QStandardPaths::findExecutable("plocate");
     const QString db = scratch.path() + "/plocate.db";
     bool haveDb = false;
-    if (!updatedb.isEmpty() && !plocate.isEmpty()) {
+    if (!oursOnly && !updatedb.isEmpty() && !plocate.isEmpty()) {
         const auto seconds = qmbench::timeCommand(updatedb, {"-l", "0", "-U", tree, "-o", db});
         haveDb = seconds.has_value();
         if (seconds)
             qmbench::report("plocate: updatedb -U", *seconds, "s");
-    } else {
+    } else if (!oursOnly) {
         std::printf("plocate: not installed (scripts/install-deps.sh installs it)\n");
     }
 
@@ -116,7 +117,8 @@ int main(int argc, char** argv)
     const QStringList fragments = {"987654", "12345", "budget99", "report", "jpg"};
     for (const QString& fragment : fragments) {
         QStringList labels = {"ours", "ours, after a pause", "ours, heap"};
-        labels += haveDb ? QStringList{"plocate", "find"} : QStringList{"find"};
+        if (!oursOnly)
+            labels += haveDb ? QStringList{"plocate", "find"} : QStringList{"find"};
         int hits = 0;
         const auto byRound = qmbench::inTurns("fragment \"" + fragment + "\"", labels, rounds, [&](int i) -> std::optional<double> {
             if (i <= 2) {

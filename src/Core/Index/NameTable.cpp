@@ -615,8 +615,20 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
             if (!hit)
                 break;
             const std::size_t at = std::size_t(hit - names);
-            // The entry whose bytes hold `at`: the last one starting at or before it.
-            const Entry* next = std::upper_bound(entries + entry, entries + count, at,
+            // The entry whose bytes hold `at`: the last one starting at or before it, looked for in
+            // growing steps ahead of the last one found, so that a search reads the entries near its
+            // matches only (a common fragment's matches lie close together).
+            std::size_t low = entry;
+            if (entries[low].nameOffset > at) {
+                from = entries[low].nameOffset;   // bytes before the first name
+                continue;
+            }
+            std::size_t high = low + 1;
+            for (std::size_t step = 1; high < count && entries[high].nameOffset <= at; step *= 2) {
+                low = high;
+                high = low + step;
+            }
+            const Entry* next = std::upper_bound(entries + low, entries + std::min<std::size_t>(high, count), at,
                                                  [](std::size_t offset, const Entry& e) { return offset < e.nameOffset; });
             entry = std::size_t(next - entries) - 1;
             const Entry& e = entries[entry];
