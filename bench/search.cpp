@@ -116,17 +116,19 @@ int main(int argc, char** argv)
     // Rare to common: one file, about ten, about seventy, one in sixteen, one in six.
     const QStringList fragments = {"987654", "12345", "budget99", "report", "jpg"};
     for (const QString& fragment : fragments) {
+        // Turns go round in this order: each of our heap and mapped searches runs after a peer's.
         QStringList labels = {"ours", "ours, after a pause", "ours, heap"};
         if (!oursOnly)
-            labels += haveDb ? QStringList{"plocate", "find"} : QStringList{"find"};
+            labels = haveDb ? QStringList{"ours", "ours, after a pause", "plocate", "ours, heap", "find"}
+                            : QStringList{"ours", "ours, after a pause", "find", "ours, heap"};
         int hits = 0;
         const auto byRound = qmbench::inTurns("fragment \"" + fragment + "\"", labels, rounds, [&](int i) -> std::optional<double> {
-            if (i <= 2) {
-                if (i == 1)
+            if (labels[i].startsWith("ours")) {
+                if (labels[i] == "ours, after a pause")
                     table.releaseStore();   // as the program does once searches pause
                 QElapsedTimer t;
                 t.start();
-                hits = int((i == 2 ? inHeap : table).query(fragment).size());
+                hits = int((labels[i] == "ours, heap" ? inHeap : table).query(fragment).size());
                 return t.nsecsElapsed() / 1e6;
             }
             std::optional<double> s;
