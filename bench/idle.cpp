@@ -184,6 +184,26 @@ ProcessFigures figuresOf(qint64 pid)
     return f;
 }
 
+// Resident kilobytes of the process's mappings of files in `folder` (its own folder: the name
+// table's store, a mapping of a nameless copy there, listed as "<folder>/#<inode> (deleted)").
+qint64 residentInKiB(qint64 pid, const QString& folder)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    qint64 kib = 0;
+    bool inFolder = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts[0].contains('-') && !parts[0].endsWith(':'))   // a mapping's first line
+            inFolder = parts.size() >= 6 && parts[5].startsWith(prefix);
+        else if (inFolder && parts.size() >= 2 && parts[0] == "Rss:")
+            kib += parts[1].toLongLong();
+    }
+    return kib;
+}
+
 // Waits, looking every second, until the process has used under 2 % of a core over 3 s, no sooner
 // than `least` seconds after it started; false when it ended or `most` seconds passed.
 bool untilQuiet(QProcess& program, int least, int most, const std::function<bool()>& ready = {})
@@ -274,6 +294,8 @@ int measureProgram(const QString& home, QString binary)
         qmbench::report(QStringLiteral("first start: walked, stored and quiet after"), t.elapsed() / 1000.0,
                         QStringLiteral("s"));
         qmbench::report(QStringLiteral("first start: index file"), double(QFileInfo(indexFile).size()), QStringLiteral("B"));
+        qmbench::report(QStringLiteral("first start: name table's cache file"),
+                        double(QFileInfo(data + QStringLiteral("/Quillmoor/file-names.cache")).size()), QStringLiteral("B"));
         quit(first);
     }
     QProcess second;
@@ -290,6 +312,8 @@ int measureProgram(const QString& home, QString binary)
         qmbench::report(when + QStringLiteral(": resident"), f.residentKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it anonymous (heap)"), f.anonymousKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it files (code, fonts, mappings)"), f.fileKiB / 1024.0, QStringLiteral("MiB"));
+        qmbench::report(when + QStringLiteral(": of it files in its own folder (the name table's store)"),
+                        residentInKiB(second.processId(), data + QStringLiteral("/Quillmoor")) / 1024.0, QStringLiteral("MiB"));
     };
     qmbench::report(QStringLiteral("second start: quiet after"), t.elapsed() / 1000.0, QStringLiteral("s"));
     print(QStringLiteral("idle, the index read"));
