@@ -2,9 +2,15 @@
 // stored index file as the program does (read, decode, sanitise and totals off the main thread, then
 // the dashboard built off the main thread and published, the folders watched), waits until it is
 // idle and prints the resident memory, the heap in use and the heap the allocator keeps free. Then it
+<<<<<<< HEAD
 // makes each part once more on its own and prints the heap it holds: the folder records (and the
 // bytes their file lists' blocks take), the whole dashboard, the folder tree its build walks and the
 // treemap it keeps, and the folder watcher.
+=======
+// makes each part once more on its own and prints the heap it holds: the folder records, the whole
+// dashboard, inside the dashboard the folder tree and the treemap, the palette's name table (as
+// walked, once saved, and read from its cache as a start reads it), and the folder watcher.
+>>>>>>> s10-names
 // Arguments: <index file> <home folder the index was made of> [--stages] (the 1M-file tree of
 // bench_treegen and the index file the program wrote for it; the file is read, never written). With
 // --stages it only loads and builds, one after the other, and prints what each leaves resident.
@@ -19,6 +25,7 @@
 // heaps) and its threads. The program defaults to quillmoor beside this build's benchmarks.
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/IndexFile.h"
+#include "Core/Index/NameTable.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/FileEvents.h"
@@ -189,6 +196,7 @@ ProcessFigures figuresOf(qint64 pid)
     return f;
 }
 
+<<<<<<< HEAD
 // What a process holds resident, by mapping: a library by its file name (all its mappings; "changed"
 // is the part its relocations and data made private), the heap, a named anonymous mapping (the QML
 // engine's) and the unnamed anonymous mappings (large blocks, thread heaps and stacks) together.
@@ -243,6 +251,26 @@ void printMappings(qint64 pid, int most)
                     sorted[size_t(i)].second.changedKiB / 1024.0, qPrintable(sorted[size_t(i)].first));
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     std::printf("  threads: %lld\n", qlonglong(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()));
+=======
+// Resident kilobytes of the process's mappings of files in `folder` (its own folder: the name
+// table's store, a mapping of a nameless copy there, listed as "<folder>/#<inode> (deleted)").
+qint64 residentInKiB(qint64 pid, const QString& folder)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    qint64 kib = 0;
+    bool inFolder = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts[0].contains('-') && !parts[0].endsWith(':'))   // a mapping's first line
+            inFolder = parts.size() >= 6 && parts[5].startsWith(prefix);
+        else if (inFolder && parts.size() >= 2 && parts[0] == "Rss:")
+            kib += parts[1].toLongLong();
+    }
+    return kib;
+>>>>>>> s10-names
 }
 
 // Waits, looking every second, until the process has used under 2 % of a core over 3 s, no sooner
@@ -335,6 +363,8 @@ int measureProgram(const QString& home, QString binary)
         qmbench::report(QStringLiteral("first start: walked, stored and quiet after"), t.elapsed() / 1000.0,
                         QStringLiteral("s"));
         qmbench::report(QStringLiteral("first start: index file"), double(QFileInfo(indexFile).size()), QStringLiteral("B"));
+        qmbench::report(QStringLiteral("first start: name table's cache file"),
+                        double(QFileInfo(data + QStringLiteral("/Quillmoor/file-names.cache")).size()), QStringLiteral("B"));
         quit(first);
     }
     QProcess second;
@@ -351,7 +381,12 @@ int measureProgram(const QString& home, QString binary)
         qmbench::report(when + QStringLiteral(": resident"), f.residentKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it anonymous (heap)"), f.anonymousKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it files (code, fonts, mappings)"), f.fileKiB / 1024.0, QStringLiteral("MiB"));
+<<<<<<< HEAD
         printMappings(second.processId(), 16);
+=======
+        qmbench::report(when + QStringLiteral(": of it files in its own folder (the name table's store)"),
+                        residentInKiB(second.processId(), data + QStringLiteral("/Quillmoor")) / 1024.0, QStringLiteral("MiB"));
+>>>>>>> s10-names
     };
     qmbench::report(QStringLiteral("second start: quiet after"), t.elapsed() / 1000.0, QStringLiteral("s"));
     print(QStringLiteral("idle, the index read"));
@@ -359,6 +394,34 @@ int measureProgram(const QString& home, QString binary)
     print(QStringLiteral("idle, 10 s later"));
     std::printf("%s\n", qPrintable(qmbench::loadAverage()));
     return quit(second) ? 0 : 1;
+}
+
+// The palette's name table over the home: in the heap as its walk leaves it, once saved (its ordered
+// store then a mapping of a private copy), and read from its cache as a start reads it; and what
+// the resident memory grows by while a search of every name runs and after it.
+void nameTableParts(const QString& home, const QString& cache)
+{
+    qint64 before = heapInUse();
+    {
+        NameTable walked;
+        walked.build({home});
+        qmbench::report(QStringLiteral("  the name table as walked (in the heap), names"), double(walked.count()), QString());
+        qmbench::report(QStringLiteral("  the name table as walked (in the heap)"), mib(heapInUse() - before), QStringLiteral("MiB"));
+        walked.save(cache, 1);
+        qmbench::report(walked.isMapped() ? QStringLiteral("  the name table once saved (store mapped)")
+                                          : QStringLiteral("  the name table once saved (store NOT mapped)"),
+                        mib(heapInUse() - before), QStringLiteral("MiB"));
+    }
+    ProcessMemory::returnFreed();
+    before = heapInUse();
+    const qint64 residentBefore = qmbench::rssBytes();
+    NameTable loaded;
+    loaded.load(cache, 1);
+    qmbench::report(QStringLiteral("  the name table read from its cache"), mib(heapInUse() - before), QStringLiteral("MiB"));
+    qmbench::report(QStringLiteral("    resident growth once read"), mib(qmbench::rssBytes() - residentBefore), QStringLiteral("MiB"));
+    loaded.query(QStringLiteral("nothing-like-this-name"));
+    qmbench::report(QStringLiteral("    resident growth after a search of every name"), mib(qmbench::rssBytes() - residentBefore),
+                    QStringLiteral("MiB"));
 }
 
 } // namespace
@@ -454,6 +517,7 @@ int main(int argc, char** argv)
         qmbench::report(QStringLiteral("  files in those lists"), double(listFiles), QString());
     }
     dashboardParts(*index, home);
+    nameTableParts(home, scratch.path() + QStringLiteral("/file-names.cache"));
     index.reset();
     ProcessMemory::returnFreed();
     memoryLines(QStringLiteral("after the index is gone"));

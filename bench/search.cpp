@@ -1,10 +1,12 @@
 // Times the palette's file-name search over the index's name table on a tree made by bench_treegen:
 // the table's own walk, and the storage index's walk alone and feeding the table (the disk read once
-// for both), its memory, its cache written and read back, and for five fragments (rare to
-// common) our time to the 30 hits beside plocate (its database built from the same tree by
-// `updatedb -U`, asked for 30 case-insensitive matches) and `find -iname`, in the same run.
+// for both), its memory (the heap before it is saved, then with its store a mapping once saved or
+// read back, and the resident memory a search leaves), its cache written and read back, and for five
+// fragments (rare to common) our time to the 30 hits (from the mapped store while typing, from it
+// after a pause, its pages let go, and from a table still in the heap) beside plocate (its database built from the same tree by `updatedb -U`, asked for 30
+// case-insensitive matches) and `find -iname`, in the same run.
 //
-//   bench_search <tree> [rounds=5]
+//   bench_search <tree> [rounds=5] [--ours-only]   (--ours-only: our searches alone, without the peers)
 
 #include "Core/Index/NameTable.h"
 #include "Core/Index/StorageScanner.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     }
     const QString tree = QFileInfo(QString::fromLocal8Bit(argv[1])).canonicalFilePath();
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool oursOnly = argc > 3 && qstrcmp(argv[3], "--ours-only") == 0;
     if (tree.isEmpty() || !QFileInfo(tree).isDir()) {
         std::fprintf(stderr, "no such folder: %s (make one with bench_treegen)\n", argv[1]);
         return 2;
@@ -78,34 +81,54 @@ int main(int argc, char** argv)
     table.save(cache, 1);
     qmbench::report("cache write", clock.nsecsElapsed() / 1e6, "ms");
     qmbench::report("cache size", QFileInfo(cache).size() / 1048576.0, "MiB");
+    qmbench::report(table.isMapped() ? "table heap once saved (store mapped)" : "table heap once saved (store NOT mapped)",
+                    table.memoryBytes() / 1048576.0, "MiB");
     qm::NameTable loaded;
     clock.restart();
     const bool read = loaded.load(cache, 1);
     qmbench::report(read ? "cache read" : "cache read FAILED", clock.nsecsElapsed() / 1e6, "ms");
+    qmbench::report(loaded.isMapped() ? "read back: heap (store mapped)" : "read back: heap (store NOT mapped)",
+                    loaded.memoryBytes() / 1048576.0, "MiB");
+    {
+        const qint64 before = qmbench::rssBytes();
+        loaded.query("nothing-like-this-name");   // reads every name
+        qmbench::report("resident after a search of every name, less before", (qmbench::rssBytes() - before) / 1048576.0, "MiB");
+    }
+    // The same names kept in the heap, to time the search from both in the same turns; the mapped
+    // store's pages kept between searches, as the program keeps them while the user types.
+    qm::NameTable inHeap;
+    inHeap.build({tree});
+    table.setSearched([] {});
 
     const QString updatedb = QStandardPaths::findExecutable("updatedb");
     const QString plocate = QStandardPaths::findExecutable("plocate");
     const QString db = scratch.path() + "/plocate.db";
     bool haveDb = false;
-    if (!updatedb.isEmpty() && !plocate.isEmpty()) {
+    if (!oursOnly && !updatedb.isEmpty() && !plocate.isEmpty()) {
         const auto seconds = qmbench::timeCommand(updatedb, {"-l", "0", "-U", tree, "-o", db});
         haveDb = seconds.has_value();
         if (seconds)
             qmbench::report("plocate: updatedb -U", *seconds, "s");
-    } else {
+    } else if (!oursOnly) {
         std::printf("plocate: not installed (scripts/install-deps.sh installs it)\n");
     }
 
     // Rare to common: one file, about ten, about seventy, one in sixteen, one in six.
     const QStringList fragments = {"987654", "12345", "budget99", "report", "jpg"};
     for (const QString& fragment : fragments) {
-        const QStringList labels = haveDb ? QStringList{"ours", "plocate", "find"} : QStringList{"ours", "find"};
+        // Turns go round in this order: each of our heap and mapped searches runs after a peer's.
+        QStringList labels = {"ours", "ours, after a pause", "ours, heap"};
+        if (!oursOnly)
+            labels = haveDb ? QStringList{"ours", "ours, after a pause", "plocate", "ours, heap", "find"}
+                            : QStringList{"ours", "ours, after a pause", "find", "ours, heap"};
         int hits = 0;
         const auto byRound = qmbench::inTurns("fragment \"" + fragment + "\"", labels, rounds, [&](int i) -> std::optional<double> {
-            if (i == 0) {
+            if (labels[i].startsWith("ours")) {
+                if (labels[i] == "ours, after a pause")
+                    table.releaseStore();   // as the program does once searches pause
                 QElapsedTimer t;
                 t.start();
-                hits = int(table.query(fragment).size());
+                hits = int((labels[i] == "ours, heap" ? inHeap : table).query(fragment).size());
                 return t.nsecsElapsed() / 1e6;
             }
             std::optional<double> s;

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
+#include <QScopeGuard>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,8 +26,6 @@
 namespace qm {
 
 namespace {
-
-constexpr char g_nameTableMagic[8] = {'Q', 'M', 'N', 'A', 'M', 'E', 'S', '1'};
 
 bool nameTableAscii(std::string_view s)
 {
@@ -136,7 +134,7 @@ struct NameTable::Walk {
             NameTableListing listing;
             if (!nameTableList(folder, device, listing))
                 continue;
-            const bool hiddenHere = table.m_entries[index].flags & hidden;
+            const bool hiddenHere = table.raw(index).flags & hidden;
             for (NameTableListing::Item& item : listing.items) {
                 if ((++listed & 0x3fff) == 0 && isCancelled(token))
                     return false;
@@ -176,18 +174,78 @@ std::uint32_t NameTable::append(std::uint32_t parent, std::string_view name, std
     }
     Entry e{};
     e.parent = parent;
-    e.nameOffset = std::uint32_t(m_names.size());
+    e.nameOffset = std::uint32_t(m_addedNames.size());
     e.nameLength = std::uint16_t(std::min<std::size_t>(name.size(), 0xffff));
-    m_names.append(name, 0, e.nameLength);
+    m_addedNames.append(name, 0, e.nameLength);
     if (folded != name.substr(0, e.nameLength)) {
         e.foldLength = std::uint16_t(std::min<std::size_t>(folded.size(), 0xffff));
-        m_names.append(folded, 0, e.foldLength);
+        m_addedNames.append(folded, 0, e.foldLength);
     }
     e.modified = modified;
     e.kind = kind;
     e.flags = flags;
-    m_entries.push_back(e);
-    return std::uint32_t(m_entries.size() - 1);
+    m_added.push_back(e);
+    return size() - 1;
+}
+
+NameTable::Entry NameTable::entry(std::uint32_t index) const
+{
+    Entry e = raw(index);
+    if (index < m_base.count) {
+        if (!m_baseDead.empty() && m_baseDead.contains(index))
+            e.flags |= dead;
+        if (!m_movedTimes.empty())
+            if (const auto found = m_movedTimes.find(index); found != m_movedTimes.end()) {
+                e.modified = found->second;
+                e.flags |= moved;
+            }
+    }
+    return e;
+}
+
+bool NameTable::isDead(std::uint32_t index) const
+{
+    return index < m_base.count ? !m_baseDead.empty() && m_baseDead.contains(index)
+                                : bool(m_added[index - m_base.count].flags & dead);
+}
+
+std::string_view NameTable::nameOf(std::uint32_t index) const
+{
+    const Entry& e = raw(index);
+    return {(index < m_base.count ? m_base.names : m_addedNames.data()) + e.nameOffset, e.nameLength};
+}
+
+std::string_view NameTable::foldedOf(std::uint32_t index) const
+{
+    const Entry& e = raw(index);
+    const char* names = index < m_base.count ? m_base.names : m_addedNames.data();
+    return e.foldLength ? std::string_view(names + e.nameOffset + e.nameLength, e.foldLength)
+                        : std::string_view(names + e.nameOffset, e.nameLength);
+}
+
+void NameTable::kill(std::uint32_t index)
+{
+    if (isDead(index))
+        return;
+    if (index < m_base.count)
+        m_baseDead.insert(index);
+    else
+        m_added[index - m_base.count].flags |= dead;
+    ++m_dead;
+}
+
+// A stored entry's new time is kept apart and the entry looked at apart (out of its place in the
+// age order); an added one is looked at whole anyway.
+void NameTable::touch(std::uint32_t index, std::uint32_t modified)
+{
+    if (index >= m_base.count) {
+        m_added[index - m_base.count].modified = modified;
+        return;
+    }
+    if (entry(index).modified == modified)
+        return;
+    if (m_movedTimes.insert_or_assign(index, modified).second)
+        m_moved.push_back(index);
 }
 
 struct NameTable::Feed::Folders {
@@ -222,7 +280,7 @@ void NameTable::Feed::folderRead(const QString& path, const std::vector<ListedNa
     const std::uint32_t index = *found;
     m_folders->waiting.erase(found);   // each folder is read once
     NameTable& table = *m_table;
-    const bool hiddenHere = table.m_entries[index].flags & hidden;
+    const bool hiddenHere = table.raw(index).flags & hidden;
     const QString prefix = path.endsWith(u'/') ? path : path + u'/';
     for (const ListedName& n : names) {
         if (n.name.empty())
@@ -246,8 +304,10 @@ void NameTable::adopt(Feed& feed)
         fresh = std::move(feed.m_table);
         feed.m_folders->waiting.clear();
     }
-    if (fresh)
+    if (fresh) {
+        fresh->reorder();
         takeFrom(*fresh);
+    }
 }
 
 // Which entries live: not removed, nor below a removed folder. Parents may follow their children
@@ -256,14 +316,15 @@ void NameTable::adopt(Feed& feed)
 std::vector<bool> NameTable::liveEntries(bool* looped) const
 {
     enum : std::uint8_t { unknown, visiting, live, gone };
-    std::vector<std::uint8_t> state(m_entries.size(), unknown);
+    const std::uint32_t total = size();
+    std::vector<std::uint8_t> state(total, unknown);
     std::vector<std::uint32_t> chain;
-    for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
+    for (std::uint32_t i = 0; i < total; ++i) {
         chain.clear();
         std::uint32_t at = i;
         std::uint8_t answer = live;
         while (at != none) {
-            if (at >= m_entries.size() || state[at] == visiting) {
+            if (at >= total || state[at] == visiting) {
                 if (looped)
                     *looped = true;
                 answer = gone;
@@ -275,74 +336,89 @@ std::vector<bool> NameTable::liveEntries(bool* looped) const
             }
             state[at] = visiting;
             chain.push_back(at);
-            if (m_entries[at].flags & dead) {
+            if (isDead(at)) {
                 answer = gone;
                 break;
             }
-            at = m_entries[at].parent;
+            at = raw(at).parent;
         }
         for (std::uint32_t c : chain)
             state[c] = answer;
     }
-    std::vector<bool> out(m_entries.size());
+    std::vector<bool> out(total);
     for (std::size_t i = 0; i < state.size(); ++i)
         out[i] = state[i] == live;
     return out;
 }
 
 // Drops the dead entries and orders the rest newest first (ties: the earlier entry first, as a query
-// ranks them), names stored in the same order, so that a search of the store meets the newest first.
+// ranks them) into a new store in the heap, names in the same order, so that a search of the store
+// meets the newest first.
 void NameTable::reorder()
 {
     const std::vector<bool> live = liveEntries();
+    const std::uint32_t total = size();
     std::vector<std::uint32_t> order;
-    order.reserve(m_entries.size());
-    for (std::uint32_t i = 0; i < m_entries.size(); ++i)
-        if (live[i])
+    std::vector<std::uint32_t> modified(total);
+    order.reserve(total);
+    std::size_t nameBytes = 0;
+    for (std::uint32_t i = 0; i < total; ++i) {
+        modified[i] = entry(i).modified;
+        if (live[i]) {
             order.push_back(i);
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const std::uint32_t ma = m_entries[a].modified, mb = m_entries[b].modified;
-        return ma != mb ? ma > mb : a < b;
+            nameBytes += std::size_t(raw(i).nameLength) + raw(i).foldLength;
+        }
+    }
+    std::sort(order.begin(), order.end(), [&modified](std::uint32_t a, std::uint32_t b) {
+        return modified[a] != modified[b] ? modified[a] > modified[b] : a < b;
     });
-    std::vector<std::uint32_t> renumbered(m_entries.size(), none);
+    std::vector<std::uint32_t> renumbered(total, none);
     for (std::uint32_t i = 0; i < order.size(); ++i)
         renumbered[order[i]] = i;
-    std::vector<Entry> entries;
-    entries.reserve(order.size());
-    std::string names;
-    names.reserve(m_names.size());
+    Store fresh;
+    fresh.heapEntries.reserve(order.size());
+    fresh.heapNames.reserve(nameBytes);
     for (std::uint32_t old : order) {
-        Entry e = m_entries[old];
-        const std::size_t offset = names.size();
-        names.append(m_names, e.nameOffset, std::size_t(e.nameLength) + e.foldLength);
-        e.nameOffset = std::uint32_t(offset);
+        Entry e = raw(old);
+        const char* names = (old < m_base.count ? m_base.names : m_addedNames.data()) + e.nameOffset;
+        e.nameOffset = std::uint32_t(fresh.heapNames.size());
+        fresh.heapNames.insert(fresh.heapNames.end(), names, names + e.nameLength + e.foldLength);
         e.parent = e.parent == none ? none : renumbered[e.parent];
-        e.flags &= std::uint8_t(~moved);
-        entries.push_back(e);
+        e.modified = modified[old];
+        e.flags &= std::uint8_t(~(moved | dead));
+        fresh.heapEntries.push_back(e);
     }
     for (std::uint32_t& root : m_roots)
         root = renumbered[root];
     m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), none), m_roots.end());
-    m_entries = std::move(entries);
-    m_names = std::move(names);
-    m_names.shrink_to_fit();
+    fresh.entries = fresh.heapEntries.data();
+    fresh.count = std::uint32_t(fresh.heapEntries.size());
+    fresh.names = fresh.heapNames.data();
+    fresh.nameBytes = fresh.heapNames.size();
+    m_base = std::move(fresh);
+    ++m_generation;
+    // Given back whole (assigning `{}`, or a short string, keeps the room they grew into).
+    m_added = std::vector<Entry>();
+    std::string().swap(m_addedNames);
+    m_baseDead = std::unordered_set<std::uint32_t>();
+    m_movedTimes = std::unordered_map<std::uint32_t, std::uint32_t>();
+    m_moved = std::vector<std::uint32_t>();
     m_dead = 0;
-    m_sorted = std::uint32_t(m_entries.size());
-    m_moved.clear();
-    m_moved.shrink_to_fit();
 }
 
-// Takes a table made apart (ordered before the lock is taken).
+// Takes a table made apart (a walk's ordered before, so that the lock is held only to take it).
 void NameTable::takeFrom(NameTable& fresh)
 {
-    fresh.reorder();
     std::unique_lock lock(m_mutex);
-    m_entries = std::move(fresh.m_entries);
-    m_names = std::move(fresh.m_names);
+    m_base = std::move(fresh.m_base);
+    ++m_generation;
+    m_added = std::move(fresh.m_added);
+    m_addedNames.swap(fresh.m_addedNames);   // a move from a short string would keep our room
+    m_baseDead = std::move(fresh.m_baseDead);
+    m_movedTimes = std::move(fresh.m_movedTimes);
+    m_moved = std::move(fresh.m_moved);
     m_roots = std::move(fresh.m_roots);
-    m_dead = 0;
-    m_sorted = fresh.m_sorted;
-    m_moved.clear();
+    m_dead = fresh.m_dead;
 }
 
 bool NameTable::build(const QStringList& roots, const CancelToken& token)
@@ -360,6 +436,7 @@ bool NameTable::build(const QStringList& roots, const CancelToken& token)
         if (!walk.run(top, path, st.st_dev))
             return false;
     }
+    fresh.reorder();
     takeFrom(fresh);
     return true;
 }
@@ -378,14 +455,15 @@ bool NameTable::buildBounded(const QString& folder, qint64 entries, std::chrono:
     Walk walk{fresh, token, entries, deadline};
     if (!walk.run(top, path, st.st_dev))
         return false;
+    fresh.reorder();
     takeFrom(fresh);
     return true;
 }
 
 bool NameTable::alive(std::uint32_t index) const
 {
-    for (std::uint32_t at = index; at != none; at = m_entries[at].parent)
-        if (m_entries[at].flags & dead)
+    for (std::uint32_t at = index; at != none; at = raw(at).parent)
+        if (isDead(at))
             return false;
     return true;
 }
@@ -393,14 +471,13 @@ bool NameTable::alive(std::uint32_t index) const
 QString NameTable::pathOf(std::uint32_t index) const
 {
     std::vector<std::uint32_t> chain;
-    for (std::uint32_t at = index; at != none; at = m_entries[at].parent)
+    for (std::uint32_t at = index; at != none; at = raw(at).parent)
         chain.push_back(at);
     std::string path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Entry& e = m_entries[*it];
         if (!path.empty() && path.back() != '/')
             path += '/';
-        path.append(m_names, e.nameOffset, e.nameLength);
+        path.append(nameOf(*it));
     }
     return QString::fromStdString(path);
 }
@@ -408,8 +485,7 @@ QString NameTable::pathOf(std::uint32_t index) const
 std::uint32_t NameTable::find(const QString& path) const
 {
     for (std::uint32_t root : m_roots) {
-        const Entry& r = m_entries[root];
-        const QString rootPath = QString::fromUtf8(m_names.data() + r.nameOffset, r.nameLength);
+        const QString rootPath = QString::fromUtf8(nameOf(root));
         if (path == rootPath)
             return root;
         const QString prefix = rootPath.endsWith(u'/') ? rootPath : rootPath + u'/';
@@ -419,10 +495,9 @@ std::uint32_t NameTable::find(const QString& path) const
         for (const QString& part : path.mid(prefix.size()).split(u'/', Qt::SkipEmptyParts)) {
             const std::string name = part.toStdString();
             std::uint32_t next = none;
-            for (std::uint32_t i = 0; i < m_entries.size() && next == none; ++i) {
-                const Entry& e = m_entries[i];
-                if (e.parent == at && (e.flags & folder) && !(e.flags & dead) && e.nameLength == name.size()
-                    && std::memcmp(m_names.data() + e.nameOffset, name.data(), name.size()) == 0)
+            for (std::uint32_t i = 0; i < size() && next == none; ++i) {
+                const Entry& e = raw(i);
+                if (e.parent == at && (e.flags & folder) && e.nameLength == name.size() && nameOf(i) == name && !isDead(i))
                     next = i;
             }
             if (next == none)
@@ -437,6 +512,7 @@ std::uint32_t NameTable::find(const QString& path) const
 void NameTable::refreshFolder(const QString& changed)
 {
     std::unique_lock lock(m_mutex);
+    const Releasing releasing{*this};
     // A folder the table does not know yet: read its nearest known ancestor, which walks it whole.
     QString target = changed;
     std::uint32_t index = find(target);
@@ -451,29 +527,20 @@ void NameTable::refreshFolder(const QString& changed)
     struct stat st;
     NameTableListing listing;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !nameTableList(path, st.st_dev, listing)) {
-        if (m_entries[index].parent != none) {   // a root stays, empty or not
-            m_entries[index].flags |= dead;
-            ++m_dead;
-        }
+        if (raw(index).parent != none)   // a root stays, empty or not
+            kill(index);
         return;
     }
     std::unordered_map<std::string, std::uint32_t> known;
-    for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& e = m_entries[i];
-        if (e.parent == index && !(e.flags & dead))
-            known.emplace(m_names.substr(e.nameOffset, e.nameLength), i);
-    }
-    const bool hiddenHere = m_entries[index].flags & hidden;
+    for (std::uint32_t i = 0; i < size(); ++i)
+        if (raw(i).parent == index && !isDead(i))
+            known.emplace(nameOf(i), i);
+    const bool hiddenHere = raw(index).flags & hidden;
     CancelToken never;
     for (NameTableListing::Item& item : listing.items) {
         const auto found = known.find(item.name);
-        if (found != known.end() && bool(m_entries[found->second].flags & folder) == item.isFolder) {
-            Entry& e = m_entries[found->second];
-            if (e.modified != item.modified && found->second < m_sorted && !(e.flags & moved)) {
-                e.flags |= moved;   // out of its place in the age order: looked at apart
-                m_moved.push_back(found->second);
-            }
-            e.modified = item.modified;
+        if (found != known.end() && bool(raw(found->second).flags & folder) == item.isFolder) {
+            touch(found->second, item.modified);
             known.erase(found);
             continue;
         }
@@ -486,13 +553,10 @@ void NameTable::refreshFolder(const QString& changed)
             walk.run(child, path == "/" ? "/" + item.name : path + "/" + item.name, st.st_dev);
         }
     }
-    for (const auto& [name, gone] : known) {
-        m_entries[gone].flags |= dead;
-        ++m_dead;
-    }
+    for (const auto& [name, gone] : known)
+        kill(gone);
     // Many dead entries, or many out of the age order (searched apart on every query): order anew.
-    if ((m_dead >= 4096 && m_dead * 4 >= qint64(m_entries.size()))
-        || m_entries.size() - m_sorted + m_moved.size() > 16384)
+    if ((m_dead >= 4096 && m_dead * 4 >= qint64(size())) || m_added.size() + m_moved.size() > 16384)
         reorder();
 }
 
@@ -513,11 +577,18 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
         bool operator>(const Found& o) const { return modified != o.modified ? modified > o.modified : index < o.index; }
     };
     std::shared_lock lock(m_mutex);
+    const auto pagesRead = qScopeGuard([this] {
+        if (!m_base.mapped)
+            return;
+        if (!m_searched)
+            m_base.mapped.release();
+        else if (!m_pagesHeld.exchange(true))
+            m_searched();
+    });
     // The newest `inspected` matches: a min-heap on the modification time.
     std::priority_queue<Found, std::vector<Found>, std::greater<Found>> newest;
-    const char* names = m_names.data();
     const auto consider = [&](std::uint32_t i) {
-        const Entry& e = m_entries[i];
+        const Entry e = entry(i);
         if ((e.flags & dead) || (!withHidden && (e.flags & hidden)) || e.parent == none || !alive(i))
             return;
         const Found found{e.modified, i};
@@ -528,37 +599,46 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
             newest.push(found);
         }
     };
-    const auto holds = [&](const Entry& e) {
-        const std::string_view name(names + e.nameOffset + (e.foldLength ? e.nameLength : 0),
-                                    e.foldLength ? e.foldLength : e.nameLength);
-        return name.find(folded) != std::string_view::npos;
-    };
-    // Searches the store's bytes [from, to) (names lie in entry order, each followed by its folded
-    // form when it has one) and gives `found` each entry whose folded form holds the term, or whose
-    // name does when it is its own folded form, until `found` says no more. False when cancelled.
-    const std::string_view store(m_names);
-    const auto search = [&](std::size_t from, std::size_t to, const auto& found) {
+    // Searches the names of `count` entries numbered from `first` (lying in entry order, each followed
+    // by its folded form when it has one) and gives `found` each entry whose folded form holds the
+    // term, or whose name does when it is its own folded form, until `found` says no more. False when
+    // cancelled.
+    const auto search = [&](const Entry* entries, std::uint32_t count, std::uint32_t first, const char* names,
+                            std::size_t nameBytes, const auto& found) {
+        std::size_t from = 0;
         std::size_t entry = 0;
         qint64 steps = 0;
-        while (from < to) {
+        while (from < nameBytes) {
             if ((++steps & 0x3ff) == 0 && isCancelled(token))
                 return false;
-            const char* hit = nameTableFind(names + from, to - from, folded);
+            const char* hit = nameTableFind(names + from, nameBytes - from, folded);
             if (!hit)
                 break;
             const std::size_t at = std::size_t(hit - names);
-            // The entry whose bytes hold `at`: the last one starting at or before it.
-            const auto next = std::upper_bound(m_entries.begin() + qsizetype(entry), m_entries.end(), at,
-                                               [](std::size_t offset, const Entry& e) { return offset < e.nameOffset; });
-            entry = std::size_t(next - m_entries.begin()) - 1;
-            const Entry& e = m_entries[entry];
+            // The entry whose bytes hold `at`: the last one starting at or before it, looked for in
+            // growing steps ahead of the last one found, so that a search reads the entries near its
+            // matches only (a common fragment's matches lie close together).
+            std::size_t low = entry;
+            if (entries[low].nameOffset > at) {
+                from = entries[low].nameOffset;   // bytes before the first name
+                continue;
+            }
+            std::size_t high = low + 1;
+            for (std::size_t step = 1; high < count && entries[high].nameOffset <= at; step *= 2) {
+                low = high;
+                high = low + step;
+            }
+            const Entry* next = std::upper_bound(entries + low, entries + std::min<std::size_t>(high, count), at,
+                                                 [](std::size_t offset, const Entry& e) { return offset < e.nameOffset; });
+            entry = std::size_t(next - entries) - 1;
+            const Entry& e = entries[entry];
             const std::size_t begin = e.nameOffset + (e.foldLength ? e.nameLength : 0);
             const std::size_t end = begin + (e.foldLength ? e.foldLength : e.nameLength);
             if (at < begin) {
                 from = begin;   // a match in a name whose folded form follows: look there
                 continue;
             }
-            if (at + folded.size() <= end && !found(std::uint32_t(entry)))
+            if (at + folded.size() <= end && !found(first + std::uint32_t(entry)))
                 break;
             from = end;
         }
@@ -567,17 +647,16 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
     // Newest first: the names added since the table was ordered and those modified since, then the
     // ordered names until none left can be newer than the oldest of the `inspected` held, which for a
     // common fragment comes after a few thousand names.
-    const std::size_t orderedBytes = m_sorted < m_entries.size() ? m_entries[m_sorted].nameOffset : store.size();
-    if (!search(orderedBytes, store.size(), [&](std::uint32_t i) { return consider(i), true; }))
+    if (!search(m_added.data(), std::uint32_t(m_added.size()), m_base.count, m_addedNames.data(), m_addedNames.size(),
+                [&](std::uint32_t i) { return consider(i), true; }))
         return out;
     for (std::uint32_t i : m_moved)
-        if (holds(m_entries[i]))
+        if (foldedOf(i).find(folded) != std::string_view::npos)
             consider(i);
-    const bool searched = search(0, orderedBytes, [&](std::uint32_t i) {
-        const Entry& e = m_entries[i];
-        if (e.flags & moved)
+    const bool searched = search(m_base.entries, m_base.count, 0, m_base.names, m_base.nameBytes, [&](std::uint32_t i) {
+        if (!m_movedTimes.empty() && m_movedTimes.contains(i))
             return true;
-        if (newest.size() == std::size_t(inspected) && !(Found{e.modified, i} > newest.top()))
+        if (newest.size() == std::size_t(inspected) && !(Found{m_base.entries[i].modified, i} > newest.top()))
             return false;
         consider(i);
         return true;
@@ -592,9 +671,7 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
     while (!newest.empty()) {
         const Found f = newest.top();
         newest.pop();
-        const Entry& e = m_entries[f.index];
-        const std::string_view name(names + e.nameOffset + (e.foldLength ? e.nameLength : 0),
-                                    e.foldLength ? e.foldLength : e.nameLength);
+        const std::string_view name = foldedOf(f.index);
         const int rank = name == folded ? 0 : name.substr(0, folded.size()) == folded ? 1 : 2;
         ranked.push_back({rank, f});
     }
@@ -604,84 +681,13 @@ QList<NameTable::Hit> NameTable::query(const QString& term, const CancelToken& t
     for (const Ranked& r : ranked) {
         if (out.size() >= kept || isCancelled(token))
             break;
-        const Entry& e = m_entries[r.found.index];
         const QString path = pathOf(r.found.index);
         struct stat st;
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             continue;   // gone since the table last heard of it
-        out.append({path, QString::fromUtf8(names + e.nameOffset, e.nameLength), FileKind(FileKind::Value(e.kind)).rawValue()});
+        out.append({path, QString::fromUtf8(nameOf(r.found.index)), FileKind(FileKind::Value(raw(r.found.index).kind)).rawValue()});
     }
     return out;
-}
-
-bool NameTable::save(const QString& file, qint64 stamp) const
-{
-    std::shared_lock lock(m_mutex);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const std::uint64_t header[4] = {std::uint64_t(stamp), m_roots.size(), m_entries.size(), m_names.size()};
-    out.write(g_nameTableMagic, sizeof g_nameTableMagic);
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    out.write(reinterpret_cast<const char*>(m_roots.data()), qint64(m_roots.size() * sizeof(std::uint32_t)));
-    out.write(reinterpret_cast<const char*>(m_entries.data()), qint64(m_entries.size() * sizeof(Entry)));
-    out.write(m_names.data(), qint64(m_names.size()));
-    return out.commit();
-}
-
-bool NameTable::load(const QString& file, qint64 stamp)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    std::string bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= qint64(8 + 4 * 8) && st.st_size < (qint64(1) << 34);
-    if (ok) {
-        bytes.resize(std::size_t(st.st_size));
-        std::size_t got = 0;
-        while (ok && got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            ok = n > 0;
-            got += ok ? std::size_t(n) : 0;
-        }
-    }
-    ::close(fd);
-    if (!ok || std::memcmp(bytes.data(), g_nameTableMagic, 8) != 0)
-        return false;
-    std::uint64_t header[4];
-    std::memcpy(header, bytes.data() + 8, sizeof header);
-    const auto [savedStamp, rootCount, entryCount, nameBytes] = header;
-    const std::uint64_t expected = 8 + sizeof header + rootCount * 4 + entryCount * sizeof(Entry) + nameBytes;
-    if (qint64(savedStamp) != stamp || rootCount > entryCount || entryCount >= none || nameBytes > 0xffffffffull
-        || expected != bytes.size())
-        return false;
-    const char* at = bytes.data() + 8 + sizeof header;
-    std::vector<std::uint32_t> roots(rootCount);
-    std::memcpy(roots.data(), at, rootCount * 4);
-    at += rootCount * 4;
-    std::vector<Entry> entries(entryCount);
-    std::memcpy(entries.data(), at, entryCount * sizeof(Entry));
-    at += entryCount * sizeof(Entry);
-    for (std::uint32_t root : roots)
-        if (root >= entryCount || entries[root].parent != none)
-            return false;
-    for (std::uint64_t i = 0; i < entryCount; ++i) {
-        const Entry& e = entries[i];
-        if ((e.parent != none && e.parent >= entryCount) || std::uint64_t(e.nameOffset) + e.nameLength + e.foldLength > nameBytes
-            || e.nameLength == 0 || e.kind > FileKind::other)
-            return false;
-    }
-    NameTable fresh(m_fold);
-    fresh.m_roots = std::move(roots);
-    fresh.m_entries = std::move(entries);
-    fresh.m_names.assign(at, nameBytes);
-    bool looped = false;
-    fresh.liveEntries(&looped);
-    if (looped)
-        return false;   // no chain of parents may loop
-    takeFrom(fresh);
-    return true;
 }
 
 QStringList NameTable::roots() const
@@ -693,17 +699,38 @@ QStringList NameTable::roots() const
     return out;
 }
 
+void NameTable::setSearched(std::function<void()> searched)
+{
+    m_searched = std::move(searched);
+}
+
+void NameTable::releaseStore() const
+{
+    std::shared_lock lock(m_mutex);
+    m_pagesHeld = false;
+    m_base.mapped.release();
+}
+
 qint64 NameTable::count() const
 {
     std::shared_lock lock(m_mutex);
-    return qint64(m_entries.size()) - m_dead;
+    return qint64(size()) - m_dead;
 }
 
 qint64 NameTable::memoryBytes() const
 {
     std::shared_lock lock(m_mutex);
-    return qint64(m_entries.capacity() * sizeof(Entry) + m_names.capacity() + m_roots.capacity() * 4
-                  + m_moved.capacity() * 4);
+    // The sets' nodes at about 32 and 40 bytes each, and their bucket arrays.
+    return qint64(m_base.heapEntries.capacity() * sizeof(Entry) + m_base.heapNames.capacity()
+                  + m_added.capacity() * sizeof(Entry) + m_addedNames.capacity() + m_roots.capacity() * 4
+                  + m_moved.capacity() * 4 + (m_baseDead.size() * 32 + m_baseDead.bucket_count() * 8)
+                  + (m_movedTimes.size() * 40 + m_movedTimes.bucket_count() * 8));
+}
+
+bool NameTable::isMapped() const
+{
+    std::shared_lock lock(m_mutex);
+    return bool(m_base.mapped);
 }
 
 } // namespace qm

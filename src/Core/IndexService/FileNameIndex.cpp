@@ -15,6 +15,13 @@ FileNameIndex::FileNameIndex(StorageIndex& index, NameTable::Fold fold)
     index.setWalkObserver([self = QPointer<FileNameIndex>(this)](const QList<IndexRoot>& roots) {
         return self ? self->fullScanStarts(roots) : FolderNamesObserver{};
     });
+    m_table->setSearched([box = std::weak_ptr<Mailbox>(m_mailbox), this] {
+        if (const auto mailbox = box.lock())
+            mailbox->post([this] { m_release.start(); });
+    });
+    m_release.setSingleShot(true);
+    m_release.setInterval(5000);
+    connect(&m_release, &QTimer::timeout, this, [this] { m_table->releaseStore(); });
     m_save.setSingleShot(true);
     m_save.setInterval(5000);
     connect(&m_save, &QTimer::timeout, this, [this] {

@@ -5,7 +5,8 @@
 // reads the folders (the disk is read once for both), and patched folder by folder as the index's
 // change follower refreshes folders. A cache written for another full scan or other roots is stale:
 // the next full scan fills the table, or, when none is running, a walk of its own. After each change
-// it says `changed` (the live search collects again) and, a few seconds later, saves the cache.
+// it says `changed` (the live search collects again) and, a few seconds later, saves the cache. The
+// table's store, a mapping once saved or read back, is let go a few seconds after searches pause.
 //
 // Made by the application as a child of the index; main thread, the walks and patches run on the
 // global pool one at a time, in order. A table that cannot be saved stays in memory only.
@@ -61,6 +62,7 @@ private:
     std::shared_ptr<NameTable::Feed> m_fed;      // a finished scan's, waiting to be taken
     QSet<QString> m_refreshQueued;
     QTimer m_save;
+    QTimer m_release;   // lets the table's mapped store go once searches pause
 };
 
 } // namespace qm

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 #include <utime.h>
 
 using namespace qm;
@@ -115,9 +116,13 @@ TEST_F(NameTableTree, CacheRoundTripsAndRefusesWhatDoesNotCheckOut)
     const QString cache = qmtest::makeTempDir(QStringLiteral("cache")) + "/names.cache";
     ASSERT_TRUE(table.save(cache, 42));
 
+    EXPECT_TRUE(table.isMapped()) << "saved, its store leaves the heap";
+    EXPECT_EQ(names(table, "keep"), QStringList{"k/keep-me.txt"});
+
     NameTable loaded;
     EXPECT_FALSE(loaded.load(cache, 41)) << "another stamp is stale";
     ASSERT_TRUE(loaded.load(cache, 42));
+    EXPECT_TRUE(loaded.isMapped());
     EXPECT_EQ(names(loaded, "keep"), QStringList{"k/keep-me.txt"});
     EXPECT_EQ(loaded.roots(), QStringList{root});
 
@@ -129,18 +134,29 @@ TEST_F(NameTableTree, CacheRoundTripsAndRefusesWhatDoesNotCheckOut)
         const char* name;
         QByteArray bytes;
     };
-    // The header: magic, stamp, root count, entry count, name bytes; then roots, entries (20 bytes each).
-    quint64 header[4];
+    // The header: magic, then the stamp, root count, ordered entry count, their name bytes and four
+    // more counts; then the roots and the ordered entries (20 bytes each).
+    quint64 header[8];
     std::memcpy(header, good.constData() + 8, sizeof header);
-    QByteArray badOffset = good;
+    ASSERT_EQ(header[2], 3u) << "the root, k and keep-me.txt";
     const qsizetype lastEntry = qsizetype(8 + sizeof header + header[1] * 4 + (header[2] - 1) * 20);
+    QByteArray badOffset = good;
     badOffset[lastEntry + 7] = char(0x7f);   // its name offset, far past the names
     QByteArray loop = good;
     loop[lastEntry] = char(header[2] - 1);   // its own parent
     loop[lastEntry + 1] = loop[lastEntry + 2] = loop[lastEntry + 3] = 0;
-    for (const Case& c : {Case{"truncated", good.left(good.size() - 3)}, Case{"garbage", QByteArray(200, 'z')},
-                          Case{"empty", {}}, Case{"bad offset", badOffset},
-                          Case{"parent loop", loop}}) {
+    QByteArray unordered = good;
+    std::memset(unordered.data() + lastEntry + 12, 0xff, 4);   // the oldest made newer than all
+    QByteArray overlapping = good;
+    std::memcpy(overlapping.data() + lastEntry + 4, good.constData() + lastEntry - 20 + 4, 4);   // the name before it
+    QByteArray removedPast = good;
+    removedPast[8 + 6 * 8] = 1;   // one entry removed since, its number past the end of the file
+    std::vector<Case> cases{{"garbage", QByteArray(200, 'z')}, {"empty", {}}, {"bad offset", badOffset},
+                            {"parent loop", loop}, {"out of age order", unordered},
+                            {"names overlapping", overlapping}, {"a removed entry read past the end", removedPast}};
+    for (qsizetype cut = 1; cut < good.size(); cut += 5)
+        cases.push_back({"truncated", good.left(good.size() - cut)});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString bad = cache + ".bad";
         ASSERT_TRUE(qmtest::writeFile(bad, c.bytes));
@@ -151,6 +167,16 @@ TEST_F(NameTableTree, CacheRoundTripsAndRefusesWhatDoesNotCheckOut)
     const QString link = cache + ".link";
     ASSERT_TRUE(QFile::link(cache, link));
     EXPECT_FALSE(NameTable().load(link, 42)) << "a link is never followed";
+    const QString fifo = cache + ".fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(NameTable().load(fifo, 42)) << "a FIFO is refused without blocking";
+
+    // The tables read from the file keep answering once it is cut short and rewritten underneath.
+    ASSERT_TRUE(QFile::resize(cache, 0));
+    ASSERT_TRUE(qmtest::writeFile(cache, QByteArray(good.size(), 'z')));
+    EXPECT_EQ(names(loaded, "keep"), QStringList{"k/keep-me.txt"});
+    EXPECT_EQ(names(table, "keep"), QStringList{"k/keep-me.txt"});
+    EXPECT_FALSE(NameTable().load(cache, 42));
 }
 
 TEST_F(NameTableTree, BoundedWalkStopsAtItsLimit)
@@ -283,10 +309,53 @@ TEST_F(NameTableTree, HitsAreTheNewestMatchesOnDiskRanked)
     // Saved and read back, the touched and added names take their places in the order.
     const QString cache = qmtest::makeTempDir(QStringLiteral("cache")) + "/names.cache";
     ASSERT_TRUE(table.save(cache, 7));
+    agree("saved");
     NameTable loaded;
     ASSERT_TRUE(loaded.load(cache, 7));
-    for (const QString& term : terms) {
-        SCOPED_TRACE("loaded: " + term.toStdString());
-        EXPECT_EQ(names(loaded, term), expected(term));
+    const auto loadedAgrees = [&](const char* when) {
+        for (const QString& term : terms) {
+            SCOPED_TRACE(when + (": " + term).toStdString());
+            EXPECT_EQ(names(loaded, term), expected(term));
+        }
+    };
+    loadedAgrees("loaded");
+
+    // The table read back patched: a folder added, one removed, a name touched; then saved with its
+    // changes beside the ordered store and read back again.
+    add("log/new/rare-fresh.txt", 2);
+    add("log/new/deeper/entry-deep.log", 3);
+    ASSERT_TRUE(QDir(root + "/log/5").removeRecursively());
+    ASSERT_EQ(::utime(QFile::encodeName(root + "/misc/Rare-0.TXT").constData(), nullptr), 0);
+    for (const char* folder : {"/log/new", "/log/5", "/misc"})
+        loaded.refreshFolder(root + folder);
+    loadedAgrees("loaded and patched");
+    EXPECT_EQ(names(loaded, "rare").mid(0, 2), (QStringList{"misc/Rare-0.TXT", "log/new/rare-fresh.txt"}));
+    EXPECT_EQ(names(loaded, "entry-deep"), QStringList{"log/new/deeper/entry-deep.log"});
+    ASSERT_TRUE(loaded.save(cache, 8));
+    ASSERT_TRUE(loaded.load(cache, 8));
+    loadedAgrees("patched, saved and read back");
+    EXPECT_TRUE(loaded.isMapped());
+}
+
+// A table whose store is mapped tells its keeper once that a search read the store, and again only
+// after the keeper let the pages go; the hits are the same either way. A table in the heap says nothing.
+TEST_F(NameTableTree, SearchesTellTheirKeeperOnceUntilThePagesAreLetGo)
+{
+    add("p/plan-a.txt", 10);
+    add("p/plan-b.txt", 20);
+    NameTable table;
+    int told = 0;
+    table.setSearched([&told] { ++told; });
+    ASSERT_TRUE(table.build({root}));
+    EXPECT_EQ(names(table, "plan"), (QStringList{"p/plan-a.txt", "p/plan-b.txt"}));
+    EXPECT_EQ(told, 0) << "in the heap";
+    ASSERT_TRUE(table.save(qmtest::makeTempDir(QStringLiteral("cache")) + "/names.cache", 1));
+    ASSERT_TRUE(table.isMapped());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(names(table, "plan"), (QStringList{"p/plan-a.txt", "p/plan-b.txt"}));
+        EXPECT_EQ(names(table, "plan-b"), QStringList{"p/plan-b.txt"});
+        EXPECT_EQ(told, round);
+        table.releaseStore();
     }
 }
