@@ -82,6 +82,27 @@ struct PropertyListWriter::State {
     bool haveRoot = false;
     bool failed = false;
 
+    // A fragment numbers its own values from 0, keeps all its bytes (no header, no sink) and shares
+    // small integers and booleans through the table below like texts, so that each value it met
+    // first is listed there. What it places at its top level, and each container it closes with
+    // its references, are kept in order for append() (absorb) to number again.
+    bool fragment = false;
+    struct Item {
+        ObjectId object;
+        bool key;
+    };
+    std::vector<Item> top;
+    struct Closed {
+        std::uint32_t container;
+        ObjectId object;
+        bool dictionary;
+        std::uint32_t references;         // how many of `closedReferences` are its
+    };
+    std::vector<Closed> closed;
+    std::vector<ObjectId> closedReferences;
+    std::size_t deepest = 0;              // containers open at once at most
+    std::vector<ObjectId> renumbered;     // while absorbing: a fragment's objects by their own numbers
+
     // Shared values: open addressing over 8-byte slots (part of the hash, the value's number among
     // them), each value's whole hash, object, length and bytes kept aside in `uniques` and `kept`
     // (the sink may have the written ones already). Neither grows by copying what it holds; the
@@ -168,6 +189,37 @@ struct PropertyListWriter::State {
         slots = ZeroedArray<Slot>(sink ? 1 << 16 : 1 << 10);
     }
 
+    explicit State(PropertyListWriter::Fragment) : fragment(true), kept(64 << 10)
+    {
+        out.resize(64 << 10);
+        buf = out.data();
+        slots = ZeroedArray<Slot>(1 << 12);
+    }
+
+    // A fragment empty again, keeping the room it grew (a thread writes one fragment after another).
+    void clearFragment()
+    {
+        used = 0;
+        objects = 0;
+        sizes.clear();
+        longSizes.clear();
+        containerAt.clear();
+        frames.clear();
+        stack.clear();
+        failed = false;
+        top.clear();
+        closed.clear();
+        closedReferences.clear();
+        deepest = 0;
+        std::fill_n(slots.data(), slots.size(), Slot{});
+        uniques.clear();
+        kept.clear();
+        std::fill_n(recents.get(), recentSlots, Recent{});
+        std::fill_n(knownTexts.get(), std::size_t(1) << knownTextBits, KnownText{});
+        if (integerKeys)
+            std::fill_n(integerKeys.get(), std::size_t(1) << integerKeyBits, IntegerKey{});
+    }
+
     std::uint64_t position() const { return flushed + std::uint64_t(used); }
 
     // Room for `n` more bytes at buf + used.
@@ -232,7 +284,10 @@ struct PropertyListWriter::State {
     void place(ObjectId object)
     {
         if (frames.empty()) {
-            haveRoot = true;
+            if (fragment)
+                top.push_back(Item{object, false});
+            else
+                haveRoot = true;
             return;
         }
         Frame& f = frames.back();
@@ -245,7 +300,7 @@ struct PropertyListWriter::State {
         if (failed)
             return false;
         if (frames.empty())
-            return !haveRoot;
+            return fragment || !haveRoot;
         const Frame& f = frames.back();
         return !f.dictionary || f.keyPending;
     }
@@ -295,6 +350,16 @@ struct PropertyListWriter::State {
     // The value at `p` (not yet taken as written) as an equal one met before, else as a new object.
     ObjectId shared(const char* p, qsizetype n, std::uint64_t h)
     {
+        std::size_t slot;
+        if (const ObjectId* met = lookUp(p, n, h, slot))
+            return *met;
+        used += n;
+        return addShared(p, n, h, slot);
+    }
+
+    // The object of an equal value met before, else null and the free slot the value would take.
+    const ObjectId* lookUp(const char* p, qsizetype n, std::uint64_t h, std::size_t& slot)
+    {
         const std::size_t mask = slots.size() - 1;
         const std::uint32_t tag = tagOf(h);
         std::size_t i = h & mask;
@@ -302,14 +367,20 @@ struct PropertyListWriter::State {
             if (slots[i].tag == tag) {
                 const Unique& u = uniques[slots[i].unique - 1];
                 if (u.hash == h && u.length == std::uint32_t(n) && sameBytes(u.bytes, p, std::size_t(n)))
-                    return u.object;
+                    return &u.object;
             }
             i = (i + 1) & mask;
         }
+        slot = i;
+        return nullptr;
+    }
+
+    // A new object for a value not met before, kept in the table at the free `slot` lookUp() gave.
+    ObjectId addShared(const char* p, qsizetype n, std::uint64_t h, std::size_t slot)
+    {
         const ObjectId object = newObject(std::uint64_t(n));
         uniques.push_back(Unique{h, kept.keep(p, std::size_t(n)), object, std::uint32_t(n)});
-        slots[i] = Slot{tag, std::uint32_t(uniques.size())};
-        used += n;
+        slots[slot] = Slot{tagOf(h), std::uint32_t(uniques.size())};
         if (uniques.size() * 2 > slots.size())
             growSlots();
         return object;
@@ -326,7 +397,7 @@ struct PropertyListWriter::State {
 
     bool canKey()
     {
-        if (failed || frames.empty() || !frames.back().dictionary || frames.back().keyPending) {
+        if (failed || (frames.empty() ? !fragment : !frames.back().dictionary || frames.back().keyPending)) {
             failed = true;
             return false;
         }
@@ -335,6 +406,10 @@ struct PropertyListWriter::State {
 
     void placeKey(ObjectId object)
     {
+        if (frames.empty()) {
+            top.push_back(Item{object, true});
+            return;
+        }
         frames.back().keyPending = true;
         stack.push_back(object);
     }
@@ -350,6 +425,10 @@ struct PropertyListWriter::State {
     {
         if (!canPlace()) {
             failed = true;
+            return;
+        }
+        if (fragment) {
+            place(commit(n, true));
             return;
         }
         if (!known) {
@@ -373,6 +452,7 @@ struct PropertyListWriter::State {
             containerAtHigh.push_back(0);
         place(object);
         frames.push_back(Frame{object, container, dictionary, false, stack.size()});
+        deepest = std::max(deepest, frames.size());
     }
 
     void setContainerAt(std::uint32_t container, std::uint64_t at)
@@ -397,15 +477,28 @@ struct PropertyListWriter::State {
         return (high << 32) | containerAt[container];
     }
 
-    // Records the closed container and its references in the section.
+    // Records the closed container and its references in the section (a fragment keeps them as
+    // they are, for absorb()).
     void close(const Frame& f)
     {
         const std::size_t n = stack.size() - f.start;
-        const std::size_t count = f.dictionary ? n / 2 : n;
-        setContainerAt(f.container, sectionSize);
+        if (fragment) {
+            closed.push_back(Closed{f.container, f.object, f.dictionary, std::uint32_t(n)});
+            closedReferences.insert(closedReferences.end(), stack.begin() + std::ptrdiff_t(f.start), stack.end());
+        } else {
+            closeWith(f.container, f.object, f.dictionary, stack.data() + f.start, n);
+        }
+        stack.resize(f.start);
+    }
+
+    // Container number `container` (in opening order), object `object`, closed on its `n` references.
+    void closeWith(std::uint32_t container, ObjectId object, bool dictionary, const ObjectId* r, std::size_t n)
+    {
+        const std::size_t count = dictionary ? n / 2 : n;
+        setContainerAt(container, sectionSize);
         sectionSize += std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n);
         if (objects <= 65536)
-            closeOrder.push_back(f.container);
+            closeOrder.push_back(container);
         else if (!closeOrder.empty())
             std::vector<std::uint32_t>().swap(closeOrder);
         bool fresh;
@@ -415,10 +508,9 @@ struct PropertyListWriter::State {
             lastClosed = 0;
             lastFirstKey = 0;
         }
-        char* p = putVarint(start, (std::uint64_t(count) << 1) | (f.dictionary ? 1 : 0));
-        p = putVarint(p, zigzag(std::int64_t(f.object) - std::int64_t(lastClosed)));
-        lastClosed = f.object;
-        const ObjectId* r = stack.data() + f.start;
+        char* p = putVarint(start, (std::uint64_t(count) << 1) | (dictionary ? 1 : 0));
+        p = putVarint(p, zigzag(std::int64_t(object) - std::int64_t(lastClosed)));
+        lastClosed = object;
         auto put = [&p](const ObjectId* refs, std::size_t count, std::size_t step, std::int64_t previous) {
             for (std::size_t i = 0; i < count; ++i) {
                 const std::int64_t ref = refs[i * step];
@@ -426,16 +518,15 @@ struct PropertyListWriter::State {
                 previous = ref;
             }
         };
-        if (f.dictionary) {
+        if (dictionary) {
             put(r, count, 2, lastFirstKey);
-            put(r + 1, count, 2, f.object);
+            put(r + 1, count, 2, object);
             if (count > 0)
                 lastFirstKey = r[0];
         } else {
-            put(r, n, 1, f.object);
+            put(r, n, 1, object);
         }
         section.commit(std::size_t(p - start), std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n));
-        stack.resize(f.start);
     }
 
     template <typename Text>
@@ -476,6 +567,13 @@ struct PropertyListWriter::State {
     // An integer's object: small ones are written once and shared by value, others each time.
     ObjectId integerObject(qint64 value)
     {
+        if (value >= 0 && value <= 0xFFFF && fragment) {
+            const int bytes = value <= 0xFF ? 1 : 2;
+            char* p = room(1 + bytes);
+            p[0] = char(MarkerInt | (bytes - 1));
+            putBigEndian(p + 1, std::uint64_t(value), bytes);
+            return commit(1 + bytes, true);
+        }
         if (value >= 0 && value <= 0xFFFF) {
             if (!smallIntegers)
                 smallIntegers = std::make_unique<ObjectId[]>(0x10000);
@@ -508,6 +606,8 @@ struct PropertyListWriter::State {
         remember(known, value.utf16(), std::size_t(value.size()) * 2, true, object);
     }
 
+    void absorb(const State& f);
+    void take(const char* p, std::size_t n);
     bool finishDocument();
     void writeSection(int refSize);
     void writeOffsetTable(std::uint64_t base, int offsetSize);
@@ -516,6 +616,8 @@ struct PropertyListWriter::State {
 PropertyListWriter::PropertyListWriter() : d(std::make_unique<State>()) {}
 
 PropertyListWriter::PropertyListWriter(QIODevice* sink) : d(std::make_unique<State>(sink)) {}
+
+PropertyListWriter::PropertyListWriter(Fragment) : d(std::make_unique<State>(Fragment{})) {}
 
 PropertyListWriter::~PropertyListWriter() = default;
 
@@ -711,6 +813,144 @@ bool PropertyListWriter::writeVariant(const QVariant& value)
     }
 }
 
+void PropertyListWriter::append(PropertyListWriter& fragment)
+{
+    absorb(fragment);
+    fragment.restart();
+}
+
+void PropertyListWriter::absorb(const PropertyListWriter& fragment)
+{
+    if (!fragment.d->fragment || d->fragment)
+        d->failed = true;
+    else
+        d->absorb(*fragment.d);
+}
+
+void PropertyListWriter::restart()
+{
+    if (d->fragment)
+        d->clearFragment();
+    else
+        d = std::make_unique<State>(Fragment{});
+}
+
+// The fragment's objects in its order, numbered on from this document's: its containers and the
+// values it did not share as new objects, each value it shared as the one met before here when there
+// is one (else as a new one, shared from then on). The bytes of the values that are new here go out
+// in runs straight from the fragment's; then its closed containers are recorded with their
+// references numbered again, and its top-level keys and values placed here.
+void PropertyListWriter::State::absorb(const State& f)
+{
+    if (failed)
+        return;
+    if (f.failed || !f.frames.empty() || frames.size() + f.deepest > std::size_t(PropertyListReader::maxDepth)) {
+        failed = true;
+        return;
+    }
+    renumbered.resize(std::size_t(f.objects));
+    const std::uint32_t firstContainer = std::uint32_t(containerAt.size());
+    const char* p = f.buf;
+    const char* run = p;   // the start of the bytes not yet taken
+    std::size_t u = 0;
+    std::size_t longs = 0;
+    const std::size_t sharedCount = f.uniques.size();
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < f.objects; ++i) {
+        const std::uint8_t size = f.sizes[i];
+        if (size == containerSize) {
+            renumbered[i] = newObject(containerSize);
+            containerAt.push_back(0);
+            if (!containerAtHigh.empty())
+                containerAtHigh.push_back(0);
+            continue;
+        }
+        const std::uint64_t n = size == longSize ? f.longSizes[longs++] : size;
+        if (u < sharedCount && f.uniques[u].object == i) {
+            const std::uint64_t h = f.uniques[u].hash;
+            if (u + ahead < sharedCount)
+                __builtin_prefetch(&slots[f.uniques[u + ahead].hash & (slots.size() - 1)]);
+            ++u;
+            const ObjectId* met = nullptr;
+            std::size_t slot = 0;
+            ObjectId* known = nullptr;   // small integers and booleans are kept by value
+            const std::uint8_t marker = std::uint8_t(p[0]);
+            if (marker == MarkerFalse || marker == MarkerTrue) {
+                known = &booleans[marker == MarkerTrue ? 1 : 0];
+            } else if (marker == MarkerInt || marker == (MarkerInt | 1)) {
+                if (!smallIntegers)
+                    smallIntegers = std::make_unique<ObjectId[]>(0x10000);
+                const std::size_t value = marker == MarkerInt ? std::uint8_t(p[1])
+                                                              : std::size_t(std::uint8_t(p[1])) << 8 | std::uint8_t(p[2]);
+                known = &smallIntegers[value];
+            } else {
+                met = lookUp(p, qsizetype(n), h, slot);
+            }
+            if (known && *known)
+                met = known;   // object + 1
+            if (met) {
+                renumbered[i] = known ? *met - 1 : *met;
+                take(run, std::size_t(p - run));
+                p += n;
+                run = p;
+                continue;
+            }
+            if (known) {
+                renumbered[i] = newObject(n);
+                *known = renumbered[i] + 1;
+            } else {
+                renumbered[i] = addShared(p, qsizetype(n), h, slot);
+            }
+        } else {
+            renumbered[i] = newObject(n);
+        }
+        p += n;
+    }
+    take(run, std::size_t(p - run));
+
+    std::vector<ObjectId> references;
+    const ObjectId* r = f.closedReferences.data();
+    for (const Closed& c : f.closed) {
+        references.resize(c.references);
+        for (std::uint32_t k = 0; k < c.references; ++k)
+            references[k] = renumbered[r[k]];
+        r += c.references;
+        closeWith(firstContainer + c.container, renumbered[c.object], c.dictionary, references.data(), c.references);
+    }
+    for (const Item& item : f.top) {
+        if (item.key) {
+            if (!canKey())
+                return;
+            placeKey(renumbered[item.object]);
+        } else {
+            if (!canPlace()) {
+                failed = true;
+                return;
+            }
+            place(renumbered[item.object]);
+        }
+    }
+}
+
+// `n` bytes made elsewhere, into the output as it fills.
+void PropertyListWriter::State::take(const char* p, std::size_t n)
+{
+    if (!sink) {
+        std::memcpy(room(qsizetype(n)), p, n);
+        used += qsizetype(n);
+        return;
+    }
+    while (n > 0) {
+        if (used == out.size())
+            flushOut();
+        const std::size_t k = std::min(n, std::size_t(out.size() - used));
+        std::memcpy(buf + used, p, k);
+        used += qsizetype(k);
+        p += k;
+        n -= k;
+    }
+}
+
 bool PropertyListWriter::finishDocument() { return d->finishDocument(); }
 
 QByteArray PropertyListWriter::finish()
@@ -735,7 +975,7 @@ bool PropertyListWriter::finishToSink()
 
 bool PropertyListWriter::State::finishDocument()
 {
-    if (failed || !frames.empty() || !haveRoot)
+    if (failed || fragment || !frames.empty() || !haveRoot)
         return false;
     slots = {};
     uniques = {};

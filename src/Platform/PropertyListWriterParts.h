@@ -104,6 +104,16 @@ public:
     T& operator[](std::size_t i) { return at(i); }
     const T& operator[](std::size_t i) const { return const_cast<BlockArray*>(this)->at(i); }
     std::size_t size() const { return m_size; }
+    // Empty again, the first block kept.
+    void clear()
+    {
+        if (m_blocks.empty())
+            return;
+        m_blocks.resize(1);
+        m_next = m_blocks[0].data();
+        m_end = m_next + firstCount;
+        m_size = 0;
+    }
 
 private:
     T& at(std::size_t i)
@@ -135,6 +145,20 @@ private:
 // stays where it is, so keeping more never copies what is there.
 class ByteBlocks {
 public:
+    ByteBlocks() = default;
+    // A first block of `first` bytes (a fragment of a document keeps few values).
+    explicit ByteBlocks(std::size_t first) : m_first(first) {}
+
+    // Nothing kept any more, the first block kept for what comes.
+    void clear()
+    {
+        if (m_blocks.empty())
+            return;
+        m_blocks.resize(1);
+        m_next = m_blocks[0].data();
+        m_left = m_blocks[0].size();
+    }
+
     const char* keep(const char* p, std::size_t n)
     {
         if (m_left < n) [[unlikely]]
@@ -152,7 +176,7 @@ private:
     static constexpr std::size_t laterBlockSize = 2 << 20;
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
-        const std::size_t size = std::max(n, m_blocks.empty() ? blockSize : laterBlockSize);
+        const std::size_t size = std::max(n, m_blocks.empty() ? m_first : laterBlockSize);
         m_blocks.emplace_back(size);
         m_next = m_blocks.back().data();
         m_left = size;
@@ -160,6 +184,7 @@ private:
     std::vector<ZeroedArray<char, false>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
+    std::size_t m_first = blockSize;
 };
 
 // Memory taken with malloc, given back with free.
