@@ -76,8 +76,8 @@ public:
     void append(PropertyListWriter& fragment);
     // Writes `count` items here in order, `write(fragment, from, to)` writing items [from, to) into a
     // fragment, runs of `run` items at once on `threads` threads of their own, each run appended on
-    // this one as soon as the runs before it are (two runs per thread made ahead at most). The same
-    // bytes as writing every item here, which is what happens for no threads or a single run.
+    // this one as soon as the runs before it are (a run per thread and one more made ahead). The
+    // same bytes as writing every item here, which is what happens for no threads or a single run.
     // Returns false, the document unfinished, once `stop` is set; a failure of `write` is rethrown
     // here once the threads are done.
     using WriteRun = std::function<void(PropertyListWriter&, std::size_t, std::size_t)>;

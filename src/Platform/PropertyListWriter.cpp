@@ -189,7 +189,8 @@ struct PropertyListWriter::State {
         slots = ZeroedArray<Slot>(sink ? 1 << 16 : 1 << 10);
     }
 
-    explicit State(PropertyListWriter::Fragment) : fragment(true), kept(64 << 10)
+    explicit State(PropertyListWriter::Fragment)
+        : sizes(false), longSizes(false), containerAt(false), fragment(true), uniques(false), kept(64 << 10)
     {
         out.resize(64 << 10);
         buf = out.data();
@@ -932,9 +933,13 @@ void PropertyListWriter::State::absorb(const State& f)
     }
 }
 
-// `n` bytes made elsewhere, into the output as it fills.
+// `n` bytes made elsewhere, into the output as it fills (many of them straight to the sink).
 void PropertyListWriter::State::take(const char* p, std::size_t n)
 {
+    if (sink && n >= 4096) {
+        put(p, qsizetype(n));
+        return;
+    }
     if (!sink) {
         std::memcpy(room(qsizetype(n)), p, n);
         used += qsizetype(n);

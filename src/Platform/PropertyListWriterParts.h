@@ -91,9 +91,15 @@ private:
 // document costs no copies (and no fresh pages) for regrowth. The first block is small; a document
 // that needs more is a large one, and its further blocks are of 2 MiB or more, on large pages where
 // the system gives them (ZeroedArray), so that filling them faults once per 2 MiB, not per 4 KiB.
+// Emptied, it keeps its blocks to fill again.
 template <typename T>
 class BlockArray {
 public:
+    BlockArray() = default;
+    // `large` false: every block as small as the first (a fragment of a document, emptied and
+    // filled again, holds a few thousand values).
+    explicit BlockArray(bool large) : m_laterShift(large ? laterShift : firstShift) {}
+
     void push_back(T value)
     {
         if (m_next == m_end) [[unlikely]]
@@ -104,15 +110,15 @@ public:
     T& operator[](std::size_t i) { return at(i); }
     const T& operator[](std::size_t i) const { return const_cast<BlockArray*>(this)->at(i); }
     std::size_t size() const { return m_size; }
-    // Empty again, the first block kept.
+    // Empty again, its blocks kept to be filled again.
     void clear()
     {
-        if (m_blocks.empty())
-            return;
-        m_blocks.resize(1);
-        m_next = m_blocks[0].data();
-        m_end = m_next + firstCount;
         m_size = 0;
+        m_block = 0;
+        if (!m_blocks.empty()) {
+            m_next = m_blocks[0].data();
+            m_end = m_next + firstCount;
+        }
     }
 
 private:
@@ -121,21 +127,27 @@ private:
         if (i < firstCount)
             return m_blocks[0][i];
         i -= firstCount;
-        return m_blocks[1 + (i >> laterShift)][i & laterMask];
+        return m_blocks[1 + (i >> m_laterShift)][i & ((std::size_t(1) << m_laterShift) - 1)];
     }
+    // The next block: one kept from before clear(), else a new one.
     [[gnu::noinline]] void addBlock()
     {
-        const std::size_t n = m_blocks.empty() ? firstCount : laterCount;
-        m_blocks.emplace_back(n);
-        m_next = m_blocks.back().data();
-        m_end = m_next + n;
+        if (m_blocks.empty()) {
+            m_blocks.emplace_back(firstCount);
+            m_block = 0;
+        } else if (++m_block == m_blocks.size()) {
+            m_blocks.emplace_back(std::size_t(1) << m_laterShift);
+        }
+        m_next = m_blocks[m_block].data();
+        m_end = m_next + (m_block == 0 ? firstCount : std::size_t(1) << m_laterShift);
     }
-    static constexpr std::size_t firstCount = std::size_t(1) << 14;
-    static constexpr std::size_t laterCount =
-        std::max(firstCount, std::bit_ceil((std::size_t(2) << 20) / sizeof(T)));
-    static constexpr int laterShift = std::countr_zero(laterCount);
-    static constexpr std::size_t laterMask = laterCount - 1;
+    static constexpr int firstShift = 14;
+    static constexpr std::size_t firstCount = std::size_t(1) << firstShift;
+    static constexpr int laterShift =
+        std::countr_zero(std::max(firstCount, std::bit_ceil((std::size_t(2) << 20) / sizeof(T))));
+    int m_laterShift = laterShift;
     std::vector<ZeroedArray<T, false>> m_blocks;
+    std::size_t m_block = 0;   // the one being filled
     T* m_next = nullptr;
     T* m_end = nullptr;
     std::size_t m_size = 0;
@@ -149,14 +161,14 @@ public:
     // A first block of `first` bytes (a fragment of a document keeps few values).
     explicit ByteBlocks(std::size_t first) : m_first(first) {}
 
-    // Nothing kept any more, the first block kept for what comes.
+    // Nothing kept any more, the blocks kept to be filled again.
     void clear()
     {
-        if (m_blocks.empty())
-            return;
-        m_blocks.resize(1);
-        m_next = m_blocks[0].data();
-        m_left = m_blocks[0].size();
+        m_block = 0;
+        if (!m_blocks.empty()) {
+            m_next = m_blocks[0].data();
+            m_left = m_blocks[0].size();
+        }
     }
 
     const char* keep(const char* p, std::size_t n)
@@ -176,11 +188,19 @@ private:
     static constexpr std::size_t laterBlockSize = 2 << 20;
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
-        const std::size_t size = std::max(n, m_blocks.empty() ? m_first : laterBlockSize);
-        m_blocks.emplace_back(size);
-        m_next = m_blocks.back().data();
-        m_left = size;
+        // The next block kept from before when the bytes fit, else a new one in its place.
+        const std::size_t next = m_blocks.empty() ? 0 : m_block + 1;
+        if (next < m_blocks.size() && m_blocks[next].size() < n)
+            m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(next));
+        if (next == m_blocks.size() || m_blocks[next].size() < n) {
+            const std::size_t size = std::max(n, m_blocks.empty() ? m_first : laterBlockSize);
+            m_blocks.emplace(m_blocks.begin() + std::ptrdiff_t(next), size);
+        }
+        m_block = next;
+        m_next = m_blocks[next].data();
+        m_left = m_blocks[next].size();
     }
+    std::size_t m_block = 0;   // the one being filled
     std::vector<ZeroedArray<char, false>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;

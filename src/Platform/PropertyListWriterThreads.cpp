@@ -38,7 +38,7 @@ bool PropertyListWriter::writeInOrder(std::size_t count, std::size_t run, int th
         return !stopped();
     }
 
-    const std::size_t window = 2 * std::size_t(threads);
+    const std::size_t window = std::size_t(threads) + 1;
     std::vector<RunSlot> slots(window);
     std::mutex lock;
     std::condition_variable changed;

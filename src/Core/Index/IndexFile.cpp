@@ -283,10 +283,10 @@ void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget, cons
     }
 }
 
-// Records are encoded in runs of a few hundred on a few threads beside the writing one, which only
-// numbers their values and puts them in order: one fewer than the cores this process may run on
-// (the writing thread and the one passing the file on keep the rest busy), and at most four.
-constexpr std::size_t recordsPerRun = 256;
+// Records are encoded in runs of 128 on a few threads beside the writing one, which only numbers
+// their values and puts them in order: as many as the cores this process may run on (the writing
+// thread waits for them much of the time), and at most four.
+constexpr std::size_t recordsPerRun = 128;
 
 int encodingThreads()
 {
@@ -294,7 +294,7 @@ int encodingThreads()
     CPU_ZERO(&allowed);
     const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
                                                                               : int(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, 4);
+    return std::clamp(cores, 1, 4);
 }
 
 // The whole document (or, given `only`, the records of those folders the snapshot has), records in
@@ -525,7 +525,7 @@ private:
     static constexpr qint64 syncStep = 8 << 20;
     static constexpr qint64 pieceSize = 1 << 20;
     static constexpr std::size_t alignment = 4096;
-    static constexpr std::size_t maxQueued = 6;
+    static constexpr std::size_t maxQueued = 3;
     const int m_fd;
     bool m_direct = false;       // the drain thread's once started
     qint64 m_written = 0;        // the drain thread's
