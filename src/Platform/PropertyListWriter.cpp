@@ -27,9 +27,14 @@ using namespace plist;
 // them out as fixed-width numbers.
 //
 // Each object leaves one byte behind, its size (0 for a container, 255 for a long value whose size is
-// kept aside), and each container its offset in the section: finish() makes the offset table from them
-// in one pass. Short values met again (keys, short strings, small integers, booleans) are written once
-// and referred to by number.
+// kept aside). finish() notes each container's offset as it writes the section out (a table that
+// grows as the section gives its room back) and then makes the offset table in one pass. Short values
+// met again (keys, short strings, small integers, booleans) are written once and referred to by
+// number.
+//
+// A fragment is written the same way into a writer of its own on another thread, numbering from 0;
+// append() numbers its values on from the document's, in order, and looks up the shared ones, so that
+// the document is the one the same calls would have made in place.
 
 using namespace plist::writer;
 
@@ -53,10 +58,12 @@ struct PropertyListWriter::State {
     std::uint64_t objects = 0;
     BlockArray<std::uint8_t> sizes;          // per object: its size, containerSize or longSize
     BlockArray<std::uint64_t> longSizes;     // sizes of the long values, in object order
-    // Per container, by its number in opening order: its offset in the section (the low 32 bits,
-    // and the next 8 once a section grows past 4 GiB).
-    BlockArray<std::uint32_t> containerAt;
-    std::vector<std::uint8_t> containerAtHigh;
+    std::uint64_t containers = 0;
+    // Per container, by its number in opening order: its offset in the section, set as the section
+    // goes out. A closed container is known there by its object number; its number among containers
+    // is the count of containers before it in `sizes`, counted per 256 objects in `containersBefore`.
+    ContainerOffsets containerAt;
+    std::vector<std::uint32_t> containersBefore;
     // Per closed container: (count << 1 | dictionary), its object number as a difference from the
     // one closed before, then its references, each a difference from the one before it: keys from
     // the previous key (the first from the first key of the dictionary closed before), values and
@@ -65,13 +72,9 @@ struct PropertyListWriter::State {
     std::uint64_t sectionSize = 0;        // as written, with four-byte references
     ObjectId lastClosed = 0;
     ObjectId lastFirstKey = 0;
-    // While the document may still end with at most 65,536 objects (and so with narrower
-    // references): the containers' numbers in closing order, to re-encode the section.
-    std::vector<std::uint32_t> closeOrder;
 
     struct Frame {
         ObjectId object;
-        std::uint32_t container;          // its number in opening order
         bool dictionary;
         bool keyPending;
         std::size_t start;                // into `stack`
@@ -93,7 +96,6 @@ struct PropertyListWriter::State {
     };
     std::vector<Item> top;
     struct Closed {
-        std::uint32_t container;
         ObjectId object;
         bool dictionary;
         std::uint32_t references;         // how many of `closedReferences` are its
@@ -190,7 +192,7 @@ struct PropertyListWriter::State {
     }
 
     explicit State(PropertyListWriter::Fragment)
-        : sizes(false), longSizes(false), containerAt(false), fragment(true), uniques(false), kept(64 << 10)
+        : sizes(false), longSizes(false), fragment(true), uniques(false), kept(64 << 10)
     {
         out.resize(64 << 10);
         buf = out.data();
@@ -204,7 +206,7 @@ struct PropertyListWriter::State {
         objects = 0;
         sizes.clear();
         longSizes.clear();
-        containerAt.clear();
+        containers = 0;
         frames.clear();
         stack.clear();
         failed = false;
@@ -447,35 +449,27 @@ struct PropertyListWriter::State {
             return;
         }
         const ObjectId object = newObject(containerSize);
-        const auto container = std::uint32_t(containerAt.size());
-        containerAt.push_back(0);
-        if (!containerAtHigh.empty())
-            containerAtHigh.push_back(0);
+        ++containers;
         place(object);
-        frames.push_back(Frame{object, container, dictionary, false, stack.size()});
+        frames.push_back(Frame{object, dictionary, false, stack.size()});
         deepest = std::max(deepest, frames.size());
     }
 
-    void setContainerAt(std::uint32_t container, std::uint64_t at)
+    // The number of the container that is object `object` among the containers.
+    std::uint32_t containerOf(std::uint64_t object) const
     {
-        if (at >> 32) {
-            if (at >> 40) {
-                failed = true;
-                return;
-            }
-            if (containerAtHigh.empty())
-                containerAtHigh.resize(containerAt.size());
-            containerAtHigh[container] = std::uint8_t(at >> 32);
-        } else if (!containerAtHigh.empty()) {
-            containerAtHigh[container] = 0;
-        }
-        containerAt[container] = std::uint32_t(at);
+        const std::uint64_t from = object & ~std::uint64_t(255);
+        return containersBefore[object >> 8] + zeroBytes(&sizes[from], std::size_t(object - from));
     }
 
-    std::uint64_t sectionOffset(std::uint32_t container) const
+    void countContainers()
     {
-        const std::uint64_t high = containerAtHigh.empty() ? 0 : containerAtHigh[container];
-        return (high << 32) | containerAt[container];
+        containersBefore.assign(std::size_t((objects >> 8) + 1), 0);
+        std::uint32_t count = 0;
+        for (std::uint64_t from = 0; from < objects; from += 256) {
+            containersBefore[from >> 8] = count;
+            count += zeroBytes(&sizes[from], std::size_t(std::min<std::uint64_t>(256, objects - from)));
+        }
     }
 
     // Records the closed container and its references in the section (a fragment keeps them as
@@ -484,24 +478,19 @@ struct PropertyListWriter::State {
     {
         const std::size_t n = stack.size() - f.start;
         if (fragment) {
-            closed.push_back(Closed{f.container, f.object, f.dictionary, std::uint32_t(n)});
+            closed.push_back(Closed{f.object, f.dictionary, std::uint32_t(n)});
             closedReferences.insert(closedReferences.end(), stack.begin() + std::ptrdiff_t(f.start), stack.end());
         } else {
-            closeWith(f.container, f.object, f.dictionary, stack.data() + f.start, n);
+            closeWith(f.object, f.dictionary, stack.data() + f.start, n);
         }
         stack.resize(f.start);
     }
 
-    // Container number `container` (in opening order), object `object`, closed on its `n` references.
-    void closeWith(std::uint32_t container, ObjectId object, bool dictionary, const ObjectId* r, std::size_t n)
+    // The container that is object `object`, closed on its `n` references.
+    void closeWith(ObjectId object, bool dictionary, const ObjectId* r, std::size_t n)
     {
         const std::size_t count = dictionary ? n / 2 : n;
-        setContainerAt(container, sectionSize);
         sectionSize += std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n);
-        if (objects <= 65536)
-            closeOrder.push_back(container);
-        else if (!closeOrder.empty())
-            std::vector<std::uint32_t>().swap(closeOrder);
         bool fresh;
         char* const start = section.room(18 + 5 * n, fresh);   // two numbers and n, the last stored eight bytes wide
         if (fresh) {
@@ -611,6 +600,7 @@ struct PropertyListWriter::State {
     void take(const char* p, std::size_t n);
     bool finishDocument();
     void writeSection(int refSize);
+    void writeBlock(const char* p, std::size_t size, char* q, std::uint64_t at);
     void writeOffsetTable(std::uint64_t base, int offsetSize);
 };
 
@@ -850,7 +840,6 @@ void PropertyListWriter::State::absorb(const State& f)
         return;
     }
     renumbered.resize(std::size_t(f.objects));
-    const std::uint32_t firstContainer = std::uint32_t(containerAt.size());
     const char* p = f.buf;
     const char* run = p;   // the start of the bytes not yet taken
     std::size_t u = 0;
@@ -861,9 +850,7 @@ void PropertyListWriter::State::absorb(const State& f)
         const std::uint8_t size = f.sizes[i];
         if (size == containerSize) {
             renumbered[i] = newObject(containerSize);
-            containerAt.push_back(0);
-            if (!containerAtHigh.empty())
-                containerAtHigh.push_back(0);
+            ++containers;
             continue;
         }
         const std::uint64_t n = size == longSize ? f.longSizes[longs++] : size;
@@ -916,7 +903,7 @@ void PropertyListWriter::State::absorb(const State& f)
         for (std::uint32_t k = 0; k < c.references; ++k)
             references[k] = renumbered[r[k]];
         r += c.references;
-        closeWith(firstContainer + c.container, renumbered[c.object], c.dictionary, references.data(), c.references);
+        closeWith(renumbered[c.object], c.dictionary, references.data(), c.references);
     }
     for (const Item& item : f.top) {
         if (item.key) {
@@ -985,17 +972,21 @@ bool PropertyListWriter::State::finishDocument()
     slots = {};
     uniques = {};
     kept = {};
+    if (sectionSize >> 40)
+        return false;   // beyond what the offsets below are kept in
     const int refSize = bytesForUnsigned(objects - 1);
     const std::uint64_t base = position();   // the containers start here
     if (!sink)
         room(qsizetype(sectionSize + objects * 8 + trailerSize));
+    countContainers();
+    containerAt.reset(containers, sectionSize >> 32 != 0);
     writeSection(refSize);
     if (failed)
         return false;
 
     // The root closes last, so it is the object furthest in (a lone scalar is at the header's end).
     const std::uint64_t tableOffset = position();
-    const std::uint64_t maxOffset = sizes[0] == containerSize ? base + sectionOffset(0) : headerSize;
+    const std::uint64_t maxOffset = sizes[0] == containerSize ? base + containerAt.at(0) : headerSize;
     const int offsetSize = bytesForUnsigned(maxOffset);
     writeOffsetTable(base, offsetSize);
 
@@ -1046,8 +1037,8 @@ std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::i
 
 
 // Reads one block of the section: for each container, in the order they closed, `place(dictionary,
-// count)` gives where it goes, its marker written and room for its references `refSize` bytes wide
-// after it, which are then written there.
+// count, object)` gives where it goes, its marker written and room for its references `refSize` bytes
+// wide after it, which are then written there.
 template <typename Place>
 void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
 {
@@ -1059,7 +1050,7 @@ void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
         const bool dictionary = head & 1;
         const std::uint64_t count = head >> 1;
         container += unzigzag(takeVarint(p));
-        char* q = place(dictionary, count);
+        char* q = place(dictionary, count, std::uint64_t(container));
         if (dictionary) {
             firstKey = takeReferences(p, q, count, firstKey, refSize);
             q += count * std::uint64_t(refSize);
@@ -1068,10 +1059,15 @@ void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
     }
 }
 
-// One block with four-byte references into `q`, which has room for the block's `written` bytes.
-void writeBlock(const char* p, std::size_t size, char* q)
+} // namespace
+
+// One block with four-byte references into `q`, which has room for the block's `written` bytes and
+// goes at `at` in the section.
+void PropertyListWriter::State::writeBlock(const char* p, std::size_t size, char* q, std::uint64_t at)
 {
-    readBlock(p, size, 4, [&q](bool dictionary, std::uint64_t count) {
+    const char* const start = q;
+    readBlock(p, size, 4, [&](bool dictionary, std::uint64_t count, std::uint64_t object) {
+        containerAt.set(containerOf(object), at + std::uint64_t(q - start));
         q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
         char* const references = q;
         q += (dictionary ? 2 : 1) * count * 4;
@@ -1079,45 +1075,47 @@ void writeBlock(const char* p, std::size_t size, char* q)
     });
 }
 
-} // namespace
-
-// The containers in the order they closed, their references written `refSize` bytes wide. Narrower
-// than four bytes (a document of at most 65,536 objects), the containers move up: their offsets are
-// set again. Four bytes wide, the blocks are written out a few at a time on as many threads.
+// The containers in the order they closed, their references written `refSize` bytes wide, each
+// container's offset noted as it goes out. Four bytes wide, the blocks are written out a few at a
+// time on as many threads.
 void PropertyListWriter::State::writeSection(int refSize)
 {
     std::vector<RecordBlocks::Block>& blocks = section.blocks();
     if (refSize == 4 && blocks.size() > 1) {
+        std::uint64_t blockAt = 0;   // where the wave's first block goes in the section
         constexpr std::size_t wave = 4;
-        std::vector<std::unique_ptr<char[]>> outs(wave);
+        std::vector<ZeroedArray<char, false>> outs(wave);
         std::vector<std::uint64_t> room(wave, 0);
         for (std::size_t first = 0; first < blocks.size(); first += wave) {
             const std::size_t n = std::min(wave, blocks.size() - first);
             for (std::size_t i = 0; i < n; ++i)
                 if (room[i] < blocks[first + i].written) {
                     room[i] = blocks[first + i].written;
-                    outs[i] = std::make_unique_for_overwrite<char[]>(room[i]);
+                    outs[i] = ZeroedArray<char, false>(room[i]);
                 }
+            std::uint64_t at[wave];
+            for (std::size_t i = 0; i < n; ++i) {
+                at[i] = blockAt;
+                blockAt += blocks[first + i].written;
+            }
             forChunks(qsizetype(n), int(n), [&](int, qsizetype from, qsizetype to) {
                 for (qsizetype i = from; i < to; ++i) {
                     const RecordBlocks::Block& b = blocks[first + std::size_t(i)];
-                    writeBlock(b.data.get(), b.used, outs[std::size_t(i)].get());
+                    writeBlock(b.data.data(), b.used, outs[std::size_t(i)].data(), at[i]);
                 }
             });
             for (std::size_t i = 0; i < n; ++i) {
-                put(outs[i].get(), qsizetype(blocks[first + i].written));
-                blocks[first + i].data.reset();
+                blocks[first + i].data = {};
+                put(outs[i].data(), qsizetype(blocks[first + i].written));
             }
         }
         section.clear();
         return;
     }
     std::uint64_t at = 0;
-    std::size_t closed = 0;
     for (RecordBlocks::Block& b : blocks) {
-        readBlock(b.data.get(), b.used, refSize, [&](bool dictionary, std::uint64_t count) {
-            if (refSize != 4)
-                setContainerAt(closeOrder[closed++], at);
+        readBlock(b.data.data(), b.used, refSize, [&](bool dictionary, std::uint64_t count, std::uint64_t object) {
+            containerAt.set(containerOf(object), at);
             const std::uint64_t n = dictionary ? 2 * count : count;
             const qsizetype bytes = qsizetype(std::uint64_t(markerSize(count)) + n * std::uint64_t(refSize));
             char* q = room(bytes);
@@ -1125,7 +1123,7 @@ void PropertyListWriter::State::writeSection(int refSize)
             at += std::uint64_t(bytes);
             return q + putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
         });
-        b.data.reset();
+        b.data = {};
     }
     section.clear();
 }
@@ -1136,7 +1134,7 @@ void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetS
 {
     std::uint64_t scalarAt = headerSize;
     std::size_t longs = 0;
-    std::uint32_t containers = 0;
+    std::uint64_t container = 0;
     constexpr std::uint64_t chunk = 1 << 16;
     for (std::uint64_t first = 0; first < objects; first += chunk) {
         const std::uint64_t last = std::min(objects, first + chunk);
@@ -1146,7 +1144,7 @@ void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetS
                 const std::uint8_t size = sizes[i];
                 std::uint64_t at;
                 if (size == containerSize) {
-                    at = base + sectionOffset(containers++);
+                    at = base + containerAt.at(container++);
                 } else {
                     at = scalarAt;
                     scalarAt += size == longSize ? longSizes[longs++] : size;

@@ -11,11 +11,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <new>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -71,6 +73,7 @@ public:
     T& operator[](std::size_t i) { return m_data[i]; }
     const T& operator[](std::size_t i) const { return m_data[i]; }
     T* data() { return m_data; }
+    const T* data() const { return m_data; }
     std::size_t size() const { return m_size; }
 
 private:
@@ -109,6 +112,7 @@ public:
     }
     T& operator[](std::size_t i) { return at(i); }
     const T& operator[](std::size_t i) const { return const_cast<BlockArray*>(this)->at(i); }
+    // Elements from `i` on lie one after another up to the next multiple of the first block's size.
     std::size_t size() const { return m_size; }
     // Empty again, its blocks kept to be filled again.
     void clear()
@@ -152,6 +156,85 @@ private:
     T* m_end = nullptr;
     std::size_t m_size = 0;
 };
+
+// Where each container begins in the section, by its number in opening order: set while the section
+// is written out (by several threads at once, each container once), then read for the offset table.
+// Its parts of 2 MiB are mapped as they are first needed, so that the table grows while the kept
+// section gives its blocks back rather than on top of it. Offsets past 4 GiB keep a fifth byte.
+class ContainerOffsets {
+public:
+    void reset(std::size_t count, bool wide)
+    {
+        m_parts = std::make_unique<Part[]>((count >> partShift) + 1);
+        m_low.clear();
+        m_high.clear();
+        m_wide = wide;
+    }
+    void set(std::size_t container, std::uint64_t at)
+    {
+        Part& part = m_parts[container >> partShift];
+        std::uint32_t* low = part.low.load(std::memory_order_acquire);
+        if (!low) [[unlikely]]
+            low = add(part);
+        low[container & partMask] = std::uint32_t(at);
+        if (m_wide)
+            part.high[container & partMask] = std::uint8_t(at >> 32);
+    }
+    std::uint64_t at(std::size_t container) const
+    {
+        const Part& part = m_parts[container >> partShift];
+        const std::uint64_t high = m_wide ? part.high[container & partMask] : 0;
+        return high << 32 | part.low.load(std::memory_order_relaxed)[container & partMask];
+    }
+
+private:
+    static constexpr int partShift = 19;
+    static constexpr std::size_t partSize = std::size_t(1) << partShift;
+    static constexpr std::size_t partMask = partSize - 1;
+    struct Part {
+        std::atomic<std::uint32_t*> low{nullptr};
+        std::uint8_t* high = nullptr;     // set before `low`
+    };
+    [[gnu::noinline]] std::uint32_t* add(Part& part)
+    {
+        std::lock_guard guard(m_lock);
+        if (std::uint32_t* low = part.low.load(std::memory_order_relaxed))
+            return low;
+        if (m_wide) {
+            m_high.emplace_back(partSize);
+            part.high = m_high.back().data();
+        }
+        m_low.emplace_back(partSize);
+        part.low.store(m_low.back().data(), std::memory_order_release);
+        return m_low.back().data();
+    }
+    std::unique_ptr<Part[]> m_parts;
+    std::vector<ZeroedArray<std::uint32_t, false>> m_low;
+    std::vector<ZeroedArray<std::uint8_t, false>> m_high;
+    std::mutex m_lock;
+    bool m_wide = false;
+};
+
+// Zero bytes among `n` at `p`, sixteen at a time; reads whole sixteens, so up to fifteen bytes past
+// the end must be readable.
+inline std::uint32_t zeroBytes(const std::uint8_t* p, std::size_t n)
+{
+    std::uint32_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i < n; i += 16) {
+        std::uint32_t found = std::uint32_t(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero)));
+        if (n - i < 16)
+            found &= (1u << (n - i)) - 1;
+        count += std::uint32_t(std::popcount(found));
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == 0;
+    return count;
+}
 
 // Copies of short byte strings kept in blocks, each whole in one block: what was kept
 // stays where it is, so keeping more never copies what is there.
@@ -207,20 +290,16 @@ private:
     std::size_t m_first = blockSize;
 };
 
-// Memory taken with malloc, given back with free.
-struct FreeBytes {
-    void operator()(char* p) const { std::free(p); }
-};
-
 // Records kept in blocks, each record whole in one block, handed back block by block. Each block also
 // counts the bytes its records take once written out (`written`), so that blocks can be written out
 // apart from each other. The first block is a megabyte; a document that needs more is a large one,
-// and its further blocks are 2 MiB on huge pages where the system gives them, so that filling them
-// faults once per block rather than once per page.
+// and its further blocks are 2 MiB, on huge pages where the system gives them, so that filling them
+// faults once per block rather than once per page. Blocks are mappings of their own (ZeroedArray): one
+// handed back goes back to the system at once, making room for what the write-out needs.
 class RecordBlocks {
 public:
     struct Block {
-        std::unique_ptr<char[], FreeBytes> data;
+        ZeroedArray<char, false> data;
         std::size_t size;
         std::size_t used;
         std::uint64_t written;
@@ -233,7 +312,7 @@ public:
         if (fresh) [[unlikely]]
             addBlock(n);
         Block& b = m_blocks.back();
-        return b.data.get() + b.used;
+        return b.data.data() + b.used;
     }
     void commit(std::size_t n, std::uint64_t written)
     {
@@ -249,21 +328,8 @@ private:
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
         // Eight bytes more than the records' room: a number is read eight bytes at a time.
-        char* data = nullptr;
-        std::size_t size = std::max(n, firstBlock);
-        if (!m_blocks.empty()) {
-            const std::size_t whole = (n + 8 + hugePage - 1) / hugePage * hugePage;
-            data = static_cast<char*>(std::aligned_alloc(hugePage, whole));
-            if (data) {
-                ::madvise(data, whole, MADV_HUGEPAGE);   // a hint: without huge pages it is plain memory
-                size = whole - 8;
-            }
-        }
-        if (!data)
-            data = static_cast<char*>(std::malloc(size + 8));
-        if (!data)
-            throw std::bad_alloc();
-        m_blocks.push_back(Block{std::unique_ptr<char[], FreeBytes>(data), size, 0, 0});
+        const std::size_t size = m_blocks.empty() ? std::max(n, firstBlock) : (n + 8 + hugePage - 1) / hugePage * hugePage - 8;
+        m_blocks.push_back(Block{ZeroedArray<char, false>(size + 8), size, 0, 0});
     }
     std::vector<Block> m_blocks;
 };
