@@ -842,57 +842,65 @@ void PropertyListWriter::State::absorb(const State& f)
     renumbered.resize(std::size_t(f.objects));
     const char* p = f.buf;
     const char* run = p;   // the start of the bytes not yet taken
-    std::size_t u = 0;
     std::size_t longs = 0;
     const std::size_t sharedCount = f.uniques.size();
     constexpr std::size_t ahead = 8;
-    for (std::size_t i = 0; i < f.objects; ++i) {
-        const std::uint8_t size = f.sizes[i];
-        if (size == containerSize) {
-            renumbered[i] = newObject(containerSize);
-            ++containers;
-            continue;
+    std::uint64_t i = 0;
+    for (std::size_t u = 0;; ++u) {
+        // The objects up to the next shared one are new here, in order.
+        const std::uint64_t next = u < sharedCount ? f.uniques[u].object : f.objects;
+        if (objects + (next - i) >= maxObjects - 1)
+            failed = true;
+        for (; i < next; ++i) {
+            const std::uint8_t size = f.sizes[i];
+            renumbered[i] = ObjectId(objects++);
+            sizes.push_back(size);
+            if (size == containerSize) {
+                ++containers;
+            } else if (size == longSize) {
+                longSizes.push_back(f.longSizes[longs]);
+                p += f.longSizes[longs++];
+            } else {
+                p += size;
+            }
         }
+        if (u == sharedCount)
+            break;
+        // A shared value: the one met here before, else new from here on.
+        const std::uint64_t h = f.uniques[u].hash;
+        if (u + ahead < sharedCount)
+            __builtin_prefetch(&slots[f.uniques[u + ahead].hash & (slots.size() - 1)]);
+        const std::uint8_t size = f.sizes[i];
         const std::uint64_t n = size == longSize ? f.longSizes[longs++] : size;
-        if (u < sharedCount && f.uniques[u].object == i) {
-            const std::uint64_t h = f.uniques[u].hash;
-            if (u + ahead < sharedCount)
-                __builtin_prefetch(&slots[f.uniques[u + ahead].hash & (slots.size() - 1)]);
-            ++u;
-            const ObjectId* met = nullptr;
-            std::size_t slot = 0;
-            ObjectId* known = nullptr;   // small integers and booleans are kept by value
-            const std::uint8_t marker = std::uint8_t(p[0]);
-            if (marker == MarkerFalse || marker == MarkerTrue) {
-                known = &booleans[marker == MarkerTrue ? 1 : 0];
-            } else if (marker == MarkerInt || marker == (MarkerInt | 1)) {
-                if (!smallIntegers)
-                    smallIntegers = std::make_unique<ObjectId[]>(0x10000);
-                const std::size_t value = marker == MarkerInt ? std::uint8_t(p[1])
-                                                              : std::size_t(std::uint8_t(p[1])) << 8 | std::uint8_t(p[2]);
-                known = &smallIntegers[value];
-            } else {
-                met = lookUp(p, qsizetype(n), h, slot);
-            }
-            if (known && *known)
-                met = known;   // object + 1
-            if (met) {
-                renumbered[i] = known ? *met - 1 : *met;
-                take(run, std::size_t(p - run));
-                p += n;
-                run = p;
-                continue;
-            }
-            if (known) {
-                renumbered[i] = newObject(n);
-                *known = renumbered[i] + 1;
-            } else {
-                renumbered[i] = addShared(p, qsizetype(n), h, slot);
-            }
+        const ObjectId* met = nullptr;
+        std::size_t slot = 0;
+        ObjectId* known = nullptr;   // small integers and booleans are kept by value
+        const std::uint8_t marker = std::uint8_t(p[0]);
+        if (marker == MarkerFalse || marker == MarkerTrue) {
+            known = &booleans[marker == MarkerTrue ? 1 : 0];
+        } else if (marker == MarkerInt || marker == (MarkerInt | 1)) {
+            if (!smallIntegers)
+                smallIntegers = std::make_unique<ObjectId[]>(0x10000);
+            const std::size_t value = marker == MarkerInt ? std::uint8_t(p[1])
+                                                          : std::size_t(std::uint8_t(p[1])) << 8 | std::uint8_t(p[2]);
+            known = &smallIntegers[value];
         } else {
+            met = lookUp(p, qsizetype(n), h, slot);
+        }
+        if (known && *known)
+            met = known;   // object + 1
+        if (met) {
+            renumbered[i] = known ? *met - 1 : *met;
+            take(run, std::size_t(p - run));
+            run = p + n;
+        } else if (known) {
             renumbered[i] = newObject(n);
+            *known = renumbered[i] + 1;
+        } else {
+            renumbered[i] = addShared(p, qsizetype(n), h, slot);
         }
         p += n;
+        ++i;
     }
     take(run, std::size_t(p - run));
 

@@ -187,10 +187,20 @@ TEST(PropertyListBytes, OneCallFormsWriteWhatThePlainCallsWrite)
 }
 
 // Records written in fragments, on threads or not, in runs of one or many, come out as the bytes of
-// the same records written in place: values first met in one run are shared by the runs after it,
-// and the threads change nothing. A stop or a failing run ends the write.
+// the same records written in place: values first met in one run are shared by the runs after it
+// (also keys too long for their size to fit in a byte), and the threads change nothing. A stop or a
+// failing run ends the write.
 TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
 {
+    const auto records = [](PropertyListWriter& w, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            buildRecords(w, int(i), int(i) + 1);
+            if (i % 3 == 0) {
+                w.key(QString(300 + int(i % 2), QChar(u'k')));
+                w.writeInteger(qint64(i));
+            }
+        }
+    };
     struct Case {
         int records;
         std::size_t run;
@@ -203,7 +213,9 @@ TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.records << " records, runs of " << c.run << ", " << c.threads << " threads");
         PropertyListWriter plain;
-        build(plain, c.records);
+        plain.beginDictionary();
+        records(plain, 0, std::size_t(c.records));
+        plain.end();
         const QByteArray expected = plain.finish();
 
         QByteArray streamed;
@@ -211,10 +223,7 @@ TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
         ASSERT_TRUE(device.open(QIODevice::WriteOnly));
         PropertyListWriter w(&device);
         w.beginDictionary();
-        ASSERT_TRUE(w.writeInOrder(std::size_t(c.records), c.run, c.threads,
-                                   [](PropertyListWriter& f, std::size_t from, std::size_t to) {
-                                       buildRecords(f, int(from), int(to));
-                                   }));
+        ASSERT_TRUE(w.writeInOrder(std::size_t(c.records), c.run, c.threads, records));
         w.end();
         ASSERT_TRUE(w.finishToSink());
         EXPECT_TRUE(streamed == expected);
