@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <optional>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -94,6 +95,13 @@ Run scanOnce(const QString& folder, double breath, const QDateTime& at = {})
     return run;
 }
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The file written from the walked snapshot, its wall and CPU seconds and peak memory (the walked
 // index held) beside the walk's, with the load.
 bool writeBesideWalk(const Run& walk, const QString& path)
@@ -101,6 +109,7 @@ bool writeBesideWalk(const Run& walk, const QString& path)
     printLoad("before the write");
     resetPeak();
     const double cpu = qmbench::cpuSeconds();
+    const double ownCpu = threadCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     if (!IndexFile::save(path, walk.snapshot)) {
@@ -108,9 +117,13 @@ bool writeBesideWalk(const Run& walk, const QString& path)
         return false;
     }
     const Figures write{timer.nsecsElapsed() / 1e9, qmbench::cpuSeconds() - cpu, qmbench::peakRssBytes() / 1048576.0};
+    const double saving = threadCpuSeconds() - ownCpu;
     printLoad("after the write");
     qmbench::report("index file: write", write.wall, "s");
     qmbench::report("index file: write, CPU", write.cpu, "s");
+    // What runs on one thread only (sorting, numbering, the offset table): with cores to spare, the
+    // wall time cannot fall below it.
+    qmbench::report("index file: write, the saving thread's CPU", saving, "s");
     qmbench::report("index file: peak memory while writing (the walked index held)", write.peakMiB, "MiB");
     std::printf("index file: write beside the walk: wall %.3f s vs %.3f s, CPU %.3f s vs %.3f s, peak %.1f MiB vs "
                 "%.1f MiB (%.2fx the walk's)\n",
@@ -244,11 +257,15 @@ int main(int argc, char** argv)
         const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
         resetPeak();
         const qint64 held = qmbench::peakRssBytes();
+        printLoad("before the write");
         const double cpu = qmbench::cpuSeconds();
+        const double ownCpu = threadCpuSeconds();
         timer.restart();
         const bool saved = IndexFile::save(out, loaded.snapshot);
+        printLoad("after the write");
         qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: write, CPU", qmbench::cpuSeconds() - cpu, "s");
+        qmbench::report("index file: write, the saving thread's CPU", threadCpuSeconds() - ownCpu, "s");
         qmbench::report("index file: peak memory while writing, above the index held",
                         (qmbench::peakRssBytes() - held) / 1048576.0, "MiB");
         if (!saved)

@@ -77,10 +77,26 @@ bool PropertyListWriter::writeInOrder(std::size_t count, std::size_t run, int th
             changed.notify_all();
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(std::size_t(threads));
+    // However this thread leaves (a failure of its own included), the threads are stopped and joined.
+    struct Helpers {
+        std::mutex& lock;
+        std::condition_variable& changed;
+        bool& quit;
+        std::vector<std::thread> threads;
+        ~Helpers()
+        {
+            {
+                std::lock_guard guard(lock);
+                quit = true;
+            }
+            changed.notify_all();
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } helpers{lock, changed, quit, {}};
+    helpers.threads.reserve(std::size_t(threads));
     for (int i = 0; i < threads; ++i)
-        helpers.emplace_back(work);
+        helpers.threads.emplace_back(work);
 
     std::exception_ptr failure;
     bool done = true;
@@ -103,15 +119,8 @@ bool PropertyListWriter::writeInOrder(std::size_t count, std::size_t run, int th
         }
         changed.notify_all();
     }
-    {
-        std::lock_guard guard(lock);
-        quit = true;
-    }
-    changed.notify_all();
-    for (std::thread& helper : helpers)
-        helper.join();
     if (failure)
-        std::rethrow_exception(failure);
+        std::rethrow_exception(failure);   // the helpers are joined on the way out
     return done;
 }
 
