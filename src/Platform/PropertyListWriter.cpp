@@ -61,7 +61,7 @@ struct PropertyListWriter::State {
     std::uint64_t containers = 0;
     // Per container, by its number in opening order: its offset in the section, set as the section
     // goes out. A closed container is known there by its object number; its number among containers
-    // is the count of containers before it in `sizes`, counted per 256 objects in `containersBefore`.
+    // is the count of containers before it in `sizes`, counted per 64 objects in `containersBefore`.
     ContainerOffsets containerAt;
     std::vector<std::uint32_t> containersBefore;
     // Per closed container: (count << 1 | dictionary), its object number as a difference from the
@@ -458,17 +458,17 @@ struct PropertyListWriter::State {
     // The number of the container that is object `object` among the containers.
     std::uint32_t containerOf(std::uint64_t object) const
     {
-        const std::uint64_t from = object & ~std::uint64_t(255);
-        return containersBefore[object >> 8] + zeroBytes(&sizes[from], std::size_t(object - from));
+        const std::uint64_t from = object & ~std::uint64_t(63);
+        return containersBefore[object >> 6] + zeroBytes(&sizes[from], std::size_t(object - from));
     }
 
     void countContainers()
     {
-        containersBefore.assign(std::size_t((objects >> 8) + 1), 0);
+        containersBefore.assign(std::size_t((objects >> 6) + 1), 0);
         std::uint32_t count = 0;
-        for (std::uint64_t from = 0; from < objects; from += 256) {
-            containersBefore[from >> 8] = count;
-            count += zeroBytes(&sizes[from], std::size_t(std::min<std::uint64_t>(256, objects - from)));
+        for (std::uint64_t from = 0; from < objects; from += 64) {
+            containersBefore[from >> 6] = count;
+            count += zeroBytes(&sizes[from], std::size_t(std::min<std::uint64_t>(64, objects - from)));
         }
     }
 
@@ -1113,6 +1113,7 @@ void PropertyListWriter::State::writeSection(int refSize)
                 }
             });
             for (std::size_t i = 0; i < n; ++i) {
+                containerAt.give(std::move(blocks[first + i].data));
                 blocks[first + i].data = {};
                 put(outs[i].data(), qsizetype(blocks[first + i].written));
             }

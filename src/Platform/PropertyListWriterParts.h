@@ -11,10 +11,12 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -159,16 +161,27 @@ private:
 
 // Where each container begins in the section, by its number in opening order: set while the section
 // is written out (by several threads at once, each container once), then read for the offset table.
-// Its parts of 2 MiB are mapped as they are first needed, so that the table grows while the kept
-// section gives its blocks back rather than on top of it. Offsets past 4 GiB keep a fifth byte.
+// Its parts of 2 MiB are taken as they are first needed, so that the table grows while the kept
+// section gives its blocks back rather than on top of it: blocks of the section already written out
+// are taken first (given()), memory already faulted in. Offsets past 4 GiB keep a fifth byte.
 class ContainerOffsets {
 public:
+    static constexpr std::size_t partBytes = std::size_t(4) << 19;
+
     void reset(std::size_t count, bool wide)
     {
         m_parts = std::make_unique<Part[]>((count >> partShift) + 1);
         m_low.clear();
         m_high.clear();
+        m_spare.clear();
         m_wide = wide;
+    }
+    // A block of at least partBytes no longer needed, kept for a part to come (a few at most).
+    void give(ZeroedArray<char, false>&& block)
+    {
+        std::lock_guard guard(m_lock);
+        if (block.size() >= partBytes && m_spare.size() < 4)
+            m_spare.push_back(std::move(block));
     }
     void set(std::size_t container, std::uint64_t at)
     {
@@ -204,31 +217,45 @@ private:
             m_high.emplace_back(partSize);
             part.high = m_high.back().data();
         }
-        m_low.emplace_back(partSize);
-        part.low.store(m_low.back().data(), std::memory_order_release);
-        return m_low.back().data();
+        if (m_spare.empty()) {
+            m_low.emplace_back(partBytes);
+        } else {
+            m_low.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+        }
+        auto* low = reinterpret_cast<std::uint32_t*>(m_low.back().data());
+        part.low.store(low, std::memory_order_release);
+        return low;
     }
     std::unique_ptr<Part[]> m_parts;
-    std::vector<ZeroedArray<std::uint32_t, false>> m_low;
+    std::vector<ZeroedArray<char, false>> m_low;
+    std::vector<ZeroedArray<char, false>> m_spare;
     std::vector<ZeroedArray<std::uint8_t, false>> m_high;
     std::mutex m_lock;
     bool m_wide = false;
 };
 
 // Zero bytes among `n` at `p`, sixteen at a time; reads whole sixteens, so up to fifteen bytes past
-// the end must be readable.
+// the end must be readable. The bits of each sixteen are counted by table: the build's baseline
+// processor has no instruction for it, and the library's routine cost a twentieth of a save.
 inline std::uint32_t zeroBytes(const std::uint8_t* p, std::size_t n)
 {
     std::uint32_t count = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
+    static constexpr auto bits = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int v = 0; v < 256; ++v)
+            t[std::size_t(v)] = std::uint8_t(std::popcount(unsigned(v)));
+        return t;
+    }();
     const __m128i zero = _mm_setzero_si128();
     for (; i < n; i += 16) {
         std::uint32_t found = std::uint32_t(
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero)));
         if (n - i < 16)
             found &= (1u << (n - i)) - 1;
-        count += std::uint32_t(std::popcount(found));
+        count += bits[found & 0xFF] + bits[found >> 8];
     }
 #endif
     for (; i < n; ++i)
@@ -295,9 +322,17 @@ private:
 // apart from each other. The first block is a megabyte; a document that needs more is a large one,
 // and its further blocks are 2 MiB, on huge pages where the system gives them, so that filling them
 // faults once per block rather than once per page. Blocks are mappings of their own (ZeroedArray): one
-// handed back goes back to the system at once, making room for what the write-out needs.
+// handed back goes back to the system at once, making room for what the write-out needs. From the
+// second block on, the next block is mapped and faulted in on a thread of its own while this one
+// fills: on a virtual machine the first touch of fresh memory is slow (a fifth of the saving
+// thread's time for a 1M-file index's 62 MB of section), and it need not be the filling thread's.
 class RecordBlocks {
 public:
+    RecordBlocks() = default;
+    RecordBlocks(const RecordBlocks&) = delete;
+    RecordBlocks& operator=(const RecordBlocks&) = delete;
+    ~RecordBlocks() { waitForNext(); }
+
     struct Block {
         ZeroedArray<char, false> data;
         std::size_t size;
@@ -319,8 +354,18 @@ public:
         m_blocks.back().used += n;
         m_blocks.back().written += written;
     }
-    std::vector<Block>& blocks() { return m_blocks; }
-    void clear() { m_blocks.clear(); }
+    std::vector<Block>& blocks()
+    {
+        waitForNext();
+        m_next = {};
+        return m_blocks;
+    }
+    void clear()
+    {
+        waitForNext();
+        m_next = {};
+        m_blocks.clear();
+    }
 
 private:
     static constexpr std::size_t firstBlock = 1 << 20;
@@ -328,10 +373,35 @@ private:
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
         // Eight bytes more than the records' room: a number is read eight bytes at a time.
-        const std::size_t size = m_blocks.empty() ? std::max(n, firstBlock) : (n + 8 + hugePage - 1) / hugePage * hugePage - 8;
-        m_blocks.push_back(Block{ZeroedArray<char, false>(size + 8), size, 0, 0});
+        if (m_blocks.empty()) {
+            const std::size_t size = std::max(n, firstBlock);
+            m_blocks.push_back(Block{ZeroedArray<char, false>(size + 8), size, 0, 0});
+            return;
+        }
+        const std::size_t whole = (n + 8 + hugePage - 1) / hugePage * hugePage;
+        waitForNext();
+        ZeroedArray<char, false> data = m_next.size() == whole ? std::move(m_next) : ZeroedArray<char, false>(whole);
+        m_next = {};
+        m_blocks.push_back(Block{std::move(data), whole - 8, 0, 0});
+        m_ahead = std::thread([this] {
+            try {
+                ZeroedArray<char, false> next(hugePage);
+                for (std::size_t at = 0; at < hugePage; at += 4096)
+                    next.data()[at] = 0;
+                m_next = std::move(next);
+            } catch (const std::bad_alloc&) {
+                // the filling thread maps the block itself, failing there
+            }
+        });
+    }
+    void waitForNext()
+    {
+        if (m_ahead.joinable())
+            m_ahead.join();
     }
     std::vector<Block> m_blocks;
+    ZeroedArray<char, false> m_next;   // the next later block, made by `m_ahead`
+    std::thread m_ahead;
 };
 
 // Numbers below 2^35 in one to five bytes, the length told by the first byte's leading ones
