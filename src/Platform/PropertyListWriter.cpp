@@ -847,22 +847,33 @@ void PropertyListWriter::State::absorb(const State& f)
     constexpr std::size_t ahead = 8;
     std::uint64_t i = 0;
     for (std::size_t u = 0;; ++u) {
-        // The objects up to the next shared one are new here, in order.
+        // The objects up to the next shared one are new here, in order: their sizes taken over a
+        // stretch at a time (a fragment's blocks are all as large as the first).
         const std::uint64_t next = u < sharedCount ? f.uniques[u].object : f.objects;
         if (objects + (next - i) >= maxObjects - 1)
             failed = true;
-        for (; i < next; ++i) {
-            const std::uint8_t size = f.sizes[i];
-            renumbered[i] = ObjectId(objects++);
-            sizes.push_back(size);
-            if (size == containerSize) {
-                ++containers;
-            } else if (size == longSize) {
-                longSizes.push_back(f.longSizes[longs]);
-                p += f.longSizes[longs++];
-            } else {
-                p += size;
+        while (i < next) {
+            constexpr std::size_t stretch = BlockArray<std::uint8_t>::firstCount;
+            const std::uint8_t* from = &f.sizes[i];
+            const std::size_t k = std::size_t(std::min<std::uint64_t>(next - i, stretch - (i & (stretch - 1))));
+            sizes.append(from, k);
+            std::uint64_t bytes = 0;
+            std::uint32_t empty = 0;
+            std::uint32_t long_ = 0;
+            for (std::size_t j = 0; j < k; ++j) {
+                renumbered[i + j] = ObjectId(objects + j);
+                bytes += from[j];
+                empty += from[j] == containerSize;
+                long_ += from[j] == longSize;
             }
+            objects += k;
+            containers += empty;
+            p += bytes;
+            for (std::uint32_t l = 0; l < long_; ++l, ++longs) {
+                longSizes.push_back(f.longSizes[longs]);
+                p += f.longSizes[longs] - longSize;
+            }
+            i += k;
         }
         if (u == sharedCount)
             break;

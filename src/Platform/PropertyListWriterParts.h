@@ -112,9 +112,23 @@ public:
         *m_next++ = value;
         ++m_size;
     }
+    void append(const T* values, std::size_t n)
+    {
+        while (n > 0) {
+            if (m_next == m_end)
+                addBlock();
+            const std::size_t k = std::min(n, std::size_t(m_end - m_next));
+            std::memcpy(m_next, values, k * sizeof(T));
+            m_next += k;
+            m_size += k;
+            values += k;
+            n -= k;
+        }
+    }
     T& operator[](std::size_t i) { return at(i); }
     const T& operator[](std::size_t i) const { return const_cast<BlockArray*>(this)->at(i); }
-    // Elements from `i` on lie one after another up to the next multiple of the first block's size.
+    // Elements from `i` on lie one after another up to the next multiple of `firstCount`.
+    static constexpr std::size_t firstCount = std::size_t(1) << 14;
     std::size_t size() const { return m_size; }
     // Empty again, its blocks kept to be filled again.
     void clear()
@@ -148,7 +162,6 @@ private:
         m_end = m_next + (m_block == 0 ? firstCount : std::size_t(1) << m_laterShift);
     }
     static constexpr int firstShift = 14;
-    static constexpr std::size_t firstCount = std::size_t(1) << firstShift;
     static constexpr int laterShift =
         std::countr_zero(std::max(firstCount, std::bit_ceil((std::size_t(2) << 20) / sizeof(T))));
     int m_laterShift = laterShift;
