@@ -8,9 +8,10 @@
 //                                           round in another order; the pinned pass on the cores
 //                                           given (default the last two)
 //   bench_index <folder> --walk-only [--at <ISO date>] [--keep <index file>]
-//                                           one unpaced walk and nothing else (for profiling); with
-//                                           --at the walk's clock is fixed, so that the files two
-//                                           builds keep can be compared byte for byte
+//                                           one unpaced walk and nothing else (for profiling), and
+//                                           with --keep the file written beside it; with --at the
+//                                           walk's clock is fixed, so that the files two builds keep
+//                                           can be compared byte for byte
 //   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
 //                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <optional>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -91,6 +93,43 @@ Run scanOnce(const QString& folder, double breath, const QDateTime& at = {})
     run.figures.cpu = qmbench::cpuSeconds() - cpu0;
     run.figures.peakMiB = qmbench::peakRssBytes() / 1048576.0;
     return run;
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The file written from the walked snapshot, its wall and CPU seconds and peak memory (the walked
+// index held) beside the walk's, with the load.
+bool writeBesideWalk(const Run& walk, const QString& path)
+{
+    printLoad("before the write");
+    resetPeak();
+    const double cpu = qmbench::cpuSeconds();
+    const double ownCpu = threadCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    if (!IndexFile::save(path, walk.snapshot)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    const Figures write{timer.nsecsElapsed() / 1e9, qmbench::cpuSeconds() - cpu, qmbench::peakRssBytes() / 1048576.0};
+    const double saving = threadCpuSeconds() - ownCpu;
+    printLoad("after the write");
+    qmbench::report("index file: write", write.wall, "s");
+    qmbench::report("index file: write, CPU", write.cpu, "s");
+    // What runs on one thread only (sorting, numbering, the offset table): with cores to spare, the
+    // wall time cannot fall below it.
+    qmbench::report("index file: write, the saving thread's CPU", saving, "s");
+    qmbench::report("index file: peak memory while writing (the walked index held)", write.peakMiB, "MiB");
+    std::printf("index file: write beside the walk: wall %.3f s vs %.3f s, CPU %.3f s vs %.3f s, peak %.1f MiB vs "
+                "%.1f MiB (%.2fx the walk's)\n",
+                write.wall, walk.figures.wall, write.cpu, walk.figures.cpu, write.peakMiB, walk.figures.peakMiB,
+                write.peakMiB / walk.figures.peakMiB);
+    return true;
 }
 
 // Runs a program with its output thrown away, on this process's cores, under GNU time, and gives its
@@ -218,11 +257,15 @@ int main(int argc, char** argv)
         const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
         resetPeak();
         const qint64 held = qmbench::peakRssBytes();
+        printLoad("before the write");
         const double cpu = qmbench::cpuSeconds();
+        const double ownCpu = threadCpuSeconds();
         timer.restart();
         const bool saved = IndexFile::save(out, loaded.snapshot);
+        printLoad("after the write");
         qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: write, CPU", qmbench::cpuSeconds() - cpu, "s");
+        qmbench::report("index file: write, the saving thread's CPU", threadCpuSeconds() - ownCpu, "s");
         qmbench::report("index file: peak memory while writing, above the index held",
                         (qmbench::peakRssBytes() - held) / 1048576.0, "MiB");
         if (!saved)
@@ -255,11 +298,7 @@ int main(int argc, char** argv)
         qmbench::report("unpaced walk: peak memory", run.figures.peakMiB, "MiB");
         qmbench::report("unpaced walk: CPU per file", run.figures.cpu / double(std::max<qint64>(1, run.snapshot.totalFiles())) * 1e6,
                         "us");
-        if (!keep.isEmpty() && !IndexFile::save(keep, run.snapshot)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(keep));
-            return 1;
-        }
-        return 0;
+        return keep.isEmpty() || writeBesideWalk(run, keep) ? 0 : 1;
     }
 
     std::printf("index benchmark over %s\n", qPrintable(folder));
@@ -283,17 +322,8 @@ int main(int argc, char** argv)
         // Flat across trees of different sizes when the walk's cost grows linearly with the tree.
         qmbench::report("unpaced walk: CPU per file", fast.figures.cpu / double(std::max<qint64>(1, files)) * 1e6, "us");
 
-        // The file, written from the walked snapshot.
-        resetPeak();
-        QElapsedTimer timer;
-        timer.start();
-        if (!IndexFile::save(indexPath, fast.snapshot)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(indexPath));
+        if (!writeBesideWalk(fast, indexPath))
             return 1;
-        }
-        qmbench::report("index file: write", timer.nsecsElapsed() / 1e9, "s");
-        qmbench::report("index file: peak memory while writing (the walked index held)",
-                        qmbench::peakRssBytes() / 1048576.0, "MiB");
         qmbench::report("index file: size", double(QFileInfo(indexPath).size()), "B");
     }
     // Read back in a fresh process of this program, as a start of the program reads it: this one

@@ -20,7 +20,9 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +35,11 @@ public:
     // Streams the document into `sink` as it is written (the caller keeps the device open until
     // finishToSink()); only the bytes of short shared values and the object table stay in memory.
     explicit PropertyListWriter(QIODevice* sink);
+    // A fragment of a document: written apart, on any thread, with the calls below, and put in its
+    // place by append(). It holds any number of keys and values at its top level, every container
+    // it opens closed. It cannot be finished on its own.
+    struct Fragment {};
+    explicit PropertyListWriter(Fragment);
     ~PropertyListWriter();
     PropertyListWriter(const PropertyListWriter&) = delete;
     PropertyListWriter& operator=(const PropertyListWriter&) = delete;
@@ -61,6 +68,22 @@ public:
     // Returns false, writing nothing, for a value of any other kind.
     bool writeVariant(const QVariant& value);
 
+    // Puts a fragment's top-level keys and values in here, in order, as though they were written here
+    // with the same calls: the document's bytes are those the calls would have made. Only the
+    // numbering of the values and the lookup of shared ones run here; their bytes were made with the
+    // fragment. The fragment is empty afterwards, ready to be written again. A fragment left open, or
+    // one whose keys and values do not fit this place, fails the document.
+    void append(PropertyListWriter& fragment);
+    // Writes `count` items here in order, `write(fragment, from, to)` writing items [from, to) into a
+    // fragment, runs of `run` items at once on `threads` threads of their own, each run appended on
+    // this one as soon as the runs before it are (a run per thread and one more made ahead). The
+    // same bytes as writing every item here, which is what happens for no threads or a single run.
+    // Returns false, the document unfinished, once `stop` is set; a failure of `write` is rethrown
+    // here once the threads are done.
+    using WriteRun = std::function<void(PropertyListWriter&, std::size_t, std::size_t)>;
+    bool writeInOrder(std::size_t count, std::size_t run, int threads, const WriteRun& write,
+                      const std::atomic<bool>* stop = nullptr);
+
     // The finished document: exactly one top-level value, every container closed. Returns an empty
     // array when the writer is unbalanced, was given a value of another kind, or nests deeper than
     // PropertyListReader::maxDepth. After a successful finish() the writer is empty and can be reused.
@@ -72,6 +95,9 @@ public:
 
 private:
     bool finishDocument();
+    // append() in two steps: the fragment's values put in here, then the fragment emptied.
+    void absorb(const PropertyListWriter& fragment);
+    void restart();
     struct State;
     std::unique_ptr<State> d;
 };

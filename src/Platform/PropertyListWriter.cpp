@@ -27,9 +27,14 @@ using namespace plist;
 // them out as fixed-width numbers.
 //
 // Each object leaves one byte behind, its size (0 for a container, 255 for a long value whose size is
-// kept aside), and each container its offset in the section: finish() makes the offset table from them
-// in one pass. Short values met again (keys, short strings, small integers, booleans) are written once
-// and referred to by number.
+// kept aside). finish() notes each container's offset as it writes the section out (a table that
+// grows as the section gives its room back) and then makes the offset table in one pass. Short values
+// met again (keys, short strings, small integers, booleans) are written once and referred to by
+// number.
+//
+// A fragment is written the same way into a writer of its own on another thread, numbering from 0;
+// append() numbers its values on from the document's, in order, and looks up the shared ones, so that
+// the document is the one the same calls would have made in place.
 
 using namespace plist::writer;
 
@@ -53,10 +58,12 @@ struct PropertyListWriter::State {
     std::uint64_t objects = 0;
     BlockArray<std::uint8_t> sizes;          // per object: its size, containerSize or longSize
     BlockArray<std::uint64_t> longSizes;     // sizes of the long values, in object order
-    // Per container, by its number in opening order: its offset in the section (the low 32 bits,
-    // and the next 8 once a section grows past 4 GiB).
-    BlockArray<std::uint32_t> containerAt;
-    std::vector<std::uint8_t> containerAtHigh;
+    std::uint64_t containers = 0;
+    // Per container, by its number in opening order: its offset in the section, set as the section
+    // goes out. A closed container is known there by its object number; its number among containers
+    // is the count of containers before it in `sizes`, counted per 64 objects in `containersBefore`.
+    ContainerOffsets containerAt;
+    std::vector<std::uint32_t> containersBefore;
     // Per closed container: (count << 1 | dictionary), its object number as a difference from the
     // one closed before, then its references, each a difference from the one before it: keys from
     // the previous key (the first from the first key of the dictionary closed before), values and
@@ -65,13 +72,9 @@ struct PropertyListWriter::State {
     std::uint64_t sectionSize = 0;        // as written, with four-byte references
     ObjectId lastClosed = 0;
     ObjectId lastFirstKey = 0;
-    // While the document may still end with at most 65,536 objects (and so with narrower
-    // references): the containers' numbers in closing order, to re-encode the section.
-    std::vector<std::uint32_t> closeOrder;
 
     struct Frame {
         ObjectId object;
-        std::uint32_t container;          // its number in opening order
         bool dictionary;
         bool keyPending;
         std::size_t start;                // into `stack`
@@ -81,6 +84,26 @@ struct PropertyListWriter::State {
 
     bool haveRoot = false;
     bool failed = false;
+
+    // A fragment numbers its own values from 0, keeps all its bytes (no header, no sink) and shares
+    // small integers and booleans through the table below like texts, so that each value it met
+    // first is listed there. What it places at its top level, and each container it closes with
+    // its references, are kept in order for append() (absorb) to number again.
+    bool fragment = false;
+    struct Item {
+        ObjectId object;
+        bool key;
+    };
+    std::vector<Item> top;
+    struct Closed {
+        ObjectId object;
+        bool dictionary;
+        std::uint32_t references;         // how many of `closedReferences` are its
+    };
+    std::vector<Closed> closed;
+    std::vector<ObjectId> closedReferences;
+    std::size_t deepest = 0;              // containers open at once at most
+    std::vector<ObjectId> renumbered;     // while absorbing: a fragment's objects by their own numbers
 
     // Shared values: open addressing over 8-byte slots (part of the hash, the value's number among
     // them), each value's whole hash, object, length and bytes kept aside in `uniques` and `kept`
@@ -168,6 +191,38 @@ struct PropertyListWriter::State {
         slots = ZeroedArray<Slot>(sink ? 1 << 16 : 1 << 10);
     }
 
+    explicit State(PropertyListWriter::Fragment)
+        : sizes(false), longSizes(false), fragment(true), uniques(false), kept(64 << 10)
+    {
+        out.resize(64 << 10);
+        buf = out.data();
+        slots = ZeroedArray<Slot>(1 << 12);
+    }
+
+    // A fragment empty again, keeping the room it grew (a thread writes one fragment after another).
+    void clearFragment()
+    {
+        used = 0;
+        objects = 0;
+        sizes.clear();
+        longSizes.clear();
+        containers = 0;
+        frames.clear();
+        stack.clear();
+        failed = false;
+        top.clear();
+        closed.clear();
+        closedReferences.clear();
+        deepest = 0;
+        std::fill_n(slots.data(), slots.size(), Slot{});
+        uniques.clear();
+        kept.clear();
+        std::fill_n(recents.get(), recentSlots, Recent{});
+        std::fill_n(knownTexts.get(), std::size_t(1) << knownTextBits, KnownText{});
+        if (integerKeys)
+            std::fill_n(integerKeys.get(), std::size_t(1) << integerKeyBits, IntegerKey{});
+    }
+
     std::uint64_t position() const { return flushed + std::uint64_t(used); }
 
     // Room for `n` more bytes at buf + used.
@@ -232,7 +287,10 @@ struct PropertyListWriter::State {
     void place(ObjectId object)
     {
         if (frames.empty()) {
-            haveRoot = true;
+            if (fragment)
+                top.push_back(Item{object, false});
+            else
+                haveRoot = true;
             return;
         }
         Frame& f = frames.back();
@@ -245,7 +303,7 @@ struct PropertyListWriter::State {
         if (failed)
             return false;
         if (frames.empty())
-            return !haveRoot;
+            return fragment || !haveRoot;
         const Frame& f = frames.back();
         return !f.dictionary || f.keyPending;
     }
@@ -295,6 +353,16 @@ struct PropertyListWriter::State {
     // The value at `p` (not yet taken as written) as an equal one met before, else as a new object.
     ObjectId shared(const char* p, qsizetype n, std::uint64_t h)
     {
+        std::size_t slot;
+        if (const ObjectId* met = lookUp(p, n, h, slot))
+            return *met;
+        used += n;
+        return addShared(p, n, h, slot);
+    }
+
+    // The object of an equal value met before, else null and the free slot the value would take.
+    const ObjectId* lookUp(const char* p, qsizetype n, std::uint64_t h, std::size_t& slot)
+    {
         const std::size_t mask = slots.size() - 1;
         const std::uint32_t tag = tagOf(h);
         std::size_t i = h & mask;
@@ -302,14 +370,20 @@ struct PropertyListWriter::State {
             if (slots[i].tag == tag) {
                 const Unique& u = uniques[slots[i].unique - 1];
                 if (u.hash == h && u.length == std::uint32_t(n) && sameBytes(u.bytes, p, std::size_t(n)))
-                    return u.object;
+                    return &u.object;
             }
             i = (i + 1) & mask;
         }
+        slot = i;
+        return nullptr;
+    }
+
+    // A new object for a value not met before, kept in the table at the free `slot` lookUp() gave.
+    ObjectId addShared(const char* p, qsizetype n, std::uint64_t h, std::size_t slot)
+    {
         const ObjectId object = newObject(std::uint64_t(n));
         uniques.push_back(Unique{h, kept.keep(p, std::size_t(n)), object, std::uint32_t(n)});
-        slots[i] = Slot{tag, std::uint32_t(uniques.size())};
-        used += n;
+        slots[slot] = Slot{tagOf(h), std::uint32_t(uniques.size())};
         if (uniques.size() * 2 > slots.size())
             growSlots();
         return object;
@@ -326,7 +400,7 @@ struct PropertyListWriter::State {
 
     bool canKey()
     {
-        if (failed || frames.empty() || !frames.back().dictionary || frames.back().keyPending) {
+        if (failed || (frames.empty() ? !fragment : !frames.back().dictionary || frames.back().keyPending)) {
             failed = true;
             return false;
         }
@@ -335,6 +409,10 @@ struct PropertyListWriter::State {
 
     void placeKey(ObjectId object)
     {
+        if (frames.empty()) {
+            top.push_back(Item{object, true});
+            return;
+        }
         frames.back().keyPending = true;
         stack.push_back(object);
     }
@@ -352,6 +430,10 @@ struct PropertyListWriter::State {
             failed = true;
             return;
         }
+        if (fragment) {
+            place(commit(n, true));
+            return;
+        }
         if (!known) {
             known = newObject(std::uint64_t(n)) + 1;
             used += n;
@@ -367,47 +449,48 @@ struct PropertyListWriter::State {
             return;
         }
         const ObjectId object = newObject(containerSize);
-        const auto container = std::uint32_t(containerAt.size());
-        containerAt.push_back(0);
-        if (!containerAtHigh.empty())
-            containerAtHigh.push_back(0);
+        ++containers;
         place(object);
-        frames.push_back(Frame{object, container, dictionary, false, stack.size()});
+        frames.push_back(Frame{object, dictionary, false, stack.size()});
+        deepest = std::max(deepest, frames.size());
     }
 
-    void setContainerAt(std::uint32_t container, std::uint64_t at)
+    // The number of the container that is object `object` among the containers.
+    std::uint32_t containerOf(std::uint64_t object) const
     {
-        if (at >> 32) {
-            if (at >> 40) {
-                failed = true;
-                return;
-            }
-            if (containerAtHigh.empty())
-                containerAtHigh.resize(containerAt.size());
-            containerAtHigh[container] = std::uint8_t(at >> 32);
-        } else if (!containerAtHigh.empty()) {
-            containerAtHigh[container] = 0;
+        const std::uint64_t from = object & ~std::uint64_t(63);
+        return containersBefore[object >> 6] + zeroBytes(&sizes[from], std::size_t(object - from));
+    }
+
+    void countContainers()
+    {
+        containersBefore.assign(std::size_t((objects >> 6) + 1), 0);
+        std::uint32_t count = 0;
+        for (std::uint64_t from = 0; from < objects; from += 64) {
+            containersBefore[from >> 6] = count;
+            count += zeroBytes(&sizes[from], std::size_t(std::min<std::uint64_t>(64, objects - from)));
         }
-        containerAt[container] = std::uint32_t(at);
     }
 
-    std::uint64_t sectionOffset(std::uint32_t container) const
-    {
-        const std::uint64_t high = containerAtHigh.empty() ? 0 : containerAtHigh[container];
-        return (high << 32) | containerAt[container];
-    }
-
-    // Records the closed container and its references in the section.
+    // Records the closed container and its references in the section (a fragment keeps them as
+    // they are, for absorb()).
     void close(const Frame& f)
     {
         const std::size_t n = stack.size() - f.start;
-        const std::size_t count = f.dictionary ? n / 2 : n;
-        setContainerAt(f.container, sectionSize);
+        if (fragment) {
+            closed.push_back(Closed{f.object, f.dictionary, std::uint32_t(n)});
+            closedReferences.insert(closedReferences.end(), stack.begin() + std::ptrdiff_t(f.start), stack.end());
+        } else {
+            closeWith(f.object, f.dictionary, stack.data() + f.start, n);
+        }
+        stack.resize(f.start);
+    }
+
+    // The container that is object `object`, closed on its `n` references.
+    void closeWith(ObjectId object, bool dictionary, const ObjectId* r, std::size_t n)
+    {
+        const std::size_t count = dictionary ? n / 2 : n;
         sectionSize += std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n);
-        if (objects <= 65536)
-            closeOrder.push_back(f.container);
-        else if (!closeOrder.empty())
-            std::vector<std::uint32_t>().swap(closeOrder);
         bool fresh;
         char* const start = section.room(18 + 5 * n, fresh);   // two numbers and n, the last stored eight bytes wide
         if (fresh) {
@@ -415,10 +498,9 @@ struct PropertyListWriter::State {
             lastClosed = 0;
             lastFirstKey = 0;
         }
-        char* p = putVarint(start, (std::uint64_t(count) << 1) | (f.dictionary ? 1 : 0));
-        p = putVarint(p, zigzag(std::int64_t(f.object) - std::int64_t(lastClosed)));
-        lastClosed = f.object;
-        const ObjectId* r = stack.data() + f.start;
+        char* p = putVarint(start, (std::uint64_t(count) << 1) | (dictionary ? 1 : 0));
+        p = putVarint(p, zigzag(std::int64_t(object) - std::int64_t(lastClosed)));
+        lastClosed = object;
         auto put = [&p](const ObjectId* refs, std::size_t count, std::size_t step, std::int64_t previous) {
             for (std::size_t i = 0; i < count; ++i) {
                 const std::int64_t ref = refs[i * step];
@@ -426,16 +508,15 @@ struct PropertyListWriter::State {
                 previous = ref;
             }
         };
-        if (f.dictionary) {
+        if (dictionary) {
             put(r, count, 2, lastFirstKey);
-            put(r + 1, count, 2, f.object);
+            put(r + 1, count, 2, object);
             if (count > 0)
                 lastFirstKey = r[0];
         } else {
-            put(r, n, 1, f.object);
+            put(r, n, 1, object);
         }
         section.commit(std::size_t(p - start), std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n));
-        stack.resize(f.start);
     }
 
     template <typename Text>
@@ -476,6 +557,13 @@ struct PropertyListWriter::State {
     // An integer's object: small ones are written once and shared by value, others each time.
     ObjectId integerObject(qint64 value)
     {
+        if (value >= 0 && value <= 0xFFFF && fragment) {
+            const int bytes = value <= 0xFF ? 1 : 2;
+            char* p = room(1 + bytes);
+            p[0] = char(MarkerInt | (bytes - 1));
+            putBigEndian(p + 1, std::uint64_t(value), bytes);
+            return commit(1 + bytes, true);
+        }
         if (value >= 0 && value <= 0xFFFF) {
             if (!smallIntegers)
                 smallIntegers = std::make_unique<ObjectId[]>(0x10000);
@@ -508,14 +596,19 @@ struct PropertyListWriter::State {
         remember(known, value.utf16(), std::size_t(value.size()) * 2, true, object);
     }
 
+    void absorb(const State& f);
+    void take(const char* p, std::size_t n);
     bool finishDocument();
     void writeSection(int refSize);
+    void writeBlock(const char* p, std::size_t size, char* q, std::uint64_t at);
     void writeOffsetTable(std::uint64_t base, int offsetSize);
 };
 
 PropertyListWriter::PropertyListWriter() : d(std::make_unique<State>()) {}
 
 PropertyListWriter::PropertyListWriter(QIODevice* sink) : d(std::make_unique<State>(sink)) {}
+
+PropertyListWriter::PropertyListWriter(Fragment) : d(std::make_unique<State>(Fragment{})) {}
 
 PropertyListWriter::~PropertyListWriter() = default;
 
@@ -711,6 +804,164 @@ bool PropertyListWriter::writeVariant(const QVariant& value)
     }
 }
 
+void PropertyListWriter::append(PropertyListWriter& fragment)
+{
+    absorb(fragment);
+    fragment.restart();
+}
+
+void PropertyListWriter::absorb(const PropertyListWriter& fragment)
+{
+    if (!fragment.d->fragment || d->fragment)
+        d->failed = true;
+    else
+        d->absorb(*fragment.d);
+}
+
+void PropertyListWriter::restart()
+{
+    if (d->fragment)
+        d->clearFragment();
+    else
+        d = std::make_unique<State>(Fragment{});
+}
+
+// The fragment's objects in its order, numbered on from this document's: its containers and the
+// values it did not share as new objects, each value it shared as the one met before here when there
+// is one (else as a new one, shared from then on). The bytes of the values that are new here go out
+// in runs straight from the fragment's; then its closed containers are recorded with their
+// references numbered again, and its top-level keys and values placed here.
+void PropertyListWriter::State::absorb(const State& f)
+{
+    if (failed)
+        return;
+    if (f.failed || !f.frames.empty() || frames.size() + f.deepest > std::size_t(PropertyListReader::maxDepth)) {
+        failed = true;
+        return;
+    }
+    renumbered.resize(std::size_t(f.objects));
+    const char* p = f.buf;
+    const char* run = p;   // the start of the bytes not yet taken
+    std::size_t longs = 0;
+    const std::size_t sharedCount = f.uniques.size();
+    constexpr std::size_t ahead = 8;
+    std::uint64_t i = 0;
+    for (std::size_t u = 0;; ++u) {
+        // The objects up to the next shared one are new here, in order: their sizes taken over a
+        // stretch at a time (a fragment's blocks are all as large as the first).
+        const std::uint64_t next = u < sharedCount ? f.uniques[u].object : f.objects;
+        if (objects + (next - i) >= maxObjects - 1)
+            failed = true;
+        while (i < next) {
+            constexpr std::size_t stretch = BlockArray<std::uint8_t>::firstCount;
+            const std::uint8_t* from = &f.sizes[i];
+            const std::size_t k = std::size_t(std::min<std::uint64_t>(next - i, stretch - (i & (stretch - 1))));
+            sizes.append(from, k);
+            std::uint64_t bytes = 0;
+            std::uint32_t empty = 0;
+            std::uint32_t long_ = 0;
+            for (std::size_t j = 0; j < k; ++j) {
+                renumbered[i + j] = ObjectId(objects + j);
+                bytes += from[j];
+                empty += from[j] == containerSize;
+                long_ += from[j] == longSize;
+            }
+            objects += k;
+            containers += empty;
+            p += bytes;
+            for (std::uint32_t l = 0; l < long_; ++l, ++longs) {
+                longSizes.push_back(f.longSizes[longs]);
+                p += f.longSizes[longs] - longSize;
+            }
+            i += k;
+        }
+        if (u == sharedCount)
+            break;
+        // A shared value: the one met here before, else new from here on.
+        const std::uint64_t h = f.uniques[u].hash;
+        if (u + ahead < sharedCount)
+            __builtin_prefetch(&slots[f.uniques[u + ahead].hash & (slots.size() - 1)]);
+        const std::uint8_t size = f.sizes[i];
+        const std::uint64_t n = size == longSize ? f.longSizes[longs++] : size;
+        const ObjectId* met = nullptr;
+        std::size_t slot = 0;
+        ObjectId* known = nullptr;   // small integers and booleans are kept by value
+        const std::uint8_t marker = std::uint8_t(p[0]);
+        if (marker == MarkerFalse || marker == MarkerTrue) {
+            known = &booleans[marker == MarkerTrue ? 1 : 0];
+        } else if (marker == MarkerInt || marker == (MarkerInt | 1)) {
+            if (!smallIntegers)
+                smallIntegers = std::make_unique<ObjectId[]>(0x10000);
+            const std::size_t value = marker == MarkerInt ? std::uint8_t(p[1])
+                                                          : std::size_t(std::uint8_t(p[1])) << 8 | std::uint8_t(p[2]);
+            known = &smallIntegers[value];
+        } else {
+            met = lookUp(p, qsizetype(n), h, slot);
+        }
+        if (known && *known)
+            met = known;   // object + 1
+        if (met) {
+            renumbered[i] = known ? *met - 1 : *met;
+            take(run, std::size_t(p - run));
+            run = p + n;
+        } else if (known) {
+            renumbered[i] = newObject(n);
+            *known = renumbered[i] + 1;
+        } else {
+            renumbered[i] = addShared(p, qsizetype(n), h, slot);
+        }
+        p += n;
+        ++i;
+    }
+    take(run, std::size_t(p - run));
+
+    std::vector<ObjectId> references;
+    const ObjectId* r = f.closedReferences.data();
+    for (const Closed& c : f.closed) {
+        references.resize(c.references);
+        for (std::uint32_t k = 0; k < c.references; ++k)
+            references[k] = renumbered[r[k]];
+        r += c.references;
+        closeWith(renumbered[c.object], c.dictionary, references.data(), c.references);
+    }
+    for (const Item& item : f.top) {
+        if (item.key) {
+            if (!canKey())
+                return;
+            placeKey(renumbered[item.object]);
+        } else {
+            if (!canPlace()) {
+                failed = true;
+                return;
+            }
+            place(renumbered[item.object]);
+        }
+    }
+}
+
+// `n` bytes made elsewhere, into the output as it fills (many of them straight to the sink).
+void PropertyListWriter::State::take(const char* p, std::size_t n)
+{
+    if (sink && n >= 4096) {
+        put(p, qsizetype(n));
+        return;
+    }
+    if (!sink) {
+        std::memcpy(room(qsizetype(n)), p, n);
+        used += qsizetype(n);
+        return;
+    }
+    while (n > 0) {
+        if (used == out.size())
+            flushOut();
+        const std::size_t k = std::min(n, std::size_t(out.size() - used));
+        std::memcpy(buf + used, p, k);
+        used += qsizetype(k);
+        p += k;
+        n -= k;
+    }
+}
+
 bool PropertyListWriter::finishDocument() { return d->finishDocument(); }
 
 QByteArray PropertyListWriter::finish()
@@ -735,22 +986,26 @@ bool PropertyListWriter::finishToSink()
 
 bool PropertyListWriter::State::finishDocument()
 {
-    if (failed || !frames.empty() || !haveRoot)
+    if (failed || fragment || !frames.empty() || !haveRoot)
         return false;
     slots = {};
     uniques = {};
     kept = {};
+    if (sectionSize >> 40)
+        return false;   // beyond what the offsets below are kept in
     const int refSize = bytesForUnsigned(objects - 1);
     const std::uint64_t base = position();   // the containers start here
     if (!sink)
         room(qsizetype(sectionSize + objects * 8 + trailerSize));
+    countContainers();
+    containerAt.reset(containers, sectionSize >> 32 != 0);
     writeSection(refSize);
     if (failed)
         return false;
 
     // The root closes last, so it is the object furthest in (a lone scalar is at the header's end).
     const std::uint64_t tableOffset = position();
-    const std::uint64_t maxOffset = sizes[0] == containerSize ? base + sectionOffset(0) : headerSize;
+    const std::uint64_t maxOffset = sizes[0] == containerSize ? base + containerAt.at(0) : headerSize;
     const int offsetSize = bytesForUnsigned(maxOffset);
     writeOffsetTable(base, offsetSize);
 
@@ -801,8 +1056,8 @@ std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::i
 
 
 // Reads one block of the section: for each container, in the order they closed, `place(dictionary,
-// count)` gives where it goes, its marker written and room for its references `refSize` bytes wide
-// after it, which are then written there.
+// count, object)` gives where it goes, its marker written and room for its references `refSize` bytes
+// wide after it, which are then written there.
 template <typename Place>
 void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
 {
@@ -814,7 +1069,7 @@ void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
         const bool dictionary = head & 1;
         const std::uint64_t count = head >> 1;
         container += unzigzag(takeVarint(p));
-        char* q = place(dictionary, count);
+        char* q = place(dictionary, count, std::uint64_t(container));
         if (dictionary) {
             firstKey = takeReferences(p, q, count, firstKey, refSize);
             q += count * std::uint64_t(refSize);
@@ -823,10 +1078,15 @@ void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
     }
 }
 
-// One block with four-byte references into `q`, which has room for the block's `written` bytes.
-void writeBlock(const char* p, std::size_t size, char* q)
+} // namespace
+
+// One block with four-byte references into `q`, which has room for the block's `written` bytes and
+// goes at `at` in the section.
+void PropertyListWriter::State::writeBlock(const char* p, std::size_t size, char* q, std::uint64_t at)
 {
-    readBlock(p, size, 4, [&q](bool dictionary, std::uint64_t count) {
+    const char* const start = q;
+    readBlock(p, size, 4, [&](bool dictionary, std::uint64_t count, std::uint64_t object) {
+        containerAt.set(containerOf(object), at + std::uint64_t(q - start));
         q += putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
         char* const references = q;
         q += (dictionary ? 2 : 1) * count * 4;
@@ -834,45 +1094,48 @@ void writeBlock(const char* p, std::size_t size, char* q)
     });
 }
 
-} // namespace
-
-// The containers in the order they closed, their references written `refSize` bytes wide. Narrower
-// than four bytes (a document of at most 65,536 objects), the containers move up: their offsets are
-// set again. Four bytes wide, the blocks are written out a few at a time on as many threads.
+// The containers in the order they closed, their references written `refSize` bytes wide, each
+// container's offset noted as it goes out. Four bytes wide, the blocks are written out a few at a
+// time on as many threads.
 void PropertyListWriter::State::writeSection(int refSize)
 {
     std::vector<RecordBlocks::Block>& blocks = section.blocks();
     if (refSize == 4 && blocks.size() > 1) {
+        std::uint64_t blockAt = 0;   // where the wave's first block goes in the section
         constexpr std::size_t wave = 4;
-        std::vector<std::unique_ptr<char[]>> outs(wave);
+        std::vector<ZeroedArray<char, false>> outs(wave);
         std::vector<std::uint64_t> room(wave, 0);
         for (std::size_t first = 0; first < blocks.size(); first += wave) {
             const std::size_t n = std::min(wave, blocks.size() - first);
             for (std::size_t i = 0; i < n; ++i)
                 if (room[i] < blocks[first + i].written) {
                     room[i] = blocks[first + i].written;
-                    outs[i] = std::make_unique_for_overwrite<char[]>(room[i]);
+                    outs[i] = ZeroedArray<char, false>(room[i]);
                 }
+            std::uint64_t at[wave];
+            for (std::size_t i = 0; i < n; ++i) {
+                at[i] = blockAt;
+                blockAt += blocks[first + i].written;
+            }
             forChunks(qsizetype(n), int(n), [&](int, qsizetype from, qsizetype to) {
                 for (qsizetype i = from; i < to; ++i) {
                     const RecordBlocks::Block& b = blocks[first + std::size_t(i)];
-                    writeBlock(b.data.get(), b.used, outs[std::size_t(i)].get());
+                    writeBlock(b.data.data(), b.used, outs[std::size_t(i)].data(), at[i]);
                 }
             });
             for (std::size_t i = 0; i < n; ++i) {
-                put(outs[i].get(), qsizetype(blocks[first + i].written));
-                blocks[first + i].data.reset();
+                containerAt.give(std::move(blocks[first + i].data));
+                blocks[first + i].data = {};
+                put(outs[i].data(), qsizetype(blocks[first + i].written));
             }
         }
         section.clear();
         return;
     }
     std::uint64_t at = 0;
-    std::size_t closed = 0;
     for (RecordBlocks::Block& b : blocks) {
-        readBlock(b.data.get(), b.used, refSize, [&](bool dictionary, std::uint64_t count) {
-            if (refSize != 4)
-                setContainerAt(closeOrder[closed++], at);
+        readBlock(b.data.data(), b.used, refSize, [&](bool dictionary, std::uint64_t count, std::uint64_t object) {
+            containerAt.set(containerOf(object), at);
             const std::uint64_t n = dictionary ? 2 * count : count;
             const qsizetype bytes = qsizetype(std::uint64_t(markerSize(count)) + n * std::uint64_t(refSize));
             char* q = room(bytes);
@@ -880,7 +1143,7 @@ void PropertyListWriter::State::writeSection(int refSize)
             at += std::uint64_t(bytes);
             return q + putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
         });
-        b.data.reset();
+        b.data = {};
     }
     section.clear();
 }
@@ -891,7 +1154,7 @@ void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetS
 {
     std::uint64_t scalarAt = headerSize;
     std::size_t longs = 0;
-    std::uint32_t containers = 0;
+    std::uint64_t container = 0;
     constexpr std::uint64_t chunk = 1 << 16;
     for (std::uint64_t first = 0; first < objects; first += chunk) {
         const std::uint64_t last = std::min(objects, first + chunk);
@@ -901,7 +1164,7 @@ void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetS
                 const std::uint8_t size = sizes[i];
                 std::uint64_t at;
                 if (size == containerSize) {
-                    at = base + sectionOffset(containers++);
+                    at = base + containerAt.at(container++);
                 } else {
                     at = scalarAt;
                     scalarAt += size == longSize ? longSizes[longs++] : size;

@@ -11,11 +11,15 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -71,6 +75,7 @@ public:
     T& operator[](std::size_t i) { return m_data[i]; }
     const T& operator[](std::size_t i) const { return m_data[i]; }
     T* data() { return m_data; }
+    const T* data() const { return m_data; }
     std::size_t size() const { return m_size; }
 
 private:
@@ -91,9 +96,15 @@ private:
 // document costs no copies (and no fresh pages) for regrowth. The first block is small; a document
 // that needs more is a large one, and its further blocks are of 2 MiB or more, on large pages where
 // the system gives them (ZeroedArray), so that filling them faults once per 2 MiB, not per 4 KiB.
+// Emptied, it keeps its blocks to fill again.
 template <typename T>
 class BlockArray {
 public:
+    BlockArray() = default;
+    // `large` false: every block as small as the first (a fragment of a document, emptied and
+    // filled again, holds a few thousand values).
+    explicit BlockArray(bool large) : m_laterShift(large ? laterShift : firstShift) {}
+
     void push_back(T value)
     {
         if (m_next == m_end) [[unlikely]]
@@ -101,9 +112,34 @@ public:
         *m_next++ = value;
         ++m_size;
     }
+    void append(const T* values, std::size_t n)
+    {
+        while (n > 0) {
+            if (m_next == m_end)
+                addBlock();
+            const std::size_t k = std::min(n, std::size_t(m_end - m_next));
+            std::memcpy(m_next, values, k * sizeof(T));
+            m_next += k;
+            m_size += k;
+            values += k;
+            n -= k;
+        }
+    }
     T& operator[](std::size_t i) { return at(i); }
     const T& operator[](std::size_t i) const { return const_cast<BlockArray*>(this)->at(i); }
+    // Elements from `i` on lie one after another up to the next multiple of `firstCount`.
+    static constexpr std::size_t firstCount = std::size_t(1) << 14;
     std::size_t size() const { return m_size; }
+    // Empty again, its blocks kept to be filled again.
+    void clear()
+    {
+        m_size = 0;
+        m_block = 0;
+        if (!m_blocks.empty()) {
+            m_next = m_blocks[0].data();
+            m_end = m_next + firstCount;
+        }
+    }
 
 private:
     T& at(std::size_t i)
@@ -111,30 +147,153 @@ private:
         if (i < firstCount)
             return m_blocks[0][i];
         i -= firstCount;
-        return m_blocks[1 + (i >> laterShift)][i & laterMask];
+        return m_blocks[1 + (i >> m_laterShift)][i & ((std::size_t(1) << m_laterShift) - 1)];
     }
+    // The next block: one kept from before clear(), else a new one.
     [[gnu::noinline]] void addBlock()
     {
-        const std::size_t n = m_blocks.empty() ? firstCount : laterCount;
-        m_blocks.emplace_back(n);
-        m_next = m_blocks.back().data();
-        m_end = m_next + n;
+        if (m_blocks.empty()) {
+            m_blocks.emplace_back(firstCount);
+            m_block = 0;
+        } else if (++m_block == m_blocks.size()) {
+            m_blocks.emplace_back(std::size_t(1) << m_laterShift);
+        }
+        m_next = m_blocks[m_block].data();
+        m_end = m_next + (m_block == 0 ? firstCount : std::size_t(1) << m_laterShift);
     }
-    static constexpr std::size_t firstCount = std::size_t(1) << 14;
-    static constexpr std::size_t laterCount =
-        std::max(firstCount, std::bit_ceil((std::size_t(2) << 20) / sizeof(T)));
-    static constexpr int laterShift = std::countr_zero(laterCount);
-    static constexpr std::size_t laterMask = laterCount - 1;
+    static constexpr int firstShift = 14;
+    static constexpr int laterShift =
+        std::countr_zero(std::max(firstCount, std::bit_ceil((std::size_t(2) << 20) / sizeof(T))));
+    int m_laterShift = laterShift;
     std::vector<ZeroedArray<T, false>> m_blocks;
+    std::size_t m_block = 0;   // the one being filled
     T* m_next = nullptr;
     T* m_end = nullptr;
     std::size_t m_size = 0;
 };
 
+// Where each container begins in the section, by its number in opening order: set while the section
+// is written out (by several threads at once, each container once), then read for the offset table.
+// Its parts of 2 MiB are taken as they are first needed, so that the table grows while the kept
+// section gives its blocks back rather than on top of it: blocks of the section already written out
+// are taken first (given()), memory already faulted in. Offsets past 4 GiB keep a fifth byte.
+class ContainerOffsets {
+public:
+    static constexpr std::size_t partBytes = std::size_t(4) << 19;
+
+    void reset(std::size_t count, bool wide)
+    {
+        m_parts = std::make_unique<Part[]>((count >> partShift) + 1);
+        m_low.clear();
+        m_high.clear();
+        m_spare.clear();
+        m_wide = wide;
+    }
+    // A block of at least partBytes no longer needed, kept for a part to come (a few at most).
+    void give(ZeroedArray<char, false>&& block)
+    {
+        std::lock_guard guard(m_lock);
+        if (block.size() >= partBytes && m_spare.size() < 4)
+            m_spare.push_back(std::move(block));
+    }
+    void set(std::size_t container, std::uint64_t at)
+    {
+        Part& part = m_parts[container >> partShift];
+        std::uint32_t* low = part.low.load(std::memory_order_acquire);
+        if (!low) [[unlikely]]
+            low = add(part);
+        low[container & partMask] = std::uint32_t(at);
+        if (m_wide)
+            part.high[container & partMask] = std::uint8_t(at >> 32);
+    }
+    std::uint64_t at(std::size_t container) const
+    {
+        const Part& part = m_parts[container >> partShift];
+        const std::uint64_t high = m_wide ? part.high[container & partMask] : 0;
+        return high << 32 | part.low.load(std::memory_order_relaxed)[container & partMask];
+    }
+
+private:
+    static constexpr int partShift = 19;
+    static constexpr std::size_t partSize = std::size_t(1) << partShift;
+    static constexpr std::size_t partMask = partSize - 1;
+    struct Part {
+        std::atomic<std::uint32_t*> low{nullptr};
+        std::uint8_t* high = nullptr;     // set before `low`
+    };
+    [[gnu::noinline]] std::uint32_t* add(Part& part)
+    {
+        std::lock_guard guard(m_lock);
+        if (std::uint32_t* low = part.low.load(std::memory_order_relaxed))
+            return low;
+        if (m_wide) {
+            m_high.emplace_back(partSize);
+            part.high = m_high.back().data();
+        }
+        if (m_spare.empty()) {
+            m_low.emplace_back(partBytes);
+        } else {
+            m_low.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+        }
+        auto* low = reinterpret_cast<std::uint32_t*>(m_low.back().data());
+        part.low.store(low, std::memory_order_release);
+        return low;
+    }
+    std::unique_ptr<Part[]> m_parts;
+    std::vector<ZeroedArray<char, false>> m_low;
+    std::vector<ZeroedArray<char, false>> m_spare;
+    std::vector<ZeroedArray<std::uint8_t, false>> m_high;
+    std::mutex m_lock;
+    bool m_wide = false;
+};
+
+// Zero bytes among `n` at `p`, sixteen at a time; reads whole sixteens, so up to fifteen bytes past
+// the end must be readable. The bits of each sixteen are counted by table: the build's baseline
+// processor has no instruction for it, and the library's routine cost a twentieth of a save.
+inline std::uint32_t zeroBytes(const std::uint8_t* p, std::size_t n)
+{
+    std::uint32_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    static constexpr auto bits = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int v = 0; v < 256; ++v)
+            t[std::size_t(v)] = std::uint8_t(std::popcount(unsigned(v)));
+        return t;
+    }();
+    const __m128i zero = _mm_setzero_si128();
+    for (; i < n; i += 16) {
+        std::uint32_t found = std::uint32_t(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero)));
+        if (n - i < 16)
+            found &= (1u << (n - i)) - 1;
+        count += bits[found & 0xFF] + bits[found >> 8];
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == 0;
+    return count;
+}
+
 // Copies of short byte strings kept in blocks, each whole in one block: what was kept
 // stays where it is, so keeping more never copies what is there.
 class ByteBlocks {
 public:
+    ByteBlocks() = default;
+    // A first block of `first` bytes (a fragment of a document keeps few values).
+    explicit ByteBlocks(std::size_t first) : m_first(first) {}
+
+    // Nothing kept any more, the blocks kept to be filled again.
+    void clear()
+    {
+        m_block = 0;
+        if (!m_blocks.empty()) {
+            m_next = m_blocks[0].data();
+            m_left = m_blocks[0].size();
+        }
+    }
+
     const char* keep(const char* p, std::size_t n)
     {
         if (m_left < n) [[unlikely]]
@@ -152,30 +311,43 @@ private:
     static constexpr std::size_t laterBlockSize = 2 << 20;
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
-        const std::size_t size = std::max(n, m_blocks.empty() ? blockSize : laterBlockSize);
-        m_blocks.emplace_back(size);
-        m_next = m_blocks.back().data();
-        m_left = size;
+        // The next block kept from before when the bytes fit, else a new one in its place.
+        const std::size_t next = m_blocks.empty() ? 0 : m_block + 1;
+        if (next < m_blocks.size() && m_blocks[next].size() < n)
+            m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(next));
+        if (next == m_blocks.size() || m_blocks[next].size() < n) {
+            const std::size_t size = std::max(n, m_blocks.empty() ? m_first : laterBlockSize);
+            m_blocks.emplace(m_blocks.begin() + std::ptrdiff_t(next), size);
+        }
+        m_block = next;
+        m_next = m_blocks[next].data();
+        m_left = m_blocks[next].size();
     }
+    std::size_t m_block = 0;   // the one being filled
     std::vector<ZeroedArray<char, false>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
-};
-
-// Memory taken with malloc, given back with free.
-struct FreeBytes {
-    void operator()(char* p) const { std::free(p); }
+    std::size_t m_first = blockSize;
 };
 
 // Records kept in blocks, each record whole in one block, handed back block by block. Each block also
 // counts the bytes its records take once written out (`written`), so that blocks can be written out
 // apart from each other. The first block is a megabyte; a document that needs more is a large one,
-// and its further blocks are 2 MiB on huge pages where the system gives them, so that filling them
-// faults once per block rather than once per page.
+// and its further blocks are 2 MiB, on huge pages where the system gives them, so that filling them
+// faults once per block rather than once per page. Blocks are mappings of their own (ZeroedArray): one
+// handed back goes back to the system at once, making room for what the write-out needs. From the
+// second block on, the next block is mapped and faulted in on a thread of its own while this one
+// fills: on a virtual machine the first touch of fresh memory is slow (a fifth of the saving
+// thread's time for a 1M-file index's 62 MB of section), and it need not be the filling thread's.
 class RecordBlocks {
 public:
+    RecordBlocks() = default;
+    RecordBlocks(const RecordBlocks&) = delete;
+    RecordBlocks& operator=(const RecordBlocks&) = delete;
+    ~RecordBlocks() { waitForNext(); }
+
     struct Block {
-        std::unique_ptr<char[], FreeBytes> data;
+        ZeroedArray<char, false> data;
         std::size_t size;
         std::size_t used;
         std::uint64_t written;
@@ -188,15 +360,25 @@ public:
         if (fresh) [[unlikely]]
             addBlock(n);
         Block& b = m_blocks.back();
-        return b.data.get() + b.used;
+        return b.data.data() + b.used;
     }
     void commit(std::size_t n, std::uint64_t written)
     {
         m_blocks.back().used += n;
         m_blocks.back().written += written;
     }
-    std::vector<Block>& blocks() { return m_blocks; }
-    void clear() { m_blocks.clear(); }
+    std::vector<Block>& blocks()
+    {
+        waitForNext();
+        m_next = {};
+        return m_blocks;
+    }
+    void clear()
+    {
+        waitForNext();
+        m_next = {};
+        m_blocks.clear();
+    }
 
 private:
     static constexpr std::size_t firstBlock = 1 << 20;
@@ -204,23 +386,35 @@ private:
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
         // Eight bytes more than the records' room: a number is read eight bytes at a time.
-        char* data = nullptr;
-        std::size_t size = std::max(n, firstBlock);
-        if (!m_blocks.empty()) {
-            const std::size_t whole = (n + 8 + hugePage - 1) / hugePage * hugePage;
-            data = static_cast<char*>(std::aligned_alloc(hugePage, whole));
-            if (data) {
-                ::madvise(data, whole, MADV_HUGEPAGE);   // a hint: without huge pages it is plain memory
-                size = whole - 8;
-            }
+        if (m_blocks.empty()) {
+            const std::size_t size = std::max(n, firstBlock);
+            m_blocks.push_back(Block{ZeroedArray<char, false>(size + 8), size, 0, 0});
+            return;
         }
-        if (!data)
-            data = static_cast<char*>(std::malloc(size + 8));
-        if (!data)
-            throw std::bad_alloc();
-        m_blocks.push_back(Block{std::unique_ptr<char[], FreeBytes>(data), size, 0, 0});
+        const std::size_t whole = (n + 8 + hugePage - 1) / hugePage * hugePage;
+        waitForNext();
+        ZeroedArray<char, false> data = m_next.size() == whole ? std::move(m_next) : ZeroedArray<char, false>(whole);
+        m_next = {};
+        m_blocks.push_back(Block{std::move(data), whole - 8, 0, 0});
+        m_ahead = std::thread([this] {
+            try {
+                ZeroedArray<char, false> next(hugePage);
+                for (std::size_t at = 0; at < hugePage; at += 4096)
+                    next.data()[at] = 0;
+                m_next = std::move(next);
+            } catch (const std::bad_alloc&) {
+                // the filling thread maps the block itself, failing there
+            }
+        });
+    }
+    void waitForNext()
+    {
+        if (m_ahead.joinable())
+            m_ahead.join();
     }
     std::vector<Block> m_blocks;
+    ZeroedArray<char, false> m_next;   // the next later block, made by `m_ahead`
+    std::thread m_ahead;
 };
 
 // Numbers below 2^35 in one to five bytes, the length told by the first byte's leading ones

@@ -5,20 +5,19 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 
+#include <atomic>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 
 using namespace qm;
 
 namespace {
 
-// A document of `records` folder-like records with every kind of value, the shared ones (keys,
-// short strings, small integers, booleans) met again and again, strings just under and over the
-// lengths that change how they are stored, counts below and above 15, nested and empty containers.
-void build(PropertyListWriter& w, int records)
+// Folder-like records [from, to) of the document below, as keys and values of its dictionary.
+void buildRecords(PropertyListWriter& w, int from, int to)
 {
-    w.beginDictionary();
-    for (int i = 0; i < records; ++i) {
+    for (int i = from; i < to; ++i) {
         w.key(QStringLiteral("/home/u/folder %1").arg(i));
         w.beginDictionary();
         w.key(QLatin1StringView("name"));
@@ -56,6 +55,15 @@ void build(PropertyListWriter& w, int records)
         w.writeBool(i % 3 == 0);
         w.end();
     }
+}
+
+// A document of `records` folder-like records with every kind of value, the shared ones (keys,
+// short strings, small integers, booleans) met again and again, strings just under and over the
+// lengths that change how they are stored, counts below and above 15, nested and empty containers.
+void build(PropertyListWriter& w, int records)
+{
+    w.beginDictionary();
+    buildRecords(w, 0, records);
     w.end();
 }
 
@@ -176,4 +184,171 @@ TEST(PropertyListBytes, OneCallFormsWriteWhatThePlainCallsWrite)
         m.write(w);
         EXPECT_TRUE(w.finish().isEmpty());
     }
+}
+
+// Records written in fragments, on threads or not, in runs of one or many, come out as the bytes of
+// the same records written in place: values first met in one run are shared by the runs after it
+// (also keys too long for their size to fit in a byte), and the threads change nothing. A stop or a
+// failing run ends the write.
+TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
+{
+    const auto records = [](PropertyListWriter& w, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            buildRecords(w, int(i), int(i) + 1);
+            if (i % 3 == 0) {
+                w.key(QString(300 + int(i % 2), QChar(u'k')));
+                w.writeInteger(qint64(i));
+            }
+        }
+    };
+    struct Case {
+        int records;
+        std::size_t run;
+        int threads;
+    };
+    const Case cases[] = {
+        {30, 1, 0},  {30, 1, 3},    {30, 7, 2},      {400, 13, 3},
+        {400, 1000, 3}, {12000, 97, 1}, {12000, 500, 4}, {12000, 12000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.records << " records, runs of " << c.run << ", " << c.threads << " threads");
+        PropertyListWriter plain;
+        plain.beginDictionary();
+        records(plain, 0, std::size_t(c.records));
+        plain.end();
+        const QByteArray expected = plain.finish();
+
+        QByteArray streamed;
+        QBuffer device(&streamed);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        PropertyListWriter w(&device);
+        w.beginDictionary();
+        ASSERT_TRUE(w.writeInOrder(std::size_t(c.records), c.run, c.threads, records));
+        w.end();
+        ASSERT_TRUE(w.finishToSink());
+        EXPECT_TRUE(streamed == expected);
+    }
+
+    const auto writeAll = [](const std::atomic<bool>* stop, const PropertyListWriter::WriteRun& write) {
+        PropertyListWriter w;
+        w.beginDictionary();
+        const bool done = w.writeInOrder(400, 10, 3, write, stop);
+        return done;
+    };
+    const std::atomic<bool> stop{true};
+    EXPECT_FALSE(writeAll(&stop, [](PropertyListWriter& f, std::size_t from, std::size_t to) {
+        buildRecords(f, int(from), int(to));
+    }));
+    EXPECT_THROW(writeAll(nullptr,
+                          [](PropertyListWriter& f, std::size_t from, std::size_t to) {
+                              if (from >= 200)
+                                  throw std::runtime_error("run failed");
+                              buildRecords(f, int(from), int(to));
+                          }),
+                 std::runtime_error);
+}
+
+// A fragment's top-level values go where it is appended, also as the whole document or as an
+// array's elements; a fragment that does not fit its place, is left open, nests too deep or is
+// appended into another fails the document. A fragment is empty once appended.
+TEST(PropertyListBytes, FragmentsFitTheirPlace)
+{
+    using Write = std::function<void(PropertyListWriter&)>;
+    const Write elements = [](PropertyListWriter& w) {
+        w.writeInteger(7);
+        w.writeString(QStringLiteral("seven"));
+        w.writeBool(true);
+        w.beginArray();
+        w.writeInteger(7);
+        w.end();
+    };
+    struct Fits {
+        const char* what;
+        Write plain;      // the whole document in place
+        Write opening;    // before the fragment
+        Write fragment;
+        Write closing;    // after it
+    };
+    const Write nothing = [](PropertyListWriter&) {};
+    const Write beginArray = [](PropertyListWriter& w) { w.beginArray(); };
+    const Write end = [](PropertyListWriter& w) { w.end(); };
+    const Fits fits[] = {
+        {"the whole document", [](PropertyListWriter& w) { w.writeString(QStringLiteral("alone")); }, nothing,
+         [](PropertyListWriter& w) { w.writeString(QStringLiteral("alone")); }, nothing},
+        {"an array's elements around others",
+         [&](PropertyListWriter& w) {
+             w.beginArray();
+             w.writeString(QStringLiteral("seven"));
+             elements(w);
+             w.writeInteger(7);
+             w.end();
+         },
+         [](PropertyListWriter& w) {
+             w.beginArray();
+             w.writeString(QStringLiteral("seven"));
+         },
+         elements,
+         [](PropertyListWriter& w) {
+             w.writeInteger(7);
+             w.end();
+         }},
+        {"nothing at all", [&](PropertyListWriter& w) { w.beginArray(); w.end(); }, beginArray, nothing, end},
+    };
+    for (const Fits& f : fits) {
+        SCOPED_TRACE(f.what);
+        PropertyListWriter plain;
+        f.plain(plain);
+        const QByteArray expected = plain.finish();
+        ASSERT_FALSE(expected.isEmpty());
+        PropertyListWriter w;
+        PropertyListWriter fragment(PropertyListWriter::Fragment{});
+        f.opening(w);
+        f.fragment(fragment);
+        w.append(fragment);
+        f.closing(w);
+        EXPECT_TRUE(w.finish() == expected);
+        EXPECT_TRUE(fragment.finish().isEmpty());   // never a document of its own
+    }
+
+    struct Misfit {
+        const char* what;
+        Write opening;
+        Write fragment;
+    };
+    const Misfit misfits[] = {
+        {"a key in an array", beginArray, [](PropertyListWriter& w) { w.key(QLatin1StringView("k")); }},
+        {"a value where a key is due",
+         [](PropertyListWriter& w) { w.beginDictionary(); }, [](PropertyListWriter& w) { w.writeInteger(1); }},
+        {"two values as the whole document", nothing, [](PropertyListWriter& w) {
+             w.writeInteger(1);
+             w.writeInteger(2);
+         }},
+        {"left open", beginArray, [](PropertyListWriter& w) { w.beginArray(); }},
+        {"too deep", beginArray, [](PropertyListWriter& w) {
+             for (int i = 0; i < PropertyListReader::maxDepth; ++i)
+                 w.beginArray();
+             for (int i = 0; i < PropertyListReader::maxDepth; ++i)
+                 w.end();
+         }},
+    };
+    for (const Misfit& m : misfits) {
+        SCOPED_TRACE(m.what);
+        PropertyListWriter w;
+        PropertyListWriter fragment(PropertyListWriter::Fragment{});
+        m.opening(w);
+        m.fragment(fragment);
+        w.append(fragment);
+        for (int i = 0; i < PropertyListReader::maxDepth + 1; ++i)
+            w.end();
+        EXPECT_TRUE(w.finish().isEmpty());
+    }
+    PropertyListWriter outer(PropertyListWriter::Fragment{});
+    PropertyListWriter inner(PropertyListWriter::Fragment{});
+    outer.beginArray();
+    inner.writeInteger(1);
+    outer.append(inner);
+    outer.end();
+    PropertyListWriter w;
+    w.append(outer);
+    EXPECT_TRUE(w.finish().isEmpty());
 }

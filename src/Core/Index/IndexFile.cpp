@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -21,7 +22,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -280,6 +283,20 @@ void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget, cons
     }
 }
 
+// Records are encoded in runs of 128 on a few threads beside the writing one, which only numbers
+// their values and puts them in order: as many as the cores this process may run on (the writing
+// thread waits for them much of the time), and at most four.
+constexpr std::size_t recordsPerRun = 128;
+
+int encodingThreads()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                              : int(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 4);
+}
+
 // The whole document (or, given `only`, the records of those folders the snapshot has), records in
 // key order, each written straight from the table. False when `stop` was set on the way: the
 // document is then left unfinished.
@@ -308,13 +325,14 @@ bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStrin
     if (stopped())
         return false;
     w.beginDictionary();
-    std::size_t written = 0;
-    for (const auto& [folder, record] : records) {
-        if (++written % 256 == 0 && stopped())
-            return false;
-        w.key(folder);
-        IndexFile::write(w, *record);
-    }
+    const auto writeRecords = [&records](PropertyListWriter& out, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            out.key(records[i].first);
+            IndexFile::write(out, *records[i].second);
+        }
+    };
+    if (!w.writeInOrder(records.size(), recordsPerRun, encodingThreads(), writeRecords, stop))
+        return false;
     w.end();
     w.key(L("inaccessible"));
     writeStrings(w, s.inaccessible);
@@ -344,14 +362,20 @@ bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStrin
 }
 
 // Passes the document on to the new file from a thread of its own, so that the encoding goes on while
-// the kernel takes in the megabytes before, and starts each few megabytes on their way to the disk as
-// they come, so that the commit's sync waits for the last few only. The encoding waits when a few
-// megabytes are queued. A refused write fails the save like the file's own: the writes after it
-// are refused at once, and finish() says so.
+// the file takes in the megabytes before. The bytes are gathered into whole megabytes aligned for the
+// disk, written past the page cache (O_DIRECT): copying a large file into the cache cost more than
+// the encoding's own thread on a virtual machine (342 MB: 1.1 s of system time against 0.09 s
+// direct), and the commit's sync has nothing left to write but the last piece, written the usual
+// way. Where the file system refuses direct writes every piece goes the usual way, started on its
+// way to the disk every few megabytes as it comes. The encoding waits when a few megabytes are
+// queued. A refused write fails the save like the file's own: the writes after it are refused at
+// once, and finish() says so.
 class WriteBehind final : public QIODevice {
 public:
-    explicit WriteBehind(QFileDevice& file) : m_file(file)
+    explicit WriteBehind(QFileDevice& file) : m_fd(file.handle())
     {
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        m_direct = flags != -1 && ::fcntl(m_fd, F_SETFL, flags | O_DIRECT) == 0;
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         m_thread = std::thread([this] { drain(); });
     }
@@ -362,12 +386,16 @@ public:
     bool finish()
     {
         if (m_thread.joinable()) {
+            if (m_filling.size > 0)
+                queue();
             {
                 std::lock_guard guard(m_lock);
                 m_closing = true;
             }
             m_changed.notify_all();
             m_thread.join();
+            if (m_direct)
+                ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_DIRECT);
         }
         return !m_failed;
     }
@@ -376,76 +404,137 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        // Large writes (the container section comes in pieces of many megabytes) are queued in
-        // pieces of at most a chunk, so that the chunks already made are used again.
-        for (qint64 at = 0; at < size; at += maxChunk) {
-            if (!queue(data + at, std::min(maxChunk, size - at)))
+        for (qint64 at = 0; at < size;) {
+            if (!m_filling.data && !takeSpare())
+                return -1;
+            const qint64 n = std::min(size - at, pieceSize - m_filling.size);
+            std::memcpy(m_filling.data.get() + m_filling.size, data + at, std::size_t(n));
+            m_filling.size += n;
+            at += n;
+            if (m_filling.size == pieceSize && !queue())
                 return -1;
         }
         return size;
     }
 
 private:
-    bool queue(const char* data, qint64 size)
+    struct FreeAligned {
+        void operator()(char* p) const { std::free(p); }
+    };
+    struct Piece {
+        std::unique_ptr<char, FreeAligned> data;
+        qint64 size = 0;
+    };
+
+    // A piece to fill: a spare one, or a new one while few are under way.
+    bool takeSpare()
     {
         std::unique_lock lock(m_lock);
         m_changed.wait(lock, [this] { return m_queued.size() < maxQueued || m_failed; });
         if (m_failed)
             return false;
-        QByteArray chunk;
         if (!m_spare.empty()) {
-            chunk = std::move(m_spare.back());
+            m_filling = std::move(m_spare.back());
             m_spare.pop_back();
+            m_filling.size = 0;
+            return true;
         }
         lock.unlock();
-        chunk.resize(size);   // keeps the spare chunk's room
-        std::memcpy(chunk.data(), data, std::size_t(size));
-        lock.lock();
-        m_queued.push_back(std::move(chunk));
+        m_filling.data.reset(static_cast<char*>(std::aligned_alloc(alignment, pieceSize)));
+        if (!m_filling.data)
+            throw std::bad_alloc();
+        m_filling.size = 0;
+        return true;
+    }
+
+    bool queue()
+    {
+        std::unique_lock lock(m_lock);
+        if (m_failed)
+            return false;
+        m_queued.push_back(std::move(m_filling));
+        m_filling = Piece{};
         lock.unlock();
         m_changed.notify_all();
         return true;
     }
 
+    // Writes the piece at the file's end: directly as far as its size is whole blocks, the rest (the
+    // last piece's end), or all of it once a direct write is refused, the usual way.
+    bool put(const Piece& piece)
+    {
+        const char* p = piece.data.get();
+        qint64 left = piece.size;
+        while (left > 0) {
+            qint64 n = left;
+            if (m_direct && left % qint64(alignment) != 0) {
+                n = left / qint64(alignment) * qint64(alignment);
+                if (n == 0) {
+                    endDirect();
+                    continue;
+                }
+            }
+            const ssize_t done = ::write(m_fd, p, std::size_t(n));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done < 0 && errno == EINVAL && m_direct) {
+                endDirect();
+                continue;
+            }
+            if (done <= 0)
+                return false;
+            p += done;
+            left -= done;
+            m_written += done;
+        }
+        if (!m_direct && m_written - m_started >= syncStep) {
+            ::sync_file_range(m_fd, m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+        return true;
+    }
+
+    void endDirect()
+    {
+        m_direct = false;
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_DIRECT);
+    }
+
     void drain()
     {
-        qint64 written = 0;
-        qint64 started = 0;
         std::unique_lock lock(m_lock);
         for (;;) {
             m_changed.wait(lock, [this] { return !m_queued.empty() || m_closing; });
             if (m_queued.empty())
                 return;
-            QByteArray chunk = std::move(m_queued.front());
+            Piece piece = std::move(m_queued.front());
             m_queued.pop_front();
             lock.unlock();
-            bool ok = m_file.write(chunk) == chunk.size();
-            if (ok) {
-                written += chunk.size();
-                if (written - started >= step && m_file.flush()) {
-                    ::sync_file_range(m_file.handle(), started, written - started, SYNC_FILE_RANGE_WRITE);
-                    started = written;
-                }
-            }
+            const bool ok = put(piece);
             lock.lock();
             if (!ok) {
                 m_failed = true;
                 m_queued.clear();
             }
             if (m_spare.size() < maxQueued)
-                m_spare.push_back(std::move(chunk));
+                m_spare.push_back(std::move(piece));
             m_changed.notify_all();
         }
     }
 
-    static constexpr qint64 step = 8 << 20;
-    static constexpr qint64 maxChunk = 1 << 20;
-    static constexpr std::size_t maxQueued = 4;
-    QFileDevice& m_file;
+    static constexpr qint64 syncStep = 8 << 20;
+    static constexpr qint64 pieceSize = 1 << 20;
+    static constexpr std::size_t alignment = 4096;
+    static constexpr std::size_t maxQueued = 3;
+    const int m_fd;
+    bool m_direct = false;       // the drain thread's once started
+    qint64 m_written = 0;        // the drain thread's
+    qint64 m_started = 0;        // the drain thread's: handed to the disk up to here
+    Piece m_filling;             // the encoding thread's
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<QByteArray> m_queued;
-    std::vector<QByteArray> m_spare;
+    std::deque<Piece> m_queued;
+    std::vector<Piece> m_spare;
     bool m_closing = false;
     bool m_failed = false;   // under the lock until the thread is joined
     std::thread m_thread;

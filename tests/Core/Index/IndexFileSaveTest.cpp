@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -98,18 +99,24 @@ TEST(IndexFileSave, FoldersAreStoredInTextOrder)
 }
 
 // The saved file is the encoded document byte for byte, for a small index and for one whose
-// container section is handed to the file in pieces of several megabytes.
+// container section is handed to the file in pieces of several megabytes, on a disk that takes
+// writes past the page cache and in a memory file system (where it may not).
 TEST(IndexFileSave, SavedFileIsTheEncodedDocument)
 {
-    const QString folder = qmtest::makeTempDir("index-save-pieces");
-    for (int count : {3, 20000}) {
-        SCOPED_TRACE(count);
-        const StorageSnapshot s = manyFolders(count);
-        const QString path = folder + QStringLiteral("/storage-index-%1.plist").arg(count);
-        ASSERT_TRUE(IndexFile::save(path, s));
-        const QByteArray encoded = IndexFile::encode(s);
-        const QByteArray saved = contents(path);
-        EXPECT_EQ(saved.size(), encoded.size());
-        EXPECT_TRUE(saved == encoded);
+    QTemporaryDir inMemory(QStringLiteral("/dev/shm/qm-index-save-XXXXXX"));
+    const QString folders[] = {qmtest::makeTempDir("index-save-pieces"), inMemory.isValid() ? inMemory.path() : QString()};
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        for (int count : {3, 20000}) {
+            SCOPED_TRACE(testing::Message() << folder.toStdString() << ", " << count << " folders");
+            const StorageSnapshot s = manyFolders(count);
+            const QString path = folder + QStringLiteral("/storage-index-%1.plist").arg(count);
+            ASSERT_TRUE(IndexFile::save(path, s));
+            const QByteArray encoded = IndexFile::encode(s);
+            const QByteArray saved = contents(path);
+            EXPECT_EQ(saved.size(), encoded.size());
+            EXPECT_TRUE(saved == encoded);
+        }
     }
 }
