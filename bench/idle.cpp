@@ -2,15 +2,10 @@
 // stored index file as the program does (read, decode, sanitise and totals off the main thread, then
 // the dashboard built off the main thread and published, the folders watched), waits until it is
 // idle and prints the resident memory, the heap in use and the heap the allocator keeps free. Then it
-<<<<<<< HEAD
 // makes each part once more on its own and prints the heap it holds: the folder records (and the
 // bytes their file lists' blocks take), the whole dashboard, the folder tree its build walks and the
-// treemap it keeps, and the folder watcher.
-=======
-// makes each part once more on its own and prints the heap it holds: the folder records, the whole
-// dashboard, inside the dashboard the folder tree and the treemap, the palette's name table (as
-// walked, once saved, and read from its cache as a start reads it), and the folder watcher.
->>>>>>> s10-names
+// treemap it keeps, the palette's name table (as walked, once saved, and read from its cache as a
+// start reads it), and the folder watcher.
 // Arguments: <index file> <home folder the index was made of> [--stages] (the 1M-file tree of
 // bench_treegen and the index file the program wrote for it; the file is read, never written). With
 // --stages it only loads and builds, one after the other, and prints what each leaves resident.
@@ -196,7 +191,6 @@ ProcessFigures figuresOf(qint64 pid)
     return f;
 }
 
-<<<<<<< HEAD
 // What a process holds resident, by mapping: a library by its file name (all its mappings; "changed"
 // is the part its relocations and data made private), the heap, a named anonymous mapping (the QML
 // engine's) and the unnamed anonymous mappings (large blocks, thread heaps and stacks) together.
@@ -251,7 +245,8 @@ void printMappings(qint64 pid, int most)
                     sorted[size_t(i)].second.changedKiB / 1024.0, qPrintable(sorted[size_t(i)].first));
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     std::printf("  threads: %lld\n", qlonglong(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()));
-=======
+}
+
 // Resident kilobytes of the process's mappings of files in `folder` (its own folder: the name
 // table's store, a mapping of a nameless copy there, listed as "<folder>/#<inode> (deleted)").
 qint64 residentInKiB(qint64 pid, const QString& folder)
@@ -270,7 +265,6 @@ qint64 residentInKiB(qint64 pid, const QString& folder)
             kib += parts[1].toLongLong();
     }
     return kib;
->>>>>>> s10-names
 }
 
 // Waits, looking every second, until the process has used under 2 % of a core over 3 s, no sooner
@@ -381,12 +375,9 @@ int measureProgram(const QString& home, QString binary)
         qmbench::report(when + QStringLiteral(": resident"), f.residentKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it anonymous (heap)"), f.anonymousKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it files (code, fonts, mappings)"), f.fileKiB / 1024.0, QStringLiteral("MiB"));
-<<<<<<< HEAD
-        printMappings(second.processId(), 16);
-=======
         qmbench::report(when + QStringLiteral(": of it files in its own folder (the name table's store)"),
                         residentInKiB(second.processId(), data + QStringLiteral("/Quillmoor")) / 1024.0, QStringLiteral("MiB"));
->>>>>>> s10-names
+        printMappings(second.processId(), 16);
     };
     qmbench::report(QStringLiteral("second start: quiet after"), t.elapsed() / 1000.0, QStringLiteral("s"));
     print(QStringLiteral("idle, the index read"));
