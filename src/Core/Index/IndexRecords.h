@@ -43,18 +43,18 @@ Q_DECLARE_TYPEINFO(qm::CategoryStat, Q_PRIMITIVE_TYPE);
 
 namespace qm {
 
-// Whose a record's folder is, as the walk judged it: 16 bytes of every record, the path only for the
-// few marks that name one.
+// Whose a record's folder is, as the walk judged it: 16 bytes of every record, the last three of them
+// free for the record's flags, the path only for the few marks that name one.
 struct ScopeMark {
     enum class Kind : quint8 { excluded, userFolder, build, user };
     OptionalText path;                                   // userFolder: the folder; build: the root
-    Kind kind = Kind::user;
     IndexScope::Rule rule = IndexScope::Rule::library;   // excluded
+    Kind kind = Kind::user;
 
     static ScopeMark user() { return {}; }
-    static ScopeMark excluded(IndexScope::Rule r) { return {{}, Kind::excluded, r}; }
-    static ScopeMark userFolder(const QString& p) { return {p, Kind::userFolder, IndexScope::Rule::library}; }
-    static ScopeMark build(const QString& root) { return {root, Kind::build, IndexScope::Rule::library}; }
+    static ScopeMark excluded(IndexScope::Rule r) { return {{}, r, Kind::excluded}; }
+    static ScopeMark userFolder(const QString& p) { return {p, IndexScope::Rule::library, Kind::userFolder}; }
+    static ScopeMark build(const QString& root) { return {root, IndexScope::Rule::library, Kind::build}; }
     bool isUser() const { return kind == Kind::user; }
     bool isBuild() const { return kind == Kind::build; }
 
@@ -255,12 +255,12 @@ struct DirectoryAggregate {
     FileList sizable;                           // 16
     QStringList subfolders;                     // 17
     FlatMap<QString, qint64> packages;          // 18 name -> bytes
-    QStringList markers;                        // 19
-    // The three flags side by side: one word of the record rather than three.
+    SeldomTexts markers;                        // 19
+    // The three flags sit in the room the scope mark leaves at its end: 16 bytes for the four.
+    [[no_unique_address]] ScopeMark scope;      // 21
     bool hasRepository = false;                 // 20
     bool rebuildable = false;                   // 22
     bool isDownloads = false;                   // 24
-    ScopeMark scope;                            // 21
     OptionalText linkedProject;                 // 23
     FileList downloads;                         // 25
     DayStats downloadsByDay;                    // 26

@@ -1,18 +1,21 @@
 #pragma once
 
-// A text a record seldom has (the project a build folder belongs to, the folder a scope mark names),
-// as one pointer where a std::optional<QString> takes four: absent is a null pointer, present a
-// QString of its own on the heap (sharing its characters with the text it was made from). An empty
-// text that is present stays apart from an absent one. Reads as a std::optional<QString> does.
-// Plain values: any thread, one writer at a time; fails only as allocating a QString fails.
+// What a record seldom holds, one pointer each where the usual types take three or four words: a
+// text (OptionalText: the project a build folder belongs to, the folder a scope mark names) and a
+// short list of texts (SeldomTexts: the project markers met in a folder). Absent or empty is a null
+// pointer; otherwise the value sits on the heap, its characters shared with the value it was made
+// from. Plain values: any thread, one writer at a time; fail only as allocating a QString fails.
 
 #include <QString>
+#include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
 namespace qm {
 
+// Reads as a std::optional<QString> does; an empty text that is present stays apart from an absent one.
 class OptionalText {
 public:
     OptionalText() = default;
@@ -54,6 +57,53 @@ public:
 
 private:
     std::unique_ptr<QString> m_text;
+};
+
+// Reads as the QStringList it holds (an empty one when none).
+class SeldomTexts {
+public:
+    SeldomTexts() = default;
+    SeldomTexts(const QStringList& texts) { assign(texts); }                    // NOLINT: as a QStringList
+    SeldomTexts(std::initializer_list<QString> texts) { assign(QStringList(texts)); }
+    SeldomTexts(const SeldomTexts& other) { assign(other.list()); }
+    SeldomTexts(SeldomTexts&&) noexcept = default;
+    SeldomTexts& operator=(const SeldomTexts& other)
+    {
+        SeldomTexts copy(other);
+        m_texts.swap(copy.m_texts);
+        return *this;
+    }
+    SeldomTexts& operator=(SeldomTexts&&) noexcept = default;
+
+    const QStringList& list() const
+    {
+        static const QStringList none;
+        return m_texts ? *m_texts : none;
+    }
+    operator const QStringList&() const { return list(); }   // NOLINT: read where a list is asked for
+    bool isEmpty() const { return !m_texts; }
+    qsizetype size() const { return list().size(); }
+    bool contains(const QString& text) const { return list().contains(text); }
+    QStringList::const_iterator begin() const { return list().begin(); }
+    QStringList::const_iterator end() const { return list().end(); }
+    void append(const QString& text)
+    {
+        if (!m_texts)
+            m_texts = std::make_unique<QStringList>();
+        m_texts->append(text);
+    }
+
+    friend bool operator==(const SeldomTexts& a, const SeldomTexts& b) { return a.list() == b.list(); }
+    friend bool operator==(const SeldomTexts& a, const QStringList& b) { return a.list() == b; }
+
+private:
+    void assign(const QStringList& texts)
+    {
+        if (!texts.isEmpty())
+            m_texts = std::make_unique<QStringList>(texts);
+    }
+
+    std::unique_ptr<QStringList> m_texts;
 };
 
 } // namespace qm
