@@ -15,26 +15,49 @@
 
 namespace qm {
 
+// One value on the heap, or none; a copy of the holder copies the value.
+template <typename T>
+class CopiedOnHeap {
+public:
+    CopiedOnHeap() = default;
+    explicit CopiedOnHeap(const T& value) : m_value(std::make_unique<T>(value)) {}
+    CopiedOnHeap(const CopiedOnHeap& other) : m_value(other ? std::make_unique<T>(*other) : nullptr) {}
+    CopiedOnHeap(CopiedOnHeap&&) noexcept = default;
+    CopiedOnHeap& operator=(const CopiedOnHeap& other)
+    {
+        CopiedOnHeap copy(other);
+        m_value.swap(copy.m_value);
+        return *this;
+    }
+    CopiedOnHeap& operator=(CopiedOnHeap&&) noexcept = default;
+
+    explicit operator bool() const { return bool(m_value); }
+    const T& operator*() const { return *m_value; }
+    const T* get() const { return m_value.get(); }
+    // The value, made empty first when there is none.
+    T& made()
+    {
+        if (!m_value)
+            m_value = std::make_unique<T>();
+        return *m_value;
+    }
+    void reset() { m_value.reset(); }
+
+private:
+    std::unique_ptr<T> m_value;
+};
+
 // Reads as a std::optional<QString> does; an empty text that is present stays apart from an absent one.
 class OptionalText {
 public:
     OptionalText() = default;
-    OptionalText(std::nullopt_t) {}                                                // NOLINT: as std::optional
-    OptionalText(const QString& text) : m_text(std::make_unique<QString>(text)) {}  // NOLINT: as std::optional
-    OptionalText(const std::optional<QString>& text)                                // NOLINT: as std::optional
+    OptionalText(std::nullopt_t) {}                            // NOLINT: as std::optional
+    OptionalText(const QString& text) : m_text(text) {}         // NOLINT: as std::optional
+    OptionalText(const std::optional<QString>& text)            // NOLINT: as std::optional
     {
         if (text)
-            m_text = std::make_unique<QString>(*text);
+            m_text = CopiedOnHeap<QString>(*text);
     }
-    OptionalText(const OptionalText& other) : OptionalText(other.toOptional()) {}
-    OptionalText(OptionalText&&) noexcept = default;
-    OptionalText& operator=(const OptionalText& other)
-    {
-        OptionalText copy(other);
-        m_text.swap(copy.m_text);
-        return *this;
-    }
-    OptionalText& operator=(OptionalText&&) noexcept = default;
 
     bool has_value() const { return bool(m_text); }
     explicit operator bool() const { return has_value(); }
@@ -56,24 +79,15 @@ public:
     }
 
 private:
-    std::unique_ptr<QString> m_text;
+    CopiedOnHeap<QString> m_text;
 };
 
 // Reads as the QStringList it holds (an empty one when none).
 class SeldomTexts {
 public:
     SeldomTexts() = default;
-    SeldomTexts(const QStringList& texts) { assign(texts); }                    // NOLINT: as a QStringList
+    SeldomTexts(const QStringList& texts) { assign(texts); }   // NOLINT: as a QStringList
     SeldomTexts(std::initializer_list<QString> texts) { assign(QStringList(texts)); }
-    SeldomTexts(const SeldomTexts& other) { assign(other.list()); }
-    SeldomTexts(SeldomTexts&&) noexcept = default;
-    SeldomTexts& operator=(const SeldomTexts& other)
-    {
-        SeldomTexts copy(other);
-        m_texts.swap(copy.m_texts);
-        return *this;
-    }
-    SeldomTexts& operator=(SeldomTexts&&) noexcept = default;
 
     const QStringList& list() const
     {
@@ -86,12 +100,7 @@ public:
     bool contains(const QString& text) const { return list().contains(text); }
     QStringList::const_iterator begin() const { return list().begin(); }
     QStringList::const_iterator end() const { return list().end(); }
-    void append(const QString& text)
-    {
-        if (!m_texts)
-            m_texts = std::make_unique<QStringList>();
-        m_texts->append(text);
-    }
+    void append(const QString& text) { m_texts.made().append(text); }
 
     friend bool operator==(const SeldomTexts& a, const SeldomTexts& b) { return a.list() == b.list(); }
     friend bool operator==(const SeldomTexts& a, const QStringList& b) { return a.list() == b; }
@@ -100,10 +109,10 @@ private:
     void assign(const QStringList& texts)
     {
         if (!texts.isEmpty())
-            m_texts = std::make_unique<QStringList>(texts);
+            m_texts = CopiedOnHeap<QStringList>(texts);
     }
 
-    std::unique_ptr<QStringList> m_texts;
+    CopiedOnHeap<QStringList> m_texts;
 };
 
 } // namespace qm

@@ -500,3 +500,36 @@ TEST(IndexFile, SubfolderNamesReadBackAsTheEndsOfTheirKeys)
         EXPECT_TRUE(names[at].endsWith(QStringLiteral(" renamed")));
     }
 }
+
+// What a record seldom holds reads back as written: a linked project absent, present but empty, or
+// a path; markers none or some; a copy changed apart from the record it came from.
+TEST(IndexFile, SeldomFieldsKeepAbsentApartFromEmpty)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> linked;
+        QStringList markers;
+    };
+    for (const Case& c : {Case{"none", std::nullopt, {}}, Case{"empty project", QString(""), {"makefile"}},
+                          Case{"a project", QStringLiteral("/h/p"), {"makefile", "package.json"}}}) {
+        SCOPED_TRACE(c.name);
+        StorageSnapshot s;
+        DirectoryAggregate& r = s.directories["/h"];
+        r.linkedProject = c.linked;
+        r.markers = c.markers;
+        r.scope = ScopeMark::build(QStringLiteral("/h"));
+        QString error;
+        const auto back = IndexFile::decode(IndexFile::encode(s), &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        const DirectoryAggregate read = back->directories.value(QStringLiteral("/h"));
+        EXPECT_EQ(read.linkedProject.toOptional(), c.linked);
+        EXPECT_EQ(read.markers, c.markers);
+        EXPECT_EQ(read.scope, ScopeMark::build(QStringLiteral("/h")));
+        DirectoryAggregate copy = read;
+        copy.markers.append(QStringLiteral("cargo.toml"));
+        copy.linkedProject = QStringLiteral("/elsewhere");
+        EXPECT_EQ(read.markers, c.markers);
+        EXPECT_EQ(read.linkedProject.toOptional(), c.linked);
+        EXPECT_NE(copy, read);
+    }
+}
