@@ -6,9 +6,10 @@
 // The block holds a reference count, the size and the entries (sorted by key); its capacity is what
 // the allocator gave it. An empty map is a null pointer and owns nothing. Copies share the block until
 // one of them changes (copy on write). `squeeze` gives back spare room and, where a `FlatMapPacking`
-// says how and every entry fits, keeps the entries packed (narrower numbers, strings by number):
-// a packed map of one entry may sit in the pointer itself. Reading a packed map gives the same keys
-// and values; changing it unpacks it first. Iteration, `value` and `contains` read every form. Plain values: any thread, one writer at a time.
+// says how and every entry fits, keeps the entries packed (narrower numbers, strings by number), in
+// the narrowest of its forms that holds every entry: a packed map of one entry may sit in the pointer
+// itself. Reading a packed map gives the same keys and values; changing it unpacks it first.
+// Iteration, `value` and `contains` read every form. Plain values: any thread, one writer at a time.
 
 #include <QList>
 #include <QString>
@@ -38,12 +39,14 @@ struct FlatMapEntry {
 };
 
 // How a squeezed map may keep its entries: `packs`, a `Packed` entry, `pack` (nullopt when an entry
-// does not fit) and `key`/`value` reading one back; where `inlines`, a lone entry as one word
-// (`inlineWord`, nullopt when it does not fit; `inlineKey`, `inlineValue`). By default entries are
-// kept as they are.
+// does not fit) and `key`/`value` reading one back; where `narrows`, a still smaller `Narrow` entry
+// made from a packed one (`narrow`, nullopt when it does not fit) and read back by `key`/`value` as
+// well; where `inlines`, a lone entry as one word with its lowest bit set (`inlineWord`, nullopt when
+// it does not fit; `inlineKey`, `inlineValue`). By default entries are kept as they are.
 template <typename K, typename V>
 struct FlatMapPacking {
     static constexpr bool packs = false;
+    static constexpr bool narrows = false;
     static constexpr bool inlines = false;
     using Packed = FlatMapEntry<K, V>;
 };
@@ -180,7 +183,12 @@ public:
                         return;
                     }
             }
-            if (Header* h = packedCopy(n)) {
+            Header* h = nullptr;
+            if constexpr (narrows)
+                h = packedCopy<typename Packing::Narrow>(n, narrowBit);
+            if (!h)
+                h = packedCopy<Packed>(n, packedBit);
+            if (h) {
                 release(d);
                 d = h;
                 return;
@@ -235,27 +243,34 @@ private:
 
     struct Header {
         std::atomic<int> ref;
-        quint32 bits;   // the size; the top bit says the entries are packed
+        quint32 bits;   // the size; the top bit says the entries are packed, the next that they are narrow
     };
     static constexpr quint32 packedBit = 0x80000000u;
+    static constexpr quint32 narrowBit = 0x40000000u;
+    static constexpr quint32 sizeMask = 0x3fffffffu;
+    static constexpr bool narrows = Packing::packs && Packing::narrows;
 
     // A map of one entry that fits a word is kept in the pointer itself, its lowest bit set (a
     // block's address never has it).
     static constexpr bool inlines = Packing::inlines && sizeof(quintptr) == 8;
     static bool isInline(const Header* h) { return inlines && (reinterpret_cast<quintptr>(h) & 1); }
     bool isInline() const { return isInline(d); }
-    static bool isPacked(const Header* h) { return h->bits & packedBit; }
+    // Packed in either form.
+    static bool isPacked(const Header* h) { return h->bits & (packedBit | narrowBit); }
+    static bool isNarrow(const Header* h) { return h->bits & narrowBit; }
     quint32 size32() const
     {
         if (!d)
             return 0;
-        return isInline() ? 1 : d->bits & ~packedBit;
+        return isInline() ? 1 : d->bits & sizeMask;
     }
     static char* payload(Header* h) { return reinterpret_cast<char*>(h) + sizeof(Header); }
     static const char* payload(const Header* h) { return reinterpret_cast<const char*>(h) + sizeof(Header); }
     Entry* entries() { return reinterpret_cast<Entry*>(payload(d)); }
     const Entry* entries() const { return reinterpret_cast<const Entry*>(payload(d)); }
     const Packed* packed() const { return reinterpret_cast<const Packed*>(payload(d)); }
+    template <typename Form>
+    const Form* packedAs() const { return reinterpret_cast<const Form*>(payload(d)); }
     static quint32 capacityOf(const Header* h)
     {
         return quint32((malloc_usable_size(const_cast<Header*>(h)) - sizeof(Header)) / sizeof(Entry));
@@ -267,8 +282,12 @@ private:
             if (isInline())
                 return Packing::inlineKey(quint64(reinterpret_cast<quintptr>(d)));
         if constexpr (Packing::packs)
-            if (isPacked(d))
+            if (isPacked(d)) {
+                if constexpr (narrows)
+                    if (isNarrow(d))
+                        return Packing::key(packedAs<typename Packing::Narrow>()[i]);
                 return Packing::key(packed()[i]);
+            }
         return entries()[i].key;
     }
     ValueRef valueAt(quint32 i) const
@@ -277,8 +296,12 @@ private:
             if (isInline())
                 return Packing::inlineValue(quint64(reinterpret_cast<quintptr>(d)));
         if constexpr (Packing::packs)
-            if (isPacked(d))
+            if (isPacked(d)) {
+                if constexpr (narrows)
+                    if (isNarrow(d))
+                        return Packing::value(packedAs<typename Packing::Narrow>()[i]);
                 return Packing::value(packed()[i]);
+            }
         return entries()[i].value;
     }
     template <typename Key>
@@ -313,7 +336,7 @@ private:
         if (!isPacked(h)) {
             if constexpr (!std::is_trivially_destructible_v<Entry>) {
                 Entry* e = reinterpret_cast<Entry*>(payload(h));
-                std::destroy(e, e + (h->bits & ~packedBit));
+                std::destroy(e, e + (h->bits & sizeMask));
             }
         }
         h->~Header();
@@ -344,13 +367,22 @@ private:
         release(d);
         d = h;
     }
-    // A packed copy of the `n` entries, or null when one of them does not fit.
-    Header* packedCopy(quint32 n) const
+    // A copy of the `n` entries packed as `Form` (Packed or Narrow), or null when one of them does
+    // not fit.
+    template <typename Form>
+    Header* packedCopy(quint32 n, quint32 formBit) const
     {
-        Header* h = allocate(std::size_t(n) * sizeof(Packed));
-        Packed* p = reinterpret_cast<Packed*>(payload(h));
+        static_assert(std::is_trivially_copyable_v<Form> && alignof(Form) <= 8);
+        Header* h = allocate(std::size_t(n) * sizeof(Form));
+        Form* p = reinterpret_cast<Form*>(payload(h));
         for (quint32 i = 0; i < n; ++i) {
-            const auto one = Packing::pack(entries()[i].key, entries()[i].value);
+            std::optional<Form> one;
+            if (const auto packedOne = Packing::pack(entries()[i].key, entries()[i].value)) {
+                if constexpr (std::is_same_v<Form, Packed>)
+                    one = packedOne;
+                else
+                    one = Packing::narrow(*packedOne);
+            }
             if (!one) {
                 h->~Header();
                 std::free(h);
@@ -358,7 +390,7 @@ private:
             }
             p[i] = *one;
         }
-        h->bits = n | packedBit;
+        h->bits = n | formBit;
         return h;
     }
 

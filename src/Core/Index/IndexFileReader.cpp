@@ -148,6 +148,49 @@ private:
     std::uint64_t m_tableDone = 0;
 };
 
+// A subfolder's name is the end of that subfolder's key: once its record is in the table, the name
+// its parent lists is made of the key's characters, which the table keeps anyway, and the name's own
+// copy (48 bytes for most names) goes. Runs on the loading thread as records go in; a parent listing
+// more than `scanLimit` subfolders keeps its names as read, the name being looked for among them
+// one by one.
+class NameSharing {
+public:
+    static constexpr qsizetype scanLimit = 512;
+
+    void share(QHash<QString, DirectoryAggregate>& table, const QString& key)
+    {
+        const qsizetype slash = key.lastIndexOf(u'/');
+        if (slash < 0 || slash == key.size() - 1)
+            return;
+        m_parent.resize(0);
+        m_parent.append(QStringView(key).first(std::max<qsizetype>(slash, 1)));
+        const auto parent = table.find(m_parent);
+        if (parent == table.end())
+            return;
+        QStringList& names = parent->subfolders;
+        if (names.size() > scanLimit)
+            return;
+        const QStringView name = QStringView(key).sliced(slash + 1);
+        const auto at = std::find(names.cbegin(), names.cend(), name);
+        if (at != names.cend() && at->constData() != name.data())
+            names[at - names.cbegin()] = endOf(key, name.size());
+    }
+
+private:
+    // The last `n` characters of `text`, sharing its characters where it has a block of its own.
+    static QString endOf(const QString& text, qsizetype n)
+    {
+        QString::DataPointer shared = text.data_ptr();
+        if (!shared.d)
+            return text.right(n);
+        shared.ptr += text.size() - n;
+        shared.size = n;
+        return QString(std::move(shared));
+    }
+
+    QString m_parent;   // the parent's key, made in one buffer for every record
+};
+
 void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, StorageSnapshot& s,
                      const std::function<void(std::uint64_t, std::uint64_t)>& release)
 {
@@ -163,6 +206,7 @@ void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, St
     for (int h = 0; h < helpers; ++h)
         decoders->push_back(std::make_unique<RecordDecoder>(reader, shared));
     PageRelease pages(dirs, release);
+    NameSharing names;
     for (qsizetype first = 0; first < count; first += roundSize) {
         auto round = std::make_shared<Round>();
         round->dirs = &dirs;
@@ -189,8 +233,10 @@ void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, St
         }
         if (round->failedAt >= 0)
             fail(round->failure);
-        for (std::size_t k = 0; k < round->records.size(); ++k)
-            s.directories.emplace(std::move(round->folders[k]), std::move(round->records[k]));
+        for (std::size_t k = 0; k < round->records.size(); ++k) {
+            const auto in = s.directories.emplace(std::move(round->folders[k]), std::move(round->records[k]));
+            names.share(s.directories, in.key());
+        }
         own.shareInto(shared);
         for (const auto& decoder : *decoders)
             decoder->shareInto(shared);

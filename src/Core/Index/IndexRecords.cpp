@@ -289,8 +289,8 @@ QString ScopeMark::storedText() const
 {
     switch (kind) {
     case Kind::excluded: return QStringLiteral("excluded:") + IndexScope::rawValue(rule);
-    case Kind::userFolder: return QStringLiteral("userFolder:") + path;
-    case Kind::build: return QStringLiteral("build:") + path;
+    case Kind::userFolder: return QStringLiteral("userFolder:") + path.valueOrEmpty();
+    case Kind::build: return QStringLiteral("build:") + path.valueOrEmpty();
     case Kind::user: break;
     }
     return QStringLiteral("user");

@@ -7,6 +7,7 @@
 #include "Core/Index/FlatMap.h"
 #include "Core/Index/InternedStrings.h"
 #include "Core/Index/IndexScope.h"
+#include "Core/Index/OptionalText.h"
 #include "Core/Time/WallClock.h"
 
 #include <QHash>
@@ -42,16 +43,18 @@ Q_DECLARE_TYPEINFO(qm::CategoryStat, Q_PRIMITIVE_TYPE);
 
 namespace qm {
 
+// Whose a record's folder is, as the walk judged it: 16 bytes of every record, the last three of them
+// free for the record's flags, the path only for the few marks that name one.
 struct ScopeMark {
-    enum class Kind { excluded, userFolder, build, user };
-    Kind kind = Kind::user;
+    enum class Kind : quint8 { excluded, userFolder, build, user };
+    OptionalText path;                                   // userFolder: the folder; build: the root
     IndexScope::Rule rule = IndexScope::Rule::library;   // excluded
-    QString path;                                        // userFolder: the folder; build: the root
+    Kind kind = Kind::user;
 
     static ScopeMark user() { return {}; }
-    static ScopeMark excluded(IndexScope::Rule r) { return {Kind::excluded, r, {}}; }
-    static ScopeMark userFolder(const QString& p) { return {Kind::userFolder, IndexScope::Rule::library, p}; }
-    static ScopeMark build(const QString& root) { return {Kind::build, IndexScope::Rule::library, root}; }
+    static ScopeMark excluded(IndexScope::Rule r) { return {{}, r, Kind::excluded}; }
+    static ScopeMark userFolder(const QString& p) { return {p, IndexScope::Rule::library, Kind::userFolder}; }
+    static ScopeMark build(const QString& root) { return {root, IndexScope::Rule::library, Kind::build}; }
     bool isUser() const { return kind == Kind::user; }
     bool isBuild() const { return kind == Kind::build; }
 
@@ -67,12 +70,44 @@ struct ScopeMark {
             return rule == o.rule;
         if (kind == Kind::user)
             return true;
-        return path == o.path;
+        return path.valueOrEmpty() == o.path.valueOrEmpty();
     }
 };
 
 // How the records' maps pack once squeezed: day numbers, hours, slots and counts in 32 bits where they
-// fit (bytes stay 64-bit), kind and extension keys by their number among the interned strings.
+// fit (bytes stay 64-bit), kind and extension keys by their number among the interned strings. Most
+// folders' maps narrow further: days, hours and key numbers under 65,536, counts under 65,536 and bytes
+// under 4 GiB take half that (an entry of counts by kind, extension or day 8 bytes, a count by day or
+// hour 4), and a lone entry that fits a word sits in the map's pointer.
+namespace packing {
+
+inline bool fitsUnsigned(qint64 v, int bits) { return v >= 0 && v < (qint64(1) << bits); }
+
+// A count and its bytes by a 16-bit key, narrowed from a packed entry.
+struct NarrowStat {
+    quint16 key;
+    quint16 count;
+    quint32 bytes;
+};
+inline std::optional<NarrowStat> narrowStat(qint64 key, qint64 count, qint64 bytes)
+{
+    if (!fitsUnsigned(key, 16) || !fitsUnsigned(count, 16) || !fitsUnsigned(bytes, 32))
+        return std::nullopt;
+    return NarrowStat{quint16(key), quint16(count), quint32(bytes)};
+}
+// A lone stat in a word: the bytes in the high half, the count in bits 16-31, the key (15 bits) above
+// the lowest bit, set.
+inline std::optional<quint64> statWord(qint64 key, const CategoryStat& value)
+{
+    if (!fitsUnsigned(key, 15) || !fitsUnsigned(value.count, 16) || !fitsUnsigned(value.bytes, 32))
+        return std::nullopt;
+    return (quint64(value.bytes) << 32) | (quint64(value.count) << 16) | (quint64(key) << 1) | 1u;
+}
+inline quint32 statWordKey(quint64 word) { return quint32(word >> 1) & 0x7fffu; }
+inline CategoryStat statWordValue(quint64 word) { return {qint64((word >> 16) & 0xffffu), qint64(word >> 32)}; }
+
+} // namespace packing
+
 template <>
 struct FlatMapPacking<qint64, qint64> {
     static constexpr bool packs = true;
@@ -88,6 +123,19 @@ struct FlatMapPacking<qint64, qint64> {
     }
     static qint64 key(const Packed& p) { return p.key; }
     static qint64 value(const Packed& p) { return p.value; }
+    static constexpr bool narrows = true;
+    struct Narrow {
+        quint16 key;
+        quint16 value;
+    };
+    static std::optional<Narrow> narrow(const Packed& p)
+    {
+        if (!packing::fitsUnsigned(p.key, 16) || !packing::fitsUnsigned(p.value, 16))
+            return std::nullopt;
+        return Narrow{quint16(p.key), quint16(p.value)};
+    }
+    static qint64 key(const Narrow& p) { return p.key; }
+    static qint64 value(const Narrow& p) { return p.value; }
     // One entry in a word: the value in the high half, the key (31 bits) above the lowest bit, set.
     static constexpr bool inlines = true;
     static std::optional<quint64> inlineWord(qint64 key, qint64 value)
@@ -103,7 +151,6 @@ struct FlatMapPacking<qint64, qint64> {
 template <>
 struct FlatMapPacking<qint64, CategoryStat> {
     static constexpr bool packs = true;
-    static constexpr bool inlines = false;
     struct Packed {
         qint32 key;
         qint32 count;
@@ -117,12 +164,20 @@ struct FlatMapPacking<qint64, CategoryStat> {
     }
     static qint64 key(const Packed& p) { return p.key; }
     static CategoryStat value(const Packed& p) { return {p.count, p.bytes}; }
+    static constexpr bool narrows = true;
+    using Narrow = packing::NarrowStat;
+    static std::optional<Narrow> narrow(const Packed& p) { return packing::narrowStat(p.key, p.count, p.bytes); }
+    static qint64 key(const Narrow& p) { return p.key; }
+    static CategoryStat value(const Narrow& p) { return {p.count, p.bytes}; }
+    static constexpr bool inlines = true;
+    static std::optional<quint64> inlineWord(qint64 key, const CategoryStat& value) { return packing::statWord(key, value); }
+    static qint64 inlineKey(quint64 word) { return packing::statWordKey(word); }
+    static CategoryStat inlineValue(quint64 word) { return packing::statWordValue(word); }
 };
 
 template <>
 struct FlatMapPacking<QString, CategoryStat> {
     static constexpr bool packs = true;
-    static constexpr bool inlines = false;
     struct Packed {
         quint32 key;
         qint32 count;
@@ -139,6 +194,22 @@ struct FlatMapPacking<QString, CategoryStat> {
     }
     static const QString& key(const Packed& p) { return InternedStrings::text(p.key); }
     static CategoryStat value(const Packed& p) { return {p.count, p.bytes}; }
+    static constexpr bool narrows = true;
+    using Narrow = packing::NarrowStat;
+    static std::optional<Narrow> narrow(const Packed& p) { return packing::narrowStat(p.key, p.count, p.bytes); }
+    static const QString& key(const Narrow& p) { return InternedStrings::text(p.key); }
+    static CategoryStat value(const Narrow& p) { return {p.count, p.bytes}; }
+    static constexpr bool inlines = true;
+    static std::optional<quint64> inlineWord(const QString& key, const CategoryStat& value)
+    {
+        // Numbered only when the value fits beside it, so that no text is numbered for nothing.
+        if (!packing::statWord(0, value))
+            return std::nullopt;
+        const std::optional<quint32> number = InternedStrings::number(key);
+        return number ? packing::statWord(*number, value) : std::nullopt;
+    }
+    static const QString& inlineKey(quint64 word) { return InternedStrings::text(packing::statWordKey(word)); }
+    static CategoryStat inlineValue(quint64 word) { return packing::statWordValue(word); }
 };
 
 using KindStats = FlatMap<QString, CategoryStat>;
@@ -184,13 +255,13 @@ struct DirectoryAggregate {
     FileList sizable;                           // 16
     QStringList subfolders;                     // 17
     FlatMap<QString, qint64> packages;          // 18 name -> bytes
-    QStringList markers;                        // 19
-    // The three flags side by side: one word of the record rather than three.
+    SeldomTexts markers;                        // 19
+    // The three flags sit in the room the scope mark leaves at its end: 16 bytes for the four.
+    [[no_unique_address]] ScopeMark scope;      // 21
     bool hasRepository = false;                 // 20
     bool rebuildable = false;                   // 22
     bool isDownloads = false;                   // 24
-    ScopeMark scope;                            // 21
-    std::optional<QString> linkedProject;       // 23
+    OptionalText linkedProject;                 // 23
     FileList downloads;                         // 25
     DayStats downloadsByDay;                    // 26
     DayCounts downloadsEmptyByDay;              // 27

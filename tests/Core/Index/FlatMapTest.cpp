@@ -113,6 +113,80 @@ TEST(FlatMap, SqueezingKeepsEveryFigureExactly)
     EXPECT_NE(kindsSqueezed, kinds);
 }
 
+// Each form a map may be squeezed into (a lone entry in the pointer, narrow 16-bit keys and counts with
+// 32-bit bytes, packed, as grown) at its edges and just past them: every figure reads back exactly,
+// and a map changed after squeezing keeps the rest.
+TEST(FlatMap, EachPackedFormReadsBackExactlyAtItsEdges)
+{
+    const qint64 word = qint64(1) << 32;
+    struct StatCase {
+        const char* name;
+        std::vector<std::pair<qint64, CategoryStat>> entries;
+        bool inPointer;
+    };
+    const std::vector<StatCase> statCases{
+        {"lone, small", {{9100, {3, 4096}}}, true},
+        {"lone, at the edges", {{32767, {65535, word - 1}}}, true},
+        {"lone, zero", {{0, {0, 0}}}, true},
+        {"lone, key too wide", {{32768, {1, 1}}}, false},
+        {"lone, count too wide", {{1, {65536, 1}}}, false},
+        {"lone, bytes too wide", {{1, {1, word}}}, false},
+        {"lone, negative day", {{-1, {1, 1}}}, false},
+        {"lone, negative count", {{1, {-1, 1}}}, false},
+        {"narrow at the edges", {{0, {0, 0}}, {65535, {65535, word - 1}}}, false},
+        {"one key too wide to narrow", {{1, {1, 1}}, {65536, {1, 1}}}, false},
+        {"one count too wide to narrow", {{1, {1, 1}}, {2, {65536, 1}}}, false},
+        {"one byte count too wide to narrow", {{1, {1, 1}}, {2, {1, word}}}, false},
+        {"a negative day", {{-400, {1, 1}}, {2, {1, 1}}}, false},
+        {"beyond 32 bits", {{1, {word * 3, word * 5}}, {2, {1, 1}}}, false},
+    };
+    for (const StatCase& c : statCases) {
+        SCOPED_TRACE(c.name);
+        DayStats days;
+        KindStats kinds;
+        for (const auto& [key, stat] : c.entries) {
+            days[key] = stat;
+            kinds[QStringLiteral("kind|edge %1").arg(key)] = stat;
+        }
+        DayStats daysSqueezed = days;
+        daysSqueezed.squeeze();
+        KindStats kindsSqueezed = kinds;
+        kindsSqueezed.squeeze();
+        EXPECT_EQ(entriesOf(daysSqueezed), entriesOf(days));
+        EXPECT_EQ(entriesOf(kindsSqueezed), entriesOf(kinds));
+        EXPECT_EQ(daysSqueezed, days);
+        EXPECT_EQ(kindsSqueezed, kinds);
+        EXPECT_EQ(reinterpret_cast<quintptr>(blockOf(daysSqueezed)) & 1, c.inPointer ? 1u : 0u);
+        for (const auto& [key, stat] : c.entries) {
+            EXPECT_EQ(daysSqueezed.value(key), stat);
+            EXPECT_EQ(kindsSqueezed.value(QStringLiteral("kind|edge %1").arg(key)), stat);
+        }
+        daysSqueezed[7].add(1, 1);   // unpacked again to change
+        kindsSqueezed[QStringLiteral("kind|edge 7")].add(1, 1);
+        EXPECT_EQ(daysSqueezed.size(), days.size() + 1);
+        EXPECT_EQ(kindsSqueezed.size(), kinds.size() + 1);
+        for (const auto& [key, stat] : c.entries) {
+            EXPECT_EQ(daysSqueezed.value(key), stat);
+            EXPECT_EQ(kindsSqueezed.value(QStringLiteral("kind|edge %1").arg(key)), stat);
+        }
+    }
+
+    const std::vector<std::pair<const char*, DayCounts>> countCases{
+        {"narrow at the edges", DayCounts{{0, 0}, {65535, 65535}}},
+        {"key too wide to narrow", DayCounts{{1, 1}, {65536, 1}}},
+        {"value too wide to narrow", DayCounts{{1, 1}, {2, 65536}}},
+        {"negative value", DayCounts{{1, 1}, {2, -1}}},
+    };
+    for (const auto& [name, counts] : countCases) {
+        SCOPED_TRACE(name);
+        DayCounts squeezed = counts;
+        squeezed.squeeze();
+        EXPECT_EQ(entriesOf(squeezed), entriesOf(counts));
+        for (const qint64 key : counts.keys())
+            EXPECT_EQ(squeezed.value(key, -2), counts.value(key));
+    }
+}
+
 // Copies share one block until one changes; changing a copy never shows in the other, in either form.
 TEST(FlatMap, CopiesShareUntilOneChanges)
 {

@@ -461,3 +461,75 @@ TEST(IndexFile, AnArrivalBeforeTheLastEditIsKept)
     ASSERT_TRUE(stored.contains("arrived"));
     EXPECT_LT(stored.value("arrived").toDateTime(), stored.value("modified").toDateTime());
 }
+
+// A listed subfolder with a record of its own reads back as the end of that record's key (its
+// characters are the key's), one without as a copy of its own; either reads as written, and changing
+// a name read back leaves the key it came from as it was.
+TEST(IndexFile, SubfolderNamesReadBackAsTheEndsOfTheirKeys)
+{
+    StorageSnapshot s;
+    s.directories["/"].subfolders = {"h"};
+    s.directories["/h"].subfolders = {"gone", "x", "x y", "\u00e9t\u00e9"};
+    for (const char* child : {"/h", "/h/x", "/h/x y", "/h/\u00e9t\u00e9"})
+        s.directories[QString::fromUtf8(child)].byKind["image"] = {1, 1};
+    QString error;
+    auto back = IndexFile::decode(IndexFile::encode(s), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(*back, s);
+    struct Case {
+        const char* parent;
+        const char* child;
+        bool shared;
+    };
+    for (const Case& c : {Case{"/", "/h", true}, Case{"/h", "/h/x", true}, Case{"/h", "/h/x y", true},
+                          Case{"/h", "/h/\u00e9t\u00e9", true}, Case{"/h", "/h/gone", false}}) {
+        const QString child = QString::fromUtf8(c.child);
+        SCOPED_TRACE(c.child);
+        QStringList& names = back->directories[QString::fromUtf8(c.parent)].subfolders;
+        const qsizetype at = names.indexOf(child.mid(child.lastIndexOf(u'/') + 1));
+        ASSERT_GE(at, 0);
+        const auto key = back->directories.constFind(child);
+        if (c.shared) {
+            ASSERT_NE(key, back->directories.constEnd());
+            EXPECT_EQ(names[at].constData(), key.key().constData() + key.key().size() - names[at].size());
+        } else {
+            EXPECT_EQ(key, back->directories.constEnd());
+        }
+        names[at] += QStringLiteral(" renamed");
+        EXPECT_TRUE(back->directories.contains(child) == c.shared);
+        EXPECT_TRUE(names[at].endsWith(QStringLiteral(" renamed")));
+    }
+}
+
+// What a record seldom holds reads back as written: a linked project absent, present but empty, or
+// a path; markers none or some; a copy changed apart from the record it came from.
+TEST(IndexFile, SeldomFieldsKeepAbsentApartFromEmpty)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> linked;
+        QStringList markers;
+    };
+    for (const Case& c : {Case{"none", std::nullopt, {}}, Case{"empty project", QString(""), {"makefile"}},
+                          Case{"a project", QStringLiteral("/h/p"), {"makefile", "package.json"}}}) {
+        SCOPED_TRACE(c.name);
+        StorageSnapshot s;
+        DirectoryAggregate& r = s.directories["/h"];
+        r.linkedProject = c.linked;
+        r.markers = c.markers;
+        r.scope = ScopeMark::build(QStringLiteral("/h"));
+        QString error;
+        const auto back = IndexFile::decode(IndexFile::encode(s), &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        const DirectoryAggregate read = back->directories.value(QStringLiteral("/h"));
+        EXPECT_EQ(read.linkedProject.toOptional(), c.linked);
+        EXPECT_EQ(read.markers, c.markers);
+        EXPECT_EQ(read.scope, ScopeMark::build(QStringLiteral("/h")));
+        DirectoryAggregate copy = read;
+        copy.markers.append(QStringLiteral("cargo.toml"));
+        copy.linkedProject = QStringLiteral("/elsewhere");
+        EXPECT_EQ(read.markers, c.markers);
+        EXPECT_EQ(read.linkedProject.toOptional(), c.linked);
+        EXPECT_NE(copy, read);
+    }
+}
