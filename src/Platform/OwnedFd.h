@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+
 namespace qm {
 
 struct OwnedFd {
@@ -28,6 +31,23 @@ struct OwnedFd {
         return ::close(closing) == 0;
     }
 };
+
+// Writes all `size` bytes to `fd`, going on after interrupted and partial writes; false (errno set
+// where the system set it) when a write fails or writes nothing.
+inline bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
 
 // Flags to open a directory only to work relative to it (openat, unlinkat, fstatat).
 inline constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_CLOEXEC;

@@ -42,20 +42,6 @@ int privateCopyUnnamedFile(const QString& folder)
     return -1;
 }
 
-bool privateCopyWriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 PrivateCopy::~PrivateCopy()
@@ -105,7 +91,7 @@ PrivateCopy PrivateCopy::write(const QString& folder, std::initializer_list<std:
         return {};
     std::uint64_t size = 0;
     for (std::string_view part : parts) {
-        if (!privateCopyWriteAll(file.fd, part.data(), part.size()))
+        if (!writeAll(file.fd, part.data(), part.size()))
             return {};
         size += part.size();
     }
@@ -132,7 +118,7 @@ PrivateCopy PrivateCopy::copy(const QString& folder, int source, std::uint64_t s
             }
         } else {
             n = ::pread(source, buffer, std::min(want, sizeof buffer), from);
-            if (n > 0 && !privateCopyWriteAll(file.fd, buffer, std::size_t(n)))
+            if (n > 0 && !writeAll(file.fd, buffer, std::size_t(n)))
                 return {};
             from += n > 0 ? n : 0;
         }

@@ -261,14 +261,7 @@ void TransferLeftovers::recordFolder(const QString& folder, const QString& recor
     if (file.fd < 0)
         return;
     const QByteArray line = NativePath::encode(folder) + '\0';
-    for (qsizetype written = 0; written < line.size();) {
-        const ssize_t n = ::write(file.fd, line.constData() + written, size_t(line.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        written += n;
-    }
+    writeAll(file.fd, line.constData(), std::size_t(line.size()));
 }
 
 int TransferLeftovers::sweepRecorded(const QString& records)

@@ -339,16 +339,8 @@ std::optional<Trash::Reserved> Trash::reserve(const QString& path, const Target&
             ::unlinkat(info.fd(), infoName.constData(), 0);
             continue;
         }
-        qint64 written = 0;
-        while (written < contents.size()) {
-            const ssize_t w = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                break;
-            written += w;
-        }
-        const bool synced = written == contents.size() && (!flush || ::fsync(fd) == 0);
+        const bool synced = writeAll(fd, contents.constData(), std::size_t(contents.size()))
+                            && (!flush || ::fsync(fd) == 0);
         ::close(fd);
         if (!synced) {
             const int e = errno;

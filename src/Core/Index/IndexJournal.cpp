@@ -1,6 +1,7 @@
 #include "Core/Index/IndexJournal.h"
 
 #include "Platform/FileSetAside.h"
+#include "Platform/OwnedFd.h"
 #include "Platform/StoredFile.h"
 
 #include <QFile>
@@ -71,21 +72,6 @@ HeaderCheck readHeader(const QByteArray& bytes, IndexJournal::FileIdentity& name
     named.modifiedNs = get<qint64>(d, 24);
     named.tailSum = get<quint32>(d, 32);
     return HeaderCheck::Good;
-}
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 // Opens for reading and writing without following a link or blocking on a FIFO; only a regular file is kept.
@@ -371,7 +357,7 @@ bool IndexJournal::append(const QString& path, const FileIdentity& base, const Q
     bool ok = ::fstat(fd, &st) == 0;
     if (ok && st.st_size < headerSize) {
         // Cut inside its header (emptied by the load): it starts again with the header.
-        ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, header(base).constData(), headerSize);
+        ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, header(base).constData(), std::size_t(headerSize));
     } else if (ok) {
         QByteArray head(headerSize, '\0');
         FileIdentity named;
@@ -381,7 +367,7 @@ bool IndexJournal::append(const QString& path, const FileIdentity& base, const Q
             setError(error, QStringLiteral("the journal names another index file"));
     }
     for (qsizetype at = 0; ok && at < entry.size(); at += piece) {
-        ok = writeAll(fd, entry.constData() + at, std::min(piece, entry.size() - at));
+        ok = writeAll(fd, entry.constData() + at, std::size_t(std::min(piece, entry.size() - at)));
         if (ok && hook)
             hook("append-piece");
     }
@@ -401,7 +387,7 @@ bool IndexJournal::reset(const QString& path, const FileIdentity& base, const Ho
         return false;
     }
     const QByteArray h = header(base);
-    bool ok = writeAll(fd, h.constData(), h.size()) && ::fdatasync(fd) == 0;
+    bool ok = writeAll(fd, h.constData(), std::size_t(h.size())) && ::fdatasync(fd) == 0;
     ::close(fd);
     if (ok && hook)
         hook("journal-written");
