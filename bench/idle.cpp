@@ -200,29 +200,50 @@ struct MappingFigures {
     int mappings = 0;
 };
 
-std::map<QString, MappingFigures> mappingsOf(qint64 pid)
+// Calls `each` with every mapping of the process: its name as /proc gives it (a path, "[heap]", or
+// empty for an unnamed anonymous mapping), its resident and its anonymous (changed) kilobytes.
+template <typename Each>
+void forEachMapping(qint64 pid, Each&& each)
 {
-    std::map<QString, MappingFigures> byName;
     QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (!smaps.open(QIODevice::ReadOnly))
-        return byName;
-    MappingFigures* current = nullptr;
+        return;
+    QByteArray name;
+    qint64 resident = 0;
+    qint64 changed = 0;
+    bool any = false;
     for (const QByteArray& line : smaps.readAll().split('\n')) {
         const QList<QByteArray> parts = line.simplified().split(' ');
         if (parts.isEmpty() || parts[0].isEmpty())
             continue;
         if (!parts[0].endsWith(':')) {   // a mapping's own line: range, mode, offset, device, inode, name
-            QString name = parts.size() > 5 ? QString::fromLocal8Bit(parts.mid(5).join(' ')) : QStringLiteral("[anonymous]");
-            if (name.startsWith(QLatin1Char('/')))
-                name = name.section(QLatin1Char('/'), -1).section(QStringLiteral(".so"), 0, 0, QString::SectionIncludeTrailingSep);
-            current = &byName[name];
-            ++current->mappings;
-        } else if (current && parts.size() > 1 && parts[0] == "Rss:") {
-            current->residentKiB += parts[1].toLongLong();
-        } else if (current && parts.size() > 1 && parts[0] == "Anonymous:") {
-            current->changedKiB += parts[1].toLongLong();
+            if (any)
+                each(name, resident, changed);
+            name = parts.size() > 5 ? parts.mid(5).join(' ') : QByteArray();
+            resident = changed = 0;
+            any = true;
+        } else if (parts.size() > 1 && parts[0] == "Rss:") {
+            resident += parts[1].toLongLong();
+        } else if (parts.size() > 1 && parts[0] == "Anonymous:") {
+            changed += parts[1].toLongLong();
         }
     }
+    if (any)
+        each(name, resident, changed);
+}
+
+std::map<QString, MappingFigures> mappingsOf(qint64 pid)
+{
+    std::map<QString, MappingFigures> byName;
+    forEachMapping(pid, [&](const QByteArray& path, qint64 resident, qint64 changed) {
+        QString name = path.isEmpty() ? QStringLiteral("[anonymous]") : QString::fromLocal8Bit(path);
+        if (name.startsWith(QLatin1Char('/')))
+            name = name.section(QLatin1Char('/'), -1).section(QStringLiteral(".so"), 0, 0, QString::SectionIncludeTrailingSep);
+        MappingFigures& figures = byName[name];
+        ++figures.mappings;
+        figures.residentKiB += resident;
+        figures.changedKiB += changed;
+    });
     return byName;
 }
 
@@ -251,19 +272,12 @@ void printMappings(qint64 pid, int most)
 // table's store, a mapping of a nameless copy there, listed as "<folder>/#<inode> (deleted)").
 qint64 residentInKiB(qint64 pid, const QString& folder)
 {
-    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return -1;
     const QByteArray prefix = QFile::encodeName(folder) + '/';
     qint64 kib = 0;
-    bool inFolder = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() >= 5 && parts[0].contains('-') && !parts[0].endsWith(':'))   // a mapping's first line
-            inFolder = parts.size() >= 6 && parts[5].startsWith(prefix);
-        else if (inFolder && parts.size() >= 2 && parts[0] == "Rss:")
-            kib += parts[1].toLongLong();
-    }
+    forEachMapping(pid, [&](const QByteArray& path, qint64 resident, qint64) {
+        if (path.startsWith(prefix))
+            kib += resident;
+    });
     return kib;
 }
 
