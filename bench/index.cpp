@@ -12,6 +12,10 @@
 //                                           with --keep the file written beside it; with --at the
 //                                           walk's clock is fixed, so that the files two builds keep
 //                                           can be compared byte for byte
+//   bench_index <folder> --walk-only --rounds N [--cores a,b]
+//                                           the walk (a fresh process) and ncdu in N rounds of turns
+//                                           pinned to the cores given, nothing else: the quick check
+//                                           of the walk's CPU beside ncdu's
 //   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
 //                                           kept at <out> when given, to compare the bytes)
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
@@ -38,6 +42,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -175,21 +181,26 @@ QString runText(const QString& program, const QStringList& args)
 }
 
 // The walk (a fresh process of this program) and each peer in turns (qmbench::inTurns): medians of
-// each, and the median of the walk's ratios to each peer within a round.
-void contest(const QString& title, const QString& folder, int rounds)
+// each, and the median of the walk's ratios to each peer within a round. Only ncdu beside it unless
+// `allPeers`.
+void contest(const QString& title, const QString& folder, int rounds, bool allPeers = true)
 {
     struct Contestant {
         QString program;
         QStringList args;
     };
-    const QStringList labels{QStringLiteral("walk"), QStringLiteral("du -s"), QStringLiteral("ncdu -0 -o /dev/null"),
-                             QStringLiteral("gdu -n -p")};
-    const std::vector<Contestant> all{
+    QStringList labels{QStringLiteral("walk"), QStringLiteral("du -s"), QStringLiteral("ncdu -0 -o /dev/null"),
+                       QStringLiteral("gdu -n -p")};
+    std::vector<Contestant> all{
         {QCoreApplication::applicationFilePath(), {folder, QStringLiteral("--walk-only")}},
         {QStringLiteral("du"), {"-s", folder}},
         {QStringLiteral("ncdu"), {"-0", "-o", "/dev/null", folder}},
         {QStringLiteral("gdu"), {"-n", "-p", folder}},
     };
+    if (!allPeers) {
+        labels = QStringList{labels[0], labels[2]};
+        all = {all[0], all[2]};
+    }
     std::vector<std::vector<std::optional<Figures>>> figures(static_cast<std::size_t>(rounds),
                                                             std::vector<std::optional<Figures>>(all.size()));
     std::size_t calls = 0;
@@ -278,6 +289,7 @@ int main(int argc, char** argv)
     QDateTime at;
     bool paced = false;
     int rounds = 3;
+    bool roundsGiven = false;
     std::vector<int> cores = lastTwoCores();
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
@@ -286,19 +298,39 @@ int main(int argc, char** argv)
             at = QDateTime::fromString(QString::fromLocal8Bit(argv[++i]), Qt::ISODate);
         else if (QByteArray(argv[i]) == "--paced")
             paced = true;
-        else if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
+        else if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
+            roundsGiven = true;
+        }
         else if (QByteArray(argv[i]) == "--cores" && i + 1 < argc)
             cores = parseCores(QString::fromLocal8Bit(argv[++i]));
     }
+    if (argc > 2 && QByteArray(argv[2]) == "--walk-only" && roundsGiven) {
+        QStringList pinned;
+        for (int c : cores)
+            pinned.append(QString::number(c));
+        if (!pinTo(cores)) {
+            std::printf("could not pin to cores %s\n", qPrintable(pinned.join(u',')));
+            return 1;
+        }
+        printLoad("at the start");
+        contest(QStringLiteral("cores %1").arg(pinned.join(u',')), folder, rounds, false);
+        printLoad("at the end");
+        return 0;
+    }
     if (argc > 2 && QByteArray(argv[2]) == "--walk-only") {
         const Run run = scanOnce(folder, 0, at);
+        const struct mallinfo2 heap = ::mallinfo2();
         qmbench::report("unpaced walk: wall", run.figures.wall, "s");
         qmbench::report("unpaced walk: CPU", run.figures.cpu, "s");
         qmbench::report("unpaced walk: peak memory", run.figures.peakMiB, "MiB");
+        qmbench::report("unpaced walk: heap in use at its end", double(heap.uordblks + heap.hblkhd) / 1048576.0, "MiB");
         qmbench::report("unpaced walk: CPU per file", run.figures.cpu / double(std::max<qint64>(1, run.snapshot.totalFiles())) * 1e6,
                         "us");
-        return keep.isEmpty() || writeBesideWalk(run, keep) ? 0 : 1;
+        const bool written = keep.isEmpty() || writeBesideWalk(run, keep);
+        // Ends without taking the walked index apart, as --read does: the program keeps what it walks.
+        std::fflush(stdout);
+        ::_exit(written ? 0 : 1);
     }
 
     std::printf("index benchmark over %s\n", qPrintable(folder));

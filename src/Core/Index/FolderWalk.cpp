@@ -113,8 +113,9 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
     };
     auto recordNow = [&]() -> DirectoryAggregate& {
         if (!record) {
-            const bool repository = std::any_of(listing.items.begin(), listing.items.end(),
-                                                [](const Listing::Item& i) { return i.name == u".git"; });
+            const bool repository = std::any_of(listing.items.begin(), listing.items.end(), [](const Listing::Item& i) {
+                return i.name.size() == 4 && i.name == u".git";
+            });
             const bool userByName =
                 place.inUserFolder
                 && IndexScope::isUserChildOfUser(path, QStringView(path).mid(path.lastIndexOf(u'/') + 1),
@@ -169,9 +170,11 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
                     recordNow().subfolders.append(owned(item.name));
                 continue;
             }
+            // A subfolder's name in its record's list shares the characters of the path made for
+            // it, which becomes its own record's key: one block for both.
             DirectoryAggregate& parent = recordNow();
-            parent.subfolders.append(owned(item.name));
             if (StorageScanner::isPackageName(item.name)) {
+                parent.subfolders.append(owned(item.name));
                 const int child = openChild(fd, listing.raw(item));
                 const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace, &context.mountPoints) : 0;
                 if (child >= 0)
@@ -180,12 +183,15 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
             } else if (StorageScanner::isBuildRoot(item.name, path, namesNow())) {
                 const int child = openChild(fd, listing.raw(item));
                 QString blockPath(entryPath.constData(), entryPath.size());
+                parent.subfolders.append(sharedEnd(blockPath, item.name.size()));
                 DirectoryAggregate block = collapsedAt(child, blockPath, context, rules.now, rules.todayIndex, &pace);
                 if (child >= 0)
                     ::close(child);
                 out.put(std::move(blockPath), std::move(block));
             } else {
-                subfolders.push_back(Subfolder{listing.raw(item), QString(entryPath.constData(), entryPath.size())});
+                QString subfolderPath(entryPath.constData(), entryPath.size());
+                parent.subfolders.append(sharedEnd(subfolderPath, item.name.size()));
+                subfolders.push_back(Subfolder{listing.raw(item), std::move(subfolderPath)});
             }
         } else if (s.isRegular) {
             const DirectoryAggregate& parent = recordNow();

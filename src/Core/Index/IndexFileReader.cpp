@@ -173,21 +173,10 @@ public:
         const QStringView name = QStringView(key).sliced(slash + 1);
         const auto at = std::find(names.cbegin(), names.cend(), name);
         if (at != names.cend() && at->constData() != name.data())
-            names[at - names.cbegin()] = endOf(key, name.size());
+            names[at - names.cbegin()] = sharedEnd(key, name.size());
     }
 
 private:
-    // The last `n` characters of `text`, sharing its characters where it has a block of its own.
-    static QString endOf(const QString& text, qsizetype n)
-    {
-        QString::DataPointer shared = text.data_ptr();
-        if (!shared.d)
-            return text.right(n);
-        shared.ptr += text.size() - n;
-        shared.size = n;
-        return QString(std::move(shared));
-    }
-
     QString m_parent;   // the parent's key, made in one buffer for every record
 };
 

@@ -228,6 +228,18 @@ struct RecordFolder {
     bool operator==(const RecordFolder&) const { return true; }
 };
 
+// The last `n` characters of `text`, sharing its block where it has one of its own: a subfolder's
+// name in its parent's list is the end of the subfolder's key, which the table keeps anyway.
+inline QString sharedEnd(const QString& text, qsizetype n)
+{
+    QString::DataPointer shared = text.data_ptr();
+    if (!shared.d)
+        return text.right(n);
+    shared.ptr += text.size() - n;
+    shared.size = n;
+    return QString(std::move(shared));
+}
+
 // A file a walk met directly in a folder, as that folder's record counts it (DirectoryAggregate::add).
 struct CountedFile {
     FileFacts file;

@@ -38,6 +38,62 @@ std::vector<Records::const_iterator> recordsOf(const Records& directories)
     return out;
 }
 
+// The `most` files of the highest figure (largest, newest) among those offered, the first offered
+// first among equals, held as places in the records' lists (which stay put meanwhile): the whole
+// index's notable files are picked as they are met, without a list of them all.
+template <typename Value>
+class Highest {
+public:
+    static constexpr std::size_t most = 150;
+    struct Item {
+        Value value;
+        std::size_t order;   // the order offered
+        const FileList* list;
+        qsizetype at;
+    };
+
+    void offer(Value value, const FileList* list, qsizetype at)
+    {
+        const Item item{value, m_offered++, list, at};
+        if (m_items.size() < most) {
+            m_items.push_back(item);
+            std::push_heap(m_items.begin(), m_items.end(), before);
+        } else if (before(item, m_items.front())) {
+            std::pop_heap(m_items.begin(), m_items.end(), before);
+            m_items.back() = item;
+            std::push_heap(m_items.begin(), m_items.end(), before);
+        }
+    }
+    // What is held, in the order offered, to be offered again (the picks of several threads, in order).
+    std::vector<Item> inOrderOffered() const
+    {
+        std::vector<Item> items = m_items;
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+        return items;
+    }
+    // What is held, highest first.
+    std::vector<Item> ranked() const
+    {
+        std::vector<Item> items = m_items;
+        std::sort(items.begin(), items.end(), before);
+        return items;
+    }
+
+private:
+    // Ranks first: the higher figure, else the one offered first (the heap keeps the last ranked on top).
+    static bool before(const Item& a, const Item& b)
+    {
+        if (a.value > b.value)
+            return true;
+        if (b.value > a.value)
+            return false;
+        return a.order < b.order;
+    }
+
+    std::vector<Item> m_items;
+    std::size_t m_offered = 0;
+};
+
 // A pass over a loaded index is split over a few threads once it is large enough to pay for them.
 int chunksFor(std::size_t records)
 {
@@ -87,8 +143,8 @@ void StorageSnapshot::rebuildTotals()
         std::vector<RootTotals> byOwner;
         std::vector<bool> owns;
         QStringList buildRoots;
-        // Into the records, which stay put meanwhile: a list and a place in it.
-        std::vector<std::pair<const FileList*, qsizetype>> notable;
+        Highest<qint64> largest;
+        Highest<Instant> newest;
     };
     const std::vector<Records::const_iterator> records = recordsOf(directories);
     const int chunks = chunksFor(records.size());
@@ -108,14 +164,17 @@ void StorageSnapshot::rebuildTotals()
                 part.buildRoots.append(it.key());
             if (owner && !owner->volume.isBoot)
                 continue;
-            for (qsizetype n = 0; n < record.notable.size(); ++n)
-                part.notable.emplace_back(&record.notable, n);
+            for (qsizetype n = 0; n < record.notable.size(); ++n) {
+                part.largest.offer(record.notable.bytesAt(n), &record.notable, n);
+                part.newest.offer(record.notable.modifiedAt(n), &record.notable, n);
+            }
         }
     });
     // The parts in record order, so that ties among the notable files fall as in one pass.
     std::vector<RootTotals> byOwner(slots);
     std::vector<bool> owns(slots, false);
-    std::vector<std::pair<const FileList*, qsizetype>> working;
+    Highest<qint64> largest;
+    Highest<Instant> newest;
     buildRoots.clear();
     for (Part& part : parts) {
         for (std::size_t slot = 0; slot < part.byOwner.size(); ++slot) {
@@ -126,10 +185,10 @@ void StorageSnapshot::rebuildTotals()
         }
         for (const QString& root : std::as_const(part.buildRoots))
             buildRoots.insert(root);
-        if (working.empty())
-            working = std::move(part.notable);
-        else
-            working.insert(working.end(), part.notable.begin(), part.notable.end());
+        for (const auto& item : part.largest.inOrderOffered())
+            largest.offer(item.value, item.list, item.at);
+        for (const auto& item : part.newest.inOrderOffered())
+            newest.offer(item.value, item.list, item.at);
     }
 
     byKind.clear();
@@ -161,30 +220,12 @@ void StorageSnapshot::rebuildTotals()
         totalsByVolume[r.volume.id].add(*t);
     }
 
-    // The 150 largest and the 150 newest, without building and sorting the whole list: a partial
-    // sort over indices, ties kept in list order.
-    auto bytesOf = [&](std::size_t i) { return working[i].first->bytesAt(working[i].second); };
-    auto modifiedOf = [&](std::size_t i) { return working[i].first->modifiedAt(working[i].second); };
-    auto pick = [&](auto before) {
-        std::vector<std::size_t> order(working.size());
-        for (std::size_t i = 0; i < working.size(); ++i)
-            order[i] = i;
-        const std::size_t n = std::min<std::size_t>(150, order.size());
-        std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(n), order.end(), [&](std::size_t a, std::size_t b) {
-            if (before(a, b))
-                return true;
-            if (before(b, a))
-                return false;
-            return a < b;
-        });
-        order.resize(n);
-        return order;
-    };
+    // The 150 largest and the 150 newest, ties kept in record and list order.
     QSet<FileEntry> chosen;
-    for (std::size_t i : pick([&](std::size_t a, std::size_t b) { return bytesOf(a) > bytesOf(b); }))
-        chosen.insert(working[i].first->at(working[i].second));
-    for (std::size_t i : pick([&](std::size_t a, std::size_t b) { return modifiedOf(a) > modifiedOf(b); }))
-        chosen.insert(working[i].first->at(working[i].second));
+    for (const auto& item : largest.ranked())
+        chosen.insert(item.list->at(item.at));
+    for (const auto& item : newest.ranked())
+        chosen.insert(item.list->at(item.at));
     notable = QList<FileEntry>(chosen.begin(), chosen.end());
 }
 

@@ -7,6 +7,9 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+#include <vector>
+
 using namespace qm;
 
 namespace {
@@ -230,6 +233,37 @@ TEST(Aggregation, RebuildTotalsByRootAndVolume)
     EXPECT_EQ(s.totalsByVolume.value("boot").bytes(), 90);
     EXPECT_EQ(s.totalsByVolume.value("boot").rebuildable, (CategoryStat{7, 70}));
     EXPECT_EQ(s.buildRoots, QSet<QString>{"/home/me/web/node_modules"});
+}
+
+// The index's notable files are the 150 largest and the 150 newest of all the records' lists, a tie
+// going to the file met first in the table's order, also when the records are more than one thread
+// goes through (many ties, and records enough for several parts).
+TEST(Aggregation, RebuildTotalsPicksTheLargestAndNewestNotableFiles)
+{
+    StorageSnapshot s;
+    for (int i = 0; i < 60000; ++i) {
+        DirectoryAggregate r;
+        const QString folder = QStringLiteral("/h/f%1").arg(i);
+        r.notable = {FileEntry{folder + "/a", i % 97, double((i * 7) % 113), 1, QStringLiteral("image"), false}};
+        if (i % 3 == 0)
+            r.notable.append(FileEntry{folder + "/b", (i * 5) % 97, double(i % 113), 1, QStringLiteral("video"), false});
+        s.directories.insert(folder, r);
+    }
+    s.rebuildTotals();
+
+    std::vector<FileEntry> met;
+    for (auto it = s.directories.constBegin(); it != s.directories.constEnd(); ++it)
+        for (const FileEntry e : it.value().notable)
+            met.push_back(e);
+    QSet<FileEntry> expected;
+    for (auto higher : {+[](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; },
+                        +[](const FileEntry& a, const FileEntry& b) { return a.modified > b.modified; }}) {
+        std::vector<FileEntry> ranked = met;
+        std::stable_sort(ranked.begin(), ranked.end(), higher);
+        expected.unite(QSet<FileEntry>(ranked.begin(), ranked.begin() + 150));
+    }
+    EXPECT_EQ(QSet<FileEntry>(s.notable.begin(), s.notable.end()), expected);
+    EXPECT_EQ(s.notable.size(), expected.size());
 }
 
 TEST(Aggregation, SanitiseDropsWhatTheRulesNoLongerKeep)
