@@ -175,20 +175,7 @@ public:
         if constexpr (Packing::packs) {
             if (isInline() || isPacked(d))
                 return;
-            if constexpr (inlines) {
-                if (n == 1)
-                    if (const auto word = Packing::inlineWord(entries()[0].key, entries()[0].value)) {
-                        release(d);
-                        d = reinterpret_cast<Header*>(quintptr(*word));
-                        return;
-                    }
-            }
-            Header* h = nullptr;
-            if constexpr (narrows)
-                h = packedCopy<typename Packing::Narrow>(n, narrowBit);
-            if (!h)
-                h = packedCopy<Packed>(n, packedBit);
-            if (h) {
+            if (Header* h = packedFrom(entries(), n)) {
                 release(d);
                 d = h;
                 return;
@@ -196,6 +183,20 @@ public:
         }
         if (d->ref.load(std::memory_order_acquire) == 1 && capacityOf(d) > n)
             resize(n);
+    }
+    // Makes the map hold `n` entries sorted by key, no two keys equal, in the form `squeeze` would
+    // leave them: a map counted in one go is made once, not grown and then packed.
+    void assignSqueezed(const Entry* sorted, quint32 n)
+    {
+        clear();
+        if (n == 0)
+            return;
+        if constexpr (Packing::packs)
+            if ((d = packedFrom(sorted, n)))
+                return;
+        d = allocate(std::size_t(n) * sizeof(Entry));
+        std::uninitialized_copy(sorted, sorted + n, entries());
+        d->bits = n;
     }
     QList<K> keys() const
     {
@@ -367,17 +368,33 @@ private:
         release(d);
         d = h;
     }
+    // The `n` entries in the narrowest packed form they all fit (a lone entry in a word, as the
+    // pointer), or null when one of them fits none.
+    static Header* packedFrom(const Entry* from, quint32 n)
+    {
+        if constexpr (inlines) {
+            if (n == 1)
+                if (const auto word = Packing::inlineWord(from[0].key, from[0].value))
+                    return reinterpret_cast<Header*>(quintptr(*word));
+        }
+        Header* h = nullptr;
+        if constexpr (narrows)
+            h = packedCopy<typename Packing::Narrow>(from, n, narrowBit);
+        if (!h)
+            h = packedCopy<Packed>(from, n, packedBit);
+        return h;
+    }
     // A copy of the `n` entries packed as `Form` (Packed or Narrow), or null when one of them does
     // not fit.
     template <typename Form>
-    Header* packedCopy(quint32 n, quint32 formBit) const
+    static Header* packedCopy(const Entry* from, quint32 n, quint32 formBit)
     {
         static_assert(std::is_trivially_copyable_v<Form> && alignof(Form) <= 8);
         Header* h = allocate(std::size_t(n) * sizeof(Form));
         Form* p = reinterpret_cast<Form*>(payload(h));
         for (quint32 i = 0; i < n; ++i) {
             std::optional<Form> one;
-            if (const auto packedOne = Packing::pack(entries()[i].key, entries()[i].value)) {
+            if (const auto packedOne = Packing::pack(from[i].key, from[i].value)) {
                 if constexpr (std::is_same_v<Form, Packed>)
                     one = packedOne;
                 else

@@ -240,6 +240,24 @@ private:
         Map& map = *sums.map;
         if constexpr (std::is_same_v<Key, qint64>)
             std::sort(sums.keys.begin(), sums.keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        else
+            std::sort(sums.keys.begin(), sums.keys.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        if (map.isEmpty()) {
+            // A map counted in one go (a folder's files) is made once, in the form squeeze() leaves.
+            thread_local std::vector<typename Map::Entry> entries;
+            entries.clear();
+            for (const auto& [k, v] : sums.keys) {
+                const auto& key = keyOf(k);
+                if (!entries.empty() && entries.back().key == key)
+                    add(entries.back().value, v);
+                else
+                    entries.push_back({key, v});
+            }
+            map.assignSqueezed(entries.data(), quint32(entries.size()));
+            sums.keys.clear();
+            sums.map = nullptr;
+            return;
+        }
         map.reserve(map.size() + qsizetype(sums.keys.size()));
         for (const auto& [k, v] : sums.keys) {
             if constexpr (std::is_same_v<Key, qint64>)
@@ -253,6 +271,8 @@ private:
 
     static void add(qint64& into, qint64 value) { into += value; }
     static void add(CategoryStat& into, const CategoryStat& value) { into.add(value); }
+    static qint64 keyOf(qint64 key) { return key; }
+    static const QString& keyOf(const QString* key) { return *key; }
 
     std::array<Sums<KindStats, const QString*, CategoryStat>, tallyCount> m_texts;
     std::array<Sums<DayStats, qint64, CategoryStat>, tallyCount> m_stats;

@@ -20,6 +20,18 @@ std::vector<std::pair<K, V>> entriesOf(const FlatMap<K, V>& map)
     return out;
 }
 
+// The same entries made at once from a sorted list (assignSqueezed), as a folder's counts are.
+template <typename K, typename V>
+FlatMap<K, V> madeAtOnce(const FlatMap<K, V>& grown)
+{
+    std::vector<FlatMapEntry<K, V>> sorted;
+    for (auto it = grown.constBegin(); it != grown.constEnd(); ++it)
+        sorted.push_back({K(it.key()), V(it.value())});
+    FlatMap<K, V> map;
+    map.assignSqueezed(sorted.data(), quint32(sorted.size()));
+    return map;
+}
+
 // The one pointer a map is.
 template <typename Map>
 const void* blockOf(const Map& map)
@@ -115,7 +127,8 @@ TEST(FlatMap, SqueezingKeepsEveryFigureExactly)
 
 // Each form a map may be squeezed into (a lone entry in the pointer, narrow 16-bit keys and counts with
 // 32-bit bytes, packed, as grown) at its edges and just past them: every figure reads back exactly,
-// and a map changed after squeezing keeps the rest.
+// a map made at once from its sorted entries takes the same form, and a map changed after squeezing
+// keeps the rest.
 TEST(FlatMap, EachPackedFormReadsBackExactlyAtItsEdges)
 {
     const qint64 word = qint64(1) << 32;
@@ -157,6 +170,11 @@ TEST(FlatMap, EachPackedFormReadsBackExactlyAtItsEdges)
         EXPECT_EQ(daysSqueezed, days);
         EXPECT_EQ(kindsSqueezed, kinds);
         EXPECT_EQ(reinterpret_cast<quintptr>(blockOf(daysSqueezed)) & 1, c.inPointer ? 1u : 0u);
+        const DayStats daysAtOnce = madeAtOnce(days);
+        const KindStats kindsAtOnce = madeAtOnce(kinds);
+        EXPECT_EQ(entriesOf(daysAtOnce), entriesOf(days));
+        EXPECT_EQ(entriesOf(kindsAtOnce), entriesOf(kinds));
+        EXPECT_EQ(reinterpret_cast<quintptr>(blockOf(daysAtOnce)) & 1, c.inPointer ? 1u : 0u);
         for (const auto& [key, stat] : c.entries) {
             EXPECT_EQ(daysSqueezed.value(key), stat);
             EXPECT_EQ(kindsSqueezed.value(QStringLiteral("kind|edge %1").arg(key)), stat);
@@ -182,9 +200,14 @@ TEST(FlatMap, EachPackedFormReadsBackExactlyAtItsEdges)
         DayCounts squeezed = counts;
         squeezed.squeeze();
         EXPECT_EQ(entriesOf(squeezed), entriesOf(counts));
+        EXPECT_EQ(entriesOf(madeAtOnce(counts)), entriesOf(counts));
         for (const qint64 key : counts.keys())
             EXPECT_EQ(squeezed.value(key, -2), counts.value(key));
     }
+    // A map that never packs is made at its size; none at all when there are no entries.
+    const FlatMap<QString, qint64> packages{{QStringLiteral("b.app"), 2}, {QStringLiteral("a.app"), word}};
+    EXPECT_EQ(entriesOf(madeAtOnce(packages)), entriesOf(packages));
+    EXPECT_EQ(blockOf(madeAtOnce(DayCounts{})), nullptr);
 }
 
 // Copies share one block until one changes; changing a copy never shows in the other, in either form.
