@@ -172,7 +172,10 @@ public:
     // in a word, with no string made or hashed.
     const ExtensionFacts& ofName(QStringView name)
     {
-        const qsizetype dot = name.lastIndexOf(u'.');
+        // The last dot, looked for here: the library's search is a call per name.
+        qsizetype dot = name.size() - 1;
+        while (dot >= 0 && name[dot] != u'.')
+            --dot;
         if (dot <= 0 || dot == name.size() - 1)
             return none();
         const QStringView ext = name.mid(dot + 1);

@@ -91,6 +91,10 @@ TEST(KnownExtensions, ANameGivesTheFactsOfItsLowerCasedExtension)
         {"build.LOG", nullptr},
         {"data.1", nullptr},
         {"file. txt", nullptr},
+        {"", ""},
+        {"x", ""},
+        {"two..dots", nullptr},
+        {"ends..", ""},
     };
     folders::KnownExtensions& known = folders::KnownExtensions::here();
     for (int round = 0; round < 2; ++round) {
