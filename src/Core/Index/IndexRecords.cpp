@@ -240,10 +240,10 @@ private:
         Map& map = *sums.map;
         if constexpr (std::is_same_v<Key, qint64>)
             std::sort(sums.keys.begin(), sums.keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        else
-            std::sort(sums.keys.begin(), sums.keys.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
         if (map.isEmpty()) {
             // A map counted in one go (a folder's files) is made once, in the form squeeze() leaves.
+            if constexpr (!std::is_same_v<Key, qint64>)
+                std::sort(sums.keys.begin(), sums.keys.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
             thread_local std::vector<typename Map::Entry> entries;
             entries.clear();
             for (const auto& [k, v] : sums.keys) {
