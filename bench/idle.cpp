@@ -433,6 +433,7 @@ void nameTableParts(const QString& home, const QString& cache)
 
 int main(int argc, char** argv)
 {
+    ProcessMemory::configure();   // the allocator set up as the program sets it, before any thread
     if (argc > 2 && qstrcmp(argv[1], "--program") == 0) {
         QCoreApplication app(argc, argv);
         return measureProgram(QDir(QString::fromLocal8Bit(argv[2])).absolutePath(),

@@ -1,5 +1,6 @@
 #include "Core/Dashboard/DashboardBuilder.h"
 
+#include "Core/Dashboard/KeptTexts.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/History/BulkEventDetector.h"
 #include "Core/Time/DayIndex.h"
@@ -52,8 +53,15 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
                                                           const DashboardSources& sources, Instant now,
                                                           const CancelCheck& isCancelled)
 {
-    DashboardBuilder builder(from, volume, thresholds, volumeInfo, keptEvents, sources, now, isCancelled);
-    return builder.build();
+    std::optional<DashboardSnapshot> snapshot;
+    {
+        DashboardBuilder builder(from, volume, thresholds, volumeInfo, keptEvents, sources, now, isCancelled);
+        snapshot = builder.build();
+    }
+    // Once the build's working memory is free, the texts the dashboard keeps move together.
+    if (snapshot)
+        KeptTexts::packDashboard(*snapshot);
+    return snapshot;
 }
 
 DashboardBuilder::DashboardBuilder(const StorageSnapshot& from, const VolumeIdentity& volume,

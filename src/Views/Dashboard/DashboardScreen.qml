@@ -82,36 +82,42 @@ Item {
                 }
             }
 
-            Column {
+            // The first scan's progress, made only while the very first index is being built.
+            Loader {
+                id: firstScan
                 objectName: "firstScan"
-                visible: screen.model.firstScan
-                spacing: 16
+                active: screen.model.firstScan
+                visible: active
                 width: column.width - 48
-                DiskHeroCard {
-                    width: parent.width
-                    height: 250
-                    screenModel: screen.model
-                    charts: screen.charts
-                }
-                DashboardTile {
-                    width: parent.width
-                    height: 130
-                    Column {
-                        x: 18; y: 18
-                        width: parent.width - 36
-                        spacing: 12
-                        Text { text: qsTr("Analysing your files"); color: Theme.textPrimary; font.pixelSize: 18; font.weight: Font.DemiBold }
-                        Text { text: screen.model.scanCountText; color: Theme.textSecond; font.pixelSize: 13 }
-                        Text {
-                            visible: screen.model.scanningPath.length > 0
-                            width: parent.width
-                            text: screen.model.scanningPath
-                            textFormat: Text.PlainText
-                            elide: Text.ElideMiddle
-                            color: Theme.textTertiary
-                            font.pixelSize: 11
+                sourceComponent: Column {
+                    spacing: 16
+                    width: firstScan.width
+                    DiskHeroCard {
+                        width: parent.width
+                        height: 250
+                        screenModel: screen.model
+                        charts: screen.charts
+                    }
+                    DashboardTile {
+                        width: parent.width
+                        height: 130
+                        Column {
+                            x: 18; y: 18
+                            width: parent.width - 36
+                            spacing: 12
+                            Text { text: qsTr("Analysing your files"); color: Theme.textPrimary; font.pixelSize: 18; font.weight: Font.DemiBold }
+                            Text { text: screen.model.scanCountText; color: Theme.textSecond; font.pixelSize: 13 }
+                            Text {
+                                visible: screen.model.scanningPath.length > 0
+                                width: parent.width
+                                text: screen.model.scanningPath
+                                textFormat: Text.PlainText
+                                elide: Text.ElideMiddle
+                                color: Theme.textTertiary
+                                font.pixelSize: 11
+                            }
+                            TurningArc { width: 14; height: 14 }
                         }
-                        TurningArc { width: 14; height: 14 }
                     }
                 }
             }

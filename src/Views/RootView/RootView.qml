@@ -403,6 +403,9 @@ Item {
                 Loader {
                     objectName: "folderSlot"
                     anchors.fill: parent
+                    // Made the first time it shows (a window that opens on the storage pane may
+                    // never need it), then kept for going back and forth.
+                    active: !root.showStorage || item !== null
                     sourceComponent: root.folderView
                     opacity: root.showStorage ? 0 : 1
                     enabled: !root.showStorage

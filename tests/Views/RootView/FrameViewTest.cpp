@@ -25,20 +25,20 @@ using namespace std::chrono_literals;
 namespace {
 class Frame : public ::testing::Test {
 protected:
-    void open(QSize size, bool firstRunDone = true, bool panelOpen = true)
+    void open(QSize size, bool firstRunDone = true, bool panelOpen = true, bool storageFirst = false)
     {
         AppSettings::shared().setHasCompletedFirstLaunch(firstRunDone);
         ControlPanelStore::shared().setOpen(panelOpen);
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(R"(
+        component.setData(QString::fromLatin1(R"(
             import QtQuick
             import Quillmoor
             Window {
                 color: "black"
                 property alias root: rootView
-                RootView { id: rootView; anchors.fill: parent; paneLabelText: "/home/user" }
-            })", QUrl());
+                RootView { id: rootView; anchors.fill: parent; paneLabelText: "/home/user"; showStorage: %1 }
+            })").arg(storageFirst ? "true" : "false").toUtf8(), QUrl());
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
         ASSERT_TRUE(window) << component.errorString().toStdString();
         window->resize(size);
@@ -124,6 +124,28 @@ TEST_F(Frame, WidthsAtBothWindowSizesWithPlaceholdersInTheSlots)
         EXPECT_EQ(image.size(), c.size * window->devicePixelRatio());
         window.reset();
     }
+}
+
+TEST_F(Frame, AWindowOpenedOnStorageMakesItsFolderPaneTheFirstTimeItShowsAndKeepsIt)
+{
+    open({1440, 900}, true, true, true);
+    QQuickItem* slot = item("folderSlot");
+    ASSERT_NE(slot, nullptr);
+    const auto pane = [&] { return slot->property("item").value<QQuickItem*>(); };
+    EXPECT_EQ(pane(), nullptr);   // nothing built behind the storage pane
+    EXPECT_EQ(item("folderPane"), nullptr);
+
+    root->setProperty("showStorage", false);
+    ASSERT_NE(pane(), nullptr);
+    ASSERT_NE(item("folderPane"), nullptr);
+    EXPECT_TRUE(slot->isEnabled());
+    EXPECT_DOUBLE_EQ(item("folderPane")->width(), item("mainPane")->width());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return slot->opacity() == 1; }, 20s));
+
+    QQuickItem* made = pane();
+    root->setProperty("showStorage", true);
+    EXPECT_EQ(pane(), made);   // kept for going back
+    EXPECT_FALSE(slot->isEnabled());
 }
 
 TEST_F(Frame, FirstRunLayerCoversTheContentUntilTheFirstRunIsCompleted)
