@@ -64,14 +64,17 @@ struct PropertyListWriter::State {
     // is the count of containers before it in `sizes`, counted per 64 objects in `containersBefore`.
     ContainerOffsets containerAt;
     std::vector<std::uint32_t> containersBefore;
-    // Per closed container: (count << 1 | dictionary), its object number as a difference from the
-    // one closed before, then its references, each a difference from the one before it: keys from
-    // the previous key (the first from the first key of the dictionary closed before), values and
-    // elements from the previous one (the first from the container itself).
+    // Per closed container: (count << 2 | repeated << 1 | dictionary), its object number as a
+    // difference from the one closed before, then its references, each a difference from the one
+    // before it: keys from the previous key (the first from the first key of the dictionary closed
+    // before), values and elements from the previous one (the first from the container itself). A
+    // dictionary whose keys are those of the last one of its size in the block (`repeated`, see
+    // RepeatedKeys) has its values only.
     RecordBlocks section;
     std::uint64_t sectionSize = 0;        // as written, with four-byte references
     ObjectId lastClosed = 0;
     ObjectId lastFirstKey = 0;
+    RepeatedKeys keysMet;                 // of the section's block being filled
 
     struct Frame {
         ObjectId object;
@@ -497,8 +500,10 @@ struct PropertyListWriter::State {
             // Each block starts from nothing, so that blocks can be read apart from each other.
             lastClosed = 0;
             lastFirstKey = 0;
+            keysMet.clear();
         }
-        char* p = putVarint(start, (std::uint64_t(count) << 1) | (dictionary ? 1 : 0));
+        const bool repeated = dictionary && keysMet.repeat(r, count, 2);
+        char* p = putVarint(start, (std::uint64_t(count) << 2) | (repeated ? 2 : 0) | (dictionary ? 1 : 0));
         p = putVarint(p, zigzag(std::int64_t(object) - std::int64_t(lastClosed)));
         lastClosed = object;
         auto put = [&p](const ObjectId* refs, std::size_t count, std::size_t step, std::int64_t previous) {
@@ -509,7 +514,8 @@ struct PropertyListWriter::State {
             }
         };
         if (dictionary) {
-            put(r, count, 2, lastFirstKey);
+            if (!repeated)
+                put(r, count, 2, lastFirstKey);
             put(r + 1, count, 2, object);
             if (count > 0)
                 lastFirstKey = r[0];
@@ -1026,9 +1032,9 @@ bool PropertyListWriter::State::finishDocument()
 namespace {
 
 // Writes `count` references, differences from `previous` and then from each other, `refSize` bytes
-// wide at `q`; returns the first.
+// wide at `q`, and also at `keep` when given; returns the first.
 template <int refSize>
-std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous)
+std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous, std::uint32_t* keep)
 {
     if (count == 0)
         return previous;
@@ -1039,21 +1045,34 @@ std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::i
             put32(q, std::uint32_t(previous));
         else
             putBigEndian(q, std::uint64_t(previous), refSize);
+        if (keep)
+            keep[i] = std::uint32_t(previous);
         if (i + 1 == count)
             return first;
         previous += unzigzag(takeVarint(p));
     }
 }
 
-std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous, int refSize)
+std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous, int refSize,
+                            std::uint32_t* keep = nullptr)
 {
     switch (refSize) {
-    case 4: return takeReferences<4>(p, q, count, previous);
-    case 2: return takeReferences<2>(p, q, count, previous);
-    default: return takeReferences<1>(p, q, count, previous);
+    case 4: return takeReferences<4>(p, q, count, previous, keep);
+    case 2: return takeReferences<2>(p, q, count, previous, keep);
+    default: return takeReferences<1>(p, q, count, previous, keep);
     }
 }
 
+// Writes the `count` references at `refs` `refSize` bytes wide at `q`.
+void putReferences(char* q, const std::uint32_t* refs, std::uint64_t count, int refSize)
+{
+    for (std::uint64_t i = 0; i < count; ++i, q += refSize) {
+        if (refSize == 4)
+            put32(q, refs[i]);
+        else
+            putBigEndian(q, refs[i], refSize);
+    }
+}
 
 // Reads one block of the section: for each container, in the order they closed, `place(dictionary,
 // count, object)` gives where it goes, its marker written and room for its references `refSize` bytes
@@ -1064,16 +1083,22 @@ void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
     const char* const end = p + size;
     std::int64_t container = 0;
     std::int64_t firstKey = 0;
+    RepeatedKeys keysMet;
     while (p < end) {
         const std::uint64_t head = takeVarint(p);
         const bool dictionary = head & 1;
-        const std::uint64_t count = head >> 1;
+        const bool repeated = head & 2;
+        const std::uint64_t count = head >> 2;
         container += unzigzag(takeVarint(p));
         char* q = place(dictionary, count, std::uint64_t(container));
-        if (dictionary) {
-            firstKey = takeReferences(p, q, count, firstKey, refSize);
-            q += count * std::uint64_t(refSize);
+        if (repeated) {
+            putReferences(q, keysMet.keys(count), count, refSize);
+            firstKey = keysMet.keys(count)[0];
+        } else if (dictionary) {
+            firstKey = takeReferences(p, q, count, firstKey, refSize, keysMet.room(count));
         }
+        if (dictionary)
+            q += count * std::uint64_t(refSize);
         takeReferences(p, q, count, container, refSize);
     }
 }
