@@ -65,15 +65,15 @@ struct PropertyListWriter::State {
     ContainerOffsets containerAt;
     std::vector<std::uint32_t> containersBefore;
     // Per closed container: (count << 2 | repeated << 1 | dictionary), its object number as a
-    // difference from the one closed before, then its references, each a difference from the one
-    // before it: keys from the previous key (the first from the first key of the dictionary closed
-    // before), values and elements from the previous one (the first from the container itself). A
-    // dictionary whose keys are those of the last one of its size in the block (`repeated`, see
-    // RepeatedKeys) has its values only.
+    // difference from the one closed before, then its keys, each a difference from the one before
+    // it (the first from the first key of the dictionary closed before), then its values or
+    // elements as putValues() writes them. A dictionary whose keys are those of the last one of its
+    // size in the block (`repeated`, see RepeatedKeys) has its values only.
     RecordBlocks section;
     std::uint64_t sectionSize = 0;        // as written, with four-byte references
     ObjectId lastClosed = 0;
     ObjectId lastFirstKey = 0;
+    ObjectId lastShared = 0;              // the last value below its container's newest (see putValues)
     RepeatedKeys keysMet;                 // of the section's block being filled
 
     struct Frame {
@@ -500,6 +500,7 @@ struct PropertyListWriter::State {
             // Each block starts from nothing, so that blocks can be read apart from each other.
             lastClosed = 0;
             lastFirstKey = 0;
+            lastShared = 0;
             keysMet.clear();
         }
         const bool repeated = dictionary && keysMet.repeat(r, count, 2);
@@ -516,11 +517,11 @@ struct PropertyListWriter::State {
         if (dictionary) {
             if (!repeated)
                 put(r, count, 2, lastFirstKey);
-            put(r + 1, count, 2, object);
+            p = putValues(p, r + 1, count, 2, object, lastShared);
             if (count > 0)
                 lastFirstKey = r[0];
         } else {
-            put(r, n, 1, object);
+            p = putValues(p, r, n, 1, object, lastShared);
         }
         section.commit(std::size_t(p - start), std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n));
     }
@@ -1063,6 +1064,39 @@ std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::i
     }
 }
 
+// Reads `count` values as putValues() wrote them, of the container that is object `container`, and
+// writes them `refSize` bytes wide at `q`.
+template <int refSize>
+void takeValues(const char*& p, char* q, std::uint64_t count, std::int64_t container, std::int64_t& lastShared)
+{
+    std::int64_t newest = container;
+    for (std::uint64_t i = 0; i < count; ++i, q += refSize) {
+        const std::uint64_t v = takeVarint(p);
+        std::int64_t ref;
+        if (v & 1) {
+            ref = lastShared + unzigzag(v >> 1);
+            lastShared = ref;
+        } else {
+            ref = newest + 1 + std::int64_t(v >> 1);
+            newest = ref;
+        }
+        if constexpr (refSize == 4)
+            put32(q, std::uint32_t(ref));
+        else
+            putBigEndian(q, std::uint64_t(ref), refSize);
+    }
+}
+
+void takeValues(const char*& p, char* q, std::uint64_t count, std::int64_t container, std::int64_t& lastShared,
+                int refSize)
+{
+    switch (refSize) {
+    case 4: return takeValues<4>(p, q, count, container, lastShared);
+    case 2: return takeValues<2>(p, q, count, container, lastShared);
+    default: return takeValues<1>(p, q, count, container, lastShared);
+    }
+}
+
 // Writes the `count` references at `refs` `refSize` bytes wide at `q`.
 void putReferences(char* q, const std::uint32_t* refs, std::uint64_t count, int refSize)
 {
@@ -1083,6 +1117,7 @@ void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
     const char* const end = p + size;
     std::int64_t container = 0;
     std::int64_t firstKey = 0;
+    std::int64_t lastShared = 0;
     RepeatedKeys keysMet;
     while (p < end) {
         const std::uint64_t head = takeVarint(p);
@@ -1099,7 +1134,7 @@ void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
         }
         if (dictionary)
             q += count * std::uint64_t(refSize);
-        takeReferences(p, q, count, container, refSize);
+        takeValues(p, q, count, container, lastShared, refSize);
     }
 }
 

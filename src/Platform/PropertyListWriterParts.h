@@ -495,6 +495,29 @@ inline std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -s
 
 inline void put32(char* p, std::uint32_t v) { qToBigEndian(v, p); }
 
+// A container's values (every `step`-th of `refs`) as numbers at `p`; returns their end. A value past
+// the newest of them so far (the container itself at first) is a value made after it: (its distance
+// past the newest - 1) << 1. Any other is one met before (a key, a small number, a short string
+// shared): its difference from the last such value, zigzagged, << 1 | 1. Values are mostly made
+// after their containers, one after another, so that most take a byte (a 1M-file index: 21 MB of
+// values in the kept section, 35 as differences from the value before).
+inline char* putValues(char* p, const std::uint32_t* refs, std::size_t count, std::size_t step, std::int64_t container,
+                       std::uint32_t& lastShared)
+{
+    std::int64_t newest = container;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t ref = refs[i * step];
+        if (ref > newest) {
+            p = putVarint(p, std::uint64_t(ref - newest - 1) << 1);
+            newest = ref;
+        } else {
+            p = putVarint(p, zigzag(ref - std::int64_t(lastShared)) << 1 | 1);
+            lastShared = std::uint32_t(ref);
+        }
+    }
+    return p;
+}
+
 inline void putBigEndian(char* p, std::uint64_t value, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i) {
