@@ -77,8 +77,9 @@ public:
     // Writes `count` items here in order, `write(out, from, to)` writing items [from, to) into `out`,
     // runs of `run` items at once: on `threads` threads of their own into fragments, each appended
     // on this thread as soon as the runs before it are, and on this thread too, which writes a run
-    // in place when its turn comes before any thread took it and a later run as a fragment while
-    // the one it waits for is still being written (a run per thread and one more made ahead). The
+    // in place when its turn comes before any thread took it and, beside one or two threads, a later
+    // run as a fragment while the one it waits for is still being written (a run per thread and one
+    // more made ahead). The
     // same bytes as writing every item here, which is what happens for no threads or a single run.
     // Returns false, the document unfinished, once `stop` is set; a failure of `write` is rethrown
     // here once the threads are done.

@@ -1156,13 +1156,14 @@ void PropertyListWriter::State::writeBlock(const char* p, std::size_t size, char
 
 // The containers in the order they closed, their references written `refSize` bytes wide, each
 // container's offset noted as it goes out. Four bytes wide, the blocks are written out a few at a
-// time on as many threads.
+// time on as many threads, as far as the cores this thread may use go.
 void PropertyListWriter::State::writeSection(int refSize)
 {
     std::vector<RecordBlocks::Block>& blocks = section.blocks();
     if (refSize == 4 && blocks.size() > 1) {
         std::uint64_t blockAt = 0;   // where the wave's first block goes in the section
         constexpr std::size_t wave = 4;
+        const int cores = fragmentThreads() + 1;
         std::vector<ZeroedArray<char, false>> outs(wave);
         std::vector<std::uint64_t> room(wave, 0);
         for (std::size_t first = 0; first < blocks.size(); first += wave) {
@@ -1177,7 +1178,7 @@ void PropertyListWriter::State::writeSection(int refSize)
                 at[i] = blockAt;
                 blockAt += blocks[first + i].written;
             }
-            forChunks(qsizetype(n), int(n), [&](int, qsizetype from, qsizetype to) {
+            forChunks(qsizetype(n), std::min(int(n), cores), [&](int, qsizetype from, qsizetype to) {
                 for (qsizetype i = from; i < to; ++i) {
                     const RecordBlocks::Block& b = blocks[first + std::size_t(i)];
                     writeBlock(b.data.data(), b.used, outs[std::size_t(i)].data(), at[i]);

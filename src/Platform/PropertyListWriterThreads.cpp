@@ -118,9 +118,12 @@ bool PropertyListWriter::writeInOrder(std::size_t count, std::size_t run, int th
         helpers.threads.emplace_back(work);
 
     // Each run in turn: appended once its fragment is ready; written here in place when no thread
-    // has taken it yet (cheaper than a fragment appended); while another thread is still writing it,
-    // a later run is written here as a fragment instead of waiting, so that a thread short of cores
-    // does not hold up the rest.
+    // has taken it yet (cheaper than a fragment appended). With one or two other threads, while one
+    // of them is still writing it, a later run is written here as a fragment instead of waiting:
+    // appending a run takes about a third of the time of writing one (a 1M-file index: 0.55 s
+    // against 1.5 s), so up to two threads make runs slower than they are appended, and more make
+    // them faster, a run written here then holding up the appending.
+    const bool helping = threads <= 2;
     std::unique_ptr<PropertyListWriter> own;
     std::exception_ptr failure;
     bool done = true;
@@ -136,7 +139,7 @@ bool PropertyListWriter::writeInOrder(std::size_t count, std::size_t run, int th
                 inPlace = true;
                 break;
             }
-            if (next < runs && next < appended + window) {
+            if (helping && next < runs && next < appended + window) {
                 const std::size_t later = next++;
                 guard.unlock();
                 encode(own, later);

@@ -197,9 +197,10 @@ TEST(PropertyListBytes, OneCallFormsWriteWhatThePlainCallsWrite)
 // the same records written in place: values first met in one run are shared by the runs after it
 // (also keys too long for their size to fit in a byte), and the threads change nothing, whichever
 // runs the writing thread takes itself. While the other threads' runs are held up (until it has
-// written one as a fragment), the writing thread writes later runs rather than wait for them. On a thread limited to a few cores the
-// writer is given one thread fewer than them: none on one core, where every run is written on the
-// writing thread. A stop or a failing run ends the write.
+// written one as a fragment), the writing thread beside one or two others writes later runs rather
+// than wait for them. On a thread limited to a few cores the writer is given one thread fewer than
+// them: none on one core, where every run is written on the writing thread. A stop or a failing run
+// ends the write.
 TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
 {
     const auto records = [](PropertyListWriter& w, std::size_t from, std::size_t to) {
@@ -226,7 +227,7 @@ TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
     const Case cases[] = {
         {30, 1, 0},           {30, 1, 3},          {30, 7, 2},           {400, 13, 3},
         {400, 1000, 3},       {12000, 97, 1},      {12000, 500, 4},      {12000, 12000, 2},
-        {3000, 7, 1},         {400, 10, 1, true},  {400, 10, 3, true},   {400, 10, 0, false, 1},
+        {3000, 7, 1},         {400, 10, 1, true},  {400, 10, 2, true},   {400, 10, 0, false, 1},
         {400, 10, 0, false, 2},
     };
     for (const Case& c : cases) {
