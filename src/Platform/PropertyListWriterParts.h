@@ -420,7 +420,7 @@ private:
 // The keys of the last dictionary of each small size closed in a block of the container section,
 // kept alike by its writer and its reader: a dictionary with the same keys as the last one of its
 // size is kept without them (most of a large index's dictionaries are records' maps and pairs that
-// repeat their keys: a 1M-file index's section 60 -> 47 MB). A block starts knowing none.
+// repeat their keys: a 1M-file index's section 60 -> 49 MB). A block starts knowing none.
 class RepeatedKeys {
 public:
     static constexpr std::size_t most = 15;   // keys of a dictionary that can be repeated
