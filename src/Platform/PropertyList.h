@@ -74,15 +74,21 @@ public:
     // fragment. The fragment is empty afterwards, ready to be written again. A fragment left open, or
     // one whose keys and values do not fit this place, fails the document.
     void append(PropertyListWriter& fragment);
-    // Writes `count` items here in order, `write(fragment, from, to)` writing items [from, to) into a
-    // fragment, runs of `run` items at once on `threads` threads of their own, each run appended on
-    // this one as soon as the runs before it are (a run per thread and one more made ahead). The
+    // Writes `count` items here in order, `write(out, from, to)` writing items [from, to) into `out`,
+    // runs of `run` items at once: on `threads` threads of their own into fragments, each appended
+    // on this thread as soon as the runs before it are, and on this thread too, which writes a run
+    // in place when its turn comes before any thread took it and, beside one or two threads, a later
+    // run as a fragment while the one it waits for is still being written (a run per thread and one
+    // more made ahead). The
     // same bytes as writing every item here, which is what happens for no threads or a single run.
     // Returns false, the document unfinished, once `stop` is set; a failure of `write` is rethrown
     // here once the threads are done.
     using WriteRun = std::function<void(PropertyListWriter&, std::size_t, std::size_t)>;
     bool writeInOrder(std::size_t count, std::size_t run, int threads, const WriteRun& write,
                       const std::atomic<bool>* stop = nullptr);
+    // The threads writeInOrder() is best given from the calling thread: one fewer than the cores it
+    // may run on (it writes runs itself), at most four; none on a single core.
+    static int fragmentThreads();
 
     // The finished document: exactly one top-level value, every container closed. Returns an empty
     // array when the writer is unbalanced, was given a value of another kind, or nests deeper than

@@ -64,14 +64,17 @@ struct PropertyListWriter::State {
     // is the count of containers before it in `sizes`, counted per 64 objects in `containersBefore`.
     ContainerOffsets containerAt;
     std::vector<std::uint32_t> containersBefore;
-    // Per closed container: (count << 1 | dictionary), its object number as a difference from the
-    // one closed before, then its references, each a difference from the one before it: keys from
-    // the previous key (the first from the first key of the dictionary closed before), values and
-    // elements from the previous one (the first from the container itself).
+    // Per closed container: (count << 2 | repeated << 1 | dictionary), its object number as a
+    // difference from the one closed before, then its keys, each a difference from the one before
+    // it (the first from the first key of the dictionary closed before), then its values or
+    // elements as putValues() writes them. A dictionary whose keys are those of the last one of its
+    // size in the block (`repeated`, see RepeatedKeys) has its values only.
     RecordBlocks section;
     std::uint64_t sectionSize = 0;        // as written, with four-byte references
     ObjectId lastClosed = 0;
     ObjectId lastFirstKey = 0;
+    ObjectId lastShared = 0;              // the last value below its container's newest (see putValues)
+    RepeatedKeys keysMet;                 // of the section's block being filled
 
     struct Frame {
         ObjectId object;
@@ -497,8 +500,11 @@ struct PropertyListWriter::State {
             // Each block starts from nothing, so that blocks can be read apart from each other.
             lastClosed = 0;
             lastFirstKey = 0;
+            lastShared = 0;
+            keysMet.clear();
         }
-        char* p = putVarint(start, (std::uint64_t(count) << 1) | (dictionary ? 1 : 0));
+        const bool repeated = dictionary && keysMet.repeat(r, count, 2);
+        char* p = putVarint(start, (std::uint64_t(count) << 2) | (repeated ? 2 : 0) | (dictionary ? 1 : 0));
         p = putVarint(p, zigzag(std::int64_t(object) - std::int64_t(lastClosed)));
         lastClosed = object;
         auto put = [&p](const ObjectId* refs, std::size_t count, std::size_t step, std::int64_t previous) {
@@ -509,12 +515,13 @@ struct PropertyListWriter::State {
             }
         };
         if (dictionary) {
-            put(r, count, 2, lastFirstKey);
-            put(r + 1, count, 2, object);
+            if (!repeated)
+                put(r, count, 2, lastFirstKey);
+            p = putValues(p, r + 1, count, 2, object, lastShared);
             if (count > 0)
                 lastFirstKey = r[0];
         } else {
-            put(r, n, 1, object);
+            p = putValues(p, r, n, 1, object, lastShared);
         }
         section.commit(std::size_t(p - start), std::uint64_t(markerSize(count)) + 4 * std::uint64_t(n));
     }
@@ -1026,9 +1033,9 @@ bool PropertyListWriter::State::finishDocument()
 namespace {
 
 // Writes `count` references, differences from `previous` and then from each other, `refSize` bytes
-// wide at `q`; returns the first.
+// wide at `q`, and also at `keep` when given; returns the first.
 template <int refSize>
-std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous)
+std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous, std::uint32_t* keep)
 {
     if (count == 0)
         return previous;
@@ -1039,21 +1046,67 @@ std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::i
             put32(q, std::uint32_t(previous));
         else
             putBigEndian(q, std::uint64_t(previous), refSize);
+        if (keep)
+            keep[i] = std::uint32_t(previous);
         if (i + 1 == count)
             return first;
         previous += unzigzag(takeVarint(p));
     }
 }
 
-std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous, int refSize)
+std::int64_t takeReferences(const char*& p, char* q, std::uint64_t count, std::int64_t previous, int refSize,
+                            std::uint32_t* keep = nullptr)
 {
     switch (refSize) {
-    case 4: return takeReferences<4>(p, q, count, previous);
-    case 2: return takeReferences<2>(p, q, count, previous);
-    default: return takeReferences<1>(p, q, count, previous);
+    case 4: return takeReferences<4>(p, q, count, previous, keep);
+    case 2: return takeReferences<2>(p, q, count, previous, keep);
+    default: return takeReferences<1>(p, q, count, previous, keep);
     }
 }
 
+// Reads `count` values as putValues() wrote them, of the container that is object `container`, and
+// writes them `refSize` bytes wide at `q`.
+template <int refSize>
+void takeValues(const char*& p, char* q, std::uint64_t count, std::int64_t container, std::int64_t& lastShared)
+{
+    std::int64_t newest = container;
+    for (std::uint64_t i = 0; i < count; ++i, q += refSize) {
+        const std::uint64_t v = takeVarint(p);
+        std::int64_t ref;
+        if (v & 1) {
+            ref = lastShared + unzigzag(v >> 1);
+            lastShared = ref;
+        } else {
+            ref = newest + 1 + std::int64_t(v >> 1);
+            newest = ref;
+        }
+        if constexpr (refSize == 4)
+            put32(q, std::uint32_t(ref));
+        else
+            putBigEndian(q, std::uint64_t(ref), refSize);
+    }
+}
+
+void takeValues(const char*& p, char* q, std::uint64_t count, std::int64_t container, std::int64_t& lastShared,
+                int refSize)
+{
+    switch (refSize) {
+    case 4: return takeValues<4>(p, q, count, container, lastShared);
+    case 2: return takeValues<2>(p, q, count, container, lastShared);
+    default: return takeValues<1>(p, q, count, container, lastShared);
+    }
+}
+
+// Writes the `count` references at `refs` `refSize` bytes wide at `q`.
+void putReferences(char* q, const std::uint32_t* refs, std::uint64_t count, int refSize)
+{
+    for (std::uint64_t i = 0; i < count; ++i, q += refSize) {
+        if (refSize == 4)
+            put32(q, refs[i]);
+        else
+            putBigEndian(q, refs[i], refSize);
+    }
+}
 
 // Reads one block of the section: for each container, in the order they closed, `place(dictionary,
 // count, object)` gives where it goes, its marker written and room for its references `refSize` bytes
@@ -1064,17 +1117,24 @@ void readBlock(const char* p, std::size_t size, int refSize, Place&& place)
     const char* const end = p + size;
     std::int64_t container = 0;
     std::int64_t firstKey = 0;
+    std::int64_t lastShared = 0;
+    RepeatedKeys keysMet;
     while (p < end) {
         const std::uint64_t head = takeVarint(p);
         const bool dictionary = head & 1;
-        const std::uint64_t count = head >> 1;
+        const bool repeated = head & 2;
+        const std::uint64_t count = head >> 2;
         container += unzigzag(takeVarint(p));
         char* q = place(dictionary, count, std::uint64_t(container));
-        if (dictionary) {
-            firstKey = takeReferences(p, q, count, firstKey, refSize);
-            q += count * std::uint64_t(refSize);
+        if (repeated) {
+            putReferences(q, keysMet.keys(count), count, refSize);
+            firstKey = keysMet.keys(count)[0];
+        } else if (dictionary) {
+            firstKey = takeReferences(p, q, count, firstKey, refSize, keysMet.room(count));
         }
-        takeReferences(p, q, count, container, refSize);
+        if (dictionary)
+            q += count * std::uint64_t(refSize);
+        takeValues(p, q, count, container, lastShared, refSize);
     }
 }
 
@@ -1096,13 +1156,14 @@ void PropertyListWriter::State::writeBlock(const char* p, std::size_t size, char
 
 // The containers in the order they closed, their references written `refSize` bytes wide, each
 // container's offset noted as it goes out. Four bytes wide, the blocks are written out a few at a
-// time on as many threads.
+// time on as many threads, as far as the cores this thread may use go.
 void PropertyListWriter::State::writeSection(int refSize)
 {
     std::vector<RecordBlocks::Block>& blocks = section.blocks();
     if (refSize == 4 && blocks.size() > 1) {
         std::uint64_t blockAt = 0;   // where the wave's first block goes in the section
         constexpr std::size_t wave = 4;
+        const int cores = fragmentThreads() + 1;
         std::vector<ZeroedArray<char, false>> outs(wave);
         std::vector<std::uint64_t> room(wave, 0);
         for (std::size_t first = 0; first < blocks.size(); first += wave) {
@@ -1117,7 +1178,7 @@ void PropertyListWriter::State::writeSection(int refSize)
                 at[i] = blockAt;
                 blockAt += blocks[first + i].written;
             }
-            forChunks(qsizetype(n), int(n), [&](int, qsizetype from, qsizetype to) {
+            forChunks(qsizetype(n), std::min(int(n), cores), [&](int, qsizetype from, qsizetype to) {
                 for (qsizetype i = from; i < to; ++i) {
                     const RecordBlocks::Block& b = blocks[first + std::size_t(i)];
                     writeBlock(b.data.data(), b.used, outs[std::size_t(i)].data(), at[i]);

@@ -417,6 +417,50 @@ private:
     std::thread m_ahead;
 };
 
+// The keys of the last dictionary of each small size closed in a block of the container section,
+// kept alike by its writer and its reader: a dictionary with the same keys as the last one of its
+// size is kept without them (most of a large index's dictionaries are records' maps and pairs that
+// repeat their keys: a 1M-file index's section 60 -> 49 MB). A block starts knowing none.
+class RepeatedKeys {
+public:
+    static constexpr std::size_t most = 15;   // keys of a dictionary that can be repeated
+
+    void clear() { m_known = 0; }
+    // Whether the `count` keys at `keys` (every `step`-th reference) are those last kept for their
+    // size; keeps them when they are not.
+    bool repeat(const std::uint32_t* keys, std::size_t count, std::size_t step)
+    {
+        if (count == 0 || count > most)
+            return false;
+        std::uint32_t* kept = m_keys[count].data();
+        if (m_known >> count & 1) {
+            std::size_t i = 0;
+            while (i < count && kept[i] == keys[i * step])
+                ++i;
+            if (i == count)
+                return true;
+        }
+        m_known |= 1u << count;
+        for (std::size_t i = 0; i < count; ++i)
+            kept[i] = keys[i * step];
+        return false;
+    }
+    // Where a dictionary's `count` keys, read, are kept for the ones after it; null when there are
+    // too many.
+    std::uint32_t* room(std::size_t count)
+    {
+        if (count == 0 || count > most)
+            return nullptr;
+        m_known |= 1u << count;
+        return m_keys[count].data();
+    }
+    const std::uint32_t* keys(std::size_t count) const { return m_keys[count].data(); }
+
+private:
+    std::array<std::array<std::uint32_t, most>, most + 1> m_keys;
+    std::uint32_t m_known = 0;
+};
+
 // Numbers below 2^35 in one to five bytes, the length told by the first byte's leading ones
 // (0xxxxxxx, 10xxxxxx xxxxxxxx, 110xxxxx ...); a longer one is read and written eight bytes at a
 // time, so a record's room has eight bytes to spare past its end.
@@ -450,6 +494,29 @@ inline std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ s
 inline std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }
 
 inline void put32(char* p, std::uint32_t v) { qToBigEndian(v, p); }
+
+// A container's values (every `step`-th of `refs`) as numbers at `p`; returns their end. A value past
+// the newest of them so far (the container itself at first) is a value made after it: (its distance
+// past the newest - 1) << 1. Any other is one met before (a key, a small number, a short string
+// shared): its difference from the last such value, zigzagged, << 1 | 1. Values are mostly made
+// after their containers, one after another, so that most take a byte (a 1M-file index: 21 MB of
+// values in the kept section, 35 as differences from the value before).
+inline char* putValues(char* p, const std::uint32_t* refs, std::size_t count, std::size_t step, std::int64_t container,
+                       std::uint32_t& lastShared)
+{
+    std::int64_t newest = container;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t ref = refs[i * step];
+        if (ref > newest) {
+            p = putVarint(p, std::uint64_t(ref - newest - 1) << 1);
+            newest = ref;
+        } else {
+            p = putVarint(p, zigzag(ref - std::int64_t(lastShared)) << 1 | 1);
+            lastShared = std::uint32_t(ref);
+        }
+    }
+    return p;
+}
 
 inline void putBigEndian(char* p, std::uint64_t value, int bytes)
 {

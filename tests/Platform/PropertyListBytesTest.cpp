@@ -5,10 +5,17 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 
 using namespace qm;
 
@@ -188,8 +195,12 @@ TEST(PropertyListBytes, OneCallFormsWriteWhatThePlainCallsWrite)
 
 // Records written in fragments, on threads or not, in runs of one or many, come out as the bytes of
 // the same records written in place: values first met in one run are shared by the runs after it
-// (also keys too long for their size to fit in a byte), and the threads change nothing. A stop or a
-// failing run ends the write.
+// (also keys too long for their size to fit in a byte), and the threads change nothing, whichever
+// runs the writing thread takes itself. While the other threads' runs are held up (until it has
+// written one as a fragment), the writing thread beside one or two others writes later runs rather
+// than wait for them. On a thread limited to a few cores the writer is given one thread fewer than
+// them: none on one core, where every run is written on the writing thread. A stop or a failing run
+// ends the write.
 TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
 {
     const auto records = [](PropertyListWriter& w, std::size_t from, std::size_t to) {
@@ -201,32 +212,95 @@ TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
             }
         }
     };
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
     struct Case {
         int records;
         std::size_t run;
         int threads;
+        bool held = false;   // the other threads' runs wait until the writing thread has written a
+                             // fragment, and its first run in place until another thread began one
+        int cores = 0;       // > 0: written on a thread limited to as many cores, with the threads
+                             // the writer asks for there
     };
     const Case cases[] = {
-        {30, 1, 0},  {30, 1, 3},    {30, 7, 2},      {400, 13, 3},
-        {400, 1000, 3}, {12000, 97, 1}, {12000, 500, 4}, {12000, 12000, 2},
+        {30, 1, 0},           {30, 1, 3},          {30, 7, 2},           {400, 13, 3},
+        {400, 1000, 3},       {12000, 97, 1},      {12000, 500, 4},      {12000, 12000, 2},
+        {3000, 7, 1},         {400, 10, 1, true},  {400, 10, 2, true},   {400, 10, 0, false, 1},
+        {400, 10, 0, false, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.records << " records, runs of " << c.run << ", " << c.threads << " threads");
+        SCOPED_TRACE(testing::Message() << c.records << " records, runs of " << c.run << ", " << c.threads
+                                        << " threads, " << (c.held ? "held, " : "") << c.cores << " cores");
+        if (c.cores > CPU_COUNT(&allowed))
+            continue;   // this machine cannot be limited to that many
         PropertyListWriter plain;
         plain.beginDictionary();
         records(plain, 0, std::size_t(c.records));
         plain.end();
         const QByteArray expected = plain.finish();
 
+        std::mutex lock;
+        std::condition_variable changed;
+        std::thread::id writing;
+        PropertyListWriter* document = nullptr;
+        bool othersBegun = false;   // a run begun on another thread
+        bool fragmentHere = false;  // a fragment written on the writing thread
+        std::vector<std::thread::id> writers;
+        const auto run = [&](PropertyListWriter& w, std::size_t from, std::size_t to) {
+            const bool here = std::this_thread::get_id() == writing;
+            {
+                std::unique_lock guard(lock);
+                writers.push_back(std::this_thread::get_id());
+                if (c.held && &w == document) {
+                    changed.wait(guard, [&] { return othersBegun; });
+                } else if (c.held && !here) {
+                    othersBegun = true;
+                    changed.notify_all();
+                    changed.wait(guard, [&] { return fragmentHere; });
+                }
+            }
+            records(w, from, to);
+            if (here && &w != document) {
+                std::lock_guard guard(lock);
+                fragmentHere = true;
+                changed.notify_all();
+            }
+        };
         QByteArray streamed;
-        QBuffer device(&streamed);
-        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
-        PropertyListWriter w(&device);
-        w.beginDictionary();
-        ASSERT_TRUE(w.writeInOrder(std::size_t(c.records), c.run, c.threads, records));
-        w.end();
-        ASSERT_TRUE(w.finishToSink());
+        int threads = c.threads;
+        bool written = false;
+        const auto write = [&] {
+            writing = std::this_thread::get_id();
+            if (c.cores > 0) {
+                cpu_set_t limited;
+                CPU_ZERO(&limited);
+                for (int cpu = 0, taken = 0; taken < c.cores; ++cpu)
+                    if (CPU_ISSET(cpu, &allowed)) {
+                        CPU_SET(cpu, &limited);
+                        ++taken;
+                    }
+                if (::sched_setaffinity(0, sizeof limited, &limited) != 0)
+                    return;
+                threads = PropertyListWriter::fragmentThreads();
+            }
+            QBuffer device(&streamed);
+            device.open(QIODevice::WriteOnly);
+            PropertyListWriter w(&device);
+            document = &w;
+            w.beginDictionary();
+            written = w.writeInOrder(std::size_t(c.records), c.run, threads, run);
+            w.end();
+            written = written && w.finishToSink();
+        };
+        std::thread(write).join();
+        ASSERT_TRUE(written);
         EXPECT_TRUE(streamed == expected);
+        if (c.cores > 0)
+            EXPECT_EQ(threads, std::min(c.cores - 1, 4));
+        if (c.cores == 1)
+            EXPECT_EQ(std::count(writers.begin(), writers.end(), writing), std::ptrdiff_t(writers.size()));
     }
 
     const auto writeAll = [](const std::atomic<bool>* stop, const PropertyListWriter::WriteRun& write) {

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -283,19 +282,9 @@ void sortByFolder(Record* a, std::ptrdiff_t n, qsizetype depth, int budget, cons
     }
 }
 
-// Records are encoded in runs of 128 on a few threads beside the writing one, which only numbers
-// their values and puts them in order: as many as the cores this process may run on (the writing
-// thread waits for them much of the time), and at most four.
+// Records are encoded in runs of 128 on a few threads beside the saving one, which numbers their
+// values and puts them in order, and writes runs itself when it would otherwise wait.
 constexpr std::size_t recordsPerRun = 128;
-
-int encodingThreads()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
-                                                                              : int(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, 4);
-}
 
 // The whole document (or, given `only`, the records of those folders the snapshot has), records in
 // key order, each written straight from the table. False when `stop` was set on the way: the
@@ -331,7 +320,7 @@ bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStrin
             IndexFile::write(out, *records[i].second);
         }
     };
-    if (!w.writeInOrder(records.size(), recordsPerRun, encodingThreads(), writeRecords, stop))
+    if (!w.writeInOrder(records.size(), recordsPerRun, PropertyListWriter::fragmentThreads(), writeRecords, stop))
         return false;
     w.end();
     w.key(L("inaccessible"));
