@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 
 #include <cmath>
 
@@ -132,12 +133,12 @@ QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     const double scale = shownIn->effectiveDevicePixelRatio();
     const QString look = sharedLook();
     QImage picture;
-    QString key;
     if (look.isEmpty()) {
         picture = render(scale);
+        letPictureGo();
     } else {
         const QSize pixels = m_textureSize.isEmpty() ? QSize() : m_textureSize;
-        key = QStringLiteral("%1|%2|%3x%4|%5|%6x%7|%8|%9%10")
+        const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6x%7|%8|%9%10")
                   .arg(QLatin1String(metaObject()->className()), look)
                   .arg(width())
                   .arg(height())
@@ -147,17 +148,15 @@ QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
                   .arg(m_fillColor.name(QColor::HexArgb))
                   .arg(int(m_opaque))
                   .arg(int(antialiasing()));
-        picture = SharedPictures::shared().acquire(key, [&] { return render(scale); });
+        picture = SharedPictures::shared().hold(m_sharedKey, key, [&] { return render(scale); });
     }
-    letPictureGo();   // after the acquire: an unchanged look is not painted again
-    m_sharedKey = key;
     delete old;   // with the texture it owns
     if (picture.isNull())
         return nullptr;
     QSGImageNode* node = shownIn->createImageNode();
     node->setTexture(shownIn->createTextureFromImage(picture));
     node->setOwnsTexture(true);
-    node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    node->setFiltering(filtering(*shownIn));
     // The clear border reaches past the item by one pixel: turned or scaled, the picture's edge is
     // then blended by the texture's filtering instead of cut.
     const QSize logical = logicalSize();
@@ -169,12 +168,21 @@ QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     return node;
 }
 
+QSGTexture::Filtering PaintedImageItem::filtering(QQuickWindow& shownIn) const
+{
+    if (!smooth())
+        return QSGTexture::Nearest;
+    // The software renderer drew painted items' pictures unfiltered: keep that look, but for a turned
+    // item, whose edge (the clear border) the filter smooths.
+    if (shownIn.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return QSGTexture::Linear;
+    const QTransform toScene = itemTransform(nullptr, nullptr);
+    return toScene.m12() != 0 || toScene.m21() != 0 ? QSGTexture::Linear : QSGTexture::Nearest;
+}
+
 void PaintedImageItem::letPictureGo()
 {
-    if (m_sharedKey.isEmpty())
-        return;
-    SharedPictures::shared().release(m_sharedKey);
-    m_sharedKey.clear();
+    SharedPictures::shared().letGo(m_sharedKey);
 }
 
 void PaintedImageItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
+#include <QSGTexture>
 
 namespace qm {
 
@@ -65,6 +66,7 @@ private:
     QSize logicalSize() const;
     QSize pixelSize(double scale) const;   // the painted area, without the clear border
     int border() const;
+    QSGTexture::Filtering filtering(QQuickWindow& shownIn) const;
     void letPictureGo();
 
     bool m_opaque = false;

@@ -27,15 +27,7 @@ ShadowPlate::ShadowPlate(QQuickItem* parent)
 
 ShadowPlate::~ShadowPlate()
 {
-    letShadowGo();
-}
-
-void ShadowPlate::letShadowGo()
-{
-    if (m_sharedKey.isEmpty())
-        return;
-    SharedPictures::shared().release(m_sharedKey);
-    m_sharedKey.clear();
+    SharedPictures::shared().letGo(m_sharedKey);
 }
 
 QString ShadowPlate::look(double scale) const
@@ -106,7 +98,7 @@ QSGNode* ShadowPlate::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     m_stale = false;
     delete old;   // with the texture it owns
     if (!window() || !isVisible()) {
-        letShadowGo();
+        SharedPictures::shared().letGo(m_sharedKey);
         m_stale = true;   // shown again, it is made again
         return nullptr;
     }
@@ -117,9 +109,7 @@ QSGNode* ShadowPlate::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (!m_outsideOnly && m_blur >= kHalfResolutionBlur)
         scale /= 2;
     const QString key = look(scale);
-    const QImage shadow = SharedPictures::shared().acquire(key, [&] { return render(scale); });
-    letShadowGo();
-    m_sharedKey = key;
+    const QImage shadow = SharedPictures::shared().hold(m_sharedKey, key, [&] { return render(scale); });
     if (shadow.isNull())
         return nullptr;
     QSGImageNode* node = window()->createImageNode();

@@ -51,7 +51,6 @@ protected:
 private:
     void restale();
     QString look(double scale) const;   // all the picture depends on
-    void letShadowGo();
 
     template <typename T> void assign(T& field, const T& value);
 

@@ -39,6 +39,22 @@ void SharedPictures::release(const QString& key)
         m_entries.erase(it);
 }
 
+QImage SharedPictures::hold(QString& held, const QString& key, const std::function<QImage()>& make)
+{
+    QImage picture = acquire(key, make);
+    letGo(held);
+    held = key;
+    return picture;
+}
+
+void SharedPictures::letGo(QString& held)
+{
+    if (held.isEmpty())
+        return;
+    release(held);
+    held.clear();
+}
+
 qsizetype SharedPictures::size() const
 {
     QMutexLocker lock(&m_lock);

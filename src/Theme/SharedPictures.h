@@ -24,6 +24,11 @@ public:
     // release(key) (once for each acquire).
     QImage acquire(const QString& key, const std::function<QImage()>& make);
     void release(const QString& key);
+    // For a holder that keeps the key of the picture it holds (empty: none): takes the picture for
+    // `key`, then lets the one `held` named go (so an unchanged look is not made again), and keeps
+    // `key` in `held`; letGo lets the held picture go.
+    QImage hold(QString& held, const QString& key, const std::function<QImage()>& make);
+    void letGo(QString& held);
 
     // How many pictures are held, and how many times `make` was called: for a look at the sharing.
     qsizetype size() const;
