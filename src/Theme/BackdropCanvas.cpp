@@ -11,7 +11,7 @@
 namespace qm {
 
 BackdropCanvas::BackdropCanvas(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setOpaquePainting(true);
     connect(this, &BackdropCanvas::inputsChanged, this, [this] { update(); });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,7 +12,7 @@ namespace qm {
 // the ambient-light dial is above neutral, the accent's colour field (200 x 112, stretched) added
 // over it with a plus-lighter blend, dimmed by 0.075 times the dial's offset. The QML `Backdrop`
 // binds its inputs to the theme; GUI thread.
-class BackdropCanvas : public QQuickPaintedItem {
+class BackdropCanvas : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList ambience READ ambience WRITE setAmbience NOTIFY inputsChanged)

@@ -8,7 +8,7 @@
 namespace qm {
 
 BrandMark::BrandMark(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
@@ -10,7 +10,7 @@ namespace qm {
 // the file named by QUILLMOOR_BRAND_MARK) drawn in the brand gradient (#EC9BF1 at the top-trailing
 // corner to #9A7BFF at the bottom-leading one) or in a plain `color` when one is given. The picture
 // is looked up once per process; without one nothing is drawn. GUI thread.
-class BrandMark : public QQuickPaintedItem {
+class BrandMark : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

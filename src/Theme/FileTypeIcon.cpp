@@ -30,7 +30,7 @@ void ensureTheme()
 } // namespace
 
 FileTypeIcon::FileTypeIcon(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QIcon>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
@@ -10,7 +10,7 @@ namespace qm {
 // icon name, then its generic icon name, then the plain document icon, with Adwaita as the theme
 // when the desktop names none and as the fallback theme otherwise. Give it `contentType` (a MIME
 // name) or `fileName` (the type is guessed from the name alone, the file is never read). GUI thread.
-class FileTypeIcon : public QQuickPaintedItem {
+class FileTypeIcon : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString contentType READ contentType WRITE setContentType NOTIFY iconChanged)
@@ -19,6 +19,11 @@ class FileTypeIcon : public QQuickPaintedItem {
 public:
     explicit FileTypeIcon(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
+
+protected:
+    QString sharedLook() const override { return m_iconName; }   // the theme is the program's
+
+public:
 
     QString contentType() const { return m_contentType; }
     void setContentType(const QString& v);

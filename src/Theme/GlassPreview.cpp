@@ -10,7 +10,7 @@
 namespace qm {
 
 GlassPreview::GlassPreview(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     connect(this, &GlassPreview::inputsChanged, this, [this] { update(); });
@@ -24,7 +24,7 @@ void GlassPreview::setAnimate(bool v) { if (m_animate != v) { m_animate = v; Q_E
 
 void GlassPreview::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedImageItem::geometryChange(newGeometry, oldGeometry);
     follow();
 }
 

@@ -3,7 +3,7 @@
 #include "Core/Appearance/GlassCanvas.h"
 #include "Core/Appearance/GlassShadow.h"
 
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QtQml/qqmlregistration.h>
 
 class QVariantAnimation;
@@ -18,7 +18,7 @@ namespace qm {
 // strength the highlights glide to it (the settle spring, as a 0.36 s ease), unless `animate` is
 // off; smaller changes snap. The item is `GlassCanvas::margin` larger than the surface on every side (the
 // lit rim lies just outside the edge). GUI thread.
-class GlassPreview : public QQuickPaintedItem {
+class GlassPreview : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString role READ role WRITE setRole NOTIFY inputsChanged)

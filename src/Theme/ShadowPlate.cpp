@@ -2,6 +2,7 @@
 
 #include "Core/Appearance/ShadowBlur.h"
 #include "Core/Appearance/SurfacePath.h"
+#include "Theme/SharedPictures.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -10,11 +11,38 @@
 
 namespace qm {
 
+namespace {
+
+// Blurs from this radius on (points) are drawn at half the resolution.
+constexpr double kHalfResolutionBlur = 8;
+
+} // namespace
+
 ShadowPlate::ShadowPlate(QQuickItem* parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
     connect(this, &ShadowPlate::plateChanged, this, &ShadowPlate::restale);
+}
+
+ShadowPlate::~ShadowPlate()
+{
+    SharedPictures::shared().letGo(m_sharedKey);
+}
+
+QString ShadowPlate::look(double scale) const
+{
+    return QStringLiteral("shadow|%1|%2|%3|%4|%5|%6|%7|%8x%9")
+        .arg(m_radius)
+        .arg(int(m_continuous))
+        .arg(m_color.name(QColor::HexArgb))
+        .arg(m_blur)
+        .arg(m_offsetY)
+        .arg(m_margin)
+        .arg(int(m_outsideOnly))
+        .arg(width())
+        .arg(height())
+        + QLatin1Char('@') + QString::number(scale);
 }
 
 void ShadowPlate::restale()
@@ -33,7 +61,7 @@ void ShadowPlate::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 void ShadowPlate::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange || change == ItemVisibleHasChanged)
         restale();
 }
 
@@ -69,14 +97,26 @@ QSGNode* ShadowPlate::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         return old;
     m_stale = false;
     delete old;   // with the texture it owns
-    const QImage shadow = window() ? render(window()->effectiveDevicePixelRatio()) : QImage();
+    if (!window() || !isVisible()) {
+        SharedPictures::shared().letGo(m_sharedKey);
+        m_stale = true;   // shown again, it is made again
+        return nullptr;
+    }
+    // Plates of one size and look (the dashboard's cards) share one picture. A wide blur has no
+    // detail a pixel of half the size would show: its picture is made at half the resolution and
+    // scaled up on screen. A shadow cut out of its shape keeps the full resolution for the cut.
+    double scale = window()->effectiveDevicePixelRatio();
+    if (!m_outsideOnly && m_blur >= kHalfResolutionBlur)
+        scale /= 2;
+    const QString key = look(scale);
+    const QImage shadow = SharedPictures::shared().hold(m_sharedKey, key, [&] { return render(scale); });
     if (shadow.isNull())
         return nullptr;
     QSGImageNode* node = window()->createImageNode();
     node->setTexture(window()->createTextureFromImage(shadow));
     node->setOwnsTexture(true);
     node->setFiltering(QSGTexture::Linear);
-    node->setRect(QRectF(QPointF(0, 0), shadow.deviceIndependentSize()));
+    node->setRect(QRectF(0, 0, std::ceil(width()), std::ceil(height())));   // the picture's logical size
     return node;
 }
 

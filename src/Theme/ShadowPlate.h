@@ -13,7 +13,8 @@ namespace qm {
 // as the glass shadow plate needs. Painted with QPainter and blurred in memory, then shown as one
 // texture made when the plate changes: a painted item would keep its picture twice under the
 // software renderer (its pixmap and the copy the first paint detaches from the texture), and the
-// dashboard shows dozens of plates. GUI thread; the node on the scene graph's thread.
+// dashboard shows dozens of plates. Plates of one size and look share one picture (SharedPictures);
+// a plate not visible holds none. GUI thread; the node on the scene graph's thread.
 class ShadowPlate : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +27,7 @@ class ShadowPlate : public QQuickItem {
     Q_PROPERTY(bool outsideOnly MEMBER m_outsideOnly WRITE setOutsideOnly NOTIFY plateChanged)
 public:
     explicit ShadowPlate(QQuickItem* parent = nullptr);
+    ~ShadowPlate() override;
 
     // The shadow as drawn, in device pixels at `scale`; null when there is nothing to draw.
     QImage render(double scale) const;
@@ -48,6 +50,7 @@ protected:
 
 private:
     void restale();
+    QString look(double scale) const;   // all the picture depends on
 
     template <typename T> void assign(T& field, const T& value);
 
@@ -59,6 +62,7 @@ private:
     double m_margin = 0;
     bool m_outsideOnly = false;
     bool m_stale = true;   // the texture no longer shows the plate
+    QString m_sharedKey;   // the shared picture this plate holds, if any
 };
 
 } // namespace qm

@@ -27,7 +27,7 @@ QGradientStops stopsOf(const QVariantList& colours, const QVariantList& location
 } // namespace
 
 SurfaceShape::SurfaceShape(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     connect(this, &SurfaceShape::shapeChanged, this, [this] { update(); });
@@ -53,6 +53,12 @@ void SurfaceShape::setBorderColor(const QColor& v) { assign(m_borderColor, v); }
 void SurfaceShape::setBorderFill(const QVariantList& v) { assign(m_borderFill, v); }
 void SurfaceShape::setBorderFillEnd(double v) { assign(m_borderFillEnd, v); }
 void SurfaceShape::setBrightness(double v) { assign(m_brightness, v); }
+
+QString SurfaceShape::sharedLook() const
+{
+    return lookOf({m_radius, m_continuous, m_color, m_fill, m_fillLocations, int(m_direction), m_innerShadow, m_borderWidth,
+                   m_borderColor, m_borderFill, m_borderFillEnd, m_brightness});
+}
 
 void SurfaceShape::paint(QPainter* painter)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,7 +13,7 @@ namespace qm {
 // inside the shape in a colour or a top-down gradient that ends at `borderFillEnd`, and brightened
 // by adding `brightness` to every channel. Painted with QPainter at the window's pixel ratio; main
 // (GUI) thread.
-class SurfaceShape : public QQuickPaintedItem {
+class SurfaceShape : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY shapeChanged)
@@ -34,6 +34,11 @@ public:
 
     explicit SurfaceShape(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
+
+protected:
+    QString sharedLook() const override;
+
+public:
 
     double radius() const { return m_radius; }
     void setRadius(double v);

@@ -7,6 +7,7 @@
 #include "Theme/BackdropCanvas.h"
 #include "Theme/BrandMark.h"
 #include "Theme/ShadowPlate.h"
+#include "Theme/SharedPictures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,42 @@ TEST(ShadowPlate, ShowsItsShadowAndFollowsItsChanges)
         EXPECT_NEAR(shadeAt(70, 70), step.corner, 8);
     }
     EXPECT_GT(shadeAt(30, 30), 200);   // the smaller plate's own shape
+}
+
+// Plates of one size and look share one picture; a hidden plate holds none.
+TEST(ShadowPlate, PlatesOfOneLookShareTheirShadow)
+{
+    QQuickWindow window;
+    window.resize(200, 100);
+    const qsizetype before = SharedPictures::shared().size();
+    QList<ShadowPlate*> plates;
+    for (int i = 0; i < 3; ++i) {
+        auto* plate = new ShadowPlate(window.contentItem());
+        plate->setPosition(QPointF(60 * i, 0));
+        plate->setSize(QSizeF(60, 60));
+        plate->setMargin(12);
+        plate->setBlur(12);
+        plate->setShadowColor(QColor(0, 0, 0, 128));
+        plates.append(plate);
+    }
+    window.show();
+    struct Step {
+        const char* trace;
+        std::function<void()> change;
+        qsizetype pictures;
+    };
+    const Step steps[] = {
+        {"three alike", [] {}, 1},
+        {"one darker", [&] { plates[2]->setShadowColor(QColor(0, 0, 0, 200)); }, 2},
+        {"that one hidden", [&] { plates[2]->setVisible(false); }, 1},
+        {"all hidden", [&] { for (ShadowPlate* p : plates) p->setVisible(false); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.trace);
+        step.change();
+        window.grabWindow();
+        EXPECT_EQ(SharedPictures::shared().size() - before, step.pictures);
+    }
 }
 
 TEST(Backdrop, AmbientFieldAppearsAboveTheMiddleSetting)

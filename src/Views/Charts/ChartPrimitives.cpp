@@ -248,7 +248,7 @@ void BarSheens::draw(QPainter& p, const QPainterPath& shape, const QRectF& bar, 
     p.restore();
 }
 
-ColumnChartItem::ColumnChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+ColumnChartItem::ColumnChartItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     followColours(this, m_colors, m_tintHex);
@@ -361,7 +361,7 @@ void ColumnChartItem::paint(QPainter* painter)
     }
 }
 
-ValueBarItem::ValueBarItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+ValueBarItem::ValueBarItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     followColours(this, m_colors, m_tintHex);
@@ -392,7 +392,7 @@ void ValueBarItem::paint(QPainter* painter)
     m_sheens.draw(p, bar, r, false, GlintTiming::seedForFraction(f), 0.15);
 }
 
-HeatmapItem::HeatmapItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+HeatmapItem::HeatmapItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     followColours(this, m_colors, noTint);

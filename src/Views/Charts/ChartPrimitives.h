@@ -12,7 +12,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QTimer>
 
 #include <functional>
@@ -83,7 +83,7 @@ private:
     ChartPointerWatch* m_pointer = nullptr; // a child of the item
 };
 
-class ColumnChartItem : public QQuickPaintedItem {
+class ColumnChartItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList values MEMBER m_values NOTIFY changed)     // fractions 0 ... 1
@@ -119,7 +119,7 @@ private:
     BarSheens m_sheens;
 };
 
-class ValueBarItem : public QQuickPaintedItem {
+class ValueBarItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double fraction MEMBER m_fraction NOTIFY changed)
@@ -143,7 +143,7 @@ private:
     BarSheens m_sheens;
 };
 
-class HeatmapItem : public QQuickPaintedItem {
+class HeatmapItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList counts MEMBER m_counts NOTIFY changed) // one per day, column by column

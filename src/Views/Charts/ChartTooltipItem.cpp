@@ -6,7 +6,7 @@
 
 namespace qm {
 
-ChartTooltipItem::ChartTooltipItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+ChartTooltipItem::ChartTooltipItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::NoButton);

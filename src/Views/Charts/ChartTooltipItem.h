@@ -6,12 +6,12 @@
 
 #include "Core/Charts/ChartGeometry.h"
 
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
-class ChartTooltipItem : public QQuickPaintedItem {
+class ChartTooltipItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     // {title, value, detail?, delta?, rows: [{label, value}]}

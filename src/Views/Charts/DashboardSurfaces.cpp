@@ -26,7 +26,7 @@ QColor dashboardSurfacesAlpha(QColor c, double alpha)
 
 // ---- Ground -----------------------------------------------------------------------------------
 DashboardGround::DashboardGround(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     Theme& theme = Theme::shared();
     for (auto signal : {&Theme::accentChanged, &Theme::ambientChanged})
@@ -74,7 +74,7 @@ void DashboardGround::paint(QPainter* p)
 
 // ---- Card plate -------------------------------------------------------------------------------
 TileSurface::TileSurface(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     connect(&Theme::shared(), &Theme::accentChanged, this, [this] { update(); });
     connect(this, &TileSurface::changed, this, [this] { update(); });
@@ -95,6 +95,15 @@ bool TileSurface::contains(const QPointF& point) const
     QPainterPath shape;
     shape.addRoundedRect(QRectF(0, 0, width(), height()), cornerRadius, cornerRadius);
     return shape.contains(point);
+}
+
+QString TileSurface::sharedLook() const
+{
+    const AccentPalette& palette = Theme::shared().palette();
+    QVariantList ramp;
+    for (const QColor& c : palette.ambienceRamp)
+        ramp.append(c);
+    return lookOf({m_strength, m_hero, palette.hex, palette.color, ramp});
 }
 
 void TileSurface::paint(QPainter* p)

@@ -8,12 +8,12 @@
 // rounded outline, so a card that uses it as containment mask ignores clicks in the cut corners.
 // Both follow the theme's accent and dials. Main thread; nothing fails (a tiny box draws nothing).
 
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
-class DashboardGround : public QQuickPaintedItem {
+class DashboardGround : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY changed) // the field's opacity
@@ -35,7 +35,7 @@ private:
     double m_strength = 1.0, m_radius = 0;
 };
 
-class TileSurface : public QQuickPaintedItem {
+class TileSurface : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double strength MEMBER m_strength NOTIFY changed)
@@ -53,6 +53,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+
+protected:
+    QString sharedLook() const override;   // the cards of one tone and size share their plate
 
 private:
     double m_strength = 1.0;

@@ -35,7 +35,7 @@ QColor opaque(quint32 hex) { return QColor::fromRgb(QRgb(hex | 0xFF000000u)); }
 
 } // namespace
 
-DonutChartItem::DonutChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+DonutChartItem::DonutChartItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     setAcceptHoverEvents(true);

@@ -10,12 +10,12 @@
 #include "Core/Charts/ChartGeometry.h"
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
-class DonutChartItem : public QQuickPaintedItem {
+class DonutChartItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     // [{id, label, value, detail, hex}]

@@ -92,7 +92,7 @@ QList<QColor> coloursOf(const QList<quint32>& hexes)
 
 } // namespace
 
-LineChartItem::LineChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+LineChartItem::LineChartItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     setAcceptHoverEvents(true);
@@ -375,7 +375,7 @@ void LineChartItem::refreshColors()
 
 void LineChartItem::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    PaintedImageItem::componentComplete();
     relayout();
 }
 
@@ -469,14 +469,14 @@ void LineChartItem::startEntrance()
 
 void LineChartItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedImageItem::geometryChange(newGeometry, oldGeometry);
     startEntrance();
     Q_EMIT layoutChanged();
 }
 
 void LineChartItem::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    PaintedImageItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         startEntrance();
     if (change == ItemSceneChange) {

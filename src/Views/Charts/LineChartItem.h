@@ -20,7 +20,7 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,7 +28,7 @@
 
 namespace qm {
 
-class LineChartItem : public QQuickPaintedItem {
+class LineChartItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     // [{id, x, y, breaksBefore}], in any order.

@@ -34,7 +34,7 @@ QLinearGradient barSheen(const QRectF& r)
 }
 } // namespace
 
-StorageMeterItem::StorageMeterItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+StorageMeterItem::StorageMeterItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     connect(this, &StorageMeterItem::changed, this, [this] { update(); });

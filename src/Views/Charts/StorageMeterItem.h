@@ -8,12 +8,12 @@
 
 #include "Core/Charts/ChartGeometry.h"
 
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
-class StorageMeterItem : public QQuickPaintedItem {
+class StorageMeterItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double fraction READ fraction WRITE setFraction NOTIFY changed)

@@ -10,7 +10,7 @@
 
 namespace qm {
 
-AmbienceCanvas::AmbienceCanvas(QQuickItem* parent) : QQuickPaintedItem(parent)
+AmbienceCanvas::AmbienceCanvas(QQuickItem* parent) : PaintedImageItem(parent)
 {
     m_frames.setInterval(100);   // the glows move over seconds: ten frames a second are smooth enough
     connect(&m_frames, &QTimer::timeout, this, &AmbienceCanvas::advance);

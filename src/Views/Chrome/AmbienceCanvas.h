@@ -3,7 +3,7 @@
 #include "AmbienceModel.h"
 
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,7 +14,7 @@ namespace qm {
 // and the strength over all. Redraws ten times a second while something moves or fades, and not
 // at all once everything has settled. Main thread (painting on the scene graph's terms);
 // without a model, or with an empty ramp, it draws nothing.
-class AmbienceCanvas : public QQuickPaintedItem {
+class AmbienceCanvas : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qm::AmbienceModel* model READ model WRITE setModel NOTIFY modelChanged)

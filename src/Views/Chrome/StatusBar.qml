@@ -133,23 +133,18 @@ Rectangle {
                 contentItem: Row {
                     id: chipRow
                     spacing: 7
-                    Canvas {
+                    RingArc {
                         id: ring
                         width: 14
                         height: 12
                         anchors.verticalCenter: parent.verticalCenter
                         property real fraction: Math.max(0, Math.min(1, bar.model.operationFraction))
-                        onFractionChanged: requestPaint()
-                        onPaint: {
-                            const ctx = getContext("2d")
-                            ctx.reset()
-                            const cx = width / 2, cy = height / 2, r = 4.2
-                            ctx.lineWidth = 1.6
-                            ctx.strokeStyle = Theme.edgeStrong
-                            ctx.beginPath(); ctx.arc(cx, cy, r, 0, 2 * Math.PI); ctx.stroke()
-                            ctx.strokeStyle = Theme.accentInk
-                            ctx.beginPath(); ctx.arc(cx, cy, r, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * fraction); ctx.stroke()
-                        }
+                        radius: 4.2
+                        lineWidth: 1.6
+                        roundCap: false
+                        trackColor: Theme.edgeStrong
+                        color: Theme.accentInk
+                        span: fraction
                     }
                     Text {
                         objectName: "operationText"

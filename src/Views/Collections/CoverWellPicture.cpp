@@ -7,7 +7,7 @@
 
 namespace qm {
 
-CoverWellPicture::CoverWellPicture(QQuickItem* parent) : QQuickPaintedItem(parent)
+CoverWellPicture::CoverWellPicture(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
 }

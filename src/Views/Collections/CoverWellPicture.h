@@ -4,14 +4,14 @@
 // rounded rectangle of `radius`, at the screen's pixel density. Main thread; draws nothing without a picture.
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
 class CollectionEditorModel;
 
-class CoverWellPicture : public QQuickPaintedItem {
+class CoverWellPicture : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qm::CollectionEditorModel* model READ model WRITE setModel NOTIFY modelChanged)

@@ -9,7 +9,7 @@
 namespace qm {
 
 CommandGlyph::CommandGlyph(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setAntialiasing(true);
 }
@@ -19,6 +19,11 @@ void CommandGlyph::setGlyphSize(qreal size) { apply(m_size, size); }
 void CommandGlyph::setSweep(qreal sweep) { apply(m_sweep, sweep); }
 void CommandGlyph::setLit(bool lit) { apply(m_lit, lit); }
 void CommandGlyph::setTint(const QVariantList& tint) { apply(m_tint, tint); }
+
+QString CommandGlyph::sharedLook() const
+{
+    return lookOf({m_symbol, m_size, m_sweep, m_lit, m_tint});
+}
 
 void CommandGlyph::paint(QPainter* painter)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 
 namespace qm {
 
@@ -10,7 +10,7 @@ namespace qm {
 // that crosses it with `sweep` (-1.2 and 1.2 lie wholly outside) and is added to what lies beneath
 // (QPainter's additive mode), all kept inside the symbol's shape. Main thread; an unknown symbol draws
 // the neutral glyph.
-class CommandGlyph : public QQuickPaintedItem {
+class CommandGlyph : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString symbol MEMBER m_symbol WRITE setSymbol NOTIFY changed)
@@ -32,6 +32,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+
+protected:
+    QString sharedLook() const override;
 
 private:
     // Stores a property and repaints, only when its value really changed.

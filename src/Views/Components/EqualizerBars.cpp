@@ -9,7 +9,7 @@
 namespace qm {
 
 EqualizerBars::EqualizerBars(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
     , m_clock([] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; })
 {
     setImplicitSize(14, 12);

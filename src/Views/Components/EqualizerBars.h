@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QTimer>
 
 #include <array>
@@ -13,7 +13,7 @@ namespace qm {
 // and 9 standing on the bottom edge, 3 points high at rest. While animating, the canvas is redrawn
 // every 0.1 s and bar i is |sin(4.2 t + phase i)| x 8 + 3 points high, phases 0, 0.7 and 1.4, with t
 // the time in seconds; while still, nothing is scheduled. Main thread; the clock is injected.
-class EqualizerBars : public QQuickPaintedItem {
+class EqualizerBars : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

@@ -69,7 +69,7 @@ QBrush horizontal(const QList<QColor>& tints, qreal width)
 } // namespace
 
 HeaderBackdropCanvas::HeaderBackdropCanvas(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);

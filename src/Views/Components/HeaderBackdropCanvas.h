@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QGradientStops>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 
 namespace qm {
 
@@ -16,7 +16,7 @@ namespace qm {
 // QPainter's composition modes, since Qt Quick has no blend modes of its own. The picture is loaded
 // once per process. Main thread (the render thread calls paint); a missing picture falls back to the
 // gradients, and on glass without it nothing is drawn.
-class HeaderBackdropCanvas : public QQuickPaintedItem {
+class HeaderBackdropCanvas : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal clearance READ clearance WRITE setClearance NOTIFY changed)

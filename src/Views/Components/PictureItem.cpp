@@ -6,7 +6,7 @@
 namespace qm {
 
 PictureItem::PictureItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setAntialiasing(true);
 }

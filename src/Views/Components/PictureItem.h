@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 
 namespace qm {
 
 // Draws one picture handed over from C++ (a stored cover, a drag badge) filling its square while
 // keeping its proportions, clipped to rounded corners. Main thread; a null picture draws nothing.
-class PictureItem : public QQuickPaintedItem {
+class PictureItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)

@@ -8,7 +8,7 @@
 namespace qm {
 
 Thumb::Thumb(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     m_patience.setSingleShot(true);
@@ -142,7 +142,7 @@ bool Thumb::onScreen() const
 
 void Thumb::itemChange(ItemChange change, const ItemChangeData& data)
 {
-    QQuickPaintedItem::itemChange(change, data);
+    PaintedImageItem::itemChange(change, data);
     if (change == ItemSceneChange || change == ItemVisibleHasChanged) {
         if (onScreen())
             keyMayHaveChanged();

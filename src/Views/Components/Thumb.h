@@ -3,7 +3,7 @@
 #include "ThumbSource.h"
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QTimer>
 
 #include <chrono>
@@ -19,7 +19,7 @@ namespace qm {
 // (a changed file, another whole-point side) is never drawn; a load whose view left the screen or
 // whose key changed is dropped by generation. Painting reads only memory tables. Main thread only; a
 // failed render leaves the icon.
-class Thumb : public QQuickPaintedItem {
+class Thumb : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY itemChanged)

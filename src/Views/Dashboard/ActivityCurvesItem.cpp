@@ -300,7 +300,7 @@ QRectF activityPillBox(const ActivityCurvesGeometry& g, qint64 total, int focus,
 } // namespace
 
 ActivityLayerItem::ActivityLayerItem(QQuickItem* parent, std::function<void(QPainter*)> draw)
-    : QQuickPaintedItem(parent), m_draw(std::move(draw))
+    : PaintedImageItem(parent), m_draw(std::move(draw))
 {
     setAntialiasing(true);
 }
@@ -328,7 +328,7 @@ ActivityCurvesItem::ActivityCurvesItem(QQuickItem* parent)
     m_glowBase = new ActivityLayerItem(m_glow, [this](QPainter* p) { drawGlowBase(p); Q_EMIT painted(); });
     m_glowFocus = new ActivityLayerItem(m_glow, [this](QPainter* p) {
         p->translate(-m_glowFocusLeft, 0);
-        drawGlowFocus(p, p->device() && m_glowFocus->width() > 0 ? p->device()->width() / m_glowFocus->width() : 1.0);
+        drawGlowFocus(p, p->transform().m11());   // the picture's pixels per point
         Q_EMIT painted();
     });
     m_halo = new ActivityLayerItem(this, [this](QPainter* p) { drawHalo(p); });

@@ -25,7 +25,7 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -165,7 +165,7 @@ private:
 };
 
 // One layer of the chart: a cached picture of what `draw` paints, redrawn only when asked.
-class ActivityLayerItem : public QQuickPaintedItem {
+class ActivityLayerItem : public PaintedImageItem {
 public:
     ActivityLayerItem(QQuickItem* parent, std::function<void(QPainter*)> draw);
     void paint(QPainter* p) override;

@@ -165,7 +165,7 @@ void GrowingFastestArtItem::draw(QPainter& p, const QSizeF& size) const
 
 // ---- the rising light -----------------------------------------------------------------------
 
-GrowingLifeItem::GrowingLifeItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+GrowingLifeItem::GrowingLifeItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     m_timer.setInterval(frameMs);
@@ -193,7 +193,7 @@ void GrowingLifeItem::setGrowth(const QVariantList& growth)
 
 void GrowingLifeItem::itemChange(ItemChange change, const ItemChangeData& data)
 {
-    QQuickPaintedItem::itemChange(change, data);
+    PaintedImageItem::itemChange(change, data);
     if (change == ItemSceneChange || change == ItemVisibleHasChanged)
         follow();
 }

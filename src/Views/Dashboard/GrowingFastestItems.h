@@ -12,7 +12,7 @@
 #include "ElementCanvas.h"
 
 #include <QElapsedTimer>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QRectF>
 #include <QTimer>
 #include <QVariantList>
@@ -56,7 +56,7 @@ private:
     bool m_sliders = true;
 };
 
-class GrowingLifeItem : public QQuickPaintedItem {
+class GrowingLifeItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList growth READ growth WRITE setGrowth NOTIFY changed)

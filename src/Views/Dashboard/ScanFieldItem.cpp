@@ -20,7 +20,7 @@ ScanFieldItem::Clock& scanFieldItemClock()
 
 } // namespace
 
-ScanFieldItem::ScanFieldItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+ScanFieldItem::ScanFieldItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     m_born = now() + 0.35;
     m_stageSince = now();
@@ -96,7 +96,7 @@ void ScanFieldItem::reconsider()
 
 void ScanFieldItem::itemChange(ItemChange change, const ItemChangeData& data)
 {
-    QQuickPaintedItem::itemChange(change, data);
+    PaintedImageItem::itemChange(change, data);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         QMetaObject::invokeMethod(this, &ScanFieldItem::reconsider, Qt::QueuedConnection);
     if (change == ItemSceneChange || change == ItemVisibleHasChanged)
@@ -105,7 +105,7 @@ void ScanFieldItem::itemChange(ItemChange change, const ItemChangeData& data)
 
 void ScanFieldItem::geometryChange(const QRectF& next, const QRectF& old)
 {
-    QQuickPaintedItem::geometryChange(next, old);
+    PaintedImageItem::geometryChange(next, old);
     polish();
 }
 

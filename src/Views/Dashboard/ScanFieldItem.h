@@ -17,7 +17,7 @@
 #include "ScanFieldPainter.h"
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,7 +25,7 @@
 
 namespace qm {
 
-class ScanFieldItem : public QQuickPaintedItem {
+class ScanFieldItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int stage READ stage WRITE setStage NOTIFY inputsChanged)   // 0 sizing, 1 sampling, 2 hashing

@@ -24,7 +24,7 @@ double duplicateRevealEffectNow()
 } // namespace
 
 DuplicateRevealEffect::DuplicateRevealEffect(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
     , m_clock(duplicateRevealEffectNow)
     , m_motionAllowed([] {
         return MotionCurve::allowed(AppSettings::shared().animationsEnabled(), ContrastPreference::shared().reduceMotion());
@@ -111,7 +111,7 @@ void DuplicateRevealEffect::itemChange(ItemChange change, const ItemChangeData& 
     // Gone from the window: the play ends at once, and nothing shows until the next trigger.
     if (change == ItemSceneChange && !value.window)
         rest();
-    QQuickPaintedItem::itemChange(change, value);
+    PaintedImageItem::itemChange(change, value);
 }
 
 double DuplicateRevealEffect::progress() const

@@ -17,7 +17,7 @@
 #include "Views/Duplicates/DuplicateRevealField.h"
 
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,7 +26,7 @@
 
 namespace qm {
 
-class DuplicateRevealEffect : public QQuickPaintedItem {
+class DuplicateRevealEffect : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QPointF origin READ origin WRITE setOrigin NOTIFY shapeChanged)

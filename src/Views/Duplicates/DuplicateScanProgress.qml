@@ -31,20 +31,13 @@ Column {
                 track: Theme.withAlpha(Theme.wash, 0.1)
                 fraction: ring.fraction
             }
-            Canvas {
+            RingArc {
                 id: comet
                 anchors.fill: parent
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    const r = Math.min(width, height) / 2 - 1.75
-                    ctx.lineWidth = 3.5
-                    ctx.lineCap = "round"
-                    ctx.strokeStyle = Theme.withAlpha(Theme.accentInk, 0.35)
-                    ctx.beginPath()
-                    ctx.arc(width / 2, height / 2, r, 0, 0.18 * 2 * Math.PI)
-                    ctx.stroke()
-                }
+                lineWidth: 3.5
+                start: 0.25   // three o'clock
+                span: 0.18
+                color: Theme.withAlpha(Theme.accentInk, 0.35)
                 RotationAnimator on rotation {
                     from: 0
                     to: 360

@@ -6,7 +6,7 @@
 namespace qm {
 
 VideoFrameItem::VideoFrameItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent), m_sink(new QVideoSink(this))
+    : PaintedImageItem(parent), m_sink(new QVideoSink(this))
 {
     // Queued when the player hands frames over on its own thread: the latest one wins.
     connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {

@@ -7,14 +7,14 @@
 // Frames may arrive on the player's own thread; the item keeps the latest and paints it on the
 // main thread's next frame. A frame that cannot be turned into a picture leaves the item blank.
 
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
-class VideoFrameItem : public QQuickPaintedItem {
+class VideoFrameItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
 public:

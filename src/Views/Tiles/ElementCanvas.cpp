@@ -24,7 +24,7 @@ QHash<QString, QByteArray>& elementCanvasTags()
 } // namespace
 
 ElementCanvas::ElementCanvas(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImageItem(parent)
 {
     setFlag(ItemHasContents);
     m_style = ElementStyle::current();
@@ -60,14 +60,14 @@ void ElementCanvas::refresh()
 
 void ElementCanvas::geometryChange(const QRectF& next, const QRectF& old)
 {
-    QQuickPaintedItem::geometryChange(next, old);
+    PaintedImageItem::geometryChange(next, old);
     if (next.size() != old.size())
         refresh();
 }
 
 void ElementCanvas::itemChange(ItemChange change, const ItemChangeData& data)
 {
-    QQuickPaintedItem::itemChange(change, data);
+    PaintedImageItem::itemChange(change, data);
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
         refresh();
     // Hidden: the next sync gives the picture up; shown: it draws it again.
@@ -79,7 +79,7 @@ QSGNode* ElementCanvas::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* d
 {
     QSGNode* node = nullptr;
     if (isVisible() && m_identity && !m_identity->pixels.isEmpty())
-        node = QQuickPaintedItem::updatePaintNode(oldNode, data);
+        node = PaintedImageItem::updatePaintNode(oldNode, data);
     else
         delete oldNode;
     m_holdsPicture.store(node != nullptr, std::memory_order_release);

@@ -16,7 +16,7 @@
 
 #include "Core/Tiles/DashboardLight.h"
 
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QVariant>
 
 #include <atomic>
@@ -24,7 +24,7 @@
 
 namespace qm {
 
-class ElementCanvas : public QQuickPaintedItem {
+class ElementCanvas : public PaintedImageItem {
     Q_OBJECT
     Q_PROPERTY(int redraws READ redraws NOTIFY redrawn)
 

@@ -94,7 +94,7 @@ void PanelGlowItem::draw(QPainter& p, const QSizeF& size) const
 }
 
 // ---- Ornament light -------------------------------------------------------------------------
-OrnamentLightItem::OrnamentLightItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+OrnamentLightItem::OrnamentLightItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     connect(this, &OrnamentLightItem::changed, this, [this] { update(); });

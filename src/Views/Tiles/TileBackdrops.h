@@ -61,7 +61,7 @@ private:
     double m_corner = 16, m_glow = 0.6;
 };
 
-class OrnamentLightItem : public QQuickPaintedItem {
+class OrnamentLightItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     // "none", "beam", "rings", "orb", "footGlow", "crosshair"

@@ -30,7 +30,7 @@ QPainterPath tileHeadlineBar(const QRectF& r)
 }
 } // namespace
 
-MiniBarsItem::MiniBarsItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+MiniBarsItem::MiniBarsItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     AppSettings& settings = AppSettings::shared();
@@ -119,7 +119,7 @@ void MiniBarsItem::paint(QPainter* painter)
     m_sheens.draw(p, all, QRectF(0, 0, width(), height()), false, bars.size(), TileFigureRules::miniBarGlint);
 }
 
-FigureInkItem::FigureInkItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+FigureInkItem::FigureInkItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
     setAntialiasing(true);
     connect(this, &FigureInkItem::changed, this, [this] {

@@ -11,7 +11,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QQuickPaintedItem>
+#include "Theme/PaintedImageItem.h"
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,7 +19,7 @@
 
 namespace qm {
 
-class MiniBarsItem : public QQuickPaintedItem {
+class MiniBarsItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
@@ -51,7 +51,7 @@ private:
     BarSheens m_sheens;
 };
 
-class FigureInkItem : public QQuickPaintedItem {
+class FigureInkItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text MEMBER m_text NOTIFY changed)

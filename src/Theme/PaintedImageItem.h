@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QSGTexture>
+
+namespace qm {
+
+// A drawn item: paints itself with QPainter into an image and shows that image through one texture
+// node. It stands where a QQuickPaintedItem would, for one reason: under the software scene graph a
+// painted item keeps its picture twice (its pixmap, and the copy its first paint detaches from the
+// texture that shares it), and the window shows a hundred and more drawn items. Here the texture is
+// made from the painted image itself (under the software renderer it shares the image's pixels; under
+// a GPU it is uploaded and the image let go), so the picture is held once.
+//
+// An item whose picture is the same for many instances names its look (`sharedLook`: everything the
+// picture depends on but the item's size and pixel ratio, which are added): items of one look share
+// one picture, painted once, through SharedPictures. An item not visible (itself or through a parent:
+// a hidden page, a closed popup) holds no picture; shown again, it paints again.
+//
+// The picture is painted at the window's device pixel ratio (or at `textureSize`, when set) while the
+// scene graph syncs, the GUI thread waiting; `paint` may read the item's state. Call update() after
+// anything the picture shows changed. Nothing fails: an empty item shows nothing.
+class PaintedImageItem : public QQuickItem {
+    Q_OBJECT
+public:
+    explicit PaintedImageItem(QQuickItem* parent = nullptr);
+    ~PaintedImageItem() override;
+
+    // Draws the picture in the item's logical coordinates (the painter is scaled to the pixels).
+    virtual void paint(QPainter* painter) = 0;
+
+    // The picture is painted again, all of it (`dirty` names what changed; it is drawn whole).
+    void update(const QRect& dirty);
+
+    // An opaque item paints every pixel: its picture starts from `fillColor` made opaque.
+    bool opaquePainting() const { return m_opaque; }
+    void setOpaquePainting(bool opaque);
+    QColor fillColor() const { return m_fillColor; }
+    void setFillColor(const QColor& colour);
+    // The picture's size in pixels; empty (the default): the item's size at the window's pixel ratio.
+    QSize textureSize() const { return m_textureSize; }
+    void setTextureSize(const QSize& pixels);
+
+    // The picture as painted for the item's size at `scale` pixels per point (or at textureSize),
+    // without touching the scene graph. Unless the item is opaque, one clear pixel surrounds it: the
+    // node shows that border just outside the item, so a turned item's edge is smooth.
+    QImage render(double scale);
+
+public Q_SLOTS:
+    void update();
+
+protected:
+    // The look this item shares with others of its kind; empty: its picture is its own.
+    virtual QString sharedLook() const { return {}; }
+    // A look made of values (numbers, colours, strings, lists of them), for sharedLook.
+    static QString lookOf(const QVariantList& values);
+
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void releaseResources() override;
+
+private:
+    QSize logicalSize() const;
+    QSize pixelSize(double scale) const;   // the painted area, without the clear border
+    int border() const;
+    QSGTexture::Filtering filtering(QQuickWindow& shownIn) const;
+    void letPictureGo();
+
+    bool m_opaque = false;
+    QColor m_fillColor = Qt::transparent;
+    QSize m_textureSize;
+    bool m_stale = true;   // the node no longer shows the item's picture
+    QString m_sharedKey;   // the shared picture this item holds, if any
+};
+
+} // namespace qm
