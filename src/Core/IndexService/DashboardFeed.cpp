@@ -1,6 +1,7 @@
 #include "Core/IndexService/DashboardFeed.h"
 
 #include "Core/Dashboard/DashboardScope.h"
+#include "Core/Index/FileListStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/Mailbox.h"
@@ -55,6 +56,8 @@ void DashboardFeed::start()
             if (!build || stop->isCancelled())
                 return IndexDerived::empty();
             IndexDerived result = build(inputs, stop);
+            // The build read every record's lists: their mapped pages need not stay.
+            FileListStore::letPagesGo();
             return stop->isCancelled() ? IndexDerived::empty() : result;
         },
         [this, generation](IndexDerived result) { finish(std::move(result), generation); });
