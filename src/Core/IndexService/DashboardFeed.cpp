@@ -7,6 +7,7 @@
 #include "Platform/Mailbox.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 namespace qm {
 
@@ -85,6 +86,11 @@ void DashboardFeed::finish(IndexDerived result, quint64 generation)
     } else {
         rebuildIfStale();
     }
+    // What reads every record once a dashboard is out (its views, the next builds) is done within
+    // the pause: the mapped lists' pages go then.
+    if (!m_letPagesGo)
+        m_letPagesGo = m_index.singleShot([] { FileListStore::letPagesGo(); });
+    m_letPagesGo->start(int(m_index.m_options.timing.listPagesQuiet.count()));
 }
 
 void DashboardFeed::refreshInsights()
