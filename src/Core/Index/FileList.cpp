@@ -19,8 +19,6 @@
 #include <memory>
 #include <mutex>
 
-#include <sys/mman.h>
-
 namespace qm {
 
 // ---- FileEntry
@@ -212,84 +210,6 @@ Instant FileList::Data::date(qsizetype i, int column) const
     return dateFromSteps(qint64(quint64(dateBases()[column - modifiedColumn]) + steps));
 }
 
-namespace {
-
-// Packed blocks (they never grow) are carved from chunks of 2 MiB of their own, one being filled per
-// thread, instead of the heap: when they go, as a load's lists move into their mapping, whole chunks
-// go back to the system instead of leaving holes among the records' other blocks that the heap
-// cannot give back. A chunk counts its blocks and its filling thread, and goes with the last. Such a
-// block is told by its `live` of 0 (a packed list's names are all live, and it has at least one).
-constexpr std::size_t packedChunkBytes = std::size_t(2) << 20;
-constexpr std::size_t packedChunkHead = 64;
-
-struct PackedChunk {
-    std::atomic<qint64> users;
-};
-
-void dropChunkUser(PackedChunk* chunk)
-{
-    if (chunk->users.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        ::munmap(chunk, packedChunkBytes);
-}
-
-PackedChunk* newPackedChunk()
-{
-    // Twice the size, then the unaligned ends cut off: a block finds its chunk by its address.
-    void* at = ::mmap(nullptr, 2 * packedChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(at);
-    const std::uintptr_t aligned = (start + packedChunkBytes - 1) & ~(packedChunkBytes - 1);
-    if (aligned > start)
-        ::munmap(at, aligned - start);
-    if (aligned + packedChunkBytes < start + 2 * packedChunkBytes)
-        ::munmap(reinterpret_cast<void*>(aligned + packedChunkBytes), start + 2 * packedChunkBytes - aligned - packedChunkBytes);
-    ::madvise(reinterpret_cast<void*>(aligned), packedChunkBytes, MADV_HUGEPAGE);   // one fault, where the system can
-    auto* chunk = new (reinterpret_cast<void*>(aligned)) PackedChunk;
-    chunk->users.store(1, std::memory_order_relaxed);   // its filling thread's
-    return chunk;
-}
-
-struct PackedChunkCursor {
-    PackedChunk* chunk = nullptr;
-    std::size_t used = 0;
-    ~PackedChunkCursor()
-    {
-        if (chunk)
-            dropChunkUser(chunk);
-    }
-};
-
-// Room for a packed block of `bytes` in this thread's chunk; null for a block too large (the heap
-// holds it) or when no chunk could be had.
-void* packedBlockSpace(std::size_t bytes)
-{
-    thread_local PackedChunkCursor cursor;
-    bytes = (bytes + 7) & ~std::size_t(7);
-    if (bytes > packedChunkBytes / 8)
-        return nullptr;
-    if (!cursor.chunk || cursor.used + bytes > packedChunkBytes) {
-        PackedChunk* fresh = newPackedChunk();
-        if (!fresh)
-            return nullptr;
-        if (cursor.chunk)
-            dropChunkUser(cursor.chunk);
-        cursor.chunk = fresh;
-        cursor.used = packedChunkHead;
-    }
-    void* at = reinterpret_cast<char*>(cursor.chunk) + cursor.used;
-    cursor.used += bytes;
-    cursor.chunk->users.fetch_add(1, std::memory_order_relaxed);
-    return at;
-}
-
-void dropPackedBlock(void* block)
-{
-    dropChunkUser(reinterpret_cast<PackedChunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(packedChunkBytes - 1)));
-}
-
-} // namespace
-
 FileList::Data* FileList::allocate(const QString& folder, quint32 itemRoom, quint32 nameRoom)
 {
     void* p = std::malloc(sizeof(Data) + std::size_t(itemRoom) * sizeof(Item) + nameRoom);
@@ -315,7 +235,7 @@ void FileList::release(Data* data)
     const bool inChunk = data->packed && data->live == 0;
     data->~Data();
     if (inChunk)
-        dropPackedBlock(data);
+        FileListStore::dropFromChunk(data);
     else
         std::free(data);
 }
@@ -440,7 +360,7 @@ bool FileList::pack()
     }
     const unsigned stride = layout.stride();
     const std::size_t bytes = sizeof(Data) + 2 * sizeof(qint64) + std::size_t(count) * stride + names;
-    void* p = packedBlockSpace(bytes);
+    void* p = FileListStore::chunkSpace(bytes);
     const bool inChunk = p != nullptr;
     if (!p)
         p = std::malloc(bytes);

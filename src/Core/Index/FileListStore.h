@@ -11,6 +11,9 @@
 // meanwhile); `letPagesGo` and `figures` at any time. When the file cannot be made or written (no
 // such folder, read-only, no room), `map` moves nothing and the lists stay in the heap: only memory
 // is lost. Unpacked lists (a figure no packed row holds) and mapped ones stay where they are.
+//
+// Packed blocks are not heap either before they are mapped: they are carved from chunks of their
+// own (see FileListStore.cpp), so that moving them out gives whole chunks back to the system.
 
 #include "Core/Index/FileList.h"
 
@@ -44,6 +47,10 @@ private:
     // A list copied from one pointing into a mapping, and one gone.
     static void join(const FileList::Data* block);
     static void leave(const FileList::Data* block);
+    // Room for a packed block of `bytes` in this thread's chunk (null: too large, or no chunk could
+    // be had, and the heap holds it), and a block of a chunk gone.
+    static void* chunkSpace(std::size_t bytes);
+    static void dropFromChunk(void* block);
 };
 
 } // namespace qm
