@@ -19,6 +19,7 @@
 // mappings that hold the most (a library's pages with the ones it changed, a font, the QML engine's
 // heaps) and its threads. The program defaults to quillmoor beside this build's benchmarks.
 #include "Core/Dashboard/DashboardPublication.h"
+#include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/Index/NameTable.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -97,6 +98,44 @@ auto heldBy(const QString& label, Make&& make)
     auto result = make();
     qmbench::report(label, mib(heapInUse() - before), QStringLiteral("MiB"));
     return result;
+}
+
+// What the records' file lists hold, list by list: the blocks (rows, names and the rest) and how
+// many are mapped rather than in the heap.
+void listParts(const StorageSnapshot& records)
+{
+    struct Part {
+        const char* name;
+        FileList DirectoryAggregate::*list;
+        qint64 lists = 0, files = 0, mapped = 0;
+        std::size_t blocks = 0, names = 0;
+    } parts[] = {{"notable", &DirectoryAggregate::notable}, {"recent", &DirectoryAggregate::recent},
+                 {"sizable", &DirectoryAggregate::sizable}, {"downloads", &DirectoryAggregate::downloads},
+                 {"captures", &DirectoryAggregate::captures}, {"empties", &DirectoryAggregate::empties}};
+    for (const DirectoryAggregate& record : records.directories)
+        for (Part& part : parts) {
+            const FileList& list = record.*part.list;
+            if (list.isEmpty())
+                continue;
+            ++part.lists;
+            part.files += list.size();
+            part.mapped += list.isMapped() ? 1 : 0;
+            part.blocks += list.heldBytes();
+            QString path;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                list.pathInto(i, path);
+                part.names += FileList::storedNameBytes(QStringView(path).mid(path.lastIndexOf(u'/') + 1));
+            }
+        }
+    FileListStore::letPagesGo();
+    for (const Part& part : parts) {
+        if (part.lists == 0)
+            continue;
+        std::printf("  %-9s lists %7lld (%lld mapped), files %8lld, blocks %7.2f MiB: names %6.2f MiB, rows and "
+                    "headers %6.2f MiB\n",
+                    part.name, part.lists, part.mapped, part.files, mib(qint64(part.blocks)), mib(qint64(part.names)),
+                    mib(qint64(part.blocks - std::min(part.blocks, part.names))));
+    }
 }
 
 // The dashboard built once more from the running index, and the two large structures of its build: the
@@ -389,7 +428,7 @@ int measureProgram(const QString& home, QString binary)
         qmbench::report(when + QStringLiteral(": resident"), f.residentKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it anonymous (heap)"), f.anonymousKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it files (code, fonts, mappings)"), f.fileKiB / 1024.0, QStringLiteral("MiB"));
-        qmbench::report(when + QStringLiteral(": of it files in its own folder (the name table's store)"),
+        qmbench::report(when + QStringLiteral(": of it files in its own folder (name table's store, file lists)"),
                         residentInKiB(second.processId(), data + QStringLiteral("/Quillmoor")) / 1024.0, QStringLiteral("MiB"));
         printMappings(second.processId(), 16);
     };
@@ -504,23 +543,18 @@ int main(int argc, char** argv)
     // Each part made once more beside the running index: the heap it holds on its own.
     std::printf("parts, made again one at a time (heap held):\n");
     {
-        const StorageSnapshot records = heldBy(QStringLiteral("  folder records, read as the index reads them"), [&] {
+        // As the index reads them: their file lists then moved out of the heap, before the totals.
+        StorageSnapshot records = heldBy(QStringLiteral("  folder records, read as the index reads them"), [&] {
             IndexFile::LoadResult loaded = IndexFile::load(store);
             loaded.snapshot.sanitise();
+            FileListStore::map(loaded.snapshot, scratch.path());
             loaded.snapshot.rebuildTotals();
             return std::move(loaded.snapshot);
         });
-        // Their file lists' blocks, as the lists count them (the allocator's own bytes left out).
-        std::size_t listBytes = 0;
-        qint64 listFiles = 0;
-        for (const DirectoryAggregate& record : records.directories)
-            for (const FileList* list : {&record.notable, &record.recent, &record.sizable, &record.downloads,
-                                         &record.captures, &record.empties}) {
-                listBytes += list->heldBytes();
-                listFiles += list->size();
-            }
-        qmbench::report(QStringLiteral("  of it: their file lists"), mib(qint64(listBytes)), QStringLiteral("MiB"));
-        qmbench::report(QStringLiteral("  files in those lists"), double(listFiles), QString());
+        listParts(records);
+        const FileListStore::Figures mapped = FileListStore::figures();
+        qmbench::report(QStringLiteral("  file list mappings alive (the running index's and these)"), double(mapped.mappings), QString());
+        qmbench::report(QStringLiteral("  their file lists' mapped file"), mib(qint64(mapped.bytes)), QStringLiteral("MiB"));
     }
     dashboardParts(*index, home);
     nameTableParts(home, scratch.path() + QStringLiteral("/file-names.cache"));

@@ -16,13 +16,17 @@
 //                                           the walk (a fresh process) and ncdu in N rounds of turns
 //                                           pinned to the cores given, nothing else: the quick check
 //                                           of the walk's CPU beside ncdu's
-//   bench_index --file <index file> [<out>] read an index file and write it again (for profiling;
-//                                           kept at <out> when given, to compare the bytes)
+//   bench_index --file <index file> [<out>] [--mapped]
+//                                           read an index file and write it again (for profiling;
+//                                           kept at <out> when given, to compare the bytes); with
+//                                           --mapped its file lists first moved into a mapping, as
+//                                           the program's load leaves them
 //   bench_index --read <index file>         read an index file, nothing else (status 0 when it loads)
 //
 // Peak memory of a walk is the process's high-water mark, reset before each walk; the peers' are
 // their own (wait4). Quote the machine's load beside the figures: it is printed at the start and end.
 
+#include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/Index/StorageScanner.h"
 #include "support/BenchSupport.h"
@@ -260,12 +264,21 @@ int main(int argc, char** argv)
         const QString path = QString::fromLocal8Bit(argv[2]);
         QElapsedTimer timer;
         timer.start();
-        const auto loaded = IndexFile::load(path);
+        auto loaded = IndexFile::load(path);
         qmbench::report("index file: read", timer.nsecsElapsed() / 1e9, "s");
         qmbench::report("index file: peak memory after reading", qmbench::peakRssBytes() / 1048576.0, "MiB");
-        qmbench::report("index file: resident once read (the loaded index held)", qmbench::rssBytes() / 1048576.0, "MiB");
         QTemporaryDir temp;
-        const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path() + "/" + IndexFile::fileName();
+        const bool mapped = QByteArray(argv[argc - 1]) == "--mapped";
+        if (mapped) {
+            timer.restart();
+            const qsizetype lists = FileListStore::map(loaded.snapshot, temp.path());
+            FileListStore::letPagesGo();
+            qmbench::report("index file: file lists moved into a mapping", double(lists), "");
+            qmbench::report("index file: moving them took", timer.nsecsElapsed() / 1e9, "s");
+        }
+        qmbench::report("index file: resident once read (the loaded index held)", qmbench::rssBytes() / 1048576.0, "MiB");
+        const QString out = argc > 3 && QByteArray(argv[3]) != "--mapped" ? QString::fromLocal8Bit(argv[3])
+                                                                            : temp.path() + "/" + IndexFile::fileName();
         resetPeak();
         const qint64 held = qmbench::peakRssBytes();
         printLoad("before the write");

@@ -233,6 +233,7 @@ int startAndPublish(const QString& store, const QString& home)
     qmbench::report(QStringLiteral("start to published"), published, QStringLiteral("s"));
     qmbench::report(QStringLiteral("  read and decode"), steps.read, QStringLiteral("s"));
     qmbench::report(QStringLiteral("  folder rules (sanitise)"), steps.rules, QStringLiteral("s"));
+    qmbench::report(QStringLiteral("  file lists out of the heap"), steps.lists, QStringLiteral("s"));
     qmbench::report(QStringLiteral("  totals"), steps.totals, QStringLiteral("s"));
     qmbench::report(QStringLiteral("  hand-off to the main thread"), steps.handOff, QStringLiteral("s"));
     qmbench::report(QStringLiteral("main thread blocked by creating the index"), constructed / 1e6, QStringLiteral("ms"));

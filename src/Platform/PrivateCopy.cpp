@@ -42,6 +42,9 @@ int privateCopyUnnamedFile(const QString& folder)
     return -1;
 }
 
+// What a Writer gathers before writing it out.
+constexpr std::size_t privateCopyPiece = std::size_t(1) << 20;
+
 } // namespace
 
 PrivateCopy::~PrivateCopy()
@@ -129,6 +132,62 @@ PrivateCopy PrivateCopy::copy(const QString& folder, int source, std::uint64_t s
         copied += std::uint64_t(n);
     }
     return mapped(std::exchange(file.fd, -1), size);
+}
+
+PrivateCopy::Writer::Writer(const QString& folder) : m_fd(privateCopyUnnamedFile(folder))
+{
+    if (m_fd >= 0)
+        m_pending.reserve(privateCopyPiece);
+}
+
+PrivateCopy::Writer::~Writer()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool PrivateCopy::Writer::flush()
+{
+    if (m_fd >= 0 && !writeAll(m_fd, m_pending.data(), m_pending.size())) {
+        ::close(std::exchange(m_fd, -1));
+    }
+    m_pending.clear();
+    return m_fd >= 0;
+}
+
+bool PrivateCopy::Writer::append(std::string_view bytes)
+{
+    if (m_fd < 0)
+        return false;
+    m_size += bytes.size();
+    if (m_pending.size() + bytes.size() <= privateCopyPiece) {
+        m_pending.append(bytes);
+        return true;
+    }
+    if (!flush())
+        return false;
+    if (bytes.size() >= privateCopyPiece) {
+        if (writeAll(m_fd, bytes.data(), bytes.size()))
+            return true;
+        ::close(std::exchange(m_fd, -1));
+        return false;
+    }
+    m_pending.append(bytes);
+    return true;
+}
+
+bool PrivateCopy::Writer::pad(std::size_t alignment)
+{
+    static constexpr char zeros[64] = {};
+    const std::size_t gap = std::size_t((alignment - m_size % alignment) % alignment);
+    return gap <= sizeof zeros ? append(std::string_view(zeros, gap)) : append(std::string(gap, '\0'));
+}
+
+PrivateCopy PrivateCopy::Writer::finish()
+{
+    if (!flush())
+        return {};
+    return mapped(std::exchange(m_fd, -1), m_size);
 }
 
 void PrivateCopy::release() const

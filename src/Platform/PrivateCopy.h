@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace qm {
@@ -40,6 +41,29 @@ public:
     std::size_t size() const { return m_size; }
     // Lets the pages touched since go (they stay the file's, read back when needed).
     void release() const;
+
+    // A copy written piece by piece (a megabyte held at a time), for bytes too many to gather in
+    // memory first. Once a piece fails to go in, the rest are ignored and `finish` gives an empty
+    // copy.
+    class Writer {
+    public:
+        explicit Writer(const QString& folder);
+        ~Writer();
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+        bool append(std::string_view bytes);
+        // Zeros up to the next multiple of `alignment`.
+        bool pad(std::size_t alignment);
+        std::uint64_t size() const { return m_size; }
+        bool ok() const { return m_fd >= 0; }
+        PrivateCopy finish();
+
+    private:
+        bool flush();
+        int m_fd = -1;
+        std::uint64_t m_size = 0;
+        std::string m_pending;
+    };
 
 private:
     static PrivateCopy mapped(int fd, std::uint64_t size);

@@ -66,3 +66,29 @@ TEST(PrivateCopy, RefusesWhatCannotBeCopiedWhole)
     EXPECT_FALSE(PrivateCopy::write(dir + "/link", {"bytes"}));
     EXPECT_TRUE(QDir(dir + "/real").isEmpty()) << "nothing left behind";
 }
+
+// Bytes written piece by piece, pieces smaller and larger than what the writer gathers at a time
+// and padding between them, read back as one copy; a writer with nowhere to write gives none.
+TEST(PrivateCopy, AWriterGivesBackItsPiecesInOrder)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("private"));
+    const std::string pieces[] = {"a", std::string(3 << 20, 'x'), std::string(700000, 'y'), std::string(400000, 'z'), "end"};
+    PrivateCopy::Writer writer(dir);
+    std::string expected;
+    for (const std::string& piece : pieces) {
+        ASSERT_TRUE(writer.append(piece));
+        ASSERT_TRUE(writer.pad(8));
+        expected += piece;
+        expected.append((8 - expected.size() % 8) % 8, '\0');
+        EXPECT_EQ(writer.size(), expected.size());
+    }
+    const PrivateCopy copy = writer.finish();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(bytesOf(copy) == expected);
+    EXPECT_TRUE(QDir(dir).isEmpty()) << "no name left behind";
+
+    PrivateCopy::Writer nowhere(dir + "/missing");
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_FALSE(nowhere.append("bytes"));
+    EXPECT_FALSE(nowhere.finish());
+}

@@ -1,5 +1,7 @@
 #include "Core/Index/FileList.h"
 
+#include "Core/Index/FileListStore.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -222,15 +224,27 @@ FileList::Data* FileList::allocate(const QString& folder, quint32 itemRoom, quin
 
 void FileList::release(Data* data)
 {
-    if (!data || data->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (!data)
         return;
+    if (data->isMapped()) {
+        FileListStore::leave(data);
+        return;
+    }
+    if (data->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const bool inChunk = data->packed && data->live == 0;
     data->~Data();
-    std::free(data);
+    if (inChunk)
+        FileListStore::dropFromChunk(data);
+    else
+        std::free(data);
 }
 
 FileList::FileList(const FileList& other) : d(other.d)
 {
-    if (d)
+    if (d && d->isMapped())
+        FileListStore::join(d);
+    else if (d)
         d->ref.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -285,13 +299,13 @@ void FileList::makeRoom(quint32 items, std::size_t nameBytes)
 void FileList::unpack(quint32 items, std::size_t nameBytes)
 {
     const quint32 count = d->count;
-    Data* open = allocate(d->folder, count + items, quint32(d->namesUsed + nameBytes));
+    Data* open = allocate(d->ownFolder(), count + items, quint32(d->namesUsed + nameBytes));
     for (quint32 i = 0; i < count; ++i)
         open->items()[i] = itemAt(i);
     std::memcpy(open->names(), d->names(), d->namesUsed);
     open->count = count;
     open->namesUsed = d->namesUsed;
-    open->live = d->live;
+    open->live = d->packed ? d->namesUsed : d->live;   // a packed list's names are all live
     release(d);
     d = open;
 }
@@ -345,14 +359,18 @@ bool FileList::pack()
         layout.shape |= widthFor(span) << (4 * (modifiedColumn + k)) | shifts[k] << (20 + 6 * k);
     }
     const unsigned stride = layout.stride();
-    void* p = std::malloc(sizeof(Data) + 2 * sizeof(qint64) + std::size_t(count) * stride + names);
+    const std::size_t bytes = sizeof(Data) + 2 * sizeof(qint64) + std::size_t(count) * stride + names;
+    void* p = FileListStore::chunkSpace(bytes);
+    const bool inChunk = p != nullptr;
+    if (!p)
+        p = std::malloc(bytes);
     if (!p)
         throw std::bad_alloc();
     Data* packed = new (p) Data;
     packed->ref.store(1, std::memory_order_relaxed);
     packed->count = count;
     packed->namesUsed = quint32(names);
-    packed->live = quint32(names);
+    packed->live = inChunk ? 0 : quint32(names);
     packed->packed = 1;
     packed->layout = layout;
     packed->folder = d->folder;
@@ -465,7 +483,7 @@ FileList::Data& FileList::writable(const QString& folder)
 void FileList::append(const FileEntry& entry, const QString& folder)
 {
     Data& data = writable(folder);
-    const QStringView relative = relativeTo(entry.path, data.folder);
+    const QStringView relative = relativeTo(entry.path, data.folderText());
     const bool whole = relative.isEmpty();
     add(whole ? QStringView(entry.path) : relative, whole, entry.bytes, entry.modified, entry.arrived,
         FileKinds::number(entry.kind), entry.isPackage);
@@ -475,7 +493,7 @@ void FileList::append(const FileFacts& file, const QString& folder)
 {
     Data& data = writable(folder);
     const quint16 kind = file.kind ? FileKinds::number(*file.kind) : 0;
-    if (data.folder == folder && !folder.isEmpty()) {
+    if (!folder.isEmpty() && data.folderText() == folder) {
         add(file.name, false, file.bytes, file.modified, file.arrived, kind, file.isPackage);
         return;
     }
@@ -483,7 +501,7 @@ void FileList::append(const FileFacts& file, const QString& folder)
     if (!path.endsWith(u'/'))
         path += u'/';
     path += file.name;
-    const QStringView relative = relativeTo(path, data.folder);
+    const QStringView relative = relativeTo(path, data.folderText());
     const bool whole = relative.isEmpty();
     add(whole ? QStringView(path) : relative, whole, file.bytes, file.modified, file.arrived, kind, file.isPackage);
 }
@@ -612,7 +630,7 @@ std::size_t FileList::heldBytes() const
     if (!d)
         return 0;
     if (d->packed)
-        return std::size_t(d->names() - reinterpret_cast<const char*>(d)) + d->namesUsed;
+        return d->usedBytes();
     return sizeof(Data) + std::size_t(d->room.items) * sizeof(Item) + d->room.names;
 }
 
@@ -628,8 +646,9 @@ void FileList::pathInto(qsizetype i, QString& out) const
     const Item item = itemAt(i);
     out.resize(0);
     if (!(item.flags & Item::whole)) {
-        out += d->folder;
-        if (!d->folder.endsWith(u'/'))
+        const QString folder = d->folderText();
+        out += folder;
+        if (!folder.endsWith(u'/'))
             out += u'/';
     }
     const Name name = nameOf(item);
@@ -647,7 +666,7 @@ FileEntry FileList::at(qsizetype i) const
     const Item item = itemAt(i);
     FileEntry e;
     const bool whole = item.flags & Item::whole;
-    e.path.reserve((whole ? 0 : d->folder.size() + 1) + qsizetype(nameOf(item).size));
+    e.path.reserve((whole ? 0 : d->folderText().size() + 1) + qsizetype(nameOf(item).size));
     pathInto(i, e.path);
     e.bytes = item.bytes;
     e.modified = item.modified;
@@ -692,7 +711,7 @@ FileList FileList::picked(std::vector<std::size_t> order, qsizetype n) const
     std::size_t nameBytes = 0;
     for (std::size_t k : order)
         nameBytes += nameOf(itemAt(qsizetype(k))).stored;
-    out.d = allocate(d->folder, quint32(order.size()), quint32(nameBytes));
+    out.d = allocate(d->ownFolder(), quint32(order.size()), quint32(nameBytes));
     for (std::size_t k : order) {
         Item item = itemAt(qsizetype(k));
         const Name name = nameOf(item);

@@ -10,8 +10,9 @@
 // with a figure no packed row can hold exactly staying unpacked. Reading gives whole FileEntry
 // values, the path joined again, so what a list gives back is exactly what was put in, packed or
 // not: a file outside the folder keeps its whole path. Changing a packed list unpacks it. Copies
-// share the block until one of them changes (copy on write). Plain values: any thread, one writer at
-// a time.
+// share the block until one of them changes (copy on write). A packed block may instead sit in a
+// read-only mapping of a file (FileListStore), kept while any list points into it; such a list reads
+// the same and unpacks into the heap when changed. Plain values: any thread, one writer at a time.
 //
 // Kinds are numbered in one table for the process (FileKinds), safe to read and extend from any thread.
 
@@ -177,6 +178,8 @@ public:
     void squeeze();
     // The bytes its block takes (none for an empty list), shared with its copies.
     std::size_t heldBytes() const;
+    // Whether its block is in a mapping (FileListStore) rather than the heap.
+    bool isMapped() const { return d && d->isMapped(); }
 
     // Stable sorts.
     void sortLargestFirst();
@@ -187,6 +190,7 @@ public:
 
     friend bool operator==(const FileList& a, const FileList& b);
     friend class FileSelection;
+    friend class FileListStore;
 
 private:
     // A file as a list holds it while the list changes: 32 bytes, its name at `nameAt` among the
@@ -220,7 +224,9 @@ private:
     };
     // One block: this header, then either `room.items` items and `room.names` bytes of names, or,
     // packed, the dates' bases (two qint64), `count` rows of the layout's stride and the names in
-    // item order.
+    // item order. A mapped block (always packed) holds -1 - its mapping's number in `ref`, never
+    // changed, a null `folder`, and after its names, at the next multiple of 8, the offset (a qint64,
+    // from the block's start) of its folder's length (a quint32) and UTF-16 characters.
     struct Data {
         std::atomic<int> ref;
         quint32 count = 0;
@@ -244,6 +250,20 @@ private:
         }
         quint64 field(qsizetype i, int column) const;
         Instant date(qsizetype i, int column) const;
+        bool isMapped() const { return ref.load(std::memory_order_relaxed) < 0; }
+        // The folder; of a mapped block, characters in the mapping (a copy must be made to keep it).
+        QString folderText() const { return isMapped() ? mappedFolder() : folder; }
+        // The folder as a string of its own, to keep past the block.
+        QString ownFolder() const
+        {
+            return isMapped() ? QString(folderText().constData(), folderText().size()) : folder;
+        }
+        QString mappedFolder() const;
+        // Where the block's bytes end (its names', then a mapped block's folder offset).
+        std::size_t usedBytes() const
+        {
+            return std::size_t(names() - reinterpret_cast<const char*>(this)) + namesUsed;
+        }
     };
     struct Name {
         const char* chars;

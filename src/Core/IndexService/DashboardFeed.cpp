@@ -1,11 +1,13 @@
 #include "Core/IndexService/DashboardFeed.h"
 
 #include "Core/Dashboard/DashboardScope.h"
+#include "Core/Index/FileListStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/Mailbox.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 namespace qm {
 
@@ -55,6 +57,8 @@ void DashboardFeed::start()
             if (!build || stop->isCancelled())
                 return IndexDerived::empty();
             IndexDerived result = build(inputs, stop);
+            // The build read every record's lists: their mapped pages need not stay.
+            FileListStore::letPagesGo();
             return stop->isCancelled() ? IndexDerived::empty() : result;
         },
         [this, generation](IndexDerived result) { finish(std::move(result), generation); });
@@ -82,6 +86,11 @@ void DashboardFeed::finish(IndexDerived result, quint64 generation)
     } else {
         rebuildIfStale();
     }
+    // What reads every record once a dashboard is out (its views, the next builds) is done within
+    // the pause: the mapped lists' pages go then.
+    if (!m_letPagesGo)
+        m_letPagesGo = m_index.singleShot([] { FileListStore::letPagesGo(); });
+    m_letPagesGo->start(int(m_index.m_options.timing.listPagesQuiet.count()));
 }
 
 void DashboardFeed::refreshInsights()

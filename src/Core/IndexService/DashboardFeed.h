@@ -18,6 +18,8 @@
 
 #include <optional>
 
+class QTimer;
+
 namespace qm {
 
 class StorageIndex;
@@ -51,6 +53,7 @@ private:
     quint64 m_generation = 0;
     std::optional<VolumeIdentity> m_volume;   // of the running build
     bool m_rebuildPending = false;
+    QTimer* m_letPagesGo = nullptr;   // once publications pause
 };
 
 } // namespace qm

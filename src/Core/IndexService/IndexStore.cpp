@@ -1,5 +1,6 @@
 #include "Core/IndexService/IndexStore.h"
 
+#include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/Settings/SerialWriter.h"
 #include "Platform/ProcessMemory.h"
@@ -80,6 +81,9 @@ IndexStore::Loaded readFile(const QString& file, const QList<IndexRoot>& bootRoo
     snapshot.roots = roots;
     loaded.diverged = snapshot.sanitise(std::nullopt, wall);
     loaded.steps.rules = watch.lap();
+    // The lists out of the heap before the totals share any of them.
+    FileListStore::map(snapshot, QFileInfo(file).absolutePath());
+    loaded.steps.lists = watch.lap();
     snapshot.rebuildTotals();
     loaded.steps.totals = watch.lap();
     loaded.snapshot = std::move(snapshot);
@@ -274,6 +278,7 @@ void IndexStore::queueFold(const StorageSnapshot& snapshot, quint64 revision, bo
         qCDebug(lcIndex, "fold %s after %.3f s", done ? "done" : "given up", watch.lap());
         if (stop && stop->load())
             return;   // the quit stopped it: nothing to hand back that the exit does not
+        FileListStore::letPagesGo();   // the save read every list
         ProcessMemory::returnFreed();
         if (!done)
             return;   // the next write tries again

@@ -40,10 +40,12 @@ public:
     using Millis = IndexTiming::Millis;
 
     // How long each step of a load took, in seconds: reading and decoding the file, applying the
-    // folder rules, the totals, and the wait for the owner's thread.
+    // folder rules, moving the file lists out of the heap, the totals, and the wait for the owner's
+    // thread.
     struct LoadSteps {
         double read = 0;
         double rules = 0;
+        double lists = 0;
         double totals = 0;
         double handOff = 0;
     };

@@ -29,6 +29,8 @@ struct IndexTiming {
     Millis collapsedQuiet{30000};
     Millis collapsedSpacing{300000};
     Millis collapsedShortest{1000};
+    // No dashboard published for this long: the pages of the records' mapped file lists are let go.
+    Millis listPagesQuiet{5000};
 
     // How long ago `then` was; never is forever ago.
     static Millis since(const std::optional<Clock::time_point>& then)

@@ -2,6 +2,8 @@
 #include "Core/Index/FileList.h"
 #include "Platform/NativePath.h"
 
+#include "FileListChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,44 +13,14 @@
 #include <utility>
 
 using namespace qm;
+using qmtest::expectSameFiles;
+using qmtest::walkDate;
 
 namespace {
 
 FileEntry listEntry(const QString& path, qint64 bytes, Instant modified, const char* kind = "document")
 {
     return FileEntry{path, bytes, modified, modified + 5, QString::fromUtf8(kind), false};
-}
-
-// A date as a walk reads it: seconds since 1970 and nanoseconds, counted from 2001-01-01.
-Instant walkDate(std::int64_t unixSeconds, std::int64_t nanoseconds)
-{
-    return double(unixSeconds) - 978307200.0 + double(nanoseconds) / 1e9;
-}
-
-// Every figure of every file, read whole and one by one, is bit for bit what was put in.
-void expectSameFiles(const FileList& list, const QList<FileEntry>& files)
-{
-    ASSERT_EQ(list.size(), files.size());
-    QString path;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        SCOPED_TRACE(i);
-        const FileEntry& want = files[i];
-        const FileEntry got = list.at(i);
-        EXPECT_EQ(got.path, want.path);
-        EXPECT_EQ(got.bytes, want.bytes);
-        EXPECT_EQ(std::bit_cast<quint64>(got.modified), std::bit_cast<quint64>(want.modified));
-        EXPECT_EQ(std::bit_cast<quint64>(got.arrived), std::bit_cast<quint64>(want.arrived));
-        EXPECT_EQ(got.kind, want.kind);
-        EXPECT_EQ(got.isPackage, want.isPackage);
-        EXPECT_EQ(list.bytesAt(i), want.bytes);
-        EXPECT_EQ(std::bit_cast<quint64>(list.modifiedAt(i)), std::bit_cast<quint64>(want.modified));
-        EXPECT_EQ(std::bit_cast<quint64>(list.arrivedAt(i)), std::bit_cast<quint64>(want.arrived));
-        EXPECT_EQ(std::bit_cast<quint64>(list.touchAt(i)), std::bit_cast<quint64>(want.touch()));
-        EXPECT_EQ(list.kindAt(i), want.kind);
-        EXPECT_EQ(list.isPackageAt(i), want.isPackage);
-        list.pathInto(i, path);
-        EXPECT_EQ(path, want.path);
-    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The stored index keeps its exact bytes: a file written by an earlier build of the index (committed
-// beside this test) is what encoding the same records gives today, and it still loads to them.
+// beside this test) is what encoding the same records gives today, their lists packed or mapped, and
+// it still loads to them.
+#include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
 #include "Platform/NativePath.h"
 
@@ -120,11 +122,20 @@ TEST(StoredBytes, WrittenAsBeforeAndReadBack)
         record.squeeze();
     EXPECT_EQ(IndexFile::encode(squeezed), before);
 
-    const QString path = qmtest::makeTempDir("stored-bytes") + QStringLiteral("/storage-index.plist");
+    const QString folder = qmtest::makeTempDir("stored-bytes");
+    const QString path = folder + QStringLiteral("/storage-index.plist");
     ASSERT_TRUE(IndexFile::save(path, s));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before);
+
+    // Their packed lists moved out of the heap into a mapping: still the same bytes, encoded and saved.
+    ASSERT_GT(FileListStore::map(squeezed, folder), 0);
+    EXPECT_TRUE(squeezed.directories.value(QStringLiteral("/home/u")).recent.isMapped());
+    EXPECT_EQ(IndexFile::encode(squeezed), before);
+    const QString mappedPath = folder + QStringLiteral("/mapped.plist");
+    ASSERT_TRUE(IndexFile::save(mappedPath, squeezed));
+    EXPECT_EQ(qmtest::readFileBytes(mappedPath), before);
 
     // The earlier file loads to the records, less what writing trims.
     const auto loaded = IndexFile::load(path);

@@ -316,7 +316,8 @@ TEST(StorageIndexService, StoredIndexLoadsOffTheMainThreadAndIsRebuiltWhenItsDay
 }
 
 // The stored records are published as they were read (only what the rules no longer keep dropped,
-// old keys put in normal form), with their totals, and the dashboard build reads that very table.
+// old keys put in normal form, their lists moved out of the heap), with their totals, and the
+// dashboard build reads that very table.
 TEST(StorageIndexService, AStoredIndexIsPublishedAsStoredAndTheDashboardBuildSharesIt)
 {
     Service s;
@@ -329,12 +330,16 @@ TEST(StorageIndexService, AStoredIndexIsPublishedAsStoredAndTheDashboardBuildSha
     StorageSnapshot stored;
     stored.roots = {IndexRoot{s.tree, FakeWorld::boot(), false}};
     stored.directories.insert(s.tree, record(2, 20, {"a", "b", "c"}));
-    stored.directories.insert(s.tree + "/a", record(1, 5));
     stored.directories.insert(s.tree + "//b/", record(3, 7));   // written before keys were kept in normal form
     stored.directories.insert(s.tree + "/c/.git", record(9, 9));
     stored.complete = true;
     stored.version = StorageSnapshot::currentVersion;
     stored.scannedAt = stored.fullyScannedAt = StorageScanner::nowReference() - 60;
+    DirectoryAggregate withFiles = record(1, 5);
+    withFiles.recent.append(FileEntry{s.tree + "/a/new.txt", 5, stored.scannedAt - 10, stored.scannedAt - 5,
+                                      QStringLiteral("document"), false},
+                            s.tree + "/a");
+    stored.directories.insert(s.tree + "/a", withFiles);
     ASSERT_TRUE(IndexFile::save(s.store, stored));
 
     std::mutex mutex;
@@ -354,6 +359,10 @@ TEST(StorageIndexService, AStoredIndexIsPublishedAsStoredAndTheDashboardBuildSha
     EXPECT_EQ(index.snapshot().directories.value(s.tree + "/b"), record(3, 7));
     EXPECT_EQ(index.snapshot().totalsByRoot.value(s.tree).bytes(), 32);
     EXPECT_EQ(index.snapshot().totalFiles(), 6);
+    // Its file lists out of the heap, mapped from a file beside the stored one, reading the same.
+    const FileList recent = index.snapshot().directories.value(s.tree + "/a").recent;
+    EXPECT_TRUE(recent.isMapped());
+    EXPECT_EQ(recent, withFiles.recent);
     ASSERT_TRUE(waitUntil([&] {
         std::lock_guard lock(mutex);
         return built.has_value();
