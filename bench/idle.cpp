@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unordered_set>
 
 using namespace qm;
 
@@ -555,6 +556,19 @@ int main(int argc, char** argv)
         const FileListStore::Figures mapped = FileListStore::figures();
         qmbench::report(QStringLiteral("  file list mappings alive (the running index's and these)"), double(mapped.mappings), QString());
         qmbench::report(QStringLiteral("  their file lists' mapped file"), mib(qint64(mapped.bytes)), QStringLiteral("MiB"));
+        // Their table (the records' own room and the index finding them) and their keys' characters,
+        // a block of characters counted once however many keys share it.
+        qmbench::report(QStringLiteral("  of it: their table"), mib(qint64(records.directories.heldBytes())),
+                        QStringLiteral("MiB"));
+        std::unordered_set<const void*> blocks;
+        std::size_t keyBytes = 0;
+        for (auto it = records.directories.cbegin(); it != records.directories.cend(); ++it) {
+            const QArrayData* block = QString(it.key()).data_ptr().d_ptr();
+            if (block && blocks.insert(block).second)
+                keyBytes += sizeof(QArrayData) + std::size_t(block->constAllocatedCapacity()) * sizeof(char16_t);
+        }
+        qmbench::report(QStringLiteral("  of it: their keys' characters"), mib(qint64(keyBytes)), QStringLiteral("MiB"));
+        qmbench::report(QStringLiteral("  blocks of characters the keys take"), double(blocks.size()), QString());
     }
     dashboardParts(*index, home);
     nameTableParts(home, scratch.path() + QStringLiteral("/file-names.cache"));

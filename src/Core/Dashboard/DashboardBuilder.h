@@ -93,7 +93,7 @@ private:
     void makeAgeBuckets();
     TreemapRoots treemapRoots() const;
     bool cancelled() { return m_relay.check(); }
-    const QHash<QString, DirectoryAggregate>& directories() const { return m_restricted.directories; }
+    const DirectoryRecords& directories() const { return m_restricted.directories; }
 
     // Inputs.
     const StorageSnapshot& m_from;

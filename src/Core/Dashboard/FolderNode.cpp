@@ -118,7 +118,7 @@ struct Listing {
     QString path;
 };
 
-using Entries = std::vector<QHash<QString, DirectoryAggregate>::const_iterator>;
+using Entries = std::vector<DirectoryRecords::const_iterator>;
 
 // Records first, numbered in map order; their sizes and the hashes of their paths at once.
 void numberRecords(Slots& s, const Entries& entries, int chunks)
@@ -292,7 +292,7 @@ FolderNode FolderNode::build(const StorageSnapshot& snapshot)
     return build(snapshot.directories);
 }
 
-FolderNode FolderNode::build(const QHash<QString, DirectoryAggregate>& directories)
+FolderNode FolderNode::build(const DirectoryRecords& directories)
 {
     const qsizetype records = directories.size();
     if (records == 0)

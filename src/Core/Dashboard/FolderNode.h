@@ -30,7 +30,7 @@ struct FolderNode {
     // Children largest first (stable); several top-level folders hang under a joining node "/".
     // A large map is read on several threads; the tree is the same either way.
     static FolderNode build(const StorageSnapshot& snapshot);
-    static FolderNode build(const QHash<QString, DirectoryAggregate>& directories);
+    static FolderNode build(const DirectoryRecords& directories);
 
     // The node of `path` in this tree, or nullptr; the pointer lives as long as this tree.
     const FolderNode* descendant(const QString& path) const;

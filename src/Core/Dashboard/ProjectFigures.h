@@ -111,7 +111,7 @@ struct RebuildableSummary {
 };
 
 namespace RebuildableAnalysis {
-RebuildableSummary collect(const QHash<QString, DirectoryAggregate>& directories, const QString& volume,
+RebuildableSummary collect(const DirectoryRecords& directories, const QString& volume,
                            const QList<DetectedProject>& projectsByDepth, const QString& home);
 // The project a build-output folder belongs to; `workspace` is the folder its record names.
 std::optional<ProjectLink> link(const QString& path, const std::optional<QString>& workspace,
@@ -127,7 +127,7 @@ struct DuplicateFreshness;
 namespace ReclaimableBuilder {
 
 struct Inputs {
-    QHash<QString, DirectoryAggregate> directories;
+    DirectoryRecords directories;
     QList<FileEntry> sizable;
     RebuildableSummary rebuildable;
     QList<FolderNode> emptyFolders;
@@ -149,7 +149,7 @@ inline constexpr qsizetype itemLimit = 500;
 
 ReclaimableSnapshot build(const Inputs& inputs);
 // The newest `limit` zero-byte files of the records, newest modification first.
-QList<FileEntry> emptyFiles(const QHash<QString, DirectoryAggregate>& directories, int limit);
+QList<FileEntry> emptyFiles(const DirectoryRecords& directories, int limit);
 const QSet<QString>& installerExtensions();
 // Largest first, equal sizes by path (when `sorted`), then at most 500.
 QList<ReclaimItem> capped(QList<ReclaimItem> items, bool sorted);

@@ -135,7 +135,7 @@ std::optional<ProjectLink> RebuildableAnalysis::link(const QString& path, const 
     return std::nullopt;
 }
 
-RebuildableSummary RebuildableAnalysis::collect(const QHash<QString, DirectoryAggregate>& directories,
+RebuildableSummary RebuildableAnalysis::collect(const DirectoryRecords& directories,
                                                 const QString& volume, const QList<DetectedProject>& projectsByDepth,
                                                 const QString& home)
 {

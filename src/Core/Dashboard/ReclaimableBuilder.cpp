@@ -440,7 +440,7 @@ std::optional<QString> ReclaimableBuilder::root(const QString& path, const QSet<
     return std::nullopt;
 }
 
-QList<FileEntry> ReclaimableBuilder::emptyFiles(const QHash<QString, DirectoryAggregate>& directories, int limit)
+QList<FileEntry> ReclaimableBuilder::emptyFiles(const DirectoryRecords& directories, int limit)
 {
     QList<FileEntry> all;
     for (const DirectoryAggregate& r : directories) {

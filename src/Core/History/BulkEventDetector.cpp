@@ -95,7 +95,7 @@ BulkKind kindOf(const DirectoryTable& table, int index)
 
 namespace {
 
-QList<BulkEvent> detectIn(const QHash<QString, DirectoryAggregate>& directories, const DirectoryTable* prebuilt,
+QList<BulkEvent> detectIn(const DirectoryRecords& directories, const DirectoryTable* prebuilt,
                           const QList<IndexRoot>& roots, qint64 threshold, double window)
 {
     if (threshold < 1)

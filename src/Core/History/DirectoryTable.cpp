@@ -26,7 +26,7 @@ qsizetype utf8Length(QStringView text)
 }
 } // namespace
 
-DirectoryTable::DirectoryTable(const QHash<QString, DirectoryAggregate>& directories)
+DirectoryTable::DirectoryTable(const DirectoryRecords& directories)
     : m_source(directories)
 {
     const int n = int(m_source.size());

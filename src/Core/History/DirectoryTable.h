@@ -17,10 +17,10 @@ class DirectoryTable {
 public:
     DirectoryTable() = default;
     // Keeps a (shared, never modified) copy of the map, so the table owns what it points into.
-    explicit DirectoryTable(const QHash<QString, DirectoryAggregate>& directories);
+    explicit DirectoryTable(const DirectoryRecords& directories);
 
     int size() const { return int(m_paths.size()); }
-    const QHash<QString, DirectoryAggregate>& source() const { return m_source; }
+    const DirectoryRecords& source() const { return m_source; }
     const QStringList& paths() const { return m_paths; }
     const DirectoryAggregate& aggregate(int i) const { return *m_aggregates[std::size_t(i)]; }
     const std::vector<int>& parent() const { return m_parent; }
@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    QHash<QString, DirectoryAggregate> m_source;
+    DirectoryRecords m_source;
     QStringList m_paths;
     std::vector<const DirectoryAggregate*> m_aggregates;
     QHash<QString, int> m_lookup;

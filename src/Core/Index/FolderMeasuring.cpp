@@ -72,7 +72,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
 }
 
 void StorageScanner::adoptSubfolders(const QString& path, const DirectoryAggregate& record, const DirectoryAggregate* was,
-                                     const QHash<QString, DirectoryAggregate>& previous, const Measuring& measuring,
+                                     const DirectoryRecords& previous, const Measuring& measuring,
                                      const Adoption& into)
 {
     const ScanContext& context = measuring.context;

@@ -23,7 +23,7 @@ namespace {
 // The walk's one table of records, filled by every walking thread: a record goes in once its folder
 // is counted, moved, and never moves again between tables.
 struct WalkTable {
-    QHash<QString, DirectoryAggregate> directories;
+    DirectoryRecords directories;
     std::mutex lock;
 };
 
@@ -31,7 +31,6 @@ struct WalkTable {
 // a time, so that the threads meet at the table's lock once per batch rather than once per folder.
 struct WalkPart {
     static constexpr std::size_t batch = 64;
-    using Node = QHashPrivate::Node<QString, DirectoryAggregate>;
     WalkTable& table;
     std::vector<std::pair<QString, DirectoryAggregate>> finished{};
     std::vector<CountedFile> files{};   // the folder being listed's, counted once it is listed
@@ -51,12 +50,10 @@ struct WalkPart {
         if (finished.empty())
             return;
         std::lock_guard guard(table.lock);
-        // The table doubles within this batch: its new storage is taken in one go, on 2 MiB pages
-        // like the records' (twice the slots in groups of 128, each group given room for 48 nodes
-        // as its first node arrives).
-        const auto capacity = std::size_t(table.directories.capacity());
-        if (table.directories.size() + qsizetype(finished.size()) >= qsizetype(capacity))
-            ProcessMemory::preferLargePagesFor(std::max<std::size_t>(capacity, 64) * 4 / 128 * 48 * sizeof(Node));
+        // The table grows within this batch (a block of records, or its index doubling): its new
+        // storage is taken on 2 MiB pages like the records'.
+        if (const std::size_t growth = table.directories.growthBytes(qsizetype(finished.size())))
+            ProcessMemory::preferLargePagesFor(growth);
         for (auto& [path, record] : finished)
             table.directories.emplace(std::move(path), std::move(record));
         finished.clear();

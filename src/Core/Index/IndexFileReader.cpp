@@ -157,7 +157,7 @@ class NameSharing {
 public:
     static constexpr qsizetype scanLimit = 512;
 
-    void share(QHash<QString, DirectoryAggregate>& table, const QString& key)
+    void share(DirectoryRecords& table, const QString& key)
     {
         const qsizetype slash = key.lastIndexOf(u'/');
         if (slash < 0 || slash == key.size() - 1)
@@ -179,6 +179,30 @@ public:
 private:
     QString m_parent;   // the parent's key, made in one buffer for every record
 };
+
+// A folder's key is the start of its first subfolder's key, which comes right after it in key order:
+// a key that starts a round's next key is made of that key's characters, so that only folders without
+// subfolders (two in three) keep paths of their own. Such a key's characters run on past its end
+// (QString's size says where it ends, as for any string sharing another's characters). The record's
+// copy of its folder's path is made the same. Keys are taken from the last back, so a whole chain of
+// folders shares its deepest key.
+void sharePrefixes(std::vector<QString>& folders, std::vector<DirectoryAggregate>& records)
+{
+    for (std::size_t k = folders.size(); k-- > 1;) {
+        const QString& next = folders[k];
+        QString& key = folders[k - 1];
+        const qsizetype n = key.size();
+        if (n == 0 || next.size() <= n || next.at(n) != u'/' || !next.startsWith(key))
+            continue;
+        QString::DataPointer shared = next.data_ptr();
+        if (!shared.d || shared.d == key.data_ptr().d)
+            continue;
+        shared.size = n;
+        key = QString(std::move(shared));
+        if (records[k - 1].folder.path.size() == n)
+            records[k - 1].folder.path = key;
+    }
+}
 
 void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, StorageSnapshot& s,
                      const std::function<void(std::uint64_t, std::uint64_t)>& release)
@@ -222,6 +246,7 @@ void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, St
         }
         if (round->failedAt >= 0)
             fail(round->failure);
+        sharePrefixes(round->folders, round->records);
         for (std::size_t k = 0; k < round->records.size(); ++k) {
             const auto in = s.directories.emplace(std::move(round->folders[k]), std::move(round->records[k]));
             names.share(s.directories, in.key());

@@ -8,6 +8,7 @@
 #include "Core/Index/InternedStrings.h"
 #include "Core/Index/IndexScope.h"
 #include "Core/Index/OptionalText.h"
+#include "Core/Index/RecordTable.h"
 #include "Core/Time/WallClock.h"
 
 #include <QHash>
@@ -322,6 +323,9 @@ private:
     void keepRecent(const File& file);
 };
 
+// The index's records by folder path.
+using DirectoryRecords = RecordTable<DirectoryAggregate>;
+
 struct RootTotals {
     KindStats byKind;
     CategoryStat excluded;
@@ -358,7 +362,7 @@ struct StorageSnapshot {
     static constexpr qint64 currentVersion = 8;
 
     // Stored.
-    QHash<QString, DirectoryAggregate> directories;
+    DirectoryRecords directories;
     QStringList inaccessible;
     QStringList downloadsFolders;
     QList<IndexRoot> roots;

@@ -52,7 +52,7 @@ public:
     using Pace = ScanPace;
 
     struct WalkResult {
-        QHash<QString, DirectoryAggregate> directories;
+        DirectoryRecords directories;
         qint64 seen = 0;
     };
 
@@ -114,7 +114,7 @@ public:
     // Measures the subfolders that `record` lists and `was` did not (and theirs, down the tree), and
     // notes those `was` listed and `record` no longer does.
     static void adoptSubfolders(const QString& path, const DirectoryAggregate& record, const DirectoryAggregate* was,
-                                const QHash<QString, DirectoryAggregate>& previous, const Measuring& measuring,
+                                const DirectoryRecords& previous, const Measuring& measuring,
                                 const Adoption& into);
 
     // The current instant as reference seconds, and today's day number by a clock.

@@ -26,7 +26,7 @@ void addKinds(KindStats& into, const KindStats& from)
         into[it.key()].add(it.value());
 }
 
-using Records = QHash<QString, DirectoryAggregate>;
+using Records = DirectoryRecords;
 
 // The records in the table's order, for passes split over threads.
 std::vector<Records::const_iterator> recordsOf(const Records& directories)
@@ -274,7 +274,7 @@ bool StorageSnapshot::sanitise(const std::optional<IndexScope::Configuration>& g
     if (rekeyed.isEmpty())
         return !dropped.isEmpty();
     // Every stored key of a re-keyed record is taken out first: normal forms never equal them.
-    QHash<QString, DirectoryAggregate> moved;
+    DirectoryRecords moved;
     for (auto it = directories.begin(); it != directories.end();) {
         if (IndexScope::normalise(it.key()) != it.key()) {
             moved.insert(it.key(), std::move(it.value()));

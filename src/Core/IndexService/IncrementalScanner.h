@@ -32,7 +32,7 @@ struct EventDisposition {
 
 class IncrementalScanner {
 public:
-    using Records = QHash<QString, DirectoryAggregate>;
+    using Records = DirectoryRecords;
     using Measured = QHash<QString, std::optional<DirectoryAggregate>>;
 
     static EventDisposition disposition(const QString& path, const ScanContext& context,

@@ -171,7 +171,7 @@ TEST(RebuildableAnalysis, KindsLinksAndTotals)
         EXPECT_EQ(RebuildableAnalysis::link(QString::fromLatin1(c.path), c.workspace, c.projects), c.link);
     }
 
-    QHash<QString, DirectoryAggregate> dirs;
+    DirectoryRecords dirs;
     auto flagged = [&](const char* path, qint64 files, qint64 bytes) {
         DirectoryAggregate& d = dirs[QString::fromLatin1(path)];
         d.rebuildable = true;

@@ -187,7 +187,7 @@ TEST(ReclaimBuilder, EmptyItemsFoldersInNameOrderThenFiles)
 
 TEST(ReclaimBuilder, EmptyFilesNewestFirstAndCapped)
 {
-    QHash<QString, DirectoryAggregate> dirs;
+    DirectoryRecords dirs;
     QList<FileEntry> empties;
     for (int i = 0; i < 1000; ++i)
         empties.append(file(QStringLiteral("/e/%1").arg(i), 0, daysAgo(i % 997)));

@@ -212,7 +212,7 @@ TEST(BulkEventDetector, MergedKeepsTheStrongerOfOverlappingEvents)
 
 TEST(DirectoryTable, LinksOrderAndRollUp)
 {
-    QHash<QString, DirectoryAggregate> map;
+    DirectoryRecords map;
     for (const char* p : {"/", "/a", "/a/b/c", "/x/y", "/a/b"})
         map.insert(p, {});
     const DirectoryTable table(map);
@@ -230,7 +230,7 @@ TEST(DirectoryTable, LinksOrderAndRollUp)
 
     // Order goes by UTF-8 bytes, not characters: "/abc" (4 bytes) precedes paths that have fewer
     // characters but more bytes.
-    QHash<QString, DirectoryAggregate> names;
+    DirectoryRecords names;
     names.insert(QString::fromUtf8("/\u00e9\u00e9"), {});   // 5 bytes, 3 characters
     names.insert("/abcd", {});                               // 5 bytes
     names.insert("/abc", {});                                // 4 bytes

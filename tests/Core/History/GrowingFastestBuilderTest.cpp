@@ -13,7 +13,7 @@ namespace {
 const qint64 today = 9000;
 
 struct Tree {
-    QHash<QString, DirectoryAggregate> map;
+    DirectoryRecords map;
     Tree() { map.insert("/home", {}); }
     DirectoryAggregate& at(const QString& path)
     {

@@ -19,9 +19,9 @@ ScanContext contextFor(const QList<IndexRoot>& roots, const QStringList& exclusi
     return ScanContext(configuration, exclusions, roots, {}, QStringList{}, LocalClock::around(QDateTime::currentDateTime()));
 }
 
-QHash<QString, DirectoryAggregate> scanned(const QString& root)
+DirectoryRecords scanned(const QString& root)
 {
-    QHash<QString, DirectoryAggregate> records;
+    DirectoryRecords records;
     const QList<IndexRoot> roots{IndexRoot{root, boot, false}};
     StorageScanner::scan(roots, roots, nullptr, false, contextFor(roots), [&](const ScanEvent& e) {
         if (e.kind == ScanEvent::Kind::finished)
@@ -92,7 +92,7 @@ TEST(IncrementalScanner, RefreshMeasuresChangesAdoptsNewFoldersAndEvictsVanished
     writeFile(r + "/gone/sub/deeper/f.txt", "x");
     writeFile(r + "/gone/g.txt", "x");
     writeFile(r + "/keep/k.txt", "k");
-    const QHash<QString, DirectoryAggregate> previous = scanned(r);
+    const DirectoryRecords previous = scanned(r);
     ASSERT_TRUE(previous.contains(r + "/gone/sub/deeper"));
     const ScanContext context = contextFor({IndexRoot{r, boot, false}});
 
@@ -128,7 +128,7 @@ TEST(IncrementalScanner, RemeasureBuildBlocksAndPackagesThroughTheirParent)
     writeFile(r + "/web/package.json", "{}");
     writeFile(r + "/web/node_modules/x/index.js", QByteArray(100, 'j'));
     writeFile(r + "/apps/Tool.app/Contents/bin", QByteArray(50, 'b'));
-    const QHash<QString, DirectoryAggregate> previous = scanned(r);
+    const DirectoryRecords previous = scanned(r);
     const ScanContext context = contextFor({IndexRoot{r, boot, false}});
 
     writeFile(r + "/web/node_modules/y/index.js", QByteArray(20, 'j'));
@@ -173,7 +173,7 @@ TEST(IncrementalScanner, AChildGoneFromItsParentsListingLosesItsRecordWhateverWa
         writeFile(r + "/p/own.txt", "x");
         writeFile(r + "/p/c/c.txt", QByteArray(10, 'c'));
         writeFile(r + "/p/c/d/d.txt", QByteArray(100, 'd'));
-        const QHash<QString, DirectoryAggregate> previous = scanned(r);
+        const DirectoryRecords previous = scanned(r);
         ASSERT_TRUE(previous.contains(r + "/p/c/d"));
         const ScanContext context = contextFor({IndexRoot{r, boot, false}});
         // New data in the folders to be measured, so that a stale record would differ from the old one.
@@ -187,7 +187,7 @@ TEST(IncrementalScanner, AChildGoneFromItsParentsListingLosesItsRecordWhateverWa
             if (f == r + c.after)
                 c.act(r);
         });
-        QHash<QString, DirectoryAggregate> folded = previous;
+        DirectoryRecords folded = previous;
         for (auto it = result.measured.cbegin(); it != result.measured.cend(); ++it) {
             if (it.value())
                 folded.insert(it.key(), *it.value());
@@ -212,20 +212,20 @@ TEST(IncrementalScanner, ARefreshGivesTheRecordsAFullScanGives)
 {
     const QString r = makeTempDir(QStringLiteral("same"));
     writeFile(r + "/a/f.txt", "f");
-    const QHash<QString, DirectoryAggregate> before = scanned(r);
+    const DirectoryRecords before = scanned(r);
     ASSERT_TRUE(QDir(r).mkpath("empty"));
     ASSERT_TRUE(QDir(r).mkpath("a/emptied/sub"));
     ASSERT_TRUE(QDir(r + "/a/emptied/sub").removeRecursively());
     writeFile(r + "/onlyhidden/.secret", "s");
     writeFile(r + "/a/nested/empty-leaf/.x", "");
-    const QHash<QString, DirectoryAggregate> full = scanned(r);
+    const DirectoryRecords full = scanned(r);
     EXPECT_FALSE(full.contains(r + "/empty"));
     EXPECT_FALSE(full.contains(r + "/onlyhidden"));
 
     const ScanContext context = contextFor({IndexRoot{r, boot, false}});
     // The changed folders themselves, and folders adopted below a changed one.
     const Refresh result = IncrementalScanner::refresh({r, r + "/a", r + "/empty", r + "/onlyhidden"}, context, before);
-    QHash<QString, DirectoryAggregate> folded = before;
+    DirectoryRecords folded = before;
     for (auto it = result.measured.cbegin(); it != result.measured.cend(); ++it) {
         if (it.value())
             folded.insert(it.key(), *it.value());
