@@ -11,7 +11,8 @@
 // --stages it only loads and builds, one after the other, and prints what each leaves resident.
 //
 //   bench_idle --program <home folder> [<quillmoor program>]
-// measures the real program instead, its window shown offscreen (QT_QPA_PLATFORM=offscreen), the
+// measures the real program instead, its window shown offscreen (QT_QPA_PLATFORM=offscreen, on a
+// 1920x1080 screen so that the window opens at its own size), the
 // dashboard open and the index on, with <home folder> as its home and its own folders in a scratch
 // folder: a first start walks the home and stores its index, then quits; a second start reads that
 // index and, once it has gone quiet (under 2 % of a core over 3 s), its resident memory is printed,
@@ -385,7 +386,19 @@ int measureProgram(const QString& home, QString binary)
     env.insert(QStringLiteral("XDG_DATA_HOME"), data);
     env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.path() + QStringLiteral("/cache"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The offscreen platform's own screen is 800x800, smaller than the window's first size
+    // (1440x900): a screen of a common laptop's size lets the window open at its real size, so
+    // that what its pictures and layouts hold is what a user's window holds.
+    const QString screens = scratch.path() + QStringLiteral("/screens.json");
+    QFile screensFile(screens);
+    if (!screensFile.open(QIODevice::WriteOnly)
+        || screensFile.write(R"({"screens":[{"name":"bench","x":0,"y":0,"width":1920,"height":1080,)"
+                             R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})") < 0) {
+        std::fprintf(stderr, "cannot write the screen's description\n");
+        return 1;
+    }
+    screensFile.close();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
     const QString indexFile = data + QStringLiteral("/Quillmoor/storage-index.plist");
     auto start = [&](QProcess& program) {
         program.setProcessEnvironment(env);
@@ -395,7 +408,7 @@ int measureProgram(const QString& home, QString binary)
         return program.waitForStarted(30000);
     };
 
-    std::printf("the real program over %s, its window offscreen; %s\n", qPrintable(home),
+    std::printf("the real program over %s, its window offscreen on a 1920x1080 screen; %s\n", qPrintable(home),
                 qPrintable(qmbench::loadAverage()));
     {
         QProcess first;
