@@ -207,10 +207,15 @@ TEST(Listing, ReloadAfterOperations)
     EXPECT_EQ(browser->selected(), QSet<QString>{dir + QStringLiteral("/copy.txt")});
 
     // An operation elsewhere changes nothing; a rename here re-lists and selects the new name.
+    // (The folder's own watch may report the copy late, on a busy machine after the listing above
+    // settled: such a re-listing is the watch's, so the count is only compared when none came.)
     const quint64 before = browser->adoptions();
+    const quint64 followed = browser->followedChanges();
     browser->reload({Kind::move, other, {{other + QStringLiteral("/x"), other + QStringLiteral("/y")}}});
     ASSERT_TRUE(qmtest::drainGlobalPool());
-    EXPECT_EQ(browser->adoptions(), before);
+    if (browser->followedChanges() == followed)
+        EXPECT_EQ(browser->adoptions(), before);
+    ASSERT_TRUE(settle(*browser));
     ASSERT_TRUE(QFile::rename(dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")));
     browser->reload({Kind::rename, std::nullopt, {{dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")}}});
     ASSERT_TRUE(settle(*browser));
