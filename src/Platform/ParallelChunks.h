@@ -2,9 +2,12 @@
 
 // Splits [0, count) into `chunks` contiguous ranges and runs them at once, the first on the calling
 // thread; returns when every range is done, rethrowing the first failure of a range. For stages of
-// one build whose records are independent.
+// one build whose records are independent. usableCores(): the cores this process may run on (its
+// affinity, which can be fewer than the machine has), for sizing such work; any thread.
 
 #include <QtGlobal>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <exception>
@@ -13,6 +16,17 @@
 #include <vector>
 
 namespace qm {
+
+// The cores this process may run on: its affinity mask's count, the machine's when that cannot be
+// read; at least one.
+inline int usableCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                              : int(std::thread::hardware_concurrency());
+    return std::max(1, cores);
+}
 
 template <typename F>
 void forChunks(qsizetype count, int chunks, const F& work)

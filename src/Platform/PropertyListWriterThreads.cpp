@@ -3,7 +3,7 @@
 
 #include "Platform/PropertyList.h"
 
-#include <sched.h>
+#include "Platform/ParallelChunks.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -28,11 +28,7 @@ struct RunSlot {
 
 int PropertyListWriter::fragmentThreads()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
-                                                                              : int(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 0, 4);
+    return std::clamp(usableCores() - 1, 0, 4);
 }
 
 bool PropertyListWriter::writeInOrder(std::size_t count, std::size_t run, int threads, const WriteRun& write,

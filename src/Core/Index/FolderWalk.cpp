@@ -3,11 +3,10 @@
 #include "Core/Index/StorageScanner.h"
 
 #include "Core/Index/FolderReading.h"
+#include "Platform/ParallelChunks.h"
 #include "Platform/ProcessMemory.h"
 
 #include <QHash>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -316,12 +315,7 @@ int walkThreads()
 {
     if (StorageScanner::storedBreath() > 0)
         return 1;
-    // The cores this process may run on, which can be fewer than the machine has.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
-                                                                              : int(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, 8);
+    return std::clamp(usableCores(), 1, 8);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Core/Index/IndexFile.h"
 
 #include "Core/Index/IndexRecordDecoder.h"
+#include "Platform/ParallelChunks.h"
 #include "Platform/PropertyList.h"
 #include "Platform/StoredFile.h"
 
@@ -29,7 +30,6 @@
 #include <span>
 #include <unordered_map>
 
-#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -44,11 +44,7 @@ using namespace indexread;
 // allocations and the one table they go into gain little.
 int decodeHelpers()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
-                                                                              : QThread::idealThreadCount();
-    return std::clamp(cores - 1, 0, 3);
+    return std::clamp(usableCores() - 1, 0, 3);
 }
 
 QThreadPool& decodePool()
