@@ -98,8 +98,7 @@ private:
 int chunksFor(std::size_t records)
 {
     constexpr std::size_t perChunk = 25000;
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return int(std::clamp<std::size_t>(records / perChunk, 1, std::size_t(std::min(cores, 4))));
+    return int(std::clamp<std::size_t>(records / perChunk, 1, std::size_t(std::min(usableCores(), 4))));
 }
 
 } // namespace

@@ -250,6 +250,7 @@ QString ReclaimCardModel::blockedFoldersHelp()
 LargestFilesCardModel::LargestFilesCardModel(QObject* parent) : QObject(parent)
 {
     connect(&StorageIndex::shared(), &StorageIndex::derivedChanged, this, &LargestFilesCardModel::changed);
+    connect(this, &LargestFilesCardModel::changed, this, &LargestFilesCardModel::fitChanged);
 }
 
 void LargestFilesCardModel::setVariant(const QString& variant)
@@ -257,7 +258,7 @@ void LargestFilesCardModel::setVariant(const QString& variant)
     if (m_variant == variant)
         return;
     m_variant = variant;
-    Q_EMIT changed();
+    Q_EMIT fitChanged();
 }
 
 void LargestFilesCardModel::setMainSize(QSizeF size)
@@ -265,7 +266,7 @@ void LargestFilesCardModel::setMainSize(QSizeF size)
     if (m_size == size)
         return;
     m_size = size;
-    Q_EMIT changed();
+    Q_EMIT fitChanged();
 }
 
 bool LargestFilesCardModel::hasFiles() const

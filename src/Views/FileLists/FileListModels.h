@@ -78,15 +78,15 @@ private:
 class LargestFilesCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString variant READ variant WRITE setVariant NOTIFY changed)
-    Q_PROPERTY(QSizeF mainSize READ mainSize WRITE setMainSize NOTIFY changed)
+    Q_PROPERTY(QString variant READ variant WRITE setVariant NOTIFY fitChanged)
+    Q_PROPERTY(QSizeF mainSize READ mainSize WRITE setMainSize NOTIFY fitChanged)
     Q_PROPERTY(bool hasFiles READ hasFiles NOTIFY changed)
     Q_PROPERTY(QString figure READ figure NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
     Q_PROPERTY(QString confidence READ confidence NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(double rowHeight READ rowHeight NOTIFY changed)
-    Q_PROPERTY(double rowWidth READ rowWidth NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY fitChanged)
+    Q_PROPERTY(double rowHeight READ rowHeight NOTIFY fitChanged)
+    Q_PROPERTY(double rowWidth READ rowWidth NOTIFY fitChanged)
     Q_PROPERTY(QString concentration READ concentration NOTIFY changed)
     Q_PROPERTY(QString concentrationHelp READ concentrationHelp NOTIFY changed)
     Q_PROPERTY(double share READ share NOTIFY changed)
@@ -113,7 +113,12 @@ public:
     Q_INVOKABLE void act(const QString& path, const QString& action);
 
 Q_SIGNALS:
+    // The index's figures changed (and with them the rows).
     void changed();
+    // The rows' fit changed: the card's variant or the room its main area has. Kept apart from
+    // `changed` so that the figure, whose presence itself resizes the main area, is not re-read
+    // while it is being laid out.
+    void fitChanged();
 
 private:
     QString m_variant = QStringLiteral("large");
