@@ -1,7 +1,10 @@
+#include "Core/Index/IndexFile.h"
 #include "Core/Index/IndexRecords.h"
+#include "Platform/PropertyList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -222,5 +225,164 @@ TEST(RecordTable, RenamesASubtreeInOnePass)
         for (auto it = moved.begin(); it != moved.end(); ++it)
             table.insert(it.key(), std::move(it.value()));
         expectSame(table, expected, {c.from, c.from + QStringLiteral("/x")});
+    }
+}
+
+namespace {
+
+// A table built by steps: a key put in (its parent's record there or not yet), or taken out.
+struct KeyStep {
+    QString key;
+    bool remove = false;
+};
+
+QStringList deepPath(int levels)
+{
+    QStringList out;
+    QString path;
+    for (int i = 0; i < levels; ++i)
+        out.append(path += QStringLiteral("/level%1").arg(i));
+    return out;
+}
+
+std::vector<KeyStep> putIn(const QStringList& keys)
+{
+    std::vector<KeyStep> out;
+    for (const QString& key : keys)
+        out.push_back({key});
+    return out;
+}
+
+struct KeyCase {
+    const char* what;
+    std::vector<KeyStep> steps;
+};
+
+// Keys kept as names below their parents' keys: each case gives back exactly the keys put in, finds
+// each by its path and nothing else, and orders them as their texts compare; the same once written
+// to the index file and read back.
+const std::vector<KeyCase>& keyCases()
+{
+    static const std::vector<KeyCase> cases{
+        {"a deep path", putIn(QStringList{QStringLiteral("/")} + deepPath(60))},
+        {"the root and several volumes' roots",
+         putIn({QStringLiteral("/"), QStringLiteral("/home"), QStringLiteral("/home/u"), QStringLiteral("/media/usb"),
+                QStringLiteral("/media/usb/DCIM"), QStringLiteral("/mnt/a b/c")})},
+        {"names beyond Latin-1",
+         putIn({QStringLiteral("/home"), QStringLiteral("/home/写真"), QStringLiteral("/home/写真/旅行"),
+                QStringLiteral("/home/Música"), QString::fromUtf16(u"/home/\U0001F600"),
+                withLoneSurrogate(QStringLiteral("/home/odd")),
+                withLoneSurrogate(QStringLiteral("/home/odd")) + QStringLiteral("/below")})},
+        {"a removed parent with living children, put back",
+         {{QStringLiteral("/p")}, {QStringLiteral("/p/c")}, {QStringLiteral("/p/c/d")}, {QStringLiteral("/p/c/d/e")},
+          {QStringLiteral("/p/c"), true}, {QStringLiteral("/p"), true}, {QStringLiteral("/p/c")},
+          {QStringLiteral("/p/c/a")}, {QStringLiteral("/p/c/d"), true}, {QStringLiteral("/p/c/d")}}},
+        {"children before their parents",
+         putIn({QStringLiteral("/a/b/c"), QStringLiteral("/a/b"), QStringLiteral("/a"), QStringLiteral("/a/b/d"),
+                QStringLiteral("/a/x")})},
+        {"siblings sorting around '/'",
+         putIn({QStringLiteral("/s"), QStringLiteral("/s/a"), QStringLiteral("/s/a/x"), QStringLiteral("/s/a b"),
+                QStringLiteral("/s/a-b"), QStringLiteral("/s/a.b"), QStringLiteral("/s/a.b/c"), QStringLiteral("/s/a0"),
+                QStringLiteral("/s/A"), QStringLiteral("/s/ab"), QStringLiteral("/s/\uFFFD")})},
+        {"keys that are not plain paths",
+         putIn({QString(), QStringLiteral("a"), QStringLiteral("a/b"), QStringLiteral("a//b"), QStringLiteral("//b"),
+                QStringLiteral("/a/"), QStringLiteral("/a"), QStringLiteral("/a//"), QStringLiteral("//")})},
+    };
+    return cases;
+}
+
+// The table a case's steps leave, and the keys it should hold.
+std::pair<DirectoryRecords, Model> built(const KeyCase& c)
+{
+    DirectoryRecords table;
+    Model model;
+    qint64 mark = 0;
+    for (const KeyStep& step : c.steps) {
+        if (step.remove) {
+            EXPECT_TRUE(table.remove(step.key)) << qPrintable(step.key);
+            model.erase(step.key);
+        } else {
+            table.insert(step.key, recordOf(mark));
+            model[step.key] = mark++;
+        }
+    }
+    return {std::move(table), std::move(model)};
+}
+
+// The folders of `table` as the index file stores them: in the order their texts compare.
+void expectStoredInKeyOrder(const DirectoryRecords& table)
+{
+    StorageSnapshot s;
+    s.version = StorageSnapshot::currentVersion;
+    s.directories = table;
+    PropertyListReader reader;
+    ASSERT_TRUE(reader.open(IndexFile::encode(s)));
+    const PlistNode stored = reader.root().value(QLatin1StringView("directories"));
+    QStringList expected = table.keys();
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(stored.count(), expected.size());
+    for (qsizetype i = 0; i < stored.count(); ++i)
+        EXPECT_EQ(stored.keyAt(i), expected[i]) << i;
+}
+
+} // namespace
+
+TEST(RecordTable, KeysComeBackAsPutIn)
+{
+    for (const KeyCase& c : keyCases()) {
+        SCOPED_TRACE(c.what);
+        const auto [table, model] = built(c);
+        expectSame(table, model, {QStringLiteral("/p/c/d/e/f"), QStringLiteral("/a/b/c/"), QStringLiteral("/s/a/")});
+        expectStoredInKeyOrder(table);
+        // A copy changed apart keeps the original's keys.
+        DirectoryRecords copy = table;
+        for (const auto& [key, mark] : model)
+            copy.remove(key);
+        EXPECT_TRUE(copy.isEmpty());
+        expectSame(table, model);
+    }
+}
+
+// Read back from the file, each key is the one written, and a name a parent lists is the end of its
+// subfolder's key (one block of characters for both), whatever the keys' characters and order.
+TEST(RecordTable, KeysComeBackAsPutInFromTheIndexFile)
+{
+    for (const KeyCase& c : keyCases()) {
+        SCOPED_TRACE(c.what);
+        auto [table, model] = built(c);
+        // Each parent lists its children by name, as a walk leaves them.
+        for (auto it = table.begin(); it != table.end(); ++it)
+            it->subfolders.clear();
+        for (const auto& [key, mark] : model) {
+            const qsizetype slash = key.lastIndexOf(u'/');
+            if (slash < 0 || slash == key.size() - 1)
+                continue;
+            const auto parent = table.find(slash == 0 ? QStringLiteral("/") : key.first(slash));
+            if (parent != table.end())
+                parent->subfolders.append(key.mid(slash + 1));
+        }
+        StorageSnapshot s;
+        s.version = StorageSnapshot::currentVersion;
+        s.directories = table;
+        QString error;
+        const auto read = IndexFile::decode(IndexFile::encode(s), &error);
+        ASSERT_TRUE(read) << qPrintable(error);
+        const DirectoryRecords& loaded = read->directories;
+        ASSERT_EQ(loaded.size(), table.size());
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const auto there = loaded.constFind(it.key());
+            ASSERT_NE(there, loaded.cend()) << qPrintable(it.key());
+            EXPECT_EQ(there.key(), it.key());
+            EXPECT_EQ(there->subfolders, it->subfolders);
+        }
+        for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
+            const QString parent = it.key() == u"/" ? QString() : it.key();
+            for (const QString& name : it->subfolders) {
+                const auto child = loaded.constFind(parent + u'/' + name);
+                ASSERT_NE(child, loaded.cend()) << qPrintable(name);
+                EXPECT_EQ(name.constData(), child.key().constData() + child.key().size() - name.size())
+                    << qPrintable(child.key());
+            }
+        }
     }
 }
