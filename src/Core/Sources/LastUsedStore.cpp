@@ -2,8 +2,10 @@
 
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Sources/AccessTimeProvider.h"
+#include "Platform/KeptTexts.h"
 #include "Platform/Mailbox.h"
 #include "Platform/NativePath.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/PropertyList.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/StoredFile.h"
@@ -46,6 +48,20 @@ bool lastUsedStoreClearPlace(const QString& path)
     if (S_ISDIR(st.st_mode))
         return false;
     return ::unlink(native.constData()) == 0;
+}
+
+// Moves the records' texts (paths and volumes) into one block. Decoded from the file among its
+// values, or taken from the candidates of the dashboard that asked (texts of that dashboard's own
+// block, which they would keep alive after it is replaced), they would otherwise keep pages and
+// blocks resident for as long as the program runs.
+void lastUsedStorePack(QHash<QString, LastUsedRecord>& records)
+{
+    KeptTexts texts;
+    KeptKeys<LastUsedRecord> keys(records, texts);
+    for (auto& entry : keys.entries())
+        texts.add(entry.second.volume);
+    texts.pack();
+    keys.restore();
 }
 
 } // namespace
@@ -118,11 +134,17 @@ void LastUsedStore::firstRead()
     m_loaded = true;
     if (!m_options.storePath)
         return;
-    const StoredFile::Contents file = StoredFile::read(*m_options.storePath, 256LL << 20);
-    if (file.status != StoredFile::Status::Opened || file.tooLarge)
-        return;
-    if (auto decoded = decode(file.bytes))
+    {
+        const StoredFile::Contents file = StoredFile::read(*m_options.storePath, 256LL << 20);
+        if (file.status != StoredFile::Status::Opened || file.tooLarge)
+            return;
+        auto decoded = decode(file.bytes);
+        if (!decoded)
+            return;
         m_records = std::move(*decoded);
+    }
+    lastUsedStorePack(m_records);
+    ProcessMemory::returnFreed();   // the file and what decoding it took
 }
 
 void LastUsedStore::knownDates(std::function<void(Dates)> done)
@@ -325,7 +347,9 @@ void LastUsedStore::save()
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!lastUsedStoreClearPlace(path))
         return;
+    lastUsedStorePack(m_records);
     PropertyList::writeFile(path, encode(m_records));
+    ProcessMemory::returnFreed();   // the encoding's values and bytes
 }
 
 QByteArray LastUsedStore::encode(const QHash<QString, LastUsedRecord>& records)
