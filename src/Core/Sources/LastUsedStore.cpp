@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include <sys/stat.h>
@@ -54,7 +55,10 @@ bool lastUsedStoreClearPlace(const QString& path)
 // values, or taken from the candidates of the dashboard that asked (texts of that dashboard's own
 // block, which they would keep alive after it is replaced), they would otherwise keep pages and
 // blocks resident for as long as the program runs.
-void lastUsedStorePack(QHash<QString, LastUsedRecord>& records)
+// Answers where the paths went (the first and last character of the block), so that a write which
+// added none leaves them there: the coordinator keeps the dates it holds when a refresh changed
+// none, and those would keep a replaced block alive.
+std::pair<std::uintptr_t, std::uintptr_t> lastUsedStorePack(QHash<QString, LastUsedRecord>& records)
 {
     KeptTexts texts;
     KeptKeys<LastUsedRecord> keys(records, texts);
@@ -62,6 +66,22 @@ void lastUsedStorePack(QHash<QString, LastUsedRecord>& records)
         texts.add(entry.second.volume);
     texts.pack();
     keys.restore();
+    std::pair<std::uintptr_t, std::uintptr_t> block{UINTPTR_MAX, 0};
+    for (auto it = records.keyBegin(); it != records.keyEnd(); ++it) {
+        const auto from = reinterpret_cast<std::uintptr_t>(it->constData());
+        block.first = std::min(block.first, from);
+        block.second = std::max(block.second, from + std::uintptr_t(it->size()) * sizeof(QChar));
+    }
+    return block;
+}
+
+// Whether every path is among those packed last.
+bool lastUsedStorePacked(const QHash<QString, LastUsedRecord>& records, std::pair<std::uintptr_t, std::uintptr_t> block)
+{
+    return std::all_of(records.keyBegin(), records.keyEnd(), [&](const QString& path) {
+        const auto from = reinterpret_cast<std::uintptr_t>(path.constData());
+        return from >= block.first && from + std::uintptr_t(path.size()) * sizeof(QChar) <= block.second;
+    });
 }
 
 } // namespace
@@ -143,7 +163,7 @@ void LastUsedStore::firstRead()
             return;
         m_records = std::move(*decoded);
     }
-    lastUsedStorePack(m_records);
+    m_packed = lastUsedStorePack(m_records);
     ProcessMemory::returnFreed();   // the file and what decoding it took
 }
 
@@ -347,7 +367,8 @@ void LastUsedStore::save()
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!lastUsedStoreClearPlace(path))
         return;
-    lastUsedStorePack(m_records);
+    if (!lastUsedStorePacked(m_records, m_packed))
+        m_packed = lastUsedStorePack(m_records);
     PropertyList::writeFile(path, encode(m_records));
     ProcessMemory::returnFreed();   // the encoding's values and bytes
 }

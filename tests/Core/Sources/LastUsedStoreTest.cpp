@@ -213,7 +213,8 @@ TEST(LastUsedStore, NewFilesGoInBatchesAndTheFileIsWrittenOnce)
 }
 
 // The records' paths and volumes sit in one block, both once saved (not in the candidates' own
-// blocks, which belong to the dashboard that asked) and once read back, and read as stored.
+// blocks, which belong to the dashboard that asked) and once read back, and read as stored; a write
+// that adds no path leaves them in that block.
 TEST(LastUsedStore, KeptTextsShareOneBlockOnceSavedAndOnceRead)
 {
     const QString path = qmtest::makeTempDir(QStringLiteral("lastused-packed")) + QStringLiteral("/last-used.plist");
@@ -238,6 +239,13 @@ TEST(LastUsedStore, KeptTextsShareOneBlockOnceSavedAndOnceRead)
             EXPECT_NE(blockOf(it.key()), blockOf(c.path));
         }
     }
+    // A write that adds no path leaves the paths where they are.
+    const void* block = blockOf(saved.records().cbegin().key());
+    saved.clock = 108 * lastUsedDay;   // every answer a week old: asked again and written
+    EXPECT_FALSE(saved.refresh(asked));
+    const QHash<QString, LastUsedRecord> rewritten = saved.records();
+    EXPECT_EQ(rewritten.value(asked.first().path).checkedAt, 108 * lastUsedDay);
+    EXPECT_EQ(blockOf(rewritten.cbegin().key()), block);
 }
 
 TEST(LastUsedStore, ARefreshAskedWhileOneRunsJoinsIt)
