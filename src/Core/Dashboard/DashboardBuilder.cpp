@@ -1,6 +1,6 @@
 #include "Core/Dashboard/DashboardBuilder.h"
 
-#include "Core/Dashboard/KeptTexts.h"
+#include "Core/Dashboard/DashboardTexts.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/History/BulkEventDetector.h"
 #include "Core/Time/DayIndex.h"
@@ -60,7 +60,7 @@ std::optional<DashboardSnapshot> DashboardSnapshot::build(const StorageSnapshot&
     }
     // Once the build's working memory is free, the texts the dashboard keeps move together.
     if (snapshot)
-        KeptTexts::packDashboard(*snapshot);
+        DashboardTexts::pack(*snapshot);
     return snapshot;
 }
 

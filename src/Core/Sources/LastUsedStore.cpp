@@ -2,8 +2,10 @@
 
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Sources/AccessTimeProvider.h"
+#include "Platform/KeptTexts.h"
 #include "Platform/Mailbox.h"
 #include "Platform/NativePath.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/PropertyList.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/StoredFile.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include <sys/stat.h>
@@ -46,6 +49,39 @@ bool lastUsedStoreClearPlace(const QString& path)
     if (S_ISDIR(st.st_mode))
         return false;
     return ::unlink(native.constData()) == 0;
+}
+
+// Moves the records' texts (paths and volumes) into one block. Decoded from the file among its
+// values, or taken from the candidates of the dashboard that asked (texts of that dashboard's own
+// block, which they would keep alive after it is replaced), they would otherwise keep pages and
+// blocks resident for as long as the program runs.
+// Answers where the paths went (the first and last character of the block), so that a write which
+// added none leaves them there: the coordinator keeps the dates it holds when a refresh changed
+// none, and those would keep a replaced block alive.
+std::pair<std::uintptr_t, std::uintptr_t> lastUsedStorePack(QHash<QString, LastUsedRecord>& records)
+{
+    KeptTexts texts;
+    KeptKeys<LastUsedRecord> keys(records, texts);
+    for (auto& entry : keys.entries())
+        texts.add(entry.second.volume);
+    texts.pack();
+    keys.restore();
+    std::pair<std::uintptr_t, std::uintptr_t> block{UINTPTR_MAX, 0};
+    for (auto it = records.keyBegin(); it != records.keyEnd(); ++it) {
+        const auto from = reinterpret_cast<std::uintptr_t>(it->constData());
+        block.first = std::min(block.first, from);
+        block.second = std::max(block.second, from + std::uintptr_t(it->size()) * sizeof(QChar));
+    }
+    return block;
+}
+
+// Whether every path is among those packed last.
+bool lastUsedStorePacked(const QHash<QString, LastUsedRecord>& records, std::pair<std::uintptr_t, std::uintptr_t> block)
+{
+    return std::all_of(records.keyBegin(), records.keyEnd(), [&](const QString& path) {
+        const auto from = reinterpret_cast<std::uintptr_t>(path.constData());
+        return from >= block.first && from + std::uintptr_t(path.size()) * sizeof(QChar) <= block.second;
+    });
 }
 
 } // namespace
@@ -118,11 +154,17 @@ void LastUsedStore::firstRead()
     m_loaded = true;
     if (!m_options.storePath)
         return;
-    const StoredFile::Contents file = StoredFile::read(*m_options.storePath, 256LL << 20);
-    if (file.status != StoredFile::Status::Opened || file.tooLarge)
-        return;
-    if (auto decoded = decode(file.bytes))
+    {
+        const StoredFile::Contents file = StoredFile::read(*m_options.storePath, 256LL << 20);
+        if (file.status != StoredFile::Status::Opened || file.tooLarge)
+            return;
+        auto decoded = decode(file.bytes);
+        if (!decoded)
+            return;
         m_records = std::move(*decoded);
+    }
+    m_packed = lastUsedStorePack(m_records);
+    ProcessMemory::returnFreed();   // the file and what decoding it took
 }
 
 void LastUsedStore::knownDates(std::function<void(Dates)> done)
@@ -325,7 +367,10 @@ void LastUsedStore::save()
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!lastUsedStoreClearPlace(path))
         return;
+    if (!lastUsedStorePacked(m_records, m_packed))
+        m_packed = lastUsedStorePack(m_records);
     PropertyList::writeFile(path, encode(m_records));
+    ProcessMemory::returnFreed();   // the encoding's values and bytes
 }
 
 QByteArray LastUsedStore::encode(const QHash<QString, LastUsedRecord>& records)

@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace qm {
 
@@ -113,6 +115,7 @@ private:
     bool m_loaded = false;
     std::shared_ptr<Run> m_running;
     qint64 m_cleared = 0;
+    std::pair<std::uintptr_t, std::uintptr_t> m_packed{0, 0};   // where the paths were packed last
 };
 
 } // namespace qm

@@ -1,9 +1,10 @@
-// The kept texts of a finished dashboard moved into one block: every string reads as before, shared
-// texts stay shared, a changed string leaves the others alone, and what has no block of its own or
+// The kept texts of a finished dashboard moved into one block: every string reads as before, equal
+// texts share one copy, a changed string leaves the others alone, and what has no block of its own or
 // is shared with another list is left where it is.
 #include "DashboardFixture.h"
 
-#include "Core/Dashboard/KeptTexts.h"
+#include "Core/Dashboard/DashboardTexts.h"
+#include "Platform/KeptTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ TEST(KeptTexts, PackedStringsReadAsBeforeShareOneBlockAndChangeAlone)
         EXPECT_EQ(c.text->utf16()[c.text->size()], u'\0');
     }
     EXPECT_EQ(a.constData(), sameAsA.constData());   // still one copy
+    EXPECT_EQ(b.constData(), equal.constData());     // equal texts made apart: one copy now
     // One block holds them all: a and b are its neighbours, not separate blocks.
     EXPECT_EQ(blockOf(a), blockOf(b));
 
@@ -110,7 +112,7 @@ TEST(KeptTexts, ADashboardsListsArePackedUnlessSharedWithAnotherValue)
     s.lastUsedCandidates = {LastUsedCandidate{movie, distantPast, made("boot")}};
     s.lastUsed.insert(movie, Instant(1000));   // the table's key is the candidate's string
 
-    KeptTexts::packDashboard(s);
+    DashboardTexts::pack(s);
 
     const DashboardSnapshot& kept = s;
     const RecentGroup& keptGroup = kept.recentGroups.value(7).at(0);

@@ -212,6 +212,42 @@ TEST(LastUsedStore, NewFilesGoInBatchesAndTheFileIsWrittenOnce)
     EXPECT_TRUE(fresh.refresh({lastUsedCandidate(0)})) << "a date appeared";
 }
 
+// The records' paths and volumes sit in one block, both once saved (not in the candidates' own
+// blocks, which belong to the dashboard that asked) and once read back, and read as stored; a write
+// that adds no path leaves them in that block.
+TEST(LastUsedStore, KeptTextsShareOneBlockOnceSavedAndOnceRead)
+{
+    const QString path = qmtest::makeTempDir(QStringLiteral("lastused-packed")) + QStringLiteral("/last-used.plist");
+    QList<LastUsedCandidate> asked = lastUsedCandidates(300);
+    for (LastUsedCandidate& c : asked)
+        c.volume = QString::fromLatin1("boot");   // made at run time, as a volume's name is
+    LastUsedHarness saved(path);
+    EXPECT_TRUE(saved.refresh(asked));
+    LastUsedHarness read(path);
+    const auto blockOf = [](const QString& text) { return static_cast<const void*>(const_cast<QString&>(text).data_ptr().d_ptr()); };
+    for (LastUsedHarness* h : {&saved, &read}) {
+        SCOPED_TRACE(h == &saved ? "saved" : "read back");
+        const QHash<QString, LastUsedRecord> records = h->records();
+        ASSERT_EQ(records.size(), asked.size());
+        const void* block = blockOf(records.cbegin().key());
+        for (const LastUsedCandidate& c : asked) {
+            const auto it = records.constFind(c.path);
+            ASSERT_NE(it, records.cend()) << c.path.toStdString();
+            EXPECT_EQ(*it, (LastUsedRecord{c.volume, c.modified, Instant(1000), 100 * lastUsedDay}));
+            EXPECT_EQ(blockOf(it.key()), block);
+            EXPECT_EQ(blockOf(it->volume), block);
+            EXPECT_NE(blockOf(it.key()), blockOf(c.path));
+        }
+    }
+    // A write that adds no path leaves the paths where they are.
+    const void* block = blockOf(saved.records().cbegin().key());
+    saved.clock = 108 * lastUsedDay;   // every answer a week old: asked again and written
+    EXPECT_FALSE(saved.refresh(asked));
+    const QHash<QString, LastUsedRecord> rewritten = saved.records();
+    EXPECT_EQ(rewritten.value(asked.first().path).checkedAt, 108 * lastUsedDay);
+    EXPECT_EQ(blockOf(rewritten.cbegin().key()), block);
+}
+
 TEST(LastUsedStore, ARefreshAskedWhileOneRunsJoinsIt)
 {
     LastUsedHarness h;
