@@ -13,8 +13,8 @@
 //   bench_idle --program <home folder> [<quillmoor program>]
 // measures the real program instead, its window shown offscreen (QT_QPA_PLATFORM=offscreen, on a
 // 1920x1080 screen so that the window opens at its own size), the
-// dashboard open and the index on, with <home folder> as its home and its own folders in a scratch
-// folder: a first start walks the home and stores its index, then quits; a second start reads that
+// dashboard open and the index on, with <home folder> as its home (started without naming a folder,
+// which would open on that folder instead) and its own folders in a scratch folder: a first start walks the home and stores its index, then quits; a second start reads that
 // index and, once it has gone quiet (under 2 % of a core over 3 s), its resident memory is printed,
 // and again 10 s later, with what it holds by kind (heap, other anonymous memory, files) and the
 // mappings that hold the most (a library's pages with the ones it changed, a font, the QML engine's
@@ -442,11 +442,13 @@ int measureProgram(const QString& home, ProgramRun run)
         env.insert(QStringLiteral("DISPLAY"), run.display);
     }
     const QString indexFile = data + QStringLiteral("/Quillmoor/storage-index.plist");
+    // No folder is named: a folder given at launch is opened instead of the view the settings
+    // choose (the dashboard), and the home is the program's HOME.
     auto start = [&](QProcess& program, const QStringList& arguments = {}) {
         program.setProcessEnvironment(env);
         program.setStandardOutputFile(scratch.path() + QStringLiteral("/out.log"), QIODevice::Append);
         program.setStandardErrorFile(scratch.path() + QStringLiteral("/err.log"), QIODevice::Append);
-        program.start(binary, arguments.isEmpty() ? QStringList{home} : arguments);
+        program.start(binary, arguments);
         return program.waitForStarted(30000);
     };
 
