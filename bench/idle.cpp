@@ -13,12 +13,18 @@
 //   bench_idle --program <home folder> [<quillmoor program>]
 // measures the real program instead, its window shown offscreen (QT_QPA_PLATFORM=offscreen, on a
 // 1920x1080 screen so that the window opens at its own size), the
-// dashboard open and the index on, with <home folder> as its home and its own folders in a scratch
-// folder: a first start walks the home and stores its index, then quits; a second start reads that
+// dashboard open and the index on, with <home folder> as its home (started without naming a folder,
+// which would open on that folder instead) and its own folders in a scratch folder: a first start walks the home and stores its index, then quits; a second start reads that
 // index and, once it has gone quiet (under 2 % of a core over 3 s), its resident memory is printed,
 // and again 10 s later, with what it holds by kind (heap, other anonymous memory, files) and the
 // mappings that hold the most (a library's pages with the ones it changed, a font, the QML engine's
 // heaps) and its threads. The program defaults to quillmoor beside this build's benchmarks.
+//   --display :N   shows the window on that X server instead (a real window system; the window gets
+//                  what that display's screen gives it), and prints what the window system's part
+//                  holds: the window's image shared with the X server and the X libraries' pages.
+//   --folder-first the second start opens on the folder view; once quiet it is measured, then a
+//                  third start hands `--storage` to it (as a user's second launch would) and the
+//                  dashboard, now opened beside the folder view, is measured once quiet.
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
@@ -36,6 +42,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -203,6 +210,7 @@ struct ProcessFigures {
     qint64 residentKiB = 0;
     qint64 anonymousKiB = 0;
     qint64 fileKiB = 0;
+    qint64 sharedKiB = 0;   // shared memory: under X the window's image the server reads (MIT-SHM)
 };
 
 ProcessFigures figuresOf(qint64 pid)
@@ -227,6 +235,8 @@ ProcessFigures figuresOf(qint64 pid)
                 f.anonymousKiB = parts[1].toLongLong();
             else if (parts[0] == "RssFile:")
                 f.fileKiB = parts[1].toLongLong();
+            else if (parts[0] == "RssShmem:")
+                f.sharedKiB = parts[1].toLongLong();
         }
     }
     return f;
@@ -288,6 +298,15 @@ std::map<QString, MappingFigures> mappingsOf(qint64 pid)
     return byName;
 }
 
+// Whether a library (by its file name) is the X window system's part: Qt's xcb platform and input
+// context plugins and the X, xcb, xkbcommon and session libraries they bring.
+bool isWindowSystemLibrary(const QString& name)
+{
+    static const QRegularExpression windowSystem(
+        QStringLiteral("^(libqxcb|libQt6XcbQpa|libX|libxcb|libxkbcommon-x11|libSM|libICE|libcomposeplatform|libibusplatform)"));
+    return windowSystem.match(name).hasMatch();
+}
+
 void printMappings(qint64 pid, int most)
 {
     const auto byName = mappingsOf(pid);
@@ -302,6 +321,16 @@ void printMappings(qint64 pid, int most)
         }
     std::printf("  %d libraries mapped, %.1f MiB resident of them; the largest mappings (resident, changed):\n",
                 libraries, librariesKiB / 1024.0);
+    int windowSystem = 0;
+    qint64 windowSystemKiB = 0;
+    for (const auto& [name, figures] : sorted)
+        if (isWindowSystemLibrary(name)) {
+            ++windowSystem;
+            windowSystemKiB += figures.residentKiB;
+        }
+    if (windowSystem > 0)
+        std::printf("  of them the X window system's part: %d libraries, %.1f MiB resident\n", windowSystem,
+                    windowSystemKiB / 1024.0);
     for (int i = 0; i < most && i < int(sorted.size()); ++i)
         std::printf("    %8.1f MiB %8.1f MiB  %s\n", sorted[size_t(i)].second.residentKiB / 1024.0,
                     sorted[size_t(i)].second.changedKiB / 1024.0, qPrintable(sorted[size_t(i)].first));
@@ -356,8 +385,16 @@ bool quit(QProcess& program)
     return false;
 }
 
-int measureProgram(const QString& home, QString binary)
+// How the real program is shown (see the top of this file).
+struct ProgramRun {
+    QString binary;    // empty: quillmoor beside this build's benchmarks
+    QString display;   // an X display (":N"); empty: offscreen
+    bool folderFirst = false;
+};
+
+int measureProgram(const QString& home, ProgramRun run)
 {
+    QString binary = run.binary;
     if (binary.isEmpty())
         binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/App/quillmoor");
     if (!QFileInfo(binary).isExecutable()) {
@@ -374,7 +411,7 @@ int measureProgram(const QString& home, QString binary)
     // A user past the welcome, with the index on and the dashboard open at start.
     QVariantMap defaults;
     defaults.insert(QStringLiteral("QVR.settings.firstLaunchCompleted"), true);
-    defaults.insert(QStringLiteral("QVR.settings.openDashboard"), true);
+    defaults.insert(QStringLiteral("QVR.settings.openDashboard"), !run.folderFirst);
     defaults.insert(QStringLiteral("QVR.settings.indexing"), true);
     if (!PropertyList::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults))) {
         std::fprintf(stderr, "cannot write the settings\n");
@@ -398,18 +435,27 @@ int measureProgram(const QString& home, QString binary)
         return 1;
     }
     screensFile.close();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
+    if (run.display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
+    } else {
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("DISPLAY"), run.display);
+    }
     const QString indexFile = data + QStringLiteral("/Quillmoor/storage-index.plist");
-    auto start = [&](QProcess& program) {
+    // No folder is named: a folder given at launch is opened instead of the view the settings
+    // choose (the dashboard), and the home is the program's HOME.
+    auto start = [&](QProcess& program, const QStringList& arguments = {}) {
         program.setProcessEnvironment(env);
         program.setStandardOutputFile(scratch.path() + QStringLiteral("/out.log"), QIODevice::Append);
         program.setStandardErrorFile(scratch.path() + QStringLiteral("/err.log"), QIODevice::Append);
-        program.start(binary, {home});
+        program.start(binary, arguments);
         return program.waitForStarted(30000);
     };
 
-    std::printf("the real program over %s, its window offscreen on a 1920x1080 screen; %s\n", qPrintable(home),
-                qPrintable(qmbench::loadAverage()));
+    std::printf("the real program over %s, its window %s, opening on the %s; %s\n", qPrintable(home),
+                run.display.isEmpty() ? "offscreen on a 1920x1080 screen"
+                                      : qPrintable(QStringLiteral("on the X display ") + run.display),
+                run.folderFirst ? "folder view" : "dashboard", qPrintable(qmbench::loadAverage()));
     {
         QProcess first;
         QElapsedTimer t;
@@ -442,6 +488,8 @@ int measureProgram(const QString& home, QString binary)
         qmbench::report(when + QStringLiteral(": resident"), f.residentKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it anonymous (heap)"), f.anonymousKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it files (code, fonts, mappings)"), f.fileKiB / 1024.0, QStringLiteral("MiB"));
+        qmbench::report(when + QStringLiteral(": of it shared memory (the window's image the X server reads)"),
+                        f.sharedKiB / 1024.0, QStringLiteral("MiB"));
         qmbench::report(when + QStringLiteral(": of it files in its own folder (name table's store, file lists)"),
                         residentInKiB(second.processId(), data + QStringLiteral("/Quillmoor")) / 1024.0, QStringLiteral("MiB"));
         printMappings(second.processId(), 16);
@@ -451,6 +499,28 @@ int measureProgram(const QString& home, QString binary)
     second.waitForFinished(10000);
     print(QStringLiteral("idle, 10 s later"));
     std::printf("%s\n", qPrintable(qmbench::loadAverage()));
+    if (run.folderFirst) {
+        // A second launch asking for the dashboard hands the request over to the running copy.
+        QProcess request;
+        if (!start(request, {QStringLiteral("--storage")}) || !request.waitForFinished(60000) || request.exitCode() != 0) {
+            std::fprintf(stderr, "the running copy did not take the request for the dashboard (see %s)\n",
+                         qPrintable(scratch.path()));
+            scratch.setAutoRemove(false);
+            quit(second);
+            return 1;
+        }
+        t.restart();
+        if (!untilQuiet(second, 5, 1800)) {
+            std::fprintf(stderr, "the dashboard opened later did not go quiet (see %s)\n", qPrintable(scratch.path()));
+            scratch.setAutoRemove(false);
+            quit(second);
+            return 1;
+        }
+        qmbench::report(QStringLiteral("the dashboard opened beside the folder view: quiet after"), t.elapsed() / 1000.0,
+                        QStringLiteral("s"));
+        print(QStringLiteral("idle, the dashboard opened later"));
+        std::printf("%s\n", qPrintable(qmbench::loadAverage()));
+    }
     return quit(second) ? 0 : 1;
 }
 
@@ -487,13 +557,27 @@ void nameTableParts(const QString& home, const QString& cache)
 int main(int argc, char** argv)
 {
     ProcessMemory::configure();   // the allocator set up as the program sets it, before any thread
+    const char* usage = "usage: bench_idle <index file> <home folder> [--stages]\n"
+                        "     | bench_idle --program <home folder> [<quillmoor>] [--display :N] [--folder-first]\n";
     if (argc > 2 && qstrcmp(argv[1], "--program") == 0) {
         QCoreApplication app(argc, argv);
-        return measureProgram(QDir(QString::fromLocal8Bit(argv[2])).absolutePath(),
-                              argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+        ProgramRun run;
+        for (int i = 3; i < argc; ++i) {
+            if (qstrcmp(argv[i], "--display") == 0 && i + 1 < argc)
+                run.display = QString::fromLocal8Bit(argv[++i]);
+            else if (qstrcmp(argv[i], "--folder-first") == 0)
+                run.folderFirst = true;
+            else if (argv[i][0] != '-' && run.binary.isEmpty())
+                run.binary = QString::fromLocal8Bit(argv[i]);
+            else {
+                std::fputs(usage, stderr);
+                return 2;
+            }
+        }
+        return measureProgram(QDir(QString::fromLocal8Bit(argv[2])).absolutePath(), run);
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_idle <index file> <home folder> [--stages] | --program <home folder> [<quillmoor>]\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     QCoreApplication app(argc, argv);
