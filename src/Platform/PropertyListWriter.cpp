@@ -1073,14 +1073,7 @@ bool PropertyListWriter::State::finishDocument()
     if (objects % 64 != 0)
         containerBits.push_back(containerWord);   // the last word, filled no further
     SpillReading spilledSizes;
-    if (sizesSpill) {
-        PrivateCopy spilled = sizesSpill->finish();
-        sizesSpill.reset();
-        if (!spilled)
-            return false;
-        spilledSizes = SpillReading(std::move(spilled));
-    }
-    if (!section.finish())
+    if (!readBack(sizesSpill, spilledSizes) || !section.finish())
         return false;
     countContainers();
     containerAt.reset(containers, sectionSize >> 32 != 0);

@@ -306,6 +306,19 @@ private:
     std::uint64_t m_from = 0;
 };
 
+// Ends `spill`, when there is one, to be read back through `reading`; false when it failed.
+inline bool readBack(std::unique_ptr<Spill>& spill, SpillReading& reading)
+{
+    if (!spill)
+        return true;
+    PrivateCopy spilled = spill->finish();
+    spill.reset();
+    if (!spilled)
+        return false;
+    reading = SpillReading(std::move(spilled));
+    return true;
+}
+
 // Copies of short byte strings kept in blocks, each whole in one block: what was kept
 // stays where it is, so keeping more never copies what is there.
 class ByteBlocks {
@@ -415,15 +428,7 @@ public:
     {
         waitForNext();
         m_next = {};
-        if (m_spill) {
-            // The last block stays where it is.
-            PrivateCopy spilled = m_spill->finish();
-            m_spill.reset();
-            if (!spilled)
-                return false;
-            m_spilled = SpillReading(std::move(spilled));
-        }
-        return true;
+        return readBack(m_spill, m_spilled);   // the last block stays where it is
     }
     std::vector<Block>& blocks() { return m_blocks; }
     const char* bytes(const Block& b) const { return b.data.size() ? b.data.data() : m_spilled.data() + b.spilledAt; }
