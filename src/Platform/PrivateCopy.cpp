@@ -196,4 +196,14 @@ void PrivateCopy::release() const
         ::madvise(m_data, m_size, MADV_DONTNEED);
 }
 
+void PrivateCopy::release(std::size_t from, std::size_t size) const
+{
+    if (!m_data || from >= m_size)
+        return;
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t start = from / page * page;
+    const std::size_t end = std::min(m_size, from + size);
+    ::madvise(static_cast<char*>(m_data) + start, end - start, MADV_DONTNEED);
+}
+
 } // namespace qm

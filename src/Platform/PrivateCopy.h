@@ -41,6 +41,8 @@ public:
     std::size_t size() const { return m_size; }
     // Lets the pages touched since go (they stay the file's, read back when needed).
     void release() const;
+    // The same for the pages of the `size` bytes from `from` on (and the rest of the first one's page).
+    void release(std::size_t from, std::size_t size) const;
 
     // A copy written piece by piece (a megabyte held at a time), for bytes too many to gather in
     // memory first. Once a piece fails to go in, the rest are ignored and `finish` gives an empty

@@ -34,7 +34,10 @@ public:
     PropertyListWriter();
     // Streams the document into `sink` as it is written (the caller keeps the device open until
     // finishToSink()); only the bytes of short shared values and the object table stay in memory.
-    explicit PropertyListWriter(QIODevice* sink);
+    // Given a folder, what a document holds until its end (the container section, a byte per
+    // object) goes out as it is made to files with no name there instead of staying in memory; where
+    // they cannot be made it stays in memory, and where the files fail later the document fails.
+    explicit PropertyListWriter(QIODevice* sink, const QString& spillFolder = {});
     // A fragment of a document: written apart, on any thread, with the calls below, and put in its
     // place by append(). It holds any number of keys and values at its top level, every container
     // it opens closed. It cannot be finished on its own.

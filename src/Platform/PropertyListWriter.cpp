@@ -27,8 +27,11 @@ using namespace plist;
 // them out as fixed-width numbers.
 //
 // Each object leaves one byte behind, its size (0 for a container, 255 for a long value whose size is
-// kept aside). finish() notes each container's offset as it writes the section out (a table that
-// grows as the section gives its room back) and then makes the offset table in one pass. Short values
+// kept aside), and a bit telling whether it is a container. finish() notes each container's offset as
+// it writes the section out (a table that grows as the section gives its room back) and then makes the
+// offset table in one pass. Given a folder to spill into, the section and the size bytes go out to
+// files with no name there as they are made and are read back once at the end (a 1M-file index: 36 MB
+// and 10 MB the save no longer holds). Short values
 // met again (keys, short strings, small integers, booleans) are written once and referred to by
 // number.
 //
@@ -56,12 +59,21 @@ struct PropertyListWriter::State {
     std::uint64_t flushed = 0;
 
     std::uint64_t objects = 0;
-    BlockArray<std::uint8_t> sizes;          // per object: its size, containerSize or longSize
+    // Per object: its size, containerSize or longSize. Given a spill, those of the first
+    // `sizesSpilled` objects went out to it a stretch at a time (`sizesSpill`), `sizes` holding the
+    // rest.
+    BlockArray<std::uint8_t> sizes;
     BlockArray<std::uint64_t> longSizes;     // sizes of the long values, in object order
+    std::unique_ptr<Spill> sizesSpill;
+    std::uint64_t sizesSpilled = 0;
+    QString spillFolder;
     std::uint64_t containers = 0;
+    // A bit per object, set for a container: in words of 64 objects, the last one being filled.
+    BlockArray<std::uint64_t> containerBits;
+    std::uint64_t containerWord = 0;
     // Per container, by its number in opening order: its offset in the section, set as the section
     // goes out. A closed container is known there by its object number; its number among containers
-    // is the count of containers before it in `sizes`, counted per 64 objects in `containersBefore`.
+    // is the count of containers before it, counted per 64 objects in `containersBefore`.
     ContainerOffsets containerAt;
     std::vector<std::uint32_t> containersBefore;
     // Per closed container: (count << 2 | repeated << 1 | dictionary), its object number as a
@@ -185,13 +197,19 @@ struct PropertyListWriter::State {
         std::memcpy(k->text, at, bytes);
     }
 
-    explicit State(QIODevice* sink = nullptr) : sink(sink)
+    explicit State(QIODevice* sink = nullptr, const QString& spillFolder = {}) : sink(sink), spillFolder(spillFolder)
     {
         out.resize(sink ? sinkBuffer : 4096);
         buf = out.data();
         std::memcpy(buf, "bplist00", headerSize);
         used = headerSize;
         slots = ZeroedArray<Slot>(sink ? 1 << 16 : 1 << 10);
+        if (sink && !spillFolder.isEmpty()) {
+            section.spillTo(spillFolder);
+            sizesSpill = std::make_unique<Spill>(spillFolder);
+            if (!sizesSpill->ok())
+                sizesSpill.reset();
+        }
     }
 
     explicit State(PropertyListWriter::Fragment)
@@ -210,6 +228,8 @@ struct PropertyListWriter::State {
         sizes.clear();
         longSizes.clear();
         containers = 0;
+        containerBits.clear();
+        containerWord = 0;
         frames.clear();
         stack.clear();
         failed = false;
@@ -283,7 +303,47 @@ struct PropertyListWriter::State {
             sizes.push_back(longSize);
             longSizes.push_back(size);
         }
+        markObject(objects, size == containerSize);
+        if (sizes.size() == spillSizesAt) [[unlikely]]
+            spillSizes();
         return ObjectId(objects++);
+    }
+
+    void markObject(std::uint64_t object, bool container)
+    {
+        containerWord |= std::uint64_t(container) << (object & 63);
+        if ((object & 63) == 63) {
+            containerBits.push_back(containerWord);
+            containerWord = 0;
+        }
+    }
+
+    void addSizes(const std::uint8_t* from, std::size_t k)
+    {
+        if (!sizesSpill) {
+            sizes.append(from, k);
+            return;
+        }
+        while (k > 0) {
+            const std::size_t n = std::min(k, spillSizesAt - sizes.size());
+            sizes.append(from, n);
+            if (sizes.size() == spillSizesAt)
+                spillSizes();
+            from += n;
+            k -= n;
+        }
+    }
+
+    // With a spill, the sizes held go out once they fill the first of their blocks.
+    static constexpr std::size_t spillSizesAt = BlockArray<std::uint8_t>::firstCount;
+    [[gnu::noinline]] void spillSizes()
+    {
+        if (!sizesSpill)
+            return;
+        for (std::size_t i = 0; i < sizes.size(); i += BlockArray<std::uint8_t>::firstCount)
+            sizesSpill->put(&sizes[i], std::min(sizes.size() - i, BlockArray<std::uint8_t>::firstCount));
+        sizesSpilled += sizes.size();
+        sizes.clear();
     }
 
     // Called before every value: checks the value has a place and records the reference.
@@ -461,18 +521,20 @@ struct PropertyListWriter::State {
     // The number of the container that is object `object` among the containers.
     std::uint32_t containerOf(std::uint64_t object) const
     {
-        const std::uint64_t from = object & ~std::uint64_t(63);
-        return containersBefore[object >> 6] + zeroBytes(&sizes[from], std::size_t(object - from));
+        const std::size_t word = std::size_t(object >> 6);
+        const std::uint64_t bits = word < containerBits.size() ? containerBits[word] : containerWord;
+        return containersBefore[word] + countBits(bits & ((std::uint64_t(1) << (object & 63)) - 1));
     }
 
     void countContainers()
     {
-        containersBefore.assign(std::size_t((objects >> 6) + 1), 0);
+        containersBefore.assign(containerBits.size() + 1, 0);
         std::uint32_t count = 0;
-        for (std::uint64_t from = 0; from < objects; from += 64) {
-            containersBefore[from >> 6] = count;
-            count += zeroBytes(&sizes[from], std::size_t(std::min<std::uint64_t>(64, objects - from)));
+        for (std::size_t word = 0; word < containerBits.size(); ++word) {
+            containersBefore[word] = count;
+            count += countBits(containerBits[word]);
         }
+        containersBefore[containerBits.size()] = count;
     }
 
     // Records the closed container and its references in the section (a fragment keeps them as
@@ -608,12 +670,15 @@ struct PropertyListWriter::State {
     bool finishDocument();
     void writeSection(int refSize);
     void writeBlock(const char* p, std::size_t size, char* q, std::uint64_t at);
-    void writeOffsetTable(std::uint64_t base, int offsetSize);
+    void writeOffsetTable(std::uint64_t base, int offsetSize, SpillReading& spilledSizes);
 };
 
 PropertyListWriter::PropertyListWriter() : d(std::make_unique<State>()) {}
 
-PropertyListWriter::PropertyListWriter(QIODevice* sink) : d(std::make_unique<State>(sink)) {}
+PropertyListWriter::PropertyListWriter(QIODevice* sink, const QString& spillFolder)
+    : d(std::make_unique<State>(sink, spillFolder))
+{
+}
 
 PropertyListWriter::PropertyListWriter(Fragment) : d(std::make_unique<State>(Fragment{})) {}
 
@@ -863,12 +928,13 @@ void PropertyListWriter::State::absorb(const State& f)
             constexpr std::size_t stretch = BlockArray<std::uint8_t>::firstCount;
             const std::uint8_t* from = &f.sizes[i];
             const std::size_t k = std::size_t(std::min<std::uint64_t>(next - i, stretch - (i & (stretch - 1))));
-            sizes.append(from, k);
+            addSizes(from, k);
             std::uint64_t bytes = 0;
             std::uint32_t empty = 0;
             std::uint32_t long_ = 0;
             for (std::size_t j = 0; j < k; ++j) {
                 renumbered[i + j] = ObjectId(objects + j);
+                markObject(objects + j, from[j] == containerSize);
                 bytes += from[j];
                 empty += from[j] == containerSize;
                 long_ += from[j] == longSize;
@@ -987,7 +1053,7 @@ bool PropertyListWriter::finishToSink()
     if (!d->sink)
         return false;
     const bool done = finishDocument();
-    d = std::make_unique<State>(d->sink);
+    d = std::make_unique<State>(d->sink, d->spillFolder);
     return done;
 }
 
@@ -1004,6 +1070,11 @@ bool PropertyListWriter::State::finishDocument()
     const std::uint64_t base = position();   // the containers start here
     if (!sink)
         room(qsizetype(sectionSize + objects * 8 + trailerSize));
+    if (objects % 64 != 0)
+        containerBits.push_back(containerWord);   // the last word, filled no further
+    SpillReading spilledSizes;
+    if (!readBack(sizesSpill, spilledSizes) || !section.finish())
+        return false;
     countContainers();
     containerAt.reset(containers, sectionSize >> 32 != 0);
     writeSection(refSize);
@@ -1012,9 +1083,9 @@ bool PropertyListWriter::State::finishDocument()
 
     // The root closes last, so it is the object furthest in (a lone scalar is at the header's end).
     const std::uint64_t tableOffset = position();
-    const std::uint64_t maxOffset = sizes[0] == containerSize ? base + containerAt.at(0) : headerSize;
+    const std::uint64_t maxOffset = (containerBits[0] & 1) ? base + containerAt.at(0) : headerSize;
     const int offsetSize = bytesForUnsigned(maxOffset);
-    writeOffsetTable(base, offsetSize);
+    writeOffsetTable(base, offsetSize, spilledSizes);
 
     // Trailer: 5 unused bytes, sort version, offset-int size, reference size, object count,
     // top object, offset-table offset.
@@ -1159,7 +1230,7 @@ void PropertyListWriter::State::writeBlock(const char* p, std::size_t size, char
 // time on as many threads, as far as the cores this thread may use go.
 void PropertyListWriter::State::writeSection(int refSize)
 {
-    std::vector<RecordBlocks::Block>& blocks = section.blocks();
+    std::vector<RecordBlocks::Block>& blocks = section.blocks();   // finished
     if (refSize == 4 && blocks.size() > 1) {
         std::uint64_t blockAt = 0;   // where the wave's first block goes in the section
         constexpr std::size_t wave = 4;
@@ -1181,12 +1252,11 @@ void PropertyListWriter::State::writeSection(int refSize)
             forChunks(qsizetype(n), std::min(int(n), cores), [&](int, qsizetype from, qsizetype to) {
                 for (qsizetype i = from; i < to; ++i) {
                     const RecordBlocks::Block& b = blocks[first + std::size_t(i)];
-                    writeBlock(b.data.data(), b.used, outs[std::size_t(i)].data(), at[i]);
+                    writeBlock(section.bytes(b), b.used, outs[std::size_t(i)].data(), at[i]);
                 }
             });
             for (std::size_t i = 0; i < n; ++i) {
-                containerAt.give(std::move(blocks[first + i].data));
-                blocks[first + i].data = {};
+                containerAt.give(section.giveBack(blocks[first + i]));
                 put(outs[i].data(), qsizetype(blocks[first + i].written));
             }
         }
@@ -1195,7 +1265,7 @@ void PropertyListWriter::State::writeSection(int refSize)
     }
     std::uint64_t at = 0;
     for (RecordBlocks::Block& b : blocks) {
-        readBlock(b.data.data(), b.used, refSize, [&](bool dictionary, std::uint64_t count, std::uint64_t object) {
+        readBlock(section.bytes(b), b.used, refSize, [&](bool dictionary, std::uint64_t count, std::uint64_t object) {
             containerAt.set(containerOf(object), at);
             const std::uint64_t n = dictionary ? 2 * count : count;
             const qsizetype bytes = qsizetype(std::uint64_t(markerSize(count)) + n * std::uint64_t(refSize));
@@ -1204,25 +1274,30 @@ void PropertyListWriter::State::writeSection(int refSize)
             at += std::uint64_t(bytes);
             return q + putMarker(q, dictionary ? MarkerDict : MarkerArray, count);
         });
-        b.data = {};
+        section.giveBack(b);
     }
     section.clear();
 }
 
 // One offset per object in number order: scalars follow each other from the header on, containers
-// are where the section put them.
-void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetSize)
+// are where the section put them. The objects' sizes come from `spilledSizes` as far as they were
+// spilled (a whole number of chunks), then from memory.
+void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetSize, SpillReading& spilledSizes)
 {
     std::uint64_t scalarAt = headerSize;
     std::size_t longs = 0;
     std::uint64_t container = 0;
-    constexpr std::uint64_t chunk = 1 << 16;
+    constexpr std::uint64_t chunk = BlockArray<std::uint8_t>::firstCount;
     for (std::uint64_t first = 0; first < objects; first += chunk) {
         const std::uint64_t last = std::min(objects, first + chunk);
+        const bool spilled = first < sizesSpilled;
+        const std::uint8_t* const sizesHere = spilled
+            ? reinterpret_cast<const std::uint8_t*>(spilledSizes.data()) + first
+            : &sizes[std::size_t(first - sizesSpilled)];
         char* p = room(qsizetype((last - first) * std::uint64_t(offsetSize)));
         auto fill = [&](auto put) {
             for (std::uint64_t i = first; i < last; ++i, p += offsetSize) {
-                const std::uint8_t size = sizes[i];
+                const std::uint8_t size = sizesHere[i - first];
                 std::uint64_t at;
                 if (size == containerSize) {
                     at = base + containerAt.at(container++);
@@ -1240,6 +1315,8 @@ void PropertyListWriter::State::writeOffsetTable(std::uint64_t base, int offsetS
         default: fill([](char* q, std::uint64_t v) { qToBigEndian(v, q); }); break;
         }
         used += qsizetype((last - first) * std::uint64_t(offsetSize));
+        if (spilled)
+            spilledSizes.passed(last, last == sizesSpilled);
     }
 }
 

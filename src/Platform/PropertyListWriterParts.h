@@ -4,6 +4,7 @@
 // variable-length numbers of its container section, and the encoders that put values into bytes.
 // Internal to PropertyListWriter.cpp.
 
+#include "Platform/PrivateCopy.h"
 #include "Platform/PropertyListFormat.h"
 
 #include <QtEndian>
@@ -248,32 +249,74 @@ private:
     bool m_wide = false;
 };
 
-// Zero bytes among `n` at `p`, sixteen at a time; reads whole sixteens, so up to fifteen bytes past
-// the end must be readable. The bits of each sixteen are counted by table: the build's baseline
-// processor has no instruction for it, and the library's routine cost a twentieth of a save.
-inline std::uint32_t zeroBytes(const std::uint8_t* p, std::size_t n)
+// The ones among a word's bits. The build's baseline processor has no instruction for it, and the
+// library's routine is a call away.
+inline std::uint32_t countBits(std::uint64_t v)
 {
-    std::uint32_t count = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    static constexpr auto bits = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int v = 0; v < 256; ++v)
-            t[std::size_t(v)] = std::uint8_t(std::popcount(unsigned(v)));
-        return t;
-    }();
-    const __m128i zero = _mm_setzero_si128();
-    for (; i < n; i += 16) {
-        std::uint32_t found = std::uint32_t(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero)));
-        if (n - i < 16)
-            found &= (1u << (n - i)) - 1;
-        count += bits[found & 0xFF] + bits[found >> 8];
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return std::uint32_t((v * 0x0101010101010101ull) >> 56);
+}
+
+// Bytes a document holds until its end, set aside in a file with no name as they come (PrivateCopy)
+// and read back once, in order, from a mapping of it, whose pages are let go as they are passed: the
+// system may keep them as cache or write them out, and they count against nothing the process holds.
+// Made where the folder cannot hold the file, it is not `ok` and the caller keeps its bytes itself;
+// a piece that fails to go in later fails the document (`finish` gives an empty mapping).
+class Spill {
+public:
+    explicit Spill(const QString& folder) : m_file(folder) {}
+    bool ok() const { return m_file.ok(); }
+    // Where the next bytes go.
+    std::uint64_t size() const { return m_file.size(); }
+    void put(const void* p, std::size_t n) { m_file.append(std::string_view(static_cast<const char*>(p), n)); }
+    // What was put, mapped, with eight zero bytes past it (numbers are read eight bytes at a time).
+    PrivateCopy finish()
+    {
+        static constexpr char slack[8] = {};
+        m_file.append(std::string_view(slack, sizeof slack));
+        return m_file.finish();
     }
-#endif
-    for (; i < n; ++i)
-        count += p[i] == 0;
-    return count;
+
+private:
+    PrivateCopy::Writer m_file;
+};
+
+// A spill's mapping read in order, its pages let go behind the reader 2 MiB at a time (each letting
+// go makes the other cores forget what they knew of the mapping: one per 16 KiB cost a tenth of a
+// save's time).
+class SpillReading {
+public:
+    SpillReading() = default;
+    explicit SpillReading(PrivateCopy&& spilled) : m_spilled(std::move(spilled)) {}
+    const char* data() const { return m_spilled.data(); }
+    // Read up to `to`; `last` when nothing is read after it.
+    void passed(std::uint64_t to, bool last = false)
+    {
+        if (to - m_from < step && !last)
+            return;
+        m_spilled.release(std::size_t(m_from), std::size_t(to - m_from));
+        m_from = to;
+    }
+
+private:
+    static constexpr std::uint64_t step = 2 << 20;
+    PrivateCopy m_spilled;
+    std::uint64_t m_from = 0;
+};
+
+// Ends `spill`, when there is one, to be read back through `reading`; false when it failed.
+inline bool readBack(std::unique_ptr<Spill>& spill, SpillReading& reading)
+{
+    if (!spill)
+        return true;
+    PrivateCopy spilled = spill->finish();
+    spill.reset();
+    if (!spilled)
+        return false;
+    reading = SpillReading(std::move(spilled));
+    return true;
 }
 
 // Copies of short byte strings kept in blocks, each whole in one block: what was kept
@@ -339,6 +382,9 @@ private:
 // second block on, the next block is mapped and faulted in on a thread of its own while this one
 // fills: on a virtual machine the first touch of fresh memory is slow (a fifth of the saving
 // thread's time for a 1M-file index's 62 MB of section), and it need not be the filling thread's.
+// Given a spill (`spillTo`), each block goes out to it once filled and its memory is filled again:
+// blocks of 256 KiB then, one of them held at a time, already faulted in (a 1M-file index's 36 MB of
+// section held no more). A spill that fails fails the document (`finish`).
 class RecordBlocks {
 public:
     RecordBlocks() = default;
@@ -347,11 +393,21 @@ public:
     ~RecordBlocks() { waitForNext(); }
 
     struct Block {
-        ZeroedArray<char, false> data;
+        ZeroedArray<char, false> data;   // empty once spilled
         std::size_t size;
         std::size_t used;
         std::uint64_t written;
+        std::uint64_t spilledAt;         // where its bytes are in the spill, once spilled
     };
+
+    // From now on (before the first record) filled blocks go out to a file with no name in `folder`;
+    // where it cannot be made they stay here.
+    void spillTo(const QString& folder)
+    {
+        auto spill = std::make_unique<Spill>(folder);
+        if (spill->ok())
+            m_spill = std::move(spill);
+    }
 
     // Room for a record of at most `n` bytes; `fresh` tells whether it is the first of a new block.
     char* room(std::size_t n, bool& fresh)
@@ -367,35 +423,59 @@ public:
         m_blocks.back().used += n;
         m_blocks.back().written += written;
     }
-    std::vector<Block>& blocks()
+    // Every block, whole: its bytes at bytes(). False when a spill failed.
+    bool finish()
     {
         waitForNext();
         m_next = {};
-        return m_blocks;
+        return readBack(m_spill, m_spilled);   // the last block stays where it is
+    }
+    std::vector<Block>& blocks() { return m_blocks; }
+    const char* bytes(const Block& b) const { return b.data.size() ? b.data.data() : m_spilled.data() + b.spilledAt; }
+    // Done with `b` (blocks are given back in order): its memory, or the spill's pages it was read
+    // from, let go.
+    ZeroedArray<char, false> giveBack(Block& b)
+    {
+        if (!b.data.size())
+            m_spilled.passed(b.spilledAt + b.used, &b == &m_blocks.back() - 1);
+        return std::move(b.data);
     }
     void clear()
     {
         waitForNext();
         m_next = {};
         m_blocks.clear();
+        m_spill.reset();
+        m_spilled = {};
     }
 
 private:
     static constexpr std::size_t firstBlock = 1 << 20;
+    static constexpr std::size_t spillBlock = 256 << 10;
     static constexpr std::size_t hugePage = 2 << 20;
     [[gnu::noinline]] void addBlock(std::size_t n)
     {
         // Eight bytes more than the records' room: a number is read eight bytes at a time.
         if (m_blocks.empty()) {
-            const std::size_t size = std::max(n, firstBlock);
-            m_blocks.push_back(Block{ZeroedArray<char, false>(size + 8), size, 0, 0});
+            const std::size_t size = std::max(n, m_spill ? spillBlock : firstBlock);
+            m_blocks.push_back(Block{ZeroedArray<char, false>(size + 8), size, 0, 0, 0});
+            return;
+        }
+        if (m_spill) {
+            Block& last = m_blocks.back();
+            spillOut(last);
+            ZeroedArray<char, false> data =
+                last.data.size() >= n + 8 ? std::move(last.data) : ZeroedArray<char, false>(std::max(n, spillBlock) + 8);
+            last.data = {};
+            const std::size_t size = data.size() - 8;
+            m_blocks.push_back(Block{std::move(data), size, 0, 0, 0});
             return;
         }
         const std::size_t whole = (n + 8 + hugePage - 1) / hugePage * hugePage;
         waitForNext();
         ZeroedArray<char, false> data = m_next.size() == whole ? std::move(m_next) : ZeroedArray<char, false>(whole);
         m_next = {};
-        m_blocks.push_back(Block{std::move(data), whole - 8, 0, 0});
+        m_blocks.push_back(Block{std::move(data), whole - 8, 0, 0, 0});
         m_ahead = std::thread([this] {
             try {
                 ZeroedArray<char, false> next(hugePage);
@@ -407,6 +487,11 @@ private:
             }
         });
     }
+    void spillOut(Block& b)
+    {
+        b.spilledAt = m_spill->size();
+        m_spill->put(b.data.data(), b.used);
+    }
     void waitForNext()
     {
         if (m_ahead.joinable())
@@ -415,6 +500,8 @@ private:
     std::vector<Block> m_blocks;
     ZeroedArray<char, false> m_next;   // the next later block, made by `m_ahead`
     std::thread m_ahead;
+    std::unique_ptr<Spill> m_spill;    // while filling, given one
+    SpillReading m_spilled;            // once finished: what went to the spill
 };
 
 // The keys of the last dictionary of each small size closed in a block of the container section,

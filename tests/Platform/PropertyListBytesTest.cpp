@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -83,7 +85,9 @@ std::string digest(const QByteArray& bytes)
 
 // The writer's bytes are pinned: every stored file written by an earlier version must be written again
 // as the same bytes. Sizes cover one-, two- and four-byte object references and offsets, and a document
-// many times the streaming buffer; each is also streamed into a device and written twice by one writer.
+// many times the streaming buffer; each is also streamed into a device and written twice by one writer,
+// and streamed twice more by one writer that sets what it holds aside in files of a folder (the largest
+// through several of them) or, the folder missing, keeps it after all.
 TEST(PropertyListBytes, DocumentsAreWrittenAsBefore)
 {
     struct Case {
@@ -116,6 +120,20 @@ TEST(PropertyListBytes, DocumentsAreWrittenAsBefore)
         ASSERT_TRUE(s.finishToSink());
         EXPECT_TRUE(streamed == bytes);
         EXPECT_TRUE(PropertyList::decode(bytes).isValid());
+
+        QTemporaryDir folder;
+        for (const QString& spill : {folder.path(), folder.filePath(QStringLiteral("missing"))}) {
+            QByteArray spilled;
+            QBuffer spilledDevice(&spilled);
+            ASSERT_TRUE(spilledDevice.open(QIODevice::WriteOnly));
+            PropertyListWriter t(&spilledDevice, spill);
+            for (int round = 0; round < 2; ++round) {
+                build(t, c.records);
+                ASSERT_TRUE(t.finishToSink());
+            }
+            EXPECT_TRUE(spilled == bytes + bytes);
+        }
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());   // nothing left behind
     }
     // A lone value is a document too.
     PropertyListWriter w;
@@ -199,8 +217,8 @@ TEST(PropertyListBytes, OneCallFormsWriteWhatThePlainCallsWrite)
 // runs the writing thread takes itself. While the other threads' runs are held up (until it has
 // written one as a fragment), the writing thread beside one or two others writes later runs rather
 // than wait for them. On a thread limited to a few cores the writer is given one thread fewer than
-// them: none on one core, where every run is written on the writing thread. A stop or a failing run
-// ends the write.
+// them: none on one core, where every run is written on the writing thread. Set aside in files as it
+// is made, the document is the same. A stop or a failing run ends the write.
 TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
 {
     const auto records = [](PropertyListWriter& w, std::size_t from, std::size_t to) {
@@ -223,16 +241,18 @@ TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
                              // fragment, and its first run in place until another thread began one
         int cores = 0;       // > 0: written on a thread limited to as many cores, with the threads
                              // the writer asks for there
+        bool spilled = false;   // what the document holds set aside in files of a folder
     };
     const Case cases[] = {
         {30, 1, 0},           {30, 1, 3},          {30, 7, 2},           {400, 13, 3},
         {400, 1000, 3},       {12000, 97, 1},      {12000, 500, 4},      {12000, 12000, 2},
         {3000, 7, 1},         {400, 10, 1, true},  {400, 10, 2, true},   {400, 10, 0, false, 1},
-        {400, 10, 0, false, 2},
+        {400, 10, 0, false, 2},   {12000, 97, 1, false, 0, true},   {12000, 500, 4, false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.records << " records, runs of " << c.run << ", " << c.threads
-                                        << " threads, " << (c.held ? "held, " : "") << c.cores << " cores");
+                                        << " threads, " << (c.held ? "held, " : "") << c.cores << " cores"
+                                        << (c.spilled ? ", spilled" : ""));
         if (c.cores > CPU_COUNT(&allowed))
             continue;   // this machine cannot be limited to that many
         PropertyListWriter plain;
@@ -287,7 +307,8 @@ TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
             }
             QBuffer device(&streamed);
             device.open(QIODevice::WriteOnly);
-            PropertyListWriter w(&device);
+            QTemporaryDir folder;
+            PropertyListWriter w(&device, c.spilled ? folder.path() : QString());
             document = &w;
             w.beginDictionary();
             written = w.writeInOrder(std::size_t(c.records), c.run, threads, run);

@@ -564,7 +564,8 @@ bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QStri
         return false;
     }
     WriteBehind sink(file);
-    PropertyListWriter w(&sink);
+    // What the document holds until its end goes out beside the file as it is made.
+    PropertyListWriter w(&sink, folder);
     if (!writeSnapshot(w, snapshot, nullptr, stop)) {
         if (error)
             *error = QStringLiteral("stopped");
