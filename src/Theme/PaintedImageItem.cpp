@@ -3,7 +3,6 @@
 #include "Theme/SharedPictures.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
@@ -25,9 +24,14 @@ public:
         setObjectName(QStringLiteral("qm::ViewWatch"));
         connect(window, &QQuickWindow::beforeSynchronizing, this, &ViewWatch::lookOver, Qt::DirectConnection);
     }
+    // The window's watch, if it has one yet.
+    static ViewWatch* in(QQuickWindow* window)
+    {
+        return window->findChild<ViewWatch*>(QStringLiteral("qm::ViewWatch"), Qt::FindDirectChildrenOnly);
+    }
     static ViewWatch* of(QQuickWindow* window)
     {
-        auto* watch = window->findChild<ViewWatch*>(QStringLiteral("qm::ViewWatch"), Qt::FindDirectChildrenOnly);
+        ViewWatch* watch = in(window);
         return watch ? watch : new ViewWatch(window);
     }
     void add(PaintedImageItem* item) { m_items.insert(item); }
@@ -96,7 +100,7 @@ void PaintedImageItem::watchIn(QQuickWindow* window)
     if (m_watchedIn == window)
         return;
     if (m_watchedIn) {
-        if (auto* watch = m_watchedIn->findChild<ViewWatch*>(QStringLiteral("qm::ViewWatch"), Qt::FindDirectChildrenOnly))
+        if (ViewWatch* watch = ViewWatch::in(m_watchedIn))
             watch->remove(this);
     }
     m_watchedIn = window;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSGTexture>
 
@@ -85,7 +86,7 @@ private:
     bool m_stale = true;   // the node no longer shows the item's picture
     QString m_sharedKey;   // the shared picture this item holds, if any
     bool m_inView = false;
-    QQuickWindow* m_watchedIn = nullptr;
+    QPointer<QQuickWindow> m_watchedIn;   // the window whose watch holds this item
 };
 
 } // namespace qm
