@@ -10,8 +10,10 @@ namespace qm {
 // The layer behind the whole main window: the palette's dark top-to-bottom gradient with a faint
 // white glow rising from just below the bottom edge (or plain black under system glass), and, when
 // the ambient-light dial is above neutral, the accent's colour field (200 x 112, stretched) added
-// over it with a plus-lighter blend, dimmed by 0.075 times the dial's offset. The QML `Backdrop`
-// binds its inputs to the theme; GUI thread.
+// over it with a plus-lighter blend, dimmed by 0.075 times the dial's offset. All of it is smooth,
+// so its picture is painted at half the window's pixels each way and scaled up on screen (a quarter
+// of the memory of a full-window picture). The QML `Backdrop` binds its inputs to the theme; GUI
+// thread.
 class BackdropCanvas : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
@@ -34,6 +36,9 @@ public:
 
 Q_SIGNALS:
     void inputsChanged();
+
+protected:
+    double resolution() const override { return 0.5; }
 
 private:
     QVariantList m_ambience;

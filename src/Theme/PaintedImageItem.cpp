@@ -6,10 +6,64 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
+#include <QSet>
 
 #include <cmath>
 
 namespace qm {
+
+// The drawn items of one window, looked over at the start of every sync of the scene graph (a frame,
+// or a grab of the window): an item that came into view or left it is marked for painting, which
+// that same sync does (paints it, or lets its picture go). A child of its window; items join and
+// leave on the GUI thread, the look-over runs where the sync runs, the GUI thread waiting.
+class ViewWatch : public QObject {
+public:
+    explicit ViewWatch(QQuickWindow* window)
+        : QObject(window)
+    {
+        setObjectName(QStringLiteral("qm::ViewWatch"));
+        connect(window, &QQuickWindow::beforeSynchronizing, this, &ViewWatch::lookOver, Qt::DirectConnection);
+    }
+    // The window's watch, if it has one yet.
+    static ViewWatch* in(QQuickWindow* window)
+    {
+        return window->findChild<ViewWatch*>(QStringLiteral("qm::ViewWatch"), Qt::FindDirectChildrenOnly);
+    }
+    static ViewWatch* of(QQuickWindow* window)
+    {
+        ViewWatch* watch = in(window);
+        return watch ? watch : new ViewWatch(window);
+    }
+    void add(PaintedImageItem* item) { m_items.insert(item); }
+    void remove(PaintedImageItem* item) { m_items.remove(item); }
+
+private:
+    void lookOver()
+    {
+        for (PaintedImageItem* item : std::as_const(m_items)) {
+            const bool seen = item->isVisible() && item->seenInWindow();
+            if (seen == item->m_inView)
+                continue;
+            item->m_inView = seen;
+            item->update();
+        }
+    }
+
+    QSet<PaintedImageItem*> m_items;
+};
+
+namespace {
+
+// Whether an item stands in its parent only moved by its position (no turn, scale or transform).
+bool onlyMoved(const QQuickItem& item)
+{
+    if (item.rotation() != 0 || item.scale() != 1)
+        return false;
+    QQmlListProperty<QQuickTransform> transforms = const_cast<QQuickItem&>(item).transform();
+    return !transforms.count || transforms.count(&transforms) == 0;
+}
+
+} // namespace
 
 QString PaintedImageItem::lookOf(const QVariantList& values)
 {
@@ -32,11 +86,51 @@ PaintedImageItem::PaintedImageItem(QQuickItem* parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
+    watchIn(window());   // made inside a window's item: its scene change came before this class was
 }
 
 PaintedImageItem::~PaintedImageItem()
 {
+    watchIn(nullptr);
     letPictureGo();
+}
+
+void PaintedImageItem::watchIn(QQuickWindow* window)
+{
+    if (m_watchedIn == window)
+        return;
+    if (m_watchedIn) {
+        if (ViewWatch* watch = ViewWatch::in(m_watchedIn))
+            watch->remove(this);
+    }
+    m_watchedIn = window;
+    if (window)
+        ViewWatch::of(window)->add(this);
+    m_inView = window && isVisible() && seenInWindow();
+}
+
+bool PaintedImageItem::seenInWindow() const
+{
+    const QQuickWindow* shownIn = window();
+    if (!shownIn)
+        return false;
+    // The item's area, carried up to the root item one parent at a time and cut by every parent
+    // that clips on the way.
+    QRectF area(0, 0, width(), height());
+    const QQuickItem* item = this;
+    while (QQuickItem* parent = item->parentItem()) {
+        if (onlyMoved(*item))
+            area.translate(item->position());
+        else
+            area = item->mapRectToItem(parent, area);
+        if (parent->clip()) {
+            area &= parent->clipRect();
+            if (area.isEmpty())
+                return false;
+        }
+        item = parent;
+    }
+    return area.intersects(QRectF(QPointF(0, 0), shownIn->size()));
 }
 
 void PaintedImageItem::update()
@@ -121,7 +215,7 @@ QImage PaintedImageItem::render(double scale)
 QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     QQuickWindow* const shownIn = window();
-    if (!shownIn || !isVisible() || logicalSize().isEmpty()) {
+    if (!shownIn || !m_inView || logicalSize().isEmpty()) {
         delete old;
         letPictureGo();
         m_stale = true;
@@ -130,7 +224,7 @@ QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (old && !m_stale)
         return old;
     m_stale = false;
-    const double scale = shownIn->effectiveDevicePixelRatio();
+    const double scale = shownIn->effectiveDevicePixelRatio() * resolution();
     const QString look = sharedLook();
     QImage picture;
     if (look.isEmpty()) {
@@ -172,6 +266,8 @@ QSGTexture::Filtering PaintedImageItem::filtering(QQuickWindow& shownIn) const
 {
     if (!smooth())
         return QSGTexture::Nearest;
+    if (resolution() != 1)
+        return QSGTexture::Linear;   // scaled up on screen
     // The software renderer drew painted items' pictures unfiltered: keep that look, but for a turned
     // item, whose edge (the clear border) the filter smooths.
     if (shownIn.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
@@ -195,6 +291,8 @@ void PaintedImageItem::geometryChange(const QRectF& newGeometry, const QRectF& o
 void PaintedImageItem::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watchIn(value.window);
     if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange || change == ItemVisibleHasChanged
         || change == ItemAntialiasingHasChanged)
         update();

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSGTexture>
 
@@ -43,6 +44,10 @@ public:
     QSize textureSize() const { return m_textureSize; }
     void setTextureSize(const QSize& pixels);
 
+    // Whether the item is shown and in the window's view (false while it has no window); brought
+    // up to date as the scene graph starts each sync.
+    bool inView() const { return m_inView; }
+
     // The picture as painted for the item's size at `scale` pixels per point (or at textureSize),
     // without touching the scene graph. Unless the item is opaque, one clear pixel surrounds it: the
     // node shows that border just outside the item, so a turned item's edge is smooth.
@@ -54,6 +59,9 @@ public Q_SLOTS:
 protected:
     // The look this item shares with others of its kind; empty: its picture is its own.
     virtual QString sharedLook() const { return {}; }
+    // The share of the window's pixel ratio the picture is painted at (1: every pixel; 0.5: half
+    // the pixels each way, scaled up on screen with filtering).
+    virtual double resolution() const { return 1; }
     // A look made of values (numbers, colours, strings, lists of them), for sharedLook.
     static QString lookOf(const QVariantList& values);
 
@@ -68,12 +76,17 @@ private:
     int border() const;
     QSGTexture::Filtering filtering(QQuickWindow& shownIn) const;
     void letPictureGo();
+    void watchIn(QQuickWindow* window);
+    bool seenInWindow() const;   // not clipped away by a parent, and inside the window
+    friend class ViewWatch;
 
     bool m_opaque = false;
     QColor m_fillColor = Qt::transparent;
     QSize m_textureSize;
     bool m_stale = true;   // the node no longer shows the item's picture
     QString m_sharedKey;   // the shared picture this item holds, if any
+    bool m_inView = false;
+    QPointer<QQuickWindow> m_watchedIn;   // the window whose watch holds this item
 };
 
 } // namespace qm

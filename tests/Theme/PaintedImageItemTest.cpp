@@ -1,6 +1,7 @@
 // Drawn items that paint into their own image: a look many items share is painted once and painted
 // again when the look, the size or the pixels change; an item's own picture follows its content; an
-// item not shown holds no picture.
+// item not shown, or out of view, holds no picture; a picture painted at a share of the pixels is
+// shown at the item's size and place.
 
 #include "Theme/PaintedImageItem.h"
 #include "Theme/SharedPictures.h"
@@ -18,8 +19,8 @@ namespace {
 // A square of one colour; its look is the colour, unless it keeps its picture to itself.
 class Swatch : public PaintedImageItem {
 public:
-    Swatch(QQuickItem* parent, int* paints, bool shared)
-        : PaintedImageItem(parent), m_paints(paints), m_shared(shared)
+    Swatch(QQuickItem* parent, int* paints, bool shared, double resolution = 1)
+        : PaintedImageItem(parent), m_paints(paints), m_shared(shared), m_resolution(resolution)
     {
     }
     void setColour(const QColor& colour)
@@ -27,18 +28,24 @@ public:
         m_colour = colour;
         update();
     }
+    // Its colour on the left half, and `right` (when valid) on the right half.
     void paint(QPainter* painter) override
     {
         ++*m_paints;
         painter->fillRect(QRectF(0, 0, width(), height()), m_colour);
+        if (right.isValid())
+            painter->fillRect(QRectF(width() / 2, 0, width() / 2, height()), right);
     }
+    QColor right;
 
 protected:
     QString sharedLook() const override { return m_shared ? lookOf({m_colour}) : QString(); }
+    double resolution() const override { return m_resolution; }
 
 private:
     int* m_paints;
     bool m_shared;
+    double m_resolution;
     QColor m_colour = Qt::red;
 };
 
@@ -135,5 +142,94 @@ TEST(PaintedImageItem, OwnPictureFollowsItsContentAndGoesWhileHidden)
         EXPECT_EQ(scene.paints, step.paints);
         EXPECT_EQ(scene.colourAt(frame, 5, 5), step.first);
         EXPECT_EQ(scene.colourAt(frame, 25, 5), step.second);
+    }
+}
+
+// An item out of view holds no picture: scrolled out of a clipping page or outside the window, it lets
+// its picture go, and it paints again in the frame that brings it back.
+TEST(PaintedImageItem, OutOfViewHoldsNoPictureUntilBackInView)
+{
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(100, 60);
+    auto* page = new QQuickItem(window.contentItem());   // a scrolling page: clips its content
+    page->setSize(QSizeF(100, 40));
+    page->setClip(true);
+    auto* content = new QQuickItem(page);
+    int paints = 0;
+    auto* top = new Swatch(content, &paints, true);
+    auto* below = new Swatch(content, &paints, true);
+    top->setColour(QColor(200, 0, 0));
+    below->setColour(QColor(0, 0, 200));
+    top->setSize(QSizeF(20, 20));
+    below->setSize(QSizeF(20, 20));
+    below->setY(50);   // below the page's edge
+    const qsizetype heldBefore = SharedPictures::shared().size();
+    window.show();
+    struct Step {
+        const char* trace;
+        std::function<void()> change;
+        int paints;            // since the window was shown
+        qsizetype pictures;    // held by the two items
+        bool topInView, belowInView;
+        QColor atTop;          // on screen at (5, 5)
+    };
+    const Step steps[] = {
+        {"shown: the one below the page's edge is not painted", [] {}, 1, 1, true, false, QColor(200, 0, 0)},
+        {"scrolled down: the top one lets go, the other is painted", [&] { content->setY(-50); }, 2, 1, false, true,
+         QColor(0, 0, 200)},
+        {"half way: both in view", [&] { content->setY(-15); }, 3, 2, true, true, Qt::white},
+        {"scrolled back: the lower one lets go", [&] { content->setY(0); }, 3, 1, true, false, QColor(200, 0, 0)},
+        {"the page moved out of the window", [&] { page->setX(120); }, 3, 0, false, false, Qt::white},
+        {"the window made wide enough again", [&] { window.resize(160, 60); }, 4, 1, true, false, Qt::white},
+        {"the page turned about its middle: the top one at (80, 20)", [&] {
+             page->setX(0);
+             page->setRotation(180);
+         }, 4, 1, true, false, Qt::white},
+        {"turned and raised: the top one still reaches into the window", [&] { page->setY(-30); }, 4, 1, true, false,
+         Qt::white},
+        {"raised further: out", [&] { page->setY(-45); }, 4, 0, false, false, Qt::white},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.trace);
+        step.change();
+        const QImage frame = window.grabWindow();
+        EXPECT_EQ(top->inView(), step.topInView);
+        EXPECT_EQ(below->inView(), step.belowInView);
+        EXPECT_EQ(paints, step.paints);
+        EXPECT_EQ(SharedPictures::shared().size() - heldBefore, step.pictures);
+        EXPECT_EQ(frame.pixelColor(QPoint(5, 5) * frame.devicePixelRatio()), step.atTop);
+    }
+}
+
+// A picture painted at a share of the window's pixels covers the item's own area on screen: the
+// colours land where the item paints them, and nothing spills past its edges.
+TEST(PaintedImageItem, PictureAtAShareOfThePixelsIsShownAtTheItemsSizeAndPlace)
+{
+    for (const double resolution : {1.0, 0.5, 0.25}) {
+        SCOPED_TRACE(resolution);
+        QQuickWindow window;
+        window.setColor(Qt::white);
+        window.resize(120, 80);
+        int paints = 0;
+        auto* swatch = new Swatch(window.contentItem(), &paints, false, resolution);
+        swatch->setColour(QColor(200, 0, 0));
+        swatch->right = QColor(0, 0, 200);
+        swatch->setPosition(QPointF(20, 16));
+        swatch->setSize(QSizeF(64, 40));
+        window.show();
+        const QImage frame = window.grabWindow();
+        const double scale = frame.devicePixelRatio();
+        const auto at = [&](int x, int y) { return frame.pixelColor(int(x * scale), int(y * scale)); };
+        EXPECT_EQ(paints, 1);
+        EXPECT_EQ(at(26, 36), QColor(200, 0, 0));    // well inside the left half
+        EXPECT_EQ(at(76, 36), QColor(0, 0, 200));    // well inside the right half
+        // The corners are the item's: at a share of the pixels the edge is smoothed over one pixel of
+        // the picture (blended with the clear pixel around it), not moved.
+        const int in = int(1 / resolution) - 1;
+        EXPECT_EQ(at(20 + in, 16 + in), QColor(200, 0, 0));
+        EXPECT_EQ(at(83 - in, 55 - in), QColor(0, 0, 200));
+        for (const QPoint outside : {QPoint(17, 36), QPoint(87, 36), QPoint(50, 13), QPoint(50, 59)})
+            EXPECT_EQ(at(outside.x(), outside.y()), QColor(Qt::white)) << outside.x() << "," << outside.y();
     }
 }

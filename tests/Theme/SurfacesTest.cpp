@@ -6,6 +6,7 @@
 #include "Core/Appearance/SurfacePath.h"
 #include "Theme/BackdropCanvas.h"
 #include "Theme/BrandMark.h"
+#include "Theme/GlowSpot.h"
 #include "Theme/ShadowPlate.h"
 #include "Theme/SharedPictures.h"
 #include "support/TestSupport.h"
@@ -118,6 +119,70 @@ TEST(ShadowPlate, PlatesOfOneLookShareTheirShadow)
         step.change();
         window.grabWindow();
         EXPECT_EQ(SharedPictures::shared().size() - before, step.pictures);
+    }
+}
+
+// The smooth pictures painted at a share of the window's pixels (the window's backdrop with its
+// ambient field, a soft light, a wide shadow) show on screen where the item is, within a few levels
+// of the same picture painted at every pixel.
+TEST(SmoothPictures, ShownAtAShareOfThePixelsLikeTheFullPicture)
+{
+    struct Case {
+        const char* name;
+        std::function<PaintedImageItem*(QQuickItem*)> make;
+    };
+    const Case cases[] = {
+        {"backdrop", [](QQuickItem* parent) {
+             auto* backdrop = new BackdropCanvas(parent);
+             backdrop->setAmbience({QColor(124, 92, 255), QColor(58, 123, 255), QColor(255, 92, 168)});
+             backdrop->setAmbientStep(20);
+             return backdrop;
+         }},
+        {"soft light", [](QQuickItem* parent) {
+             auto* light = new GlowSpot(parent);
+             light->setColor(QColor(120, 90, 255, 90));
+             return light;
+         }},
+        {"wide shadow", [](QQuickItem* parent) {
+             auto* plate = new ShadowPlate(parent);
+             plate->setMargin(30);
+             plate->setRadius(14);
+             plate->setBlur(24);
+             plate->setShadowColor(QColor(255, 255, 255, 160));
+             return plate;
+         }},
+    };
+    const QRect area(20, 20, 200, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        window.resize(240, 160);
+        PaintedImageItem* item = c.make(window.contentItem());
+        item->setPosition(area.topLeft());
+        item->setSize(area.size());
+        window.show();
+        const QImage shown = window.grabWindow();
+        const double scale = shown.devicePixelRatio();
+        const QImage full = item->render(scale);   // a clear pixel around it, unless opaque
+        const int clear = (full.width() - int(area.width() * scale)) / 2;
+        int worst = 0;
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 6; ++j) {
+                const QPoint at(int((area.left() + i * (area.width() - 1) / 10.0) * scale),
+                                int((area.top() + j * (area.height() - 1) / 6.0) * scale));
+                const QColor onScreen = shown.pixelColor(at);
+                const QColor painted = full.pixelColor(at - area.topLeft() * scale + QPoint(clear, clear));
+                // Over the black window a premultiplied pixel is what shows.
+                const QRgb over = qPremultiply(painted.rgba());
+                worst = std::max({worst, std::abs(onScreen.red() - qRed(over)), std::abs(onScreen.green() - qGreen(over)),
+                                  std::abs(onScreen.blue() - qBlue(over))});
+            }
+        }
+        EXPECT_LE(worst, 6);
+        EXPECT_EQ(shown.pixelColor(QPoint(10, 80) * scale), QColor(Qt::black));    // left of the item
+        EXPECT_EQ(shown.pixelColor(QPoint(230, 80) * scale), QColor(Qt::black));   // right of it
+        delete item;
     }
 }
 

@@ -57,7 +57,7 @@ Item {
     Repeater {
         id: lights
         model: 4
-        delegate: Canvas {
+        delegate: GlowSpot {
             id: light
             required property int index
             readonly property color tone: {
@@ -75,16 +75,7 @@ Item {
             x: backdrop.width * (0.15 + 0.25 * index) - width / 2
             y: backdrop.height * (index % 2 ? 0.7 : 0.25) - height / 2
             scale: backdrop.longSide / 512
-            onToneChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                const g = ctx.createRadialGradient(256, 256, 0, 256, 256, 256)
-                g.addColorStop(0, Qt.rgba(tone.r, tone.g, tone.b, backdrop.strengths[index] * 4))
-                g.addColorStop(1, Qt.rgba(tone.r, tone.g, tone.b, 0))
-                ctx.fillStyle = g
-                ctx.fillRect(0, 0, 512, 512)
-            }
+            color: Qt.rgba(tone.r, tone.g, tone.b, backdrop.strengths[index] * 4)
             NumberAnimation on opacity {
                 to: 1
                 duration: 2400
