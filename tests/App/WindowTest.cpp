@@ -1450,7 +1450,9 @@ TEST_F(Window, DetailsShowsTheSelectionAndTheShelfTakesFilesFromTheMenuAndTheStr
     ShelfStore& shelf = ShelfStore::shared();
     shelf.clear();
     ControlPanelStore::shared().tap(ControlPanelStore::Section::details, false);
-    click(rowOf(QStringLiteral("apple.txt")));
+    QQuickItem* apple = nullptr;   // the listing may still be arriving after the launch
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (apple = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 30s));
+    click(apple);
     QQuickItem* details = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (details = findShown(window->contentItem(), "detailsSection")) != nullptr; }, 20s));
     QQuickItem* value = nullptr;
