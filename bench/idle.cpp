@@ -147,6 +147,65 @@ void listParts(const StorageSnapshot& records)
     }
 }
 
+// In how many records each member is set, and what the records' maps take: a map's own block counted
+// as the allocator hands it out (its usable size and the allocator's word before it), a map kept with
+// the record's other maps by its share of their block.
+void memberParts(const StorageSnapshot& records)
+{
+    using Record = DirectoryAggregate;
+    struct Member {
+        const char* name;
+        bool (*set)(const Record&);
+        qint64 records = 0;
+    } members[] = {
+        {"byKind", [](const Record& r) { return !r.byKind.isEmpty(); }},
+        {"byExtension", [](const Record& r) { return !r.byExtension.isEmpty(); }},
+        {"notable", [](const Record& r) { return !r.notable.isEmpty(); }},
+        {"ageByDay", [](const Record& r) { return !r.ageByDay.isEmpty(); }},
+        {"ageBeyondWindow", [](const Record& r) { return !r.ageBeyondWindow.isEmpty(); }},
+        {"touchedByDay", [](const Record& r) { return !r.touchedByDay.isEmpty(); }},
+        {"bytesTouchedByDay", [](const Record& r) { return !r.bytesTouchedByDay.isEmpty(); }},
+        {"touchedByHour", [](const Record& r) { return !r.touchedByHour.isEmpty(); }},
+        {"weekendByHour", [](const Record& r) { return !r.weekendByHour.isEmpty(); }},
+        {"arrivedTouchByDay", [](const Record& r) { return !r.arrivedTouchByDay.isEmpty(); }},
+        {"arrivalsBySlot", [](const Record& r) { return !r.arrivalsBySlot.isEmpty(); }},
+        {"arrivalBytesBySlot", [](const Record& r) { return !r.arrivalBytesBySlot.isEmpty(); }},
+        {"recent", [](const Record& r) { return !r.recent.isEmpty(); }},
+        {"emptyFiles", [](const Record& r) { return r.emptyFiles != 0; }},
+        {"excluded", [](const Record& r) { return !r.excluded.isZero(); }},
+        {"sizable", [](const Record& r) { return !r.sizable.isEmpty(); }},
+        {"subfolders", [](const Record& r) { return !r.subfolders.isEmpty(); }},
+        {"packages", [](const Record& r) { return !r.packages.isEmpty(); }},
+        {"markers", [](const Record& r) { return !r.markers.isEmpty(); }},
+        {"scope (not the user's)", [](const Record& r) { return !r.scope.isUser(); }},
+        {"hasRepository", [](const Record& r) { return r.hasRepository; }},
+        {"rebuildable", [](const Record& r) { return r.rebuildable; }},
+        {"isDownloads", [](const Record& r) { return r.isDownloads; }},
+        {"linkedProject", [](const Record& r) { return r.linkedProject.has_value(); }},
+        {"downloads", [](const Record& r) { return !r.downloads.isEmpty(); }},
+        {"downloadsByDay", [](const Record& r) { return !r.downloadsByDay.isEmpty(); }},
+        {"downloadsEmptyByDay", [](const Record& r) { return !r.downloadsEmptyByDay.isEmpty(); }},
+        {"captures", [](const Record& r) { return !r.captures.isEmpty(); }},
+        {"recordingsByDay", [](const Record& r) { return !r.recordingsByDay.isEmpty(); }},
+        {"screenshotsByDay", [](const Record& r) { return !r.screenshotsByDay.isEmpty(); }},
+        {"empties", [](const Record& r) { return !r.empties.isEmpty(); }},
+    };
+    FlatMapFigures maps;
+    for (const Record& record : records.directories) {
+        for (Member& member : members)
+            member.records += member.set(record) ? 1 : 0;
+        record.forEachMap([&maps](const auto& map) { maps.add(map.figures()); });
+    }
+    std::printf("  records %lld, %zu bytes each in the table; members set in how many:\n",
+                qlonglong(records.directories.size()), sizeof(Record));
+    for (const Member& member : members)
+        std::printf("    %-22s %8lld\n", member.name, member.records);
+    std::printf("  maps: %lld with entries, %lld in the pointer, %lld blocks of their own %.2f MiB, %lld gathered "
+                "%.2f MiB\n",
+                maps.maps, maps.inlined, maps.ownBlocks, mib(qint64(maps.ownBytes)), maps.gathered,
+                mib(qint64(maps.gatheredBytes)));
+}
+
 // The dashboard built once more from the running index, and the two large structures of its build: the
 // folder tree (the build's working memory; the dashboard keeps its top) and the treemap (kept whole,
 // sharing the tree's unchanged levels while both live).
@@ -650,6 +709,7 @@ int main(int argc, char** argv)
             return std::move(loaded.snapshot);
         });
         listParts(records);
+        memberParts(records);
         const FileListStore::Figures mapped = FileListStore::figures();
         qmbench::report(QStringLiteral("  file list mappings alive (the running index's and these)"), double(mapped.mappings), QString());
         qmbench::report(QStringLiteral("  their file lists' mapped file"), mib(qint64(mapped.bytes)), QStringLiteral("MiB"));

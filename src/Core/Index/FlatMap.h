@@ -10,6 +10,11 @@
 // the narrowest of its forms that holds every entry: a packed map of one entry may sit in the pointer
 // itself. Reading a packed map gives the same keys and values; changing it unpacks it first.
 // Iteration, `value` and `contains` read every form. Plain values: any thread, one writer at a time.
+//
+// A record's packed maps may then be gathered into one block (`FlatMapGathering`): each keeps its
+// header and entries there, the block counting the maps (and their copies) that point into it, so that
+// a record's maps cost the allocator one block instead of one each. Changing a gathered map moves it
+// out into a block of its own first, as changing any packed map does.
 
 #include <QList>
 #include <QString>
@@ -56,6 +61,81 @@ inline bool fitsInt32(qint64 v)
     return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
 }
 
+// What maps take from the allocator (benchmarks print it): the maps with entries, those kept in their
+// pointer, those with a block of their own (the bytes the allocator hands out for it, its word before
+// the block among them) and those gathered with others (their headers and entries).
+struct FlatMapFigures {
+    qint64 maps = 0;
+    qint64 inlined = 0;
+    qint64 ownBlocks = 0;
+    std::size_t ownBytes = 0;
+    qint64 gathered = 0;
+    std::size_t gatheredBytes = 0;
+    void add(const FlatMapFigures& o)
+    {
+        maps += o.maps;
+        inlined += o.inlined;
+        ownBlocks += o.ownBlocks;
+        ownBytes += o.ownBytes;
+        gathered += o.gathered;
+        gatheredBytes += o.gatheredBytes;
+    }
+};
+
+// The start of a block of gathered maps: how many maps point into it.
+struct FlatMapBlock {
+    std::atomic<int> ref;
+    quint32 bytes;
+    static void release(FlatMapBlock* block)
+    {
+        if (block->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            block->~FlatMapBlock();
+            std::free(block);
+        }
+    }
+};
+
+// Gathers maps' packed blocks into one: each map is `measure`d, then `gather` makes the block when two
+// or more can go into it and moves each there. Maps of any kind may go into one block. One thread,
+// the maps' only writer; fails only as the allocator does (the maps then stay as they were).
+class FlatMapGathering {
+public:
+    template <typename Map>
+    void measure(const Map& map)
+    {
+        if (const std::size_t bytes = map.gatherableBytes()) {
+            m_bytes += bytes;
+            ++m_maps;
+        }
+    }
+    // False when there is nothing to gather.
+    bool makeBlock()
+    {
+        if (m_maps < 2)
+            return false;
+        void* p = std::malloc(sizeof(FlatMapBlock) + m_bytes);
+        if (!p)
+            return false;
+        m_block = new (p) FlatMapBlock;
+        m_block->ref.store(m_maps, std::memory_order_relaxed);
+        m_block->bytes = quint32(m_bytes);
+        m_at = sizeof(FlatMapBlock);
+        return true;
+    }
+    template <typename Map>
+    void gather(Map& map)
+    {
+        if (m_block)
+            m_at += map.gatherInto(reinterpret_cast<char*>(m_block), m_at);
+    }
+
+private:
+    std::size_t m_bytes = 0;
+    int m_maps = 0;
+    FlatMapBlock* m_block = nullptr;
+    std::size_t m_at = 0;
+};
+
 template <typename K, typename V>
 class FlatMap {
     using Packing = FlatMapPacking<K, V>;
@@ -94,7 +174,11 @@ public:
     }
     FlatMap(const FlatMap& o) : d(o.d)
     {
-        if (d && !isInline())
+        if (!d || isInline())
+            return;
+        if (isGathered(d))
+            blockOf(d)->ref.fetch_add(1, std::memory_order_relaxed);
+        else
             d->ref.fetch_add(1, std::memory_order_relaxed);
     }
     FlatMap(FlatMap&& o) noexcept : d(std::exchange(o.d, nullptr)) {}
@@ -218,6 +302,25 @@ public:
         new (entries() + n) Entry{key, value};
         d->bits = n + 1;
     }
+    FlatMapFigures figures() const
+    {
+        FlatMapFigures f;
+        if (!d)
+            return f;
+        f.maps = 1;
+        if (isInline()) {
+            f.inlined = 1;
+            return f;
+        }
+        if (isGathered(d)) {
+            f.gathered = 1;
+            f.gatheredBytes = packedBytes();
+            return f;
+        }
+        f.ownBlocks = 1;
+        f.ownBytes = malloc_usable_size(d) + sizeof(std::size_t);
+        return f;
+    }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size32()); }
     const_iterator constBegin() const { return begin(); }
@@ -242,13 +345,19 @@ private:
     static_assert(std::is_trivially_copyable_v<Packed> || !Packing::packs);
     static_assert(alignof(Entry) <= 8 && alignof(Packed) <= 8);
 
+    friend class FlatMapGathering;
+
     struct Header {
+        // The copies sharing the block; for a gathered map, how far its header lies past the block's start.
         std::atomic<int> ref;
-        quint32 bits;   // the size; the top bit says the entries are packed, the next that they are narrow
+        // The size; the top bit says the entries are packed, the next that they are narrow, the third
+        // that they are gathered.
+        quint32 bits;
     };
     static constexpr quint32 packedBit = 0x80000000u;
     static constexpr quint32 narrowBit = 0x40000000u;
-    static constexpr quint32 sizeMask = 0x3fffffffu;
+    static constexpr quint32 gatheredBit = 0x20000000u;
+    static constexpr quint32 sizeMask = 0x1fffffffu;
     static constexpr bool narrows = Packing::packs && Packing::narrows;
 
     // A map of one entry that fits a word is kept in the pointer itself, its lowest bit set (a
@@ -259,6 +368,45 @@ private:
     // Packed in either form.
     static bool isPacked(const Header* h) { return h->bits & (packedBit | narrowBit); }
     static bool isNarrow(const Header* h) { return h->bits & narrowBit; }
+    static bool isGathered(const Header* h) { return h->bits & gatheredBit; }
+    static FlatMapBlock* blockOf(Header* h)
+    {
+        return reinterpret_cast<FlatMapBlock*>(reinterpret_cast<char*>(h) - h->ref.load(std::memory_order_relaxed));
+    }
+    // The header and entries of a packed map.
+    std::size_t packedBytes() const
+    {
+        if constexpr (Packing::packs) {
+            if constexpr (narrows)
+                if (isNarrow(d))
+                    return sizeof(Header) + size32() * sizeof(typename Packing::Narrow);
+            return sizeof(Header) + size32() * sizeof(Packed);
+        }
+        return 0;
+    }
+    // The room the map would take among gathered maps (a multiple of 8), 0 when it may not go there:
+    // only a packed block of its own, shared with no copy, is gathered.
+    std::size_t gatherableBytes() const
+    {
+        if (!d || isInline() || !isPacked(d) || isGathered(d) || d->ref.load(std::memory_order_acquire) != 1)
+            return 0;
+        return (packedBytes() + 7) & ~std::size_t(7);
+    }
+    // Moves the map's block to `at` bytes past `block`'s start; the room it took there.
+    std::size_t gatherInto(char* block, std::size_t at)
+    {
+        const std::size_t room = gatherableBytes();
+        if (room == 0)
+            return 0;
+        Header* h = reinterpret_cast<Header*>(block + at);
+        std::memcpy(static_cast<void*>(h), static_cast<const void*>(d), packedBytes());
+        h->ref.store(int(at), std::memory_order_relaxed);
+        h->bits |= gatheredBit;
+        d->~Header();
+        std::free(d);
+        d = h;
+        return room;
+    }
     quint32 size32() const
     {
         if (!d)
@@ -332,7 +480,13 @@ private:
     }
     static void release(Header* h)
     {
-        if (!h || isInline(h) || h->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        if (!h || isInline(h))
+            return;
+        if (isGathered(h)) {
+            FlatMapBlock::release(blockOf(h));
+            return;
+        }
+        if (h->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
         if (!isPacked(h)) {
             if constexpr (!std::is_trivially_destructible_v<Entry>) {

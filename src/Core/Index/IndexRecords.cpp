@@ -598,14 +598,16 @@ FileList DirectoryAggregate::trimmedNotable(const FileList& list)
 
 void DirectoryAggregate::squeeze()
 {
-    for (KindStats* m : {&byKind, &byExtension, &ageBeyondWindow})
-        m->squeeze();
-    for (DayStats* m : {&ageByDay, &downloadsByDay, &recordingsByDay, &screenshotsByDay})
-        m->squeeze();
-    for (DayCounts* m : {&touchedByDay, &bytesTouchedByDay, &touchedByHour, &weekendByHour, &arrivedTouchByDay,
-                         &arrivalsBySlot, &arrivalBytesBySlot, &downloadsEmptyByDay})
-        m->squeeze();
-    packages.squeeze();
+    FlatMapGathering gathering;
+    auto squeezeMap = [&gathering](auto& map) {
+        map.squeeze();
+        gathering.measure(map);
+    };
+    eachMap(*this, squeezeMap);
+    if (gathering.makeBlock()) {
+        auto gather = [&gathering](auto& map) { gathering.gather(map); };
+        eachMap(*this, gather);
+    }
     for (FileList* l : {&notable, &recent, &sizable, &downloads, &captures, &empties})
         l->squeeze();
     if (subfolders.capacity() > subfolders.size())

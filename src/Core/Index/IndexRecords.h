@@ -305,13 +305,28 @@ struct DirectoryAggregate {
     void addReclaimable(const FileEntry& entry, const LocalClock* zoneCache = nullptr);
     void insertRecent(const FileEntry& entry);
     static FileList trimmedNotable(const FileList& list);
-    // Gives back the room its lists and maps grew into: called once the folder is counted whole.
+    // Gives back the room its lists and maps grew into, its packed maps gathered into one block: called
+    // once the folder is counted whole.
     void squeeze();
+    // Calls `visit` with each of its maps.
+    template <typename Visit>
+    void forEachMap(Visit&& visit) const
+    {
+        eachMap(*this, visit);
+    }
     static FileList trimmed(const FileList& list, qsizetype cap);
 
     bool operator==(const DirectoryAggregate&) const = default;
 
 private:
+    template <typename Self, typename Visit>
+    static void eachMap(Self& r, Visit& visit)
+    {
+        visit(r.byKind), visit(r.byExtension), visit(r.ageByDay), visit(r.ageBeyondWindow), visit(r.touchedByDay);
+        visit(r.bytesTouchedByDay), visit(r.touchedByHour), visit(r.weekendByHour), visit(r.arrivedTouchByDay);
+        visit(r.arrivalsBySlot), visit(r.arrivalBytesBySlot), visit(r.packages), visit(r.downloadsByDay);
+        visit(r.downloadsEmptyByDay), visit(r.recordingsByDay), visit(r.screenshotsByDay);
+    }
     // Counts one file, its figures added to the maps through `sink`; true when it belongs in the
     // recent list, where it is kept unless `keepLater`.
     template <typename File, typename Sink>

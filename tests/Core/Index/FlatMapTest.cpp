@@ -293,3 +293,45 @@ TEST(FlatMap, KeysInternedOnSeveralThreadsAtOnceReadBack)
         EXPECT_EQ(entriesOf(squeezed[i]), entriesOf(maps[i]));
     }
 }
+
+// A record's packed maps are gathered into one block once squeezed: they read back as before, a figure
+// past 32 bits among them exactly; a copy shares the block, and changing one map moves that map out,
+// leaving the others and the copy as they were, each map readable while any copy holds the block.
+TEST(FlatMap, ARecordsGatheredMapsReadBackAndLetGoOneByOne)
+{
+    constexpr qint64 wide = qint64(1) << 33;
+    DirectoryAggregate record;
+    record.byKind = {{QStringLiteral("audio"), {1, 10}}, {QStringLiteral("video"), {2, wide}}};
+    record.byExtension = {{QStringLiteral("audio|mp3"), {1, 10}}, {QStringLiteral("video|mkv"), {2, 20}}};
+    record.ageByDay = {{9000, {1, 10}}, {9001, {70000, 20}}};
+    record.touchedByDay = {{9000, 1}, {9001, 2}, {9002, 3}};
+    record.bytesTouchedByDay = {{9000, wide}, {9001, 20}};   // past 32 bits: never packed, so never gathered
+    record.touchedByHour = {{5, 1}};                          // one entry: kept in the pointer
+    record.packages = {{QStringLiteral("Tool.app"), 12}, {QStringLiteral("Other.app"), wide}};
+    const DirectoryAggregate grown = record;
+    record.squeeze();
+    EXPECT_EQ(record, grown);
+    EXPECT_EQ(record.bytesTouchedByDay.value(9000), wide);
+    EXPECT_EQ(record.byKind.value(QStringLiteral("video")), (CategoryStat{2, wide}));
+    FlatMapFigures figures;
+    record.forEachMap([&figures](const auto& map) { figures.add(map.figures()); });
+    EXPECT_EQ(figures.maps, 7);
+    EXPECT_EQ(figures.gathered, 4);
+    EXPECT_EQ(figures.inlined, 1);
+    EXPECT_EQ(figures.ownBlocks, 2);
+
+    DirectoryAggregate copy = record;
+    EXPECT_EQ(blockOf(copy.ageByDay), blockOf(record.ageByDay));
+    copy.byExtension[QStringLiteral("audio|mp3")].add(1, 1);
+    copy.touchedByDay[9003] = 4;
+    EXPECT_EQ(copy.byExtension.figures().ownBlocks, 1);
+    EXPECT_EQ(record, grown);
+    EXPECT_EQ(copy.byExtension.value(QStringLiteral("audio|mp3")), (CategoryStat{2, 11}));
+    EXPECT_EQ(copy.touchedByDay.size(), 4);
+    record = DirectoryAggregate{};
+    EXPECT_EQ(copy.ageByDay, grown.ageByDay);
+    EXPECT_EQ(copy.byKind, grown.byKind);
+    copy.squeeze();   // gathered anew, the maps still in the old block staying there
+    EXPECT_EQ(copy.ageByDay, grown.ageByDay);
+    EXPECT_EQ(copy.touchedByDay.value(9003), 4);
+}
