@@ -732,10 +732,24 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
         return whole && !whole->property("front").toBool();
     }, 30s));
 
+    // The chip, once it rests inside the window: the front card's list can reach below the window's
+    // edge, and the grid may lay the page out anew after a scroll.
     QQuickItem* chip = nullptr;
+    QPointF chipAt(-1, -1);
     ASSERT_TRUE(qmtest::waitUntil([&] {
         QQuickItem* tile = findShown(screen, QStringLiteral("diskTile"));
-        return (chip = tile ? findShown(tile, QStringLiteral("recentChip7")) : nullptr);
+        chip = tile ? findShown(tile, QStringLiteral("recentChip7")) : nullptr;
+        if (!chip)
+            return false;
+        const QPointF at = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2));
+        if (at.y() < 80 || at.y() > window->height() - 40) {
+            page->setProperty("contentY", std::max(0.0, page->property("contentY").toReal() + at.y() - window->height() / 2));
+            chipAt = QPointF(-1, -1);
+            return false;
+        }
+        const bool still = at == chipAt;
+        chipAt = at;
+        return still;
     }, 30s));
     click(chip);
     ASSERT_TRUE(qmtest::waitUntil([&] {
