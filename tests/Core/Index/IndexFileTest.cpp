@@ -2,6 +2,8 @@
 #include "Platform/NativePath.h"
 #include "Platform/PropertyList.h"
 
+#include "KeyChecks.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -564,15 +566,7 @@ TEST(IndexFile, KeysAndNamesShareTheCharactersOfLaterKeys)
                 EXPECT_EQ(key.constData(), next.constData()) << qPrintable(key);
             }
         }
-        for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
-            const QString parent = it.key() == u"/" ? QString() : it.key();
-            for (const QString& name : it->subfolders) {
-                const auto child = loaded.constFind(parent + u'/' + name);
-                ASSERT_NE(child, loaded.cend()) << qPrintable(name);
-                EXPECT_EQ(name.constData(), child.key().constData() + child.key().size() - name.size())
-                    << qPrintable(child.key());
-            }
-        }
+        qmtest::expectNamesAreTheEndsOfTheirKeys(loaded);
     }
 }
 
