@@ -59,7 +59,7 @@ QThreadPool& decodePool()
 }
 
 // One round of records, decoded by whichever threads come for it in slices; the loading thread
-// takes slices too, so a busy pool only makes the round slower.
+// takes slices too, so a busy pool only makes the round slower. Its keys are read before (RoundKeys).
 struct Round {
     const PlistNode* dirs = nullptr;
     qsizetype first = 0;
@@ -84,9 +84,8 @@ struct Round {
             const qsizetype to = std::min(from + slice, end - first);
             for (qsizetype k = from; k < to; ++k) {
                 try {
-                    const PlistNode key = dirs->keyNodeAt(first + k);
-                    folders[std::size_t(k)] = key.string().value_or(QString());
-                    records[std::size_t(k)] = decoder.record(folders[std::size_t(k)], dirs->valueAt(first + k));
+                    const std::span<const QString> later(folders.begin() + k + 1, folders.end());
+                    records[std::size_t(k)] = decoder.record(folders[std::size_t(k)], dirs->valueAt(first + k), later);
                 } catch (const Failure& f) {
                     std::lock_guard guard(lock);
                     if (failedAt < 0 || k < failedAt) {
@@ -144,11 +143,12 @@ private:
     std::uint64_t m_tableDone = 0;
 };
 
-// A subfolder's name is the end of that subfolder's key: once its record is in the table, the name
-// its parent lists is made of the key's characters, which the table keeps anyway, and the name's own
-// copy (48 bytes for most names) goes. Runs on the loading thread as records go in; a parent listing
-// more than `scanLimit` subfolders keeps its names as read, the name being looked for among them
-// one by one.
+// A subfolder's name is the end of that subfolder's key. Names whose subfolder is in their parent's
+// round are made so as the parent is decoded (RecordDecoder::subfolders); for the others, once the
+// subfolder's record is in the table, the name its parent lists is made of the key's characters,
+// which the table keeps anyway, and the name's own copy (48 bytes for most names) goes. Runs on the
+// loading thread as records go in; a parent listing more than `scanLimit` subfolders keeps such
+// names as read, the name being looked for among them one by one.
 class NameSharing {
 public:
     static constexpr qsizetype scanLimit = 512;
@@ -176,29 +176,81 @@ private:
     QString m_parent;   // the parent's key, made in one buffer for every record
 };
 
+// The records' keys, read on the loading thread a round at a time before the round's records (whose
+// lists name their files relative to them, and whose subfolder names are the ends of later keys).
 // A folder's key is the start of its first subfolder's key, which comes right after it in key order:
-// a key that starts a round's next key is made of that key's characters, so that only folders without
-// subfolders (two in three) keep paths of their own. Such a key's characters run on past its end
-// (QString's size says where it ends, as for any string sharing another's characters). The record's
-// copy of its folder's path is made the same. Keys are taken from the last back, so a whole chain of
-// folders shares its deepest key.
-void sharePrefixes(std::vector<QString>& folders, std::vector<DirectoryAggregate>& records)
-{
-    for (std::size_t k = folders.size(); k-- > 1;) {
-        const QString& next = folders[k];
-        QString& key = folders[k - 1];
-        const qsizetype n = key.size();
-        if (n == 0 || next.size() <= n || next.at(n) != u'/' || !next.startsWith(key))
-            continue;
-        QString::DataPointer shared = next.data_ptr();
-        if (!shared.d || shared.d == key.data_ptr().d)
-            continue;
-        shared.size = n;
-        key = QString(std::move(shared));
-        if (records[k - 1].folder.path.size() == n)
-            records[k - 1].folder.path = key;
+// a key that starts the next key with a '/' after it is made of that key's characters, so that only
+// folders without subfolders (two in three) keep paths of their own. Such a key's characters run on
+// past its end (QString's size says where it ends, as for any string sharing another's characters).
+// Each key is decoded into one reused buffer and only the last of a run of keys each starting the
+// next is made a string, once the key after it shows the run has ended: no key is made and then
+// dropped, which would leave path-sized holes among the records kept. A round's last run may go on
+// into the next round; its keys are read ahead and carried over. Reads only the keys' own objects,
+// so the pages of the rounds before can be given back as now. Never fails: a key that is not a
+// string reads as an empty one, which starts no other key.
+class RoundKeys {
+public:
+    RoundKeys(const PlistNode& dirs, qsizetype roundSize) : m_dirs(dirs), m_count(dirs.count())
+    {
+        // Room made once: for most paths in the buffers, for a round and what is read ahead of it.
+        m_deepest.reserve(1024);
+        m_text.reserve(1024);
+        m_made.reserve(std::size_t(std::min(roundSize, m_count) + 64));
     }
-}
+
+    // The keys of records [first, end) into `out`, in order; rounds are asked for in order.
+    void read(qsizetype first, qsizetype end, std::vector<QString>& out)
+    {
+        while (m_madeFirst + qsizetype(m_made.size()) < end) {
+            if (m_next < m_count)
+                decodeNext();
+            else
+                endRun();
+        }
+        const auto taken = m_made.begin() + (end - first);
+        out.assign(std::make_move_iterator(m_made.begin()), std::make_move_iterator(taken));
+        m_made.erase(m_made.begin(), taken);   // the keys read ahead move to the front; no block is made
+        m_madeFirst = end;
+    }
+
+private:
+    void decodeNext()
+    {
+        if (!m_dirs.keyNodeAt(m_next).stringInto(m_text))
+            m_text.resize(0);
+        const qsizetype n = m_deepest.size();
+        const bool startsNext = !m_run.empty() && n > 0 && m_text.size() > n && m_text.at(n) == u'/'
+                                && QStringView(m_text).startsWith(m_deepest);
+        if (!startsNext)
+            endRun();
+        m_run.push_back(m_text.size());
+        std::swap(m_deepest, m_text);
+        ++m_next;
+    }
+
+    // The run's last key made once, each key of the run a start of it.
+    void endRun()
+    {
+        if (m_run.empty())
+            return;
+        const QString last = m_deepest.isEmpty() ? QString() : QString(m_deepest.constData(), m_deepest.size());
+        for (const qsizetype size : m_run) {
+            QString::DataPointer shared = last.data_ptr();
+            shared.size = size;
+            m_made.push_back(size == last.size() || !shared.d ? last : QString(std::move(shared)));
+        }
+        m_run.clear();
+    }
+
+    const PlistNode& m_dirs;
+    const qsizetype m_count;
+    qsizetype m_next = 0;               // the next key to decode
+    std::vector<qsizetype> m_run;       // the sizes of the keys of the run being read, each starting the next
+    QString m_deepest;                  // the run's last key so far (a buffer)
+    QString m_text;                     // the key being decoded (a buffer)
+    std::vector<QString> m_made;        // keys made and not yet handed out: those of records m_madeFirst on
+    qsizetype m_madeFirst = 0;
+};
 
 void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, StorageSnapshot& s,
                      const std::function<void(std::uint64_t, std::uint64_t)>& release)
@@ -216,12 +268,16 @@ void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, St
         decoders->push_back(std::make_unique<RecordDecoder>(reader, shared));
     PageRelease pages(dirs, release);
     NameSharing names;
+    RoundKeys keys(dirs, roundSize);
+    // One round's state for all of them: its keys' and records' vectors are made once, not again
+    // each round among the records kept.
+    auto round = std::make_shared<Round>();
+    round->dirs = &dirs;
     for (qsizetype first = 0; first < count; first += roundSize) {
-        auto round = std::make_shared<Round>();
-        round->dirs = &dirs;
         round->first = first;
         round->end = std::min(first + roundSize, count);
-        round->folders.resize(std::size_t(round->end - first));
+        round->next.store(0);
+        keys.read(first, round->end, round->folders);
         round->records.resize(std::size_t(round->end - first));
         // Every helper that starts is waited for, so a decoder is never used by two rounds at once.
         for (int h = 0; h < helpers && round->end - first > Round::slice; ++h) {
@@ -242,7 +298,6 @@ void readDirectories(const PropertyListReader& reader, const PlistNode& dirs, St
         }
         if (round->failedAt >= 0)
             fail(round->failure);
-        sharePrefixes(round->folders, round->records);
         for (std::size_t k = 0; k < round->records.size(); ++k) {
             const auto in = s.directories.emplace(std::move(round->folders[k]), std::move(round->records[k]));
             names.share(s.directories, in.key());

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace qm::indexread {
@@ -334,7 +335,9 @@ public:
         m_kinds.shareInto(shared.kinds);
     }
 
-    DirectoryAggregate record(const QString& folder, const PlistNode& node)
+    // The record of `folder`; `later` are the keys read after it, in key order, among which its
+    // subfolders' keys are looked for (see subfolders()).
+    DirectoryAggregate record(const QString& folder, const PlistNode& node, std::span<const QString> later = {})
     {
         if (!node.isDictionary())
             fail(QStringLiteral("a folder record is not a dictionary"));
@@ -376,7 +379,7 @@ public:
         if (expect(f[fExcluded], recordNames[fExcluded], Kind::Dictionary).isValid())
             r.excluded = stat(f[fExcluded]);
         r.sizable = entries(f[fSizable], recordNames[fSizable], folder);
-        r.subfolders = strings(f[fSubfolders], recordNames[fSubfolders]);
+        r.subfolders = subfolders(f[fSubfolders], folder, later);
         const PlistNode& packages = enter(f[fPackages], recordNames[fPackages], Kind::Dictionary);
         for (qsizetype i = 0, n = packages.count(); i < n; ++i) {
             const Small v = small(packages.valueIdAt(i));
@@ -424,6 +427,49 @@ public:
             out.append(*v.string());
             if (out.constLast().size() <= 64)
                 m_names.put(id, out.constLast());
+        }
+        return out;
+    }
+
+    // A folder's subfolder names. A name whose subfolder's key is among `later` (keys in key order, as
+    // the file stores them) is made of the end of that key's characters: the name is compared in a
+    // reused buffer and never made a string of its own to be dropped again once the table shares
+    // it. Other names as strings() makes them. Keys out of order only miss the sharing.
+    QStringList subfolders(const PlistNode& n, const QString& folder, std::span<const QString> later)
+    {
+        const L key = recordNames[fSubfolders];
+        if (later.empty())
+            return strings(n, key);
+        QStringList out;
+        enter(n, key, Kind::Array);
+        const qsizetype count = n.count();
+        out.reserve(count);
+        m_child.resize(0);
+        if (folder != u"/")
+            m_child.append(folder);
+        m_child.append(u'/');
+        const qsizetype base = m_child.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            const std::uint64_t id = n.idAt(i);
+            const QString* known = m_names.find(id);
+            if (!known) {
+                const PlistNode v = m_reader.node(id);
+                if (!v.stringInto(m_scratch))
+                    fail(QStringLiteral("\"%1\" holds a value that is not a string").arg(key));
+            }
+            const QString& name = known ? *known : m_scratch;
+            m_child.resize(base);
+            m_child.append(name);
+            const auto at = std::lower_bound(later.begin(), later.end(), m_child);
+            if (at != later.end() && *at == m_child) {
+                out.append(sharedEnd(*at, name.size()));
+            } else if (known) {
+                out.append(*known);
+            } else {
+                out.append(QString(m_scratch.constData(), m_scratch.size()));   // its own block, of its size
+                if (m_scratch.size() <= 64)
+                    m_names.put(id, out.constLast());
+            }
         }
         return out;
     }
@@ -592,6 +638,7 @@ private:
     ByObject<QString> m_kinds;
     FileEntry m_entry;
     QString m_scratch;
+    QString m_child;   // a subfolder's key being looked for
     const QString m_other = QStringLiteral("other");
 };
 

@@ -2,6 +2,8 @@
 #include "Platform/NativePath.h"
 #include "Platform/PropertyList.h"
 
+#include "KeyChecks.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -498,6 +500,73 @@ TEST(IndexFile, SubfolderNamesReadBackAsTheEndsOfTheirKeys)
         names[at] += QStringLiteral(" renamed");
         EXPECT_TRUE(back->directories.contains(child) == c.shared);
         EXPECT_TRUE(names[at].endsWith(QStringLiteral(" renamed")));
+    }
+}
+
+// Keys and subfolder names read back as written, sharing characters where a later key has them: a
+// key that the next key in the file continues with a '/' is the start of that key's characters (so
+// every key of a chain is the start of the last one's), any other key has characters of its own, and
+// a name a parent lists is the end of its subfolder's key; the same where the records run over the
+// reader's rounds of 4096, whose keys are read a round at a time.
+TEST(IndexFile, KeysAndNamesShareTheCharactersOfLaterKeys)
+{
+    auto children = [](const QString& parent, int from, int to) {
+        QStringList out;
+        for (int i = from; i < to; ++i)
+            out.append(parent + QStringLiteral("/s%1").arg(i, 2, 10, QLatin1Char('0')));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int before;   // leaf records stored ahead of the case's keys
+        QStringList keys;
+    };
+    const std::vector<Case> cases{
+        {"a chain of folders", 0, {"/c", "/c/a", "/c/a/b", "/c/a/b/d e", "/c/a/b/d e/f"}},
+        {"next keys that are siblings, not children", 0,
+         {"/s", "/s/a", "/s/a b", "/s/a b/x", "/s/a-b", "/s/a/x", "/s/ab", "/s/ab/c"}},
+        {"the root and keys that are not plain paths", 0, {"/", "/a", "/a/", "/a//b", "/a/b", "/a/b/"}},
+        {"a chain over a round's end", 4093, {"/r", "/r/a", "/r/a/b", "/r/a/b/c", "/r/a/b/c/d", "/r/e"}},
+        {"a chain ending at a round's last key", 4093, {"/r", "/r/a", "/r/a/b", "/r/c", "/r/c/d"}},
+        {"a chain starting at a round's first key", 4096, {"/r", "/r/a", "/r/a/b", "/r/c"}},
+        {"names beyond Latin-1", 0,
+         {"/\u5199\u771f", "/\u5199\u771f/\u65c5\u884c", "/\u5199\u771f/\u65c5\u884c/\u6d77", "/M\u00fasica",
+          "/M\u00fasica/\u00e9t\u00e9", "/M\u00fasica/\u00e9t\u00e9s"}},
+        {"subfolders in the parent's round and in the next", 4090, QStringList{"/p"} + children("/p", 0, 12)},
+        {"subfolders of several rounds' parents", 4000,
+         QStringList{"/p"} + children("/p", 0, 40) + children("/p/s03", 0, 60) + children("/p/s39", 0, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StorageSnapshot s;
+        for (int i = 0; i < c.before; ++i)
+            s.directories[QStringLiteral("/0/f%1").arg(i, 5, 10, QLatin1Char('0'))].emptyFiles = i;
+        for (const QString& key : c.keys) {
+            DirectoryAggregate& r = s.directories[key];
+            r.notable = {entry(key + QStringLiteral("/n.png"), 1, 10, 5)};
+            const qsizetype slash = key.lastIndexOf(u'/');
+            const QString parent = slash == 0 ? QStringLiteral("/") : key.first(std::max<qsizetype>(slash, 0));
+            if (slash >= 0 && slash < key.size() - 1 && s.directories.contains(parent))
+                s.directories[parent].subfolders.append(key.mid(slash + 1));
+        }
+        QString error;
+        const auto back = IndexFile::decode(IndexFile::encode(s), &error);
+        ASSERT_TRUE(back) << qPrintable(error);
+        EXPECT_EQ(*back, s);
+        const DirectoryRecords& loaded = back->directories;
+        QStringList keys = loaded.keys();
+        std::sort(keys.begin(), keys.end());
+        for (qsizetype i = 0; i + 1 < keys.size(); ++i) {
+            const QString& key = loaded.constFind(keys[i]).key();
+            const QString& next = loaded.constFind(keys[i + 1]).key();
+            ASSERT_EQ(key, keys[i]);
+            const bool continued = !key.isEmpty() && next.startsWith(key + u'/');
+            EXPECT_EQ(key.data_ptr().d == next.data_ptr().d, continued) << qPrintable(key);
+            if (continued) {
+                EXPECT_EQ(key.constData(), next.constData()) << qPrintable(key);
+            }
+        }
+        qmtest::expectNamesAreTheEndsOfTheirKeys(loaded);
     }
 }
 

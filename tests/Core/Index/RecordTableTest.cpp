@@ -2,6 +2,8 @@
 #include "Core/Index/IndexRecords.h"
 #include "Platform/PropertyList.h"
 
+#include "KeyChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,14 +377,6 @@ TEST(RecordTable, KeysComeBackAsPutInFromTheIndexFile)
             EXPECT_EQ(there.key(), it.key());
             EXPECT_EQ(there->subfolders, it->subfolders);
         }
-        for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
-            const QString parent = it.key() == u"/" ? QString() : it.key();
-            for (const QString& name : it->subfolders) {
-                const auto child = loaded.constFind(parent + u'/' + name);
-                ASSERT_NE(child, loaded.cend()) << qPrintable(name);
-                EXPECT_EQ(name.constData(), child.key().constData() + child.key().size() - name.size())
-                    << qPrintable(child.key());
-            }
-        }
+        qmtest::expectNamesAreTheEndsOfTheirKeys(loaded);
     }
 }
