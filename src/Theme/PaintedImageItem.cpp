@@ -86,12 +86,14 @@ Axis axisOf(double length, int rounded, int whole, double scale, bool stretches,
         const int middle = 2;   // pixels: a filtered stretch samples its neighbour, itself alike
         const int pixels = near + middle + far;
         if (pixels + 2 * middle <= whole) {   // else the ends meet: nothing to stretch
+            // Each end at the item's own edge, a pixel to a pixel: a whole picture of an item of a
+            // fractional size is squeezed to its rounded size and cut there.
             const double point = 1 / scale;
-            const double middleFrom = near * point, middleTo = rounded - far * point;
+            const double middleFrom = near * point, middleTo = length - far * point;
             return {pixels, pixels * point, scale,
                     {{0, double(clear + near), -clear * point, middleFrom},
                      {double(clear + near), double(clear + near + middle), middleFrom, middleTo},
-                     {double(clear + near + middle), double(pixels + 2 * clear), middleTo, rounded + clear * point}}};
+                     {double(clear + near + middle), double(pixels + 2 * clear), middleTo, length + clear * point}}};
         }
     }
     const double pixel = double(rounded) / whole;
