@@ -8,6 +8,7 @@
 #include <QSGRendererInterface>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -98,6 +99,20 @@ Axis axisOf(double length, int rounded, int whole, double scale, bool stretches,
     }
     const double pixel = double(rounded) / whole;
     return {whole, length, whole / double(rounded), {{0, double(whole + 2 * clear), -clear * pixel, rounded + clear * pixel}}};
+}
+
+// Whether the picture is clear all over `area` (its pixels): a part that shows nothing is not drawn.
+bool clearIn(const QImage& picture, const QRectF& area)
+{
+    if (!picture.hasAlphaChannel() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRect pixels = area.toAlignedRect() & picture.rect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (std::any_of(line + pixels.left(), line + pixels.right() + 1, [](QRgb pixel) { return pixel != 0; }))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -338,19 +353,27 @@ QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
                    ownParts && smooth() ? QSGTexture::Linear : filtering(*shownIn));
 }
 
-// The picture's parts as image nodes over one texture (under one plain node when there are several).
-// Unless the item is opaque, the clear border of the picture reaches past the item by one pixel:
-// turned or scaled, the picture's edge is then blended by the texture's filtering instead of cut.
+// The picture's parts as image nodes over one texture (under one plain node when there are several;
+// a part that shows nothing, such as an edge's clear middle, is left out). Unless the item is opaque,
+// the clear border of the picture reaches past the item by one pixel: turned or scaled, the picture's
+// edge is then blended by the texture's filtering instead of cut.
 QSGNode* PaintedImageItem::nodeFor(QQuickWindow& shownIn, const QImage& picture, const QList<Part>& parts,
                                    QSGTexture::Filtering filtering) const
 {
-    QSGTexture* texture = shownIn.createTextureFromImage(picture);
-    QSGNode* group = parts.size() > 1 ? new QSGNode : nullptr;
-    QSGImageNode* node = nullptr;
+    QList<Part> shown;
     for (const Part& part : parts) {
+        if (parts.size() == 1 || !clearIn(picture, part.source))
+            shown.append(part);
+    }
+    if (shown.isEmpty())
+        return nullptr;
+    QSGTexture* texture = shownIn.createTextureFromImage(picture);
+    QSGNode* group = shown.size() > 1 ? new QSGNode : nullptr;
+    QSGImageNode* node = nullptr;
+    for (const Part& part : std::as_const(shown)) {
         node = shownIn.createImageNode();
         node->setTexture(texture);
-        node->setOwnsTexture(&part == &parts.constLast());   // the last one goes last
+        node->setOwnsTexture(&part == &shown.constLast());   // the last one goes last
         node->setFiltering(filtering);
         node->setSourceRect(part.source);
         node->setRect(part.target);
