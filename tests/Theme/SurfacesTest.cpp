@@ -271,6 +271,9 @@ TEST(StretchedShapes, ShowTheirWholePicturesPixels)
         EXPECT_LE(qmtest::worstAgainstWholePicture(shown, narrow, ground), 2);
         EXPECT_LE(qmtest::worstAgainstWholePicture(shown, wide, ground), 2);
         EXPECT_EQ(SharedPictures::shared().size() - before, c.sharedAcrossWidths ? 1 : 2);
+        // Grown, its parts follow the new size.
+        narrow.setSize(c.size + QSizeF(30, 16));
+        EXPECT_LE(qmtest::worstAgainstWholePicture(window.grabWindow(), narrow, ground), 2);
     }
 }
 
