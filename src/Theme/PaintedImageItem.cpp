@@ -8,6 +8,7 @@
 #include <QSGRendererInterface>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -63,7 +64,91 @@ bool onlyMoved(const QQuickItem& item)
     return !transforms.count || transforms.count(&transforms) == 0;
 }
 
+// One axis of a picture: the pixels painted (clear border aside), the points `paint` draws over them,
+// the pixels a point takes, and the spans of the picture (border included) shown over spans of the
+// item. A whole picture is one span; a stretched one three: its near end, a sliver of its middle
+// stretched over the item's middle, its far end.
+struct Axis {
+    struct Span {
+        double sourceFrom, sourceTo, targetFrom, targetTo;
+    };
+    int pixels;
+    double paintLength;
+    double perPoint;
+    QList<Span> spans;
+};
+
+// `length`: the item's points along the axis, `rounded` of them (what the whole picture stands for),
+// `whole` pixels in its whole picture; `nearEnd`, `farEnd`: the points at each end that differ.
+Axis axisOf(double length, int rounded, int whole, double scale, bool stretches, double nearEnd, double farEnd, int clear)
+{
+    if (stretches && nearEnd >= 0 && farEnd >= 0) {
+        const int near = int(std::ceil(nearEnd * scale)), far = int(std::ceil(farEnd * scale));
+        const int middle = 2;   // pixels: a filtered stretch samples its neighbour, itself alike
+        const int pixels = near + middle + far;
+        if (pixels + 2 * middle <= whole) {   // else the ends meet: nothing to stretch
+            // Each end at the item's own edge, a pixel to a pixel: a whole picture of an item of a
+            // fractional size is squeezed to its rounded size and cut there.
+            const double point = 1 / scale;
+            const double middleFrom = near * point, middleTo = length - far * point;
+            return {pixels, pixels * point, scale,
+                    {{0, double(clear + near), -clear * point, middleFrom},
+                     {double(clear + near), double(clear + near + middle), middleFrom, middleTo},
+                     {double(clear + near + middle), double(pixels + 2 * clear), middleTo, length + clear * point}}};
+        }
+    }
+    const double pixel = double(rounded) / whole;
+    return {whole, length, whole / double(rounded), {{0, double(whole + 2 * clear), -clear * pixel, rounded + clear * pixel}}};
+}
+
+// Whether the picture is clear all over `area` (its pixels): a part that shows nothing is not drawn.
+bool clearIn(const QImage& picture, const QRectF& area)
+{
+    if (!picture.hasAlphaChannel() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRect pixels = area.toAlignedRect() & picture.rect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (std::any_of(line + pixels.left(), line + pixels.right() + 1, [](QRgb pixel) { return pixel != 0; }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// How an item's picture is painted and shown: its painted pixels (clear border aside), the size
+// `paint` draws at with the painter's pixels per point, and the parts it is shown in.
+struct PaintedImageItem::Layout {
+    QSize pixels;
+    QSizeF paintSize;
+    QSizeF perPoint;
+    bool stretched = false;
+    QList<Part> parts;
+};
+
+PaintedImageItem::Layout PaintedImageItem::layoutFor(double scale, bool stretchable) const
+{
+    const QSize logical = logicalSize();
+    const QSize whole = pixelSize(scale);
+    const int clear = border();
+    const Stretch how = stretchable && m_textureSize.isEmpty() ? stretch() : Stretch{};
+    const Axis across = axisOf(width(), logical.width(), whole.width(), scale, how.along & Qt::Horizontal,
+                               how.ends.left(), how.ends.right(), clear);
+    const Axis down = axisOf(height(), logical.height(), whole.height(), scale, how.along & Qt::Vertical,
+                             how.ends.top(), how.ends.bottom(), clear);
+    Layout layout;
+    layout.pixels = QSize(across.pixels, down.pixels);
+    layout.paintSize = QSizeF(across.paintLength, down.paintLength);
+    layout.perPoint = QSizeF(across.perPoint, down.perPoint);
+    layout.stretched = across.spans.size() > 1 || down.spans.size() > 1;
+    for (const Axis::Span& row : down.spans) {
+        for (const Axis::Span& column : across.spans)
+            layout.parts.append({QRectF(QPointF(column.sourceFrom, row.sourceFrom), QPointF(column.sourceTo, row.sourceTo)),
+                                 QRectF(QPointF(column.targetFrom, row.targetFrom), QPointF(column.targetTo, row.targetTo))});
+    }
+    return layout;
+}
 
 QString PaintedImageItem::lookOf(const QVariantList& values)
 {
@@ -186,10 +271,14 @@ QSize PaintedImageItem::pixelSize(double scale) const
 
 QImage PaintedImageItem::render(double scale)
 {
-    const QSize logical = logicalSize();
-    if (logical.isEmpty())
+    if (logicalSize().isEmpty())
         return {};
-    const QSize pixels = pixelSize(scale);
+    return renderAt(layoutFor(scale, false));
+}
+
+QImage PaintedImageItem::renderAt(const Layout& layout)
+{
+    const QSize pixels = layout.pixels;
     const int clear = border();
     QImage picture(pixels + QSize(2 * clear, 2 * clear),
                    m_opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
@@ -206,8 +295,10 @@ QImage PaintedImageItem::render(double scale)
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.translate(clear, clear);
     painter.setClipRect(QRect(QPoint(0, 0), pixels));
-    painter.scale(double(pixels.width()) / logical.width(), double(pixels.height()) / logical.height());
+    painter.scale(layout.perPoint.width(), layout.perPoint.height());
+    m_paintSize = layout.stretched ? layout.paintSize : QSizeF();
     paint(&painter);
+    m_paintSize = QSizeF();
     painter.end();
     return picture;
 }
@@ -225,41 +316,71 @@ QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         return old;
     m_stale = false;
     const double scale = shownIn->effectiveDevicePixelRatio() * resolution();
-    const QString look = sharedLook();
-    QImage picture;
-    if (look.isEmpty()) {
-        picture = render(scale);
+    QList<Part> parts;
+    QImage picture = pictureInParts(scale, parts);
+    const bool ownParts = !picture.isNull();
+    if (ownParts) {
         letPictureGo();
     } else {
-        const QSize pixels = m_textureSize.isEmpty() ? QSize() : m_textureSize;
-        const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6x%7|%8|%9%10")
-                  .arg(QLatin1String(metaObject()->className()), look)
-                  .arg(width())
-                  .arg(height())
-                  .arg(scale)
-                  .arg(pixels.width())
-                  .arg(pixels.height())
-                  .arg(m_fillColor.name(QColor::HexArgb))
-                  .arg(int(m_opaque))
-                  .arg(int(antialiasing()));
-        picture = SharedPictures::shared().hold(m_sharedKey, key, [&] { return render(scale); });
+        const Layout layout = layoutFor(scale, true);
+        parts = layout.parts;
+        const QString look = sharedLook();
+        if (look.isEmpty()) {
+            picture = renderAt(layout);
+            letPictureGo();
+        } else {
+            // A stretched picture is painted at its own smaller size: items of one look share it
+            // whatever their size along the stretch.
+            const QSize pixels = m_textureSize.isEmpty() ? QSize() : m_textureSize;
+            const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6x%7|%8|%9%10")
+                                    .arg(QLatin1String(metaObject()->className()), look)
+                                    .arg(layout.paintSize.width())
+                                    .arg(layout.paintSize.height())
+                                    .arg(scale)
+                                    .arg(pixels.width())
+                                    .arg(pixels.height())
+                                    .arg(m_fillColor.name(QColor::HexArgb))
+                                    .arg(int(m_opaque))
+                                    .arg(int(antialiasing()));
+            picture = SharedPictures::shared().hold(m_sharedKey, key, [&] { return renderAt(layout); });
+        }
     }
     delete old;   // with the texture it owns
-    if (picture.isNull())
+    if (picture.isNull() || parts.isEmpty())
         return nullptr;
-    QSGImageNode* node = shownIn->createImageNode();
-    node->setTexture(shownIn->createTextureFromImage(picture));
-    node->setOwnsTexture(true);
-    node->setFiltering(filtering(*shownIn));
-    // The clear border reaches past the item by one pixel: turned or scaled, the picture's edge is
-    // then blended by the texture's filtering instead of cut.
-    const QSize logical = logicalSize();
-    const QSize pixels = pixelSize(scale);
-    const QSizeF pixel(double(logical.width()) / pixels.width(), double(logical.height()) / pixels.height());
-    const int clear = border();
-    node->setRect(QRectF(-clear * pixel.width(), -clear * pixel.height(), logical.width() + 2 * clear * pixel.width(),
-                         logical.height() + 2 * clear * pixel.height()));
-    return node;
+    // A picture of the item's own parts is scaled where it is smaller than the item.
+    return nodeFor(*shownIn, picture, parts,
+                   ownParts && smooth() ? QSGTexture::Linear : filtering(*shownIn));
+}
+
+// The picture's parts as image nodes over one texture (under one plain node when there are several;
+// a part that shows nothing, such as an edge's clear middle, is left out). Unless the item is opaque,
+// the clear border of the picture reaches past the item by one pixel: turned or scaled, the picture's
+// edge is then blended by the texture's filtering instead of cut.
+QSGNode* PaintedImageItem::nodeFor(QQuickWindow& shownIn, const QImage& picture, const QList<Part>& parts,
+                                   QSGTexture::Filtering filtering) const
+{
+    QList<Part> shown;
+    for (const Part& part : parts) {
+        if (parts.size() == 1 || !clearIn(picture, part.source))
+            shown.append(part);
+    }
+    if (shown.isEmpty())
+        return nullptr;
+    QSGTexture* texture = shownIn.createTextureFromImage(picture);
+    QSGNode* group = shown.size() > 1 ? new QSGNode : nullptr;
+    QSGImageNode* node = nullptr;
+    for (const Part& part : std::as_const(shown)) {
+        node = shownIn.createImageNode();
+        node->setTexture(texture);
+        node->setOwnsTexture(&part == &shown.constLast());   // the last one goes last
+        node->setFiltering(filtering);
+        node->setSourceRect(part.source);
+        node->setRect(part.target);
+        if (group)
+            group->appendChildNode(node);
+    }
+    return group ? group : node;
 }
 
 QSGTexture::Filtering PaintedImageItem::filtering(QQuickWindow& shownIn) const

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QMarginsF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSGTexture>
@@ -19,6 +21,12 @@ namespace qm {
 // picture depends on but the item's size and pixel ratio, which are added): items of one look share
 // one picture, painted once, through SharedPictures. An item not visible (itself or through a parent:
 // a hidden page, a closed popup) holds no picture; shown again, it paints again.
+//
+// An item whose picture is alike all along its middle (a plate with rounded corners over a plain or
+// top-down fill) says so (`stretch`): its picture is painted at a smaller size, its two ends and a
+// sliver of the middle, and shown as parts of that one texture, the middle stretched by the scene
+// graph; items of one look then share one small picture whatever their size. An item may also make a
+// smaller picture of its own and say where its parts go (`pictureInParts`).
 //
 // The picture is painted at the window's device pixel ratio (or at `textureSize`, when set) while the
 // scene graph syncs, the GUI thread waiting; `paint` may read the item's state. Call update() after
@@ -53,10 +61,37 @@ public:
     // node shows that border just outside the item, so a turned item's edge is smooth.
     QImage render(double scale);
 
+    // A part of a picture shown in parts: the picture's pixels in `source` (clear border included)
+    // shown over `target`, in the item's points.
+    struct Part {
+        QRectF source;
+        QRectF target;
+    };
+
 public Q_SLOTS:
     void update();
 
 protected:
+    // How the picture may be stretched: along `along`, the picture is alike (column for column when
+    // along Qt::Horizontal, row for row when along Qt::Vertical) but for `ends`, the points from
+    // each edge where it differs (left and right, top and bottom). Nothing (the default): never.
+    struct Stretch {
+        Qt::Orientations along;
+        QMarginsF ends;
+    };
+    virtual Stretch stretch() const { return {}; }
+    // The size `paint` draws at: the item's, or the smaller one a stretched picture is painted at.
+    QSizeF paintSize() const { return m_paintSize.isEmpty() ? size() : m_paintSize; }
+    // For an item that makes a smaller picture its own way: the picture at `scale` pixels per point
+    // and where its parts show (filtered when scaled). Null (the default): the item's picture is
+    // painted by `paint`. Not for items that share their look.
+    virtual QImage pictureInParts(double scale, QList<Part>& parts)
+    {
+        Q_UNUSED(scale);
+        Q_UNUSED(parts);
+        return {};
+    }
+
     // The look this item shares with others of its kind; empty: its picture is its own.
     virtual QString sharedLook() const { return {}; }
     // The share of the window's pixel ratio the picture is painted at (1: every pixel; 0.5: half
@@ -71,6 +106,11 @@ protected:
     void releaseResources() override;
 
 private:
+    struct Layout;
+    Layout layoutFor(double scale, bool stretchable) const;
+    QImage renderAt(const Layout& layout);
+    QSGNode* nodeFor(QQuickWindow& shownIn, const QImage& picture, const QList<Part>& parts,
+                     QSGTexture::Filtering filtering) const;
     QSize logicalSize() const;
     QSize pixelSize(double scale) const;   // the painted area, without the clear border
     int border() const;
@@ -83,6 +123,7 @@ private:
     bool m_opaque = false;
     QColor m_fillColor = Qt::transparent;
     QSize m_textureSize;
+    QSizeF m_paintSize;   // while a stretched picture is painted: the size it is painted at
     bool m_stale = true;   // the node no longer shows the item's picture
     QString m_sharedKey;   // the shared picture this item holds, if any
     bool m_inView = false;

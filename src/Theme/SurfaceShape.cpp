@@ -5,6 +5,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qm {
 
 namespace {
@@ -22,6 +25,12 @@ QGradientStops stopsOf(const QVariantList& colours, const QVariantList& location
     if (n == 1)
         stops.append({1.0, colours[0].value<QColor>()});
     return stops;
+}
+
+// Whether a list of colours paints one colour (empty: none).
+bool plain(const QVariantList& colours)
+{
+    return std::all_of(colours.cbegin(), colours.cend(), [&](const QVariant& c) { return c == colours.first(); });
 }
 
 } // namespace
@@ -60,9 +69,28 @@ QString SurfaceShape::sharedLook() const
                    m_borderColor, m_borderFill, m_borderFillEnd, m_brightness});
 }
 
+PaintedImageItem::Stretch SurfaceShape::stretch() const
+{
+    // Columns are alike between the corners unless the fill changes from left to right; rows unless
+    // the fill or the edge changes from top to bottom.
+    const bool plainFill = plain(m_fill);
+    Stretch how;
+    if (plainFill || m_direction == Vertical)
+        how.along |= Qt::Horizontal;
+    if ((plainFill || m_direction == Horizontal) && plain(m_borderFill))
+        how.along |= Qt::Vertical;
+    // A continuous corner eases in over 1.28 radii of each edge (a circular one over one), its
+    // antialiased edge a pixel further; the inner shadow reaches 2.4 points below the top.
+    const double corner = m_radius < 0 ? std::min(width(), height()) / 2 : m_radius * (m_continuous ? 1.28 : 1);
+    const double end = std::ceil(corner * 1.25 + m_borderWidth + 2);
+    const double shadow = m_innerShadow ? 3 : 0;
+    how.ends = QMarginsF(end, end + shadow, end, end + shadow);
+    return how;
+}
+
 void SurfaceShape::paint(QPainter* painter)
 {
-    const QRectF bounds(0, 0, width(), height());
+    const QRectF bounds(QPointF(0, 0), paintSize());
     if (bounds.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);

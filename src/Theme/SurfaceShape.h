@@ -12,7 +12,8 @@ namespace qm {
 // in one of four directions, optionally with the pressed fill's inner shadow, edged with a border
 // inside the shape in a colour or a top-down gradient that ends at `borderFillEnd`, and brightened
 // by adding `brightness` to every channel. Painted with QPainter at the window's pixel ratio; main
-// (GUI) thread.
+// (GUI) thread. A shape whose fill and edge are alike along its middle (a plain or top-down fill, a
+// left-right one for the rows) is painted as its corners and a sliver between, stretched on screen.
 class SurfaceShape : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
@@ -37,6 +38,7 @@ public:
 
 protected:
     QString sharedLook() const override;
+    Stretch stretch() const override;
 
 public:
 

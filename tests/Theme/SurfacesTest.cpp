@@ -9,7 +9,9 @@
 #include "Theme/GlowSpot.h"
 #include "Theme/ShadowPlate.h"
 #include "Theme/SharedPictures.h"
+#include "Theme/SurfaceShape.h"
 #include "support/TestSupport.h"
+#include "support/WholePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,95 @@ TEST(SmoothPictures, ShownAtAShareOfThePixelsLikeTheFullPicture)
         EXPECT_EQ(shown.pixelColor(QPoint(10, 80) * scale), QColor(Qt::black));    // left of the item
         EXPECT_EQ(shown.pixelColor(QPoint(230, 80) * scale), QColor(Qt::black));   // right of it
         delete item;
+    }
+}
+
+// A shape whose middle is alike is painted as its ends and shown stretched: on screen it shows the
+// pixels of its whole picture, and shapes of one look share their picture across widths, unless the
+// fill changes from left to right or the box is too small to stretch. (Run again at twice the pixels
+// a point: see CMakeLists.txt.)
+TEST(StretchedShapes, ShowTheirWholePicturesPixels)
+{
+    const QColor warm(200, 120, 60), cool(30, 90, 200, 180);
+    struct Case {
+        const char* name;
+        QSizeF size;
+        std::function<void(SurfaceShape&)> look;
+        bool sharedAcrossWidths;
+    };
+    const Case cases[] = {
+        {"square corners, plain", {180, 120}, [&](SurfaceShape& s) { s.setColor(warm); }, true},
+        {"small radius, top-down", {180, 120}, [&](SurfaceShape& s) {
+             s.setRadius(4);
+             s.setFill({warm, cool});
+         }, true},
+        {"large radius, top-down edge", {180, 120}, [&](SurfaceShape& s) {
+             s.setRadius(24);
+             s.setFill({warm, cool});
+             s.setBorderWidth(1);
+             s.setBorderFill({QColor(255, 255, 255, 90), QColor(255, 255, 255, 10)});
+             s.setBorderFillEnd(0.5);
+         }, true},
+        {"capsule, plain edge", {180, 40}, [&](SurfaceShape& s) {
+             s.setRadius(-1);
+             s.setColor(cool);
+             s.setBorderWidth(1.5);
+             s.setBorderColor(Qt::white);
+         }, true},
+        {"left-right fill", {180, 120}, [&](SurfaceShape& s) {
+             s.setRadius(12);
+             s.setFill({warm, cool});
+             s.setDirection(SurfaceShape::Horizontal);
+         }, false},
+        {"diagonal fill", {180, 120}, [&](SurfaceShape& s) {
+             s.setRadius(12);
+             s.setFill({warm, cool, warm});
+             s.setDirection(SurfaceShape::Diagonal);
+         }, false},
+        {"inner shadow", {180, 120}, [&](SurfaceShape& s) {
+             s.setRadius(8);
+             s.setColor(warm);
+             s.setInnerShadow(true);
+         }, true},
+        {"brightened", {180, 120}, [&](SurfaceShape& s) {
+             s.setRadius(12);
+             s.setFill({warm, cool});
+             s.setBrightness(0.15);
+         }, true},
+        {"circular corners, plain edge", {180, 120}, [&](SurfaceShape& s) {
+             s.setRadius(10);
+             s.setContinuous(false);
+             s.setColor(cool);
+             s.setBorderWidth(2);
+             s.setBorderColor(warm);
+         }, true},
+        {"smaller than its corners", {50, 40}, [&](SurfaceShape& s) {
+             s.setRadius(24);
+             s.setFill({warm, cool});
+         }, false},
+    };
+    const QColor ground(40, 60, 80);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickWindow window;
+        window.setColor(ground);
+        window.resize(300, 320);
+        const qsizetype before = SharedPictures::shared().size();
+        SurfaceShape narrow(window.contentItem()), wide(window.contentItem());
+        for (SurfaceShape* shape : {&narrow, &wide})
+            c.look(*shape);
+        narrow.setPosition(QPointF(10, 10));
+        narrow.setSize(c.size);
+        wide.setPosition(QPointF(10, 160));
+        wide.setSize(c.size + QSizeF(60, 0));
+        window.show();
+        const QImage shown = window.grabWindow();
+        EXPECT_LE(qmtest::worstAgainstWholePicture(shown, narrow, ground), 2);
+        EXPECT_LE(qmtest::worstAgainstWholePicture(shown, wide, ground), 2);
+        EXPECT_EQ(SharedPictures::shared().size() - before, c.sharedAcrossWidths ? 1 : 2);
+        // Grown, its parts follow the new size.
+        narrow.setSize(c.size + QSizeF(30, 16));
+        EXPECT_LE(qmtest::worstAgainstWholePicture(window.grabWindow(), narrow, ground), 2);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -48,28 +49,77 @@ QColor DashboardGround::groundColor() const
     return AccentColors::toColor(DashboardTheme::groundHex(Theme::shared().palette().hex));
 }
 
+QImage DashboardGround::field() const
+{
+    const Theme& theme = Theme::shared();
+    const auto groundRgb = GlassRGB::from(groundColor());
+    const DashboardField field = DashboardField::fromColours(theme.palette().ambienceRamp,
+                                                             DashboardTheme::fieldDim(theme.ambientStep()),
+                                                             groundRgb.value_or(GlassRGB{}));
+    return field.image(fieldWidth, fieldHeight);
+}
+
 void DashboardGround::paint(QPainter* p)
 {
     const QRectF box(0, 0, width(), height());
     if (box.width() < 1 || box.height() < 1)
         return;
-    const Theme& theme = Theme::shared();
-    const QColor ground = groundColor();
     QPainterPath shape;
     shape.addRoundedRect(box, m_radius, m_radius);
     p->setRenderHint(QPainter::Antialiasing);
-    p->setClipPath(shape);
-    p->fillRect(box, ground);
-    const auto groundRgb = GlassRGB::from(ground);
-    const DashboardField field = DashboardField::fromColours(theme.palette().ambienceRamp,
-                                                             DashboardTheme::fieldDim(theme.ambientStep()),
-                                                             groundRgb.value_or(GlassRGB{}));
-    const QImage image = field.image(fieldWidth, fieldHeight);
+    p->setClipPath(shape, Qt::IntersectClip);
+    p->fillRect(box, groundColor());
+    const QImage image = field();
     if (image.isNull() || m_strength <= 0)
         return;
     p->setRenderHint(QPainter::SmoothPixmapTransform);
     p->setOpacity(m_strength);
     p->drawImage(box, image);
+}
+
+QImage DashboardGround::pictureInParts(double scale, QList<Part>& parts)
+{
+    // Each corner's square, in pixels and in points: the rounded edge and its antialiasing.
+    const int corner = int(std::ceil((std::max(m_radius, 0.0) + 1) * scale));
+    const double side = corner / scale;
+    const QSizeF box = size();
+    if (box.width() < 2 * side + 1 || box.height() < 2 * side + 1)
+        return {};   // painted whole
+    QImage picture(std::max(fieldWidth, 2 * corner), fieldHeight + 2 * corner, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return {};
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    // The field over the ground as paint() lays it over the box, at the field's own size.
+    const QRect small(0, 0, fieldWidth, fieldHeight);
+    p.fillRect(small, groundColor());
+    if (const QImage image = field(); !image.isNull() && m_strength > 0) {
+        p.setOpacity(m_strength);
+        p.drawImage(small, image);
+        p.setOpacity(1);
+    }
+    // The corners as paint() draws them, each in a square below the field.
+    const QPointF corners[] = {{0, 0}, {box.width() - side, 0}, {0, box.height() - side},
+                               {box.width() - side, box.height() - side}};
+    for (int i = 0; i < 4; ++i) {
+        const QPoint at((i % 2) * corner, fieldHeight + (i / 2) * corner);
+        p.save();
+        p.setClipRect(QRect(at, QSize(corner, corner)));
+        p.translate(at);
+        p.scale(scale, scale);
+        p.translate(-corners[i]);
+        paint(&p);
+        p.restore();
+        parts.append({QRectF(at, QSizeF(corner, corner)), QRectF(corners[i], QSizeF(side, side))});
+    }
+    // Between the corners, the field stretched over the box.
+    const double across = fieldWidth / box.width(), down = fieldHeight / box.height();
+    const QRectF bands[] = {{side, 0, box.width() - 2 * side, side},
+                            {0, side, box.width(), box.height() - 2 * side},
+                            {side, box.height() - side, box.width() - 2 * side, side}};
+    for (const QRectF& band : bands)
+        parts.append({QRectF(band.x() * across, band.y() * down, band.width() * across, band.height() * down), band});
+    return picture;
 }
 
 // ---- Card plate -------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 
 // The dashboard's ground and its card plates. DashboardGround fills its box with the ground colour
 // (near-black moved toward the accent) and lays the soft gradient field over it, rendered once per
-// accent, intensity and ambient light at 200 x 112 pixels and stretched. TileSurface is one card's
+// accent, intensity and ambient light at 200 x 112 pixels and stretched: its picture holds that
+// small field and its four rounded corners, and the scene graph stretches the field between them
+// (filtered). TileSurface is one card's
 // plate: a rounded (radius 24) vertical gradient between the plate colours, an accent glow or, for a
 // hero card, the accent's ambience wash, and a faint rim; it answers hit tests only inside its
 // rounded outline, so a card that uses it as containment mask ignores clicks in the cut corners.
@@ -31,7 +33,12 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    QImage pictureInParts(double scale, QList<Part>& parts) override;
+
 private:
+    QImage field() const;   // the field for the theme, at fieldWidth x fieldHeight
+
     double m_strength = 1.0, m_radius = 0;
 };
 

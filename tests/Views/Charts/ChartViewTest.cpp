@@ -13,6 +13,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
+#include "support/WholePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,34 @@ TEST_F(ChartView, TileTakesClicksInsideItsRoundedCornersOnly)
     const QImage frame = window->grabWindow();
     EXPECT_EQ(QColor(frame.pixel(390, 190)), ground->groundColor());
     EXPECT_EQ(ground->groundColor(), QColor(0x12, 0x10, 0x1A));
+}
+
+// The ground holds its field at the field's own size with its four corners, the scene graph
+// stretching the field between them: on screen it shows the pixels of the picture painted whole.
+TEST_F(ChartView, GroundShowsTheWholePicturesPixels)
+{
+    AppSettings& settings = AppSettings::shared();
+    const int ambientWas = settings.ambientLight();
+    settings.setAmbientLight(100);   // the brightest field
+    struct Case {
+        const char* name;
+        QByteArray qml;
+    };
+    const Case cases[] = {
+        {"rounded", "width: 380; radius: 14; strength: 1"},
+        {"square", "width: 380; radius: 0; strength: 1"},
+        {"faint", "width: 380; radius: 26; strength: 0.4"},
+        {"smaller than its corners", "width: 24; radius: 14; strength: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open("DashboardGround { objectName: \"ground\"; x: 10; y: 6; height: 188; " + c.qml + " }");
+        auto* ground = item<DashboardGround>("ground");
+        ASSERT_TRUE(ground);
+        EXPECT_LE(qmtest::worstAgainstWholePicture(window->grabWindow(), *ground, Qt::black), 2);
+        qml.close();
+    }
+    settings.setAmbientLight(ambientWas);
 }
 
 // A rolling figure: one roll at a time, values meanwhile coalesced, instant changes void the landing.
