@@ -130,7 +130,7 @@ TEST(Aggregation, ExcludedFilesCountOnlyWhatEveryFileCounts)
     EXPECT_EQ(a.byExtension.value("document|md"), (CategoryStat{1, 3}));
     EXPECT_EQ(a.byExtension.size(), 1);   // no extension, no entry
     EXPECT_EQ(a.excluded, (CategoryStat{2, 5000003}));
-    EXPECT_EQ(a.markers, QStringList{"makefile"});
+    EXPECT_EQ(a.seldom().markers, QStringList{"makefile"});
     EXPECT_EQ(a.sizable.size(), 1);
     EXPECT_TRUE(a.touchedByDay.isEmpty());
     EXPECT_TRUE(a.recent.isEmpty());
@@ -151,11 +151,11 @@ TEST(Aggregation, ReclaimableTallies)
     const qint64 day = DayIndex::index(m.now - 60, QTimeZone::systemTimeZone());
     EXPECT_EQ(a.emptyFiles, 1);
     EXPECT_EQ(a.empties.size(), 1);
-    EXPECT_EQ(a.downloadsByDay.value(day), (CategoryStat{5, 141}));
-    EXPECT_EQ(a.downloadsEmptyByDay.value(day), 1);
-    EXPECT_EQ(a.downloads.size(), 5);
+    EXPECT_EQ(a.seldom().downloadsByDay.value(day), (CategoryStat{5, 141}));
+    EXPECT_EQ(a.seldom().downloadsEmptyByDay.value(day), 1);
+    EXPECT_EQ(a.seldom().downloads.size(), 5);
     EXPECT_EQ(a.screenshotsByDay.value(day), (CategoryStat{2, 60}));
-    EXPECT_EQ(a.recordingsByDay.value(day), (CategoryStat{1, 80}));
+    EXPECT_EQ(a.seldom().recordingsByDay.value(day), (CategoryStat{1, 80}));
     EXPECT_EQ(a.captures.size(), 3);
 }
 
@@ -213,7 +213,7 @@ TEST(Aggregation, RebuildTotalsByRootAndVolume)
         for (int i = 0; i < subfolders; ++i)
             r.subfolders.append(QString("s%1").arg(i));
         for (int i = 0; i < packages; ++i)
-            r.packages.insert(QString("p%1.app").arg(i), 1);
+            r.editSeldom().packages.insert(QString("p%1.app").arg(i), 1);
         return r;
     };
     s.directories["/home/me"] = record(2, 20, 3, 1);
@@ -291,9 +291,9 @@ TEST(Aggregation, FolderCountAndConfidence)
 {
     DirectoryAggregate r;
     r.subfolders = {"a", "b", "c"};
-    r.packages = {{"a.app", 1}};
+    r.editSeldom().packages = {{"a.app", 1}};
     EXPECT_EQ(r.folderCount(), 2);
-    r.packages = {{"a.app", 1}, {"b.app", 1}, {"c.app", 1}, {"d.app", 1}};
+    r.editSeldom().packages = {{"a.app", 1}, {"b.app", 1}, {"c.app", 1}, {"d.app", 1}};
     EXPECT_EQ(r.folderCount(), 0);
     EXPECT_EQ(confidenceLabel(Confidence::exact), "Measured");
 }

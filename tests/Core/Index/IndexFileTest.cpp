@@ -41,18 +41,18 @@ StorageSnapshot sample()
     r.excluded = {3, 0};
     r.sizable = {entry("/h/b.png", 200, 2000, 2500)};
     r.subfolders = {"x", "Tool.app"};
-    r.packages = {{"Tool.app", 12}};
-    r.markers = {"makefile"};
+    r.editSeldom().packages = {{"Tool.app", 12}};
+    r.editSeldom().markers = {"makefile"};
     r.hasRepository = true;
     r.scope = ScopeMark::userFolder("/h/out");
     r.rebuildable = true;
-    r.linkedProject = QStringLiteral("/h/proj");
+    r.editSeldom().linkedProject = QStringLiteral("/h/proj");
     r.isDownloads = true;
-    r.downloads = {entry("/h/d.zip", 5, 1, 1)};
-    r.downloadsByDay[1] = {1, 5};
-    r.downloadsEmptyByDay[1] = 1;
+    r.editSeldom().downloads = {entry("/h/d.zip", 5, 1, 1)};
+    r.editSeldom().downloadsByDay[1] = {1, 5};
+    r.editSeldom().downloadsEmptyByDay[1] = 1;
     r.captures = {entry("/h/Screenshot 1.png", 5, 1, 1)};
-    r.recordingsByDay[2] = {1, 9};
+    r.editSeldom().recordingsByDay[2] = {1, 9};
     r.screenshotsByDay[2] = {1, 5};
     FileEntry empty = entry("/h/e", 0, 3, 3);
     empty.isPackage = true;
@@ -138,7 +138,7 @@ TEST(IndexFile, WriteTimeTrimsLeaveTheRecordAlone)
     for (int i = 0; i < 101; ++i)
         r.empties.append(entry(QString("/h/e%1").arg(i), 0, i, i));
     for (int i = 0; i < 2001; ++i)
-        r.downloads.append(entry(QString("/h/d%1").arg(i), i, 0, 0));
+        r.editSeldom().downloads.append(entry(QString("/h/d%1").arg(i), i, 0, 0));
     s.directories["/h"] = r;
     const auto back = IndexFile::decode(IndexFile::encode(s));
     ASSERT_TRUE(back);
@@ -148,8 +148,8 @@ TEST(IndexFile, WriteTimeTrimsLeaveTheRecordAlone)
     ASSERT_EQ(b.empties.size(), 100);
     EXPECT_EQ(b.empties.first().path, "/h/e100");
     EXPECT_FALSE(std::any_of(b.empties.begin(), b.empties.end(), [](const FileEntry& e) { return e.path == "/h/e0"; }));
-    ASSERT_EQ(b.downloads.size(), 2000);
-    EXPECT_EQ(b.downloads.first().bytes, 2000);
+    ASSERT_EQ(b.seldom().downloads.size(), 2000);
+    EXPECT_EQ(b.seldom().downloads.first().bytes, 2000);
     EXPECT_EQ(s.directories["/h"].notable.size(), 151);
 }
 
@@ -444,7 +444,7 @@ TEST(IndexFile, AnArrivalBeforeTheLastEditIsKept)
     DirectoryAggregate r;
     r.notable = {entry("/h/edited.txt", 10, 2000, 1000), entry("/h/later.txt", 10, 2000, 3000),
                  entry("/h/same.txt", 10, 2000, 2000)};
-    r.downloads = {entry("/h/d.zip", 5, 900, 100)};
+    r.editSeldom().downloads = {entry("/h/d.zip", 5, 900, 100)};
     r.isDownloads = true;
     s.directories["/h"] = r;
     const auto back = IndexFile::decode(IndexFile::encode(s));
@@ -515,21 +515,21 @@ TEST(IndexFile, SeldomFieldsKeepAbsentApartFromEmpty)
         SCOPED_TRACE(c.name);
         StorageSnapshot s;
         DirectoryAggregate& r = s.directories["/h"];
-        r.linkedProject = c.linked;
-        r.markers = c.markers;
+        r.setSeldom(&SeldomMembers::linkedProject, c.linked);
+        r.setSeldom(&SeldomMembers::markers, c.markers);
         r.scope = ScopeMark::build(QStringLiteral("/h"));
         QString error;
         const auto back = IndexFile::decode(IndexFile::encode(s), &error);
         ASSERT_TRUE(back) << error.toStdString();
         const DirectoryAggregate read = back->directories.value(QStringLiteral("/h"));
-        EXPECT_EQ(read.linkedProject.toOptional(), c.linked);
-        EXPECT_EQ(read.markers, c.markers);
+        EXPECT_EQ(read.seldom().linkedProject.toOptional(), c.linked);
+        EXPECT_EQ(read.seldom().markers, c.markers);
         EXPECT_EQ(read.scope, ScopeMark::build(QStringLiteral("/h")));
         DirectoryAggregate copy = read;
-        copy.markers.append(QStringLiteral("cargo.toml"));
-        copy.linkedProject = QStringLiteral("/elsewhere");
-        EXPECT_EQ(read.markers, c.markers);
-        EXPECT_EQ(read.linkedProject.toOptional(), c.linked);
+        copy.editSeldom().markers.append(QStringLiteral("cargo.toml"));
+        copy.editSeldom().linkedProject = QStringLiteral("/elsewhere");
+        EXPECT_EQ(read.seldom().markers, c.markers);
+        EXPECT_EQ(read.seldom().linkedProject.toOptional(), c.linked);
         EXPECT_NE(copy, read);
     }
 }
