@@ -357,3 +357,46 @@ TEST(Aggregation, AFolderCountedTogetherEqualsFileByFile)
             EXPECT_EQ(together.ageBeyondWindow, oneByOne.ageBeyondWindow);
         }
 }
+
+// A folder's files counted together, as the walk counts them, make the record's block of seldom
+// members only when one of them is set: most folders have none.
+TEST(Aggregation, CountedFilesMakeTheSeldomBlockOnlyForWhatSetsIt)
+{
+    const Moment m;
+    const QString document = QStringLiteral("document");
+    const QString video = QStringLiteral("video");
+    const QString txt = QStringLiteral("document|txt");
+    const QString mov = QStringLiteral("video|mov");
+    const QString none;
+    const QString plain = QStringLiteral("a.txt");
+    struct Case {
+        const char* name;
+        QString file;
+        const QString* kind;
+        const QString* key;
+        bool isPackage = false;
+        bool downloads = false;
+        bool block = false;
+    };
+    const Case cases[] = {
+        {"ordinary files", QStringLiteral("notes.txt"), &document, &txt},
+        {"a project marker", QStringLiteral("Makefile"), &document, &none, false, false, true},
+        {"a package", QStringLiteral("Tool.app"), &document, &none, true, false, true},
+        {"a screen recording", QStringLiteral("Screen Recording 1.mov"), &video, &mov, false, false, true},
+        {"a Downloads folder", QStringLiteral("notes.txt"), &document, &txt, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CountedFile> files;
+        files.push_back(CountedFile{FileFacts{plain, 10, m.now - 60, m.now - 60, &document, false}, &txt});
+        files.push_back(CountedFile{FileFacts{c.file, 20, m.now - 60, m.now - 60, c.kind, c.isPackage}, c.key});
+        DirectoryAggregate r;
+        r.folder.path = QStringLiteral("/home/me/f");
+        r.isDownloads = c.downloads;
+        r.add(files, m.now, m.today, &m.clock);
+        r.squeeze();
+        EXPECT_EQ(r.hasSeldomBlock(), c.block);
+        EXPECT_EQ(r.seldom().isEmpty(), !c.block);
+        EXPECT_EQ(r.totalFiles(), 2);
+    }
+}

@@ -533,3 +533,75 @@ TEST(IndexFile, SeldomFieldsKeepAbsentApartFromEmpty)
         EXPECT_NE(copy, read);
     }
 }
+
+// The members few folders set live in a block of their own, shared by copies: a record with all of
+// them, one or none is equal to its copy, a changed copy leaves the record it came from as it was,
+// and each reads back from the file as written, with a block only where one is set.
+TEST(IndexFile, SeldomMembersShareUntilChangedAndReadBack)
+{
+    struct Case {
+        const char* name;
+        void (*set)(DirectoryAggregate&);
+    };
+    const Case cases[] = {
+        {"none", [](DirectoryAggregate&) {}},
+        {"an empty linked project", [](DirectoryAggregate& r) { r.editSeldom().linkedProject = QString(""); }},
+        {"downloads", [](DirectoryAggregate& r) { r.editSeldom().downloads = {entry("/h/d.zip", 5, 1, 1)}; }},
+        {"every one",
+         [](DirectoryAggregate& r) {
+             SeldomMembers& s = r.editSeldom();
+             s.packages = {{"Tool.app", 12}, {"Other.app", qint64(1) << 40}};
+             s.markers = {"makefile", "package.json"};
+             s.linkedProject = QStringLiteral("/h/proj");
+             s.downloads = {entry("/h/d.zip", 5, 1, 1), entry("/h/e.zip", 0, 2, 2)};
+             s.downloadsByDay[1] = {2, 5};
+             s.downloadsEmptyByDay[1] = 1;
+             s.recordingsByDay[-2] = {1, 9};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool none = QByteArray(c.name) == "none";
+        auto make = [&c] {
+            DirectoryAggregate r;
+            r.byKind["image"] = {2, 300};
+            r.subfolders = {"x"};
+            c.set(r);
+            r.squeeze();   // as the walk and the read leave it
+            return r;
+        };
+        const DirectoryAggregate made = make();
+        EXPECT_EQ(made.hasSeldomBlock(), !none);
+
+        DirectoryAggregate copy = made;
+        EXPECT_EQ(copy, made);
+        EXPECT_EQ(copy.sharesSeldomBlock(made), !none);
+        copy.editSeldom().downloadsEmptyByDay[7] += 1;
+        copy.editSeldom().markers.append(QStringLiteral("cargo.toml"));
+        EXPECT_FALSE(copy.sharesSeldomBlock(made));
+        EXPECT_NE(copy, made);
+        EXPECT_EQ(made, make());
+        EXPECT_EQ(made.seldom().downloadsEmptyByDay.value(7), 0);
+        EXPECT_FALSE(made.seldom().markers.contains(QStringLiteral("cargo.toml")));
+
+        StorageSnapshot s;
+        s.directories["/h"] = made;
+        s.directories["/h/x"] = copy;
+        QString error;
+        const auto back = IndexFile::decode(IndexFile::encode(s), &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        const DirectoryAggregate read = back->directories.value(QStringLiteral("/h"));
+        EXPECT_EQ(read, made);
+        EXPECT_EQ(read.hasSeldomBlock(), !none);
+        EXPECT_EQ(read.seldom().linkedProject.toOptional(), made.seldom().linkedProject.toOptional());
+        EXPECT_EQ(back->directories.value(QStringLiteral("/h/x")), copy);
+    }
+
+    // A block whose members were all emptied equals none, and squeezing lets it go.
+    DirectoryAggregate emptied;
+    emptied.editSeldom().markers = {"makefile"};
+    emptied.editSeldom().markers = QStringList();
+    EXPECT_EQ(emptied, DirectoryAggregate{});
+    emptied.squeeze();
+    EXPECT_FALSE(emptied.hasSeldomBlock());
+}
