@@ -251,10 +251,11 @@ struct CountedFile {
 
 // The members of a folder's record that few folders set, kept apart from the record in a block made
 // only when one of them is set (a record holds one pointer to it, shared between copies). Measured on
-// a 1M-file home (100k records) and /usr (16k): none of the home's records and a few dozen of /usr's
-// set any of them. Members set in many records of some trees stay in the record, however empty one
-// tree leaves them: the hours touched on weekends (every folder touched on a weekend of the last 400
-// days), captures and screenshots.
+// a 1M-file home (100k records) and /usr (16k): none of the home's records and 68 of /usr's (their
+// markers) set any of them. Members set in many records of some trees stay in the record, however
+// empty one tree leaves them: the hours touched on weekends (every folder touched on a weekend of the
+// last 400 days), captures and screenshots. A plain value like the record: any thread, one writer at
+// a time; fails only as allocating fails.
 struct SeldomMembers {
     FlatMap<QString, qint64> packages;          // 18 name -> bytes
     SeldomTexts markers;                        // 19
@@ -278,17 +279,18 @@ struct SeldomMembers {
             return !value.has_value();
     }
     template <typename Visit>
-    void forEachMap(Visit&& visit) const
-    {
-        visit(packages), visit(downloadsByDay), visit(downloadsEmptyByDay), visit(recordingsByDay);
-    }
+    void forEachMap(Visit&& visit) const { eachMap(*this, visit); }
     template <typename Visit>
-    void forEachMap(Visit&& visit)
-    {
-        visit(packages), visit(downloadsByDay), visit(downloadsEmptyByDay), visit(recordingsByDay);
-    }
+    void forEachMap(Visit&& visit) { eachMap(*this, visit); }
 
     bool operator==(const SeldomMembers&) const = default;
+
+private:
+    template <typename Self, typename Visit>
+    static void eachMap(Self& s, Visit& visit)
+    {
+        visit(s.packages), visit(s.downloadsByDay), visit(s.downloadsEmptyByDay), visit(s.recordingsByDay);
+    }
 };
 
 // The measured record of one folder; counts only the folder's direct files.
