@@ -115,15 +115,18 @@ void listParts(const StorageSnapshot& records)
 {
     struct Part {
         const char* name;
-        FileList DirectoryAggregate::*list;
+        const FileList& (*list)(const DirectoryAggregate&);
         qint64 lists = 0, files = 0, mapped = 0;
         std::size_t blocks = 0, names = 0;
-    } parts[] = {{"notable", &DirectoryAggregate::notable}, {"recent", &DirectoryAggregate::recent},
-                 {"sizable", &DirectoryAggregate::sizable}, {"downloads", &DirectoryAggregate::downloads},
-                 {"captures", &DirectoryAggregate::captures}, {"empties", &DirectoryAggregate::empties}};
+    } parts[] = {{"notable", [](const DirectoryAggregate& r) -> const FileList& { return r.notable; }},
+                 {"recent", [](const DirectoryAggregate& r) -> const FileList& { return r.recent; }},
+                 {"sizable", [](const DirectoryAggregate& r) -> const FileList& { return r.sizable; }},
+                 {"downloads", [](const DirectoryAggregate& r) -> const FileList& { return r.seldom().downloads; }},
+                 {"captures", [](const DirectoryAggregate& r) -> const FileList& { return r.captures; }},
+                 {"empties", [](const DirectoryAggregate& r) -> const FileList& { return r.empties; }}};
     for (const DirectoryAggregate& record : records.directories)
         for (Part& part : parts) {
-            const FileList& list = record.*part.list;
+            const FileList& list = part.list(record);
             if (list.isEmpty())
                 continue;
             ++part.lists;
@@ -175,20 +178,21 @@ void memberParts(const StorageSnapshot& records)
         {"excluded", [](const Record& r) { return !r.excluded.isZero(); }},
         {"sizable", [](const Record& r) { return !r.sizable.isEmpty(); }},
         {"subfolders", [](const Record& r) { return !r.subfolders.isEmpty(); }},
-        {"packages", [](const Record& r) { return !r.packages.isEmpty(); }},
-        {"markers", [](const Record& r) { return !r.markers.isEmpty(); }},
+        {"packages", [](const Record& r) { return !r.seldom().packages.isEmpty(); }},
+        {"markers", [](const Record& r) { return !r.seldom().markers.isEmpty(); }},
         {"scope (not the user's)", [](const Record& r) { return !r.scope.isUser(); }},
         {"hasRepository", [](const Record& r) { return r.hasRepository; }},
         {"rebuildable", [](const Record& r) { return r.rebuildable; }},
         {"isDownloads", [](const Record& r) { return r.isDownloads; }},
-        {"linkedProject", [](const Record& r) { return r.linkedProject.has_value(); }},
-        {"downloads", [](const Record& r) { return !r.downloads.isEmpty(); }},
-        {"downloadsByDay", [](const Record& r) { return !r.downloadsByDay.isEmpty(); }},
-        {"downloadsEmptyByDay", [](const Record& r) { return !r.downloadsEmptyByDay.isEmpty(); }},
+        {"linkedProject", [](const Record& r) { return r.seldom().linkedProject.has_value(); }},
+        {"downloads", [](const Record& r) { return !r.seldom().downloads.isEmpty(); }},
+        {"downloadsByDay", [](const Record& r) { return !r.seldom().downloadsByDay.isEmpty(); }},
+        {"downloadsEmptyByDay", [](const Record& r) { return !r.seldom().downloadsEmptyByDay.isEmpty(); }},
         {"captures", [](const Record& r) { return !r.captures.isEmpty(); }},
-        {"recordingsByDay", [](const Record& r) { return !r.recordingsByDay.isEmpty(); }},
+        {"recordingsByDay", [](const Record& r) { return !r.seldom().recordingsByDay.isEmpty(); }},
         {"screenshotsByDay", [](const Record& r) { return !r.screenshotsByDay.isEmpty(); }},
         {"empties", [](const Record& r) { return !r.empties.isEmpty(); }},
+        {"(block of seldom members)", [](const Record& r) { return r.hasSeldomBlock(); }},
     };
     FlatMapFigures maps;
     for (const Record& record : records.directories) {

@@ -160,7 +160,8 @@ void DashboardBuilder::makeEmptyFolders()
     QSet<QString> packagePaths;
     for (auto it = directories().cbegin(); it != directories().cend(); ++it) {
         const QString prefix = it.key() == QLatin1String("/") ? QString() : it.key();
-        for (auto p = it->packages.begin(); p != it->packages.end(); ++p)
+        const auto& packages = it->seldom().packages;
+        for (auto p = packages.begin(); p != packages.end(); ++p)
             packagePaths.insert(prefix + QLatin1Char('/') + p.key());
     }
     QList<const FolderNode*> stack{&m_folderTree};

@@ -160,8 +160,8 @@ private:
                 evidence.append(ProjectAnalyzerText("a Git repository"));
                 kind = QStringLiteral("code");
             }
-            if (!own->markers.isEmpty()) {
-                QStringList markers = own->markers;
+            if (!own->seldom().markers.isEmpty()) {
+                QStringList markers = own->seldom().markers;
                 std::sort(markers.begin(), markers.end());
                 evidence.append(markers.join(QStringLiteral(", ")));
                 kind = QStringLiteral("code");

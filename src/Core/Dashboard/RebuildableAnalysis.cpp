@@ -144,7 +144,7 @@ RebuildableSummary RebuildableAnalysis::collect(const DirectoryRecords& director
         if (!it->rebuildable || it->totalFiles() <= 0)
             continue;
         s.folders.append({it.key(), volume, RebuildableKinds::classify(it.key(), home), it->totalBytes(),
-                          it->totalFiles(), link(it.key(), it->linkedProject, projectsByDepth)});
+                          it->totalFiles(), link(it.key(), it->seldom().linkedProject, projectsByDepth)});
     }
     std::sort(s.folders.begin(), s.folders.end(), [](const RebuildableFolder& a, const RebuildableFolder& b) {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.path < b.path;

@@ -169,19 +169,20 @@ private:
     void walkRecord(const DirectoryAggregate& r)
     {
         m_walk.emptyFiles += r.emptyFiles;
+        const SeldomMembers& seldom = r.seldom();
         if (r.isDownloads) {
             m_walk.metDownloads = true;
-            for (auto d = r.downloadsByDay.begin(); d != r.downloadsByDay.end(); ++d) {
+            for (auto d = seldom.downloadsByDay.begin(); d != seldom.downloadsByDay.end(); ++d) {
                 if (d.key() <= m_oldCutoff)
                     m_walk.oldDownloads.stat.add(d.value());
             }
-            for (auto d = r.downloadsEmptyByDay.begin(); d != r.downloadsEmptyByDay.end(); ++d) {
+            for (auto d = seldom.downloadsEmptyByDay.begin(); d != seldom.downloadsEmptyByDay.end(); ++d) {
                 if (d.key() <= m_oldCutoff)
                     m_walk.emptyFiles -= d.value();
             }
-            if (r.downloads.size() > 1999)
+            if (seldom.downloads.size() > 1999)
                 m_walk.downloadsListFull = true;
-            for (const FileEntry& e : r.downloads) {
+            for (const FileEntry& e : seldom.downloads) {
                 if (m_dup.entries.contains(e.path))
                     continue;
                 if (day(e.touch()) <= m_oldCutoff) {
@@ -205,7 +206,7 @@ private:
                 }
             }
         };
-        byDay(r.recordingsByDay, m_walk.recordings);
+        byDay(seldom.recordingsByDay, m_walk.recordings);
         byDay(r.screenshotsByDay, m_walk.screenshots);
         for (const FileEntry& e : r.captures) {
             if (m_dup.entries.contains(e.path))

@@ -245,11 +245,13 @@ qsizetype FileListStore::map(StorageSnapshot& snapshot, const QString& folder)
 {
     std::vector<FileList*> lists;
     lists.reserve(std::size_t(snapshot.directories.size()) * 2);
-    for (DirectoryAggregate& record : snapshot.directories)
-        for (FileList* list : {&record.notable, &record.recent, &record.sizable, &record.downloads, &record.captures,
-                               &record.empties})
+    for (DirectoryAggregate& record : snapshot.directories) {
+        for (FileList* list : {&record.notable, &record.recent, &record.sizable, &record.captures, &record.empties})
             if (!list->isEmpty())
                 lists.push_back(list);
+        if (!record.seldom().downloads.isEmpty())
+            lists.push_back(&record.editSeldom().downloads);
+    }
     return map(lists, folder);
 }
 

@@ -52,7 +52,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
             if (!isPackageName(item.name))
                 continue;
             qint64 bytes = 0;
-            const bool known = previous && previous->packages.contains(item.name);
+            const bool known = previous && previous->seldom().packages.contains(item.name);
             if (remeasure.contains(entryPath) || !known) {
                 const int child = openChild(fd, listing.raw(item));
                 if (child >= 0) {
@@ -60,7 +60,7 @@ std::optional<DirectoryAggregate> StorageScanner::measureDirectory(const QString
                     ::close(child);
                 }
             } else {
-                bytes = previous->packages.value(item.name);
+                bytes = previous->seldom().packages.value(item.name);
             }
             record.add(factsFor(item.name, s, bytes, true), now, todayIndex, userContent, &context.clock);
         } else if (s.isRegular) {
@@ -108,7 +108,7 @@ void StorageScanner::adoptSubfolders(const QString& path, const DirectoryAggrega
                 added.append(name);
         std::sort(added.begin(), added.end());
         for (const QString& name : added) {
-            if (item.now.packages.contains(name))
+            if (item.now.seldom().packages.contains(name))
                 continue;
             const QString p = childPath(item.path, name);
             if (result.measured.contains(p))

@@ -490,7 +490,7 @@ inline DirectoryAggregate collapsedAt(int fd, const QString& path, const ScanCon
     record.folder.path = path;
     record.scope = ScopeMark::build(path);
     record.rebuildable = true;
-    record.linkedProject = DerivedDataLink::workspaceFolder(path);
+    record.setSeldom(&SeldomMembers::linkedProject, DerivedDataLink::workspaceFolder(path));
     const bool counts = IndexScope::countsAsActivity(path, context.configuration);
     if (fd < 0)
         return record;

@@ -168,12 +168,13 @@ void IndexFile::write(PropertyListWriter& w, const DirectoryAggregate& r)
     writeEntries(w, r.sizable);
     w.key(L("subfolders"));
     writeStrings(w, r.subfolders);
-    if (!r.packages.isEmpty()) {
+    const SeldomMembers& seldom = r.seldom();
+    if (!seldom.packages.isEmpty()) {
         w.key(L("packages"));
-        writeMap(w, r.packages);
+        writeMap(w, seldom.packages);
     }
     w.key(L("markers"));
-    writeStrings(w, r.markers);
+    writeStrings(w, seldom.markers);
     w.key(L("hasRepository"));
     w.writeBool(r.hasRepository);
     if (!r.scope.isUser()) {
@@ -184,25 +185,25 @@ void IndexFile::write(PropertyListWriter& w, const DirectoryAggregate& r)
         w.key(L("rebuildable"));
         w.writeBool(true);
     }
-    if (r.linkedProject) {
+    if (seldom.linkedProject) {
         w.key(L("linkedProject"));
-        w.writeString(*r.linkedProject);
+        w.writeString(*seldom.linkedProject);
     }
     if (r.isDownloads) {
         w.key(L("isDownloads"));
         w.writeBool(true);
     }
-    if (!r.downloads.isEmpty()) {
+    if (!seldom.downloads.isEmpty()) {
         w.key(L("downloads"));
-        writeEntries(w, DirectoryAggregate::trimmed(r.downloads, 2000));
+        writeEntries(w, DirectoryAggregate::trimmed(seldom.downloads, 2000));
     }
-    dayStats(L("downloadsByDay"), r.downloadsByDay);
-    dayCounts(L("downloadsEmptyByDay"), r.downloadsEmptyByDay);
+    dayStats(L("downloadsByDay"), seldom.downloadsByDay);
+    dayCounts(L("downloadsEmptyByDay"), seldom.downloadsEmptyByDay);
     if (!r.captures.isEmpty()) {
         w.key(L("captures"));
         writeEntries(w, DirectoryAggregate::trimmed(r.captures, 1000));
     }
-    dayStats(L("recordingsByDay"), r.recordingsByDay);
+    dayStats(L("recordingsByDay"), seldom.recordingsByDay);
     dayStats(L("screenshotsByDay"), r.screenshotsByDay);
     if (!r.empties.isEmpty()) {
         w.key(L("empties"));

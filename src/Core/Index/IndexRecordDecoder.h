@@ -380,14 +380,15 @@ public:
             r.excluded = stat(f[fExcluded]);
         r.sizable = entries(f[fSizable], recordNames[fSizable], folder);
         r.subfolders = subfolders(f[fSubfolders], folder, later);
+        // The members few records set make the record's block of them only when one is set.
         const PlistNode& packages = enter(f[fPackages], recordNames[fPackages], Kind::Dictionary);
         for (qsizetype i = 0, n = packages.count(); i < n; ++i) {
             const Small v = small(packages.valueIdAt(i));
             if (v.kind != Kind::Integer)
                 fail(QStringLiteral("a package size is not an integer"));
-            r.packages.appendOrInsert(name(packages.keyIdAt(i)), v.value);
+            r.editSeldom().packages.appendOrInsert(name(packages.keyIdAt(i)), v.value);
         }
-        r.markers = strings(f[fMarkers], recordNames[fMarkers]);
+        r.setSeldom(&SeldomMembers::markers, strings(f[fMarkers], recordNames[fMarkers]));
         r.hasRepository = boolAt(ids[fHasRepository], recordNames[fHasRepository]);
         // A scope mark never fails the read: anything not understood is user content.
         if (ids[fScope] != PlistNode::noObject) {
@@ -395,13 +396,14 @@ public:
             r.scope = scope.kind() == Kind::String ? ScopeMark::fromStoredText(*scope.string()) : ScopeMark::user();
         }
         r.rebuildable = boolAt(ids[fRebuildable], recordNames[fRebuildable]);
-        r.linkedProject = readString(f[fLinkedProject], recordNames[fLinkedProject]);
+        r.setSeldom(&SeldomMembers::linkedProject, readString(f[fLinkedProject], recordNames[fLinkedProject]));
         r.isDownloads = boolAt(ids[fIsDownloads], recordNames[fIsDownloads]);
-        r.downloads = entries(f[fDownloads], recordNames[fDownloads], folder);
-        r.downloadsByDay = dayStats(f[fDownloadsByDay], recordNames[fDownloadsByDay]);
-        r.downloadsEmptyByDay = dayCounts(f[fDownloadsEmptyByDay], recordNames[fDownloadsEmptyByDay]);
+        r.setSeldom(&SeldomMembers::downloads, entries(f[fDownloads], recordNames[fDownloads], folder));
+        r.setSeldom(&SeldomMembers::downloadsByDay, dayStats(f[fDownloadsByDay], recordNames[fDownloadsByDay]));
+        r.setSeldom(&SeldomMembers::downloadsEmptyByDay,
+                    dayCounts(f[fDownloadsEmptyByDay], recordNames[fDownloadsEmptyByDay]));
         r.captures = entries(f[fCaptures], recordNames[fCaptures], folder);
-        r.recordingsByDay = dayStats(f[fRecordingsByDay], recordNames[fRecordingsByDay]);
+        r.setSeldom(&SeldomMembers::recordingsByDay, dayStats(f[fRecordingsByDay], recordNames[fRecordingsByDay]));
         r.screenshotsByDay = dayStats(f[fScreenshotsByDay], recordNames[fScreenshotsByDay]);
         r.empties = entries(f[fEmpties], recordNames[fEmpties], folder);
         r.squeeze();   // the compact form the walk's records are kept in

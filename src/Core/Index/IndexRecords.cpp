@@ -335,7 +335,10 @@ ScopeMark ScopeMark::fromStoredText(const QString& text)
 
 qint64 DirectoryAggregate::totalFiles() const { return sumCount(byKind); }
 qint64 DirectoryAggregate::totalBytes() const { return sumBytes(byKind); }
-qint64 DirectoryAggregate::folderCount() const { return std::max<qint64>(0, subfolders.size() - packages.size()); }
+qint64 DirectoryAggregate::folderCount() const
+{
+    return std::max<qint64>(0, subfolders.size() - seldom().packages.size());
+}
 
 void DirectoryAggregate::add(const FileEntry& entry, Instant now, qint64 todayIndex, bool userContent,
                              const LocalClock* clock)
@@ -423,7 +426,7 @@ bool DirectoryAggregate::count(const File& entry, QStringView name, const QStrin
         }
     }
     if (entry.isPackage)
-        packages.insert(name.toString(), bytes);
+        editSeldom().packages.insert(name.toString(), bytes);
     static const QStringList projectMarkers(StorageScanner::projectMarkers().begin(),
                                             StorageScanner::projectMarkers().end());
     // A marker matches only a name of its length.
@@ -436,8 +439,8 @@ bool DirectoryAggregate::count(const File& entry, QStringView name, const QStrin
     if (!scope.isBuild() && name.size() <= 16 && (markerLengths & (quint32(1) << name.size()))) {
         for (const QString& marker : projectMarkers)
             if (IndexScope::equalsIgnoringCase(name, marker)) {
-                if (!markers.contains(marker))
-                    markers.append(marker);
+                if (!seldom().markers.contains(marker))
+                    editSeldom().markers.append(marker);
                 break;
             }
     }
@@ -536,12 +539,14 @@ void DirectoryAggregate::countReclaimable(const File& entry, QStringView name, c
             empties = empties.newest(100);
     }
     if (isDownloads) {
-        sink.add(Tally::downloadsByDay, downloadsByDay, touchDay(), 1, bytes);
+        // A shared block is copied at the first change only: the maps a sink holds stay where they are.
+        SeldomMembers& seldom = editSeldom();
+        sink.add(Tally::downloadsByDay, seldom.downloadsByDay, touchDay(), 1, bytes);
         if (bytes == 0)
-            sink.add(Tally::downloadsEmptyByDay, downloadsEmptyByDay, touchDay(), 1);
-        appendTo(downloads, entry, folder.path);
-        if (downloads.size() >= 4000)
-            downloads = downloads.largest(2000);
+            sink.add(Tally::downloadsEmptyByDay, seldom.downloadsEmptyByDay, touchDay(), 1);
+        appendTo(seldom.downloads, entry, folder.path);
+        if (seldom.downloads.size() >= 4000)
+            seldom.downloads = seldom.downloads.largest(2000);
     }
     const auto capture = ScreenCapture::kind(name, kindOf(entry));
     if (!capture)
@@ -549,7 +554,7 @@ void DirectoryAggregate::countReclaimable(const File& entry, QStringView name, c
     if (*capture == ScreenCapture::Kind::screenshot)
         sink.add(Tally::screenshotsByDay, screenshotsByDay, touchDay(), 1, bytes);
     else
-        sink.add(Tally::recordingsByDay, recordingsByDay, touchDay(), 1, bytes);
+        sink.add(Tally::recordingsByDay, editSeldom().recordingsByDay, touchDay(), 1, bytes);
     appendTo(captures, entry, folder.path);
     if (captures.size() >= 2000)
         captures = captures.largest(1000);
@@ -608,10 +613,20 @@ void DirectoryAggregate::squeeze()
         auto gather = [&gathering](auto& map) { gathering.gather(map); };
         eachMap(*this, gather);
     }
-    for (FileList* l : {&notable, &recent, &sizable, &downloads, &captures, &empties})
+    for (FileList* l : {&notable, &recent, &sizable, &captures, &empties})
         l->squeeze();
     if (subfolders.capacity() > subfolders.size())
         subfolders.squeeze();
+    if (!m_seldom)
+        return;
+    if (seldom().isEmpty()) {
+        m_seldom.reset();
+        return;
+    }
+    // Its maps squeezed on their own: gathered with the record's, a shared block would tie them.
+    SeldomMembers& own = editSeldom();
+    own.forEachMap([](auto& map) { map.squeeze(); });
+    own.downloads.squeeze();
 }
 
 FileList DirectoryAggregate::trimmed(const FileList& list, qsizetype cap)

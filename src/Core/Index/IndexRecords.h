@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -248,6 +249,50 @@ struct CountedFile {
     bool userContent = true;
 };
 
+// The members of a folder's record that few folders set, kept apart from the record in a block made
+// only when one of them is set (a record holds one pointer to it, shared between copies). Measured on
+// a 1M-file home (100k records) and /usr (16k): none of the home's records and 68 of /usr's (their
+// markers) set any of them. Members set in many records of some trees stay in the record, however
+// empty one tree leaves them: the hours touched on weekends (every folder touched on a weekend of the
+// last 400 days), captures and screenshots. A plain value like the record: any thread, one writer at
+// a time; fails only as allocating fails.
+struct SeldomMembers {
+    FlatMap<QString, qint64> packages;          // 18 name -> bytes
+    SeldomTexts markers;                        // 19
+    OptionalText linkedProject;                 // 23
+    FileList downloads;                         // 25
+    DayStats downloadsByDay;                    // 26
+    DayCounts downloadsEmptyByDay;              // 27
+    DayStats recordingsByDay;                   // 29
+
+    bool isEmpty() const { return *this == SeldomMembers(); }
+    // Whether a value would leave a member as a record without a block reads it (a text, even an
+    // empty one, makes a linked project present).
+    template <typename Member, typename Value>
+    static bool leavesUnset(const Value& value)
+    {
+        if constexpr (!std::is_same_v<Member, OptionalText>)
+            return value.isEmpty();
+        else if constexpr (std::is_same_v<std::decay_t<Value>, QString>)
+            return false;
+        else
+            return !value.has_value();
+    }
+    template <typename Visit>
+    void forEachMap(Visit&& visit) const { eachMap(*this, visit); }
+    template <typename Visit>
+    void forEachMap(Visit&& visit) { eachMap(*this, visit); }
+
+    bool operator==(const SeldomMembers&) const = default;
+
+private:
+    template <typename Self, typename Visit>
+    static void eachMap(Self& s, Visit& visit)
+    {
+        visit(s.packages), visit(s.downloadsByDay), visit(s.downloadsEmptyByDay), visit(s.recordingsByDay);
+    }
+};
+
 // The measured record of one folder; counts only the folder's direct files.
 struct DirectoryAggregate {
     KindStats byKind;                           //  1 kind raw value -> stat
@@ -267,22 +312,30 @@ struct DirectoryAggregate {
     CategoryStat excluded;                      // 15
     FileList sizable;                           // 16
     QStringList subfolders;                     // 17
-    FlatMap<QString, qint64> packages;          // 18 name -> bytes
-    SeldomTexts markers;                        // 19
     // The three flags sit in the room the scope mark leaves at its end: 16 bytes for the four.
     [[no_unique_address]] ScopeMark scope;      // 21
     bool hasRepository = false;                 // 20
     bool rebuildable = false;                   // 22
     bool isDownloads = false;                   // 24
-    OptionalText linkedProject;                 // 23
-    FileList downloads;                         // 25
-    DayStats downloadsByDay;                    // 26
-    DayCounts downloadsEmptyByDay;              // 27
     FileList captures;                          // 28
-    DayStats recordingsByDay;                   // 29
     DayStats screenshotsByDay;                  // 30
     FileList empties;                           // 31
     RecordFolder folder;                        // never stored
+
+    // What few folders have (packages 18, markers 19, linked project 23, downloads 25-27, recordings
+    // 29), read here: empty where the record has no block of them.
+    const SeldomMembers& seldom() const { return m_seldom.value(); }
+    // The same to change: the record's block made first when it has none, copied first when shared.
+    SeldomMembers& editSeldom() { return m_seldom.made(); }
+    // Sets one of them; an empty value where there is no block makes none.
+    template <typename Member, typename Value>
+    void setSeldom(Member SeldomMembers::*member, Value&& value)
+    {
+        if (m_seldom || !SeldomMembers::leavesUnset<Member>(value))
+            editSeldom().*member = std::forward<Value>(value);
+    }
+    bool hasSeldomBlock() const { return bool(m_seldom); }
+    bool sharesSeldomBlock(const DirectoryAggregate& other) const { return m_seldom.shares(other.m_seldom); }
 
     static constexpr qint64 notableBytes = 67108864;
     static constexpr double notableRecency = 1209600;
@@ -313,19 +366,22 @@ struct DirectoryAggregate {
     void forEachMap(Visit&& visit) const
     {
         eachMap(*this, visit);
+        if (m_seldom)
+            m_seldom.value().forEachMap(visit);
     }
     static FileList trimmed(const FileList& list, qsizetype cap);
 
+    // A record without a block of seldom members equals one whose block holds only empty ones.
     bool operator==(const DirectoryAggregate&) const = default;
 
 private:
+    // The maps the record holds itself (gathered into one block by squeeze()).
     template <typename Self, typename Visit>
     static void eachMap(Self& r, Visit& visit)
     {
         visit(r.byKind), visit(r.byExtension), visit(r.ageByDay), visit(r.ageBeyondWindow), visit(r.touchedByDay);
         visit(r.bytesTouchedByDay), visit(r.touchedByHour), visit(r.weekendByHour), visit(r.arrivedTouchByDay);
-        visit(r.arrivalsBySlot), visit(r.arrivalBytesBySlot), visit(r.packages), visit(r.downloadsByDay);
-        visit(r.downloadsEmptyByDay), visit(r.recordingsByDay), visit(r.screenshotsByDay);
+        visit(r.arrivalsBySlot), visit(r.arrivalBytesBySlot), visit(r.screenshotsByDay);
     }
     // Counts one file, its figures added to the maps through `sink`; true when it belongs in the
     // recent list, where it is kept unless `keepLater`.
@@ -336,6 +392,8 @@ private:
     void countReclaimable(const File& file, QStringView name, const LocalClock* zoneCache, Sink& sink);
     template <typename File>
     void keepRecent(const File& file);
+
+    SharedOnHeap<SeldomMembers> m_seldom;
 };
 
 // The index's records by folder path.

@@ -1,11 +1,13 @@
 #pragma once
 
 // What a record seldom holds, one pointer each where the usual types take three or four words: a
-// text (OptionalText: the project a build folder belongs to, the folder a scope mark names) and a
-// short list of texts (SeldomTexts: the project markers met in a folder). Absent or empty is a null
-// pointer; otherwise the value sits on the heap, its characters shared with the value it was made
-// from. Plain values: any thread, one writer at a time; fail only as allocating a QString fails.
+// text (OptionalText: the project a build folder belongs to, the folder a scope mark names), a
+// short list of texts (SeldomTexts: the project markers met in a folder) and a block of members few
+// records set (SharedOnHeap). Absent or empty is a null pointer; otherwise the value sits on the heap,
+// its characters shared with the value it was made from. Plain values: any thread, one writer at a
+// time; fail only as allocating fails.
 
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,47 @@ public:
 
 private:
     std::unique_ptr<T> m_value;
+};
+
+// One value on the heap, or none, shared by the holders copied from one another (a reference count,
+// as Qt's own values share theirs): copying a holder copies a pointer, and changing the value through
+// one holder copies it first while others share it. None reads, and compares, as a value made empty
+// (T()). Several threads may each hold a copy.
+template <typename T>
+class SharedOnHeap {
+public:
+    explicit operator bool() const { return bool(m_block); }
+    // The value, or an empty one when there is none.
+    const T& value() const
+    {
+        static const T empty;
+        return m_block ? m_block->value : empty;
+    }
+    // The value to change, made empty first when there is none, copied first when shared.
+    T& made()
+    {
+        if (!m_block)
+            m_block = new Block;
+        else
+            m_block.detach();
+        return m_block->value;
+    }
+    void reset() { m_block.reset(); }
+    // Whether two holders share one value (a test of sharing, not of equal values).
+    bool shares(const SharedOnHeap& other) const { return m_block && m_block == other.m_block; }
+
+    friend bool operator==(const SharedOnHeap& a, const SharedOnHeap& b)
+    {
+        return a.m_block == b.m_block || a.value() == b.value();
+    }
+
+private:
+    struct Block : QSharedData {
+        Block() = default;
+        Block(const Block& other) : QSharedData(), value(other.value) {}
+        T value;
+    };
+    QExplicitlySharedDataPointer<Block> m_block;
 };
 
 // Reads as a std::optional<QString> does; an empty text that is present stays apart from an absent one.

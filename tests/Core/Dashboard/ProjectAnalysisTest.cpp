@@ -69,7 +69,7 @@ TEST(ProjectAnalyzer, KindsEvidenceAndFloors)
          [](ProjectIndex& x) { x.folder("/w/p", 5, "video", "prproj").hasRepository = true; }, "video", {"a Git repository", "a .prproj project file"}},
         {"audio bundle wins over a video file",
          [](ProjectIndex& x) { x.folder("/w/p", 5, "video", "prproj"); x.folder("/w/p/Song.logicx"); }, "audio", {"Song.logicx"}},
-        {"markers sorted", [](ProjectIndex& x) { x.folder("/w/p", 6).markers = {"package.json", "makefile"}; }, "code", {"makefile, package.json"}},
+        {"markers sorted", [](ProjectIndex& x) { x.folder("/w/p", 6).editSeldom().markers = {"package.json", "makefile"}; }, "code", {"makefile, package.json"}},
         {"29 raw files", [](ProjectIndex& x) { x.folder("/w/p", 29, "image", "nef"); }, nullptr, {}},
         {"30 raw files", [](ProjectIndex& x) { x.folder("/w/p", 30, "image", "nef"); }, "photo", {"30 camera raw files"}},
         {"production folders with video",
@@ -269,7 +269,7 @@ TEST(VersionAnalyzer, ReduceAndFamilies)
 TEST(DashboardBuild, ProjectsBuildOutputAndReclaimRowsReachTheSnapshot)
 {
     StorageSnapshot index = twoVolumeIndex();
-    index.directories[QStringLiteral("/home/me/Projects/app")].markers = {QStringLiteral("cmakelists.txt")};
+    index.directories[QStringLiteral("/home/me/Projects/app")].editSeldom().markers = {QStringLiteral("cmakelists.txt")};
     const auto s = buildFor(index, boot());
     ASSERT_TRUE(s);
     ASSERT_EQ(s->projects.size(), 1);

@@ -34,9 +34,9 @@ DirectoryAggregate downloadsRecord(const QList<FileEntry>& files)
 {
     DirectoryAggregate d;
     d.isDownloads = true;
-    d.downloads = files;
+    d.editSeldom().downloads = files;
     for (const FileEntry& e : files)
-        d.downloadsByDay[DayIndex::index(e.touch(), QTimeZone::systemTimeZone())].add(1, e.bytes);
+        d.editSeldom().downloadsByDay[DayIndex::index(e.touch(), QTimeZone::systemTimeZone())].add(1, e.bytes);
     return d;
 }
 

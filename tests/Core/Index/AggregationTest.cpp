@@ -130,7 +130,7 @@ TEST(Aggregation, ExcludedFilesCountOnlyWhatEveryFileCounts)
     EXPECT_EQ(a.byExtension.value("document|md"), (CategoryStat{1, 3}));
     EXPECT_EQ(a.byExtension.size(), 1);   // no extension, no entry
     EXPECT_EQ(a.excluded, (CategoryStat{2, 5000003}));
-    EXPECT_EQ(a.markers, QStringList{"makefile"});
+    EXPECT_EQ(a.seldom().markers, QStringList{"makefile"});
     EXPECT_EQ(a.sizable.size(), 1);
     EXPECT_TRUE(a.touchedByDay.isEmpty());
     EXPECT_TRUE(a.recent.isEmpty());
@@ -151,11 +151,11 @@ TEST(Aggregation, ReclaimableTallies)
     const qint64 day = DayIndex::index(m.now - 60, QTimeZone::systemTimeZone());
     EXPECT_EQ(a.emptyFiles, 1);
     EXPECT_EQ(a.empties.size(), 1);
-    EXPECT_EQ(a.downloadsByDay.value(day), (CategoryStat{5, 141}));
-    EXPECT_EQ(a.downloadsEmptyByDay.value(day), 1);
-    EXPECT_EQ(a.downloads.size(), 5);
+    EXPECT_EQ(a.seldom().downloadsByDay.value(day), (CategoryStat{5, 141}));
+    EXPECT_EQ(a.seldom().downloadsEmptyByDay.value(day), 1);
+    EXPECT_EQ(a.seldom().downloads.size(), 5);
     EXPECT_EQ(a.screenshotsByDay.value(day), (CategoryStat{2, 60}));
-    EXPECT_EQ(a.recordingsByDay.value(day), (CategoryStat{1, 80}));
+    EXPECT_EQ(a.seldom().recordingsByDay.value(day), (CategoryStat{1, 80}));
     EXPECT_EQ(a.captures.size(), 3);
 }
 
@@ -213,7 +213,7 @@ TEST(Aggregation, RebuildTotalsByRootAndVolume)
         for (int i = 0; i < subfolders; ++i)
             r.subfolders.append(QString("s%1").arg(i));
         for (int i = 0; i < packages; ++i)
-            r.packages.insert(QString("p%1.app").arg(i), 1);
+            r.editSeldom().packages.insert(QString("p%1.app").arg(i), 1);
         return r;
     };
     s.directories["/home/me"] = record(2, 20, 3, 1);
@@ -291,9 +291,9 @@ TEST(Aggregation, FolderCountAndConfidence)
 {
     DirectoryAggregate r;
     r.subfolders = {"a", "b", "c"};
-    r.packages = {{"a.app", 1}};
+    r.editSeldom().packages = {{"a.app", 1}};
     EXPECT_EQ(r.folderCount(), 2);
-    r.packages = {{"a.app", 1}, {"b.app", 1}, {"c.app", 1}, {"d.app", 1}};
+    r.editSeldom().packages = {{"a.app", 1}, {"b.app", 1}, {"c.app", 1}, {"d.app", 1}};
     EXPECT_EQ(r.folderCount(), 0);
     EXPECT_EQ(confidenceLabel(Confidence::exact), "Measured");
 }
@@ -356,4 +356,47 @@ TEST(Aggregation, AFolderCountedTogetherEqualsFileByFile)
             EXPECT_EQ(together.touchedByHour, oneByOne.touchedByHour);
             EXPECT_EQ(together.ageBeyondWindow, oneByOne.ageBeyondWindow);
         }
+}
+
+// A folder's files counted together, as the walk counts them, make the record's block of seldom
+// members only when one of them is set: most folders have none.
+TEST(Aggregation, CountedFilesMakeTheSeldomBlockOnlyForWhatSetsIt)
+{
+    const Moment m;
+    const QString document = QStringLiteral("document");
+    const QString video = QStringLiteral("video");
+    const QString txt = QStringLiteral("document|txt");
+    const QString mov = QStringLiteral("video|mov");
+    const QString none;
+    const QString plain = QStringLiteral("a.txt");
+    struct Case {
+        const char* name;
+        QString file;
+        const QString* kind;
+        const QString* key;
+        bool isPackage = false;
+        bool downloads = false;
+        bool block = false;
+    };
+    const Case cases[] = {
+        {"ordinary files", QStringLiteral("notes.txt"), &document, &txt},
+        {"a project marker", QStringLiteral("Makefile"), &document, &none, false, false, true},
+        {"a package", QStringLiteral("Tool.app"), &document, &none, true, false, true},
+        {"a screen recording", QStringLiteral("Screen Recording 1.mov"), &video, &mov, false, false, true},
+        {"a Downloads folder", QStringLiteral("notes.txt"), &document, &txt, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CountedFile> files;
+        files.push_back(CountedFile{FileFacts{plain, 10, m.now - 60, m.now - 60, &document, false}, &txt});
+        files.push_back(CountedFile{FileFacts{c.file, 20, m.now - 60, m.now - 60, c.kind, c.isPackage}, c.key});
+        DirectoryAggregate r;
+        r.folder.path = QStringLiteral("/home/me/f");
+        r.isDownloads = c.downloads;
+        r.add(files, m.now, m.today, &m.clock);
+        r.squeeze();
+        EXPECT_EQ(r.hasSeldomBlock(), c.block);
+        EXPECT_EQ(r.seldom().isEmpty(), !c.block);
+        EXPECT_EQ(r.totalFiles(), 2);
+    }
 }

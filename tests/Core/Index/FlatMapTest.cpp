@@ -307,7 +307,7 @@ TEST(FlatMap, ARecordsGatheredMapsReadBackAndLetGoOneByOne)
     record.touchedByDay = {{9000, 1}, {9001, 2}, {9002, 3}};
     record.bytesTouchedByDay = {{9000, wide}, {9001, 20}};   // past 32 bits: never packed, so never gathered
     record.touchedByHour = {{5, 1}};                          // one entry: kept in the pointer
-    record.packages = {{QStringLiteral("Tool.app"), 12}, {QStringLiteral("Other.app"), wide}};
+    record.editSeldom().packages = {{QStringLiteral("Tool.app"), 12}, {QStringLiteral("Other.app"), wide}};
     const DirectoryAggregate grown = record;
     record.squeeze();
     EXPECT_EQ(record, grown);

@@ -43,18 +43,18 @@ StorageSnapshot sample()
     r.excluded = {3, 0};
     r.sizable = {entry("/h/b.png", 200, 2000, 2500)};
     r.subfolders = {"x", "Tool.app"};
-    r.packages = {{"Tool.app", 12}};
-    r.markers = {"makefile"};
+    r.editSeldom().packages = {{"Tool.app", 12}};
+    r.editSeldom().markers = {"makefile"};
     r.hasRepository = true;
     r.scope = ScopeMark::userFolder("/h/out");
     r.rebuildable = true;
-    r.linkedProject = QStringLiteral("/h/proj");
+    r.editSeldom().linkedProject = QStringLiteral("/h/proj");
     r.isDownloads = true;
-    r.downloads = {entry("/h/d.zip", 5, 1, 1)};
-    r.downloadsByDay[1] = {1, 5};
-    r.downloadsEmptyByDay[1] = 1;
+    r.editSeldom().downloads = {entry("/h/d.zip", 5, 1, 1)};
+    r.editSeldom().downloadsByDay[1] = {1, 5};
+    r.editSeldom().downloadsEmptyByDay[1] = 1;
     r.captures = {entry("/h/Screenshot 1.png", 5, 1, 1)};
-    r.recordingsByDay[2] = {1, 9};
+    r.editSeldom().recordingsByDay[2] = {1, 9};
     r.screenshotsByDay[2] = {1, 5};
     FileEntry empty = entry("/h/e", 0, 3, 3);
     empty.isPackage = true;
@@ -140,7 +140,7 @@ TEST(IndexFile, WriteTimeTrimsLeaveTheRecordAlone)
     for (int i = 0; i < 101; ++i)
         r.empties.append(entry(QString("/h/e%1").arg(i), 0, i, i));
     for (int i = 0; i < 2001; ++i)
-        r.downloads.append(entry(QString("/h/d%1").arg(i), i, 0, 0));
+        r.editSeldom().downloads.append(entry(QString("/h/d%1").arg(i), i, 0, 0));
     s.directories["/h"] = r;
     const auto back = IndexFile::decode(IndexFile::encode(s));
     ASSERT_TRUE(back);
@@ -150,8 +150,8 @@ TEST(IndexFile, WriteTimeTrimsLeaveTheRecordAlone)
     ASSERT_EQ(b.empties.size(), 100);
     EXPECT_EQ(b.empties.first().path, "/h/e100");
     EXPECT_FALSE(std::any_of(b.empties.begin(), b.empties.end(), [](const FileEntry& e) { return e.path == "/h/e0"; }));
-    ASSERT_EQ(b.downloads.size(), 2000);
-    EXPECT_EQ(b.downloads.first().bytes, 2000);
+    ASSERT_EQ(b.seldom().downloads.size(), 2000);
+    EXPECT_EQ(b.seldom().downloads.first().bytes, 2000);
     EXPECT_EQ(s.directories["/h"].notable.size(), 151);
 }
 
@@ -446,7 +446,7 @@ TEST(IndexFile, AnArrivalBeforeTheLastEditIsKept)
     DirectoryAggregate r;
     r.notable = {entry("/h/edited.txt", 10, 2000, 1000), entry("/h/later.txt", 10, 2000, 3000),
                  entry("/h/same.txt", 10, 2000, 2000)};
-    r.downloads = {entry("/h/d.zip", 5, 900, 100)};
+    r.editSeldom().downloads = {entry("/h/d.zip", 5, 900, 100)};
     r.isDownloads = true;
     s.directories["/h"] = r;
     const auto back = IndexFile::decode(IndexFile::encode(s));
@@ -584,21 +584,93 @@ TEST(IndexFile, SeldomFieldsKeepAbsentApartFromEmpty)
         SCOPED_TRACE(c.name);
         StorageSnapshot s;
         DirectoryAggregate& r = s.directories["/h"];
-        r.linkedProject = c.linked;
-        r.markers = c.markers;
+        r.setSeldom(&SeldomMembers::linkedProject, c.linked);
+        r.setSeldom(&SeldomMembers::markers, c.markers);
         r.scope = ScopeMark::build(QStringLiteral("/h"));
         QString error;
         const auto back = IndexFile::decode(IndexFile::encode(s), &error);
         ASSERT_TRUE(back) << error.toStdString();
         const DirectoryAggregate read = back->directories.value(QStringLiteral("/h"));
-        EXPECT_EQ(read.linkedProject.toOptional(), c.linked);
-        EXPECT_EQ(read.markers, c.markers);
+        EXPECT_EQ(read.seldom().linkedProject.toOptional(), c.linked);
+        EXPECT_EQ(read.seldom().markers, c.markers);
         EXPECT_EQ(read.scope, ScopeMark::build(QStringLiteral("/h")));
         DirectoryAggregate copy = read;
-        copy.markers.append(QStringLiteral("cargo.toml"));
-        copy.linkedProject = QStringLiteral("/elsewhere");
-        EXPECT_EQ(read.markers, c.markers);
-        EXPECT_EQ(read.linkedProject.toOptional(), c.linked);
+        copy.editSeldom().markers.append(QStringLiteral("cargo.toml"));
+        copy.editSeldom().linkedProject = QStringLiteral("/elsewhere");
+        EXPECT_EQ(read.seldom().markers, c.markers);
+        EXPECT_EQ(read.seldom().linkedProject.toOptional(), c.linked);
         EXPECT_NE(copy, read);
     }
+}
+
+// The members few folders set live in a block of their own, shared by copies: a record with all of
+// them, one or none is equal to its copy, a changed copy leaves the record it came from as it was,
+// and each reads back from the file as written, with a block only where one is set.
+TEST(IndexFile, SeldomMembersShareUntilChangedAndReadBack)
+{
+    struct Case {
+        const char* name;
+        void (*set)(DirectoryAggregate&);
+    };
+    const Case cases[] = {
+        {"none", [](DirectoryAggregate&) {}},
+        {"an empty linked project", [](DirectoryAggregate& r) { r.editSeldom().linkedProject = QString(""); }},
+        {"downloads", [](DirectoryAggregate& r) { r.editSeldom().downloads = {entry("/h/d.zip", 5, 1, 1)}; }},
+        {"every one",
+         [](DirectoryAggregate& r) {
+             SeldomMembers& s = r.editSeldom();
+             s.packages = {{"Tool.app", 12}, {"Other.app", qint64(1) << 40}};
+             s.markers = {"makefile", "package.json"};
+             s.linkedProject = QStringLiteral("/h/proj");
+             s.downloads = {entry("/h/d.zip", 5, 1, 1), entry("/h/e.zip", 0, 2, 2)};
+             s.downloadsByDay[1] = {2, 5};
+             s.downloadsEmptyByDay[1] = 1;
+             s.recordingsByDay[-2] = {1, 9};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool none = QByteArray(c.name) == "none";
+        auto make = [&c] {
+            DirectoryAggregate r;
+            r.byKind["image"] = {2, 300};
+            r.subfolders = {"x"};
+            c.set(r);
+            r.squeeze();   // as the walk and the read leave it
+            return r;
+        };
+        const DirectoryAggregate made = make();
+        EXPECT_EQ(made.hasSeldomBlock(), !none);
+
+        DirectoryAggregate copy = made;
+        EXPECT_EQ(copy, made);
+        EXPECT_EQ(copy.sharesSeldomBlock(made), !none);
+        copy.editSeldom().downloadsEmptyByDay[7] += 1;
+        copy.editSeldom().markers.append(QStringLiteral("cargo.toml"));
+        EXPECT_FALSE(copy.sharesSeldomBlock(made));
+        EXPECT_NE(copy, made);
+        EXPECT_EQ(made, make());
+        EXPECT_EQ(made.seldom().downloadsEmptyByDay.value(7), 0);
+        EXPECT_FALSE(made.seldom().markers.contains(QStringLiteral("cargo.toml")));
+
+        StorageSnapshot s;
+        s.directories["/h"] = made;
+        s.directories["/h/x"] = copy;
+        QString error;
+        const auto back = IndexFile::decode(IndexFile::encode(s), &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        const DirectoryAggregate read = back->directories.value(QStringLiteral("/h"));
+        EXPECT_EQ(read, made);
+        EXPECT_EQ(read.hasSeldomBlock(), !none);
+        EXPECT_EQ(read.seldom().linkedProject.toOptional(), made.seldom().linkedProject.toOptional());
+        EXPECT_EQ(back->directories.value(QStringLiteral("/h/x")), copy);
+    }
+
+    // A block whose members were all emptied equals none, and squeezing lets it go.
+    DirectoryAggregate emptied;
+    emptied.editSeldom().markers = {"makefile"};
+    emptied.editSeldom().markers = QStringList();
+    EXPECT_EQ(emptied, DirectoryAggregate{});
+    emptied.squeeze();
+    EXPECT_FALSE(emptied.hasSeldomBlock());
 }

@@ -56,8 +56,8 @@ StorageSnapshot records()
     h.emptyFiles = 110;
     h.excluded = {2, 20};
     h.subfolders = {"p", "Tool.app", "Downloads"};
-    h.packages = {{"Tool.app", 12}};
-    h.markers = {"makefile"};
+    h.editSeldom().packages = {{"Tool.app", 12}};
+    h.editSeldom().markers = {"makefile"};
     h.hasRepository = true;
     s.directories.insert(home, h);
 
@@ -65,18 +65,18 @@ StorageSnapshot records()
     downloads.isDownloads = true;
     downloads.byKind["archive"] = {3, 30};
     for (int i = 0; i < 3; ++i)
-        downloads.downloads.append(file(home + QStringLiteral("/Downloads/d%1.zip").arg(i), 10 * i, i, i, "archive"));
-    downloads.downloadsByDay[20400] = {3, 30};
-    downloads.downloadsEmptyByDay[20400] = 1;
+        downloads.editSeldom().downloads.append(file(home + QStringLiteral("/Downloads/d%1.zip").arg(i), 10 * i, i, i, "archive"));
+    downloads.editSeldom().downloadsByDay[20400] = {3, 30};
+    downloads.editSeldom().downloadsEmptyByDay[20400] = 1;
     downloads.captures = {file(home + QStringLiteral("/Downloads/Screenshot 1.png"), 5, 1, 1, "image")};
     downloads.screenshotsByDay[20400] = {1, 5};
-    downloads.recordingsByDay[20399] = {1, 9};
+    downloads.editSeldom().recordingsByDay[20399] = {1, 9};
     s.directories.insert(home + QStringLiteral("/Downloads"), downloads);
 
     DirectoryAggregate block;
     block.scope = ScopeMark::build(home + QStringLiteral("/p/node_modules"));
     block.rebuildable = true;
-    block.linkedProject = home + QStringLiteral("/p");
+    block.editSeldom().linkedProject = home + QStringLiteral("/p");
     block.byKind["code"] = {2, 900000000};
     block.notable = {file(home + QStringLiteral("/p/node_modules/a/b/huge.js"), 900000000, 40, 40, "code")};
     block.sizable = block.notable;

@@ -89,7 +89,7 @@ TEST(Walk, FixtureTree)
     const DirectoryAggregate& root = d[r];
     // Hard links in an ordinary folder count per link; the package counts its linked file once but
     // keeps its hidden file.
-    EXPECT_EQ(root.packages.value("Tool.app"), 105);
+    EXPECT_EQ(root.seldom().packages.value("Tool.app"), 105);
     EXPECT_EQ(root.totalBytes(), 10 + 10 + 105 + 29);
     EXPECT_EQ(root.totalFiles(), 4);
     EXPECT_EQ(root.excluded, (CategoryStat{1, 29}));   // the log file is transient
@@ -106,7 +106,7 @@ TEST(Walk, FixtureTree)
     EXPECT_TRUE(block.rebuildable);
     EXPECT_EQ(block.totalBytes(), 56);
     EXPECT_TRUE(block.subfolders.isEmpty());
-    EXPECT_EQ(d[r + "/proj"].markers, QStringList{"makefile"});
+    EXPECT_EQ(d[r + "/proj"].seldom().markers, QStringList{"makefile"});
     // "build" beside a text file is an ordinary folder.
     EXPECT_EQ(d[r + "/notes/build"].scope, ScopeMark::user());
     EXPECT_FALSE(d[r + "/notes/build"].rebuildable);
@@ -536,13 +536,13 @@ TEST(Measure, SingleFoldersAndAdoptedSubfolders)
 
     const auto before = StorageScanner::measureDirectory(r, r, {c, now, today, pace});
     ASSERT_TRUE(before);
-    EXPECT_EQ(before->packages.value("Kit.app"), 40);
+    EXPECT_EQ(before->seldom().packages.value("Kit.app"), 40);
 
     // The package's known size is reused unless it is asked to be summed again.
     put(r + "/Kit.app/more", 10);
-    EXPECT_EQ(StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before)->packages.value("Kit.app"), 40);
+    EXPECT_EQ(StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before)->seldom().packages.value("Kit.app"), 40);
     EXPECT_EQ(StorageScanner::measureDirectory(r, r, {c, now, today, pace}, &*before, {r + "/Kit.app"})
-                  ->packages.value("Kit.app"),
+                  ->seldom().packages.value("Kit.app"),
               50);
 
     // Rename Old to New (with a subtree), add node_modules and a package.
