@@ -701,22 +701,27 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
     page->setProperty("contentY", std::max(0.0, disk->mapToItem(content, QPointF(0, 0)).y() - 20));
     // A face of the deck as it stands now, once it has come to rest in the window: at its place in
     // the deck and, like its tile (which springs to its slot), at the same spot on two looks running.
+    // Whether `point` of `item` rests inside the window (`top` below its top edge, `bottom` above its
+    // bottom edge) at the same spot on two looks running; else the page is scrolled to bring it there.
+    const auto restsInWindow = [&](QQuickItem* item, QPointF point, QPointF& last, qreal top, qreal bottom) {
+        const QPointF at = item->mapToScene(point);
+        if (at.y() < top || at.y() > window->height() - bottom) {
+            // The grid laid the page out anew after the scroll: bring the item back into the window.
+            page->setProperty("contentY", std::max(0.0, page->property("contentY").toReal() + at.y() - window->height() / 3));
+            last = QPointF(-1, -1);
+            return false;
+        }
+        const bool still = at == last;
+        last = at;
+        return still;
+    };
     QPointF lastFaceAt(-1, -1);
     const auto restingFace = [&](const QString& key) -> QQuickItem* {
         QQuickItem* tile = findShown(screen, QStringLiteral("diskTile"));
         QQuickItem* face = tile ? findShown(tile, QStringLiteral("diskCard:") + key) : nullptr;
         if (!face || std::abs(face->y() - face->property("info").toMap().value("top").toDouble()) > 0.5)
             return nullptr;
-        const QPointF at = face->mapToScene(QPointF(face->width() / 2, 12));
-        if (at.y() < 0 || at.y() > window->height() - 200) {
-            // The grid laid the page out anew after the scroll: bring the deck back into the window.
-            page->setProperty("contentY", std::max(0.0, page->property("contentY").toReal() + at.y() - window->height() / 3));
-            lastFaceAt = QPointF(-1, -1);
-            return nullptr;
-        }
-        const bool still = at == lastFaceAt;
-        lastFaceAt = at;
-        return still ? face : nullptr;
+        return restsInWindow(face, QPointF(face->width() / 2, 12), lastFaceAt, 0, 200) ? face : nullptr;
     };
     QQuickItem* face = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (face = restingFace(QStringLiteral("indexed"))); }, 30s));
@@ -739,17 +744,7 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         QQuickItem* tile = findShown(screen, QStringLiteral("diskTile"));
         chip = tile ? findShown(tile, QStringLiteral("recentChip7")) : nullptr;
-        if (!chip)
-            return false;
-        const QPointF at = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2));
-        if (at.y() < 80 || at.y() > window->height() - 40) {
-            page->setProperty("contentY", std::max(0.0, page->property("contentY").toReal() + at.y() - window->height() / 2));
-            chipAt = QPointF(-1, -1);
-            return false;
-        }
-        const bool still = at == chipAt;
-        chipAt = at;
-        return still;
+        return chip && restsInWindow(chip, QPointF(chip->width() / 2, chip->height() / 2), chipAt, 80, 40);
     }, 30s));
     click(chip);
     ASSERT_TRUE(qmtest::waitUntil([&] {
