@@ -61,6 +61,11 @@ QImage DashboardGround::field() const
 
 void DashboardGround::paint(QPainter* p)
 {
+    paintRounded(p, field());
+}
+
+void DashboardGround::paintRounded(QPainter* p, const QImage& image) const
+{
     const QRectF box(0, 0, width(), height());
     if (box.width() < 1 || box.height() < 1)
         return;
@@ -68,8 +73,12 @@ void DashboardGround::paint(QPainter* p)
     shape.addRoundedRect(box, m_radius, m_radius);
     p->setRenderHint(QPainter::Antialiasing);
     p->setClipPath(shape, Qt::IntersectClip);
+    paintGround(p, box, image);
+}
+
+void DashboardGround::paintGround(QPainter* p, const QRectF& box, const QImage& image) const
+{
     p->fillRect(box, groundColor());
-    const QImage image = field();
     if (image.isNull() || m_strength <= 0)
         return;
     p->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -91,13 +100,10 @@ QImage DashboardGround::pictureInParts(double scale, QList<Part>& parts)
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     // The field over the ground as paint() lays it over the box, at the field's own size.
-    const QRect small(0, 0, fieldWidth, fieldHeight);
-    p.fillRect(small, groundColor());
-    if (const QImage image = field(); !image.isNull() && m_strength > 0) {
-        p.setOpacity(m_strength);
-        p.drawImage(small, image);
-        p.setOpacity(1);
-    }
+    const QImage image = field();
+    p.save();
+    paintGround(&p, QRectF(0, 0, fieldWidth, fieldHeight), image);
+    p.restore();
     // The corners as paint() draws them, each in a square below the field.
     const QPointF corners[] = {{0, 0}, {box.width() - side, 0}, {0, box.height() - side},
                                {box.width() - side, box.height() - side}};
@@ -108,7 +114,7 @@ QImage DashboardGround::pictureInParts(double scale, QList<Part>& parts)
         p.translate(at);
         p.scale(scale, scale);
         p.translate(-corners[i]);
-        paint(&p);
+        paintRounded(&p, image);
         p.restore();
         parts.append({QRectF(at, QSizeF(corner, corner)), QRectF(corners[i], QSizeF(side, side))});
     }

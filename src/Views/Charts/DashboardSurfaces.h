@@ -38,6 +38,10 @@ protected:
 
 private:
     QImage field() const;   // the field for the theme, at fieldWidth x fieldHeight
+    // The ground's rounded box with `image` (the field) stretched over it, as paint() draws it.
+    void paintRounded(QPainter* p, const QImage& image) const;
+    // The ground colour and `image` over `box`, within the painter's clip.
+    void paintGround(QPainter* p, const QRectF& box, const QImage& image) const;
 
     double m_strength = 1.0, m_radius = 0;
 };
