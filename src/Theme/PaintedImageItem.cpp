@@ -123,8 +123,9 @@ struct PaintedImageItem::Layout {
     QSize pixels;
     QSizeF paintSize;
     QSizeF perPoint;
-    bool stretched = false;
-    QList<Part> parts;
+    QList<Part> parts;   // one: the whole picture over the item; more: stretched
+
+    bool stretched() const { return parts.size() > 1; }
 };
 
 PaintedImageItem::Layout PaintedImageItem::layoutFor(double scale, bool stretchable) const
@@ -141,7 +142,6 @@ PaintedImageItem::Layout PaintedImageItem::layoutFor(double scale, bool stretcha
     layout.pixels = QSize(across.pixels, down.pixels);
     layout.paintSize = QSizeF(across.paintLength, down.paintLength);
     layout.perPoint = QSizeF(across.perPoint, down.perPoint);
-    layout.stretched = across.spans.size() > 1 || down.spans.size() > 1;
     for (const Axis::Span& row : down.spans) {
         for (const Axis::Span& column : across.spans)
             layout.parts.append({QRectF(QPointF(column.sourceFrom, row.sourceFrom), QPointF(column.sourceTo, row.sourceTo)),
@@ -296,7 +296,7 @@ QImage PaintedImageItem::renderAt(const Layout& layout)
     painter.translate(clear, clear);
     painter.setClipRect(QRect(QPoint(0, 0), pixels));
     painter.scale(layout.perPoint.width(), layout.perPoint.height());
-    m_paintSize = layout.stretched ? layout.paintSize : QSizeF();
+    m_paintSize = layout.stretched() ? layout.paintSize : QSizeF();
     paint(&painter);
     m_paintSize = QSizeF();
     painter.end();
