@@ -417,18 +417,9 @@ public:
         const qsizetype count = n.count();
         out.reserve(count);
         for (qsizetype i = 0; i < count; ++i) {
-            // Short strings (a subfolder named "src" in many folders) are shared like keys.
             const std::uint64_t id = n.idAt(i);
-            if (const QString* known = m_names.find(id)) {
-                out.append(*known);
-                continue;
-            }
-            const PlistNode v = m_reader.node(id);
-            if (v.kind() != Kind::String)
-                fail(QStringLiteral("\"%1\" holds a value that is not a string").arg(key));
-            out.append(*v.string());
-            if (out.constLast().size() <= 64)
-                m_names.put(id, out.constLast());
+            const QString* known = knownOrDecoded(id, key);
+            out.append(known ? *known : keepDecoded(id));
         }
         return out;
     }
@@ -453,30 +444,40 @@ public:
         const qsizetype base = m_child.size();
         for (qsizetype i = 0; i < count; ++i) {
             const std::uint64_t id = n.idAt(i);
-            const QString* known = m_names.find(id);
-            if (!known) {
-                const PlistNode v = m_reader.node(id);
-                if (!v.stringInto(m_scratch))
-                    fail(QStringLiteral("\"%1\" holds a value that is not a string").arg(key));
-            }
+            const QString* known = knownOrDecoded(id, key);
             const QString& name = known ? *known : m_scratch;
             m_child.resize(base);
             m_child.append(name);
             const auto at = std::lower_bound(later.begin(), later.end(), m_child);
-            if (at != later.end() && *at == m_child) {
+            if (at != later.end() && *at == m_child)
                 out.append(sharedEnd(*at, name.size()));
-            } else if (known) {
-                out.append(*known);
-            } else {
-                out.append(QString(m_scratch.constData(), m_scratch.size()));   // its own block, of its size
-                if (m_scratch.size() <= 64)
-                    m_names.put(id, out.constLast());
-            }
+            else
+                out.append(known ? *known : keepDecoded(id));
         }
         return out;
     }
 
 private:
+    // A listed string: the one already made for its object, else null with the string decoded into
+    // m_scratch (a value that is not a string fails the read).
+    const QString* knownOrDecoded(std::uint64_t id, L key)
+    {
+        if (const QString* known = m_names.find(id))
+            return known;
+        if (!m_reader.node(id).stringInto(m_scratch))
+            fail(QStringLiteral("\"%1\" holds a value that is not a string").arg(key));
+        return nullptr;
+    }
+    // The string just decoded, made in a block of its own of its size. Short ones (a subfolder named
+    // "src" in many folders) are remembered by their object and shared like keys.
+    QString keepDecoded(std::uint64_t id)
+    {
+        QString text(m_scratch.constData(), m_scratch.size());
+        if (text.size() <= 64)
+            m_names.put(id, text);
+        return text;
+    }
+
     PlistNode nodeOf(std::uint64_t id) const { return id == PlistNode::noObject ? PlistNode() : m_reader.node(id); }
 
     Small small(std::uint64_t id)
