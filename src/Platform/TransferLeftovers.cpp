@@ -60,6 +60,34 @@ QByteArray bootId()
     return id;
 }
 
+// The machine's id (systemd's, else D-Bus's), shortened as the boot id is; "0" when neither exists.
+QByteArray machineId()
+{
+    static const QByteArray id = [] {
+        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            const QByteArray text = readProc(path).trimmed();
+            if (text.size() >= 8)
+                return text.left(8);
+        }
+        return QByteArray("0");
+    }();
+    return id;
+}
+
+// When this boot began, in seconds since 1970 (the "btime" line of /proc/stat); 0 when unknown,
+// which makes no item older than the boot.
+qint64 bootTime()
+{
+    static const qint64 seconds = [] {
+        for (const QByteArray& line : readProc("/proc/stat").split('\n')) {
+            if (line.startsWith("btime "))
+                return line.mid(6).trimmed().toLongLong();
+        }
+        return qint64(0);
+    }();
+    return seconds;
+}
+
 struct ProcessState {
     quint64 started = 0;
     bool zombie = false;
@@ -83,29 +111,40 @@ std::optional<ProcessState> processState(qint64 pid)
     return ok ? std::optional<ProcessState>(state) : std::nullopt;
 }
 
-// The writer of a tag "<boot>-<pid>-<start>", which may be followed by "-<more>"; none when the
-// text is no such tag.
-std::optional<TransferLeftovers::Writer> writerOfTag(const QByteArray& tag)
+// The writer of a tag "[<machine>-]<boot>-<pid>-<start>" (`withMachine` says which form); none when
+// the text is no such tag.
+std::optional<TransferLeftovers::Writer> writerOfTag(const QByteArray& tag, bool withMachine)
 {
-    const QList<QByteArray> parts = tag.split('-');
-    if (parts.size() < 3)
+    QList<QByteArray> parts = tag.split('-');
+    if (parts.size() != (withMachine ? 4 : 3))
         return std::nullopt;
     TransferLeftovers::Writer writer;
+    if (withMachine)
+        writer.machine = parts.takeFirst();
     writer.boot = parts[0];
     bool pidOk = false;
     bool startOk = false;
     writer.pid = parts[1].toLongLong(&pidOk);
     writer.started = parts[2].toULongLong(&startOk);
-    if (!pidOk || !startOk || writer.pid <= 0 || writer.boot.isEmpty())
+    if (!pidOk || !startOk || writer.pid <= 0 || writer.boot.isEmpty() || (withMachine && writer.machine.isEmpty()))
         return std::nullopt;
     return writer;
+}
+
+// The writer of a record's file name (with the machine, or from before records carried one).
+std::optional<TransferLeftovers::Writer> writerOfRecord(const QByteArray& name)
+{
+    return writerOfTag(name, name.count('-') == 3);
 }
 
 // The writer a temporary name records; none for a name without one (the older, random-only form).
 std::optional<TransferLeftovers::Writer> recordedWriter(const QByteArray& name)
 {
     const QByteArray rest = name.mid(TransferLeftovers::prefix().size());
-    return rest.count('-') == 3 ? writerOfTag(rest) : std::nullopt;
+    const qsizetype dashes = rest.count('-');
+    if (dashes != 3 && dashes != 4)
+        return std::nullopt;
+    return writerOfTag(rest.left(rest.lastIndexOf('-')), dashes == 4);
 }
 
 bool regularOrFolder(const struct stat& st)
@@ -132,7 +171,8 @@ bool isLocked(int folderFd, const QByteArray& name, const struct stat& seen)
 
 QByteArray writerTag(const TransferLeftovers::Writer& writer)
 {
-    return writer.boot + '-' + QByteArray::number(writer.pid) + '-' + QByteArray::number(writer.started);
+    const QByteArray tag = writer.boot + '-' + QByteArray::number(writer.pid) + '-' + QByteArray::number(writer.started);
+    return writer.machine.isEmpty() ? tag : writer.machine + '-' + tag;
 }
 
 // The records folder, opened without following a link, and only when it is a folder of this
@@ -157,6 +197,41 @@ int openRecord(int recordsFd, const QByteArray& name, int flags)
     return std::exchange(fd.fd, -1);
 }
 
+// The folders a writer's record lists, read whole; empty when there is no such record.
+QList<QByteArray> recordedFolders(const OwnFolder& records, const TransferLeftovers::Writer& writer)
+{
+    if (!records.isOpen())
+        return {};
+    const OwnedFd file(openRecord(records.fd(), writerTag(writer), O_RDONLY));
+    if (file.fd < 0)
+        return {};
+    QList<QByteArray> folders = readRest(file.fd, kRecordBytes).split('\0');
+    folders.removeIf([](const QByteArray& folder) { return !folder.startsWith('/'); });
+    return folders;
+}
+
+// Whether the record of `writer` lists the open folder `folderFd` (the same folder, not merely the
+// same path: a recorded path is looked at as the copy opened it).
+bool recordNamesFolder(const QString& records, const TransferLeftovers::Writer& writer, int folderFd)
+{
+    struct stat folder;
+    if (::fstat(folderFd, &folder) != 0)
+        return false;
+    for (const QByteArray& path : recordedFolders(OwnFolder::open(records), writer)) {
+        struct stat st;
+        if (::stat(path.constData(), &st) == 0 && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// Whether a writer's item dates from an earlier boot of this machine: only then does its name alone
+// vouch for it.
+bool fromAnEarlierBoot(const TransferLeftovers::Writer& writer, const struct stat& st)
+{
+    return writer.machine == machineId() && writer.boot != bootId() && bootTime() > 0 && st.st_ctime < bootTime();
+}
+
 } // namespace
 
 std::optional<TransferLeftovers::Writer> TransferLeftovers::writerOf(qint64 pid)
@@ -164,12 +239,12 @@ std::optional<TransferLeftovers::Writer> TransferLeftovers::writerOf(qint64 pid)
     const auto state = processState(pid);
     if (!state || state->zombie)
         return std::nullopt;
-    return Writer{bootId(), pid, state->started};
+    return Writer{bootId(), pid, state->started, machineId()};
 }
 
 TransferLeftovers::Writer TransferLeftovers::self()
 {
-    static const Writer writer = writerOf(qint64(::getpid())).value_or(Writer{bootId(), qint64(::getpid()), 0});
+    static const Writer writer = writerOf(qint64(::getpid())).value_or(Writer{bootId(), qint64(::getpid()), 0, machineId()});
     return writer;
 }
 
@@ -180,7 +255,8 @@ QByteArray TransferLeftovers::temporaryName(const Writer& writer)
 
 bool TransferLeftovers::isAlive(const Writer& writer)
 {
-    if (writer.boot != bootId())
+    // A name from before names carried the machine is judged as one of this machine's.
+    if (writer.boot != bootId() || (!writer.machine.isEmpty() && writer.machine != machineId()))
         return false;
     const auto state = processState(writer.pid);
     return state && !state->zombie && state->started == writer.started;
@@ -191,7 +267,7 @@ bool TransferLeftovers::lockForWriting(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-bool TransferLeftovers::isLeftover(int folderFd, const QByteArray& name)
+bool TransferLeftovers::isLeftover(int folderFd, const QByteArray& name, const QString& records)
 {
     if (!isTemporaryName(name) || name.contains('/'))
         return false;
@@ -200,16 +276,15 @@ bool TransferLeftovers::isLeftover(int folderFd, const QByteArray& name)
         return false;
     if (st.st_uid != ::geteuid())
         return false;
-    if (const auto writer = recordedWriter(name)) {
-        if (isAlive(*writer))
-            return false;
-    } else if (std::time(nullptr) - st.st_mtime < unownedAgeSeconds) {
+    const std::optional<Writer> writer = recordedWriter(name);
+    if (!writer || isAlive(*writer))
         return false;
-    }
+    if (!fromAnEarlierBoot(*writer, st) && !recordNamesFolder(records, *writer, folderFd))
+        return false;
     return !regularOrFolder(st) || !isLocked(folderFd, name, st);
 }
 
-int TransferLeftovers::sweep(const QString& folder, const QList<QByteArray>& names)
+int TransferLeftovers::sweep(const QString& folder, const QList<QByteArray>& names, const QString& records)
 {
     if (names.isEmpty())
         return 0;
@@ -218,13 +293,13 @@ int TransferLeftovers::sweep(const QString& folder, const QList<QByteArray>& nam
         return 0;
     int removed = 0;
     for (const QByteArray& name : names) {
-        if (isLeftover(open.fd(), name) && Trash::removeTreeAt(open, name))
+        if (isLeftover(open.fd(), name, records) && Trash::removeTreeAt(open, name))
             ++removed;
     }
     return removed;
 }
 
-int TransferLeftovers::sweep(const QString& folder)
+int TransferLeftovers::sweep(const QString& folder, const QString& records)
 {
     const TrashFolder open = TrashFolder::open(folder, true);
     if (!open.isOpen())
@@ -233,7 +308,7 @@ int TransferLeftovers::sweep(const QString& folder)
     for (const QByteArray& name : open.names())
         if (isTemporaryName(name))
             candidates.append(name);
-    return sweep(folder, candidates);
+    return sweep(folder, candidates, records);
 }
 
 } // namespace qm
@@ -245,19 +320,19 @@ QString TransferLeftovers::recordsFolder()
     return Paths::cacheFolder() + QStringLiteral("/Transfers");
 }
 
-void TransferLeftovers::recordFolder(const QString& folder, const QString& records)
+void TransferLeftovers::recordFolder(const QString& folder, const QString& records, const Writer& writer)
 {
     static std::mutex mutex;
     static QSet<QString> recorded;
     std::lock_guard guard(mutex);
-    const QString key = records + QChar(0) + folder;
+    const QString key = records + QChar(0) + folder + QChar(0) + QString::fromLatin1(writerTag(writer));
     if (recorded.contains(key) || recorded.size() >= recordLimit)
         return;
     recorded.insert(key);
     const OwnFolder dir = openRecords(records, true);
     if (!dir.isOpen())
         return;
-    const OwnedFd file(openRecord(dir.fd(), writerTag(self()), O_WRONLY | O_CREAT | O_APPEND));
+    const OwnedFd file(openRecord(dir.fd(), writerTag(writer), O_WRONLY | O_CREAT | O_APPEND));
     if (file.fd < 0)
         return;
     const QByteArray line = NativePath::encode(folder) + '\0';
@@ -271,17 +346,15 @@ int TransferLeftovers::sweepRecorded(const QString& records)
         return 0;
     int removed = 0;
     for (const QByteArray& name : dir.names()) {
-        const std::optional<Writer> writer = writerOfTag(name);
-        if (!writer || isAlive(*writer))
+        const std::optional<Writer> writer = writerOfRecord(name);
+        // Another machine's record (a home folder shared over the network) is its own business.
+        if (!writer || (!writer->machine.isEmpty() && writer->machine != machineId()) || isAlive(*writer))
             continue;
-        QByteArray folders;
-        if (const OwnedFd file(openRecord(dir.fd(), name, O_RDONLY)); file.fd >= 0)
-            folders = readRest(file.fd, kRecordBytes);
         QSet<QByteArray> seen;
-        for (const QByteArray& folder : folders.split('\0')) {
-            if (folder.startsWith('/') && !seen.contains(folder)) {
+        for (const QByteArray& folder : recordedFolders(dir, *writer)) {
+            if (!seen.contains(folder)) {
                 seen.insert(folder);
-                removed += sweep(NativePath::decode(folder));
+                removed += sweep(NativePath::decode(folder), records);
             }
         }
         ::unlinkat(dir.fd(), name.constData(), 0);

@@ -67,8 +67,10 @@ TEST(TransferLeftovers, NamesRecordTheirWriterAndOnlyLiveWritersCount)
     EXPECT_EQ(self.pid, qint64(::getpid()));
     EXPECT_GT(self.started, 0u);
     EXPECT_TRUE(TransferLeftovers::isAlive(self));
-    EXPECT_FALSE(TransferLeftovers::isAlive(Writer{self.boot, self.pid, self.started + 1})) << "an earlier holder of the id";
-    EXPECT_FALSE(TransferLeftovers::isAlive(Writer{"00000000", self.pid, self.started})) << "another boot";
+    EXPECT_FALSE(TransferLeftovers::isAlive(Writer{self.boot, self.pid, self.started + 1, self.machine}))
+        << "an earlier holder of the id";
+    EXPECT_FALSE(TransferLeftovers::isAlive(Writer{"00000000", self.pid, self.started, self.machine})) << "another boot";
+    EXPECT_FALSE(TransferLeftovers::isAlive(Writer{self.boot, self.pid, self.started, "00000000"})) << "another machine";
     const QByteArray name = TransferLeftovers::temporaryName();
     EXPECT_TRUE(TransferLeftovers::isTemporaryName(name));
     EXPECT_LE(name.size(), 100);
@@ -79,15 +81,19 @@ TEST(TransferLeftovers, TheSweepRemovesDeadRunsAndKeepsLiveForeignAndLinkedItems
 {
     const QString dir = qmtest::makeTempDir(QStringLiteral("leftovers"));
     const QString canary = qmtest::makeTempDir(QStringLiteral("canary"));
+    const QString records = qmtest::makeTempDir(QStringLiteral("leftoverrecords")) + QStringLiteral("/Transfers");
     ASSERT_TRUE(qmtest::writeFile(canary + QStringLiteral("/keep.txt"), "canary"));
     const QByteArray folder = NativePath::encode(dir);
     const Writer self = TransferLeftovers::self();
-    const Writer earlier{self.boot, self.pid, self.started + 1};
-    const Writer otherBoot{self.boot == "ffffffff" ? "eeeeeeee" : "ffffffff", self.pid, self.started};
+    const Writer earlier{self.boot, self.pid, self.started + 1, self.machine};
+    const Writer otherBoot{self.boot == "ffffffff" ? "eeeeeeee" : "ffffffff", self.pid, self.started, self.machine};
     OtherProcess other;
     ASSERT_GT(other.pid, 0);
     std::optional<Writer> otherWriter;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (otherWriter = TransferLeftovers::writerOf(other.pid)).has_value(); }));
+    // The dead run and the other process wrote here, as their records say.
+    TransferLeftovers::recordFolder(dir, records, earlier);
+    TransferLeftovers::recordFolder(dir, records, *otherWriter);
 
     struct Planted {
         const char* what;
@@ -104,11 +110,25 @@ TEST(TransferLeftovers, TheSweepRemovesDeadRunsAndKeepsLiveForeignAndLinkedItems
         EXPECT_TRUE(qmtest::writeFile(NativePath::decode(folder + '/' + name), "partial"));
         planted.append({what, name, swept});
     };
-    plantTree("a tree of an earlier process with this id", TransferLeftovers::temporaryName(earlier), true);
-    plantFile("a file from another boot", TransferLeftovers::temporaryName(otherBoot), true);
+    plantTree("a tree of a recorded dead run", TransferLeftovers::temporaryName(earlier), true);
     plantFile("a live writer: this process", TransferLeftovers::temporaryName(self), false);
     plantTree("a live writer: another process", TransferLeftovers::temporaryName(*otherWriter), false);
     plantFile("a name of another kind", "notes.txt", false);
+
+    // Names alone vouch for nothing: an archive entry or a copied folder can carry any of them.
+    // Kept: a dead writer of this boot that no record names, a tag of an earlier boot of this machine
+    // on an item made since this boot began, another machine's tag, names without a writer.
+    plantTree("an unrecorded dead writer of this boot",
+              TransferLeftovers::temporaryName(Writer{self.boot, self.pid, self.started + 2, self.machine}), false);
+    plantTree("an earlier boot's tag on an item made in this boot", TransferLeftovers::temporaryName(otherBoot), false);
+    plantFile("another machine's tag",
+              TransferLeftovers::temporaryName(Writer{otherBoot.boot, 1, 1, self.machine == "abcdef01" ? "abcdef02" : "abcdef01"}),
+              false);
+    const QByteArray oldUnowned = TransferLeftovers::prefix() + "0F8A2C1E-7D3B-4A51-9B1C-2E4F6A8B0C1D";
+    plantFile("a name without a writer, two days old", oldUnowned, false);
+    plantFile("a name without a writer", TransferLeftovers::prefix() + "junk", false);
+    const struct timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 86400, 0}, {::time(nullptr) - 2 * 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder + '/' + oldUnowned).constData(), twoDaysAgo, 0), 0);
 
     // A dead writer's item that someone still holds locked (a writer whose ids mean nothing here).
     const QByteArray locked = TransferLeftovers::temporaryName(earlier);
@@ -125,14 +145,6 @@ TEST(TransferLeftovers, TheSweepRemovesDeadRunsAndKeepsLiveForeignAndLinkedItems
     ASSERT_EQ(::mkfifo((folder + '/' + fifo).constData(), 0600), 0);
     planted.append({"a FIFO", fifo, true});
 
-    // Names from before they carried a writer: a day old and unlocked counts as dead.
-    const QByteArray oldUnowned = TransferLeftovers::prefix() + "0F8A2C1E-7D3B-4A51-9B1C-2E4F6A8B0C1D";
-    const QByteArray newUnowned = TransferLeftovers::prefix() + "1F8A2C1E-7D3B-4A51-9B1C-2E4F6A8B0C1D";
-    plantFile("an unowned name two days old", oldUnowned, true);
-    plantFile("an unowned name written now", newUnowned, false);
-    const struct timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 86400, 0}, {::time(nullptr) - 2 * 86400, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (folder + '/' + oldUnowned).constData(), twoDaysAgo, 0), 0);
-
     // Another user's item of a dead run is never touched (only root can plant one).
     if (::geteuid() == 0) {
         const QByteArray foreign = TransferLeftovers::temporaryName(earlier);
@@ -140,7 +152,7 @@ TEST(TransferLeftovers, TheSweepRemovesDeadRunsAndKeepsLiveForeignAndLinkedItems
         ASSERT_EQ(::chown((folder + '/' + foreign).constData(), 65534, 65534), 0);
     }
 
-    const int removed = TransferLeftovers::sweep(dir);
+    const int removed = TransferLeftovers::sweep(dir, records);
     ::close(lockFd);
     int expectedRemoved = 0;
     for (const Planted& p : planted) {
@@ -153,10 +165,38 @@ TEST(TransferLeftovers, TheSweepRemovesDeadRunsAndKeepsLiveForeignAndLinkedItems
 
     // The other process ends: its item is a leftover now.
     other.end();
-    EXPECT_TRUE(TransferLeftovers::sweep(dir) >= 1);
-    EXPECT_FALSE(present(dir, planted[3].name));
+    EXPECT_TRUE(TransferLeftovers::sweep(dir, records) >= 1);
+    EXPECT_FALSE(present(dir, planted[2].name));
     EXPECT_FALSE(present(dir, locked)) << "its lock is gone too";
-    EXPECT_TRUE(present(dir, planted[2].name)) << "this process still runs";
+    EXPECT_TRUE(present(dir, planted[1].name)) << "this process still runs";
+    for (const Planted& p : planted) {
+        SCOPED_TRACE(p.what);
+        if (!p.swept && p.name != locked && p.name != planted[2].name) {
+            EXPECT_TRUE(present(dir, p.name));
+        }
+    }
+}
+
+// A record names folders, not paths: a record of another folder that happens to share a path with
+// this one at another time (a folder replaced by one of the same name) or a recorded folder whose
+// item came from somewhere else still needs the very writer in the item's name.
+TEST(TransferLeftovers, ARecordVouchesOnlyForItsOwnWritersItemsInItsOwnFolders)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("vouch"));
+    const QString elsewhere = qmtest::makeTempDir(QStringLiteral("vouchother"));
+    const QString records = qmtest::makeTempDir(QStringLiteral("vouchrecords")) + QStringLiteral("/Transfers");
+    const Writer self = TransferLeftovers::self();
+    const Writer dead{self.boot, self.pid, self.started + 3, self.machine};
+    const Writer unrecorded{self.boot, self.pid, self.started + 4, self.machine};
+    TransferLeftovers::recordFolder(elsewhere, records, dead);
+    TransferLeftovers::recordFolder(dir, records, unrecorded);
+    const QByteArray item = TransferLeftovers::temporaryName(dead);
+    ASSERT_TRUE(qmtest::writeFile(NativePath::decode(NativePath::encode(dir) + '/' + item), "x"));
+    EXPECT_EQ(TransferLeftovers::sweep(dir, records), 0) << "its writer recorded another folder";
+    EXPECT_TRUE(present(dir, item));
+    TransferLeftovers::recordFolder(dir, records, dead);
+    EXPECT_EQ(TransferLeftovers::sweep(dir, records), 1);
+    EXPECT_FALSE(present(dir, item));
 }
 
 TEST(TransferLeftovers, ACopyInProgressIsKeptBySweepsAndLandsWhole)
@@ -215,9 +255,11 @@ TEST(TransferLeftovers, TheLaunchSweepsTheFoldersThatDeadRunsRecorded)
     const QString records = root + QStringLiteral("/Transfers");
     const QByteArray nativeRecords = NativePath::encode(records);
     const Writer self = TransferLeftovers::self();
+    // A run of the build before names carried the machine: its record and names have none.
     const Writer earlier{self.boot, self.pid, self.started + 1};
     const auto tag = [](const Writer& w) {
-        return w.boot + '-' + QByteArray::number(w.pid) + '-' + QByteArray::number(w.started);
+        return (w.machine.isEmpty() ? QByteArray() : w.machine + '-') + w.boot + '-' + QByteArray::number(w.pid) + '-'
+               + QByteArray::number(w.started);
     };
     const QString crashed = qmtest::makeTempDir(QStringLiteral("crashed"));
     const QString mine = qmtest::makeTempDir(QStringLiteral("mine"));
@@ -239,10 +281,21 @@ TEST(TransferLeftovers, TheLaunchSweepsTheFoldersThatDeadRunsRecorded)
     const Writer linked{"00000000", 2, 2};
     ASSERT_EQ(::symlink(NativePath::encode(elsewhere).constData(), (nativeRecords + '/' + tag(linked)).constData()), 0);
 
+    // Another machine's record (a shared home folder) is neither read nor dropped.
+    const Writer otherMachine{"00000000", 3, 3, self.machine == "abcdef01" ? "abcdef02" : "abcdef01"};
+    ASSERT_TRUE(qmtest::writeFile(NativePath::decode(nativeRecords + '/' + tag(otherMachine)), NativePath::encode(mine) + '\0'));
+    const QByteArray otherMachineItem = TransferLeftovers::temporaryName(otherMachine);
+    ASSERT_TRUE(qmtest::writeFile(NativePath::decode(NativePath::encode(mine) + '/' + otherMachineItem), "z"));
+
     EXPECT_EQ(TransferLeftovers::sweepRecorded(records), 1);
     EXPECT_EQ(qmtest::entryNames(crashed), QStringList{"kept.txt"});
     EXPECT_TRUE(present(mine, deadItem)) << "only the dead runs' folders are swept at launch";
-    EXPECT_EQ(qmtest::entryNames(records), QStringList{QString::fromLatin1(tag(self))});
+    EXPECT_TRUE(present(mine, otherMachineItem));
+    QStringList expectedRecords{QString::fromLatin1(tag(self)), QString::fromLatin1(tag(otherMachine))};
+    expectedRecords.sort();
+    QStringList leftRecords = qmtest::entryNames(records);
+    leftRecords.sort();
+    EXPECT_EQ(leftRecords, expectedRecords);
     QFile own(records + QLatin1Char('/') + QString::fromLatin1(tag(self)));
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_EQ(own.readAll(), NativePath::encode(mine) + '\0') << "a folder is recorded once";

@@ -374,13 +374,22 @@ TEST(Listing, NamesThatAreNotUtf8KeepTheirBytes)
 TEST(Listing, ADeadCopysTemporaryIsLeftOutAndSweptALiveOneStays)
 {
     const QString dir = qmtest::makeTempDir(QStringLiteral("sweep"));
-    const qm::TransferLeftovers::Writer self = qm::TransferLeftovers::self();
-    const QByteArray dead = qm::TransferLeftovers::temporaryName({self.boot, self.pid, self.started + 1});
+    using Writer = qm::TransferLeftovers::Writer;
+    const Writer self = qm::TransferLeftovers::self();
+    const Writer deadWriter{self.boot, self.pid, self.started + 1, self.machine};
+    const QByteArray dead = qm::TransferLeftovers::temporaryName(deadWriter);
     const QByteArray live = qm::TransferLeftovers::temporaryName(self);
+    // An entry of an archive or a copied folder carrying such a name: no record of this program
+    // names it and it was made in this boot, so it is the user's item like any other.
+    const QByteArray planted = qm::TransferLeftovers::temporaryName(
+        Writer{self.boot == "ffffffff" ? "eeeeeeee" : "ffffffff", 4242, 4242, self.machine});
     const QByteArray native = qm::NativePath::encode(dir);
     ASSERT_TRUE(qmtest::writeFile(qm::NativePath::decode(native + '/' + dead + "/part/of/a/tree.bin"), "dead"));
     ASSERT_TRUE(qmtest::writeFile(qm::NativePath::decode(native + '/' + live), "live"));
+    ASSERT_TRUE(qmtest::writeFile(qm::NativePath::decode(native + '/' + planted + "/mine.txt"), "mine"));
     ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/.hidden"), "h"));
+    // The dead run recorded this folder before it died, as every copy does.
+    qm::TransferLeftovers::recordFolder(dir, qm::TransferLeftovers::recordsFolder(), deadWriter);
 
     TestSettings settings;
     settings.values.showHiddenFiles = true;
@@ -388,9 +397,12 @@ TEST(Listing, ADeadCopysTemporaryIsLeftOutAndSweptALiveOneStays)
     ASSERT_TRUE(settle(browser));
     QStringList listed = names(browser.items());
     listed.sort(); // what is listed matters here, not the order the arrangement has reached
-    EXPECT_EQ(listed, (QStringList{QStringLiteral(".hidden"), QString::fromLatin1(live)}));
+    QStringList expected{QStringLiteral(".hidden"), QString::fromLatin1(live), QString::fromLatin1(planted)};
+    expected.sort();
+    EXPECT_EQ(listed, expected);
     struct stat st;
     EXPECT_TRUE(qmtest::waitUntil([&] { return ::lstat((native + '/' + dead).constData(), &st) != 0; }))
         << "the dead run's tree is removed after the listing";
     EXPECT_EQ(::lstat((native + '/' + live).constData(), &st), 0);
+    EXPECT_EQ(::lstat((native + '/' + planted + "/mine.txt").constData(), &st), 0);
 }
