@@ -5,8 +5,6 @@
 #include "Platform/TransferLeftovers.h"
 #include "Platform/Trash.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,14 +33,16 @@ QByteArray native(const QString& path)
     return NativePath::encode(path);
 }
 
+// Paths are cut as text: QFileInfo would reach the disk through Qt's encoding, which turns a byte
+// that is not UTF-8 into U+FFFD and so names another file.
 QString parentOf(const QString& path)
 {
-    return QFileInfo(path).path();
+    return NativePath::folderOf(path);
 }
 
 QByteArray nameOf(const QString& path)
 {
-    return native(QFileInfo(path).fileName());
+    return native(NativePath::nameOf(path));
 }
 
 // One copy in progress: the cancellation, progress and the first failure.
@@ -55,7 +55,12 @@ struct CopyRun {
     bool cancelled = false;
     // The writing lock on the temporary item, held until the copy is in place or gone, so that
     // no sweep of leftovers takes it for a dead run's.
-    OwnedFd topLock;
+    OwnedFd topLock{-1};
+    // The temporary item itself: a destination inside the tree being copied (a subfolder, or the
+    // same folder reached through a bind mount, which no path comparison sees) puts it in the
+    // walk's way, and copying it would copy the copy without end.
+    struct stat top {};
+    bool haveTop = false;
 
     void holdTop(int fd)
     {
@@ -63,6 +68,11 @@ struct CopyRun {
         topLock.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (topLock.fd >= 0)
             TransferLeftovers::lockForWriting(topLock.fd);
+        haveTop = ::fstat(fd, &top) == 0;
+    }
+    bool isOwnOutput(const struct stat& st) const
+    {
+        return haveTop && st.st_dev == top.st_dev && st.st_ino == top.st_ino;
     }
 
     bool stop()
@@ -228,6 +238,8 @@ bool copyFolder(int srcDir, const QByteArray& srcName, int dstDir, const QByteAr
         const QByteArray childPath = path + '/' + child;
         if (::fstatat(src.fd, child.constData(), &childStat, AT_SYMLINK_NOFOLLOW) != 0)
             return run.fail(errno, childPath);
+        if (run.isOwnOutput(childStat))
+            continue;
         if (!copyEntry(src.fd, child, dst.fd, child, childStat, childPath, run, depth + 1))
             return false;
     }
@@ -323,6 +335,9 @@ int FileTransfer::renameNoReplace(const QString& from, const QString& to)
 {
     const QByteArray f = native(from);
     const QByteArray t = native(to);
+    // The system reads a path up to its first NUL: a name holding one would land cut short.
+    if (f.contains('\0') || t.contains('\0'))
+        return EINVAL;
     if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
@@ -351,6 +366,32 @@ int FileTransfer::renameNoReplace(const QString& from, const QString& to)
         return e;
     }
     return 0;
+}
+
+int FileTransfer::makeFolders(const QString& path)
+{
+    const QByteArray bytes = native(path);
+    if (bytes.isEmpty() || bytes.contains('\0'))
+        return EINVAL;
+    struct stat st;
+    if (::stat(bytes.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    // From the top down, each folder on the way made unless it is there (a link to a folder counts,
+    // as the user sees it as one).
+    for (qsizetype at = bytes.indexOf('/', 1);; at = bytes.indexOf('/', at + 1)) {
+        const QByteArray part = at < 0 ? bytes : bytes.left(at);
+        if (!part.endsWith('/') && ::mkdir(part.constData(), 0777) != 0) {
+            const int error = errno;
+            if (error != EEXIST)
+                return error;
+            if (::stat(part.constData(), &st) != 0)
+                return errno;
+            if (!S_ISDIR(st.st_mode))
+                return ENOTDIR;
+        }
+        if (at < 0)
+            return 0;
+    }
 }
 
 FileTransfer::Result FileTransfer::copy(const QString& from, const TargetChooser& target, const CancelToken& cancel,

@@ -46,6 +46,11 @@ public:
     // Bytes of file data copied so far in this call; called on the copying thread, often.
     using Progress = std::function<void(std::int64_t bytes)>;
 
+    // Makes the folder `path` and the folders above it that are missing, by the path's own bytes
+    // (NativePath). Returns 0 (also when it is there) or an errno value (ENOTDIR when something other
+    // than a folder has a name on the way).
+    static int makeFolders(const QString& path);
+
     // Renames `from` to `to` unless `to` exists. Returns 0 or an errno value (EEXIST when taken).
     static int renameNoReplace(const QString& from, const QString& to);
 
@@ -56,7 +61,8 @@ public:
                        const Progress& progress = {});
 
     // Copies `from` (a file, folder tree or link) to the path the chooser gives. `flush` makes the
-    // copy durable (syncfs) before it is renamed into place.
+    // copy durable (syncfs) before it is renamed into place. A destination inside the tree (by path
+    // or through a bind mount) gets the tree as it was, without the copy being made.
     static Result copy(const QString& from, const TargetChooser& target, const CancelToken& cancel,
                        const Progress& progress = {}, bool flush = false);
 

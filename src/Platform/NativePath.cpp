@@ -112,6 +112,19 @@ bool NativePath::hasEscapes(QStringView text)
     return false;
 }
 
+QString NativePath::folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString NativePath::nameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 QUrl NativePath::fileUrl(QStringView path)
 {
     if (!path.startsWith(u'/'))

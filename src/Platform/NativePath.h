@@ -27,6 +27,12 @@ public:
     // Whether the text holds an escaped byte.
     static bool hasEscapes(QStringView text);
 
+    // The folder part and the last component of a path, cut at its last "/" as the text stands
+    // (QFileInfo's path() and fileName() without a QFileInfo): "/a/b" gives "/a" and "b", "/a" gives
+    // "/" and "a", "a" gives "." and "a".
+    static QString folderOf(const QString& path);
+    static QString nameOf(const QString& path);
+
     // A "file:" URL of an absolute path, its bytes percent-encoded (the same URL as
     // QUrl::fromLocalFile for UTF-8 names; an escaped byte becomes its own "%XX").
     static QUrl fileUrl(QStringView path);

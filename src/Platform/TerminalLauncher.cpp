@@ -1,9 +1,13 @@
 #include "Platform/TerminalLauncher.h"
 
+#include "Platform/NativePath.h"
 #include "Platform/ProcessStarter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -86,10 +90,13 @@ QStringList TerminalLauncher::argumentsFor(const QString& program, const QString
 
 bool TerminalLauncher::open(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    // Looked at by its own bytes: through QFileInfo a folder "d\xff" would be judged (and opened)
+    // as its sibling "d\xef\xbf\xbd".
+    struct stat st;
+    if (path.isEmpty() || ::stat(NativePath::encode(path).constData(), &st) != 0)
         return false;
-    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    const QString absolute = path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    const QString folder = S_ISDIR(st.st_mode) ? absolute : NativePath::folderOf(absolute);
     resolve();
     if (m_program.isEmpty() || !m_environment.starter)
         return false;

@@ -51,6 +51,12 @@ QByteArray readFile(const QString& path);
 // Every entry of `folder` by name (hidden and special files too), sorted.
 QStringList entryNames(const QString& folder);
 
+// The same by a path's own bytes, for names that are not UTF-8 (Qt's file classes would write
+// "d\xef\xbf\xbd" for "d\xff"): parent folders made as needed.
+bool writeNativeFile(const QByteArray& path, const QByteArray& bytes);
+// The entry names of `folder` as bytes, sorted; empty when it cannot be listed.
+QList<QByteArray> nativeEntries(const QByteArray& folder);
+
 // While it lives, files this process writes hold at most `bytes` (root too): a longer write is cut
 // short or fails with EFBIG, as on a full disk, instead of raising SIGXFSZ. Skip when !isSet().
 class FileSizeLimit {

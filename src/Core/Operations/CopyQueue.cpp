@@ -7,12 +7,14 @@
 #include "Core/Settings/UnreadableStore.h"
 #include "Platform/Defaults.h"
 #include "Platform/Mailbox.h"
+#include "Platform/NativePath.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThreadPool>
+
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -27,7 +29,8 @@ std::unique_ptr<CopyQueue>& copyQueueSlot()
 // Existence as the user sees it: a link counts when its target exists.
 bool existsNow(const QString& path)
 {
-    return QFileInfo::exists(path);
+    struct stat st;
+    return ::stat(NativePath::encode(path).constData(), &st) == 0;
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -27,7 +26,7 @@ std::unique_ptr<FileOperationQueue>& sharedSlot()
 
 QString nameOf(const QString& path)
 {
-    return QFileInfo(path).fileName();
+    return NativePath::nameOf(path);
 }
 
 QString joined(const QString& folder, const QString& name)
@@ -234,12 +233,14 @@ std::optional<QUuid> FileOperationQueue::submitRename(const QList<RenameRequest>
         const QString newName = request.newName.trimmed();
         if (!itemExists(request.path) || newName.isEmpty() || newName == nameOf(request.path))
             continue;
-        // A new name is one component; a "/" in it would move the item elsewhere.
-        if (newName.contains(QLatin1Char('/')) || newName == QLatin1String(".") || newName == QLatin1String(".."))
+        // A new name is one component; a "/" in it would move the item elsewhere, and the system
+        // would cut a name at a NUL and give the item what comes before it.
+        if (newName.contains(QLatin1Char('/')) || newName.contains(QChar(0)) || newName == QLatin1String(".")
+            || newName == QLatin1String(".."))
             continue;
         OperationStep step;
         step.source = request.path;
-        step.destination = joined(QFileInfo(request.path).path(), newName);
+        step.destination = joined(NativePath::folderOf(request.path), newName);
         steps.append(step);
     }
     if (steps.isEmpty())

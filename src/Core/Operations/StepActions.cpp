@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 #include <QRegularExpression>
@@ -69,8 +68,8 @@ std::optional<TrashPlace> trashPlaceOf(const QString& path)
             return std::nullopt;
         const QString dir = clean.left(at);
         const QString rest = clean.mid(at + 7);
-        const QString base = QFileInfo(dir).fileName();
-        const QString parentName = QFileInfo(QFileInfo(dir).path()).fileName();
+        const QString base = NativePath::nameOf(dir);
+        const QString parentName = NativePath::nameOf(NativePath::folderOf(dir));
         static const QRegularExpression volumeTrash(QStringLiteral("^\\.Trash-\\d+$"));
         static const QRegularExpression uidName(QStringLiteral("^\\d+$"));
         const bool isTrash = dir == QDir::cleanPath(Trash::homeTrash()) || volumeTrash.match(base).hasMatch()
@@ -107,7 +106,7 @@ StepOutcome outcomeOf(const FileTransfer::Result& result, const QString& source)
 // destination is the source itself, so the item passes through a temporary name.
 StepOutcome caseOnlyRename(const QString& source, const QString& destination)
 {
-    const QString temporary = QFileInfo(source).path() + QLatin1Char('/') + StepActions::caseRenamePrefix()
+    const QString temporary = NativePath::folderOf(source) + QLatin1Char('/') + StepActions::caseRenamePrefix()
                               + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (const int error = FileTransfer::renameNoReplace(source, temporary); error != 0)
         return StepOutcome::failure(FileTransfer::errorText(error));
@@ -178,9 +177,7 @@ bool StepActions::isInTrash(const QString& path)
 
 bool StepActions::sameLocation(const QString& a, const QString& b)
 {
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.fileName() != second.fileName())
+    if (NativePath::nameOf(a) != NativePath::nameOf(b))
         return false;
     const auto resolved = [](const QString& folder) {
         char buffer[PATH_MAX];
@@ -188,7 +185,7 @@ bool StepActions::sameLocation(const QString& a, const QString& b)
             return NativePath::decode(QByteArrayView(buffer));
         return QDir::cleanPath(folder);
     };
-    return resolved(first.path()) == resolved(second.path());
+    return resolved(NativePath::folderOf(a)) == resolved(NativePath::folderOf(b));
 }
 
 StepOutcome StepActions::moveOutOfTrash(const QString& source, const QString& target, const CancelToken& cancel,
@@ -290,9 +287,7 @@ StepOutcome StepActions::perform(FileOperationKind kind, const OperationStep& st
     if ((kind == FileOperationKind::move || kind == FileOperationKind::rename) && sameLocation(source, destination))
         return StepOutcome::success();
 
-    const QString folder = QFileInfo(destination).path();
-    if (!QDir().mkpath(folder)) {
-        const int error = errno ? errno : EACCES;
+    if (const int error = FileTransfer::makeFolders(NativePath::folderOf(destination)); error != 0) {
         if (isInTrash(source) && isPermission(error))
             return StepOutcome::failure(trashDeniedText());
         return StepOutcome::failure(FileTransfer::errorText(error));

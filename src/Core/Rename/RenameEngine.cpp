@@ -391,6 +391,11 @@ bool markConflicts(QList<RenameCandidate>& list, const CancelToken& cancel)
             c.conflict = renameEngineText("the name is too long");
             continue;
         }
+        // The system would cut the name at the NUL and give the item what comes before it.
+        if (c.proposed.contains(QChar(0))) {
+            c.conflict = renameEngineText("the name contains a null character");
+            continue;
+        }
         const QString target = joined(folder, c.proposed);
         struct stat targetInfo {};
         const bool exists = lstatOf(target, targetInfo);

@@ -397,6 +397,8 @@ QString MainPaneModel::renameProblem(const QString& folder, const QString& curre
         return tr("A name cannot be “.” or “..”.");
     if (trimmed.contains(QLatin1Char('/')))
         return tr("Names cannot contain “/”.");
+    if (trimmed.contains(QChar(0)))
+        return tr("Names cannot contain a null character.");
     if (NativePath::encode(trimmed).size() > NAME_MAX)
         return tr("The name is too long.");
     if (trimmed == current)

@@ -1,5 +1,6 @@
 #include "Fakes.h"
 
+#include "Platform/NativePath.h"
 #include "Platform/ProcessStarter.h"
 #include "Platform/TerminalLauncher.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using foldertest::FakeStarter;
 using qm::TerminalLauncher;
@@ -135,4 +139,45 @@ TEST(Terminal, HostileFolderNamesRunNothing)
         EXPECT_EQ(pwned(base), QStringList());
         EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/pwned")));
     }
+}
+
+// A folder whose name is not UTF-8 ("d\xff"), beside the folder that name becomes through Qt's
+// encoding ("d\xef\xbf\xbd"): the real starter starts the terminal in the folder itself and hands
+// it the folder's own bytes; the sibling is neither used nor touched, and nothing new is made.
+TEST(Terminal, AFolderNamedInBytesThatAreNotUtf8IsTheOneOpened)
+{
+    const QByteArray base = qm::NativePath::encode(QFileInfo(qmtest::makeTempDir(QStringLiteral("byteterm"))).canonicalFilePath());
+    const QByteArray record = base + "/record";
+    const QByteArray script = base + "/bin/gnome-terminal";
+    ASSERT_TRUE(qmtest::writeNativeFile(script, "#!/bin/sh\n{ pwd -P; printf '%s\\n' \"$1\"; } > '" + record
+                                                      + ".tmp'\nmv '" + record + ".tmp' '" + record + "'\n"));
+    ASSERT_EQ(::chmod(script.constData(), 0700), 0);
+    const QByteArray work = base + "/work";
+    const QByteArray folder = work + "/d\xff";
+    const QByteArray sibling = work + "/d\xef\xbf\xbd";
+    ASSERT_TRUE(qmtest::writeNativeFile(folder + "/file.txt", "f"));
+    ASSERT_TRUE(qmtest::writeNativeFile(sibling + "/other.txt", "o"));
+
+    const struct {
+        const char* what;
+        QByteArray opened;
+    } cases[] = {{"the folder", folder}, {"a file in it", folder + "/file.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(record.constData());
+        TerminalLauncher terminal(TerminalLauncher::Environment{
+            .preferred = [] { return std::optional<QString>(); },
+            .findExecutable = [script](const QString& program) {
+                return program == QLatin1String("gnome-terminal") ? qm::NativePath::decode(script) : QString();
+            },
+            .starter = &qm::ProcessStarter::system(),
+        });
+        ASSERT_TRUE(terminal.open(qm::NativePath::decode(c.opened)));
+        struct stat st;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return ::stat(record.constData(), &st) == 0; }, std::chrono::seconds(20)));
+        EXPECT_EQ(qmtest::readFileBytes(qm::NativePath::decode(record)), folder + "\n--working-directory=" + folder + "\n");
+    }
+    EXPECT_EQ(qmtest::nativeEntries(work), (QList<QByteArray>{"d\xef\xbf\xbd", "d\xff"}));
+    EXPECT_EQ(qmtest::nativeEntries(sibling), QList<QByteArray>{"other.txt"});
+    EXPECT_EQ(qmtest::nativeEntries(folder), QList<QByteArray>{"file.txt"});
 }

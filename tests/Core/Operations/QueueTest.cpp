@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -418,6 +419,71 @@ TEST(QueueJobs, FilesWhoseNamesAreNotUTF8AreCopiedMovedAndRenamedUnderTheirOwnBy
     EXPECT_FALSE(OddNames::exists(f.path("dst/plain.txt")));
 }
 
+// A folder "d\xff" beside (or without) the name it becomes through Qt's encoding, "d\xef\xbf\xbd":
+// copies, moves and renames into it or of it land in it by its own bytes, the sibling is left as it
+// was, and nothing else appears (a copy once made the sibling, or failed where it was a file).
+TEST(QueueJobs, AFolderNamedInBytesThatAreNotUtf8IsTheOneThatTakesTheItem)
+{
+    enum class Sibling { none, file, folder };
+    enum class Action { copy, move, renameInside, renameItself };
+    for (const Sibling sibling : {Sibling::none, Sibling::file, Sibling::folder}) {
+        for (const Action action : {Action::copy, Action::move, Action::renameInside, Action::renameItself}) {
+            SCOPED_TRACE(testing::Message() << "sibling " << int(sibling) << ", action " << int(action));
+            QueueFixture f;
+            const QByteArray dst = NativePath::encode(f.path("dst"));
+            const QByteArray odd = dst + "/d\xff";
+            const QByteArray siblingPath = dst + "/d\xef\xbf\xbd";
+            ASSERT_TRUE(qmtest::writeNativeFile(NativePath::encode(f.path("src/a.txt")), "moved bytes"));
+            ASSERT_TRUE(qmtest::writeNativeFile(odd + "/inside.txt", "inside"));
+            if (sibling == Sibling::file) {
+                ASSERT_TRUE(qmtest::writeNativeFile(siblingPath, "sibling"));
+            }
+            if (sibling == Sibling::folder) {
+                ASSERT_TRUE(qmtest::writeNativeFile(siblingPath + "/other.txt", "other"));
+            }
+
+            std::optional<QUuid> id;
+            QByteArray landed;        // a file that must hold `bytes` afterwards
+            QByteArray bytes;
+            QByteArray top = "d\xff"; // the odd folder's name in dst afterwards
+            switch (action) {
+            case Action::copy:
+            case Action::move:
+                id = f.queue->submit(action == Action::copy ? FileOperationKind::copy : FileOperationKind::move,
+                                     {f.path("src/a.txt")}, NativePath::decode(odd));
+                landed = odd + "/a.txt";
+                bytes = "moved bytes";
+                break;
+            case Action::renameInside:
+                id = f.queue->submitRename({{NativePath::decode(odd + "/inside.txt"), QStringLiteral("renamed.txt")}});
+                landed = odd + "/renamed.txt";
+                bytes = "inside";
+                break;
+            case Action::renameItself:
+                id = f.queue->submitRename({{NativePath::decode(odd), NativePath::decode("e\xfe")}});
+                top = "e\xfe";
+                landed = dst + "/e\xfe/inside.txt";
+                bytes = "inside";
+                break;
+            }
+            ASSERT_TRUE(f.finish(id));
+            EXPECT_EQ(f.job(id)->state, OperationState::finished) << f.job(id)->failures.join('\n').toStdString();
+            EXPECT_EQ(OddNames::read(NativePath::decode(landed)), bytes);
+            QList<QByteArray> expected{top};
+            if (sibling != Sibling::none)
+                expected.append("d\xef\xbf\xbd");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(qmtest::nativeEntries(dst), expected) << "nothing made beside the folder";
+            if (sibling == Sibling::file) {
+                EXPECT_EQ(qmtest::readFileBytes(NativePath::decode(siblingPath)), "sibling");
+            }
+            if (sibling == Sibling::folder) {
+                EXPECT_EQ(qmtest::nativeEntries(siblingPath), QList<QByteArray>{"other.txt"});
+            }
+        }
+    }
+}
+
 TEST(QueueJobs, ARenameLandsTrimmedAndABlankNameIsRefused)
 {
     QueueFixture f;
@@ -433,6 +499,8 @@ TEST(QueueJobs, ARenameLandsTrimmedAndABlankNameIsRefused)
         {"surrounding spaces go", QStringLiteral(" renamed.txt "), QStringLiteral("renamed.txt")},
         {"inner spaces stay", QStringLiteral("\tmy notes.txt  "), QStringLiteral("my notes.txt")},
         {"the same name once trimmed", QStringLiteral(" my notes.txt "), std::nullopt},
+        // The system reads a name up to a NUL: "x" would be taken while the job says it is done.
+        {"a NUL in the name", QStringLiteral("x") + QChar(0) + QStringLiteral("y.txt"), std::nullopt},
     };
     QString current = f.path("notes.txt");
     for (const Case& c : cases) {

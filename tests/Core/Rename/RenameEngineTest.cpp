@@ -103,6 +103,18 @@ TEST(RenameEngine, ProposalsFollowTheSteps)
         {"regex template with $1, \\$ literal", {"IMG_1234.jpg"},
          {step(Kind::find, [](auto& s) { s.find = "IMG_(\\d+)"; s.replace = "photo-$1-\\$"; s.useRegex = true; })},
          {"photo-1234-$.jpg"}},
+        // A number past the last group stops where it still names one: "$10" with one group is
+        // group 1 and then "0"; "$2" with none is nothing.
+        {"regex $10 with one group", {"IMG_1234.jpg"},
+         {step(Kind::find, [](auto& s) { s.find = "IMG_(\\d+)"; s.replace = "p$10-$2"; s.useRegex = true; })},
+         {"p12340-.jpg"}},
+        {"regex $12 with twelve groups", {"abcdefghijkl.txt"},
+         {step(Kind::find, [](auto& s) {
+             s.find = "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)";
+             s.replace = "$12$1$10";
+             s.useRegex = true;
+         })},
+         {"laj.txt"}},
         {"an invalid regex changes nothing", {"a(b.txt"},
          {step(Kind::find, [](auto& s) { s.find = "("; s.replace = "x"; s.useRegex = true; })}, {"a(b.txt"}},
         {"title and sentence case", {"hello wORLD.txt", "élan vital.md"},
@@ -147,6 +159,9 @@ TEST(RenameEngine, ConflictsSayWhatTheQueueWouldDo)
         {"the holder stays, and is itself marked", {"a.txt", "b.txt"}, {}, {rename("a", "b")}, {exists, same + "a.txt"}, 0},
         {"too long", {"a.txt"}, {}, {step(Kind::prefix, [](auto& s) { s.text = QString(252, 'x'); })},
          {"the name is too long"}, 0},
+        // The system would cut the name at the NUL and give the item what comes before it.
+        {"a NUL in the name", {"a.txt"}, {}, {rename("a", QStringLiteral("x") + QChar(0) + QStringLiteral("y"))},
+         {"the name contains a null character"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

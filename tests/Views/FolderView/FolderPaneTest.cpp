@@ -309,18 +309,20 @@ TEST_F(FolderPane, RenamesInPlace)
 TEST_F(FolderPane, RenameSaysWhyANameCannotBeTaken)
 {
     struct Case {
-        const char* typed;
+        QString typed;
         QString error;
     };
     const Case cases[] = {
-        {"b.txt", QStringLiteral("A file named “b.txt” already exists.")},
-        {"Photos", QStringLiteral("A folder named “Photos” already exists.")},
-        {"x/y.txt", QStringLiteral("Names cannot contain “/”.")},
-        {"..", QStringLiteral("A name cannot be “.” or “..”.")},
-        {"   ", QStringLiteral("A name cannot be empty.")},
+        {QStringLiteral("b.txt"), QStringLiteral("A file named “b.txt” already exists.")},
+        {QStringLiteral("Photos"), QStringLiteral("A folder named “Photos” already exists.")},
+        {QStringLiteral("x/y.txt"), QStringLiteral("Names cannot contain “/”.")},
+        // The system would read the name up to the NUL: "x" would be taken while "done" is said.
+        {QStringLiteral("x") + QChar(0) + QStringLiteral("y.txt"), QStringLiteral("Names cannot contain a null character.")},
+        {QStringLiteral(".."), QStringLiteral("A name cannot be “.” or “..”.")},
+        {QStringLiteral("   "), QStringLiteral("A name cannot be empty.")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.typed.toStdString());
         click("c.txt");
         key(Qt::Key_F2);
         QQuickItem* field = nullptr;
@@ -328,7 +330,7 @@ TEST_F(FolderPane, RenameSaysWhyANameCannotBeTaken)
             field = findItem(pane.get(), QStringLiteral("renameField"), true);
             return field && field->hasActiveFocus();
         }));
-        field->setProperty("text", QString::fromUtf8(c.typed));
+        field->setProperty("text", c.typed);
         key(Qt::Key_Return);
         EXPECT_EQ(model()->renameError(), c.error);
         QQuickItem* message = findItem(pane.get(), QStringLiteral("renameError"), true);
@@ -336,7 +338,7 @@ TEST_F(FolderPane, RenameSaysWhyANameCannotBeTaken)
         EXPECT_GT(message->width(), 0);
         EXPECT_TRUE(field->isVisible());
         EXPECT_TRUE(field->hasActiveFocus());
-        EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(field->property("text").toString(), c.typed);
         EXPECT_EQ(model()->renamingPath(), root + "/c.txt");
         // Typing on clears the message; Escape ends the editing.
         QTest::keyClick(&window, Qt::Key_A);
@@ -349,6 +351,7 @@ TEST_F(FolderPane, RenameSaysWhyANameCannotBeTaken)
     ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_TRUE(QFile::exists(root + "/c.txt"));
     EXPECT_FALSE(QFile::exists(root + "/b 2.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/x")) << "no name cut at the NUL";
     EXPECT_EQ(QDir(root).entryList(QDir::Files).size(), 3);
 }
 
