@@ -51,28 +51,28 @@ bool covers(const Text& folder, const Text& path)
         && (path.size() == folder.size() || path.at(folder.size()) == '/');
 }
 
-// A list that keeps the first-seen order and drops repeats.
-struct OrderedSet {
-    QStringList items;
-    QSet<QString> seen;
-    void add(const QString& s)
-    {
-        if (!seen.contains(s)) {
-            seen.insert(s);
-            items.append(s);
-        }
-    }
-    bool isEmpty() const { return items.isEmpty(); }
-    QStringList take()
-    {
-        seen.clear();
-        return std::exchange(items, {});
-    }
-};
-
 } // namespace
 
 struct FileEvents::Private {
+    // A list that keeps the first-seen order and drops repeats.
+    struct OrderedSet {
+        QStringList items;
+        QSet<QString> seen;
+        void add(const QString& s)
+        {
+            if (!seen.contains(s)) {
+                seen.insert(s);
+                items.append(s);
+            }
+        }
+        bool isEmpty() const { return items.isEmpty(); }
+        QStringList take()
+        {
+            seen.clear();
+            return std::exchange(items, {});
+        }
+    };
+
     using Clock = std::chrono::steady_clock;
 
     Options options;

@@ -318,10 +318,12 @@ TEST(PropertyListBytes, RecordsWrittenInFragmentsAreWrittenAsInPlace)
         std::thread(write).join();
         ASSERT_TRUE(written);
         EXPECT_TRUE(streamed == expected);
-        if (c.cores > 0)
+        if (c.cores > 0) {
             EXPECT_EQ(threads, std::min(c.cores - 1, 4));
-        if (c.cores == 1)
+        }
+        if (c.cores == 1) {
             EXPECT_EQ(std::count(writers.begin(), writers.end(), writing), std::ptrdiff_t(writers.size()));
+        }
     }
 
     const auto writeAll = [](const std::atomic<bool>* stop, const PropertyListWriter::WriteRun& write) {

@@ -140,8 +140,9 @@ TEST(PropertyList, ReadStringsTakeTheRoomTheyNeed)
         const QChar* before = into.constData();
         ASSERT_TRUE(read.at(i).stringInto(into));
         EXPECT_EQ(into, texts[i]);
-        if (texts[i].size() == 80)
+        if (texts[i].size() == 80) {
             EXPECT_EQ(into.constData(), before);
+        }
     }
 }
 

@@ -34,7 +34,7 @@ bool versionReadsAsInteger(QStringView word)
             return false;
     }
     bool ok = false;
-    word.toLongLong(&ok);
+    (void)word.toLongLong(&ok);
     return ok;
 }
 

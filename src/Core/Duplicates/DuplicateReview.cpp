@@ -244,8 +244,8 @@ void DuplicateReview::recount()
 
 std::optional<LiveDuplicateScan> DuplicateReview::liveScan(const DuplicateScanner& source) const
 {
-    const std::optional<Instant> builtAt = m_builtFrom ? m_builtFrom->finishedAt : std::nullopt;
-    if (!source.finishedAt() || source.isRunning() || builtAt != source.finishedAt())
+    const std::optional<Instant> finished = source.finishedAt();
+    if (!finished || source.isRunning() || !m_builtFrom || m_builtFrom->finishedAt != finished)
         return std::nullopt;
     LiveDuplicateScan live;
     live.finishedAt = *source.finishedAt();

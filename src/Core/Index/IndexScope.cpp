@@ -15,11 +15,6 @@ namespace {
 using folders::atOrBelow;
 using folders::makeSet;
 
-bool startsWithFolder(QStringView path, QStringView folder)
-{
-    return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/';
-}
-
 std::optional<IndexScope::Rule> ruleOfComponent(const QString& c)
 {
     if (IndexScope::buildFolderNames().contains(c) || IndexScope::derivedDataNames().contains(c))

@@ -153,9 +153,9 @@ IndexStore::IndexStore(QObject* owner, QString file, Millis saveDebounce, Millis
     , m_foldQuiet(foldQuiet)
     , m_mailbox(std::move(mailbox))
     , m_saved(std::move(saved))
+    , m_disk(std::make_shared<Disk>())
     , m_writer(std::make_unique<SerialWriter>(QStringLiteral("index")))
     , m_epoch(std::make_shared<WriteEpoch>())
-    , m_disk(std::make_shared<Disk>())
 {
     m_saveTask = new QTimer(owner);
     m_saveTask->setSingleShot(true);

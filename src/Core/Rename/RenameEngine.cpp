@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
+#include <vector>
+
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
@@ -344,7 +346,7 @@ QSet<int> namesInASwap(const QList<RenameCandidate>& list, const QHash<QString, 
             next[i] = j;
     }
     enum State : char { unvisited, onPath, done };
-    QList<State> state(count, unvisited);
+    std::vector<State> state(size_t(count), unvisited);
     QSet<int> members;
     for (int s = 0; s < count; ++s) {
         if (state[s] != unvisited)

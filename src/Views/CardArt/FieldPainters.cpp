@@ -86,11 +86,6 @@ void fieldTraceLayer(QPainter& p, QSizeF size, double s, const QList<QRectF>& cl
     p.restore();
 }
 
-QString fieldCalloutText(const StarEntry& e)
-{
-    return e.sizeText.isEmpty() ? e.name : e.name + QStringLiteral("  ") + e.sizeText;
-}
-
 // A callout pill over a card; returns its rectangle.
 QRectF fieldCallout(QPainter& p, double W, double cx, const QRectF& card, const StarEntry& e, double v, bool measureOnly,
                     const QBrush& stroke, double strokeWidth)

@@ -14,11 +14,6 @@ namespace {
 
 PlayerEngine* g_playerBarEngine = nullptr;
 
-QString playerBarText(const char* text)
-{
-    return QCoreApplication::translate("PlayerBar", text);
-}
-
 } // namespace
 
 PlayerBarModel::PlayerBarModel(QObject* parent)

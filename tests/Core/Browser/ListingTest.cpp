@@ -213,8 +213,9 @@ TEST(Listing, ReloadAfterOperations)
     const quint64 followed = browser->followedChanges();
     browser->reload({Kind::move, other, {{other + QStringLiteral("/x"), other + QStringLiteral("/y")}}});
     ASSERT_TRUE(qmtest::drainGlobalPool());
-    if (browser->followedChanges() == followed)
+    if (browser->followedChanges() == followed) {
         EXPECT_EQ(browser->adoptions(), before);
+    }
     ASSERT_TRUE(settle(*browser));
     ASSERT_TRUE(QFile::rename(dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")));
     browser->reload({Kind::rename, std::nullopt, {{dir + QStringLiteral("/a0"), dir + QStringLiteral("/renamed")}}});

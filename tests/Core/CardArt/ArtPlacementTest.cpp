@@ -140,7 +140,8 @@ TEST(ArtPlacement, LargestFilesCaptionStopsShortOfThePicture)
         SCOPED_TRACE(c.what);
         const auto reach = ArtPlacement::largestFilesCaptionReach(c.variant, c.tile, QSizeF(), c.sentence);
         ASSERT_EQ(reach.has_value(), c.reach.has_value());
-        if (reach)
+        if (reach) {
             EXPECT_NEAR(*reach, *c.reach, 1e-9);
+        }
     }
 }

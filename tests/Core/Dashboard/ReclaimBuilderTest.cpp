@@ -102,10 +102,9 @@ TEST(ReclaimBuilder, FiveHundredListedTheFiveHundredFirstNoted)
     for (int n : {500, 501}) {
         SCOPED_TRACE(n);
         ReclaimableBuilder::Inputs in = reclaimInputs();
-        for (int i = 0; i < n; ++i)
+        // Equal sizes list by path whatever the order they came in: here the last path first.
+        for (int i = n - 1; i >= 0; --i)
             in.rebuildable.folders.append(buildFolder(QStringLiteral("/p/%1/node_modules").arg(i, 4, 10, QLatin1Char('0')), 100));
-        // Equal sizes list by path whatever the order they came in.
-        std::reverse(in.rebuildable.folders.begin(), in.rebuildable.folders.end());
         const ReclaimRow row = ReclaimableBuilder::build(in).row(ReclaimCategory::rebuildable);
         EXPECT_EQ(row.stat.count, n);
         EXPECT_EQ(row.items.size(), 500);

@@ -57,7 +57,7 @@ TEST(GridDesign, StoredTextsReadAsTilesAndTheDesignFillsTheRest)
             << gridDesignTestOrder(GridDesign::tiles(c.stored, gridDesignTestAll())).toStdString();
     }
     // Malformed: no tile from the text; the hero comes back from the design after the stored tiles.
-    for (const QString& bad : {"hero|6|3", "hero|6", "hero|6|1|x", "hero||6|1", "hero|six|1"}) {
+    for (const QString bad : {"hero|6|3", "hero|6", "hero|6|1|x", "hero||6|1", "hero|six|1"}) {
         SCOPED_TRACE(bad.toStdString());
         const QString order = gridDesignTestOrder(GridDesign::tiles({bad, "age|3|0"}, gridDesignTestAll()));
         EXPECT_TRUE(order.startsWith("reclaimable|4|2 age|3|0 growth|8|2 hero|4|2 ")) << order.toStdString();

@@ -60,15 +60,18 @@ TEST(MenuBarPanelTest, OpeningTheSecondCardGivesItARowOfItsOwn)
     EXPECT_EQ(rows, (QList<QStringList>{{"growth", "reclaimable", "largestFiles"}, {"activity"}, {"treemap"}}));
     for (const GridPlacement& p : placements) {
         SCOPED_TRACE(p.id.toStdString());
-        if (p.id == "activity")
+        if (p.id == "activity") {
             EXPECT_EQ(p.frame.size(), QSizeF(1002, 520));
-        if (p.id == "treemap")
+        }
+        if (p.id == "treemap") {
             EXPECT_NEAR(MenuBarPanel::drawnWidth(p, false), 323.333333, 1e-5) << "its slot spans the row";
+        }
     }
     // Arranging draws every card compact again.
     for (const GridTile& t : MenuBarPanel::gridTiles({}, g_menuBarFive, order, {"activity"}, true))
-        if (t.id != "hero")
+        if (t.id != "hero") {
             EXPECT_EQ(t.size.span, 4);
+        }
 }
 
 TEST(MenuBarPanelTest, CarryOverTakesThePlaceOfTheTileUnderThePointer)

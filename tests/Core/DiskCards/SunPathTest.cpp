@@ -86,8 +86,9 @@ TEST(SunPath, LabelsCrossFadeThroughNothing)
     // Ends 12 below the horizon at the box's edges; quarters on a circle of 1.14 R.
     for (const SunPath::Label& label : SunPath::labels(l, 0, 1)) {
         SCOPED_TRACE(label.id.toStdString());
-        if (label.id == "e24-0")
+        if (label.id == "e24-0") {
             EXPECT_EQ(label.at, QPointF(l.box.left(), l.centre.y() + 12));
+        }
         if (label.id == "q24-2") {
             EXPECT_NEAR(label.at.x(), l.centre.x(), 1e-9);
             EXPECT_NEAR(label.at.y(), l.centre.y() - 1.14 * l.radius, 1e-9);

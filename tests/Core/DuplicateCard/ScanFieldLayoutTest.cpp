@@ -38,8 +38,9 @@ TEST(ScanFieldLayoutTest, DerivedSizes)
     EXPECT_EQ(index, big.tiles.size());
     // No tile in the corner kept for the text.
     for (const Tile& t : big.tiles)
-        if (t.group < 0)
+        if (t.group < 0) {
             EXPECT_GE(std::hypot(t.home.x(), t.home.y()), 0.8 * 170);
+        }
 }
 
 TEST(ScanFieldLayoutTest, SameSizeSameLayoutAndTheCacheTolerance)

@@ -137,8 +137,9 @@ TEST(DuplicateScanStamp, UnreadableFileIsSetAsideOnceAndNeverOverwritten)
         store.flush();
         EXPECT_TRUE(isRegular(path));
         EXPECT_EQ(asideFiles(dir), aside);
-        if (QFileInfo::exists(path + ".target"))
+        if (QFileInfo::exists(path + ".target")) {
             EXPECT_EQ(readFileBytes(path + ".target"), QByteArray("someone else's"));
+        }
     }
 }
 
@@ -193,8 +194,9 @@ TEST(DuplicateFreedStore, UnreadableFileIsSetAsideOnceAndNeverOverwritten)
         store.flush();
         EXPECT_TRUE(isRegular(path));
         EXPECT_EQ(asideFiles(dir), aside);
-        if (QFileInfo::exists(path + ".target"))
+        if (QFileInfo::exists(path + ".target")) {
             EXPECT_EQ(readFileBytes(path + ".target"), QByteArray("someone else's"));
+        }
     }
 }
 

@@ -181,7 +181,8 @@ TEST_F(FileListSheetFixture, ADanglingLinkGoesAsALinkAndFoldersOfOtherListsAreNo
     for (const LandedPair& pair : landed) {
         struct stat st;
         ASSERT_EQ(::lstat(QFile::encodeName(pair.to).constData(), &st), 0);
-        if (pair.from == at("dangling"))
+        if (pair.from == at("dangling")) {
             EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself is in the Trash";
+        }
     }
 }

@@ -305,8 +305,9 @@ TEST_F(Menu, PasteRule)
         QObject context;
         QObject::connect(browser.get(), &qm::Browser::pasteEnded, &context, [&] { ++ended; });
         choose(c.clicked, FileContextMenu::paste);
-        if (c.offered)
+        if (c.offered) {
             ASSERT_TRUE(qmtest::waitUntil([&] { return ended > 0; }));
+        }
         ASSERT_EQ(jobs.size(), before + (c.offered ? 1 : 0));
         if (c.offered) {
             EXPECT_EQ(jobs.last().destinationFolder.value_or(QString()),

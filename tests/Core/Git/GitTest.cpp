@@ -442,8 +442,9 @@ TEST(GitRepositoryRoot, FoundOnlyInsideTheAllowedFolders)
     EXPECT_EQ(GitReader::repositoryRoot(media + "/stick/proj/src", {home(), media}), media + "/stick/proj");
     EXPECT_EQ(GitReader::repositoryRoot(media + "/stick/proj/src", {home(), media.chopped(1)}), std::nullopt);
     const QString user = qEnvironmentVariable("USER");
-    if (!user.isEmpty())
+    if (!user.isEmpty()) {
         EXPECT_TRUE(GitReader::allowedRoots().contains("/media/" + user));
+    }
 }
 
 TEST(GitReaderCache, ARefusedRepositoryIsAnsweredFromTheCacheForFiveSeconds)

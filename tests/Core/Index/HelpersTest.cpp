@@ -106,8 +106,9 @@ TEST(KnownExtensions, ANameGivesTheFactsOfItsLowerCasedExtension)
             const folders::ExtensionFacts& byName = known.ofName(name);
             EXPECT_EQ(&byName, &asText) << c.name;
             EXPECT_EQ(&known.ofName(name), &byName) << c.name;   // met again
-            if (c.kindExtension)
+            if (c.kindExtension) {
                 EXPECT_EQ(byName.kindExtension, QString::fromUtf8(c.kindExtension)) << c.name;
+            }
         }
         // Many extensions later the table is emptied between folders; nothing found before is used.
         for (int i = 0; i < 5000; ++i)

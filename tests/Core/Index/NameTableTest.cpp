@@ -220,8 +220,9 @@ TEST_F(NameTableTree, FedByTheIndexWalkHoldsWhatItsOwnWalkFinds)
     EXPECT_EQ(order.size(), QSet<QString>(order.begin(), order.end()).size()) << "each folder once";
     for (const QString& folder : order) {
         SCOPED_TRACE(folder.toStdString());
-        if (folder != root)
+        if (folder != root) {
             EXPECT_LT(order.indexOf(QFileInfo(folder).path()), order.indexOf(folder)) << "its parent first";
+        }
     }
     EXPECT_EQ(order.size(), 6);
 

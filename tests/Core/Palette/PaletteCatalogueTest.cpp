@@ -88,8 +88,9 @@ TEST(PaletteCatalogue, CommandsFollowTheSelectionThePanelsAndThePlayer)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->subtitle, c.subtitle);
         EXPECT_EQ(item->enabled, c.enabled);
-        if (!c.title.isEmpty())
+        if (!c.title.isEmpty()) {
             EXPECT_EQ(item->title, c.title);
+        }
     }
 }
 

@@ -231,8 +231,9 @@ TEST(PaletteModel, ClosingRemovesAtOnceOrLaterButNeverAReopenedPalette)
         rig.model.close();
         EXPECT_EQ(rig.dismissed, c.dismissedAtOnce);
         ASSERT_EQ(rig.deferred.size(), c.deferred);
-        if (c.deferred)
+        if (c.deferred) {
             EXPECT_EQ(rig.deferred.front().first, PaletteModel::removalDelay);
+        }
         if (c.reopen)
             rig.model.open();
         rig.runDeferred();
@@ -263,10 +264,12 @@ TEST(PaletteModel, OpeningSpringRisesOvershootsOnceAndSettles)
     for (int ms = 0; ms <= 700; ++ms) {
         const double v = PaletteModel::unfoldAt(ms / 1000.0);
         peak = std::max(peak, v);
-        if (ms > 0 && ms <= 312)
+        if (ms > 0 && ms <= 312) {
             EXPECT_GT(v, last) << "rising until its peak, " << ms << " ms";
-        if (ms >= 640)
+        }
+        if (ms >= 640) {
             EXPECT_NEAR(v, 1, 0.001) << "no visible step where the spring ends, " << ms << " ms";
+        }
         last = v;
     }
     EXPECT_NEAR(peak, 1.0315, 0.0005);

@@ -323,8 +323,9 @@ TEST(LastUsedStore, StoredFileReadingRules)
         LastUsedHarness h(path);
         const QHash<QString, LastUsedRecord> read = h.records();
         EXPECT_EQ(read.size(), c.records);
-        if (c.records && QByteArray(c.name) == "a record")
+        if (c.records && QByteArray(c.name) == "a record") {
             EXPECT_EQ(read, one);
+        }
         if (c.records && QByteArray(c.name) == "no volume, no check time") {
             EXPECT_EQ(read.value(lastUsedCandidate(1).path).volume, QString());
             EXPECT_EQ(read.value(lastUsedCandidate(1).path).checkedAt, distantPast);

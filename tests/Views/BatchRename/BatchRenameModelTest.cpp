@@ -77,7 +77,7 @@ TEST(BatchRenameModel, ABurstOfTypingGivesOneRunAfterTheLastKeyAndRenameWaitsFor
     EXPECT_EQ(f.model->renameTitle(), "Nothing to rename");
 
     // "a", "b", "c" typed into the find field, then the replacement.
-    for (const QString& typed : {"a", "ab", "abc"}) {
+    for (const QString typed : {"a", "ab", "abc"}) {
         f.model->setStepField(0, "find", typed);
         EXPECT_TRUE(f.model->isCalculating());
         EXPECT_FALSE(f.model->canRename());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <vector>
 
 using namespace qm;
 using Section = ControlPanelStore::Section;
@@ -56,7 +57,7 @@ TEST(OperationsRules, StatusAndButtonFollowTheQueue)
         QString text;
         OperationsStatus::Button button;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"idle", {}, OperationsStatus::Kind::idle, "Idle", OperationsStatus::Button::none},
         // The copy queue alone changes nothing on the status line.
         {"copy queue only", {std::nullopt, 0, 0, 0, false}, OperationsStatus::Kind::idle, "Idle", OperationsStatus::Button::none},

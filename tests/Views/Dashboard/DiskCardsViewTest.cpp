@@ -203,8 +203,9 @@ TEST_F(DiskCardsView, TimeOfDayMainAreaByRoomAndActivity)
         ASSERT_TRUE(qmtest::waitUntil([&] { return (shown = find(QString::fromLatin1(c.shown))) && shown->height() > 0; }, 20s));
         EXPECT_EQ(find(QString::fromLatin1(c.hidden)), nullptr);
         EXPECT_EQ(card->property("subtitle").toString(), QStringLiteral("When you work with files"));
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(shown->property("text").toString(), QString::fromUtf8(c.text));
+        }
     }
 }
 
@@ -564,7 +565,7 @@ TEST_F(DiskCardsView, BreakdownRowsShowTheColumnsTheirRoomAllows)
     EXPECT_TRUE(qmtest::waitUntil([&] { return find("breakdownProvenance", wide) != nullptr; }, 20s)); // it fades in
     EXPECT_EQ(find("breakdownProvenance", small), nullptr);
     int segments = 0;
-    for (const QString& kind : {"video", "image", "audio", "document", "code", "archive"}) {
+    for (const QString kind : {"video", "image", "audio", "document", "code", "archive"}) {
         QQuickItem* segment = find(QStringLiteral("miniSegment:") + kind, bar);
         ASSERT_NE(segment, nullptr) << kind.toStdString();
         EXPECT_GE(segment->width(), 3.0);

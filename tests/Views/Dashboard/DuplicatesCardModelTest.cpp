@@ -52,8 +52,9 @@ TEST(DuplicatesCardStamp, TakesTheLongestFormThatWrapsIntoTwoLines)
         EXPECT_GE(form, previous) << "a narrower column never takes a longer form";
         previous = form;
         const auto [lines, over] = duplicatesCardModelLines(line, width, font);
-        if (form < forms.size() - 1)
+        if (form < forms.size() - 1) {
             EXPECT_TRUE(lines <= 2 && !over) << qPrintable(line);
+        }
         for (int shorter = 0; shorter < form; ++shorter) {
             const auto [l, o] = duplicatesCardModelLines(forms[shorter], width, font);
             EXPECT_TRUE(l > 2 || o) << "a longer form that fits is taken: " << qPrintable(forms[shorter]);

@@ -121,8 +121,9 @@ TEST(ScanFieldItemView, KeptPagesDrawTheFrameDrawnAfresh)
             // text lines left out lose 7 % and put blocks 33 to 40 apart.
             EXPECT_LE(largest, 20) << "no page missing, doubled or at another strength";
             EXPECT_NEAR(scanFieldLight(kept) / scanFieldLight(afresh), 1, 0.04) << "as much light";
-            if (c.stage != Stage::hashing)
+            if (c.stage != Stage::hashing) {
                 EXPECT_EQ(pages.count() > 0, !light.solid) << "a solid palette draws every page afresh";
+            }
         }
     }
 }

@@ -161,8 +161,9 @@ TEST(DuplicateReviewScreen, CopyLinesSayWhatAMarkWouldDo)
         EXPECT_EQ(line["marked"].toBool(), !keeper);
         EXPECT_EQ(line["capsule"].toString().isEmpty(), !keeper);
         EXPECT_FALSE(line["keeping"].toBool());
-        if (keeper)
+        if (keeper) {
             EXPECT_EQ(line["capsule"].toString(), QStringLiteral("Recommended · the original"));
+        }
     }
     rig.screen->groupMenuMark(a.id);
     EXPECT_EQ(review.marked().size(), 1);

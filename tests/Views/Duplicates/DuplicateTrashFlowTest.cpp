@@ -100,8 +100,9 @@ TEST(DuplicateTrashFlow, EachPlanGivesItsDialogOrNotice)
         fake.planDone(plan);
         EXPECT_FALSE(flow.checking());
         EXPECT_EQ(flow.notice() ? flow.notice()->text : QString(), c.notice);
-        if (flow.notice())
+        if (flow.notice()) {
             EXPECT_EQ(flow.notice()->tone, DuplicateNotice::Tone::warning);
+        }
         EXPECT_EQ(flow.confirming().has_value(), c.dialog);
         EXPECT_EQ(fake.withdrawn.size(), c.withdrawn);
         if (c.dialog) {

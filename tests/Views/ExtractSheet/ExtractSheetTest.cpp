@@ -79,8 +79,9 @@ TEST(ExtractSheet, WrapLandingAndFiguresFollowTheArchive)
         EXPECT_EQ(f.model.landingLine(), c.landing.arg(QFileInfo(f.folder).fileName()));
         EXPECT_EQ(f.model.fileCountText() + " files", c.figures);
         EXPECT_TRUE(f.model.canExtract());
-        if (QLatin1String(c.label) == QLatin1String("empty files"))
+        if (QLatin1String(c.label) == QLatin1String("empty files")) {
             EXPECT_EQ(f.model.compressedText() + f.model.extractedText(), QStringLiteral("\u2014\u2014"));
+        }
     }
 }
 

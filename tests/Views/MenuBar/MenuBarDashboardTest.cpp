@@ -136,8 +136,9 @@ TEST_F(MenuBarDashboardView, ARelayoutKeepsTheTilesAndMovesThem)
         }
         EXPECT_GT(moved, 0) << "some tile moves";
         for (const QString& key : before) {
-            if (!after.contains(key))
+            if (!after.contains(key)) {
                 EXPECT_TRUE(qmtest::waitUntil([&] { return !tile(key); }, 30s)) << "the hidden card's tile goes";
+            }
         }
     }
 

@@ -210,8 +210,9 @@ TEST(PreviewSheet, EachKindGetsItsBody)
         ASSERT_TRUE(qmtest::waitUntil([&] { return !model->loading(); }));
         EXPECT_EQ(model->body(), QString::fromLatin1(c.body));
         EXPECT_EQ(model->symbol(), QString::fromLatin1(c.symbol));
-        if (model->body() == QLatin1String("text"))
+        if (model->body() == QLatin1String("text")) {
             EXPECT_TRUE(w.item<QQuickItem>("previewText")->isVisible());
+        }
     }
     EXPECT_EQ(renderer->asked, QStringList{folder + "/photo.png"});
     EXPECT_EQ(playerViewsText(w, "previewName"), QStringLiteral("gone.txt"));

@@ -115,8 +115,9 @@ TEST_F(TileHeadline, PillCapsuleWithAndWithoutTintKeepsItsSize)
         EXPECT_EQ(fill.rgb(), c.fill.rgb());
         EXPECT_NEAR(fill.alphaF(), c.fill.alphaF(), 0.005);
         EXPECT_NEAR(capsule->property("border").value<QObject*>()->property("color").value<QColor>().alphaF(), c.edgeAlpha, 0.005);
-        if (c.ink.isValid())
+        if (c.ink.isValid()) {
             EXPECT_EQ(text->property("color").value<QColor>().rgb(), c.ink.rgb());
+        }
         // 11 points either side, 5 above and below the text, however the holder sizes the pill.
         EXPECT_DOUBLE_EQ(capsule->width(), text->implicitWidth() + 22);
         EXPECT_DOUBLE_EQ(capsule->height(), text->implicitHeight() + 10);
@@ -195,8 +196,9 @@ TEST_F(TileHeadline, GlassRowDotFrameKeepsTheTitleInPlace)
         EXPECT_DOUBLE_EQ(dot->y() + dot->height() / 2, frame->height() / 2);
         const double start = title->mapToItem(row, QPointF(0, 0)).x();
         EXPECT_DOUBLE_EQ(start, frame->mapToItem(row, QPointF(frame->width(), 0)).x() + 10);
-        if (const auto seen = titleStart.find(c.frameWidth); seen != titleStart.end())
+        if (const auto seen = titleStart.find(c.frameWidth); seen != titleStart.end()) {
             EXPECT_DOUBLE_EQ(start, seen->second);
+        }
         titleStart[c.frameWidth] = start;
     }
     EXPECT_DOUBLE_EQ(titleStart[28] - titleStart[18], 10);
