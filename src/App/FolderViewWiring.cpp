@@ -57,6 +57,7 @@ void wireFolderViewServices(FolderViewServices& s)
         return window.previewItem().has_value()
             || (window.renameTargets() && !window.renameTargets()->isEmpty());
     };
+    s.tourActive = [] { return WindowPresenter::of(Browser::shared()).tourActive(); };
     s.openInspector = [] { ControlPanelStore::shared().setOpen(true); };
     // The row menu's Play, a double click on a song or a film, and the action row reach the one player.
     s.play = [](const FileItem& item, const QList<FileItem>& queue) { PlayerEngine::shared().play(item, queue); };

@@ -222,6 +222,10 @@ ShellServices makeShellServices()
         in.previewShown = window.previewItem().has_value();
         in.renameShown = window.renameTargets().has_value() && !window.renameTargets()->isEmpty();
         in.commandCenterShown = window.showCommandCenter();
+        // The questions over the window: a key or a menu item never acts behind one.
+        in.pendingTrash = window.hasPendingTrash();
+        in.tourActive = window.tourActive();
+        in.operationNotice = operations().hasNotice();
         in.showStorage = b.showStorage();
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
@@ -250,8 +254,13 @@ ShellServices makeShellServices()
         QObject::connect(&b, &Browser::locationChanged, &model, update);
         QObject::connect(&b, &Browser::paneChanged, &model, update);
         QObject::connect(&b, &Browser::hasSelectionChanged, &model, update);
-        QObject::connect(&WindowPresenter::of(b), &WindowPresenter::showCommandCenterChanged, &model,
-                         &MainWindowModel::changed);
+        // What shows over the window decides which commands can run: the menus read them again.
+        const WindowPresenter& window = WindowPresenter::of(b);
+        for (auto signal : {&WindowPresenter::showCommandCenterChanged, &WindowPresenter::pendingTrashChanged,
+                            &WindowPresenter::tourActiveChanged, &WindowPresenter::previewItemChanged,
+                            &WindowPresenter::renameTargetsChanged})
+            QObject::connect(&window, signal, &model, &MainWindowModel::changed);
+        QObject::connect(&operations(), &FileOperationQueue::noticeChanged, &model, &MainWindowModel::changed);
         update();
     };
     s.mainWindowShown = [] {

@@ -214,9 +214,7 @@ TEST(ProgramWiring, EverySlotIsFilledButThoseOfFeaturesNotBuilt)
 
 void expectWiring(const ShellServices& shell, AppDelegate& delegate)
 {
-    expectOnlyWaiting("FolderViewServices", emptySlots(FolderViewServices::shared(), folderViewSlots()), {
-        {"tourActive", "the product tour is not built yet"},
-    });
+    expectOnlyWaiting("FolderViewServices", emptySlots(FolderViewServices::shared(), folderViewSlots()), {});
     expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
         {"startTour", "the product tour is not built yet"},
         {"startSettingsSync", "settings sync is not built yet"},

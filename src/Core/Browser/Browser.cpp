@@ -368,9 +368,14 @@ void Browser::setItems(const QList<FileItem>& items)
     m_items = items;
     m_itemParts = {m_items};
     m_itemPartsCurrent = true;
+    // The index before the signal: a listener reading the selection finds records and index agreeing.
+    m_itemIndex.clear();
+    m_itemIndex.reserve(m_items.size());
+    for (int i = int(m_items.size()) - 1; i >= 0; --i)
+        m_itemIndex.insert(m_items.at(i).path, i); // walking backwards leaves the first position
     if (changed)
         Q_EMIT itemsChanged();
-    itemsAssigned();
+    rebuildVisible();
 }
 
 void Browser::appendItems(const QList<FileItem>& records)
@@ -380,12 +385,10 @@ void Browser::appendItems(const QList<FileItem>& records)
     m_items.append(records);
     if (m_itemPartsCurrent)
         m_itemParts.append(records);
-    Q_EMIT itemsChanged();
-    if (m_patching)
-        return;
     for (int i = start; i < m_items.size(); ++i)
         if (!m_itemIndex.contains(m_items.at(i).path)) // a repeated id keeps its first position
             m_itemIndex.insert(m_items.at(i).path, i);
+    Q_EMIT itemsChanged();
     rebuildVisible();
 }
 
@@ -402,17 +405,6 @@ QList<QList<FileItem>> Browser::itemParts()
         m_itemPartsCurrent = true;
     }
     return m_itemParts;
-}
-
-void Browser::itemsAssigned()
-{
-    if (m_patching)
-        return;
-    m_itemIndex.clear();
-    m_itemIndex.reserve(m_items.size());
-    for (int i = int(m_items.size()) - 1; i >= 0; --i)
-        m_itemIndex.insert(m_items.at(i).path, i); // walking backwards leaves the first position
-    rebuildVisible();
 }
 
 bool Browser::isCurrent(const ListingRun& run) const

@@ -221,6 +221,8 @@ public:
     void moveSelection(int offset, bool extending);
     void selectAllVisible();
     std::optional<FileItem> selectedItem() const;
+    // The record of `path`: its shown row, else the listing's record; none when neither has it.
+    std::optional<FileItem> itemFor(const QString& path) const;
     QList<FileItem> selectedItems() const;
     QStringList selectedURLs() const;
     QStringList actionTargets(const FileItem& including) const;
@@ -376,7 +378,6 @@ private:
     void setLoading(bool loading);
     void setLoadError(const std::optional<QString>& error);
     void setPendingSelection(const std::optional<QSet<QString>>& paths);
-    void itemsAssigned();
     void appendItems(const QList<FileItem>& records);
     void itemsPatched();
     QList<QList<FileItem>> itemParts();
@@ -399,9 +400,8 @@ private:
 
     // selection
     void selectedDidChange(const QSet<QString>& old);
-
-    // deep search
-    void deepResultsAssigned();
+    // The shown row of `id`, checked against the rows (none when it is not shown).
+    std::optional<int> visibleRow(const QString& id) const;
 
     // probes and warm-ups
     void pumpProbes();
@@ -431,7 +431,6 @@ private:
     QList<QList<FileItem>> m_itemParts;
     bool m_itemPartsCurrent = true;
     QHash<QString, int> m_itemIndex;
-    bool m_patching = false;
     bool m_isLoading = false;
     std::optional<QString> m_loadError;
     QString m_query;

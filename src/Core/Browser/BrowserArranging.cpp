@@ -135,22 +135,28 @@ void Browser::arrangeInBackground()
 void Browser::adopt(Arranged arranged)
 {
     ++m_adoptions;
-    if (m_visibleItems != arranged.rows) {
-        m_visibleItems = std::move(arranged.rows);
-        Q_EMIT visibleItemsChanged();
-    }
-    storeObserved(this, m_visibleCount, int(m_visibleItems.size()), &Browser::visibleCountChanged);
+    // Every field of the arrangement first, then the signals: a listener of any of them (the details
+    // reading the selected row) finds the rows, their index and the figures of one arrangement.
+    const bool newRows = assignChanged(m_visibleItems, std::move(arranged.rows));
     m_visibleIndex = std::move(arranged.index);
-    storeObserved(this, m_stats, arranged.stats, &Browser::statsChanged);
+    const bool newCount = assignChanged(m_visibleCount, int(m_visibleItems.size()));
+    const bool newStats = assignChanged(m_stats, arranged.stats);
     m_audioQueue = std::move(arranged.audio);
-    storeObserved(this, m_hasAudio, !m_audioQueue.isEmpty(), &Browser::hasAudioChanged);
     m_audioQueueIndex.clear();
     for (int i = int(m_audioQueue.size()) - 1; i >= 0; --i)
         m_audioQueueIndex.insert(m_audioQueue[i].path, i);
-    if (m_coverCandidates != arranged.covers) {
-        m_coverCandidates = std::move(arranged.covers);
+    const bool newAudio = assignChanged(m_hasAudio, !m_audioQueue.isEmpty());
+    const bool newCovers = assignChanged(m_coverCandidates, std::move(arranged.covers));
+    if (newRows)
+        Q_EMIT visibleItemsChanged();
+    if (newCount)
+        Q_EMIT visibleCountChanged();
+    if (newStats)
+        Q_EMIT statsChanged();
+    if (newAudio)
+        Q_EMIT hasAudioChanged();
+    if (newCovers)
         Q_EMIT coverCandidatesChanged();
-    }
 }
 
 void Browser::scheduleResort()
@@ -162,19 +168,17 @@ void Browser::scheduleResort()
 
 void Browser::setDeepResults(const std::optional<QList<FileItem>>& results)
 {
-    storeObserved(this, m_deepResults, results, &Browser::deepResultsChanged);
-    deepResultsAssigned();
-}
-
-void Browser::deepResultsAssigned()
-{
-    if (m_patching)
+    if (!assignChanged(m_deepResults, results)) {
+        rebuildVisible();
         return;
+    }
+    // The index before the signal, so that a listener finds the results and their index agreeing.
     m_deepIndex.clear();
     if (m_deepResults) {
         for (int i = int(m_deepResults->size()) - 1; i >= 0; --i)
             m_deepIndex.insert((*m_deepResults)[i].path, i);
     }
+    Q_EMIT deepResultsChanged();
     rebuildVisible();
 }
 

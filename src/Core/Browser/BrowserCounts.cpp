@@ -104,7 +104,8 @@ void Browser::flushCounts()
 
     if (!counts.isEmpty() || !sizes.isEmpty())
         itemsPatched(); // before writing, so that the parts do not make the writes copy `items`
-    m_patching = true;
+    // Records, rows and figures are all patched before any signal: a listener of one finds the
+    // others current.
     bool itemsTouched = false;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (const auto at = m_itemIndex.constFind(it.key()); at != m_itemIndex.constEnd()) {
@@ -121,9 +122,6 @@ void Browser::flushCounts()
         m_items[*at].size = it.value();
         itemsTouched = true;
     }
-    m_patching = false;
-    if (itemsTouched)
-        Q_EMIT itemsChanged();
 
     bool rowsTouched = false;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -144,12 +142,13 @@ void Browser::flushCounts()
             rowsTouched = true;
         }
     }
+    m_stats.totalBytes += delta;
+    if (itemsTouched)
+        Q_EMIT itemsChanged();
     if (rowsTouched)
         Q_EMIT visibleItemsChanged();
-    if (delta != 0) {
-        m_stats.totalBytes += delta;
+    if (delta != 0)
         Q_EMIT statsChanged();
-    }
     if (m_sort == SortField::size && !sizes.isEmpty())
         scheduleResort();
 }
@@ -161,21 +160,23 @@ void Browser::scheduleTrailingFlush()
 
 void Browser::applyMedia(const QString& id, const MediaInfo& media)
 {
-    m_patching = true;
-    if (const auto at = m_itemIndex.constFind(id); at != m_itemIndex.constEnd()) {
+    // Every copy of the record first, then the signals.
+    const auto item = m_itemIndex.constFind(id);
+    const bool inItems = item != m_itemIndex.constEnd();
+    if (inItems) {
         itemsPatched();
-        m_items[*at].media = media;
-        Q_EMIT itemsChanged();
+        m_items[*item].media = media;
     }
-    if (m_deepResults) {
-        if (const auto at = m_deepIndex.constFind(id); at != m_deepIndex.constEnd()) {
-            (*m_deepResults)[*at].media = media;
-            Q_EMIT deepResultsChanged();
-        }
-    }
-    m_patching = false;
+    const auto deep = m_deepResults ? m_deepIndex.constFind(id) : m_deepIndex.constEnd();
+    const bool inDeep = deep != m_deepIndex.constEnd();
+    if (inDeep)
+        (*m_deepResults)[*deep].media = media;
     if (const auto at = m_audioQueueIndex.constFind(id); at != m_audioQueueIndex.constEnd())
         m_audioQueue[*at].media = media;
+    if (inItems)
+        Q_EMIT itemsChanged();
+    if (inDeep)
+        Q_EMIT deepResultsChanged();
     m_pendingMedia.insert(id, media);
     if (flushDue())
         flushCounts();

@@ -73,8 +73,8 @@ void Browser::pumpProbes()
             kept.append(path);
             continue;
         }
-        const auto at = m_visibleIndex.constFind(path);
-        if (at == m_visibleIndex.constEnd() || !wants(m_visibleItems[*at]))
+        const std::optional<int> at = visibleRow(path);
+        if (!at || !wants(m_visibleItems[*at]))
             continue;
         if (startProbe(m_visibleItems[*at]))
             --slots;

@@ -68,17 +68,16 @@ void Browser::select(const FileItem& item, bool extending, bool toggling)
     }
     if (extending) {
         std::optional<QString> start;
+        std::optional<int> p;
         for (const auto& candidate : {m_selectionAnchor, m_selection}) {
-            if (candidate && m_visibleIndex.contains(*candidate)) {
+            if (candidate && (p = visibleRow(*candidate))) {
                 start = candidate;
                 break;
             }
         }
-        if (start && m_visibleIndex.contains(r)) {
-            const int p = m_visibleIndex.value(*start);
-            const int q = m_visibleIndex.value(r);
+        if (const std::optional<int> q = visibleRow(r); start && q) {
             QSet<QString> range;
-            for (int i = qMin(p, q); i <= qMax(p, q); ++i)
+            for (int i = qMin(*p, *q); i <= qMax(*p, *q); ++i)
                 range.insert(m_visibleItems[i].path);
             setSelected(range);
             setSelection(r);
@@ -111,17 +110,12 @@ void Browser::moveSelection(int offset, bool extending)
     std::optional<int> lo;
     std::optional<int> hi;
     for (const QString& id : std::as_const(m_selected)) {
-        if (const auto at = m_visibleIndex.constFind(id); at != m_visibleIndex.constEnd()) {
+        if (const std::optional<int> at = visibleRow(id)) {
             lo = lo ? qMin(*lo, *at) : *at;
             hi = hi ? qMax(*hi, *at) : *at;
         }
     }
-    const auto rowOf = [this](const std::optional<QString>& id) -> std::optional<int> {
-        if (!id)
-            return std::nullopt;
-        const auto at = m_visibleIndex.constFind(*id);
-        return at == m_visibleIndex.constEnd() ? std::nullopt : std::optional<int>(*at);
-    };
+    const auto rowOf = [this](const std::optional<QString>& id) { return id ? visibleRow(*id) : std::nullopt; };
     const int last = int(m_visibleItems.size()) - 1;
     int target = 0;
     if (const auto anchor = rowOf(m_selectionAnchor); extending && anchor && lo && hi) {
@@ -150,14 +144,30 @@ void Browser::selectAllVisible()
     setSelection(m_visibleItems.isEmpty() ? std::nullopt : std::optional<QString>(m_visibleItems.first().path));
 }
 
+std::optional<int> Browser::visibleRow(const QString& id) const
+{
+    const auto at = m_visibleIndex.constFind(id);
+    if (at == m_visibleIndex.constEnd() || *at < 0 || *at >= m_visibleItems.size() || m_visibleItems[*at].path != id)
+        return std::nullopt;
+    return *at;
+}
+
+std::optional<FileItem> Browser::itemFor(const QString& path) const
+{
+    if (const std::optional<int> row = visibleRow(path))
+        return m_visibleItems[*row];
+    if (const auto at = m_itemIndex.constFind(path);
+        at != m_itemIndex.constEnd() && *at >= 0 && *at < m_items.size() && m_items[*at].path == path)
+        return m_items[*at];
+    return std::nullopt;
+}
+
 std::optional<FileItem> Browser::selectedItem() const
 {
     if (!m_selection)
         return std::nullopt;
-    if (const auto at = m_visibleIndex.constFind(*m_selection); at != m_visibleIndex.constEnd())
-        return m_visibleItems[*at];
-    if (const auto at = m_itemIndex.constFind(*m_selection); at != m_itemIndex.constEnd() && *at < m_items.size())
-        return m_items[*at];
+    if (std::optional<FileItem> item = itemFor(*m_selection))
+        return item;
     if (m_shelfPick && m_shelfPick->path == *m_selection)
         return m_shelfPick;
     return std::nullopt;
@@ -172,8 +182,8 @@ QList<FileItem> Browser::selectedItems() const
     }
     QList<int> rows;
     for (const QString& id : m_selected)
-        if (const auto at = m_visibleIndex.constFind(id); at != m_visibleIndex.constEnd())
-            rows.append(*at);
+        if (const std::optional<int> row = visibleRow(id))
+            rows.append(*row);
     std::sort(rows.begin(), rows.end());
     QList<FileItem> out;
     out.reserve(rows.size());

@@ -33,6 +33,11 @@ void WindowPresenter::setShowCommandCenter(bool show)
     storeObserved(this, m_showCommandCenter, show, &WindowPresenter::showCommandCenterChanged);
 }
 
+void WindowPresenter::setTourActive(bool active)
+{
+    storeObserved(this, m_tourActive, active, &WindowPresenter::tourActiveChanged);
+}
+
 void WindowPresenter::setPreviewItem(const std::optional<FileItem>& item)
 {
     storeObserved(this, m_previewItem, item, &WindowPresenter::previewItemChanged);

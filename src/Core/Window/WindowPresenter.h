@@ -1,8 +1,8 @@
 #pragma once
 
 // What the main window presents over its browser, apart from the place it browses: the command
-// palette, the preview and rename sheets' requests, the item picked on the shelf, and the Move to
-// Trash question (asked at once, after a plain confirmation, or naming the size when the items
+// palette, the preview and rename sheets' requests, the item picked on the shelf, whether the product
+// tour runs over the window, and the Move to Trash question (asked at once, after a plain confirmation, or naming the size when the items
 // reach the `trashWarnMB` threshold). The browser keeps where the window is and what it lists;
 // the window's sheets and questions read their requests here, and the file actions write them.
 //
@@ -27,6 +27,7 @@ class Mailbox;
 class WindowPresenter : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showCommandCenter READ showCommandCenter WRITE setShowCommandCenter NOTIFY showCommandCenterChanged)
+    Q_PROPERTY(bool tourActive READ tourActive WRITE setTourActive NOTIFY tourActiveChanged)
 
 public:
     static constexpr qint64 mebibyte = 1048576;
@@ -41,6 +42,10 @@ public:
     // --- the command palette
     bool showCommandCenter() const { return m_showCommandCenter; }
     void setShowCommandCenter(bool show);
+
+    // --- the product tour: while it runs the window's content, its commands and its keys keep still
+    bool tourActive() const { return m_tourActive; }
+    void setTourActive(bool active);
 
     // --- the sheets' requests
     const std::optional<FileItem>& previewItem() const { return m_previewItem; }
@@ -65,6 +70,7 @@ public:
 
 Q_SIGNALS:
     void showCommandCenterChanged();
+    void tourActiveChanged();
     void previewItemChanged();
     void renameTargetsChanged();
     void pendingTrashChanged();
@@ -80,6 +86,7 @@ private:
     Browser& m_browser;
     std::shared_ptr<Mailbox> m_mailbox;
     bool m_showCommandCenter = false;
+    bool m_tourActive = false;
     std::optional<FileItem> m_previewItem;
     std::optional<QStringList> m_renameTargets;
     std::optional<QStringList> m_pendingTrash;

@@ -31,23 +31,13 @@ FileClick* FileClick::create(QQmlEngine*, QJSEngine*)
     return instance;
 }
 
-std::optional<FileItem> FileClick::item(const QString& path) const
-{
-    if (const auto at = m_browser.visibleIndex().constFind(path); at != m_browser.visibleIndex().constEnd())
-        return m_browser.visibleItems().at(*at);
-    for (const FileItem& row : m_browser.items())
-        if (row.path == path)
-            return row;
-    return std::nullopt;
-}
-
 bool FileClick::press(const QString& path, qreal x, qreal y, int modifiers, bool inTable)
 {
     const QPointF at(x, y);
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
     const int count = m_counter.press(at, monotonicMs(), interval, distance);
-    const auto row = item(path);
+    const auto row = m_browser.itemFor(path);
     if (!row) {
         m_router.pressElsewhere();
         return false;
@@ -74,7 +64,7 @@ bool FileClick::key(int key, int modifiers, const QString& text, bool editingTex
 
 void FileClick::activate(const QString& path, bool explicitPlay)
 {
-    if (const auto row = item(path))
+    if (const auto row = m_browser.itemFor(path))
         m_router.activate(m_browser, *row, explicitPlay);
 }
 

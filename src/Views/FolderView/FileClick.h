@@ -43,9 +43,6 @@ public:
     // The command palette ran an entry on a click: swallow that double click's second click.
     Q_INVOKABLE void swallowSecondClick();
 
-    // The record of `path` in the listing (visible first), none when absent.
-    std::optional<FileItem> item(const QString& path) const;
-
 private:
     FileClickDispatcher& m_router;
     Browser& m_browser;

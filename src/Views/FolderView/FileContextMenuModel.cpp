@@ -8,16 +8,6 @@ namespace qm {
 
 namespace {
 
-std::optional<FileItem> itemAt(const Browser& browser, const QString& path)
-{
-    if (const auto at = browser.visibleIndex().constFind(path); at != browser.visibleIndex().constEnd())
-        return browser.visibleItems().at(*at);
-    for (const FileItem& row : browser.items())
-        if (row.path == path)
-            return row;
-    return std::nullopt;
-}
-
 QVariantList toVariant(const QList<MenuEntry>& entries)
 {
     QVariantList out;
@@ -46,7 +36,7 @@ FileContextMenuModel::FileContextMenuModel(FileActions& actions, QObject* parent
 
 QVariantList FileContextMenuModel::entries(const QString& path) const
 {
-    const auto item = itemAt(m_actions.browser(), path);
+    const auto item = m_actions.browser().itemFor(path);
     if (!item)
         return {};
     return toVariant(FileContextMenu(m_actions).entries(*item));
@@ -54,7 +44,7 @@ QVariantList FileContextMenuModel::entries(const QString& path) const
 
 void FileContextMenuModel::choose(const QString& path, const QString& key)
 {
-    if (const auto item = itemAt(m_actions.browser(), path))
+    if (const auto item = m_actions.browser().itemFor(path))
         FileContextMenu(m_actions).choose(*item, key);
 }
 
