@@ -152,11 +152,22 @@ TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardWhichArrangesAndCl
     // A drag of the first card over the second stores the new order at once; Reset layout forgets it.
     ASSERT_NO_FATAL_FAILURE(inView([&] { return tile(a); }));
     const QPoint from = centreOf(tile(a)), to = centreOf(tile(b));
+    // What the drag met, for a failure's message: a drag that stored nothing has been seen once on a
+    // busy two-core machine, with no sign of why.
+    QObject* feed = dashboard->property("feed").value<QObject*>();
+    QString met = QStringLiteral("from %1,%2 to %3,%4, feed at %5 of %6;")
+                      .arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y())
+                      .arg(feed->property("contentY").toReal()).arg(feed->property("contentHeight").toReal());
     QTest::mousePress(panel, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 8; ++step)
+    for (int step = 1; step <= 8; ++step) {
         QTest::mouseMove(panel, from + (to - from) * step / 8);
+        met += QStringLiteral(" %1: carried '%2' feed %3").arg(step).arg(gridModel()->property("carried").toString())
+                   .arg(feed->property("contentY").toReal());
+    }
     QTest::mouseRelease(panel, Qt::LeftButton, {}, to);
-    EXPECT_EQ(AppSettings::shared().menuBarOrder().mid(0, 2), QStringList({b, a}));
+    met += QStringLiteral("; panel open %1 active %2, order %3")
+               .arg(MenuBarController::shared().isPanelOpen()).arg(panel->isActive()).arg(order().join(QLatin1Char(',')));
+    EXPECT_EQ(AppSettings::shared().menuBarOrder().mid(0, 2), QStringList({b, a})) << met.toStdString();
     EXPECT_EQ(order().mid(1, 2), QStringList({b, a}));
     EXPECT_TRUE(gridModel()->property("carried").toString().isEmpty()) << "the release drops the card";
     ASSERT_TRUE(qmtest::waitUntil([&] { return qmtest::findShown(dashboard, "panelResetLayout") != nullptr; }, 30s));

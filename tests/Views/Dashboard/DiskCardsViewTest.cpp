@@ -353,7 +353,6 @@ TEST_F(DiskCardsView, InsightRowsOpenTheirListOrJumpToTheirCard)
     EXPECT_TRUE(qmtest::waitUntil([&] { return DashboardJump::shared().token() == token + 2; }, 20s));
 }
 
-// A tall file age card shows the not-opened row with its coverage line; a press opens its list.
 // The activity card's backdrop: a dim horizon while nothing was touched, nothing over the
 // atmosphere on a larger card with activity, and on a small card with activity a bright horizon with
 // the peak day's labelled beam standing where the busiest day lies.
@@ -374,7 +373,12 @@ TEST_F(DiskCardsView, ActivityBackdropByVariantAndActivity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        open(QStringLiteral("ActivityCard"), c.tile, c.data);
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("ActivityCard"), c.tile, c.data));
+        // The index publishes the fixture's snapshot from its pool: until then the card shows its
+        // empty form (the dim horizon, no beam), whatever the case.
+        QQuickItem* card = find(QStringLiteral("card"));
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return card->property("act").toMap().value("empty").toBool() != c.data; }, 20s));
         QQuickItem* horizon = nullptr;
         if (c.horizon) {
             ASSERT_TRUE(qmtest::waitUntil([&] { return (horizon = find(QStringLiteral("activityHorizon"))) != nullptr; }, 20s));
@@ -387,7 +391,7 @@ TEST_F(DiskCardsView, ActivityBackdropByVariantAndActivity)
         ASSERT_EQ(beam != nullptr, c.beam);
         if (!beam)
             continue;
-        const QVariantMap act = find(QStringLiteral("card"))->property("act").toMap();
+        const QVariantMap act = card->property("act").toMap();
         EXPECT_DOUBLE_EQ(beam->property("position").toDouble(), act.value("peakPosition").toDouble());
         EXPECT_EQ(beam->property("label").toString(), QStringLiteral("Peak day · %1 files").arg(act.value("peak").toLongLong()));
         // The beam's frame reaches past 0.8 of the card's height by the horizon's drop at the beam.
@@ -396,6 +400,7 @@ TEST_F(DiskCardsView, ActivityBackdropByVariantAndActivity)
     }
 }
 
+// A tall file age card shows the not-opened row with its coverage line; a press opens its list.
 TEST_F(DiskCardsView, TheNotOpenedRowOpensItsList)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("FileAgeCard"), {440, 400}));
