@@ -169,7 +169,12 @@ std::optional<TransferLeftovers::Writer> TransferLeftovers::writerOf(qint64 pid)
 
 TransferLeftovers::Writer TransferLeftovers::self()
 {
-    static const Writer writer = writerOf(qint64(::getpid())).value_or(Writer{bootId(), qint64(::getpid()), 0});
+    // Looked up again in a forked child, which must not write under its parent's name.
+    static std::mutex mutex;
+    static Writer writer;
+    const std::lock_guard guard(mutex);
+    if (writer.pid != qint64(::getpid()))
+        writer = writerOf(qint64(::getpid())).value_or(Writer{bootId(), qint64(::getpid()), 0});
     return writer;
 }
 

@@ -5,13 +5,18 @@
 #include "ArchiveFixture.h"
 
 #include "Core/Archive/ArchiveService.h"
+#include "Core/Archive/SafePath.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QScopeGuard>
 
 #include <sys/mount.h>
+
+#include <atomic>
 
 using namespace qm;
 using namespace qmtest;
@@ -198,4 +203,93 @@ TEST(ArchiveServiceTest, ReplaceOnAVolumeThatFillsGivesTheOriginalsBack)
     for (const OperationRecord& r : f.queue.history())
         aborted = aborted || (r.kind == FileOperationKind::extract && r.failed > 0);
     EXPECT_TRUE(aborted);
+}
+
+// An archive named all dots and ".zip": its name without the extension is "", "." or "..", which as a
+// wrapper folder is the container itself or the folder above it, and Merge spread the contents there.
+TEST(ArchiveServiceTest, AWrapperFolderIsAlwaysAChildOfItsContainer)
+{
+    ServiceFixture f;
+    const QString box = f.path(QStringLiteral("box"));
+    const QString other = f.path(QStringLiteral("other"));
+    QDir().mkpath(box);
+    QDir().mkpath(other);
+    const QList<Entry> entries = {Entry::file(".config/autostart/x.desktop", "[Desktop Entry]"), Entry::file("readme.txt", "r")};
+    for (const char* name : {".zip", "..zip", "...zip", "....zip"}) {
+        SCOPED_TRACE(name);
+        ZipWriter z;
+        z.entries = entries;
+        const QString archive = box + QLatin1Char('/') + QString::fromUtf8(name);
+        ASSERT_TRUE(z.write(archive));
+        for (const QString& container : {box, other}) {
+            const ExtractionPlan p = ArchiveService::plan(inspected(archive), ExtractionDestination::into(container, true));
+            const QString leaf = p.destinationRoot.section(QLatin1Char('/'), -1);
+            EXPECT_EQ(SafePath::standardised(p.destinationRoot), container + QLatin1Char('/') + leaf) << p.destinationRoot.toStdString();
+            EXPECT_NE(leaf, QStringLiteral("."));
+            EXPECT_NE(leaf, QStringLiteral(".."));
+            EXPECT_NE(p.destinationRoot, archive);
+            EXPECT_TRUE(p.conflicts.isEmpty()) << p.conflicts.join(QLatin1Char(' ')).toStdString();
+        }
+        // Extracted through the service, Merge answered to any question: nothing lands beside the box.
+        const qsizetype before = f.queue.history().size();
+        f.service.extract({archive}, ExtractionDestination::into(box, true));
+        ASSERT_TRUE(waitUntil([&] { return f.service.conflict().has_value() || f.queue.history().size() > before; },
+                              std::chrono::seconds(30)));
+        if (f.service.conflict())
+            f.service.resolve(ConflictResolution::merge);
+        ASSERT_TRUE(f.settle());
+        EXPECT_EQ(entryNames(f.folder), (QStringList{QStringLiteral("box"), QStringLiteral("other")}));
+        EXPECT_TRUE(entryNames(other).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral(".config"))));
+}
+
+// "Move the archive to the Trash after extracting": only an extraction that wrote everything lets the
+// archive go; one that left an entry out or was cancelled keeps it.
+TEST(ArchiveServiceTest, TheArchiveGoesToTheTrashOnlyAfterACompleteExtraction)
+{
+    AppSettings::shared().setExtractTrashArchive(true);
+    const auto off = qScopeGuard([] { AppSettings::shared().setExtractTrashArchive(false); });
+    enum class End { complete, entryLeftOut, cancelled };
+    const struct { const char* label; End end; bool trashed; } cases[] = {
+        {"everything extracted", End::complete, true},
+        {"an entry left out", End::entryLeftOut, false},
+        {"cancelled", End::cancelled, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ServiceFixture f;
+        QList<Entry> entries = {Entry::file("a.txt", "a"), Entry::file("b.txt", "b")};
+        if (c.end == End::entryLeftOut)
+            entries.append(Entry::file("../escape.txt", "x"));
+        const QString zip = f.archive(QStringLiteral("pack.zip"), entries);
+        // The extraction's own look at the room (on the queue's worker) waits until the test lets it go.
+        std::atomic<bool> entered = false;
+        std::atomic<bool> released = c.end != End::cancelled;
+        ArchiveService::Environment env = ArchiveService::Environment::standard();
+        env.queue = &f.queue;
+        env.volumes.freeSpace = [&](const QString&) {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+                entered = true;
+                while (!released)
+                    QThread::yieldCurrentThread();
+            }
+            return std::optional<std::int64_t>(std::int64_t(1) << 40);
+        };
+        ArchiveService service(env);
+        service.extract({zip}, ExtractionDestination::into(f.folder, true));
+        if (c.end == End::cancelled) {
+            ASSERT_TRUE(waitUntil([&] { return entered.load(); }, std::chrono::seconds(30)));
+            for (const OperationJob& job : f.queue.jobs())
+                if (job.kind == FileOperationKind::extract)
+                    f.queue.cancel(job.id);
+            released = true;
+        }
+        else {
+            ASSERT_TRUE(waitUntil([&] { return !f.queue.history().isEmpty(); }, std::chrono::seconds(30)));
+        }
+        ASSERT_TRUE(f.settle());
+        EXPECT_EQ(!QFileInfo::exists(zip), c.trashed);
+        EXPECT_EQ(QFileInfo::exists(f.path(QStringLiteral("pack/a.txt"))), c.end != End::cancelled);
+    }
 }
