@@ -11,12 +11,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 #include <QScopeGuard>
 
 #include <sys/mount.h>
 
-#include <atomic>
 
 using namespace qm;
 using namespace qmtest;
@@ -245,7 +243,7 @@ TEST(ArchiveServiceTest, AWrapperFolderIsAlwaysAChildOfItsContainer)
 }
 
 // "Move the archive to the Trash after extracting": only an extraction that wrote everything lets the
-// archive go; one that left an entry out or was cancelled keeps it.
+// archive go; one that left an entry out, or was cancelled after it had written files, keeps it.
 TEST(ArchiveServiceTest, TheArchiveGoesToTheTrashOnlyAfterACompleteExtraction)
 {
     AppSettings::shared().setExtractTrashArchive(true);
@@ -262,32 +260,27 @@ TEST(ArchiveServiceTest, TheArchiveGoesToTheTrashOnlyAfterACompleteExtraction)
         QList<Entry> entries = {Entry::file("a.txt", "a"), Entry::file("b.txt", "b")};
         if (c.end == End::entryLeftOut)
             entries.append(Entry::file("../escape.txt", "x"));
-        const QString zip = f.archive(QStringLiteral("pack.zip"), entries);
-        // The extraction's own look at the room (on the queue's worker) waits until the test lets it go.
-        std::atomic<bool> entered = false;
-        std::atomic<bool> released = c.end != End::cancelled;
-        ArchiveService::Environment env = ArchiveService::Environment::standard();
-        env.queue = &f.queue;
-        env.volumes.freeSpace = [&](const QString&) {
-            if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-                entered = true;
-                while (!released)
-                    QThread::yieldCurrentThread();
-            }
-            return std::optional<std::int64_t>(std::int64_t(1) << 40);
-        };
-        ArchiveService service(env);
-        service.extract({zip}, ExtractionDestination::into(f.folder, true));
         if (c.end == End::cancelled) {
-            ASSERT_TRUE(waitUntil([&] { return entered.load(); }, std::chrono::seconds(30)));
-            for (const OperationJob& job : f.queue.jobs())
-                if (job.kind == FileOperationKind::extract)
-                    f.queue.cancel(job.id);
-            released = true;
+            // 3 GiB of stored zeros (a sparse archive, holes written): long enough to be cancelled in.
+            Entry big = Entry::file("big.bin", {});
+            big.sparseZeros = std::int64_t(3) << 30;
+            entries.append(big);
         }
-        else {
-            ASSERT_TRUE(waitUntil([&] { return !f.queue.history().isEmpty(); }, std::chrono::seconds(30)));
+        const QString zip = f.archive(QStringLiteral("pack.zip"), entries);
+        f.service.extract({zip}, ExtractionDestination::into(f.folder, true));
+        if (c.end == End::cancelled) {
+            const auto writingBig = [&] {
+                for (const OperationJob& job : f.queue.jobs())
+                    if (job.kind == FileOperationKind::extract && job.completed >= 2 && !isDone(job.state)) {
+                        f.queue.cancel(job.id);
+                        return true;
+                    }
+                return false;
+            };
+            ASSERT_TRUE(waitUntil(writingBig, std::chrono::seconds(30)));
         }
+        ASSERT_TRUE(waitUntil([&] { return !f.queue.history().isEmpty() || (c.end == End::cancelled && !f.queue.hasActive()); },
+                              std::chrono::seconds(30)));
         ASSERT_TRUE(f.settle());
         EXPECT_EQ(!QFileInfo::exists(zip), c.trashed);
         EXPECT_EQ(QFileInfo::exists(f.path(QStringLiteral("pack/a.txt"))), c.end != End::cancelled);
