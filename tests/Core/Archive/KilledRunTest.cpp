@@ -68,6 +68,11 @@ QStringList killedRunVisible(const QStringList& tree)
     return out;
 }
 
+std::string killedRunShown(const QStringList& items)
+{
+    return items.join(QStringLiteral(", ")).toStdString();
+}
+
 Entry killedRunSparse(const char* name)
 {
     Entry big = Entry::file(name, {});
@@ -113,12 +118,12 @@ TEST(KilledExtraction, LeavesOnlyTaggedTemporariesThatTheLaunchSweeps)
         // Nothing leads out, and no folder of the destination's name shows up half filled.
         EXPECT_EQ(QFileInfo::exists(box.root), c.rootThere);
         if (c.rootThere) {
-            EXPECT_EQ(killedRunLinksLeadingOut(box.root), QStringList());
-            EXPECT_EQ(killedRunVisible(box.tree()), c.after);
+            EXPECT_EQ(killedRunShown(killedRunLinksLeadingOut(box.root)), "");
+            EXPECT_EQ(killedRunShown(killedRunVisible(box.tree())), killedRunShown(c.after));
         }
         // The launch after the kill sweeps what the run left.
         TransferLeftovers::sweepRecorded();
-        EXPECT_EQ(box.tree(), c.after);
+        EXPECT_EQ(killedRunShown(box.tree()), killedRunShown(c.after));
         EXPECT_TRUE(box.outsideUntouched());
     }
 }

@@ -222,10 +222,10 @@ TEST(ArchiveServiceTest, AWrapperFolderIsAlwaysAChildOfItsContainer)
         for (const QString& container : {box, other}) {
             const ExtractionPlan p = ArchiveService::plan(inspected(archive), ExtractionDestination::into(container, true));
             const QString leaf = p.destinationRoot.section(QLatin1Char('/'), -1);
-            EXPECT_EQ(SafePath::standardised(p.destinationRoot), container + QLatin1Char('/') + leaf) << p.destinationRoot.toStdString();
-            EXPECT_NE(leaf, QStringLiteral("."));
-            EXPECT_NE(leaf, QStringLiteral(".."));
-            EXPECT_NE(p.destinationRoot, archive);
+            EXPECT_EQ(SafePath::standardised(p.destinationRoot).toStdString(), (container + QLatin1Char('/') + leaf).toStdString());
+            EXPECT_NE(leaf.toStdString(), ".");
+            EXPECT_NE(leaf.toStdString(), "..");
+            EXPECT_NE(p.destinationRoot.toStdString(), archive.toStdString());
             EXPECT_TRUE(p.conflicts.isEmpty()) << p.conflicts.join(QLatin1Char(' ')).toStdString();
         }
         // Extracted through the service, Merge answered to any question: nothing lands beside the box.
@@ -236,10 +236,21 @@ TEST(ArchiveServiceTest, AWrapperFolderIsAlwaysAChildOfItsContainer)
         if (f.service.conflict())
             f.service.resolve(ConflictResolution::merge);
         ASSERT_TRUE(f.settle());
-        EXPECT_EQ(entryNames(f.folder), (QStringList{QStringLiteral("box"), QStringLiteral("other")}));
+        EXPECT_EQ(entryNames(f.folder).join(QLatin1Char(' ')).toStdString(), "box other");
         EXPECT_TRUE(entryNames(other).isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral(".config"))));
+
+    // The extractor itself never takes a destination that names a folder above.
+    const auto read = ZipArchive::read(box + QStringLiteral("/...zip"));
+    ASSERT_NE(valueOf(read), nullptr);
+    for (const char* above : {"/..", "/../", "/."}) {
+        SCOPED_TRACE(above);
+        const auto refused = ZipExtractor::extract({box + QStringLiteral("/...zip"), box + QString::fromUtf8(above), {}, false},
+                                                   valueOf(read)->summary, makeCancelToken(), {});
+        EXPECT_NE(errorOf(refused), nullptr);
+    }
+    EXPECT_EQ(entryNames(f.folder).join(QLatin1Char(' ')).toStdString(), "box other");
 }
 
 // "Move the archive to the Trash after extracting": only an extraction that wrote everything lets the
