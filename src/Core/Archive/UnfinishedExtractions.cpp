@@ -102,7 +102,7 @@ QList<UnfinishedExtractions::Record> UnfinishedExtractions::collect(const QStrin
         if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
             continue; // its run is still going
         const QList<QByteArray> fields = st.st_size <= kRecordBytes ? readRecord(fd.fd).split('\0') : QList<QByteArray>();
-        const bool whole = fields.size() == 3 && fields[0].startsWith('/') && fields[1].startsWith('/') && fields[2].isEmpty();
+        const bool whole = fields.size() == 3 && !fields[0].isEmpty() && !fields[1].isEmpty() && fields[2].isEmpty();
         if (whole)
             out.append(Record{NativePath::decode(fields[0]), NativePath::decode(fields[1])});
         else if (std::time(nullptr) - st.st_mtime < emptyAgeSeconds)

@@ -14,6 +14,9 @@
 #include <QDirIterator>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,4 +158,23 @@ TEST(KilledExtraction, IntoAFolderThatWasThereIsToldAtTheNextStart)
               QStringList{QStringLiteral("\u201csandbox\u201d may hold only part of \u201ctest.zip\u201d: Quillmoor stopped while extracting it.")});
     // Told once.
     EXPECT_EQ(UnfinishedExtractions::collect(), QList<UnfinishedExtractions::Record>());
+}
+
+TEST(KilledExtraction, RecordsThatAreLinksFifosOrGarbageAreNeverBelieved)
+{
+    const QString records = makeTempDir(QStringLiteral("records"));
+    const QString victim = makeTempDir(QStringLiteral("victim")) + QStringLiteral("/victim.txt");
+    // The victim holds a well-formed record: read through the link, it would be believed.
+    ASSERT_TRUE(writeFile(victim, QByteArray("/home/someone\0/home/someone/a.zip\0", 34)));
+    const QByteArray dir = QFile::encodeName(records);
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), (dir + "/extraction-link").constData()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/extraction-fifo").constData(), 0600), 0);
+    ASSERT_TRUE(writeFile(records + QStringLiteral("/extraction-garbage"), "not a record"));
+    const timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/extraction-garbage").constData(), old, 0), 0);
+    ASSERT_TRUE(writeFile(records + QStringLiteral("/extraction-young"), ""));
+
+    EXPECT_EQ(UnfinishedExtractions::collect(records), QList<UnfinishedExtractions::Record>());
+    EXPECT_EQ(entryNames(records).join(QLatin1Char(' ')).toStdString(), "extraction-fifo extraction-link extraction-young");
+    EXPECT_EQ(readFileBytes(victim).size(), 34);
 }
