@@ -27,27 +27,11 @@ namespace {
 // A record larger than this is not read (recordLimit folders of ordinary length fit well within).
 constexpr qsizetype kRecordBytes = qsizetype(16) << 20;
 
-// What is left to read of an open file, up to about `limit` bytes.
-QByteArray readRest(int fd, qsizetype limit)
-{
-    char buffer[65536];
-    QByteArray out;
-    while (out.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-    }
-    return out;
-}
-
 // A small file of /proc, read whole (they are a few hundred bytes); empty when unreadable.
 QByteArray readProc(const QByteArray& path)
 {
     const OwnedFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    return fd.fd < 0 ? QByteArray() : readRest(fd.fd, 65536);
+    return fd.fd < 0 ? QByteArray() : readUpTo(fd.fd, 65536);
 }
 
 QByteArray bootId()
@@ -139,11 +123,7 @@ QByteArray writerTag(const TransferLeftovers::Writer& writer)
 // user; made (with its parent, the cache folder) when asked.
 OwnFolder openRecords(const QString& records, bool create)
 {
-    if (!create)
-        return OwnFolder::open(records);
-    const qsizetype slash = records.lastIndexOf(QLatin1Char('/'));
-    return OwnFolder::open(records.left(slash), OwnFolder::Make::Private)
-        .child(NativePath::encode(records.mid(slash + 1)), OwnFolder::Make::Private);
+    return create ? OwnFolder::openMadeWithParent(records) : OwnFolder::open(records);
 }
 
 // A record file opened without following a link or blocking; -1 unless a regular file of this user.
@@ -281,7 +261,7 @@ int TransferLeftovers::sweepRecorded(const QString& records)
             continue;
         QByteArray folders;
         if (const OwnedFd file(openRecord(dir.fd(), name, O_RDONLY)); file.fd >= 0)
-            folders = readRest(file.fd, kRecordBytes);
+            folders = readUpTo(file.fd, kRecordBytes);
         QSet<QByteArray> seen;
         for (const QByteArray& folder : folders.split('\0')) {
             if (folder.startsWith('/') && !seen.contains(folder)) {

@@ -21,32 +21,6 @@ const QByteArray kRecordPrefix = QByteArrayLiteral("extraction-");
 // A record names two paths; anything longer is not one of ours.
 constexpr qsizetype kRecordBytes = 65536;
 
-// The records folder, opened without following a link and only when it is a folder of this user;
-// made (with its parent, the cache folder) when asked.
-OwnFolder openRecords(const QString& records, bool create)
-{
-    if (!create)
-        return OwnFolder::open(records);
-    const qsizetype slash = records.lastIndexOf(QLatin1Char('/'));
-    return OwnFolder::open(records.left(slash), OwnFolder::Make::Private)
-        .child(NativePath::encode(records.mid(slash + 1)), OwnFolder::Make::Private);
-}
-
-QByteArray readRecord(int fd)
-{
-    QByteArray out;
-    char buffer[4096];
-    while (out.size() <= kRecordBytes) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-    }
-    return out;
-}
-
 } // namespace
 
 UnfinishedExtractions::Mark::Mark(OwnFolder folder, QByteArray name, int file)
@@ -65,7 +39,7 @@ UnfinishedExtractions::Mark::~Mark()
 std::unique_ptr<UnfinishedExtractions::Mark> UnfinishedExtractions::begin(const QString& records, const QString& destination,
                                                                           const QString& archive)
 {
-    OwnFolder dir = openRecords(records, true);
+    OwnFolder dir = OwnFolder::openMadeWithParent(records);
     if (!dir.isOpen())
         return nullptr;
     const QByteArray name = kRecordPrefix + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
@@ -87,7 +61,7 @@ std::unique_ptr<UnfinishedExtractions::Mark> UnfinishedExtractions::begin(const 
 QList<UnfinishedExtractions::Record> UnfinishedExtractions::collect(const QString& records)
 {
     QList<Record> out;
-    const OwnFolder dir = openRecords(records, false);
+    const OwnFolder dir = OwnFolder::open(records);
     if (!dir.isOpen())
         return out;
     QList<QByteArray> names = dir.names();
@@ -101,7 +75,7 @@ QList<UnfinishedExtractions::Record> UnfinishedExtractions::collect(const QStrin
             continue;
         if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
             continue; // its run is still going
-        const QList<QByteArray> fields = st.st_size <= kRecordBytes ? readRecord(fd.fd).split('\0') : QList<QByteArray>();
+        const QList<QByteArray> fields = st.st_size <= kRecordBytes ? readUpTo(fd.fd, kRecordBytes).split('\0') : QList<QByteArray>();
         const bool whole = fields.size() == 3 && !fields[0].isEmpty() && !fields[1].isEmpty() && fields[2].isEmpty();
         if (whole)
             out.append(Record{NativePath::decode(fields[0]), NativePath::decode(fields[1])});
