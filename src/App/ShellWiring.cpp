@@ -198,7 +198,10 @@ ShellServices makeShellServices()
         Defaults::shared().flush();   // the browser's own keys (the last folder) as well
     };
     s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
-    s.sweepTransferLeftovers = [] { QThreadPool::globalInstance()->start([] { TransferLeftovers::sweepRecorded(); }); };
+    s.sweepTransferLeftovers = [] {
+        QThreadPool::globalInstance()->start([] { TransferLeftovers::sweepRecorded(); });
+        ArchiveService::shared().reportUnfinished();
+    };
     s.drainWriters = [] {
         // The history belongs to the index; a program that never made the index has none to write.
         if (StorageIndex::existing())

@@ -135,6 +135,12 @@ OwnFolder OwnFolder::open(const QString& path, Make make)
     return adopt(openDirAt(AT_FDCWD, native.constData()), make);
 }
 
+OwnFolder OwnFolder::openMadeWithParent(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return open(path.left(slash), Make::Private).child(NativePath::encode(path.mid(slash + 1)), Make::Private);
+}
+
 OwnFolder OwnFolder::child(const QByteArray& name, Make make) const
 {
     if (m_fd < 0)

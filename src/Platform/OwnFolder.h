@@ -39,6 +39,9 @@ public:
     // Opens `path` (its last component is never followed; the folders above it are the user's own
     // business, as ~/.cache may well be a link).
     static OwnFolder open(const QString& path, Make make = Make::No);
+    // Opens `path`, making it and its parent (the program's cache or data folder) private when
+    // missing; the parent's own parent must exist.
+    static OwnFolder openMadeWithParent(const QString& path);
     // Opens the entry `name` of this folder the same way.
     OwnFolder child(const QByteArray& name, Make make = Make::No) const;
 

@@ -4,6 +4,8 @@
 // Not copyable. Any thread. The automatic close ignores its result; a writer whose data must be
 // known to have reached the file calls close() itself and looks at the answer.
 
+#include <QByteArray>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,6 +33,23 @@ struct OwnedFd {
         return ::close(closing) == 0;
     }
 };
+
+// What is left to read of `fd`, up to about `limit` bytes (the read stops once past it), going on
+// after interrupted reads; what was read before an error.
+inline QByteArray readUpTo(int fd, qsizetype limit)
+{
+    char buffer[65536];
+    QByteArray out;
+    while (out.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        out.append(buffer, n);
+    }
+    return out;
+}
 
 // Writes all `size` bytes to `fd`, going on after interrupted and partial writes; false (errno set
 // where the system set it) when a write fails or writes nothing.

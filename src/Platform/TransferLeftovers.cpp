@@ -27,27 +27,11 @@ namespace {
 // A record larger than this is not read (recordLimit folders of ordinary length fit well within).
 constexpr qsizetype kRecordBytes = qsizetype(16) << 20;
 
-// What is left to read of an open file, up to about `limit` bytes.
-QByteArray readRest(int fd, qsizetype limit)
-{
-    char buffer[65536];
-    QByteArray out;
-    while (out.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-    }
-    return out;
-}
-
 // A small file of /proc, read whole (they are a few hundred bytes); empty when unreadable.
 QByteArray readProc(const QByteArray& path)
 {
     const OwnedFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    return fd.fd < 0 ? QByteArray() : readRest(fd.fd, 65536);
+    return fd.fd < 0 ? QByteArray() : readUpTo(fd.fd, 65536);
 }
 
 QByteArray bootId()
@@ -179,11 +163,7 @@ QByteArray writerTag(const TransferLeftovers::Writer& writer)
 // user; made (with its parent, the cache folder) when asked.
 OwnFolder openRecords(const QString& records, bool create)
 {
-    if (!create)
-        return OwnFolder::open(records);
-    const qsizetype slash = records.lastIndexOf(QLatin1Char('/'));
-    return OwnFolder::open(records.left(slash), OwnFolder::Make::Private)
-        .child(NativePath::encode(records.mid(slash + 1)), OwnFolder::Make::Private);
+    return create ? OwnFolder::openMadeWithParent(records) : OwnFolder::open(records);
 }
 
 // A record file opened without following a link or blocking; -1 unless a regular file of this user.
@@ -205,7 +185,7 @@ QList<QByteArray> recordedFolders(const OwnFolder& records, const TransferLeftov
     const OwnedFd file(openRecord(records.fd(), writerTag(writer), O_RDONLY));
     if (file.fd < 0)
         return {};
-    QList<QByteArray> folders = readRest(file.fd, kRecordBytes).split('\0');
+    QList<QByteArray> folders = readUpTo(file.fd, kRecordBytes).split('\0');
     folders.removeIf([](const QByteArray& folder) { return !folder.startsWith('/'); });
     return folders;
 }
@@ -244,7 +224,12 @@ std::optional<TransferLeftovers::Writer> TransferLeftovers::writerOf(qint64 pid)
 
 TransferLeftovers::Writer TransferLeftovers::self()
 {
-    static const Writer writer = writerOf(qint64(::getpid())).value_or(Writer{bootId(), qint64(::getpid()), 0, machineId()});
+    // Looked up again in a forked child, which must not write under its parent's name.
+    static std::mutex mutex;
+    static Writer writer;
+    const std::lock_guard guard(mutex);
+    if (writer.pid != qint64(::getpid()))
+        writer = writerOf(qint64(::getpid())).value_or(Writer{bootId(), qint64(::getpid()), 0, machineId()});
     return writer;
 }
 

@@ -37,6 +37,19 @@ bool safeSingleName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
+// The folder an archive's contents are wrapped in, inside `container`: the archive's name without
+// its extension, judged as any entry name ("...zip" must not make ".." and land in the folder
+// above), else the archive's full name; never the archive itself.
+QString wrapperFolder(const QString& archive, const QString& container)
+{
+    const QFileInfo info(archive);
+    const QString base = info.completeBaseName();
+    QString folder = join(container, safeSingleName(base) ? base : info.fileName());
+    if (SafePath::standardised(folder) == SafePath::standardised(info.absoluteFilePath()))
+        folder = FileOperationQueue::uniqueURL(folder);
+    return folder;
+}
+
 } // namespace
 
 ArchiveService::Environment ArchiveService::Environment::standard()
@@ -183,10 +196,7 @@ ExtractionPlan ArchiveService::plan(const ArchiveInspection& inspection, const E
     plan.uncompressedBytes = inspection.uncompressedSize;
     QStringList places;
     if (wrap && !inspection.hasSingleTopLevelDirectory) {
-        QString name = QFileInfo(inspection.archive).completeBaseName();
-        if (name.isEmpty())
-            name = QFileInfo(inspection.archive).fileName();
-        plan.destinationRoot = join(root, name);
+        plan.destinationRoot = wrapperFolder(inspection.archive, root);
         places = {plan.destinationRoot};
     } else {
         plan.destinationRoot = root;
@@ -423,6 +433,39 @@ void ArchiveService::restoreOriginals(const QUuid& trash, const OperationJob& ex
             return true;
         },
         [this, id = record->id](bool) { queue().undo(id); });
+}
+
+// --- at launch
+
+void ArchiveService::reportUnfinished()
+{
+    QThreadPool& pool = m_env.pool ? *m_env.pool : *QThreadPool::globalInstance();
+    Mailbox::runThenPost<QList<UnfinishedExtractions::Record>>(
+        pool, m_mailbox, [records = m_env.volumes.unfinishedRecords] {
+            return records.isEmpty() ? QList<UnfinishedExtractions::Record>() : UnfinishedExtractions::collect(records);
+        },
+        [this](QList<UnfinishedExtractions::Record> found) {
+            if (std::optional<OperationNotice> notice = unfinishedNotice(found))
+                queue().setNotice(std::move(notice));
+        });
+}
+
+std::optional<OperationNotice> ArchiveService::unfinishedNotice(const QList<UnfinishedExtractions::Record>& records)
+{
+    if (records.isEmpty())
+        return std::nullopt;
+    const auto name = [](const QString& path) { return QFileInfo(path).fileName(); };
+    const QString title = records.size() == 1
+        ? QCoreApplication::translate("FileOperations", "Extracting \u201c%1\u201d didn\u2019t finish").arg(name(records.first().archive))
+        : QCoreApplication::translate("FileOperations", "%1 extractions didn\u2019t finish").arg(records.size());
+    QStringList reasons;
+    QStringList details;
+    for (const UnfinishedExtractions::Record& r : records) {
+        reasons.append(QCoreApplication::translate("FileOperations", "\u201c%1\u201d may hold only part of \u201c%2\u201d: Quillmoor stopped while extracting it.")
+                           .arg(name(r.destination), name(r.archive)));
+        details.append(r.destination);
+    }
+    return OperationNotice::make(title, reasons, details.join(QLatin1Char('\n')));
 }
 
 void ArchiveService::announce(const ArchiveError& error, const QString& archive)

@@ -5,14 +5,17 @@
 // main thread, planning each extraction and checking its room, the questions about items already in
 // the way (first in, first out: a second conflict waits behind the first instead of dropping it), one
 // extraction job per archive, the follow-up once a job ends (move the archive to the Trash, open the
-// folder) and bringing replaced items back when an extraction after Replace did not fully succeed.
+// folder) and bringing replaced items back when an extraction after Replace did not fully succeed;
+// at launch, the extractions a killed run left unfinished.
 //
 // Main thread; the only background work is reading directories and the restoration's trashing. Every
 // failure becomes the queue's notice.
 
 #include "Core/Archive/ArchiveError.h"
 #include "Core/Archive/ExtractionPlan.h"
+#include "Core/Archive/UnfinishedExtractions.h"
 #include "Core/Archive/ZipExtractor.h"
+#include "Core/Operations/OperationNotice.h"
 
 #include <QList>
 #include <QObject>
@@ -88,6 +91,12 @@ public:
     void resolve(ConflictResolution answer);
     // Cancel at the question: that archive and the ones after it in its request are dropped.
     void cancelConflict();
+
+    // --- at launch
+    // Tells (as the queue's notice) of extractions into existing folders that a previous run did not
+    // finish (UnfinishedExtractions); the records are read off the main thread.
+    void reportUnfinished();
+    static std::optional<OperationNotice> unfinishedNotice(const QList<UnfinishedExtractions::Record>& records);
 
 Q_SIGNALS:
     void pickingChanged();

@@ -1,9 +1,9 @@
 #include "Core/Archive/DestinationTree.h"
 
 #include "Core/Archive/SafePath.h"
+#include "Platform/TransferLeftovers.h"
 
 #include <QFile>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,9 +13,10 @@
 
 namespace qm {
 
-DestinationTree::DestinationTree(const QString& root)
+DestinationTree::DestinationTree(const QString& root, Options options)
     : m_root(root)
     , m_rootFd(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    , m_options(options)
 {
     if (!m_rootFd)
         throw SystemError{errno};
@@ -68,21 +69,25 @@ MovableFd DestinationTree::openFolder(const QStringList& parts, bool create, QSt
     return current;
 }
 
-DestinationTree::NewFile DestinationTree::createFile(int folder, mode_t mode)
+DestinationTree::NewFile DestinationTree::createFile(int folder, const QStringList& folderParts, mode_t mode)
 {
-    if (m_unnamedFiles) {
+    if (m_options.unnamedFiles) {
         MovableFd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (fd)
             return {std::move(fd), {}};
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             throw SystemError{errno};
-        m_unnamedFiles = false;
+        m_options.unnamedFiles = false;
     }
-    const QString hidden = QStringLiteral(".quillmoor-extract-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    MovableFd fd(::openat(folder, QFile::encodeName(hidden).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    // Recorded before the name exists: a kill right after the create still leaves it findable.
+    if (m_options.recordTemporaries)
+        TransferLeftovers::recordFolder(pathOf(folderParts));
+    const QByteArray hidden = TransferLeftovers::temporaryName();
+    MovableFd fd(::openat(folder, hidden.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!fd)
         throw SystemError{errno};
-    return {std::move(fd), hidden};
+    TransferLeftovers::lockForWriting(fd.fd);
+    return {std::move(fd), QFile::decodeName(hidden)};
 }
 
 void DestinationTree::publish(int folder, NewFile& file, const QString& name)

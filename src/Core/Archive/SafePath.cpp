@@ -120,6 +120,11 @@ std::optional<QString> SafePath::readLink(const QString& path)
 
 bool SafePath::linkResolvesInside(const QString& link, const QString& root)
 {
+    return linkResolvesInside(link, root, [](const QString& path) { return SafePath::readLink(path); });
+}
+
+bool SafePath::linkResolvesInside(const QString& link, const QString& root, const LinkReader& readLink)
+{
     const std::optional<QString> first = readLink(link);
     if (!first)
         return false;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -32,6 +33,10 @@ struct SafePath {
     // Whether the link at `link`, following every link met on the way (at most 40 hops), ends inside
     // `root`.
     static bool linkResolvesInside(const QString& link, const QString& root);
+    // The same, with `readLink` telling what each path on the way links to (none: not a link). A run
+    // judges the links it has yet to give their names as though they had them.
+    using LinkReader = std::function<std::optional<QString>(const QString& path)>;
+    static bool linkResolvesInside(const QString& link, const QString& root, const LinkReader& readLink);
 
     // `path` with "." and ".." removed lexically and no trailing slash ("/" stays "/").
     static QString standardised(const QString& path);

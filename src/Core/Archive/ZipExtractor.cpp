@@ -3,7 +3,9 @@
 #include "Core/Archive/Deflate.h"
 #include "Core/Archive/DestinationTree.h"
 #include "Core/Archive/SafePath.h"
+#include "Core/Archive/UnfinishedExtractions.h"
 #include "Core/Operations/FileOperationQueue.h"
+#include "Platform/TransferLeftovers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -129,6 +133,27 @@ bool isLink(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool itemThere(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Gives `from` (a folder or a link) the name `to`, never replacing what is there (EEXIST then);
+// errno on failure.
+int renameNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
+{
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // No RENAME_NOREPLACE on this file system: look, then rename (a folder cannot be hard-linked).
+    struct stat st;
+    if (::fstatat(toFolder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
+}
+
 void removeItem(const QString& path)
 {
     std::error_code ignored;
@@ -149,12 +174,25 @@ public:
 private:
     struct Cancelled {};
 
+    // A link written under a hidden name, waiting for the final check.
+    struct PendingLink {
+        QStringList folderParts;
+        QByteArray hidden;
+        QString path;    // its name to be
+        QString key;     // the same with the folder's links resolved (how the check meets it)
+        QString name;    // the entry's
+    };
+
     void report(const QString& name, bool always = false);
     void recordTopLevel(const QString& path);
     std::optional<QString> firstMissing(const QStringList& parts) const;
-    void dropEscapingLinks();
-    void tidyRoot();
+    std::optional<QString> pendingOrDiskLink(const QString& path) const;
+    void unlinkPending(const PendingLink& link);
+    void placeLinks();
+    void discardLinks();
+    void settleRoot(bool keep);
     ExtractionResult cancelled();
+    void makeRoot();
     void prepare();
     void extractEntry(const ZipEntry& entry);
     void extractFile(const ZipEntry& entry, const QStringList& parts);
@@ -172,9 +210,14 @@ private:
 
     ExtractionResult m_result;
     bool m_removeRootOnFailure = false;
+    // The run made the root: it writes into a copy's hidden temporary folder beside it (m_root),
+    // locked by m_rootLock, and renames it to m_finalRoot when it keeps it.
     bool m_rootCreated = false;
+    MovableFd m_rootLock;
     bool m_createdInside = false; // anything created below the root
-    QStringList m_links;
+    QList<PendingLink> m_pendingLinks;
+    QHash<QString, QString> m_pendingTargets; // PendingLink::key -> its target
+    std::unique_ptr<UnfinishedExtractions::Mark> m_unfinished;
     QSet<QString> m_topLevelSeen;
     ClaimedRanges m_claims;
     int m_failures = 0;
@@ -184,7 +227,8 @@ private:
     MovableFd m_archive;
     std::int64_t m_archiveSize = 0;
     std::optional<DestinationTree> m_tree;
-    QString m_root;
+    QString m_root;       // where the run writes
+    QString m_finalRoot;  // the destination asked for
     QString m_resolvedRoot;
     // The folder of the last file written: archives list a folder's files together.
     QStringList m_lastParentParts;
@@ -237,36 +281,110 @@ std::optional<QString> Run::firstMissing(const QStringList& parts) const
     return std::nullopt;
 }
 
-void Run::dropEscapingLinks()
+std::optional<QString> Run::pendingOrDiskLink(const QString& path) const
 {
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (const QString& link : std::as_const(m_links)) {
-            if (!isLink(link) || SafePath::linkResolvesInside(link, m_root))
-                continue;
-            ::unlink(QFile::encodeName(link).constData());
-            m_result.createdTopLevel.removeAll(link);
-            m_result.skipped.append(outsideLinkSentence(QFileInfo(link).fileName()));
-            removed = true;
-        }
+    const auto pending = m_pendingTargets.constFind(path);
+    if (pending != m_pendingTargets.constEnd())
+        return *pending;
+    return SafePath::readLink(path);
+}
+
+void Run::unlinkPending(const PendingLink& link)
+{
+    m_pendingTargets.remove(link.key);
+    try {
+        const MovableFd folder = m_tree->openFolder(link.folderParts, false);
+        ::unlinkat(folder.fd, link.hidden.constData(), 0);
+    } catch (const SystemError&) {
+        // its folder is gone: so is the link
     }
 }
 
-void Run::tidyRoot()
+// The final check: every waiting link judged as though all had their names (one may lead out
+// through another), again after each one dropped, until none leads out; then each gets its name.
+// Until then a kill leaves only hidden names, which the sweep of copies' leftovers takes.
+void Run::placeLinks()
 {
-    for (const QString& item : std::as_const(m_result.createdTopLevel))
-        removeItem(item);
-    ::rmdir(QFile::encodeName(m_root).constData()); // only when empty
+    const auto reader = [this](const QString& path) { return pendingOrDiskLink(path); };
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (qsizetype i = 0; i < m_pendingLinks.size(); ++i) {
+            const PendingLink& link = m_pendingLinks[i];
+            if (SafePath::linkResolvesInside(link.key, m_root, reader))
+                continue;
+            m_result.skipped.append(outsideLinkSentence(link.name));
+            unlinkPending(link);
+            m_pendingLinks.removeAt(i--);
+            dropped = true;
+        }
+    }
+    for (const PendingLink& link : std::as_const(m_pendingLinks)) {
+        report(link.name);
+        m_pendingTargets.remove(link.key);
+        int error = ENOENT;
+        try {
+            const MovableFd folder = m_tree->openFolder(link.folderParts, false);
+            error = renameNoReplace(folder.fd, link.hidden, folder.fd, QFile::encodeName(zipExtractorLeaf(link.path)));
+            if (error != 0)
+                ::unlinkat(folder.fd, link.hidden.constData(), 0); // something came under its name: that stays
+        } catch (const SystemError&) {
+        }
+        if (error != 0)
+            continue;
+        applyQuarantine(m_quarantine, link.path);
+        recordTopLevel(link.path);
+    }
+    m_pendingLinks.clear();
+}
+
+void Run::discardLinks()
+{
+    for (const PendingLink& link : std::as_const(m_pendingLinks))
+        unlinkPending(link);
+    m_pendingLinks.clear();
+}
+
+// A root the run made is kept under the destination's name (the next free form should something
+// have come there meanwhile), or removed whole; a root that was there stays as it is.
+void Run::settleRoot(bool keep)
+{
+    if (!m_rootCreated || m_root == m_finalRoot)
+        return;
+    const QString hidden = m_root;
+    m_root = m_finalRoot;
+    if (!keep) {
+        removeItem(hidden);
+        return;
+    }
+    QString target = m_finalRoot;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
+        error = renameNoReplace(AT_FDCWD, QFile::encodeName(hidden), AT_FDCWD, QFile::encodeName(target));
+        if (error == ENOTEMPTY)
+            error = EEXIST;
+        if (error == 0) {
+            for (QString& item : m_result.createdTopLevel)
+                if (item == m_finalRoot)
+                    item = target;
+            m_root = target;
+            return;
+        }
+        if (error == EEXIST)
+            target = FileOperationQueue::uniqueURL(target);
+    }
+    // It cannot take any name: what it holds goes, and the run says why.
+    removeItem(hidden);
+    m_result.createdTopLevel.removeAll(m_finalRoot);
+    if (!m_result.aborted)
+        m_result.aborted = ZipExtractor::permissionOrUnknown(error, m_finalRoot);
 }
 
 ExtractionResult Run::cancelled()
 {
-    dropEscapingLinks();
-    if (m_removeRootOnFailure) {
-        tidyRoot();
+    discardLinks();
+    settleRoot(!m_removeRootOnFailure);
+    if (m_removeRootOnFailure)
         m_result.createdTopLevel.clear();
-    }
     m_result.cancelled = true;
     return m_result;
 }
@@ -275,45 +393,68 @@ void Run::prepare()
 {
     if (m_summary.isEncrypted)
         throw ArchiveError::password();
+    // Judged as any entry name: a destination ending in "." or ".." is some other folder.
+    const QString last = m_request.destinationRoot.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+    if (last == QLatin1String(".") || last == QLatin1String(".."))
+        throw ArchiveError::unknownError(QStringLiteral("the destination folder has no name of its own"));
     if (auto shortfall = ZipExtractor::roomShortfall(m_summary.uncompressedSize, m_request.destinationRoot, m_env))
         throw *shortfall;
     m_quarantine = readQuarantine(m_request.archive);
     m_umask = processUmask();
-    m_root = SafePath::standardised(m_request.destinationRoot);
+    m_finalRoot = SafePath::standardised(m_request.destinationRoot);
+    m_root = m_finalRoot;
+    m_archive = MovableFd(::open(QFile::encodeName(m_request.archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!m_archive)
+        throw ZipExtractor::permissionOrUnknown(errno, m_request.archive);
+    const off_t end = ::lseek(m_archive.fd, 0, SEEK_END);
+    m_archiveSize = end < 0 ? 0 : end;
 
-    // The root and its missing ancestors, shallowest created first.
-    QStringList created;
-    QString probe = m_root;
+    makeRoot();
+    m_removeRootOnFailure = m_request.createdDestination && m_rootCreated;
+    m_resolvedRoot = SafePath::resolved(m_root);
+    try {
+        m_tree.emplace(m_root, DestinationTree::Options{m_env.unnamedFiles, !m_rootCreated});
+    } catch (const SystemError& error) {
+        settleRoot(false);
+        throw ZipExtractor::permissionOrUnknown(error.code, m_request.destinationRoot);
+    }
+    if (!m_rootCreated && !m_env.unfinishedRecords.isEmpty())
+        m_unfinished = UnfinishedExtractions::begin(m_env.unfinishedRecords, m_finalRoot, m_request.archive);
+}
+
+// The root's missing ancestors, shallowest first, then the root itself when missing: that one as a
+// copy's hidden temporary folder in its container (recorded and locked, so a killed run's is swept),
+// given its name when the run ends.
+void Run::makeRoot()
+{
+    QStringList missing;
+    QString probe = m_finalRoot;
     while (!existsFollowing(probe) && probe != QLatin1String("/")) {
-        created.prepend(probe);
+        missing.prepend(probe);
         probe = QFileInfo(probe).path();
     }
-    for (const QString& folder : std::as_const(created)) {
+    if (missing.isEmpty())
+        return;
+    missing.removeLast();
+    for (const QString& folder : std::as_const(missing)) {
         if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0 && errno != EEXIST)
             throw ZipExtractor::permissionOrUnknown(errno, m_request.destinationRoot);
         applyQuarantine(m_quarantine, folder);
     }
-    m_removeRootOnFailure = m_request.createdDestination && created.contains(m_root);
+    const QString container = zipExtractorParent(m_finalRoot);
+    TransferLeftovers::recordFolder(container);
+    const QString hidden = container + QLatin1Char('/') + QFile::decodeName(TransferLeftovers::temporaryName());
+    const QByteArray native = QFile::encodeName(hidden);
+    if (::mkdir(native.constData(), 0755) != 0)
+        throw ZipExtractor::permissionOrUnknown(errno, m_request.destinationRoot);
+    m_rootLock = MovableFd(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (m_rootLock)
+        TransferLeftovers::lockForWriting(m_rootLock.fd);
+    applyQuarantine(m_quarantine, hidden);
+    m_root = hidden;
+    m_rootCreated = true;
     // A root this run made is what it created: undo (or a failed Replace) takes the whole folder away.
-    if (created.contains(m_root)) {
-        m_result.createdTopLevel.append(m_root);
-        m_rootCreated = true;
-    }
-    m_resolvedRoot = SafePath::resolved(m_root);
-    try {
-        m_tree.emplace(m_root);
-    } catch (const SystemError& error) {
-        throw ZipExtractor::permissionOrUnknown(error.code, m_request.destinationRoot);
-    }
-    m_archive = MovableFd(::open(QFile::encodeName(m_request.archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!m_archive) {
-        const int error = errno;
-        if (m_removeRootOnFailure)
-            ::rmdir(QFile::encodeName(m_root).constData());
-        throw ZipExtractor::permissionOrUnknown(error, m_request.archive);
-    }
-    const off_t end = ::lseek(m_archive.fd, 0, SEEK_END);
-    m_archiveSize = end < 0 ? 0 : end;
+    m_result.createdTopLevel.append(m_finalRoot);
 }
 
 ExtractionResult Run::run()
@@ -334,6 +475,8 @@ ExtractionResult Run::run()
                 return cancelled();
             extractEntry(*entry);
             if (m_result.aborted) {
+                discardLinks();
+                settleRoot(true);
                 report(QString(), true);
                 return m_result;
             }
@@ -342,23 +485,17 @@ ExtractionResult Run::run()
         return cancelled();
     } catch (const ArchiveError& error) {
         // A permission or space failure with nothing created yet.
-        if (m_removeRootOnFailure)
-            tidyRoot();
-        else if (m_rootCreated)
-            ::rmdir(QFile::encodeName(m_root).constData()); // made by this run and still empty
+        discardLinks();
+        settleRoot(false);
         throw error;
     }
-    dropEscapingLinks();
+    placeLinks();
     if (m_result.filesWritten > 0 || m_failures == 0) {
-        if (m_removeRootOnFailure && !m_createdInside)
-            tidyRoot();
+        settleRoot(!(m_removeRootOnFailure && !m_createdInside));
         report(QString(), true);
         return m_result;
     }
-    if (m_removeRootOnFailure)
-        tidyRoot();
-    else if (m_rootCreated && !m_createdInside)
-        ::rmdir(QFile::encodeName(m_root).constData());
+    settleRoot(!m_removeRootOnFailure && m_createdInside);
     throw ArchiveError::corrupted(m_result.skipped.isEmpty() ? QStringLiteral("no entries could be read")
                                                              : m_result.skipped.first());
 }
@@ -415,12 +552,9 @@ void Run::extractEntry(const ZipEntry& entry)
             recordTopLevel(*missing);
         return;
     }
-    if (std::optional<QString> sentence = writeSymlink(entry, parts)) {
+    report(name);
+    if (std::optional<QString> sentence = writeSymlink(entry, parts))
         m_result.skipped.append(*sentence);
-    } else if (missing) {
-        m_links.append(target);
-        recordTopLevel(*missing);
-    }
 }
 
 void Run::extractFile(const ZipEntry& entry, const QStringList& parts)
@@ -461,10 +595,10 @@ void Run::extractFile(const ZipEntry& entry, const QStringList& parts)
         if (!m_claims.claim(entry.headerOffset, start + entry.compressedSize))
             throw ArchiveError::corrupted(zipExtractorText("the data of \u201c%1\u201d overlaps another entry").arg(name));
         try {
-            file = m_tree->createFile(folder, mode);
+            file = m_tree->createFile(folder, parentParts, mode);
         } catch (const SystemError& error) {
             if (error.code == EPERM || error.code == EACCES || error.code == EROFS)
-                throw ArchiveError::permission(m_tree->pathOf(parts));
+                throw ArchiveError::permission(m_finalRoot + m_tree->pathOf(parts).mid(m_root.size()));
             if (error.code == ENOSPC || error.code == EDQUOT)
                 throw ArchiveError::noRoom(entry.uncompressedSize, 0);
             throw;
@@ -586,7 +720,7 @@ std::int64_t Run::writeData(const ZipEntry& entry, std::int64_t start, int out)
                 if (errno == EINTR)
                     continue;
                 const int error = errno;
-                ArchiveError mapped = ZipExtractor::permissionOrUnknown(error, m_tree->root());
+                ArchiveError mapped = ZipExtractor::permissionOrUnknown(error, m_finalRoot);
                 if (mapped.kind == ArchiveError::Kind::insufficientDiskSpace)
                     mapped = ArchiveError::noRoom(entry.uncompressedSize, 0);
                 throw mapped;
@@ -624,7 +758,7 @@ std::int64_t Run::writeData(const ZipEntry& entry, std::int64_t start, int out)
     if (inflater && !inflater->isFinished())
         inflater->finish(sink);
     if (endsInHole && ::ftruncate(out, off_t(written)) != 0) // a trailing hole needs the file's length
-        throw ZipExtractor::permissionOrUnknown(errno, m_tree->root());
+        throw ZipExtractor::permissionOrUnknown(errno, m_finalRoot);
     if (written != entry.uncompressedSize)
         throw ArchiveError::corrupted(QStringLiteral("expected %1 bytes, got %2").arg(entry.uncompressedSize).arg(written));
     if (crc.value() != entry.crc32)
@@ -668,22 +802,31 @@ std::optional<QString> Run::writeSymlink(const ZipEntry& entry, const QStringLis
     if (!SafePath::linkTargetStaysInside(text, parts))
         return outsideLinkSentence(name);
     const QString path = m_tree->pathOf(parts);
-    if (existsFollowing(path))
-        return std::nullopt; // something is there already: it stays
+    if (itemThere(path))
+        return std::nullopt; // something is there already (a dangling link too): it stays
+    PendingLink link{parts.mid(0, parts.size() - 1), {}, path, {}, name};
     MovableFd folder;
     try {
-        folder = m_tree->openFolder(parts.mid(0, parts.size() - 1), false);
+        folder = m_tree->openFolder(link.folderParts, false);
     } catch (const SystemError&) {
         return unreadable;
     }
-    const QByteArray leaf = QFile::encodeName(parts.last());
-    if (::symlinkat(target.constData(), folder.fd, leaf.constData()) != 0)
-        return errno == EEXIST ? std::nullopt : std::optional<QString>(unreadable);
-    if (!SafePath::linkResolvesInside(path, m_root)) {
-        ::unlinkat(folder.fd, leaf.constData(), 0);
+    // The check meets the link with its folder's links resolved, as it walks.
+    link.key = SafePath::resolved(zipExtractorParent(path)) + QLatin1Char('/') + parts.last();
+    if (m_pendingTargets.contains(link.key))
+        return std::nullopt; // an earlier entry of the same name: it stays
+    if (!m_rootCreated)
+        TransferLeftovers::recordFolder(zipExtractorParent(path));
+    link.hidden = TransferLeftovers::temporaryName();
+    if (::symlinkat(target.constData(), folder.fd, link.hidden.constData()) != 0)
+        return unreadable;
+    m_pendingTargets.insert(link.key, text);
+    if (!SafePath::linkResolvesInside(link.key, m_root, [this](const QString& p) { return pendingOrDiskLink(p); })) {
+        m_pendingTargets.remove(link.key);
+        ::unlinkat(folder.fd, link.hidden.constData(), 0);
         return outsideLinkSentence(name);
     }
-    applyQuarantine(m_quarantine, path);
+    m_pendingLinks.append(std::move(link));
     return std::nullopt;
 }
 
@@ -708,6 +851,7 @@ ZipExtractor::Environment ZipExtractor::Environment::standard()
 {
     Environment env;
     env.freeSpace = &ZipExtractor::volumeFree;
+    env.unfinishedRecords = UnfinishedExtractions::folder();
     return env;
 }
 

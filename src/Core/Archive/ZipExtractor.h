@@ -5,8 +5,11 @@
 // descriptor of the destination without following links that lead out, each entry's bytes must lie in
 // a range of the archive no other entry used, sizes and CRC-32 are checked while streaming, a file
 // gets its name only once it is complete (so a crash leaves nothing under an entry's name), nothing
-// existing is ever replaced, symbolic links are written last and tested twice, and the archive's
-// origin attributes are carried onto what was created.
+// existing is ever replaced, symbolic links are written last under hidden names and given theirs
+// only once all of them have been judged together, and the archive's origin attributes are carried
+// onto what was created. A root the run makes is written as a copy's hidden temporary folder and
+// renamed in at the end, so a killed run leaves no folder that looks complete; a run into a folder
+// that exists notes itself as unfinished until it ends (UnfinishedExtractions).
 //
 // An entry that cannot be written is left out with a sentence; only a permission or disk-space failure
 // stops the run (`aborted` once something was created, else the error), and only a run that wrote
@@ -64,6 +67,11 @@ struct ZipExtractor {
         std::function<std::optional<std::int64_t>(const QString& path)> freeSpace;
         // Progress is reported at most this often while data streams (a run's start and end always).
         std::chrono::milliseconds progressInterval{50};
+        // Files are made unnamed (O_TMPFILE) where the file system can; off, always under a hidden name.
+        bool unnamedFiles = true;
+        // Where a run into a folder that already exists notes that it is under way
+        // (UnfinishedExtractions); none when empty.
+        QString unfinishedRecords;
         static Environment standard();
     };
 

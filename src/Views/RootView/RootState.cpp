@@ -52,7 +52,7 @@ RootState::RootState(QObject* parent)
     ArchiveService& archives = ArchiveService::shared();
     const auto followConflict = [this] {
         const std::optional<ExtractionConflict> asked = ArchiveService::shared().conflict();
-        setConflict(asked ? std::optional<Conflict>(Conflict{asked->plan.conflicts, asked->plan.container}) : std::nullopt);
+        setConflict(asked ? std::optional<Conflict>(Conflict{asked->plan.conflicts, asked->plan.destinationRoot}) : std::nullopt);
     };
     connect(&archives, &ArchiveService::pickingChanged, this, &RootState::sheetInputsChanged);
     connect(&archives, &ArchiveService::conflictChanged, this, followConflict);

@@ -5,13 +5,16 @@
 #include "ArchiveFixture.h"
 
 #include "Core/Archive/ArchiveService.h"
+#include "Core/Archive/SafePath.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <sys/mount.h>
+
 
 using namespace qm;
 using namespace qmtest;
@@ -198,4 +201,99 @@ TEST(ArchiveServiceTest, ReplaceOnAVolumeThatFillsGivesTheOriginalsBack)
     for (const OperationRecord& r : f.queue.history())
         aborted = aborted || (r.kind == FileOperationKind::extract && r.failed > 0);
     EXPECT_TRUE(aborted);
+}
+
+// An archive named all dots and ".zip": its name without the extension is "", "." or "..", which as a
+// wrapper folder is the container itself or the folder above it, and Merge spread the contents there.
+TEST(ArchiveServiceTest, AWrapperFolderIsAlwaysAChildOfItsContainer)
+{
+    ServiceFixture f;
+    const QString box = f.path(QStringLiteral("box"));
+    const QString other = f.path(QStringLiteral("other"));
+    QDir().mkpath(box);
+    QDir().mkpath(other);
+    const QList<Entry> entries = {Entry::file(".config/autostart/x.desktop", "[Desktop Entry]"), Entry::file("readme.txt", "r")};
+    for (const char* name : {".zip", "..zip", "...zip", "....zip"}) {
+        SCOPED_TRACE(name);
+        ZipWriter z;
+        z.entries = entries;
+        const QString archive = box + QLatin1Char('/') + QString::fromUtf8(name);
+        ASSERT_TRUE(z.write(archive));
+        for (const QString& container : {box, other}) {
+            const ExtractionPlan p = ArchiveService::plan(inspected(archive), ExtractionDestination::into(container, true));
+            const QString leaf = p.destinationRoot.section(QLatin1Char('/'), -1);
+            EXPECT_EQ(SafePath::standardised(p.destinationRoot).toStdString(), (container + QLatin1Char('/') + leaf).toStdString());
+            EXPECT_NE(leaf.toStdString(), ".");
+            EXPECT_NE(leaf.toStdString(), "..");
+            EXPECT_NE(p.destinationRoot.toStdString(), archive.toStdString());
+            EXPECT_TRUE(p.conflicts.isEmpty()) << p.conflicts.join(QLatin1Char(' ')).toStdString();
+        }
+        // Extracted through the service, Merge answered to any question: nothing lands beside the box.
+        const qsizetype before = f.queue.history().size();
+        f.service.extract({archive}, ExtractionDestination::into(box, true));
+        ASSERT_TRUE(waitUntil([&] { return f.service.conflict().has_value() || f.queue.history().size() > before; },
+                              std::chrono::seconds(30)));
+        if (f.service.conflict())
+            f.service.resolve(ConflictResolution::merge);
+        ASSERT_TRUE(f.settle());
+        EXPECT_EQ(entryNames(f.folder).join(QLatin1Char(' ')).toStdString(), "box other");
+        EXPECT_TRUE(entryNames(other).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral(".config"))));
+
+    // The extractor itself never takes a destination that names a folder above.
+    const auto read = ZipArchive::read(box + QStringLiteral("/...zip"));
+    ASSERT_NE(valueOf(read), nullptr);
+    for (const char* above : {"/..", "/../", "/."}) {
+        SCOPED_TRACE(above);
+        const auto refused = ZipExtractor::extract({box + QStringLiteral("/...zip"), box + QString::fromUtf8(above), {}, false},
+                                                   valueOf(read)->summary, makeCancelToken(), {});
+        EXPECT_NE(errorOf(refused), nullptr);
+    }
+    EXPECT_EQ(entryNames(f.folder).join(QLatin1Char(' ')).toStdString(), "box other");
+}
+
+// "Move the archive to the Trash after extracting": only an extraction that wrote everything lets the
+// archive go; one that left an entry out, or was cancelled after it had written files, keeps it.
+TEST(ArchiveServiceTest, TheArchiveGoesToTheTrashOnlyAfterACompleteExtraction)
+{
+    AppSettings::shared().setExtractTrashArchive(true);
+    const auto off = qScopeGuard([] { AppSettings::shared().setExtractTrashArchive(false); });
+    enum class End { complete, entryLeftOut, cancelled };
+    const struct { const char* label; End end; bool trashed; } cases[] = {
+        {"everything extracted", End::complete, true},
+        {"an entry left out", End::entryLeftOut, false},
+        {"cancelled", End::cancelled, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ServiceFixture f;
+        QList<Entry> entries = {Entry::file("a.txt", "a"), Entry::file("b.txt", "b")};
+        if (c.end == End::entryLeftOut)
+            entries.append(Entry::file("../escape.txt", "x"));
+        if (c.end == End::cancelled) {
+            // 3 GiB of stored zeros (a sparse archive, holes written): long enough to be cancelled in.
+            Entry big = Entry::file("big.bin", {});
+            big.sparseZeros = std::int64_t(3) << 30;
+            entries.append(big);
+        }
+        const QString zip = f.archive(QStringLiteral("pack.zip"), entries);
+        f.service.extract({zip}, ExtractionDestination::into(f.folder, true));
+        if (c.end == End::cancelled) {
+            const auto writingBig = [&] {
+                for (const OperationJob& job : f.queue.jobs())
+                    if (job.kind == FileOperationKind::extract && job.completed >= 2 && !isDone(job.state)) {
+                        f.queue.cancel(job.id);
+                        return true;
+                    }
+                return false;
+            };
+            ASSERT_TRUE(waitUntil(writingBig, std::chrono::seconds(30)));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !f.queue.history().isEmpty() || (c.end == End::cancelled && !f.queue.hasActive()); },
+                              std::chrono::seconds(30)));
+        ASSERT_TRUE(f.settle());
+        EXPECT_EQ(!QFileInfo::exists(zip), c.trashed);
+        EXPECT_EQ(QFileInfo::exists(f.path(QStringLiteral("pack/a.txt"))), c.end != End::cancelled);
+    }
 }

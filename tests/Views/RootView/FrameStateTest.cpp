@@ -3,17 +3,20 @@
 #include "ResizeHandles/PaneResizeDrag.h"
 #include "ResizeHandles/StackResizeDrag.h"
 #include "RootView/RootState.h"
+#include "Core/Archive/ArchiveService.h"
 #include "RootView/WindowContext.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Models/FileItem.h"
 #include "support/TestSupport.h"
+#include "support/ZipWriter.h"
 #include "Core/Window/WindowPresenter.h"
 
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -336,4 +339,22 @@ TEST(StackResizeDrag, RefusedTravelIsOfferedAgainUntilThePointerReturns)
     EXPECT_DOUBLE_EQ(moved, 25);   // the boundary moved again only once the pointer was back at 30
     drag.dragEnded();
     EXPECT_DOUBLE_EQ(drag.lastTranslation(), 0);
+}
+
+// The conflict question names the folder the contents would be merged into (the archive's wrapper
+// folder when it wraps), not the folder that holds it.
+TEST(RootState, TheConflictQuestionNamesTheFolderMergedInto)
+{
+    const QString folder = qmtest::makeTempDir(QStringLiteral("conflict"));
+    qmtest::ZipWriter zip;
+    zip.entries = {qmtest::ZipWriter::Entry::file("a.txt", "a"), qmtest::ZipWriter::Entry::file("b.txt", "b")};
+    ASSERT_TRUE(zip.write(folder + QStringLiteral("/Pack.zip")));
+    QDir().mkpath(folder + QStringLiteral("/Pack"));
+    RootState state;
+    ArchiveService::shared().extract({folder + QStringLiteral("/Pack.zip")}, ExtractionDestination::into(folder, true));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return state.conflictAsked(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(state.conflictPrompt().toStdString(), "\u201cPack\u201d already exists.");
+    EXPECT_TRUE(state.conflictMessage().contains(QStringLiteral("what is in Pack,"))) << state.conflictMessage().toStdString();
+    state.cancelConflict();
+    EXPECT_FALSE(ArchiveService::shared().conflict().has_value());
 }
