@@ -3,6 +3,7 @@
 // group rows' ripple, played from where a group was opened.
 
 #include "Core/Duplicates/ReviewFixture.h"
+#include "Core/Settings/AppSettings.h"
 #include "Views/Duplicates/DuplicateGroupsModel.h"
 #include "Views/Duplicates/DuplicateInspectorRows.h"
 #include "Views/Duplicates/DuplicateReviewScreen.h"
@@ -486,4 +487,37 @@ TEST(DuplicateReviewScreen, TheInspectorShowsTheMediaFactsOfTheCopyOnShow)
     screen.inspect("n", note);
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(labels(), (QStringList{"Kind", "Size", "Exactly"}));
+}
+
+// The action bar comes up over the state curve with motion, and at once without it; the notice the
+// same way.
+TEST(DuplicateReviewScreen, TheActionBarAndNoticeAnimateOnlyWithMotion)
+{
+    for (const bool motion : {true, false}) {
+        SCOPED_TRACE(motion ? "with motion" : "without motion");
+        AppSettings::shared().setAnimationsEnabled(motion);
+        ReviewScreenRig rig;
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("animatedScreen"), rig.screen.get());
+        QQuickItem* pane = host.show("DuplicatesPane { given: animatedScreen }", {1000, 560});
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(host.first(QStringLiteral("duplicatesActionBar")), nullptr);   // nothing marked
+        const DuplicateRow* row = rig.review().row("a");
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(rig.review().toggle(QStringLiteral("/h/Downloads/a copy.txt"), *row));
+        const auto barReveal = [&] {
+            QQuickItem* item = pane->findChild<QQuickItem*>(QStringLiteral("duplicatesActionBar"));
+            return item ? item->property("reveal").toDouble() : -1.0;
+        };
+        // Right after the mark: still down with motion (the curve has not ticked), up without.
+        EXPECT_EQ(barReveal(), motion ? 0.0 : 1.0);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return barReveal() == 1.0; }));
+
+        rig.screen->flow().setNotice(DuplicateNotice{DuplicateNotice::Tone::good, QStringLiteral("7 MB moved to the Trash."), {}});
+        QQuickItem* notice = pane->findChild<QQuickItem*>(QStringLiteral("duplicatesNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->property("reveal").toDouble(), motion ? 0.0 : 1.0);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return notice->property("reveal").toDouble() == 1.0; }));
+    }
+    AppSettings::shared().setAnimationsEnabled(true);
 }
