@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's card pictures into data/art/ as small RGBA PNGs.
+"""Draws the program's card pictures into data/art/ as small RGBA PNGs, and the line art that traces
+the page edges of the duplicates picture (duplicates-edges.json).
 
 Each picture is a set of glowing outlines (polylines and circles in unit coordinates) painted in a
 warm red of hue 4 degrees; the program turns that hue toward the user's accent when it shows them.
@@ -7,6 +8,7 @@ Run it again after changing a drawing: python3 tools/card-art.py [output folder]
 """
 
 import colorsys
+import json
 import math
 import os
 import struct
@@ -129,9 +131,37 @@ CARDS = {
 }
 
 
+def page_edges(card_width=1.5, steps=4):
+    """The outlines of the two sheets of "duplicates-art" as polylines of [x, y, warm] in fractions of
+    the picture (x over its width, y over its height). Each edge is cut into `steps` pieces so that the
+    warmth can change along it: the front sheet glows most at its folded corner, the sheet behind it
+    barely."""
+    lines = []
+    for dx, dy, base in ((0.0, 0.0, 1.0), (0.4, 0.06, 0.25)):
+        x, y, w, h = 0.35 + dx, 0.2 + dy, 0.38, 0.56
+        corner = (x + w - 0.3 * w, y)
+        for points, _ in sheet(x, y, w, h, lines=0):
+            line = []
+            for (ax, ay), (bx, by) in zip(points, points[1:]):
+                for i in range(steps):
+                    t = i / steps
+                    line.append((ax + (bx - ax) * t, ay + (by - ay) * t))
+            line.append(points[-1])
+            out = []
+            for px, py in line:
+                near = math.hypot(px - corner[0], py - corner[1]) / h
+                warm = base * max(0.0, 1.0 - near * 1.4)
+                out.append([round(px / card_width, 4), round(py, 4), round(warm, 3)])
+            lines.append(out)
+    return lines
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "art")
     os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "duplicates-edges.json"), "w") as out:
+        json.dump(page_edges(), out, separators=(",", ":"))
+        out.write("\n")
     for name, (lines, circles) in PLATES.items():
         png(os.path.join(folder, name + ".png"), 192, 192, render(192, 192, lines, circles))
     for name, (lines, circles) in CARDS.items():

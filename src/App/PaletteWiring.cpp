@@ -12,6 +12,7 @@
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/FolderView/FileClickDispatcher.h"
 #include "Core/FolderView/FolderViewServices.h"
+#include "Core/Index/StorageScanner.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Media/PlayerEngine.h"
 #include "Core/Operations/CopyQueue.h"
@@ -113,9 +114,10 @@ PaletteInputs paletteWiringRead()
         for (const DashboardEntry& entry : DashboardContents::entries(category))
             in.dashboard.append({entry.id, entry.piece, entry.title, DashboardContents::label(category),
                                  DashboardContents::figure(entry, figures), GridDesign::symbol(entry.piece)});
-    for (const FileList* list : {&index.snapshot().notable, &index.snapshot().sizable})
-        for (const FileEntry& entry : *list)
-            in.indexFiles.append({entry.path, entry.kind});
+    for (const FileEntry& entry : index.snapshot().notable)
+        in.indexFiles.append({entry.path, entry.kind});
+    for (const FileEntry& entry : index.snapshot().duplicateCandidates(StorageScanner::storedDuplicateCandidateSize()))
+        in.indexFiles.append({entry.path, entry.kind});
     return in;
 }
 

@@ -1005,7 +1005,8 @@ TEST_F(Window, FindDuplicatesShowsTheGroupsAndMovesAMarkedCopyToTheTrash)
 // The duplicates review in the real window over three copies in the home folder: a double click opens
 // the inspector and leaves the marks; clicks mark, and a click on the last unmarked copy does nothing;
 // Delete asks, "Move to Trash" puts the copy in the Trash with its record and the keeper stays; Ctrl+Z
-// brings it back; a copy edited after the scan is refused with its notice and stays where it is.
+// brings it back into its group and takes the move's notice away; a copy edited after the scan is
+// refused with its notice and stays where it is.
 TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
 {
     const QString dir = QDir::homePath() + "/Dups";
@@ -1069,11 +1070,19 @@ TEST_F(Window, DuplicatesReviewMarksConfirmsTrashesAndUndoes)
     EXPECT_TRUE(QFileInfo::exists(keeper));
     EXPECT_TRUE(QFileInfo::exists(second));
     ASSERT_TRUE(qmtest::waitUntil([] { return !DuplicateReview::shared().hasPendingJob(); }, 20s));
+    const auto noticeText = [&] {
+        QQuickItem* notice = findShown(paneItem, "duplicatesNoticeText");
+        return notice ? notice->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return noticeText().endsWith("moved to the Trash.") && !lineOf(first); }, 30s));
 
-    // Ctrl+Z puts it back.
+    // Ctrl+Z puts it back, and the review follows: the copy is in its group again, the move's notice gone.
     ASSERT_TRUE(qmtest::waitUntil([] { return FileOperationQueue::shared().canUndo(); }, 30s));
     press(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(first) && !QFileInfo::exists(trashed); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(first) != nullptr; }, 30s)) << "the restored copy stays out";
+    EXPECT_EQ(noticeText(), QString());
+    EXPECT_EQ(DuplicateReview::shared().rows().value(0).copies.size(), 3);
 
     // A copy edited after the scan is refused and stays.
     ASSERT_TRUE(qmtest::waitUntil([&] { return lineOf(second) != nullptr; }, 30s));

@@ -261,6 +261,53 @@ QList<FileEntry> ContentMatcher::withoutHardLinks(const QList<FileEntry>& files)
     return kept;
 }
 
+std::optional<QString> ContentMatcher::digest(const QString& path, unsigned char* buffer, const CancelToken& cancel,
+                                              FileIdentity* seen, const std::function<void(qint64)>& read)
+{
+    FileIdentity before;
+    const int fd = openForHashing(path, &before);
+    if (fd < 0)
+        return std::nullopt;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    Sha256 sha;
+    std::optional<QString> key;
+    off_t offset = 0;
+    for (;;) {
+        if (isCancelled(cancel))
+            break;
+        const ssize_t n = readRetrying(fd, buffer, size_t(chunkBytes));
+        if (n < 0)
+            break;
+        if (n == 0) {
+            key = sha.text();
+            break;
+        }
+        sha.add(buffer, size_t(n));
+        // What was read is not wanted again: leave the page cache to the user's own files.
+        ::posix_fadvise(fd, offset, off_t(n), POSIX_FADV_DONTNEED);
+        offset += n;
+        if (read)
+            read(n);
+    }
+    // A file that changed while it was read is compared another time, not now.
+    struct stat after {};
+    if (key && (::fstat(fd, &after) != 0 || !FileIdentity::from(after).unchangedAs(before) || offset != before.size))
+        key.reset();
+    if (key)
+        before.sharesData = hasSharedExtents(fd);
+    ::close(fd);
+    if (seen)
+        *seen = before;
+    return key;
+}
+
+std::optional<QString> ContentMatcher::digest(const QString& path, FileIdentity* seen)
+{
+    std::unique_ptr<unsigned char, FreeBuffer> buffer(
+        static_cast<unsigned char*>(std::aligned_alloc(16384, size_t(chunkBytes))));
+    return buffer ? digest(path, buffer.get(), makeCancelToken(), seen) : std::nullopt;
+}
+
 QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates, const Report& report,
                                               const CancelToken& cancel, const Clock& clock)
 {
@@ -366,39 +413,10 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
             progress.currentName = lastPathComponent(file.path);
             reporter.maybe(progress);
             FileIdentity before;
-            const int fd = openForHashing(file.path, &before);
-            if (fd < 0) {
-                ++progress.done;
-                continue;
-            }
-            ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-            Sha256 sha;
-            std::optional<QString> key;
-            off_t offset = 0;
-            for (;;) {
-                if (isCancelled(cancel))
-                    break;
-                const ssize_t n = readRetrying(fd, buffer.get(), size_t(chunkBytes));
-                if (n < 0)
-                    break;
-                if (n == 0) {
-                    key = sha.text();
-                    break;
-                }
-                sha.add(buffer.get(), size_t(n));
-                // What was read is not wanted again: leave the page cache to the user's own files.
-                ::posix_fadvise(fd, offset, off_t(n), POSIX_FADV_DONTNEED);
-                offset += n;
+            const std::optional<QString> key = digest(file.path, buffer.get(), cancel, &before, [&](qint64 n) {
                 progress.bytesRead += n;
                 reporter.maybe(progress);
-            }
-            // A file that changed while it was read is compared another time, not now.
-            struct stat after {};
-            if (key && (::fstat(fd, &after) != 0 || !FileIdentity::from(after).unchangedAs(before) || offset != before.size))
-                key.reset();
-            if (key)
-                before.sharesData = hasSharedExtents(fd);
-            ::close(fd);
+            });
             if (key) {
                 auto it = full.find(*key);
                 if (it == full.end()) {

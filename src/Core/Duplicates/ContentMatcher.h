@@ -41,6 +41,13 @@ public:
     static QList<DuplicateGroup> resolve(const QList<FileEntry>& candidates, const Report& report,
                                          const CancelToken& cancel, const Clock& clock = {});
 
+    // The SHA-256 of the whole regular file at `path` (lowercase hex), read through `buffer` (chunkBytes
+    // long, aligned); none when it cannot be opened or read, changed while it was read, or `cancel`
+    // fired. `seen` gets its identity as read; `read` hears of every chunk. Any thread.
+    static std::optional<QString> digest(const QString& path, unsigned char* buffer, const CancelToken& cancel,
+                                         FileIdentity* seen, const std::function<void(qint64 bytes)>& read = {});
+    // The same through a buffer of its own.
+    static std::optional<QString> digest(const QString& path, FileIdentity* seen = nullptr);
     // An open, blocking, close-on-exec descriptor of the regular file at `path` (never through a
     // final symbolic link, never blocking on a FIFO), or -1. `seen` receives its fstat identity.
     static int openForHashing(const QString& path, FileIdentity* seen = nullptr);

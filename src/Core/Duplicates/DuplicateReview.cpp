@@ -4,6 +4,7 @@
 #include "Core/Duplicates/DuplicateCoordinator.h"
 #include "Core/Duplicates/DuplicateFreedStore.h"
 #include "Core/Duplicates/DuplicateScanner.h"
+#include "Core/Index/StorageScanner.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/Mailbox.h"
@@ -65,6 +66,12 @@ DuplicateReview::DuplicateReview(Environment environment, QObject* parent)
 {
     if (m_env.home.isEmpty())
         m_env.home = QDir::homePath();
+    if (m_env.queue) {
+        FileOperationQueue& queue = m_env.queue();
+        if (!queue.history().isEmpty())
+            m_historySeen = queue.history().first().id;
+        connect(&queue, &FileOperationQueue::historyChanged, this, &DuplicateReview::followHistory);
+    }
 }
 
 DuplicateReview::~DuplicateReview() { m_mailbox->close(); }
@@ -90,17 +97,10 @@ bool DuplicateReview::startScan(bool announce)
     DuplicateScanner& engine = DuplicateScanner::shared();
     if (engine.isRunning())
         return false;
-    QList<FileEntry> candidates;
-    // Each folder record lists its files at or above the floor the index used.
-    if (StorageIndex* index = StorageIndex::existing()) {
-        for (const DirectoryAggregate& record : index->snapshot().directories) {
-            for (const FileEntry& entry : record.sizable) {
-                if (!entry.isPackage)
-                    candidates.append(entry);
-            }
-        }
-    }
-    engine.scan(candidates);
+    // What the index holds now, a result held back while the dashboard is hidden included.
+    const StorageIndex* index = StorageIndex::existing();
+    engine.scan(index ? index->working().duplicateCandidates(StorageScanner::storedDuplicateCandidateSize())
+                      : QList<FileEntry>());
     if (announce)
         shared().setScanAnnouncedAt(QDateTime::currentDateTimeUtc());
     return true;
@@ -118,6 +118,7 @@ void DuplicateReview::sync(bool force, DuplicateScanner* given)
     const std::optional<Instant> builtAt = m_builtFrom ? m_builtFrom->finishedAt : std::nullopt;
     if (builtAt != current.finishedAt) {
         m_withdrawn.clear();
+        m_reseen.clear();
         setMarked({});
         if (assign(m_reclaimed, qint64(0)) | assign(m_lastFailures, QStringList()))
             Q_EMIT outcomeChanged();
@@ -140,9 +141,10 @@ void DuplicateReview::rebuild(const QList<DuplicateGroup>& groups)
         QList<FileEntry> entries;
         QList<FileIdentity> seen;
         for (qsizetype i = 0; i < group.entries.size(); ++i) {
-            if (!m_withdrawn.contains(group.entries.at(i).path)) {
+            const QString& path = group.entries.at(i).path;
+            if (!m_withdrawn.contains(path)) {
                 entries.append(group.entries.at(i));
-                seen.append(group.seenAt(i));
+                seen.append(m_reseen.value(path, group.seenAt(i)));
             }
         }
         if (entries.size() < 2)

@@ -116,8 +116,8 @@ public:
     explicit DuplicateReview(Environment environment = Environment::standard(), QObject* parent = nullptr);
     ~DuplicateReview() override;
 
-    // The shared review records freed bytes in DuplicateFreedStore and reports withdrawals to the
-    // duplicate coordinator.
+    // The shared review records freed bytes in DuplicateFreedStore and reports withdrawals (and
+    // copies that came back) to the duplicate coordinator.
     static DuplicateReview& shared();
     static DuplicateReview* existing();
     static void resetShared();
@@ -207,6 +207,15 @@ public:
     static SendCheck checkSend(const TrashPlan& plan);
     void absorb(const QStringList& landed, const QStringList& failures);
     void withdraw(const QSet<QString>& paths);
+    // Follows the jobs the queue ends that are not the review's own moves: a shown copy another job
+    // took away (a redo, a move in the file manager) leaves its group; a copy the review moved out
+    // that a job put back at its path (an undo) returns to its group once its content is read again
+    // on the pool and is still the group's (see returnedAs).
+    void followHistory();
+    // The identity of the regular file now at `file`'s path when it has the recorded size and its
+    // content's SHA-256 is `content` (the group's id). A move away and back sets a file's change
+    // time, and a Trash on another disk makes a new inode, so only the content can tell.
+    static std::optional<FileIdentity> returnedAs(const ScannedFile& file, const QString& content);
     std::optional<Outcome> takeOutcome();
 
     // A copy is as scanned when lstat shows a regular file of the recorded size whose modification
@@ -227,9 +236,14 @@ Q_SIGNALS:
     void outcomeChanged();
     // A scan was started with an announcement: the dashboard shows where its results will appear.
     void scanAnnounced();
+    // Copies the review had moved to the Trash are back in their groups (the move was undone).
+    void copiesReturned();
 
 private:
     void submit(const SendCheck& check, const std::function<void(std::optional<QUuid>)>& done);
+    void takeBack(const QList<ScannedFile>& returned, std::optional<Instant> builtAt);
+    // The copy at `path` as the scan read it, with its group's id.
+    std::optional<QPair<ScannedFile, QString>> scanned(const QString& path) const;
     void setMarked(QSet<QString> marked);
     void setPendingJob(std::optional<QUuid> job);
     QString abbreviated(const QString& folder) const;
@@ -259,6 +273,10 @@ private:
     QStringList m_pendingPaths;   // what the pending job was given, for an outcome read from the disk
     std::optional<QDateTime> m_scanAnnouncedAt;
     QSet<QString> m_withdrawn;
+    // Copies back from the Trash, by path, as the disk shows them now (their change time moved on).
+    QHash<QString, FileIdentity> m_reseen;
+    QSet<QUuid> m_ownJobs;                  // the moves this review submitted
+    std::optional<QUuid> m_historySeen;     // the newest record of the queue's history looked at
     struct BuiltFrom {
         std::optional<Instant> finishedAt;
         qint64 groups = 0;

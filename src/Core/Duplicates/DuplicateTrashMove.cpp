@@ -1,8 +1,9 @@
 // The review's move of marked copies to the Trash (see DuplicateReview.h): plan, send, harvest,
-// absorb, withdraw. The disk is read on the global pool; the model changes on the main thread.
+// absorb, withdraw, and following the queue's later jobs (an undo brings copies back). The disk is read on the global pool; the model changes on the main thread.
 
 #include "Core/Duplicates/DuplicateReview.h"
 
+#include "Core/Duplicates/ContentMatcher.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Format/CountText.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -175,6 +176,8 @@ void DuplicateReview::submit(const SendCheck& check, const std::function<void(st
     std::optional<QUuid> job;
     if (!check.paths.isEmpty())
         job = m_env.queue().submit(FileOperationKind::trash, check.paths);
+    if (job)
+        m_ownJobs.insert(*job);
     m_pendingPaths = job ? check.paths : QStringList();
     setPendingJob(job);
     Q_EMIT outcomeChanged();
@@ -256,6 +259,90 @@ void DuplicateReview::withdraw(const QSet<QString>& paths)
     rebuild(scanner().groups());
     if (onWithdraw)
         onWithdraw();
+}
+
+std::optional<QPair<ScannedFile, QString>> DuplicateReview::scanned(const QString& path) const
+{
+    for (const DuplicateGroup& group : scanner().groups())
+        for (qsizetype i = 0; i < group.entries.size(); ++i)
+            if (group.entries.at(i).path == path)
+                return QPair<ScannedFile, QString>{ScannedFile{group.entries.at(i), group.seenAt(i)}, group.id};
+    return std::nullopt;
+}
+
+void DuplicateReview::followHistory()
+{
+    const QList<OperationRecord>& history = m_env.queue().history();
+    qsizetype fresh = 0;
+    while (fresh < history.size() && (!m_historySeen || history.at(fresh).id != *m_historySeen))
+        ++fresh;
+    if (fresh == 0)
+        return;
+    m_historySeen = history.first().id;
+    QSet<QString> gone;
+    QHash<QString, QPair<ScannedFile, QString>> back;
+    for (qsizetype i = fresh - 1; i >= 0; --i) {   // the oldest first
+        const OperationRecord& record = history.at(i);
+        if (m_ownJobs.contains(record.id))
+            continue;   // harvested as the review's own outcome
+        const bool takesAway = record.kind == FileOperationKind::trash || record.kind == FileOperationKind::move
+                               || record.kind == FileOperationKind::rename;
+        for (const LandedPair& pair : record.landed) {
+            if (takesAway && (m_byPath.contains(pair.from) || back.contains(pair.from))) {
+                gone.insert(pair.from);
+                back.remove(pair.from);
+            }
+            if (m_withdrawn.contains(pair.to))
+                if (const auto file = scanned(pair.to)) {
+                    gone.remove(pair.to);
+                    back.insert(pair.to, *file);
+                }
+        }
+    }
+    withdraw(gone);
+    if (back.isEmpty())
+        return;
+    const std::optional<Instant> builtAt = m_builtFrom ? m_builtFrom->finishedAt : std::nullopt;
+    Mailbox::runThenPost<QList<ScannedFile>>(
+        *QThreadPool::globalInstance(), m_mailbox,
+        [files = back.values()] {
+            QList<ScannedFile> returned;
+            for (auto [file, content] : files)
+                if (const std::optional<FileIdentity> now = returnedAs(file, content)) {
+                    file.seen = *now;
+                    returned.append(file);
+                }
+            return returned;
+        },
+        [this, builtAt](QList<ScannedFile> returned) { takeBack(returned, builtAt); });
+}
+
+std::optional<FileIdentity> DuplicateReview::returnedAs(const ScannedFile& file, const QString& content)
+{
+    FileIdentity now;
+    if (ContentMatcher::digest(file.entry.path, &now) != content || now.size != file.entry.bytes)
+        return std::nullopt;
+    return now;
+}
+
+void DuplicateReview::takeBack(const QList<ScannedFile>& returned, std::optional<Instant> builtAt)
+{
+    // A newer scan result replaced the one the copies were moved from: it saw the disk as it is.
+    const std::optional<Instant> now = m_builtFrom ? m_builtFrom->finishedAt : std::nullopt;
+    if (now != builtAt)
+        return;
+    bool any = false;
+    for (const ScannedFile& file : returned)
+        if (m_withdrawn.remove(file.entry.path)) {
+            m_reseen.insert(file.entry.path, file.seen);
+            any = true;
+        }
+    if (!any)
+        return;
+    rebuild(scanner().groups());
+    if (onWithdraw)
+        onWithdraw();
+    Q_EMIT copiesReturned();
 }
 
 std::optional<DuplicateReview::Outcome> DuplicateReview::takeOutcome()

@@ -449,7 +449,6 @@ struct StorageSnapshot {
     // Derived by rebuildTotals(), never stored.
     KindStats byKind;
     FileList notable;
-    FileList sizable;
     qint64 folderCount = 0;
     CategoryStat excluded;
     QSet<QString> buildRoots;
@@ -458,6 +457,11 @@ struct StorageSnapshot {
 
     qint64 totalFiles() const;
     qint64 totalBytes() const;
+    // The candidates of a duplicate scan: the indexed files of `floor` bytes or more that are not
+    // packages. Each folder record lists its own large files (the floor the index was built with);
+    // there is no list of them all, so both walk the records (a few milliseconds for a large home).
+    QList<FileEntry> duplicateCandidates(qint64 floor) const;
+    qint64 duplicateCandidateCount(qint64 floor) const;
     // Whether this is a finished index of the current layout.
     bool isFinished() const { return complete && version == currentVersion; }
 

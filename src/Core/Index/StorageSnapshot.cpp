@@ -130,6 +130,33 @@ void RootTotals::add(const RootTotals& other)
 qint64 StorageSnapshot::totalFiles() const { return sumCount(byKind); }
 qint64 StorageSnapshot::totalBytes() const { return sumBytes(byKind); }
 
+namespace {
+template <typename Take>
+void eachDuplicateCandidate(const DirectoryRecords& directories, qint64 floor, Take take)
+{
+    for (const DirectoryAggregate& record : directories) {
+        const FileList& files = record.sizable;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (files.bytesAt(i) >= floor && !files.isPackageAt(i))
+                take(files, i);
+    }
+}
+} // namespace
+
+QList<FileEntry> StorageSnapshot::duplicateCandidates(qint64 floor) const
+{
+    QList<FileEntry> out;
+    eachDuplicateCandidate(directories, floor, [&](const FileList& files, qsizetype i) { out.append(files.at(i)); });
+    return out;
+}
+
+qint64 StorageSnapshot::duplicateCandidateCount(qint64 floor) const
+{
+    qint64 count = 0;
+    eachDuplicateCandidate(directories, floor, [&](const FileList&, qsizetype) { ++count; });
+    return count;
+}
+
 void StorageSnapshot::rebuildTotals()
 {
     const RootOwnership ownership(roots);

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Quillmoor
 
-// The sheet of one copy of a duplicate group: its picture (or the note that it is gone), where it lives
-// and when it changed, what the file is, every copy of the group with this one highlighted, "Show in
-// folder" and the mark button. It follows the review's marks while open and never closes itself.
+// The sheet of one copy of a duplicate group: a live preview of it (or the note that it is gone), where
+// it lives and when it changed, what the file is (with the media facts of a song or film), every copy
+// of the group with this one highlighted, "Show in folder" and the mark button. It follows the review's marks while open and never closes itself.
 Rectangle {
     id: sheet
     property DuplicateReviewScreen screen
@@ -83,16 +83,17 @@ Rectangle {
                 font.weight: Font.Medium
             }
         }
-        DuplicateArtwork {
-            anchors.centerIn: parent
+        // The copy itself, live: its picture or page, its text, or a player that waits for Play.
+        FilePreview {
+            objectName: "duplicateInspectorPreview"
+            anchors.fill: parent
+            anchors.margins: 12
             visible: !sheet.info.missing
-            side: 300; corner: 12
-            path: sheet.info.missing ? "" : (sheet.info.path ?? "")
-            kind: sheet.info.kind ?? 7
-            hex: sheet.info.kindHex ?? 0x9A9A9A
-            symbol: sheet.info.kindSymbol ?? "doc.fill"
-            modified: sheet.info.modified
-            fileSize: sheet.info.bytes ?? 0
+            autostart: false
+            model: PreviewSheetModel {
+                path: sheet.info.missing ? "" : (sheet.info.path ?? "")
+                pixelSide: Math.round(436 * sheet.Screen.devicePixelRatio)
+            }
         }
     }
     Rectangle { x: 460; y: previewColumn.y; width: 1; height: previewColumn.height; color: Theme.firmEdgeSubtle }

@@ -8,6 +8,7 @@
 #include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Index/StorageScanner.h"
+#include "Core/Media/MediaProbe.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Palette/PathDisplay.h"
@@ -18,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QStyleHints>
 
 #include <sys/stat.h>
@@ -55,9 +57,18 @@ DuplicateReviewScreen::Environment DuplicateReviewScreen::Environment::standard(
     env.scanner = &DuplicateScanner::shared();
     env.queue = &FileOperationQueue::shared();
     env.floorNow = [] { return StorageScanner::storedDuplicateCandidateSize(); };
+    // What the index holds now, a result held back while the dashboard is hidden included: the
+    // same files a scan started now takes.
     env.sizableFiles = [] {
         const StorageIndex* index = StorageIndex::existing();
-        return index ? qint64(index->snapshot().sizable.size()) : qint64(0);
+        return index ? index->working().duplicateCandidateCount(StorageScanner::storedDuplicateCandidateSize())
+                     : qint64(0);
+    };
+    env.followIndex = [](QObject* context, std::function<void()> changed) {
+        if (StorageIndex* index = StorageIndex::existing()) {
+            QObject::connect(index, &StorageIndex::snapshotChanged, context, changed);
+            QObject::connect(index, &StorageIndex::heldChanged, context, changed);
+        }
     };
     env.blockedFolders = [] {
         const StorageIndex* index = StorageIndex::existing();
@@ -81,6 +92,9 @@ DuplicateReviewScreen::Environment DuplicateReviewScreen::Environment::standard(
         return true;
     };
     env.startScan = [] { DuplicateReview::startScan(true); };
+    env.probeMedia = [](const QString& path, FileKind kind, std::function<void(std::optional<MediaInfo>)> done) {
+        MediaProbe::shared().info(path, kind, false, std::move(done));
+    };
     return env;
 }
 
@@ -102,6 +116,12 @@ DuplicateReviewScreen::DuplicateReviewScreen(Environment environment, QObject* p
                         &DuplicateReview::filterChanged, &DuplicateReview::outcomeChanged})
         connect(&m_review, signal, this, redraw);
     connect(&m_flow, &DuplicateTrashFlow::changed, this, redraw);
+    connect(&m_review, &DuplicateReview::copiesReturned, &m_flow, &DuplicateTrashFlow::moveUndone);
+    if (m_env.followIndex)
+        m_env.followIndex(this, [this] {
+            m_sizable.reset();
+            Q_EMIT changed();
+        });
     connect(m_env.queue, &FileOperationQueue::jobsChanged, this, &DuplicateReviewScreen::jobsMoved);
     m_click.setSingleShot(true);
     m_click.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
@@ -132,7 +152,13 @@ qint64 DuplicateReviewScreen::floorBytes() const
 
 QString DuplicateReviewScreen::floorText() const { return ByteFormat::string(floorBytes()); }
 
-bool DuplicateReviewScreen::canFind() const { return m_env.sizableFiles && m_env.sizableFiles() > 0; }
+bool DuplicateReviewScreen::canFind() const
+{
+    // Counted once per change of the index, not once per redraw (progress redraws ten times a second).
+    if (!m_sizable)
+        m_sizable = m_env.sizableFiles ? m_env.sizableFiles() : 0;
+    return *m_sizable > 0;
+}
 
 QString DuplicateReviewScreen::findTitle() const
 {
@@ -393,8 +419,18 @@ void DuplicateReviewScreen::inspect(const QString& id, const QString& path)
         row = inspectedRow();
     if (!row)
         return;
-    m_inspecting = Inspection{id, path, FileItem::make(path), *row};
+    m_inspecting = Inspection{id, path, FileItem::make(path), std::nullopt, *row};
     Q_EMIT changed();
+    const std::optional<FileItem>& item = m_inspecting->item;
+    if (!item || !m_env.probeMedia || (item->kind != FileKind::audio && item->kind != FileKind::video))
+        return;
+    // The facts arrive later; they count only while the same copy is on show.
+    m_env.probeMedia(path, item->kind, [self = QPointer(this), path](std::optional<MediaInfo> media) {
+        if (!self || !self->m_inspecting || self->m_inspecting->path != path)
+            return;
+        self->m_inspecting->media = std::move(media);
+        Q_EMIT self->changed();
+    });
 }
 
 void DuplicateReviewScreen::closeInspector()
@@ -464,7 +500,7 @@ QVariantMap DuplicateReviewScreen::inspector() const
         {QStringLiteral("thisCopy"),
          duplicateReviewFields(DuplicateInspectorRows::thisCopy(
              entry, item, [](const QDateTime& d) { return shortStamp(d); }, breadcrumb))},
-        {QStringLiteral("theFile"), duplicateReviewFields(DuplicateInspectorRows::theFile(entry, item, std::nullopt))},
+        {QStringLiteral("theFile"), duplicateReviewFields(DuplicateInspectorRows::theFile(entry, item, m_inspecting->media))},
         {QStringLiteral("siblings"), siblings},
         {QStringLiteral("marked"), marked},
         {QStringLiteral("markTitle"), marked ? tr("Keep This Copy") : tr("Mark to Move to Trash")},

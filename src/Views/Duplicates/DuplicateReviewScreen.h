@@ -14,6 +14,7 @@
 #include "Views/Duplicates/DuplicateScanProgressModel.h"
 #include "Views/Duplicates/DuplicateTrashFlow.h"
 #include "Models/FileItem.h"
+#include "Models/MediaInfo.h"
 
 #include <QObject>
 #include <QTimer>
@@ -67,12 +68,17 @@ public:
         FileOperationQueue* queue = nullptr;
         std::function<qint64()> floorNow;                       // the floor a scan started now applies
         std::function<qint64()> sizableFiles;                   // index files at or above the floor
+        // Calls `changed` (received by `context`) whenever what the index holds may have changed.
+        std::function<void(QObject* context, std::function<void()> changed)> followIndex;
         std::function<QStringList()> blockedFolders;
         std::function<std::optional<QString>()> lastScan;       // the remembered scan, as a sentence
         std::function<void()> leave;                             // out of the review
         std::function<void(const QString&)> reveal;              // the file selected in its folder
         std::function<bool(const QString&)> preview;             // false: the file is gone
         std::function<void()> startScan;                         // a scan of the index's candidates
+        // The media facts of an audio or video copy, answered later on the main thread.
+        std::function<void(const QString& path, FileKind kind, std::function<void(std::optional<MediaInfo>)> done)>
+            probeMedia;
         static Environment standard();
     };
 
@@ -166,12 +172,15 @@ private:
         QString group;
         QString path;
         std::optional<FileItem> item;   // read once per copy shown
+        std::optional<MediaInfo> media; // probed once per audio or video copy shown
         std::optional<DuplicateRow> row; // the row as it was, for a group that is gone
     };
     std::optional<Inspection> m_inspecting;
     QTimer m_click;
     QString m_clickGroup, m_clickPath;
     bool m_wasJobDone = false;
+    // The index's count of files at or above the floor, counted again once the index changed.
+    mutable std::optional<qint64> m_sizable;
 };
 
 } // namespace qm

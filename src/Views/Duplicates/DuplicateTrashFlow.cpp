@@ -76,7 +76,7 @@ void DuplicateTrashFlow::planned(Plan plan)
     if (!plan.ready.isEmpty())
         m_confirming = std::move(plan);
     else
-        m_notice = DuplicateNotice{DuplicateNotice::Tone::warning, nothingLeftMessage(plan), {}};
+        setNotice(DuplicateNotice{DuplicateNotice::Tone::warning, nothingLeftMessage(plan), {}});
     Q_EMIT changed();
 }
 
@@ -98,8 +98,8 @@ void DuplicateTrashFlow::sent(const std::optional<QUuid>& job)
     m_sending = false;
     if (!job) {
         const std::optional<QString> refusal = m_port.sendRefusal();
-        m_notice = DuplicateNotice{DuplicateNotice::Tone::warning,
-                                   refusal.value_or(tr("Nothing could be moved to the Trash.")), {}};
+        setNotice(DuplicateNotice{DuplicateNotice::Tone::warning,
+                                  refusal.value_or(tr("Nothing could be moved to the Trash.")), {}});
     }
     Q_EMIT changed();
     // A job can end before this answer arrives.
@@ -124,6 +124,7 @@ void DuplicateTrashFlow::report()
         return;
     }
     const QString size = m_port.bytes(outcome->reclaimed);
+    const bool reports = !outcome->failures.isEmpty() || outcome->reclaimed >= 1;
     if (!outcome->failures.isEmpty()) {
         m_notice = DuplicateNotice{DuplicateNotice::Tone::warning,
                                    countText(outcome->failures.size(),
@@ -134,7 +135,15 @@ void DuplicateTrashFlow::report()
     } else if (outcome->reclaimed >= 1) {
         m_notice = DuplicateNotice{DuplicateNotice::Tone::good, tr("%1 moved to the Trash.").arg(size), {}};
     }
+    if (reports)
+        m_noticeReportsMove = true;
     Q_EMIT changed();
+}
+
+void DuplicateTrashFlow::moveUndone()
+{
+    if (m_noticeReportsMove)
+        setNotice(std::nullopt);
 }
 
 void DuplicateTrashFlow::withdrawMissing(const QString& path)
@@ -146,6 +155,7 @@ void DuplicateTrashFlow::withdrawMissing(const QString& path)
 
 void DuplicateTrashFlow::setNotice(std::optional<DuplicateNotice> notice)
 {
+    m_noticeReportsMove = false;
     if (m_notice == notice)
         return;
     m_notice = std::move(notice);

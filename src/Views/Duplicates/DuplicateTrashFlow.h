@@ -70,6 +70,8 @@ public:
     void report();
     // A copy the user asked to show or preview is gone: out of the results, with its notice.
     void withdrawMissing(const QString& path);
+    // Copies a reported move had taken away are back (the move was undone): its notice goes.
+    void moveUndone();
     void setNotice(std::optional<DuplicateNotice> notice);
 
     // The dialog's texts.
@@ -99,6 +101,7 @@ private:
     QSet<QString> m_checked;
     std::optional<Plan> m_confirming;
     std::optional<DuplicateNotice> m_notice;
+    bool m_noticeReportsMove = false;   // the notice is a move's outcome
 };
 
 } // namespace qm

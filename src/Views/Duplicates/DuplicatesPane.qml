@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Quillmoor
 
-// The full-window duplicates review: toolbar (back, title, search, order, find or stop), the notice,
-// then by phase the idle note, the running scan, the empty state or the results (hero, unreadable
-// folders, kind chips, group rows, footer), the action bar while copies are marked, the confirmation of
-// a move to the Trash and the inspector of one copy. The list takes the keys once it shows. All state
+// The full-window duplicates review: toolbar (back, title, search, order, find or stop, the control
+// panel's toggle), the notice, then by phase the idle note, the running scan, the empty state or the
+// results (hero, unreadable folders, kind chips, group rows, footer), the action bar while copies are
+// marked, the confirmation of a move to the Trash and the inspector of one copy. Changes of phase, of
+// the action bar and of the notice animate over the state curve unless motion is off. The list takes the keys once it shows. All state
 // lives in DuplicateReviewScreen and the shared review model; file names are shown as plain text.
 Item {
     id: pane
@@ -114,48 +115,95 @@ Item {
                     onClicked: reviewScreen.stopScan()
                 }
                 PrimaryButton {
+                    id: findButton
                     objectName: "duplicatesFind"
                     visible: reviewScreen.phase !== "running"
                     anchors.verticalCenter: parent.verticalCenter
+                    implicitHeight: 26
+                    horizontalPadding: 11
                     text: reviewScreen.findTitle
                     enabled: reviewScreen.canFind
                     onClicked: reviewScreen.findDuplicates()
+                    contentItem: Row {
+                        spacing: 5
+                        Symbol {
+                            objectName: "duplicatesFindSymbol"
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: reviewScreen.phase === "idle" ? "doc.on.doc" : "arrow.clockwise"
+                            size: 10
+                            weight: Font.DemiBold
+                            color: Theme.accentContrast
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: findButton.text
+                            textFormat: Text.PlainText
+                            color: Theme.accentContrast
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                }
+                ControlPanelToggle {
+                    objectName: "duplicatesPanelToggle"
+                    anchors.verticalCenter: parent.verticalCenter
                 }
             }
         }
         Rectangle { width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
+        // The notice opens and closes over the state curve; while it closes it keeps the words it had.
         DuplicateNoticeBar {
-            visible: (reviewScreen.notice.text ?? "").length > 0
+            id: noticeBar
+            readonly property var current: reviewScreen.notice
+            readonly property bool wanted: (current.text ?? "").length > 0
+            property var held: wanted ? current : ({})
+            onCurrentChanged: if (wanted) held = current
+            property real reveal: wanted ? 1 : 0
+            Behavior on reveal { enabled: Theme.animate; NumberAnimation { duration: Theme.motionState; easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeInOut } }
+            visible: reveal > 0
+            height: Math.round(implicitHeight * reveal)
+            opacity: reveal
+            clip: reveal < 1
             width: parent.width
-            good: !!reviewScreen.notice.good
-            text: reviewScreen.notice.text ?? ""
-            detail: reviewScreen.notice.detail ?? []
+            good: !!held.good
+            text: held.text ?? ""
+            detail: held.detail ?? []
             onDismissed: reviewScreen.dismissNotice()
             onVisibleChanged: if (!visible) showingDetail = false
         }
-        Rectangle { visible: (reviewScreen.notice.text ?? "").length > 0; width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
+        Rectangle { visible: noticeBar.visible; width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
     }
 
     Item {
         id: content
-        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: actionBar.visible ? actionBar.top : parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: actionBar.wanted ? actionBar.top : parent.bottom }
+        // A change of phase fades the new view in over the state curve.
+        readonly property string phase: reviewScreen.phase
+        onPhaseChanged: if (Theme.animate) phaseFade.restart()
+        NumberAnimation {
+            id: phaseFade
+            target: content; property: "opacity"; from: 0; to: 1
+            duration: Theme.motionState; easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeInOut
+        }
 
-        // Idle: no scan has finished since the program started.
+        // Idle: no scan has finished since the program started. The charts' placeholder look: the
+        // title, the message (at most 360 wide) and, once the index holds files to compare, the button.
         Column {
             objectName: "duplicatesIdle"
             visible: reviewScreen.phase === "idle"
             anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 420)
-            spacing: 10
+            width: Math.min(parent.width - 40, 360)
+            spacing: 6
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("No duplicate scan has run yet")
                 textFormat: Text.PlainText
-                color: Theme.textPrimary
-                font.pixelSize: 14
+                color: Theme.textSecond
+                font.pixelSize: 13
                 font.weight: Font.DemiBold
             }
             Text {
+                objectName: "duplicatesIdleMessage"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: reviewScreen.idleMessage
@@ -164,10 +212,14 @@ Item {
                 color: pane.quiet
                 font.pixelSize: 12
             }
+            Item { width: 1; height: 6; visible: idleFind.visible }
             PrimaryButton {
+                id: idleFind
                 objectName: "duplicatesIdleFind"
                 visible: reviewScreen.canFind
                 anchors.horizontalCenter: parent.horizontalCenter
+                implicitHeight: 26
+                horizontalPadding: 14
                 text: qsTr("Find duplicates")
                 onClicked: reviewScreen.findDuplicates()
             }
@@ -311,10 +363,17 @@ Item {
         }
     }
 
+    // The action bar comes up from the bottom edge and fades in while copies are marked, and goes the
+    // same way.
     DuplicateActionBar {
         id: actionBar
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        visible: reviewScreen.markedCount > 0
+        readonly property bool wanted: reviewScreen.markedCount > 0
+        property real reveal: wanted ? 1 : 0
+        Behavior on reveal { enabled: Theme.animate; NumberAnimation { duration: Theme.motionState; easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeInOut } }
+        visible: reveal > 0
+        opacity: reveal
+        transform: Translate { y: Math.round((1 - actionBar.reveal) * actionBar.height) }
         info: reviewScreen.actionBar
         onClear: reviewScreen.clearMarks()
         onTrash: reviewScreen.beginTrash()

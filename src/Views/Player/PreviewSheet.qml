@@ -77,7 +77,7 @@ FocusScope {
         }
     }
 
-    Item {
+    FilePreview {
         id: content
         objectName: "previewContent"
         anchors.top: header.bottom
@@ -85,120 +85,7 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 12
-        clip: true
-
-        PictureItem {
-            objectName: "previewPicture"
-            anchors.fill: parent
-            visible: sheetModel.body === "picture"
-            image: sheetModel.picture
-            fill: false
-        }
-
-        Flickable {
-            objectName: "previewText"
-            anchors.fill: parent
-            visible: sheetModel.body === "text"
-            contentWidth: width
-            contentHeight: textBody.implicitHeight
-            clip: true
-            TextEdit {
-                id: textBody
-                width: parent.width
-                readOnly: true
-                selectByMouse: true
-                text: sheetModel.body === "text" ? sheetModel.text : ""
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.WrapAnywhere
-                font.family: "monospace"
-                font.pixelSize: 12
-                color: Theme.textPrimary
-            }
-        }
-
-        Loader {
-            objectName: "previewMedia"
-            anchors.fill: parent
-            active: sheetModel.body === "media"
-            sourceComponent: Item {
-                // Without a sound device a film plays silent: Qt's FFmpeg player would write its
-                // sound into a sink that never opened (and crash).
-                MediaDevices { id: devices }
-                AudioOutput { id: sound }
-                MediaPlayer {
-                    id: player
-                    source: sheetModel.url
-                    audioOutput: devices.audioOutputs.length > 0 ? sound : null
-                    videoOutput: picture.output
-                    Component.onCompleted: play()
-                }
-                VideoPicture {
-                    id: picture
-                    anchors.fill: parent
-                    visible: sheetModel.isVideo
-                }
-                Column {
-                    visible: !sheetModel.isVideo
-                    anchors.centerIn: parent
-                    spacing: 12
-                    Thumb {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 160; height: 160
-                        side: 160; corner: 12
-                        lights: true
-                        path: sheetModel.path
-                        modified: sheetModel.modified
-                        fileSize: sheetModel.fileSize
-                        kind: sheetModel.kindValue
-                    }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: sheetModel.timeText(player.position / 1000) + " / " + sheetModel.timeText(player.duration / 1000)
-                        font.pixelSize: 12
-                        color: Theme.textSecond
-                    }
-                }
-                ScrubBar {
-                    id: previewScrub
-                    anchors.bottom: parent.bottom
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: parent.width - 40
-                    total: Math.max(player.duration / 1000, 0.001)
-                    value: player.position / 1000
-                    barHeight: 4
-                    onMoved: (v) => player.position = Math.round(v * 1000)
-                    onEditingChanged: (editing) => { if (!editing) previewScrub.value = Qt.binding(() => player.position / 1000) }
-                }
-                Component.onDestruction: player.stop()
-            }
-        }
-
-        Column {
-            objectName: "previewFacts"
-            visible: sheetModel.body === "facts"
-            anchors.centerIn: parent
-            spacing: 10
-            Thumb {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 128; height: 128
-                side: 128; corner: 10
-                lights: false
-                path: sheetModel.path
-                modified: sheetModel.modified
-                fileSize: sheetModel.fileSize
-                kind: sheetModel.kindValue
-            }
-            Repeater {
-                model: sheetModel.facts
-                Text {
-                    required property string modelData
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: modelData
-                    textFormat: Text.PlainText
-                    font.pixelSize: 13
-                    color: Theme.textSecond
-                }
-            }
-        }
+        model: sheetModel
+        autostart: true
     }
 }

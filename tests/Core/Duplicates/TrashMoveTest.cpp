@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 #include <unistd.h>
 
@@ -240,4 +242,69 @@ TEST(DuplicateTrashMove, SharedDataCountsAsNothingFreed)
     EXPECT_EQ(f.review->reclaimable(), 100);
     f.review->markDuplicates(*f.review->row("g"));
     EXPECT_EQ(f.review->markedBytes(), 100);
+}
+
+// After the review's move, the queue's later jobs: an undo puts the copy back in its group once its
+// content is still the group's (and it can be marked and moved again); a copy changed in the Trash
+// stays out; a redo, or another job that takes a shown copy away, takes it out of the results.
+TEST(DuplicateTrashMove, TheReviewFollowsAnUndoOfItsMoveAndLaterJobs)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Pair&, const QString& trashed)> beforeUndo;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"undone", {}, true},
+        {"rewritten in the Trash, its size and date kept",
+         [](Pair&, const QString& trashed) {
+             const double when = modifiedUnix(trashed);
+             writeFile(trashed, pattern(200000, 5));
+             setModified(trashed, when);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair p;
+        ASSERT_TRUE(p.scanAndMark());
+        const std::optional<QUuid> job = p.send(p.plan());
+        ASSERT_TRUE(p.finish(job));
+        ASSERT_TRUE(p.f.review->harvest());
+        ASSERT_TRUE(p.f.review->rows().isEmpty());
+        const QString trashed = p.f.queue->job(*job)->landed.value(0).to;
+        if (c.beforeUndo)
+            c.beforeUndo(p, trashed);
+        int returned = 0;
+        QObject::connect(p.f.review.get(), &DuplicateReview::copiesReturned, [&] { ++returned; });
+
+        p.f.queue->undo(*job);
+        ASSERT_TRUE(waitUntil([&] { return !p.f.queue->history().isEmpty() && p.f.queue->history().first().reverses == job; }));
+        ASSERT_TRUE(present(p.copy));
+        // The content is read on the pool; its answer is posted back.
+        ASSERT_TRUE(waitUntil([&] {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
+            return returned > 0 || !c.comesBack;
+        }));
+        EXPECT_EQ(returned, c.comesBack ? 1 : 0);
+        if (!c.comesBack) {
+            EXPECT_TRUE(p.f.review->rows().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(p.f.review->rows().size(), 1);
+        const DuplicateRow row = p.f.review->rows().first();
+        ASSERT_EQ(row.copies.size(), 2);
+        EXPECT_EQ(row.keeper, p.keeper);
+
+        // Back as it is now: marked again, it passes the checks and goes again.
+        ASSERT_TRUE(p.f.review->toggle(p.copy, row));
+        EXPECT_EQ(paths(p.plan().ready), QStringList{"keep copy.txt"});
+        p.f.review->clearMarks();
+
+        // The redo takes it away again.
+        const QUuid undo = p.f.queue->history().first().id;
+        p.f.queue->undo(undo);
+        ASSERT_TRUE(waitUntil([&] { return !present(p.copy) && p.f.review->rows().isEmpty(); }));
+    }
 }

@@ -400,3 +400,36 @@ TEST(Aggregation, CountedFilesMakeTheSeldomBlockOnlyForWhatSetsIt)
         EXPECT_EQ(r.totalFiles(), 2);
     }
 }
+
+// The duplicate scan's candidates are read from the folder records' own lists (the index keeps no
+// list of them all): files at or above the floor asked for, packages left out, every folder counted.
+TEST(Aggregation, DuplicateCandidatesComeFromEveryFolderRecord)
+{
+    StorageSnapshot snapshot;
+    DirectoryAggregate& films = snapshot.directories[QStringLiteral("/home/me/Films")];
+    films.sizable = FileList({{QStringLiteral("/home/me/Films/a.mov"), 5'000'000},
+                              {QStringLiteral("/home/me/Films/b.mov"), 9'000'000}});
+    FileEntry bundle{QStringLiteral("/home/me/Apps/Tool.app"), 8'000'000};
+    bundle.isPackage = true;
+    snapshot.directories[QStringLiteral("/home/me/Apps")].sizable =
+        FileList({bundle, {QStringLiteral("/home/me/Apps/c.iso"), 4'000'000}});
+    snapshot.directories[QStringLiteral("/home/me/Empty")];
+    struct Case {
+        qint64 floor;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {4'000'000, {"/home/me/Apps/c.iso", "/home/me/Films/a.mov", "/home/me/Films/b.mov"}},
+        {5'000'000, {"/home/me/Films/a.mov", "/home/me/Films/b.mov"}},
+        {9'000'001, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor);
+        QStringList paths;
+        for (const FileEntry& entry : snapshot.duplicateCandidates(c.floor))
+            paths.append(entry.path);
+        paths.sort();
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(snapshot.duplicateCandidateCount(c.floor), c.paths.size());
+    }
+}

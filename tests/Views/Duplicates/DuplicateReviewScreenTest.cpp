@@ -3,6 +3,7 @@
 // group rows' ripple, played from where a group was opened.
 
 #include "Core/Duplicates/ReviewFixture.h"
+#include "Core/Settings/AppSettings.h"
 #include "Views/Duplicates/DuplicateGroupsModel.h"
 #include "Views/Duplicates/DuplicateInspectorRows.h"
 #include "Views/Duplicates/DuplicateReviewScreen.h"
@@ -404,4 +405,120 @@ TEST(DuplicateReviewScreen, TheRunningViewShowsTheScanAndItsStopCancelsIt)
     ASSERT_TRUE(qmtest::waitUntil([&] { return !scanner.isRunning(); }));
     EXPECT_EQ(screen.phase(), QStringLiteral("idle"));
     EXPECT_TRUE(qmtest::waitUntil([&] { return host.first(QStringLiteral("duplicateScanProgress")) == nullptr; }));
+}
+
+// Whether there is anything to compare follows what the index holds: counted once per change of the
+// index (not once per redraw), and counted again when the index changes; the idle view says so.
+TEST(DuplicateReviewScreen, FindFollowsTheFilesTheIndexHolds)
+{
+    qmtest::ReviewFixture f;
+    qint64 held = 0;
+    int counted = 0;
+    std::function<void()> indexChanged;
+    DuplicateReviewScreen::Environment env;
+    env.review = f.review.get();
+    env.scanner = f.scanner.get();
+    env.queue = f.queue.get();
+    env.floorNow = [] { return qint64(4'000'000); };
+    env.sizableFiles = [&] {
+        ++counted;
+        return held;
+    };
+    env.followIndex = [&](QObject*, std::function<void()> changed) { indexChanged = std::move(changed); };
+    DuplicateReviewScreen screen(env, nullptr);
+    ASSERT_TRUE(indexChanged);
+    ASSERT_EQ(screen.phase(), QStringLiteral("idle"));
+    EXPECT_FALSE(screen.canFind());
+    EXPECT_TRUE(screen.idleMessage().startsWith(QStringLiteral("There is nothing of ")));
+    EXPECT_FALSE(screen.canFind());
+    EXPECT_EQ(counted, 1);
+
+    held = 2;
+    int redraws = 0;
+    QObject::connect(&screen, &DuplicateReviewScreen::changed, [&] { ++redraws; });
+    indexChanged();
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(screen.canFind());
+    EXPECT_TRUE(screen.idleMessage().startsWith(QStringLiteral("Quillmoor compares the indexed files of ")));
+    EXPECT_EQ(counted, 2);
+}
+
+// The inspector of a song copy asks for its media facts once and shows them when they come; facts
+// that come for a copy no longer on show are dropped; a copy that is not audio or video is not probed.
+TEST(DuplicateReviewScreen, TheInspectorShowsTheMediaFactsOfTheCopyOnShow)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("inspector-media"));
+    const QString song = dir + "/song.mp3", other = dir + "/song copy.mp3", note = dir + "/note.txt";
+    for (const QString& path : {song, other, note})
+        ASSERT_TRUE(qmtest::writeFile(path, QByteArray(1000, 's')));
+    qmtest::ReviewFixture f;
+    QList<QPair<QString, std::function<void(std::optional<MediaInfo>)>>> asked;
+    DuplicateReviewScreen::Environment env;
+    env.review = f.review.get();
+    env.scanner = f.scanner.get();
+    env.queue = f.queue.get();
+    env.probeMedia = [&](const QString& path, FileKind, std::function<void(std::optional<MediaInfo>)> done) {
+        asked.append({path, std::move(done)});
+    };
+    DuplicateReviewScreen screen(env, nullptr);
+    ASSERT_TRUE(f.scan({qmtest::makeGroup("s", 1000, {song, other}, "audio"), qmtest::makeGroup("n", 1000, {note, dir + "/n2.txt"})}));
+    const auto labels = [&] {
+        QStringList out;
+        for (const QVariant& row : screen.inspector().value("theFile").toList())
+            out.append(row.toMap().value("label").toString());
+        return out;
+    };
+
+    screen.inspect("s", song);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].first, song);
+    EXPECT_EQ(labels(), (QStringList{"Kind", "Size", "Exactly"}));   // until the facts come
+    screen.inspect("s", other);
+    ASSERT_EQ(asked.size(), 2);
+    MediaInfo facts;
+    facts.duration = 185;
+    facts.codec = QStringLiteral("MP3");
+    facts.sampleRate = 44100;
+    facts.channels = 2;
+    asked[0].second(facts);   // late, for the copy no longer on show
+    EXPECT_EQ(labels(), (QStringList{"Kind", "Size", "Exactly"}));
+    asked[1].second(facts);
+    EXPECT_EQ(labels(), (QStringList{"Kind", "Size", "Exactly", "Duration", "Codec", "Sample rate", "Channels"}));
+
+    screen.inspect("n", note);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(labels(), (QStringList{"Kind", "Size", "Exactly"}));
+}
+
+// The action bar comes up over the state curve with motion, and at once without it; the notice the
+// same way.
+TEST(DuplicateReviewScreen, TheActionBarAndNoticeAnimateOnlyWithMotion)
+{
+    for (const bool motion : {true, false}) {
+        SCOPED_TRACE(motion ? "with motion" : "without motion");
+        AppSettings::shared().setAnimationsEnabled(motion);
+        ReviewScreenRig rig;
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("animatedScreen"), rig.screen.get());
+        QQuickItem* pane = host.show("DuplicatesPane { given: animatedScreen }", {1000, 560});
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(host.first(QStringLiteral("duplicatesActionBar")), nullptr);   // nothing marked
+        const DuplicateRow* row = rig.review().row("a");
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(rig.review().toggle(QStringLiteral("/h/Downloads/a copy.txt"), *row));
+        const auto barReveal = [&] {
+            QQuickItem* item = pane->findChild<QQuickItem*>(QStringLiteral("duplicatesActionBar"));
+            return item ? item->property("reveal").toDouble() : -1.0;
+        };
+        // Right after the mark: still down with motion (the curve has not ticked), up without.
+        EXPECT_EQ(barReveal(), motion ? 0.0 : 1.0);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return barReveal() == 1.0; }));
+
+        rig.screen->flow().setNotice(DuplicateNotice{DuplicateNotice::Tone::good, QStringLiteral("7 MB moved to the Trash."), {}});
+        QQuickItem* notice = pane->findChild<QQuickItem*>(QStringLiteral("duplicatesNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->property("reveal").toDouble(), motion ? 0.0 : 1.0);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return notice->property("reveal").toDouble() == 1.0; }));
+    }
+    AppSettings::shared().setAnimationsEnabled(true);
 }

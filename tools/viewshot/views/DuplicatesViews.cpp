@@ -205,8 +205,22 @@ void busyFixture(qm::viewshot::Fixture& f)
     duplicatesViewsSpin([review] { return review->hasPendingJob(); });
 }
 
+// No scan yet, with large files in the index to compare: the idle view offers its button.
+void idleReadyFixture(qm::viewshot::Fixture& f)
+{
+    qm::DuplicateReviewScreen::Environment env = qm::DuplicateReviewScreen::Environment::standard();
+    env.sizableFiles = [] { return qint64(1284); };
+    env.followIndex = {};
+    f.properties[QStringLiteral("given")] = QVariant::fromValue<QObject*>(new qm::DuplicateReviewScreen(env, f.keep));
+}
+
 } // namespace
 
+QM_VIEWSHOT_VIEW(duplicatesIdleReady, {.name = "duplicates.idleReady",
+                                       .description = "The duplicates review before any scan, with files to compare",
+                                       .source = "qrc:/viewshot/views/DuplicatesFixture.qml",
+                                       .size = {1000, 560},
+                                       .setup = idleReadyFixture})
 QM_VIEWSHOT_VIEW(duplicatesRunning, {.name = "duplicates.running",
                                      .description = "The duplicates review while a scan compares contents",
                                      .source = "qrc:/viewshot/views/DuplicatesFixture.qml",
