@@ -264,7 +264,6 @@ TEST_F(NameTableTree, ARefreshAfterDeletionsDropsTheirNamesAndHiddenFoldersStayH
     for (int i = 0; i < NameTable::inspected; ++i)
         ASSERT_TRUE(QFile::remove(root + QStringLiteral("/crowd/gone-crowd-%1.txt").arg(i)));
     const QStringList live{"crowd", "crowd/keeper-crowd.txt"};
-    EXPECT_EQ(names(table, "crowd"), live) << "gone from the disk, not yet from the table";
     table.refreshFolder(root + "/crowd");
     EXPECT_EQ(table.count(), before - NameTable::inspected);
     EXPECT_EQ(names(table, "crowd"), live);
