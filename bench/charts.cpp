@@ -22,6 +22,7 @@
 #include "Core/History/HistoryStore.h"
 #include "Core/Time/DayIndex.h"
 #include "LineChartItem.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/PropertyList.h"
 #include "support/BenchSupport.h"
 
@@ -97,7 +98,7 @@ bool chartsBenchRun(const QString& binary, const QString& scratch, bool dashboar
     defaults.insert(QStringLiteral("QVR.settings.firstLaunchCompleted"), true);
     defaults.insert(QStringLiteral("QVR.settings.openDashboard"), dashboard);
     defaults.insert(QStringLiteral("QVR.settings.indexing"), true);
-    if (!PropertyList::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults)))
+    if (!OwnFileWriter::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults)))
         return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), scratch + QStringLiteral("/home"));
@@ -196,7 +197,7 @@ int chartsBenchProgram(QString binary, int seconds, const QString& pointer, bool
         row.indexVersion = 8;
         days.append(row);
     }
-    if (!PropertyList::writeFile(root + QStringLiteral("/data/Quillmoor/storage-history.plist"), HistoryStore::encodeRows(days)))
+    if (!OwnFileWriter::writeFile(root + QStringLiteral("/data/Quillmoor/storage-history.plist"), HistoryStore::encodeRows(days)))
         return 1;
     std::printf("bench_charts --program %s, %d s each; %s\n", qPrintable(binary), seconds, qPrintable(loadAverage()));
     for (bool dashboard : {true, false})

@@ -32,6 +32,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/FileEvents.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/ProcessMemory.h"
 #include "support/BenchSupport.h"
 
@@ -476,7 +477,7 @@ int measureProgram(const QString& home, ProgramRun run)
     defaults.insert(QStringLiteral("QVR.settings.firstLaunchCompleted"), true);
     defaults.insert(QStringLiteral("QVR.settings.openDashboard"), !run.folderFirst);
     defaults.insert(QStringLiteral("QVR.settings.indexing"), true);
-    if (!PropertyList::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults))) {
+    if (!OwnFileWriter::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults))) {
         std::fprintf(stderr, "cannot write the settings\n");
         return 1;
     }

@@ -2,7 +2,7 @@
 
 #include "App/AppInfo.h"
 #include "Platform/Paths.h"
-#include "Platform/PropertyList.h"
+#include "Platform/OwnFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,7 +87,7 @@ bool LoginItem::set(bool enabled, const QString& program)
             return false;
         // An entry left from before is not this one: only a complete write counts.
         QString error;
-        if (!PropertyList::writeFile(path, entryText(program).toUtf8(), &error)) {
+        if (!OwnFileWriter::writeFile(path, entryText(program).toUtf8(), &error)) {
             qWarning("Cannot write the login entry %s: %s", qPrintable(path), qPrintable(error));
             return false;
         }

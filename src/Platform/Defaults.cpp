@@ -1,6 +1,7 @@
 #include "Platform/Defaults.h"
 
 #include "Platform/FileSetAside.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/SerialQueue.h"
@@ -254,7 +255,7 @@ void Defaults::writePending()
     }
     const QByteArray bytes = PropertyList::encode(snapshot);
     QString error;
-    if (bytes.isEmpty() || !PropertyList::writeFile(d->path, bytes, &error)) {
+    if (bytes.isEmpty() || !OwnFileWriter::writeFile(d->path, bytes, &error)) {
         qCWarning(lcDefaults) << "cannot write" << d->path << ":" << error;
         // Tried again with the next change or flush.
         std::lock_guard l(m_mutex);

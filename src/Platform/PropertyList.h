@@ -272,9 +272,6 @@ public:
     // Decodes a whole document; on failure returns an invalid QVariant and sets `error`.
     static QVariant decode(const QByteArray& bytes, QString* error = nullptr);
 
-    // Atomic write through QSaveFile: the old file stays whole until the new one is complete.
-    static bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-
     // Seconds between the Unix epoch and the format's epoch (2001-01-01 00:00:00 UTC).
     static constexpr double unixToReferenceOffset = 978307200.0;
 };

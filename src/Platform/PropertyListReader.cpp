@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 #include <QtEndian>
 

@@ -1,5 +1,6 @@
 #include "Platform/Defaults.h"
 #include "Platform/FileSetAside.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "support/TestSupport.h"
@@ -66,7 +67,7 @@ TEST(Defaults, AValueOfTheWrongKindReadsAsMissing)
         {QStringLiteral("dict"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}},
         {QStringLiteral("data"), QByteArray("xy")},
     };
-    ASSERT_TRUE(PropertyList::writeFile(path, PropertyList::encode(stored)));
+    ASSERT_TRUE(OwnFileWriter::writeFile(path, PropertyList::encode(stored)));
     Defaults store(path);
 
     struct Case {

@@ -1,3 +1,4 @@
+#include "Platform/OwnFileWriter.h"
 #include "Platform/PropertyList.h"
 #include "support/TestSupport.h"
 
@@ -180,12 +181,12 @@ TEST(PropertyList, WriteFileReplacesAtomically)
     const QByteArray first = PropertyList::encode(QVariantMap{{QStringLiteral("a"), 1}});
     const QByteArray second = PropertyList::encode(QVariantMap{{QStringLiteral("b"), 2}});
     QString error;
-    ASSERT_TRUE(PropertyList::writeFile(path, first, &error)) << error.toStdString();
-    ASSERT_TRUE(PropertyList::writeFile(path, second, &error)) << error.toStdString();
+    ASSERT_TRUE(OwnFileWriter::writeFile(path, first, &error)) << error.toStdString();
+    ASSERT_TRUE(OwnFileWriter::writeFile(path, second, &error)) << error.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), second);
-    EXPECT_FALSE(PropertyList::writeFile(QStringLiteral("/proc/quillmoor-no/such.plist"), first, &error));
+    EXPECT_FALSE(OwnFileWriter::writeFile(QStringLiteral("/proc/quillmoor-no/such.plist"), first, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

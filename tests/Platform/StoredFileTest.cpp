@@ -1,4 +1,5 @@
 #include "Platform/Defaults.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/PropertyList.h"
 #include "Platform/StoredFile.h"
 #include "support/TestSupport.h"
@@ -164,10 +165,10 @@ TEST(AtomicWrite, AFullDiskLeavesTheOldFileWhole)
 
     const QString path = mount + "/defaults.plist";
     const QByteArray old = PropertyList::encode(QVariantMap{{QStringLiteral("QVR.kept"), QString(8000, 'o')}});
-    ASSERT_TRUE(PropertyList::writeFile(path, old));
+    ASSERT_TRUE(OwnFileWriter::writeFile(path, old));
     const QByteArray larger = PropertyList::encode(QVariantMap{{QStringLiteral("QVR.new"), QString(200'000, 'n')}});
     QString error;
-    EXPECT_FALSE(PropertyList::writeFile(path, larger, &error));
+    EXPECT_FALSE(OwnFileWriter::writeFile(path, larger, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(qmtest::readFile(path), old);
     EXPECT_EQ(qmtest::entryNames(mount), QStringList{"defaults.plist"});   // no temporary file left behind

@@ -3,7 +3,7 @@
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Settings/UnreadableStore.h"
 #include "Platform/NativePath.h"
-#include "Platform/PropertyList.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/StoredFile.h"
 
 #include <QDir>
@@ -55,15 +55,15 @@ bool write(const QString& path, const QByteArray& bytes)
 {
     if (!UnreadableStore::mayOverwrite(path))
         return false;
-    // Something other than a regular file put in the store's place since it was read: never write
-    // through it (QSaveFile would follow a link to its target).
+    // Something other than a regular file put in the store's place since it was read is kept aside
+    // for a look (the write would replace it as a name, never write through it).
     struct stat st {};
     if (::lstat(NativePath::encode(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
         setAside(path);
         if (!UnreadableStore::mayOverwrite(path))
             return false;
     }
-    return PropertyList::writeFile(path, bytes);
+    return OwnFileWriter::writeFile(path, bytes);
 }
 
 void remove(const QString& path)

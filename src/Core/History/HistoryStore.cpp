@@ -6,7 +6,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Platform/FileSetAside.h"
-#include "Platform/Paths.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/PropertyList.h"
 #include "Platform/StoredFile.h"
 
@@ -255,12 +255,8 @@ void HistoryStore::load()
         if (auto rows = decodeArray<StorageDay>(*data, &dropped)) {
             if (dropped > 0) {
                 // The first damaged file is kept as it was read; a later one never replaces it.
-                const QString partial = sibling(m_files->history, QStringLiteral("partial.plist"));
-                if (!QFileInfo::exists(partial)) {
-                    QFile copy(partial);
-                    if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                        copy.write(*data);
-                }
+                OwnFileWriter::writeFile(sibling(m_files->history, QStringLiteral("partial.plist")), *data, nullptr,
+                                         OwnFileWriter::Replace::Never);
                 qCWarning(lcHistory, "Left out %d unreadable readings of %s", dropped,
                           qUtf8Printable(m_files->history));
             }
@@ -463,9 +459,8 @@ void HistoryStore::flush()
     const auto write = [](const QString& path, const QByteArray& bytes) {
         if (bytes.isEmpty())
             return false;
-        Paths::ensureFolder(QFileInfo(path).absolutePath());
         QString error;
-        if (!PropertyList::writeFile(path, bytes, &error)) {
+        if (!OwnFileWriter::writeFile(path, bytes, &error)) {
             qCWarning(lcHistory, "Could not write %s: %s", qUtf8Printable(path), qUtf8Printable(error));
             return false;
         }

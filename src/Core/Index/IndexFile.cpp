@@ -1,5 +1,6 @@
 #include "Core/Index/IndexFile.h"
 
+#include "Platform/OwnFileWriter.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/StoredFile.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -362,7 +362,7 @@ bool writeSnapshot(PropertyListWriter& w, const StorageSnapshot& s, const QStrin
 // once, and finish() says so.
 class WriteBehind final : public QIODevice {
 public:
-    explicit WriteBehind(QFileDevice& file) : m_fd(file.handle())
+    explicit WriteBehind(int fd) : m_fd(fd)
     {
         const int flags = ::fcntl(m_fd, F_GETFL);
         m_direct = flags != -1 && ::fcntl(m_fd, F_SETFL, flags | O_DIRECT) == 0;
@@ -389,6 +389,8 @@ public:
         }
         return !m_failed;
     }
+    // Why a write was refused (after finish()), or 0.
+    int error() const { return m_error; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -501,9 +503,11 @@ private:
             m_queued.pop_front();
             lock.unlock();
             const bool ok = put(piece);
+            const int error = ok ? 0 : (errno != 0 ? errno : ENOSPC);
             lock.lock();
             if (!ok) {
                 m_failed = true;
+                m_error = error;
                 m_queued.clear();
             }
             if (m_spare.size() < maxQueued)
@@ -527,6 +531,7 @@ private:
     std::vector<Piece> m_spare;
     bool m_closing = false;
     bool m_failed = false;   // under the lock until the thread is joined
+    int m_error = 0;         // the refused write's, likewise
     std::thread m_thread;
 };
 
@@ -552,36 +557,28 @@ bool IndexFile::save(const QString& path, const StorageSnapshot& snapshot, QStri
     // Streamed into the new file as it is encoded: the whole document is never in memory. The old
     // file stays whole until the new one is complete.
     const QString folder = QFileInfo(path).absolutePath();
-    Paths::ensureFolder(folder);
-    if (!QFileInfo(folder).isDir()) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder %1").arg(folder);
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    OwnFileWriter file(path);
+    if (!file.open()) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    WriteBehind sink(file);
+    WriteBehind sink(file.handle());
     // What the document holds until its end goes out beside the file as it is made.
     PropertyListWriter w(&sink, folder);
     if (!writeSnapshot(w, snapshot, nullptr, stop)) {
         if (error)
             *error = QStringLiteral("stopped");
         sink.finish();
-        file.cancelWriting();
+        file.cancel();
         return false;
     }
-    // A full disk shows only when the buffer goes out, and a commit does not notice a failed flush of
-    // its own (it would put a truncated file in place of the good one).
     const bool encoded = w.finishToSink();
-    if (!sink.finish() || !encoded || !file.flush()) {
+    if (!sink.finish() || !encoded) {
         if (error)
-            *error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                          : QStringLiteral("the index could not be encoded");
-        file.cancelWriting();
+            *error = sink.error() != 0 ? QString::fromLocal8Bit(std::strerror(sink.error()))
+                                       : QStringLiteral("the index could not be encoded");
+        file.cancel();
         return false;
     }
     if (!file.commit()) {

@@ -1,6 +1,7 @@
 #include "Core/Index/IndexJournal.h"
 
 #include "Platform/FileSetAside.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/OwnedFd.h"
 #include "Platform/StoredFile.h"
 
@@ -380,22 +381,17 @@ bool IndexJournal::append(const QString& path, const FileIdentity& base, const Q
 
 bool IndexJournal::reset(const QString& path, const FileIdentity& base, const Hook& hook, QString* error)
 {
-    QByteArray temp = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        setError(error, systemError());
-        return false;
-    }
+    // Written aside and renamed over whatever is in the journal's place (a link itself, never what
+    // it names).
+    OwnFileWriter file(path);
     const QByteArray h = header(base);
-    bool ok = writeAll(fd, h.constData(), std::size_t(h.size())) && ::fdatasync(fd) == 0;
-    ::close(fd);
+    bool ok = file.open() && file.write(h) == h.size() && file.flushGathered();
     if (ok && hook)
         hook("journal-written");
-    // The rename replaces whatever is in the journal's place (a link itself, never what it names).
-    ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    ok = ok && file.commit();
     if (!ok) {
-        setError(error, systemError());
-        ::unlink(temp.constData());   // our own new file, never linked elsewhere
+        setError(error, file.errorString());
+        file.cancel();
     }
     return ok;
 }

@@ -10,11 +10,11 @@
 #include "Core/Index/NameTable.h"
 
 #include "Models/FileKind.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/OwnedFd.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +33,13 @@ constexpr std::size_t g_nameCacheHeader = 8 + 8 * 8;
 std::uint64_t nameCachePadding(std::uint64_t offset)
 {
     return (4 - offset % 4) % 4;
+}
+
+// memcpy into a list that may be empty (whose data() is then null, which memcpy may not be given).
+void nameCacheCopy(void* to, const char* from, std::size_t size)
+{
+    if (size > 0)
+        std::memcpy(to, from, size);
 }
 
 } // namespace
@@ -58,8 +65,8 @@ bool NameTable::save(const QString& file, qint64 stamp)
         const char zeros[4] = {};
         const std::uint64_t addedAt = g_nameCacheHeader + m_roots.size() * 4 + baseEntries.size() + baseNames.size();
         const std::uint64_t listsAt = addedAt + nameCachePadding(addedAt) + m_added.size() * sizeof(Entry) + m_addedNames.size();
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
+        OwnFileWriter out(file);
+        if (!out.open())
             return false;
         out.write(g_nameCacheMagic, sizeof g_nameCacheMagic);
         out.write(reinterpret_cast<const char*>(header), sizeof header);
@@ -175,7 +182,7 @@ bool NameTable::readCache(const char* bytes, std::size_t size, qint64 stamp, Pri
 
     NameTable fresh(m_fold);
     fresh.m_roots.resize(rootCount);
-    std::memcpy(fresh.m_roots.data(), bytes + g_nameCacheHeader, rootCount * 4);
+    nameCacheCopy(fresh.m_roots.data(), bytes + g_nameCacheHeader, rootCount * 4);
     const char* baseNames = bytes + baseAt + baseCount * sizeof(Entry);
     if (mapped) {
         fresh.m_base.entries = baseEntries;
@@ -194,7 +201,7 @@ bool NameTable::readCache(const char* bytes, std::size_t size, qint64 stamp, Pri
     for (const Entry& e : fresh.m_added)
         fresh.m_dead += (e.flags & dead) ? 1 : 0;
     std::vector<std::uint32_t> lists(deadCount + movedCount * 2);
-    std::memcpy(lists.data(), bytes + deadAt, lists.size() * 4);
+    nameCacheCopy(lists.data(), bytes + deadAt, lists.size() * 4);
     for (std::uint64_t i = 0; i < deadCount; ++i) {
         if (lists[i] >= baseCount)
             return false;

@@ -1,18 +1,19 @@
 #include "Core/Media/MediaControls.h"
 
 #include "Core/Media/PlayerEngine.h"
+#include "Platform/OwnFileWriter.h"
+#include "Platform/OwnFolder.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QPointer>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <cmath>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -244,25 +245,15 @@ QString MediaControls::writeCover() const
     if (png.isEmpty() || folder.isEmpty())
         return QString();
     // Our own folder, 0700; a link, a file or someone else's folder in its place is not used.
-    const QByteArray dir = QFile::encodeName(folder);
-    ::mkdir(dir.constData(), 0700);
-    struct stat info {};
-    if (::lstat(dir.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return QString();
-    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirFd < 0)
+    const OwnFolder dir = OwnFolder::open(folder, OwnFolder::Make::Private);
+    if (!dir.isOpen())
         return QString();
     const QByteArray name = "cover-" + QByteArray::number(m_engine.itemNumber()) + ".png";
-    ::unlinkat(dirFd, name.constData(), 0);
-    const int fd = ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool written = false;
-    if (fd >= 0) {
-        written = ::write(fd, png.constData(), size_t(png.size())) == png.size();
-        ::close(fd);
-    }
-    if (!m_coverFile.isEmpty())
-        ::unlink(QFile::encodeName(m_coverFile).constData());
-    ::close(dirFd);
+    OwnFileWriter file(dir, name);
+    const bool written = file.open() && file.write(png) == png.size()
+                         && file.commit(OwnFileWriter::Replace::Always, OwnFileWriter::Sync::No);
+    if (!m_coverFile.isEmpty() && m_coverFile != folder + QLatin1Char('/') + QString::fromLatin1(name))
+        dir.removeFile(QFile::encodeName(QFileInfo(m_coverFile).fileName()));
     m_coverFile = written ? folder + QLatin1Char('/') + QString::fromLatin1(name) : QString();
     m_coverItem = m_engine.itemNumber();
     return m_coverFile;

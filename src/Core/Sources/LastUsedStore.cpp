@@ -5,14 +5,13 @@
 #include "Platform/KeptTexts.h"
 #include "Platform/Mailbox.h"
 #include "Platform/NativePath.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/ProcessMemory.h"
 #include "Platform/PropertyList.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/StoredFile.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -36,19 +35,6 @@ QDateTime lastUsedStoreDate(Instant t)
 Instant lastUsedStoreInstant(const QDateTime& d)
 {
     return double(d.toMSecsSinceEpoch()) / 1000.0 - PropertyList::unixToReferenceOffset;
-}
-
-// Removes whatever is in the file's place when it is not a regular file (a link goes itself, never
-// its target); false when it is a folder, which nothing may replace.
-bool lastUsedStoreClearPlace(const QString& path)
-{
-    const QByteArray native = NativePath::encode(path);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return true;
-    if (S_ISDIR(st.st_mode))
-        return false;
-    return ::unlink(native.constData()) == 0;
 }
 
 // Moves the records' texts (paths and volumes) into one block. Decoded from the file among its
@@ -364,12 +350,9 @@ void LastUsedStore::save()
     if (!m_options.storePath)
         return;
     const QString& path = *m_options.storePath;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!lastUsedStoreClearPlace(path))
-        return;
     if (!lastUsedStorePacked(m_records, m_packed))
         m_packed = lastUsedStorePack(m_records);
-    PropertyList::writeFile(path, encode(m_records));
+    OwnFileWriter::writeFile(path, encode(m_records));
     ProcessMemory::returnFreed();   // the encoding's values and bytes
 }
 

@@ -8,7 +8,7 @@
 #include "Core/Stores/MemberRelocation.h"
 #include "Core/Stores/StorePrompter.h"
 #include "Core/Stores/StoreFormat.h"
-#include "Platform/PropertyList.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/NativePath.h"
 #include "Platform/OwnFolder.h"
 #include "Platform/SerialQueue.h"
@@ -187,7 +187,7 @@ void CollectionStore::save()
         if (!UnreadableStore::mayOverwrite(path))
             return;
         QString error;
-        if (!PropertyList::writeFile(path, FileCollection::encodeList(copy), &error))
+        if (!OwnFileWriter::writeFile(path, FileCollection::encodeList(copy), &error))
             qWarning("Cannot save the collections to %s: %s", qPrintable(path), qPrintable(error));
     });
 }
@@ -439,7 +439,7 @@ void CollectionStore::setCover(const QUuid& id, const QString& path, std::functi
                 QByteArray png;
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
-                written = QImageWriter(&buffer, "png").write(*image) && PropertyList::writeFile(file, png);
+                written = QImageWriter(&buffer, "png").write(*image) && OwnFileWriter::writeFile(file, png);
             }
         }
         const auto box = weakBox.lock();

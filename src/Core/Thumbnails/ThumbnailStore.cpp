@@ -1,6 +1,7 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 
 #include "Platform/NativePath.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/OwnFolder.h"
 #include "Platform/OwnedFd.h"
 #include "Platform/Paths.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <dirent.h>
@@ -276,22 +276,11 @@ void ThumbnailStore::saveNow(const QImage& image, const QString& pathToken, cons
     const OwnFolder sub = openRoot(m_root, OwnFolder::Make::Private).child(encoded(relative.left(2)), OwnFolder::Make::Private);
     if (!sub.isOpen())
         return;
-    // Written under a hidden temporary name and renamed, so a reader never sees half a file.
-    const QByteArray temporary = ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    const OwnedFd out(::openat(sub.fd(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!out)
+    // Written under a hidden name and renamed, so a reader never sees half a file.
+    OwnFileWriter out(sub, encoded(relative.mid(3)));
+    if (!out.open() || out.write(bytes) != bytes.size()
+        || !out.commit(OwnFileWriter::Replace::Always, OwnFileWriter::Sync::No))
         return;
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(out.fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written != bytes.size() || ::renameat(sub.fd(), temporary.constData(), sub.fd(), encoded(relative.mid(3)).constData()) != 0) {
-        ::unlinkat(sub.fd(), temporary.constData(), 0);
-        return;
-    }
     bool over = false;
     {
         std::lock_guard guard(m_state->mutex);

@@ -250,6 +250,44 @@ TEST_F(NameTableTree, FedByTheIndexWalkHoldsWhatItsOwnWalkFinds)
 // A query meets the names newest first and stops once it holds the 150 newest matches (or reads the
 // whole store for a rare fragment): its hits are those worked out from the files on disk, also once
 // refreshes have touched, added and removed names since the table was ordered.
+// A folder read again after deletions: its deleted names leave the table, not only the hits, so that
+// 150 newer deleted names never crowd an older live file out of a query (which looks at the 150
+// newest matches only); a file or folder made later inside a hidden folder stays out of plain queries.
+TEST_F(NameTableTree, ARefreshAfterDeletionsDropsTheirNamesAndHiddenFoldersStayHidden)
+{
+    add("crowd/keeper-crowd.txt", 1000);   // older than every name deleted below
+    for (int i = 0; i < NameTable::inspected; ++i)
+        add(QStringLiteral("crowd/gone-crowd-%1.txt").arg(i), i);
+    add(".secret/first.txt");
+    NameTable table;
+    ASSERT_TRUE(table.build({root}));
+    const qint64 before = table.count();
+    for (int i = 0; i < NameTable::inspected; ++i)
+        ASSERT_TRUE(QFile::remove(root + QStringLiteral("/crowd/gone-crowd-%1.txt").arg(i)));
+    const QStringList live{"crowd", "crowd/keeper-crowd.txt"};
+    table.refreshFolder(root + "/crowd");
+    EXPECT_EQ(table.count(), before - NameTable::inspected);
+    EXPECT_EQ(names(table, "crowd"), live);
+    EXPECT_EQ(names(table, "gone-crowd"), QStringList{});
+
+    add(".secret/later-note.txt");
+    add(".secret/made-later/deep-later.txt");
+    table.refreshFolder(root + "/.secret");
+    EXPECT_EQ(table.count(), before - NameTable::inspected + 3);
+    EXPECT_EQ(names(table, "later"), QStringList{}) << "inside a hidden folder";
+    EXPECT_EQ(names(table, "made-later"), QStringList{});
+    EXPECT_EQ(names(table, ".secret"), QStringList{".secret"});
+
+    // Read back from its cache, the table holds the same.
+    const QString cache = qmtest::makeTempDir(QStringLiteral("cache")) + "/names.cache";
+    ASSERT_TRUE(table.save(cache, 3));
+    NameTable loaded;
+    ASSERT_TRUE(loaded.load(cache, 3));
+    EXPECT_EQ(loaded.count(), table.count());
+    EXPECT_EQ(names(loaded, "crowd"), live);
+    EXPECT_EQ(names(loaded, "later"), QStringList{});
+}
+
 TEST_F(NameTableTree, HitsAreTheNewestMatchesOnDiskRanked)
 {
     for (int i = 0; i < 200; ++i)

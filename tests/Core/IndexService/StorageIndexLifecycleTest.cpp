@@ -225,6 +225,38 @@ TEST(StorageIndexService, QuitFlushKeepsAGoodFile)
     EXPECT_EQ(StorageIndex::existing(), nullptr);
 }
 
+// A quit while a finished scan's save still waits for its debounce: the scan's folders are unknown to
+// the journal, so the whole result is written, and after a restart the scan's records are there
+// (not only its dates, which would keep the lost scan from being run again).
+TEST(StorageIndexService, AQuitWhileAFinishedScanWaitsForItsSaveKeepsTheScan)
+{
+    Service s;
+    const auto waiting = [](StorageIndex::Options& o) {
+        o.timing.launchDelay = 1h;
+        o.timing.saveDebounce = 1h;
+        o.timing.saveImmediately = 1h;
+    };
+    auto& index = s.start(waiting);
+    index.rescanEverything(true);
+    ASSERT_TRUE(s.scanned(1));
+    ASSERT_TRUE(waitUntil([&] { return s.onDisk().has_value(); }, 20s)) << "the first scan is written at once";
+    ASSERT_TRUE(writeFile(s.tree + "/later/fresh.bin", QByteArray(4000, 'f')));
+    index.rescanEverything(true);
+    ASSERT_TRUE(s.scanned(2));
+    ASSERT_EQ(folderBytes(index.snapshot(), s.tree + "/later"), 4000);
+    ASSERT_TRUE(index.isSavePending());
+    const double scannedAt = index.snapshot().fullyScannedAt;
+    index.flush();
+    s.index.reset();
+
+    auto options = s.world.options(s.tree, s.store);
+    waiting(options);
+    StorageIndex again(std::move(options));
+    ASSERT_TRUE(waitUntil([&] { return again.isLoaded(); }, 20s));
+    EXPECT_EQ(folderBytes(again.snapshot(), s.tree + "/later"), 4000);
+    EXPECT_DOUBLE_EQ(again.snapshot().fullyScannedAt, scannedAt);
+}
+
 TEST(StorageIndexService, FoldsRunInOrderAndNeverOverAScan)
 {
     Service s;

@@ -4,6 +4,7 @@
 #include "Core/Settings/UnreadableStore.h"
 #include "Platform/Defaults.h"
 #include "Platform/FileSetAside.h"
+#include "Platform/OwnFileWriter.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "support/TestSupport.h"
@@ -274,7 +275,7 @@ protected:
     {
         const QString file = LegacyMigration::domainFile(identifier, configHome);
         QDir().mkpath(QFileInfo(file).path());
-        ASSERT_TRUE(PropertyList::writeFile(file, PropertyList::encode(values)));
+        ASSERT_TRUE(OwnFileWriter::writeFile(file, PropertyList::encode(values)));
     }
 
     QString former() const { return LegacyMigration::oldBundleIDs().at(0); }
