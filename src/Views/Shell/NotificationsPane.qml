@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
+import QtQuick.Window
 import Quillmoor
 
 // The Notifications part of the settings window: eight groups of rows, each control editing one
@@ -168,6 +169,37 @@ Column {
             radius: 6
             color: picker.pressed ? "#3a3a3c" : "#2c2c2e"
             border.color: picker.visualFocus ? "#0a84ff" : Qt.rgba(1, 1, 1, 0.12)
+        }
+    }
+
+    // Asked again whenever the settings window comes to the front: a server may have started since.
+    Connections {
+        target: pane.Window.window
+        function onActiveChanged() {
+            if (pane.Window.window.active)
+                NotificationPane.recheck()
+        }
+    }
+    Component.onCompleted: NotificationPane.recheck()
+
+    Rectangle {
+        objectName: "noNotificationServer"
+        visible: !NotificationPane.serverAnswers
+        width: pane.width
+        height: visible ? noServerText.implicitHeight + 20 : 0
+        radius: 8
+        color: "#3a2a12"
+        border.color: "#6b4a1a"
+        Text {
+            id: noServerText
+            x: 12
+            y: 10
+            width: parent.width - 24
+            text: qsTr("No notification service answers on this desktop, so none of these notices can be shown. They appear once one runs (most desktops start it themselves).")
+            color: pane.textColor
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
         }
     }
 
