@@ -338,7 +338,10 @@ Column {
         SettingRow {
             hairline: false
             title: qsTr("Trash about to be emptied")
-            detail: qsTr("Tell me a few days before the Trash is emptied automatically. Needs automatic emptying to be set up for the Trash.")
+            // The emptying's age has no control of its own yet: until it is set, this switch waits.
+            detail: AppSettings.trashAutoEmptyDays > 0
+                    ? qsTr("Tell me a few days before the Trash is emptied automatically.")
+                    : qsTr("Tell me a few days before the Trash is emptied automatically. Automatic emptying of the Trash is not set up, so this waits until it is.")
             SettingSwitch { key: "alertTrashSoon"; title: parent.parent.title }
         }
         SettingRow {
