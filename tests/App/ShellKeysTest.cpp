@@ -413,7 +413,16 @@ TEST_F(ShellKeys, TheNotificationsPaneSaysWhenNoServerAnswers)
     ASSERT_TRUE(delegate->showSettingsWindow());
     QQuickWindow* window = delegate->settingsWindow();
     ASSERT_TRUE(activate(window));
-    auto* notice = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("noNotificationServer"));
+    // Found through the visual tree (the pane's items are not its QObject children).
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == QLatin1String("noNotificationServer"))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = find(child))
+                return found;
+        return nullptr;
+    };
+    QQuickItem* notice = find(window->contentItem());
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(qmtest::waitUntil([&] { return notice->isVisible(); }));
     if (qEnvironmentVariableIsSet("QM_SHOT_DIR"))
