@@ -113,9 +113,13 @@ PaletteInputs paletteWiringRead()
         for (const DashboardEntry& entry : DashboardContents::entries(category))
             in.dashboard.append({entry.id, entry.piece, entry.title, DashboardContents::label(category),
                                  DashboardContents::figure(entry, figures), GridDesign::symbol(entry.piece)});
-    for (const FileList* list : {&index.snapshot().notable, &index.snapshot().sizable})
+    // The files as the index knows them now (a fold held back while the dashboard is hidden counts,
+    // as for the status bar's count), and of those only what is still there: the lists are the last
+    // measure of their folders, and a file moved away since must not be offered.
+    for (const FileList* list : {&index.working().notable, &index.working().sizable})
         for (const FileEntry& entry : *list)
-            in.indexFiles.append({entry.path, entry.kind});
+            if (const QFileInfo there(entry.path); there.exists() || there.isSymLink())
+                in.indexFiles.append({entry.path, entry.kind});
     return in;
 }
 
