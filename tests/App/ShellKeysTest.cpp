@@ -293,6 +293,10 @@ TEST_F(ShellKeys, AMissingPathIsSaidWhereThePathWouldShow)
 TEST_F(ShellKeys, ANoticeSwitchInTheSettingsWindowTurnsTheAlertOnAndArmsIt)
 {
     AlertWiring::install();   // as wireApplication() does
+    // A notification server answers, as on a desktop: the pane shows no note above its switches.
+    qmtest::PrivateBus bus;
+    ASSERT_TRUE(bus.isUp());
+    AlertEnvironment::install(AlertWiring::environment(bus.client()));
     ASSERT_TRUE(delegate->showSettingsWindow());
     QQuickWindow* settings = delegate->settingsWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings, 20000));
@@ -315,6 +319,7 @@ TEST_F(ShellKeys, ANoticeSwitchInTheSettingsWindowTurnsTheAlertOnAndArmsIt)
     EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().alertLargeFile(); }));
     EXPECT_TRUE(FileAlerts::memory().contains(QStringLiteral("armed:large")));
     settings->close();
+    AlertEnvironment::install({});
 }
 
 TEST_F(ShellKeys, TheNotificationsPaneEditsThresholdsAndWatchedFolders)
