@@ -12,7 +12,6 @@
 
 #include <QGuiApplication>
 #include <QSoundEffect>
-#include <QStandardPaths>
 
 #include <memory>
 #include <utility>
@@ -35,12 +34,6 @@ void alertWiringPlayChime()
 
 } // namespace
 
-bool AlertWiring::isInstalledBuild()
-{
-    return !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, QStringLiteral("app.quillmoor.Quillmoor.desktop"))
-                .isEmpty();
-}
-
 AlertEnvironment AlertWiring::environment(const QDBusConnection& bus, std::shared_ptr<DesktopNotifier>* out)
 {
     auto notifier = std::make_shared<DesktopNotifier>(bus);
@@ -49,7 +42,7 @@ AlertEnvironment AlertWiring::environment(const QDBusConnection& bus, std::share
     AlertEnvironment env;
     env.show = [notifier](const AlertEnvironment::Notice& n) { notifier->notify({n.title, n.body, n.slot, n.withSound}); };
     env.playSound = [] { alertWiringPlayChime(); };
-    env.isInstalled = [] { return isInstalledBuild(); };
+    env.serverAnswers = [notifier] { return notifier->serverAnswers(); };
     env.isActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     return env;
 }

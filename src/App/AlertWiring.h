@@ -1,7 +1,7 @@
 #pragma once
 
-// The notices wired to the program: the desktop's notification server on the session bus, "installed"
-// (our desktop entry is installed where the desktop looks), "in front" (one of our windows is
+// The notices wired to the program: the desktop's notification server on the session bus (whether one
+// answers decides; an installed desktop entry is not needed), "in front" (one of our windows is
 // active), the completion sound, and the calls that feed the alerts (ended jobs, finished duplicate
 // scans, published dashboards, volume readings, the settings that switch them). Main thread.
 
@@ -22,7 +22,5 @@ namespace qm::AlertWiring {
 AlertEnvironment environment(const QDBusConnection& bus, std::shared_ptr<DesktopNotifier>* notifier = nullptr);
 // Installs environment(session bus) and connects the alerts to the services that feed them. Once.
 void install();
-// Whether this build's desktop entry is installed in the XDG data folders.
-bool isInstalledBuild();
 
 } // namespace qm::AlertWiring

@@ -114,10 +114,18 @@ PaletteInputs paletteWiringRead()
         for (const DashboardEntry& entry : DashboardContents::entries(category))
             in.dashboard.append({entry.id, entry.piece, entry.title, DashboardContents::label(category),
                                  DashboardContents::figure(entry, figures), GridDesign::symbol(entry.piece)});
-    for (const FileEntry& entry : index.snapshot().notable)
-        in.indexFiles.append({entry.path, entry.kind});
-    for (const FileEntry& entry : index.snapshot().duplicateCandidates(StorageScanner::storedDuplicateCandidateSize()))
-        in.indexFiles.append({entry.path, entry.kind});
+    // The files as the index knows them now (a fold held back while the dashboard is hidden counts,
+    // as for the status bar's count), and of those only what is still there: the lists are the last
+    // measure of their folders, and a file moved away since must not be offered.
+    const StorageSnapshot& working = index.working();
+    const auto offer = [&in](const FileEntry& entry) {
+        if (const QFileInfo there(entry.path); there.exists() || there.isSymLink())
+            in.indexFiles.append({entry.path, entry.kind});
+    };
+    for (const FileEntry& entry : working.notable)
+        offer(entry);
+    for (const FileEntry& entry : working.duplicateCandidates(StorageScanner::storedDuplicateCandidateSize()))
+        offer(entry);
     return in;
 }
 

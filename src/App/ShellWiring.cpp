@@ -180,6 +180,10 @@ ShellServices makeShellServices()
         if (MenuBarController::shared().isPanelOpen())
             MenuBarController::shared().openMainWindow();
     };
+    DashboardActions::shared().closePanel = [] {
+        if (MenuBarController::shared().isPanelOpen())
+            MenuBarController::shared().close(false);
+    };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
     CollectionCoverModel::setChooser(chooseCoverPicture);
     s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };

@@ -1,6 +1,8 @@
 #include "Platform/DesktopNotifier.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -10,6 +12,18 @@
 namespace qm {
 
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {}
+
+bool DesktopNotifier::serverAnswers() const
+{
+    if (!m_bus.isConnected() || !m_bus.interface())
+        return false;
+    const QString name = QStringLiteral("org.freedesktop.Notifications");
+    const QDBusReply<bool> running = m_bus.interface()->isServiceRegistered(name);
+    if (running.isValid() && running.value())
+        return true;
+    const QDBusReply<QStringList> startable = m_bus.interface()->activatableServiceNames();
+    return startable.isValid() && startable.value().contains(name);
+}
 
 QString DesktopNotifier::escaped(const QString& text)
 {

@@ -6,9 +6,9 @@
 // arrives later on the main thread and is kept per `slot`, so that the next notice of the same slot
 // replaces the one on screen (replaces_id) instead of stacking a second. Bodies are plain text:
 // "&", "<" and ">" are escaped because servers may read a body as markup (a title is plain text by
-// the protocol), and no link is ever made. Main thread only. Without a bus or a server the call goes
-// nowhere and nothing is
-// reported: a notice is a courtesy, never something a person must see.
+// the protocol), and no link is ever made. The desktop entry named in the hints only lends the notice
+// its icon: no installed entry is needed. Main thread only. Without a bus or a server the call goes
+// nowhere; serverAnswers() tells beforehand whether one would be heard.
 
 #include <QDBusConnection>
 #include <QHash>
@@ -30,6 +30,9 @@ public:
     explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     void notify(const Notice& notice);
+    // Whether a notification server answers on the bus now: one runs, or the bus starts one on demand.
+    // A blocking round trip to the bus daemon (not to the server); false without a bus.
+    bool serverAnswers() const;
     // How many Notify calls were sent.
     int sent() const { return m_sent; }
     // Whether a notice of a slot still waits for the server's id.

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -131,8 +134,32 @@ std::optional<Volumes::Capacity> Volumes::capacity(const QString& path)
     struct statvfs st {};
     if (::statvfs(NativePath::encode(path).constData(), &st) != 0)
         return std::nullopt;
-    const qint64 unit = st.f_frsize ? qint64(st.f_frsize) : qint64(st.f_bsize);
-    return Capacity{qint64(st.f_blocks) * unit, qint64(st.f_bavail) * unit};
+    return Capacity::fromBlocks(st.f_blocks, st.f_bfree, st.f_bavail, st.f_frsize ? st.f_frsize : st.f_bsize);
+}
+
+Volumes::Capacity Volumes::Capacity::fromBlocks(quint64 blocks, quint64 freeBlocks, quint64 availableBlocks,
+                                                quint64 unit)
+{
+    // Saturate rather than wrap: a garbage reading gives a large figure, never a negative one.
+    const auto bytes = [unit](quint64 count) -> qint64 {
+        constexpr quint64 top = quint64(std::numeric_limits<qint64>::max());
+        if (unit == 0)
+            return 0;
+        return count > top / unit ? qint64(top) : qint64(count * unit);
+    };
+    freeBlocks = std::min(freeBlocks, blocks);
+    availableBlocks = std::min(availableBlocks, blocks);
+    const quint64 reserve = freeBlocks > availableBlocks ? freeBlocks - availableBlocks : 0;
+    return Capacity{bytes(blocks), bytes(availableBlocks), bytes(reserve)};
+}
+
+qint64 Volumes::Capacity::used() const { return std::max<qint64>(0, total - available - std::max<qint64>(reserved, 0)); }
+
+double Volumes::Capacity::usedShare() const
+{
+    const double u = double(used());
+    const double whole = u + double(std::max<qint64>(available, 0));
+    return whole < 1 ? 0.0 : std::clamp(u / whole, 0.0, 1.0);
 }
 
 QString Volumes::uuid(int major, int minor) { return linkNameFor("/dev/disk/by-uuid", major, minor); }

@@ -25,9 +25,22 @@ public:
         bool operator==(const Mount&) const = default;
     };
 
+    // A volume's figures as `df` shows them. The blocks the file system keeps for root are neither
+    // the user's used space nor free for the user: they sit in `reserved`, which the screens count
+    // with the system's share. Every screen takes used and its share from here.
     struct Capacity {
         qint64 total = 0;
-        qint64 available = 0;   // what an unprivileged user may still write
+        qint64 available = 0;   // what an unprivileged user may still write (df's "Avail", f_bavail)
+        qint64 reserved = 0;    // free blocks only root may write (f_bfree - f_bavail)
+
+        // df's "Used" (f_blocks - f_bfree), never below 0.
+        qint64 used() const;
+        // df's "Use%": used / (used + available), 0 to 1; 0 when neither is known.
+        double usedShare() const;
+        // From a statvfs reading: counts of blocks of `unit` bytes. A reading whose available
+        // exceeds its free blocks has no reserve; no figure goes negative or wraps.
+        static Capacity fromBlocks(quint64 blocks, quint64 freeBlocks, quint64 availableBlocks, quint64 unit);
+        bool operator==(const Capacity&) const = default;
     };
 
     static QList<Mount> mounts();

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -84,4 +85,71 @@ TEST_F(ActivityWindow, PointingAtADayRollsTheHeadlineToItsCount)
         return rolling->property("shown").toString() == card->property("act").toMap().value("totalText").toString();
     }, 30s));
     EXPECT_GE(rolls.count(), 1);
+}
+
+// The heat map follows the range: a year, then a quarter, on a tile whose size never changes. The
+// bands shown cover every day of the range once, in order, and today sits in its own weekday's row
+// (the rows run Monday to Sunday). The bands were laid out only on a size change: after the switch
+// the quarter's days were cut by the year's plan and today stood in the wrong row.
+TEST_F(ActivityWindow, TheHeatMapFollowsARangeChange)
+{
+    AppSettings::shared().setDashboardLayout({QStringLiteral("activity|8|2")});
+    AppSettings::shared().setDashboardRange(DashRange::year);
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    window->resize(1400, 1000);
+    Browser::shared().showDashboard();
+    for (const auto& [range, days] : {std::pair{DashRange::year, 365}, std::pair{DashRange::quarter, 90}}) {
+        SCOPED_TRACE(days);
+        AppSettings::shared().setDashboardRange(range);
+        QQuickItem* card = nullptr;
+        QQuickItem* grid = nullptr;
+        QString why;
+        // The shown bands, read off the drawn items once they agree with the range's figures.
+        const auto bandsCover = [&] {
+            card = find(QStringLiteral("activityCard"));
+            grid = card ? find(QStringLiteral("activityWeekGrid"), card) : nullptr;
+            if (!grid) {
+                why = QStringLiteral("no heat map shown");
+                return false;
+            }
+            const QVariantMap act = card->property("act").toMap();
+            const int count = int(act.value("heatCounts").toList().size());
+            if (act.value("days").toInt() != days || count < 1) {
+                why = QStringLiteral("range %1, %2 days").arg(act.value("days").toInt()).arg(count);
+                return false;
+            }
+            int next = 0;
+            int leading = -1;
+            for (int i = 0;; ++i) {
+                QQuickItem* band = find(QStringLiteral("weekBand%1").arg(i), grid);
+                if (!band)
+                    break;
+                const int first = band->property("first").toInt();
+                const int shown = int(band->property("counts").toList().size());
+                if (first != next || shown < 1) {
+                    why = QStringLiteral("band %1 shows %2 days from %3, expected from %4").arg(i).arg(shown).arg(first).arg(next);
+                    return false;
+                }
+                if (i == 0)
+                    leading = band->property("leading").toInt();
+                next = first + shown;
+            }
+            if (next != count) {
+                why = QStringLiteral("the bands cover %1 of %2 days").arg(next).arg(count);
+                return false;
+            }
+            // The first day's weekday starts the first band; today is the last day.
+            const QDate today = QDate::currentDate();
+            const int firstWeekday = today.addDays(-(count - 1)).dayOfWeek() - 1;
+            const int todayRow = (leading + count - 1) % 7;
+            if (leading != firstWeekday || todayRow != today.dayOfWeek() - 1) {
+                why = QStringLiteral("leading %1 (the first day is weekday %2), today in row %3").arg(leading).arg(firstWeekday).arg(todayRow);
+                return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(qmtest::waitUntil(bandsCover, 90s)) << why.toStdString();
+        if (qEnvironmentVariableIsSet("QM_SHOT_DIR") && card)
+            qmtest::settledGrab(window).save(qEnvironmentVariable("QM_SHOT_DIR") + QStringLiteral("/activity-heat-%1.png").arg(days));
+    }
 }

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 namespace qmtest {
 
-PrivateBus::PrivateBus()
+PrivateBus::PrivateBus(bool withServer)
 {
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
@@ -35,16 +35,23 @@ PrivateBus::PrivateBus()
             return line.contains('\n');
         }, 30s))
         return;
-    const QString address = QString::fromUtf8(line.left(line.indexOf('\n'))).trimmed();
+    m_address = QString::fromUtf8(line.left(line.indexOf('\n'))).trimmed();
     static int n = 0;
     ++n;
     m_serverName = QStringLiteral("qm-server-%1").arg(n);
     m_clientName = QStringLiteral("qm-client-%1").arg(n);
-    QDBusConnection serverBus = QDBusConnection::connectToBus(address, m_serverName);
+    if (withServer)
+        startServer();
+    m_client = QDBusConnection::connectToBus(m_address, m_clientName);
+}
+
+bool PrivateBus::startServer()
+{
+    QDBusConnection serverBus = QDBusConnection::connectToBus(m_address, m_serverName);
     m_serverUp = serverBus.isConnected()
         && serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots)
         && serverBus.registerService(QStringLiteral("org.freedesktop.Notifications"));
-    m_client = QDBusConnection::connectToBus(address, m_clientName);
+    return m_serverUp;
 }
 
 PrivateBus::~PrivateBus()
@@ -59,14 +66,12 @@ PrivateBus::~PrivateBus()
 
 namespace {
 
-// The notices' environment as the program wires it, on the private bus, with our desktop entry
-// installed and no window of ours in front.
+// The notices' environment as the program wires it, on the private bus, with no window of ours in
+// front. No desktop entry is installed, as in a build run from its folder (./run.sh).
 void installWired(const qmtest::PrivateBus& bus, std::shared_ptr<DesktopNotifier>& notifier)
 {
-    const QString entry = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
-        + QStringLiteral("/app.quillmoor.Quillmoor.desktop");
-    ASSERT_TRUE(qmtest::writeFile(entry, "[Desktop Entry]\nType=Application\nName=Quillmoor\nExec=quillmoor\n"));
-    ASSERT_TRUE(AlertWiring::isInstalledBuild());
+    ASSERT_TRUE(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, QStringLiteral("app.quillmoor.Quillmoor.desktop"))
+                    .isEmpty());
     AlertEnvironment env = AlertWiring::environment(bus.client(), &notifier);
     env.isActive = [] { return false; };
     AlertEnvironment::install(std::move(env));
@@ -121,5 +126,31 @@ TEST(AlertWiring, NoticesGoOverTheBusEscapedAndReplaced)
     ASSERT_TRUE(qmtest::waitUntil([&] { return bus.server.calls.size() >= 5; }));
     EXPECT_EQ(bus.server.calls[4].summary, QStringLiteral("Duplicate scan finished"));
     EXPECT_EQ(bus.server.calls[4].body, QStringLiteral("2 groups found \u2014 5 MB could be freed."));
+    AlertEnvironment::install({});
+}
+
+// A warning that fires while no server answers is not spent: it goes out once one does. Jobs ended
+// meanwhile send nothing into the void.
+TEST(AlertWiring, ALowSpaceWarningWaitsForAServer)
+{
+    qmtest::PrivateBus bus(false);
+    ASSERT_TRUE(bus.hasBus());
+    std::shared_ptr<DesktopNotifier> notifier;
+    installWired(bus, notifier);
+    ASSERT_TRUE(notifier);
+    EXPECT_FALSE(notifier->serverAnswers());
+    AppSettings::shared().setLowSpacePercent(10);
+    AppSettings::shared().setLowSpaceAlert(true);
+    LowSpaceAlert::evaluate({QStringLiteral("System"), 1000, 50});
+    JobAlerts::post(QStringLiteral("Copying finished"), QStringLiteral("3 items done."));
+    EXPECT_FALSE(LowSpaceAlert::alerted());
+    EXPECT_EQ(notifier->sent(), 0);
+
+    ASSERT_TRUE(bus.startServer());
+    EXPECT_TRUE(notifier->serverAnswers());
+    LowSpaceAlert::evaluate({QStringLiteral("System"), 1000, 50});   // the next reading
+    ASSERT_TRUE(qmtest::waitUntil([&] { return bus.server.calls.size() >= 1; }));
+    EXPECT_EQ(bus.server.calls[0].summary, QStringLiteral("Your disk is almost full"));
+    EXPECT_TRUE(LowSpaceAlert::alerted());
     AlertEnvironment::install({});
 }

@@ -38,16 +38,21 @@ public Q_SLOTS:
 };
 
 // A private session bus for one test: its daemon, the server's connection and a client connection.
+// Without `withServer` the bus runs with no notification server until startServer().
 class PrivateBus {
 public:
-    PrivateBus();
+    explicit PrivateBus(bool withServer = true);
     ~PrivateBus();
     bool isUp() const { return m_client.isConnected() && m_serverUp; }
+    bool hasBus() const { return m_client.isConnected(); }
+    // Puts the server on the bus under the notification service's name.
+    bool startServer();
     QDBusConnection client() const { return m_client; }
     FakeNotificationServer server;
 
 private:
     QProcess m_daemon;
+    QString m_address;
     QDBusConnection m_client{QString()};
     QString m_serverName;
     QString m_clientName;

@@ -7,9 +7,12 @@
 #include "ProgramWindow.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Window/WindowPresenter.h"
+#include "Platform/Workspace.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +208,39 @@ TEST_F(MenuBarPanelWindow, FindDuplicatesShowsTheDashboardAndLiftsItsCard)
     ASSERT_TRUE(model);
     EXPECT_TRUE(qmtest::waitUntil([&] { return model->property("lift").toString() != QLatin1String("none"); }, 30s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return window->isVisible(); }, 30s));
+}
+
+namespace {
+// The desktop's file manager, as the card actions reach it: it only notes what it was asked to show.
+class MenuBarPanelWindowWorkspace : public Workspace {
+public:
+    QStringList shown;
+    bool open(const QString&) override { return true; }
+    bool showInFileManager(const QString& path) override { shown.append(path); return true; }
+};
+} // namespace
+
+// A card's Move to Trash asked from the panel brings the main window up before its question; Reveal in
+// File Manager closes the panel and hands the file to the desktop's file manager.
+TEST_F(MenuBarPanelWindow, CardActionsLeaveThePanelForTheirWindow)
+{
+    const QString file = folder + QStringLiteral("/ledger.txt");
+    ASSERT_TRUE(qmtest::writeFile(file, "x"));
+    MenuBarPanelWindowWorkspace workspace;
+    DashboardActions::shared().workspace = &workspace;
+
+    window->hide();
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    DashboardActions::shared().trash({file});
+    EXPECT_FALSE(MenuBarController::shared().isPanelOpen());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return delegate->mainWindow() && delegate->mainWindow()->isVisible(); }, 30s));
+    EXPECT_TRUE(qmtest::waitUntil([] { return WindowPresenter::of(Browser::shared()).hasPendingTrash(); }, 30s));
+    WindowPresenter::of(Browser::shared()).cancelPendingTrash();
+
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    DashboardActions::shared().revealInFileManager(file);
+    EXPECT_FALSE(MenuBarController::shared().isPanelOpen());
+    EXPECT_EQ(workspace.shown, QStringList{file});
+    DashboardActions::shared().workspace = nullptr;
+    EXPECT_TRUE(QFileInfo::exists(file));
 }

@@ -141,11 +141,13 @@ protected:
 
     // Starts the program's window on `folder`, as `quillmoor <folder>` does, with the first-run
     // layer done or not, and waits until the window is active (its first listing may still run).
-    void start(bool firstRunDone)
+    // The control panel starts closed, or as the stored settings leave it with `panelAsStored`.
+    void start(bool firstRunDone, bool panelAsStored = false)
     {
         qm::AppSettings::shared().setHasCompletedFirstLaunch(firstRunDone);
         qm::AppSettings::shared().setOpenDashboardOnLaunch(false);
-        qm::ControlPanelStore::shared().setOpen(false);
+        if (!panelAsStored)
+            qm::ControlPanelStore::shared().setOpen(false);
         delegate = std::make_unique<qm::AppDelegate>(qm::wireApplication());   // as main wires the program
         delegate->exitEventLoop = [] {};
         ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), folder}, folder));

@@ -2,12 +2,15 @@
 // application (as the program runs), Escape in the settings window, a missing path asked for. The
 // file commands reach the file actions the delegate is given (the ones the row menu runs), over a
 // browser on a folder of the test's own.
+#include "FakeNotificationServer.h"
+
 #include "App/AlertWiring.h"
 #include "App/AppDelegate.h"
 #include "App/CommandContext.h"
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
 #include "App/MenuBarController.h"
+#include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Alerts/FileAlerts.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QImage>
 #include <QMimeData>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -289,6 +293,10 @@ TEST_F(ShellKeys, AMissingPathIsSaidWhereThePathWouldShow)
 TEST_F(ShellKeys, ANoticeSwitchInTheSettingsWindowTurnsTheAlertOnAndArmsIt)
 {
     AlertWiring::install();   // as wireApplication() does
+    // A notification server answers, as on a desktop: the pane shows no note above its switches.
+    qmtest::PrivateBus bus;
+    ASSERT_TRUE(bus.isUp());
+    AlertEnvironment::install(AlertWiring::environment(bus.client()));
     ASSERT_TRUE(delegate->showSettingsWindow());
     QQuickWindow* settings = delegate->settingsWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings, 20000));
@@ -311,6 +319,7 @@ TEST_F(ShellKeys, ANoticeSwitchInTheSettingsWindowTurnsTheAlertOnAndArmsIt)
     EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().alertLargeFile(); }));
     EXPECT_TRUE(FileAlerts::memory().contains(QStringLiteral("armed:large")));
     settings->close();
+    AlertEnvironment::install({});
 }
 
 TEST_F(ShellKeys, TheNotificationsPaneEditsThresholdsAndWatchedFolders)
@@ -397,4 +406,39 @@ TEST_F(ShellKeys, TheNotificationsPaneEditsThresholdsAndWatchedFolders)
     QMetaObject::invokeMethod(chooser, "accept");
     EXPECT_TRUE(qmtest::waitUntil([&] { return settings.alertFolders() == QStringList{picked}; }));
     window->close();
+}
+
+// With no notification service on the bus the pane says so, and stops saying it once one answers
+// (asked again when the settings window comes to the front).
+TEST_F(ShellKeys, TheNotificationsPaneSaysWhenNoServerAnswers)
+{
+    qmtest::PrivateBus bus(false);
+    ASSERT_TRUE(bus.hasBus());
+    AlertEnvironment::install(AlertWiring::environment(bus.client()));
+    ASSERT_TRUE(delegate->showSettingsWindow());
+    QQuickWindow* window = delegate->settingsWindow();
+    ASSERT_TRUE(activate(window));
+    // Found through the visual tree (the pane's items are not its QObject children).
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == QLatin1String("noNotificationServer"))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = find(child))
+                return found;
+        return nullptr;
+    };
+    QQuickItem* notice = find(window->contentItem());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return notice->isVisible(); }));
+    if (qEnvironmentVariableIsSet("QM_SHOT_DIR"))
+        qmtest::settledGrab(window).save(qEnvironmentVariable("QM_SHOT_DIR") + "/notifications-no-server.png");
+
+    ASSERT_TRUE(bus.startServer());
+    window->close();
+    ASSERT_TRUE(activate(delegate->mainWindow()));
+    ASSERT_TRUE(delegate->showSettingsWindow());
+    ASSERT_TRUE(activate(delegate->settingsWindow()));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !notice->isVisible(); }));
+    delegate->settingsWindow()->close();
+    AlertEnvironment::install({});
 }

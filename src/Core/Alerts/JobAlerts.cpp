@@ -22,12 +22,9 @@ void JobAlerts::post(const QString& title, const QString& body)
     const AlertEnvironment& env = AlertEnvironment::current();
     if (AppSettings::shared().playDoneSound() && env.playSound)
         env.playSound();
-    if (!env.isInstalled || !env.isInstalled())
+    if (!env.canShow() || (env.isActive && env.isActive()))
         return;
-    if (env.isActive && env.isActive())
-        return;
-    if (env.show)
-        env.show({title, body, QString(), false});
+    env.show({title, body, QString(), false});
 }
 
 void JobAlerts::requestPermission() {}

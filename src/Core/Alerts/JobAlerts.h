@@ -2,8 +2,8 @@
 
 // The one place that posts a notice: for the storage alerts, the watched folders and finished work
 // (file operations, duplicate scans). post() plays the completion sound when it is switched on and
-// shows a banner only from an installed build while none of our windows is in front. Main thread
-// only; a missing notification server loses the banner silently.
+// shows a banner only while a notification server answers and none of our windows is in front.
+// Main thread only; without a server no banner goes out (the Notifications pane says so).
 
 #include "Core/Operations/OperationModel.h"
 

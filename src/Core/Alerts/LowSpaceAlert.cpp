@@ -38,15 +38,14 @@ void LowSpaceAlert::evaluate(const VolumeInfo& volume)
         g_lowSpaceAlerted = false;
         return;
     }
-    const double share = double(volume.free) / double(volume.total);
+    const double share = 1.0 - volume.capacity().usedShare();   // df's free share
     const double threshold = double(settings.lowSpacePercent()) / 100.0;
     if (share <= threshold) {
-        if (g_lowSpaceAlerted)
+        const AlertEnvironment& env = AlertEnvironment::current();
+        // Unheard, the warning is not spent: it goes out at the next reading a server answers.
+        if (g_lowSpaceAlerted || !env.canShow())
             return;
         g_lowSpaceAlerted = true;
-        const AlertEnvironment& env = AlertEnvironment::current();
-        if (!env.isInstalled || !env.isInstalled() || !env.show)
-            return;
         env.show({QCoreApplication::translate("LowSpaceAlert", "Your disk is almost full"), body(volume, share),
                   QStringLiteral("low-space"), true});
     } else if (share > threshold + 0.02) {

@@ -76,6 +76,7 @@ void DashboardActions::revealInFileManager(const QString& path)
         beep();
         return;
     }
+    closePanel();
     desktop().showInFileManager(path);
 }
 
@@ -101,6 +102,7 @@ void DashboardActions::trash(const QStringList& paths)
         beep();
         return;
     }
+    bringUpMainWindow();
     WindowPresenter::of(*browser).requestTrash(present);
 }
 
@@ -137,12 +139,18 @@ std::optional<QString> DashboardActions::trashFolder(const VolumeIdentity& volum
 
 void DashboardActions::openTrash(const VolumeIdentity& volume)
 {
+    // The trashed items themselves, in this window's own browser: the desktop's opener may hand a
+    // folder to any program that claims folders.
     const auto folder = trashFolder(volume, Trash::homeTrash(), Trash::realUid());
-    if (!folder) {
+    const QString items = folder ? *folder + QStringLiteral("/files") : QString();
+    if (!folder || !dashboardActionsRealFolder(items)) {
         beep();
         return;
     }
-    desktop().open(*folder);
+    leaveDashboard();
+    bringUpMainWindow();
+    if (browser)
+        browser->navigate(items, true);
 }
 
 } // namespace qm

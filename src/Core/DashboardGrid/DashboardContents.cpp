@@ -124,7 +124,7 @@ QString DashboardContents::files(qint64 n)
 
 QString DashboardContents::figure(const DashboardEntry& entry, const DashboardFigureInputs& in)
 {
-    const auto used = [&] { return bytes(std::max<qint64>(in.selectedInfo.total - in.selectedInfo.free, 0), in.units); };
+    const auto used = [&] { return bytes(in.selectedInfo.used(), in.units); };
     if (entry.id == QLatin1String("recent"))
         return files(in.recentCount);
     if (entry.piece == QLatin1String("hero"))

@@ -84,7 +84,7 @@ void CapacityReadings::store(const QString& id, std::optional<Volumes::Capacity>
     m_loading.remove(id);
     if (!capacity || capacity->total < 1)
         return;
-    m_readings.insert(id, {capacity->total, capacity->available, m_clock()});
+    m_readings.insert(id, {capacity->total, capacity->available, capacity->reserved, m_clock()});
     Q_EMIT changed();
 }
 

@@ -144,12 +144,19 @@ DiskDeck::Click DiskDeck::bringToFront(const DiskDeckInput& in, const DiskCard& 
 
 qint64 DiskDeck::used(const DiskDeckInput& in)
 {
-    return std::max<qint64>(in.selectedInfo.total - in.selectedInfo.free, 0);
+    return in.selectedInfo.used();
 }
 
+// The blocks kept for root are the system's: they count here, never in the user's used space.
 qint64 DiskDeck::unindexed(const DiskDeckInput& in)
 {
-    return std::max<qint64>(used(in) - in.indexed, 0);
+    return std::max<qint64>(used(in) - in.indexed, 0) + std::max<qint64>(in.selectedInfo.reserved, 0);
+}
+
+// What the indexed and unindexed cards share between them: the used space and the root reserve.
+static qint64 diskDeckHeld(const DiskDeckInput& in)
+{
+    return DiskDeck::used(in) + std::max<qint64>(in.selectedInfo.reserved, 0);
 }
 
 QString DiskDeck::title(const DiskDeckInput& in, const DiskCard& card)
@@ -183,7 +190,7 @@ qint64 DiskDeck::value(const DiskDeckInput& in, const DiskCard& card)
     case DiskCard::Kind::system: return unindexed(in);
     case DiskCard::Kind::other: {
         const auto it = in.capacities.constFind(card.id);
-        return it == in.capacities.constEnd() ? 0 : std::max<qint64>(it->total - it->free, 0);
+        return it == in.capacities.constEnd() ? 0 : it->capacity().used();
     }
     }
     return 0;
@@ -192,12 +199,12 @@ qint64 DiskDeck::value(const DiskDeckInput& in, const DiskCard& card)
 double DiskDeck::share(const DiskDeckInput& in, const DiskCard& card)
 {
     switch (card.kind) {
-    case DiskCard::Kind::disk: return diskDeckRatio(used(in), in.selectedInfo.total);
-    case DiskCard::Kind::indexed: return diskDeckRatio(in.indexed, used(in));
-    case DiskCard::Kind::system: return diskDeckRatio(unindexed(in), used(in));
+    case DiskCard::Kind::disk: return in.selectedInfo.capacity().usedShare();
+    case DiskCard::Kind::indexed: return diskDeckRatio(in.indexed, diskDeckHeld(in));
+    case DiskCard::Kind::system: return diskDeckRatio(unindexed(in), diskDeckHeld(in));
     case DiskCard::Kind::other: {
         const auto it = in.capacities.constFind(card.id);
-        return it == in.capacities.constEnd() ? 0 : diskDeckRatio(value(in, card), it->total);
+        return it == in.capacities.constEnd() ? 0 : it->capacity().usedShare();
     }
     }
     return 0;
@@ -228,7 +235,7 @@ QString DiskDeck::symbol(const DiskDeckInput& in, const DiskCard& card)
 double DiskDeck::meterFraction(const DiskDeckInput& in, const DiskCard& card)
 {
     switch (card.kind) {
-    case DiskCard::Kind::disk: return diskDeckRatio(used(in), in.selectedInfo.total);
+    case DiskCard::Kind::disk: return in.selectedInfo.capacity().usedShare();
     // Without a capacity reading the indexed part of an unknown whole is unknown: empty, not full.
     case DiskCard::Kind::indexed: return diskDeckRatio(in.indexed, in.selectedInfo.total);
     case DiskCard::Kind::system: return diskDeckRatio(unindexed(in), in.selectedInfo.total);
@@ -241,7 +248,7 @@ QList<DiskMeterPart> DiskDeck::meterSegments(const DiskDeckInput& in, const Disk
 {
     if (card.kind != DiskCard::Kind::disk && card.kind != DiskCard::Kind::indexed)
         return {};
-    const qint64 whole = card.kind == DiskCard::Kind::disk ? in.selectedInfo.total - in.selectedInfo.free : in.indexed;
+    const qint64 whole = card.kind == DiskCard::Kind::disk ? used(in) : in.indexed;
     QList<DiskMeterPart> out;
     for (const auto& [kind, stat] : in.categories) {
         if (out.size() == 6)

@@ -38,7 +38,9 @@ struct DiskCard {
 struct CapacityReading {
     qint64 total = 0;
     qint64 free = 0;
+    qint64 reserved = 0;   // kept for root (Volumes::Capacity)
     double readAt = 0;
+    Volumes::Capacity capacity() const { return {total, free, reserved}; }
     bool operator==(const CapacityReading&) const = default;
 };
 

@@ -236,7 +236,7 @@ QString emptyLine(const ReclaimableSnapshot& snapshot)
 
 double glowHeight(qint64 totalBytes, const VolumeInfo& onDisk)
 {
-    const double used = double(onDisk.total) - double(onDisk.free);
+    const double used = double(onDisk.used());
     double m = 0;
     if (totalBytes >= 1 && used >= 1)
         m = std::min(4.0 * double(totalBytes) / used, 1.0);

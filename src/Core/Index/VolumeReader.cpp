@@ -27,6 +27,7 @@ std::optional<VolumeReader::QuickRead> quickRead(const VolumeReader::Target& tar
     VolumeReader::QuickRead read;
     read.total = capacity->total;
     read.free = capacity->available;
+    read.reserved = capacity->reserved;
     if (target.isBoot) {
         read.name = VolumeReader::bootName();
     } else {
@@ -83,7 +84,7 @@ QList<VolumeReader::Mounted> VolumeReader::select(const QList<MountFacts>& facts
         v.identity.name = f.label.isEmpty() ? lastComponent(m.mountPoint) : f.label;
         v.identity.isBoot = false;
         v.identity.isMounted = true;
-        v.info = VolumeInfo{v.identity.name, f.capacity->total, f.capacity->available};
+        v.info = VolumeInfo{v.identity.name, f.capacity->total, f.capacity->available, f.capacity->reserved};
         v.cheapFree = f.capacity->available;
         out.append(v);
     }
@@ -160,7 +161,7 @@ QHash<QString, VolumeReader::Reading> VolumeReader::readInfo(const QList<Target>
         qint64 free = q->free;
         if (full)
             free = full(t).value_or(q->free);
-        out.insert(t.id, Reading{VolumeInfo{name, q->total, free}, q->free, now});
+        out.insert(t.id, Reading{VolumeInfo{name, q->total, free, q->reserved}, q->free, now});
     }
     return out;
 }

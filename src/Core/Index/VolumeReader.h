@@ -15,10 +15,14 @@
 
 namespace qm {
 
+// A volume's name and capacity; used space and its share come from Volumes::Capacity, as df shows them.
 struct VolumeInfo {
     QString name;
     qint64 total = 0;
-    qint64 free = 0;
+    qint64 free = 0;       // what the user may still write
+    qint64 reserved = 0;   // kept for root: counted with the system's share, never with the user's used space
+    Volumes::Capacity capacity() const { return {total, free, reserved}; }
+    qint64 used() const { return capacity().used(); }
     bool operator==(const VolumeInfo&) const = default;
 };
 
@@ -61,6 +65,7 @@ public:
         QString name;
         qint64 total = 0;
         qint64 free = 0;
+        qint64 reserved = 0;
     };
     using QuickReader = std::function<std::optional<QuickRead>(const Target&)>;
     using FullReader = std::function<std::optional<qint64>(const Target&)>;

@@ -194,7 +194,7 @@ void VolumeTracker::recordHistory(ReadingKind kind)
         m_lastRecorded.insert(volume.id, stamp);
         HistoryStore::Reading reading;
         reading.volume = key;
-        reading.volumeUsed = std::max<qint64>(0, info.total - info.free);
+        reading.volumeUsed = info.used();
         reading.volumeFree = info.free;
         const RootTotals totals = IndexReadiness::totals(snapshot, volume);
         reading.indexedBytes = totals.bytes();

@@ -216,11 +216,13 @@ void ControlPanelStore::setOpen(bool open)
     Q_EMIT isOpenChanged();
 }
 
-void ControlPanelStore::toggleOpen()
+void ControlPanelStore::choose(bool open)
 {
-    setOpen(!m_isOpen);
-    AppSettings::shared().setShowInspectorByDefault(m_isOpen);
+    setOpen(open);
+    AppSettings::shared().setShowInspectorByDefault(open);
 }
+
+void ControlPanelStore::toggleOpen() { choose(!m_isOpen); }
 
 void ControlPanelStore::assignVisible(QList<Section> visible)
 {

@@ -73,9 +73,11 @@ public:
 
     bool isOpen() const { return m_isOpen; }
     void setOpen(bool open);
-    // The person shows or hides the panel (the toolbar's toggle, the View menu): the choice is kept
-    // as the setting the next start opens from.
-    void toggleOpen();
+    // The person shows or hides the panel (the panel's close button, the toolbars' toggles, the View
+    // menu, the palette): the choice is kept as the setting the next start opens from. Every one of
+    // those goes through here; setOpen() alone is for what the program opens on its own.
+    Q_INVOKABLE void choose(bool open);
+    Q_INVOKABLE void toggleOpen();
     const QList<Section>& visible() const { return m_visible; }
     void setVisible(const QList<Section>& visible); // saves at once, even when equal
     QStringList visibleNames() const;

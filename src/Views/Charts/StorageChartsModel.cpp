@@ -38,7 +38,7 @@ void StorageChartsModel::refreshDisk()
         name = volume.name;
         if (m_index->hasVolumeReading()) {
             total = volume.total;
-            const qint64 usedBytes = std::max<qint64>(0, volume.total - volume.free);
+            const qint64 usedBytes = volume.used();
             fraction = StorageIndicatorModel::usedFraction(volume);
             used = ByteFormat::string(usedBytes);
             freeText = ByteFormat::string(volume.free);

@@ -66,7 +66,7 @@ QString StatusBarModel::operationText(FileOperationKind kind, qint64 completed, 
 
 qint64 StatusBarModel::usedBytes(const VolumeInfo& volume)
 {
-    return std::max<qint64>(0, volume.total - volume.free);
+    return volume.used();
 }
 
 void StatusBarModel::refresh()

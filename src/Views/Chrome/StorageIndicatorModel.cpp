@@ -55,9 +55,7 @@ void StorageIndicatorModel::showDashboard()
 
 double StorageIndicatorModel::usedFraction(const VolumeInfo& volume)
 {
-    if (volume.total < 1)
-        return 0;
-    return double(std::max<qint64>(0, volume.total - volume.free)) / double(volume.total);
+    return volume.capacity().usedShare();
 }
 
 QList<StorageIndicatorModel::Segment> StorageIndicatorModel::segments(
@@ -92,7 +90,7 @@ void StorageIndicatorModel::refresh()
         name = volume.name;
         // Before the volume is read the card shows its name and an empty meter, no false zeros.
         if (m_index->hasVolumeReading()) {
-            const qint64 usedBytes = std::max<qint64>(0, volume.total - volume.free);
+            const qint64 usedBytes = volume.used();
             fraction = usedFraction(volume);
             percent = wholePercent(fraction);
             used = ByteFormat::string(usedBytes);

@@ -39,7 +39,7 @@ QList<TickerQuote> TickerQuote::all(const DashboardSnapshot& s, SizeUnits units)
     const auto weekIt = s.activity.constFind(DashRange::week);
     const RangeActivity* week = weekIt == s.activity.cend() ? nullptr : &weekIt.value();
     const qint64 total = s.onDisk.total;
-    const qint64 used = std::max<qint64>(total - s.onDisk.free, 0);
+    const qint64 used = s.onDisk.used();
 
     TickerQuote files{tickerQuoteLabel("Files"), tickerQuoteWhole(s.indexed.count), std::nullopt, Move::up, std::nullopt, std::nullopt};
     if (week && week->created >= 1) {
@@ -48,7 +48,7 @@ QList<TickerQuote> TickerQuote::all(const DashboardSnapshot& s, SizeUnits units)
     }
     out.append(files);
     if (total >= 1) {
-        const double share = double(used) / double(total);
+        const double share = s.onDisk.capacity().usedShare();
         out.append({tickerQuoteLabel("Used"), bytes(used), percent(share), Move::flat, std::nullopt, std::nullopt});
         out.append({tickerQuoteLabel("Free"), bytes(s.onDisk.free), percent(1 - share), Move::flat, std::nullopt, std::nullopt});
     }

@@ -112,7 +112,7 @@ Item {
             symbol: "xmark"
             tint: Theme.textSecond
             label: qsTr("Close the control panel")
-            onClicked: ControlPanel.isOpen = false
+            onClicked: ControlPanel.choose(false)
         }
     }
     Rectangle {

@@ -267,7 +267,9 @@ AdaptiveTile {
                 id: grid
                 objectName: "activityWeekGrid"
                 visible: !card.act.empty && area.heat
-                readonly property var plan: card.cards.weekGrid(area.width, area.chartHeight > 200 ? area.chartHeight - 28 : area.chartHeight)
+                // Laid out anew for each range and each day's figures, not only for a new size: the
+                // bands' days and the first week's weekday come with the figures.
+                readonly property var plan: card.cards.weekGrid(card.act, area.width, area.chartHeight > 200 ? area.chartHeight - 28 : area.chartHeight)
                 spacing: 14
                 Repeater {
                     model: grid.visible ? grid.plan.bands : []

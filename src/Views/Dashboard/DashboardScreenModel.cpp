@@ -173,9 +173,7 @@ QString DashboardScreenModel::diskFilesText() const
 double DashboardScreenModel::diskUsed() const
 {
     const VolumeInfo info = StorageIndex::shared().selectedInfo();
-    if (info.total < 1)
-        return 0;
-    return double(std::max<qint64>(info.total - info.free, 0)) / double(info.total);
+    return info.capacity().usedShare();
 }
 
 QString DashboardScreenModel::diskHelp() const
@@ -183,7 +181,7 @@ QString DashboardScreenModel::diskHelp() const
     const VolumeInfo info = StorageIndex::shared().selectedInfo();
     const SizeUnits units = AppSettings::shared().sizeUnits();
     return dashboardScreenText("%1 used of %2")
-        .arg(ByteFormat::string(std::max<qint64>(info.total - info.free, 0), units, ByteFormat::Zero::words),
+        .arg(ByteFormat::string(info.used(), units, ByteFormat::Zero::words),
              ByteFormat::string(info.total, units, ByteFormat::Zero::words));
 }
 

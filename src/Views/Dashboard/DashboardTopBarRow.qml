@@ -176,6 +176,6 @@ RowLayout {
         glyph: 12
         tint: ControlPanel.isOpen ? Theme.accentInk : Theme.textSecond
         label: qsTr("Control Panel")
-        onClicked: ControlPanel.isOpen = !ControlPanel.isOpen
+        onClicked: ControlPanel.toggleOpen()
     }
 }

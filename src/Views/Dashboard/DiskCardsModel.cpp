@@ -416,9 +416,8 @@ QVariantList DiskCardsModel::miniWidths(const QVariantList& bytes, double width)
     return out;
 }
 
-QVariantMap DiskCardsModel::weekGrid(double w, double h) const
+QVariantMap DiskCardsModel::weekGrid(const QVariantMap& a, double w, double h) const
 {
-    const QVariantMap a = activity();
     const int range = a.value("days").toInt();
     const WeekGrid grid = ActivityCard::weekGrid(a.value("offset").toInt(), int(a.value("heatCounts").toList().size()), range >= 365, w, h);
     QVariantList bands;

@@ -66,8 +66,9 @@ public:
     Q_INVOKABLE QVariantMap headlineForm(bool small, double tileWidth, bool hasSplit, double available, double figure,
                                          double split, double side) const;
     Q_INVOKABLE QVariantList miniWidths(const QVariantList& bytes, double width) const;
-    // {bands: [{first, end, leading}], columns, side}
-    Q_INVOKABLE QVariantMap weekGrid(double w, double h) const;
+    // {bands: [{first, end, leading}], columns, side}: the heat map of `activity` (a value of the
+    // property of that name, passed so a binding follows it) fitted to w × h.
+    Q_INVOKABLE QVariantMap weekGrid(const QVariantMap& activity, double w, double h) const;
     Q_INVOKABLE QString hourTooltip(int hour) const;
     // One heat-map band of the range's days [first, end): {marks: [{column, label}], weekdays, fontSize,
     // height}; the day under the pointer in it (an index into the range's days, -1: none); a day's

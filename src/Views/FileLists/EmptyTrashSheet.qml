@@ -115,7 +115,7 @@ FocusScope {
         Item {
             visible: trashModel.state === "idle"
             width: parent.width; height: 26
-            SecondaryButton { text: qsTr("Open in Files"); onClicked: { trashModel.openTrash(); sheet.close() } }
+            SecondaryButton { objectName: "openTrashInFiles"; text: qsTr("Open in Files"); onClicked: { trashModel.openTrash(); sheet.close() } }
             PrimaryButton {
                 objectName: "emptyTrashAsk"
                 anchors.right: parent.right

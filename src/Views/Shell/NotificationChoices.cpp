@@ -1,5 +1,6 @@
 #include "Views/Shell/NotificationChoices.h"
 
+#include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Settings/AppSettings.h"
 
 #include <QVariantMap>
@@ -43,6 +44,17 @@ QStringList NotificationChoices::without(const QStringList& folders, const QStri
             result.append(folder);
     }
     return result;
+}
+
+NotificationPane::NotificationPane(QObject* parent) : QObject(parent) { recheck(); }
+
+void NotificationPane::recheck()
+{
+    const bool answers = AlertEnvironment::current().canShow();
+    if (answers == m_serverAnswers)
+        return;
+    m_serverAnswers = answers;
+    Q_EMIT serverAnswersChanged();
 }
 
 QVariantList NotificationPane::options(const QVariantList& values, int current, const QString& unit,

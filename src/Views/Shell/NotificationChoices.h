@@ -33,8 +33,13 @@ QStringList without(const QStringList& folders, const QString& path);
 
 class NotificationPane : public QObject {
     Q_OBJECT
+    // Whether the notices' notification server answers (as the notices themselves ask it); read
+    // anew by recheck(), which the pane calls when it is shown and when its window comes to the front.
+    Q_PROPERTY(bool serverAnswers READ serverAnswers NOTIFY serverAnswersChanged)
 public:
-    using QObject::QObject;
+    explicit NotificationPane(QObject* parent = nullptr);
+    bool serverAnswers() const { return m_serverAnswers; }
+    Q_INVOKABLE void recheck();
     // [{ value, label }] for a picker, in order; with `keepCurrent` false exactly `values` (a stored
     // value outside them then shows no chosen option).
     Q_INVOKABLE QVariantList options(const QVariantList& values, int current, const QString& unit,
@@ -43,6 +48,12 @@ public:
     Q_INVOKABLE void addFolders(const QList<QUrl>& folders);
     // Removes every entry equal to `path` from the watched folders, one write.
     Q_INVOKABLE void removeFolder(const QString& path);
+
+Q_SIGNALS:
+    void serverAnswersChanged();
+
+private:
+    bool m_serverAnswers = false;
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
+import QtQuick.Window
 import Quillmoor
 
 // The Notifications part of the settings window: eight groups of rows, each control editing one
@@ -171,6 +172,37 @@ Column {
         }
     }
 
+    // Asked again whenever the settings window comes to the front: a server may have started since.
+    Connections {
+        target: pane.Window.window
+        function onActiveChanged() {
+            if (pane.Window.window.active)
+                NotificationPane.recheck()
+        }
+    }
+    Component.onCompleted: NotificationPane.recheck()
+
+    Rectangle {
+        objectName: "noNotificationServer"
+        visible: !NotificationPane.serverAnswers
+        width: pane.width
+        height: visible ? noServerText.implicitHeight + 20 : 0
+        radius: 8
+        color: "#3a2a12"
+        border.color: "#6b4a1a"
+        Text {
+            id: noServerText
+            x: 12
+            y: 10
+            width: parent.width - 24
+            text: qsTr("No notification service answers on this desktop, so none of these notices can be shown. They appear once one runs (most desktops start it themselves).")
+            color: pane.textColor
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+
     SettingsGroup {
         title: qsTr("New files")
         footnote: qsTr("Quillmoor looks at these folders while it is running and tells you once things have settled, not at every file. A banner appears only when Quillmoor is not the app in front.")
@@ -306,7 +338,10 @@ Column {
         SettingRow {
             hairline: false
             title: qsTr("Trash about to be emptied")
-            detail: qsTr("Tell me a few days before the Trash is emptied automatically. Needs automatic emptying to be set up for the Trash.")
+            // The emptying's age has no control of its own yet: until it is set, this switch waits.
+            detail: AppSettings.trashAutoEmptyDays > 0
+                    ? qsTr("Tell me a few days before the Trash is emptied automatically.")
+                    : qsTr("Tell me a few days before the Trash is emptied automatically. Automatic emptying of the Trash is not set up, so this waits until it is.")
             SettingSwitch { key: "alertTrashSoon"; title: parent.parent.title }
         }
         SettingRow {

@@ -1,7 +1,7 @@
 #pragma once
 
-// A fake world for the notices: a settable clock, the banners shown and sounds played, an installed
-// build that is not in front, and alert memory in a temporary defaults file.
+// A fake world for the notices: a settable clock, the banners shown and sounds played, a notification
+// server that answers, a program not in front, and alert memory in a temporary defaults file.
 
 #include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Alerts/FileAlerts.h"
@@ -23,7 +23,7 @@ struct FakeAlertWorld {
     QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(12, 0), QTimeZone::utc());
     QList<AlertEnvironment::Notice> shown;
     int sounds = 0;
-    bool installed = true;
+    bool serverUp = true;
     bool active = false;
     std::unique_ptr<Defaults> defaults;
 
@@ -34,7 +34,7 @@ struct FakeAlertWorld {
         env.now = [this] { return now; };
         env.show = [this](const AlertEnvironment::Notice& n) { shown.append(n); };
         env.playSound = [this] { ++sounds; };
-        env.isInstalled = [this] { return installed; };
+        env.serverAnswers = [this] { return serverUp; };
         env.isActive = [this] { return active; };
         env.defaults = defaults.get();
         AlertEnvironment::install(std::move(env));

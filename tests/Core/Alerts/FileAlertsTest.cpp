@@ -4,6 +4,7 @@
 
 #include "Core/Alerts/FileAlertsLooks.h"
 #include "Core/Time/DayIndex.h"
+#include "Platform/Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,4 +183,42 @@ TEST(FileAlertsLooks, ScreenshotsAndClutterOnTheDesktop)
     EXPECT_EQ(FileAlertsLooks::looksStarted(), 2);
     ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(world.shown.size(), 2);
+}
+
+// The Trash look with automatic emptying set (the setting has no control yet): at 30 days it counts
+// the items trashed more than 27 days ago and says so once within the three days ahead; with the
+// emptying off it does not look at all.
+TEST(FileAlertsLooks, TheTrashLookCountsWhatTheEmptyingTakesSoon)
+{
+    FakeAlertWorld world;
+    const QString trash = Trash::homeTrash();
+    const auto trashed = [&](const QString& name, qint64 daysAgo) {
+        const QString stamp = world.now.toLocalTime().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+        return qmtest::writeFile(trash + QStringLiteral("/files/") + name, "x")
+               && qmtest::writeFile(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"),
+                                    "[Trash Info]\nPath=/home/someone/" + name.toUtf8() + "\nDeletionDate=" + stamp.toUtf8() + "\n");
+    };
+    ASSERT_TRUE(trashed(QStringLiteral("old.txt"), 28));
+    ASSERT_TRUE(trashed(QStringLiteral("recent.txt"), 10));
+    AppSettings::shared().setAlertTrashSoon(true);
+
+    AppSettings::shared().setTrashAutoEmptyDays(0);
+    FileAlerts::evaluate(bootSnapshot(), world.now);
+    EXPECT_EQ(FileAlertsLooks::looksStarted(), 0);
+
+    AppSettings::shared().setTrashAutoEmptyDays(30);
+    FileAlerts::evaluate(bootSnapshot(), world.now);
+    EXPECT_EQ(FileAlertsLooks::looksStarted(), 1);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return world.shown.size() == 1; }));
+    EXPECT_EQ(world.shown[0].title, QStringLiteral("The Trash will be emptied soon"));
+    EXPECT_EQ(world.shown[0].body, QStringLiteral("1 item in the Trash will be emptied automatically in the next few days."));
+    EXPECT_TRUE(FileAlerts::memory().value(QStringLiteral("said:trashsoon")).has_value());
+
+    // Two hours on the look runs again, but within the three days it says nothing new.
+    world.advance(7200);
+    FileAlerts::evaluate(bootSnapshot(), world.now);
+    EXPECT_EQ(FileAlertsLooks::looksStarted(), 2);
+    ASSERT_TRUE(qmtest::drainGlobalPool());
+    EXPECT_EQ(world.shown.size(), 1);
+    AppSettings::shared().setTrashAutoEmptyDays(0);
 }

@@ -65,11 +65,11 @@ TEST(JobAlerts, WhichEndedJobsAreAnnounced)
     EXPECT_EQ(JobAlerts::duplicateScanBody(3, 2'500'000), QStringLiteral("3 groups found \u2014 2.5 MB could be freed."));
 }
 
-TEST(JobAlerts, BannerOnlyFromAnInstalledBuildInTheBackground)
+TEST(JobAlerts, BannerOnlyWhenAServerAnswersInTheBackground)
 {
     FakeAlertWorld world;
     struct Case {
-        bool installed;
+        bool serverUp;
         bool active;
         bool sound;
         int banners;
@@ -77,10 +77,10 @@ TEST(JobAlerts, BannerOnlyFromAnInstalledBuildInTheBackground)
     };
     for (const Case& c : {Case{true, false, false, 1, 0}, {true, true, true, 0, 1}, {true, true, false, 0, 0},
                           {false, false, true, 0, 1}}) {
-        SCOPED_TRACE(c.installed * 100 + c.active * 10 + c.sound);
+        SCOPED_TRACE(c.serverUp * 100 + c.active * 10 + c.sound);
         world.shown.clear();
         world.sounds = 0;
-        world.installed = c.installed;
+        world.serverUp = c.serverUp;
         world.active = c.active;
         AppSettings::shared().setPlayDoneSound(c.sound);
         JobAlerts::post(QStringLiteral("T"), QStringLiteral("B"));

@@ -226,6 +226,12 @@ TEST(DashboardActions, PathsAreCheckedAndTrashFoldersFollowTheRules)
     EXPECT_EQ(DashboardActions::trashFolder(volume, {}, uid), top + "/.Trash/" + QString::number(uid));
     actions.openTrash(VolumeIdentity{"v", "stick", top + "/nowhere", false, true});
     EXPECT_EQ(beeps, 3);
+    // A Trash with no "files" folder shows nothing; one with it opens here, never in another program.
+    actions.openTrash(volume);
+    EXPECT_EQ(beeps, 4);
+    ASSERT_TRUE(QDir(top).mkpath(".Trash/" + QString::number(uid) + "/files"));
+    actions.openTrash(volume);
+    EXPECT_EQ(beeps, 4);
     EXPECT_TRUE(workspace.opened.isEmpty());
 }
 

@@ -73,7 +73,7 @@ TEST(CapacityReadings, OneReadPerDiskAndASlowDiskHoldsUpNoOther)
     EXPECT_EQ(readings.readsStarted(), 4);   // slow once, fast three times
     gate.release();
     ASSERT_TRUE(qmtest::waitUntil([&] { return readings.readings().contains("slow"); }, std::chrono::seconds(20)));
-    EXPECT_EQ(readings.readings().value("slow"), (CapacityReading{1000, 250, 100}));
+    EXPECT_EQ(readings.readings().value("slow"), (CapacityReading{1000, 250, 0, 100}));
     // An old reading shows as stale.
     EXPECT_FALSE(readings.isStale("slow"));
     now += DiskDeck::staleSeconds + 1;

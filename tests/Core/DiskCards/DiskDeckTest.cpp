@@ -115,6 +115,8 @@ TEST(DiskDeck, ValuesAndMeters)
         {"used below indexed", {"D", 1000, 900}, 250, 100, 0, 0.1, 0.25},
         // No capacity reading: every meter empty, the indexed one too.
         {"no reading", {"D", 0, 0}, 250, 0, 0, 0, 0},
+        // The root reserve (50) is neither used nor free: df's used and Use%, the reserve with the system.
+        {"root reserve", {"D", 1000, 400, 50}, 250, 550, 350, 550.0 / 950.0, 0.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
