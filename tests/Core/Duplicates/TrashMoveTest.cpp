@@ -82,6 +82,26 @@ QStringList paths(const QList<ScannedFile>& files)
     return out;
 }
 
+// Changes to the pair between two checks, shared by the send's and the job's tables.
+void trashMoveKeeperToLinkOfCopy(Pair& p)
+{
+    QFile::remove(p.keeper);
+    QFile::link(p.copy, p.keeper);
+}
+
+void trashMoveKeeperToHardLinkOfCopy(Pair& p)
+{
+    QFile::remove(p.keeper);
+    ::link(QFile::encodeName(p.copy).constData(), QFile::encodeName(p.keeper).constData());
+}
+
+void trashMoveCopyRewrittenDatePutBack(Pair& p)
+{
+    const double when = modifiedUnix(p.copy);
+    writeFile(p.copy, pattern(200000, 4));
+    setModified(p.copy, when);
+}
+
 } // namespace
 
 TEST(DuplicateTrashMove, PlanChecksEveryMarkedCopyAndItsKeeper)
@@ -175,23 +195,13 @@ TEST(DuplicateTrashMove, SendMovesNothingWhenTheDiskChangedAfterThePlan)
     const Case cases[] = {
         {"the keeper rewritten", [](Pair& p) { writeFile(p.keeper, pattern(200000, 3)); }, true},
         {"the keeper swapped for a link to the copy",
-         [](Pair& p) {
-             QFile::remove(p.keeper);
-             QFile::link(p.copy, p.keeper);
-         },
+         &trashMoveKeeperToLinkOfCopy,
          true},
         {"the keeper swapped for a hard link of the copy",
-         [](Pair& p) {
-             QFile::remove(p.keeper);
-             ::link(QFile::encodeName(p.copy).constData(), QFile::encodeName(p.keeper).constData());
-         },
+         &trashMoveKeeperToHardLinkOfCopy,
          true},
         {"the copy rewritten, its date put back",
-         [](Pair& p) {
-             const double when = modifiedUnix(p.copy);
-             writeFile(p.copy, pattern(200000, 4));
-             setModified(p.copy, when);
-         },
+         &trashMoveCopyRewrittenDatePutBack,
          false},
     };
     for (const Case& c : cases) {
@@ -233,23 +243,13 @@ TEST(DuplicateTrashMove, JobLeavesTheCopyWhenTheDiskChangedWhileItWaited)
          },
          false},
         {"the keeper swapped for a link to the copy",
-         [](Pair& p) {
-             QFile::remove(p.keeper);
-             QFile::link(p.copy, p.keeper);
-         },
+         &trashMoveKeeperToLinkOfCopy,
          false},
         {"the keeper swapped for a hard link of the copy",
-         [](Pair& p) {
-             QFile::remove(p.keeper);
-             ::link(QFile::encodeName(p.copy).constData(), QFile::encodeName(p.keeper).constData());
-         },
+         &trashMoveKeeperToHardLinkOfCopy,
          false},
         {"the copy rewritten, its date put back",
-         [](Pair& p) {
-             const double when = modifiedUnix(p.copy);
-             writeFile(p.copy, pattern(200000, 7));
-             setModified(p.copy, when);
-         },
+         &trashMoveCopyRewrittenDatePutBack,
          false},
     };
     for (const Case& c : cases) {
