@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -384,6 +385,39 @@ bool Trash::flushInfo(const QString& trashDir, QString* error)
     if (e != 0 && error)
         *error = QStringLiteral("Cannot write the Trash information in %1: %2").arg(trashDir, errorText(e));
     return e == 0;
+}
+
+int Trash::sweepOrphanInfo(const QString& trashDir, const QDateTime& now, qint64 graceSeconds)
+{
+    const TrashFolder trash = TrashFolder::open(trashDir);
+    const TrashFolder info = trash.child("info");
+    const TrashFolder files = trash.child("files");
+    if (!info.isOpen() || !files.isOpen())
+        return 0;
+    bool listed = false;
+    const QList<QByteArray> names = info.names(&listed);
+    if (!listed)
+        return 0;
+    const QByteArray suffix(".trashinfo");
+    const qint64 cutoff = now.toSecsSinceEpoch() - graceSeconds;
+    int removed = 0;
+    for (const QByteArray& infoName : names) {
+        if (!infoName.endsWith(suffix) || infoName.size() == suffix.size())
+            continue;
+        struct stat st {};
+        if (::fstatat(info.fd(), infoName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // The later of the two times: a modification time can be set back, a change time cannot.
+        if (std::max(qint64(st.st_mtim.tv_sec), qint64(st.st_ctim.tv_sec)) > cutoff)
+            continue;
+        const QByteArray item = infoName.chopped(suffix.size());
+        struct stat there {};
+        if (::fstatat(files.fd(), item.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+            continue;
+        if (::unlinkat(info.fd(), infoName.constData(), 0) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 std::optional<QString> Trash::restore(const QString& trashDir, const QString& name, QString* error)

@@ -117,6 +117,16 @@ public:
     static void release(const Reserved& reserved);
     static bool flushInfo(const QString& trashDir, QString* error = nullptr);
 
+    // Removes the info files of the Trash at `trashDir` whose item is not in "files/": what a move
+    // killed between its two halves leaves (the info file is written first). Only regular files
+    // named "<name>.trashinfo" whose status last changed at least `graceSeconds` before `now` go: a
+    // younger one may be another program's move still under way. Links and anything else are left
+    // alone, and nothing is read through a Trash folder, "files/" or "info/" that is a link.
+    // Returns how many were removed.
+    static constexpr qint64 orphanGraceSeconds = 3600;
+    static int sweepOrphanInfo(const QString& trashDir, const QDateTime& now = QDateTime::currentDateTime(),
+                               qint64 graceSeconds = orphanGraceSeconds);
+
     // Puts a trashed item back where its info file says it came from and removes the info file.
     // Refuses when something already exists there. Returns the restored path.
     static std::optional<QString> restore(const QString& trashDir, const QString& name, QString* error = nullptr);

@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <limits>
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
@@ -108,6 +111,49 @@ std::optional<Volumes::Mount> Volumes::mountOf(const QString& path, const QList<
             best = m;
     }
     return best;
+}
+
+QString Volumes::fileSystemTypeOfMagic(qint64 magic)
+{
+    // Local disk and memory file systems, and the kinds a caller must recognise to refuse (network,
+    // FUSE, kernel, disc). A magic number not listed names nothing: its caller treats it as unknown.
+    static const QHash<qint64, QString> names = {
+        {EXT4_SUPER_MAGIC, "ext4"},          {XFS_SUPER_MAGIC, "xfs"},
+        {BTRFS_SUPER_MAGIC, "btrfs"},        {F2FS_SUPER_MAGIC, "f2fs"},
+        {REISERFS_SUPER_MAGIC, "reiserfs"},  {NILFS_SUPER_MAGIC, "nilfs2"},
+        {0x3153464a, "jfs"},                 {0x2fc12fc1, "zfs"},
+        {0xca451a4e, "bcachefs"},            {TMPFS_MAGIC, "tmpfs"},
+        {RAMFS_MAGIC, "ramfs"},              {OVERLAYFS_SUPER_MAGIC, "overlay"},
+        {MSDOS_SUPER_MAGIC, "vfat"},         {EXFAT_SUPER_MAGIC, "exfat"},
+        {0x5346544e, "ntfs"},                {0x7366746e, "ntfs3"},
+        {NFS_SUPER_MAGIC, "nfs"},
+        {SMB_SUPER_MAGIC, "smbfs"},          {CIFS_SUPER_MAGIC, "cifs"},
+        {0xFE534D42, "smb3"},                {V9FS_MAGIC, "9p"},
+        {CEPH_SUPER_MAGIC, "ceph"},          {AFS_SUPER_MAGIC, "afs"},
+        {AFS_FS_MAGIC, "afs"},               {FUSE_SUPER_MAGIC, "fuse"},
+        {PROC_SUPER_MAGIC, "proc"},          {SYSFS_MAGIC, "sysfs"},
+        {SQUASHFS_MAGIC, "squashfs"},        {ISOFS_SUPER_MAGIC, "iso9660"},
+        {UDF_SUPER_MAGIC, "udf"},
+    };
+    return names.value(magic);
+}
+
+std::optional<Volumes::Mount> Volumes::unlistedMountOf(const QString& path)
+{
+    const QByteArray native = NativePath::encode(path);
+    struct statfs fs {};
+    struct stat st {};
+    if (::statfs(native.constData(), &fs) != 0 || ::stat(native.constData(), &st) != 0)
+        return std::nullopt;
+    // f_type is signed on some architectures: compare its 32 bits.
+    const QString type = fileSystemTypeOfMagic(qint64(quint32(fs.f_type)));
+    if (type.isEmpty())
+        return std::nullopt;
+    Mount mount;
+    mount.major = int(major(st.st_dev));
+    mount.minor = int(minor(st.st_dev));
+    mount.fsType = type;
+    return mount;
 }
 
 bool Volumes::isPseudo(const QString& fsType)

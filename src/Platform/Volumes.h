@@ -48,6 +48,15 @@ public:
     // The mount that holds `path` (the longest mount point covering it).
     static std::optional<Mount> mountOf(const QString& path, const QList<Mount>& mounts);
 
+    // The file system that holds `path` as the path itself tells it (statfs for its type, stat for
+    // its device), for a path whose mount the table does not list: the root of a chroot is no mount
+    // point in /proc/self/mountinfo. The type is named from the kernel's magic number as the table
+    // would name it ("ext4" for ext2 to ext4, "fuse" for any FUSE file system); the mount point is
+    // empty. None when the path cannot be read or its type is not one named here.
+    static std::optional<Mount> unlistedMountOf(const QString& path);
+    // The type statfs reports as `magic`, named as above; empty when not named here.
+    static QString fileSystemTypeOfMagic(qint64 magic);
+
     // Kernel and virtual file systems that hold no user data.
     static bool isPseudo(const QString& fsType);
     // File systems whose data lives on another machine (network and remote FUSE file systems).

@@ -184,6 +184,67 @@ TEST(Trash, RestoreRefusesForeignPaths)
     EXPECT_FALSE(Trash::restore(trash, QStringLiteral("../files/evil"), &error));
 }
 
+// A run killed between writing an info file and moving its item leaves the info file alone in the
+// Trash: swept once it is older than another program's move could take, and nothing else is touched.
+TEST(Trash, InfoFilesLeftWithoutTheirItemAreSweptOnceOld)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("orphans"));
+    const QString outside = qmtest::makeTempDir(QStringLiteral("orphans-outside"));
+    const QString trash = dir + QStringLiteral("/.Trash-") + uidText();
+    const Trash::Target target{trash, dir};
+    const auto info = [&](const QString& name) { return trash + QStringLiteral("/info/") + name; };
+    QString error;
+    // Moved whole: its info file and its item.
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/kept.txt"), "kept"));
+    ASSERT_TRUE(Trash::moveToTrash(dir + QStringLiteral("/kept.txt"), target, &error)) << error.toStdString();
+    // Killed halfway: the info file written, the item never moved.
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/half.txt"), "half"));
+    const auto half = Trash::reserve(dir + QStringLiteral("/half.txt"), target, true, &error);
+    ASSERT_TRUE(half) << error.toStdString();
+    // An item that is a dangling link still counts as the item.
+    ASSERT_EQ(::symlink("/nonexistent", QFile::encodeName(trash + QStringLiteral("/files/dangling")).constData()), 0);
+    ASSERT_TRUE(qmtest::writeFile(info(QStringLiteral("dangling.trashinfo")), "[Trash Info]\nPath=dangling\n"));
+    // Not info files of ours to judge: a link to a file elsewhere, a folder, another name.
+    ASSERT_TRUE(qmtest::writeFile(outside + QStringLiteral("/victim.trashinfo"), "precious"));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + QStringLiteral("/victim.trashinfo")).constData(),
+                        QFile::encodeName(info(QStringLiteral("link.trashinfo"))).constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(info(QStringLiteral("folder.trashinfo"))));
+    ASSERT_TRUE(qmtest::writeFile(info(QStringLiteral("notes.txt")), "notes"));
+    ASSERT_TRUE(qmtest::writeFile(info(QStringLiteral(".trashinfo")), "no name"));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    // Young: perhaps another program's move under way.
+    EXPECT_EQ(Trash::sweepOrphanInfo(trash, now), 0);
+    EXPECT_TRUE(exists(info(QStringLiteral("half.txt.trashinfo"))));
+    EXPECT_EQ(Trash::sweepOrphanInfo(trash, now.addSecs(Trash::orphanGraceSeconds + 60)), 1);
+    EXPECT_FALSE(exists(info(QStringLiteral("half.txt.trashinfo"))));
+    EXPECT_TRUE(exists(dir + QStringLiteral("/half.txt")));
+    for (const char* stays : {"kept.txt.trashinfo", "dangling.trashinfo", "link.trashinfo", "folder.trashinfo",
+                              "notes.txt", ".trashinfo"}) {
+        SCOPED_TRACE(stays);
+        EXPECT_TRUE(exists(info(QString::fromLatin1(stays))));
+    }
+    EXPECT_EQ(qmtest::readFile(outside + QStringLiteral("/victim.trashinfo")), "precious");
+
+    // A Trash whose "info" or "files" is a link is not read at all.
+    for (const char* linked : {"info", "files"}) {
+        SCOPED_TRACE(linked);
+        const QString other = qmtest::makeTempDir(QStringLiteral("orphans-linked"));
+        const QString otherTrash = other + QStringLiteral("/.Trash-") + uidText();
+        ASSERT_TRUE(QDir().mkpath(otherTrash + QStringLiteral("/info")));
+        ASSERT_TRUE(QDir().mkpath(otherTrash + QStringLiteral("/files")));
+        const QString place = otherTrash + QLatin1Char('/') + QLatin1String(linked);
+        const QString elsewhere = qmtest::makeTempDir(QStringLiteral("orphans-elsewhere"));
+        ASSERT_TRUE(QDir(place).removeRecursively());
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(place).constData()), 0);
+        const QString lone = (QLatin1String(linked) == QLatin1String("info") ? elsewhere : otherTrash + QStringLiteral("/info"))
+                             + QStringLiteral("/lone.trashinfo");
+        ASSERT_TRUE(qmtest::writeFile(lone, "[Trash Info]\nPath=lone\n"));
+        EXPECT_EQ(Trash::sweepOrphanInfo(otherTrash, now.addSecs(Trash::orphanGraceSeconds + 60)), 0);
+        EXPECT_TRUE(exists(lone));
+    }
+}
+
 TEST(Trash, RemovalAndWalksNeverFollowLinks)
 {
     const QString outside = qmtest::makeTempDir(QStringLiteral("outside"));

@@ -14,6 +14,7 @@
 #include "Core/Duplicates/DuplicateAdvisor.h"
 #include "Core/Duplicates/DuplicateScanStamp.h"
 #include "Core/Duplicates/DuplicateTypes.h"
+#include "Core/Operations/OperationModel.h"
 #include "Models/FileKind.h"
 
 #include <QDateTime>
@@ -94,6 +95,7 @@ public:
         QList<ScannedFile> missing;
         QList<ScannedFile> changed;
         QList<QList<ScannedFile>> keepersByGroup;
+        QList<qsizetype> groupOfReady;   // parallel to ready: its group's place in keepersByGroup
     };
     struct MarkedGroup {
         QList<ScannedFile> marked;
@@ -203,6 +205,9 @@ public:
     struct SendCheck {
         bool refused = false;
         QStringList paths;   // the ready copies still as scanned, in plan order
+        // Per path: the Trash job checks again, just before the copy goes, that it and one of its
+        // group's keepers are still as scanned (the job may wait in the queue for minutes).
+        QHash<QString, std::shared_ptr<const StepGuard>> guards;
     };
     static SendCheck checkSend(const TrashPlan& plan);
     void absorb(const QStringList& landed, const QStringList& failures);
@@ -225,6 +230,8 @@ public:
     static DiskState stateOf(const ScannedFile& file, FileIdentity* now = nullptr);
 
     static QString refusalText();
+    // A copy the Trash job left because it, or every copy meant to stay, changed after the send.
+    static QString keeperChangedText();
 
 Q_SIGNALS:
     void rowsChanged();

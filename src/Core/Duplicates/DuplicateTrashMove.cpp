@@ -37,6 +37,12 @@ bool isMissing(const QString& path)
 
 } // namespace
 
+QString DuplicateReview::keeperChangedText()
+{
+    return QCoreApplication::translate("DuplicateReview",
+        "It, or the copy meant to stay, changed after the move was asked for, so it was left where it is.");
+}
+
 QString DuplicateReview::refusalText()
 {
     return QCoreApplication::translate("DuplicateReview",
@@ -91,6 +97,26 @@ bool hasSoundKeeper(const QList<ScannedFile>& keepers, const QList<FileIdentity>
     }
     return false;
 }
+
+// The Trash job's own check of one ready copy, on the queue's worker just before the copy goes: the
+// copy is still as scanned and so is one of its group's keepers, which is not the copy itself.
+class KeeperGuard final : public StepGuard {
+public:
+    KeeperGuard(ScannedFile copy, QList<ScannedFile> keepers) : m_copy(std::move(copy)), m_keepers(std::move(keepers)) {}
+
+    std::optional<QString> refusal(const QString& source) const override
+    {
+        FileIdentity now;
+        if (source != m_copy.entry.path || DuplicateReview::stateOf(m_copy, &now) != DuplicateReview::DiskState::asScanned
+            || !hasSoundKeeper(m_keepers, {now}))
+            return DuplicateReview::keeperChangedText();
+        return std::nullopt;
+    }
+
+private:
+    ScannedFile m_copy;
+    QList<ScannedFile> m_keepers;
+};
 } // namespace
 
 DuplicateReview::TrashPlan DuplicateReview::makePlan(const QList<MarkedGroup>& groups)
@@ -114,6 +140,7 @@ DuplicateReview::TrashPlan DuplicateReview::makePlan(const QList<MarkedGroup>& g
             continue;
         if (hasSoundKeeper(group.keepers, going)) {
             plan.ready.append(sound);
+            plan.groupOfReady.append(QList<qsizetype>(sound.size(), plan.keepersByGroup.size()));
             plan.keepersByGroup.append(group.keepers);
         } else {
             plan.changed.append(sound);
@@ -132,17 +159,22 @@ DuplicateReview::SendCheck DuplicateReview::checkSend(const TrashPlan& plan)
 {
     SendCheck check;
     QList<FileIdentity> going;
-    for (const ScannedFile& file : plan.ready) {
+    for (qsizetype i = 0; i < plan.ready.size(); ++i) {
+        const ScannedFile& file = plan.ready.at(i);
         FileIdentity now;
-        if (stateOf(file, &now) == DiskState::asScanned) {
-            check.paths.append(file.entry.path);
-            going.append(now);
-        }
+        if (stateOf(file, &now) != DiskState::asScanned)
+            continue;
+        check.paths.append(file.entry.path);
+        going.append(now);
+        // A copy whose group is unknown has no keeper to rely on: its guard lets nothing go.
+        const qsizetype group = plan.groupOfReady.value(i, -1);
+        check.guards.insert(file.entry.path, std::make_shared<KeeperGuard>(file, plan.keepersByGroup.value(group)));
     }
     for (const QList<ScannedFile>& keepers : plan.keepersByGroup) {
         if (!hasSoundKeeper(keepers, going)) {
             check.refused = true;
             check.paths.clear();
+            check.guards.clear();
             return check;
         }
     }
@@ -175,7 +207,7 @@ void DuplicateReview::submit(const SendCheck& check, const std::function<void(st
     m_reclaimed = 0;
     std::optional<QUuid> job;
     if (!check.paths.isEmpty())
-        job = m_env.queue().submit(FileOperationKind::trash, check.paths);
+        job = m_env.queue().submit(FileOperationKind::trash, check.paths, std::nullopt, {}, check.guards);
     if (job)
         m_ownJobs.insert(*job);
     m_pendingPaths = job ? check.paths : QStringList();

@@ -191,7 +191,8 @@ std::optional<OperationJob> FileOperationQueue::running() const
 
 std::optional<QUuid> FileOperationQueue::submit(FileOperationKind kind, const QStringList& paths,
                                                 const std::optional<QString>& destinationFolder,
-                                                const QSet<QString>& onlyIfEmpty)
+                                                const QSet<QString>& onlyIfEmpty,
+                                                const QHash<QString, std::shared_ptr<const StepGuard>>& guards)
 {
     QList<OperationStep> steps;
     QStringList refusals;
@@ -207,6 +208,8 @@ std::optional<QUuid> FileOperationQueue::submit(FileOperationKind kind, const QS
         if (destinationFolder)
             step.destination = joined(*destinationFolder, nameOf(path));
         step.onlyIfEmpty = kind == FileOperationKind::trash && onlyIfEmpty.contains(path);
+        if (kind == FileOperationKind::trash)
+            step.guard = guards.value(path);
         steps.append(step);
     }
     if (!refusals.isEmpty())

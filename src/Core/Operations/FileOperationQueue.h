@@ -118,9 +118,11 @@ public:
 
     // --- submission: each returns the new job's id, or none when there was nothing to do
     // `onlyIfEmpty` (Trash jobs): paths whose step goes only while the item is still empty.
+    // `guards` (Trash jobs): the condition each path's step checks just before its item goes.
     std::optional<QUuid> submit(FileOperationKind kind, const QStringList& paths,
                                 const std::optional<QString>& destinationFolder = std::nullopt,
-                                const QSet<QString>& onlyIfEmpty = {});
+                                const QSet<QString>& onlyIfEmpty = {},
+                                const QHash<QString, std::shared_ptr<const StepGuard>>& guards = {});
     struct RenameRequest {
         QString path;
         QString newName;

@@ -39,6 +39,16 @@ QString rawValue(OperationState state);
 std::optional<OperationState> operationState(const QString& raw);
 bool isDone(OperationState state);
 
+// A condition a Trash step's item must still meet when the step runs, checked on the worker thread
+// just before the item goes (a job may wait in the queue for minutes after it was asked for). The
+// submitter supplies it; it reads the disk and must not change it.
+class StepGuard {
+public:
+    virtual ~StepGuard() = default;
+    // Why the item at `source` must stay where it is now; none when it may go.
+    virtual std::optional<QString> refusal(const QString& source) const = 0;
+};
+
 // One item of a job. Paths are absolute.
 struct OperationStep {
     QString source;
@@ -50,6 +60,8 @@ struct OperationStep {
     // Trash only: the item goes only while it is still empty (a zero-byte file, or a folder holding
     // nothing but ".DS_Store"); one that gained content meanwhile is left where it is.
     bool onlyIfEmpty = false;
+    // Trash only: the item goes only while the guard lets it (shared by the steps it guards).
+    std::shared_ptr<const StepGuard> guard;
 
     bool operator==(const OperationStep&) const = default;
 };

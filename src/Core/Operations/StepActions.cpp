@@ -209,6 +209,15 @@ StepOutcome StepActions::moveOutOfTrash(const QString& source, const QString& ta
     return StepOutcome::success(result.landed);
 }
 
+std::optional<QString> StepActions::trashRefusal(const OperationStep& step)
+{
+    if (step.onlyIfEmpty && !isStillEmpty(step.source))
+        return noLongerEmptyText();
+    if (step.guard)
+        return step.guard->refusal(step.source);
+    return std::nullopt;
+}
+
 QList<StepOutcome> StepActions::trashRun(const QList<OperationStep>& steps)
 {
     QList<StepOutcome> out(steps.size(), StepOutcome::failure(QString()));
@@ -216,8 +225,8 @@ QList<StepOutcome> StepActions::trashRun(const QList<OperationStep>& steps)
     QStringList trashDirs;
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const OperationStep& step = steps[i];
-        if (step.onlyIfEmpty && !isStillEmpty(step.source)) {
-            out[i] = StepOutcome::failure(noLongerEmptyText());
+        if (const auto refusal = trashRefusal(step)) {
+            out[i] = StepOutcome::failure(*refusal);
             continue;
         }
         QString error;
@@ -242,10 +251,11 @@ QList<StepOutcome> StepActions::trashRun(const QList<OperationStep>& steps)
         if (!reserved[i])
             continue;
         const Trash::Reserved& item = *reserved[i];
-        if (unflushed.contains(item.trashDir) || (steps[i].onlyIfEmpty && !isStillEmpty(item.source))) {
+        const std::optional<QString> refusal =
+            unflushed.contains(item.trashDir) ? unflushed.value(item.trashDir) : trashRefusal(steps[i]);
+        if (refusal) {
             Trash::release(item);
-            out[i] = StepOutcome::failure(unflushed.contains(item.trashDir) ? unflushed.value(item.trashDir)
-                                                                           : noLongerEmptyText());
+            out[i] = StepOutcome::failure(*refusal);
             continue;
         }
         QString error;
@@ -261,8 +271,8 @@ StepOutcome StepActions::perform(FileOperationKind kind, const OperationStep& st
     if (kind == FileOperationKind::extract)
         return StepOutcome::failure(extractionStepText());
     if (kind == FileOperationKind::trash) {
-        if (step.onlyIfEmpty && !isStillEmpty(step.source))
-            return StepOutcome::failure(noLongerEmptyText());
+        if (const auto refusal = trashRefusal(step))
+            return StepOutcome::failure(*refusal);
         QString error;
         const auto moved = Trash::moveToTrash(step.source, &error);
         if (!moved)

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -26,10 +27,13 @@ public:
                                const Progress& progress = {});
     // A run of Trash steps with one flush per Trash folder instead of one per item: every item's
     // info file is written first, all of them are made durable together, then the items are moved
-    // in order (each still checked for "only if still empty" just before it goes). One outcome
+    // in order (each checked again by trashRefusal() just before it goes). One outcome
     // per step, in order; the same outcomes perform() gives one step at a time.
     static QList<StepOutcome> trashRun(const QList<OperationStep>& steps);
 
+    // Why a Trash step's item must stay now: no longer empty when it goes only while empty, or
+    // its guard's reason; none when it may go.
+    static std::optional<QString> trashRefusal(const OperationStep& step);
     // Whether the item at `path` (never followed when a link) is empty: a regular file of no bytes,
     // or a folder whose only entries are named ".DS_Store". Anything unreadable is not empty.
     static bool isStillEmpty(const QString& path);

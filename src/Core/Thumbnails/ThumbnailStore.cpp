@@ -150,20 +150,41 @@ QString ThumbnailStore::relativePath(const QString& pathToken, const QString& co
            + QString::number(side) + (alpha ? QLatin1String(".png") : QLatin1String(".jpg"));
 }
 
-bool ThumbnailStore::mayPersist(const QString& path)
+namespace {
+Mounts& persistMounts()
 {
     static Mounts mounts;
-    std::lock_guard guard(mounts.mutex);
-    const auto now = std::chrono::steady_clock::now();
-    if (mounts.list.isEmpty() || now - mounts.readAt > std::chrono::seconds(5)) {
-        mounts.list = Volumes::mounts();
-        mounts.readAt = now;
+    return mounts;
+}
+} // namespace
+
+bool ThumbnailStore::mayPersist(const QString& path)
+{
+    QList<Volumes::Mount> list;
+    {
+        Mounts& mounts = persistMounts();
+        std::lock_guard guard(mounts.mutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (mounts.list.isEmpty() || now - mounts.readAt > std::chrono::seconds(5)) {
+            mounts.list = Volumes::mounts();
+            mounts.readAt = now;
+        }
+        list = mounts.list;
     }
-    const auto mount = Volumes::mountOf(path, mounts.list);
+    return mayPersistOver(path, list, &Volumes::unlistedMountOf);
+}
+
+bool ThumbnailStore::mayPersistOver(const QString& path, const QList<Volumes::Mount>& list, const UnlistedMount& unlisted)
+{
+    std::optional<Volumes::Mount> mount = Volumes::mountOf(path, list);
+    if (!mount && unlisted)
+        mount = unlisted(path);
     if (!mount)
         return false;
     bool removable = false;
     if (mount->major != 0) {
+        Mounts& mounts = persistMounts();
+        std::lock_guard guard(mounts.mutex);
         const QPair<int, int> device(mount->major, mount->minor);
         auto known = mounts.removable.constFind(device);
         if (known == mounts.removable.constEnd())

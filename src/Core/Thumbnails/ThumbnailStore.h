@@ -16,6 +16,8 @@
 // relative to folders opened without following links, so a link planted in the cache is removed as
 // a link and never read or deleted through.
 
+#include "Platform/Volumes.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -49,6 +51,10 @@ public:
     // Whether thumbnails of a file may go to disk: its volume is local, internal, not removable and
     // not a disk image. Unknown volumes: false.
     static bool mayPersist(const QString& path);
+    // The same over the mount table `mounts`; a path whose mount the table does not list (the root
+    // of a chroot) is judged by the file system `unlisted` finds for the path itself.
+    using UnlistedMount = std::function<std::optional<Volumes::Mount>(const QString& path)>;
+    static bool mayPersistOver(const QString& path, const QList<Volumes::Mount>& mounts, const UnlistedMount& unlisted);
     // The decision for a file system of `type` on a removable disk or disk image, or not.
     static bool mayPersistOn(const QString& type, bool removableOrImage);
 

@@ -6,6 +6,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Trash/TrashNotifications.h"
 #include "Platform/Paths.h"
+#include "Platform/Volumes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,8 +68,34 @@ void TrashPolicy::setAutoEmptyDaysSource(std::function<int()> source)
     g_daysSource = std::move(source);
 }
 
+QStringList TrashPolicy::ownTrashFolders()
+{
+    QStringList out{Trash::homeTrash()};
+    const uint uid = Trash::realUid();
+    for (const Volumes::Mount& mount : Volumes::mounts()) {
+        const QString& type = mount.fsType;
+        if (Volumes::isNetwork(type) || type == QLatin1String("fuse") || type.startsWith(QLatin1String("fuse"))
+            || (Volumes::isPseudo(type) && type != QLatin1String("tmpfs")))
+            continue;
+        for (const QString& folder : Trash::topdirTrashes(mount.mountPoint, uid)) {
+            if (!out.contains(folder))
+                out.append(folder);
+        }
+    }
+    return out;
+}
+
+int TrashPolicy::sweepOrphanInfo(const QStringList& folders, const QDateTime& now)
+{
+    int removed = 0;
+    for (const QString& folder : folders)
+        removed += Trash::sweepOrphanInfo(folder, now);
+    return removed;
+}
+
 void TrashPolicy::startAutoEmptying()
 {
+    QThreadPool::globalInstance()->start([] { sweepOrphanInfo(ownTrashFolders(), QDateTime::currentDateTime()); });
     runPass();
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(passIntervalSeconds * 1000);

@@ -26,8 +26,15 @@ public:
     // AppSettings::trashAutoEmptyDays (tests set their own).
     static void setAutoEmptyDaysSource(std::function<int()> source);
 
-    // Runs one pass now and then one a day (main thread).
+    // Sweeps the info files left without their item once (on the pool), then runs one pass now and
+    // one a day (main thread).
     static void startAutoEmptying();
+    // The Trash folders this user's items may have been moved to: the home Trash and those of the
+    // local file systems mounted now (network and FUSE ones are not touched: one may hang).
+    static QStringList ownTrashFolders();
+    // Trash::sweepOrphanInfo over `folders` (the start passes ownTrashFolders()); blocking. Returns
+    // how many info files went.
+    static int sweepOrphanInfo(const QStringList& folders, const QDateTime& now);
     // One pass over the home Trash; `done` (optional, main thread) gets the result after posting.
     static void runPass(std::function<void(const TrashEmptyResult&)> done = {});
 

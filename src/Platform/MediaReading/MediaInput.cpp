@@ -18,7 +18,22 @@ namespace qm {
 
 namespace {
 constexpr int mediaInputBufferSize = 64 * 1024;
+
+// The containers of the files we read as media (FFmpeg's demuxer names; "mov" stands for MP4, M4A
+// and 3GP, "matroska" for WebM, "asf" for WMA and WMV). Playlists and references (hls, dash,
+// concat, image sequences, ...) are left out: each would open other files by their names.
+constexpr const char* mediaInputFormats =
+    "mp3,mov,matroska,avi,asf,flv,mpeg,mpegts,ogg,flac,wav,w64,aiff,aac,ac3,eac3,dts,truehd,mlp,ape,wv,"
+    "tta,caf,amr,amrnb,amrwb,au,mpc,mpc8,dsf,iff,rm,dv,mxf,m4v";
+
+// A container's request to open another file or address: refused, whatever the demuxer. Our
+// descriptor is the only thing read, so a name inside a hostile file (a FIFO, a device, the
+// network) is never opened, and nothing can block in open() out of reach of the time budget.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
 }
+} // namespace
 
 MediaInput::~MediaInput() { close(); }
 
@@ -98,8 +113,10 @@ bool MediaInput::open(const QString& path, double budgetSeconds, Cancel cancel)
     m_ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
     m_ctx->interrupt_callback.callback = &MediaInput::interruptCallback;
     m_ctx->interrupt_callback.opaque = this;
+    m_ctx->io_open = &refuseNestedOpen;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", mediaInputFormats, 0);
     // The name only helps FFmpeg guess the format; the bytes come from our descriptor.
     const QByteArray url = QByteArrayLiteral("file:") + native;
     const int opened = avformat_open_input(&m_ctx, url.constData(), nullptr, &options);

@@ -3,8 +3,9 @@
 // A media file opened as a container by FFmpeg's libraries, for MediaFrames, MediaTags and
 // AudioSamples. Only the local file itself is read: we open it (a regular file only, so a FIFO
 // never blocks; O_NOATIME, so our read does not mark the file as used) and hand FFmpeg its bytes
-// through our own I/O, and the protocol white list keeps playlists and references inside a hostile
-// file from reaching other files or the network. Every read is interrupted once the time budget is
+// through our own I/O. Only the containers of media files are read (a playlist or a reference
+// list named like a song is not), and a container's request to open any other file or address is
+// refused, so nothing inside a hostile file reaches other files, a FIFO or the network. Every read is interrupted once the time budget is
 // spent or `cancel` answers true. Closed on destruction; used by the thread that opened it. A name
 // that is not UTF-8 is opened by its own bytes.
 

@@ -102,7 +102,10 @@ TEST(LowSpaceAlert, WarnsOnceAndRearmsAboveTheThresholdPlusTwoPoints)
         double freeShare;
         int warningsSoFar;
     };
-    for (const Step& s : {Step{0.12, 0}, {0.09, 1}, {0.09, 1}, {0.10, 1}, {0.115, 1}, {0.125, 1}, {0.10, 2}}) {
+    // 0.115 lies within two points of the threshold: falling straight back to 0.09 from there is the
+    // same low spell, not a new one.
+    for (const Step& s : {Step{0.12, 0}, {0.09, 1}, {0.09, 1}, {0.10, 1}, {0.115, 1}, {0.09, 1}, {0.115, 1},
+                          {0.125, 1}, {0.10, 2}}) {
         SCOPED_TRACE(s.freeShare);
         LowSpaceAlert::evaluate({QStringLiteral("System"), total, qint64(s.freeShare * double(total))});
         EXPECT_EQ(world.shown.size(), s.warningsSoFar);

@@ -84,6 +84,26 @@ QStringList paths(const QList<ScannedFile>& files)
     return out;
 }
 
+// Changes to the pair between two checks, shared by the send's and the job's tables.
+void trashMoveKeeperToLinkOfCopy(Pair& p)
+{
+    QFile::remove(p.keeper);
+    QFile::link(p.copy, p.keeper);
+}
+
+void trashMoveKeeperToHardLinkOfCopy(Pair& p)
+{
+    QFile::remove(p.keeper);
+    ::link(QFile::encodeName(p.copy).constData(), QFile::encodeName(p.keeper).constData());
+}
+
+void trashMoveCopyRewrittenDatePutBack(Pair& p)
+{
+    const double when = modifiedUnix(p.copy);
+    writeFile(p.copy, pattern(200000, 4));
+    setModified(p.copy, when);
+}
+
 } // namespace
 
 TEST(DuplicateTrashMove, PlanChecksEveryMarkedCopyAndItsKeeper)
@@ -177,23 +197,13 @@ TEST(DuplicateTrashMove, SendMovesNothingWhenTheDiskChangedAfterThePlan)
     const Case cases[] = {
         {"the keeper rewritten", [](Pair& p) { writeFile(p.keeper, pattern(200000, 3)); }, true},
         {"the keeper swapped for a link to the copy",
-         [](Pair& p) {
-             QFile::remove(p.keeper);
-             QFile::link(p.copy, p.keeper);
-         },
+         &trashMoveKeeperToLinkOfCopy,
          true},
         {"the keeper swapped for a hard link of the copy",
-         [](Pair& p) {
-             QFile::remove(p.keeper);
-             ::link(QFile::encodeName(p.copy).constData(), QFile::encodeName(p.keeper).constData());
-         },
+         &trashMoveKeeperToHardLinkOfCopy,
          true},
         {"the copy rewritten, its date put back",
-         [](Pair& p) {
-             const double when = modifiedUnix(p.copy);
-             writeFile(p.copy, pattern(200000, 4));
-             setModified(p.copy, when);
-         },
+         &trashMoveCopyRewrittenDatePutBack,
          false},
     };
     for (const Case& c : cases) {
@@ -210,6 +220,57 @@ TEST(DuplicateTrashMove, SendMovesNothingWhenTheDiskChangedAfterThePlan)
         if (c.refused) {
             EXPECT_EQ(*p.f.review->sendRefusal(), DuplicateReview::refusalText());
         }
+    }
+}
+
+// Changed after the send, while the job waits in the queue: the job checks the keeper (and the copy)
+// again when it runs, and the copy stays.
+TEST(DuplicateTrashMove, JobLeavesTheCopyWhenTheDiskChangedWhileItWaited)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Pair&)> meanwhile;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Pair&) {}, true},
+        {"the keeper removed", [](Pair& p) { QFile::remove(p.keeper); }, false},
+        {"the keeper rewritten", [](Pair& p) { writeFile(p.keeper, pattern(200000, 5)); }, false},
+        {"the keeper replaced by another file of its size and date",
+         [](Pair& p) {
+             const double when = modifiedUnix(p.keeper);
+             QFile::remove(p.keeper);
+             writeFile(p.keeper, pattern(200000, 6));
+             setModified(p.keeper, when);
+         },
+         false},
+        {"the keeper swapped for a link to the copy",
+         &trashMoveKeeperToLinkOfCopy,
+         false},
+        {"the keeper swapped for a hard link of the copy",
+         &trashMoveKeeperToHardLinkOfCopy,
+         false},
+        {"the copy rewritten, its date put back",
+         &trashMoveCopyRewrittenDatePutBack,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair p;
+        ASSERT_TRUE(p.scanAndMark());
+        p.f.queue->setPaused(true);   // the job waits behind others
+        const std::optional<QUuid> job = p.send(p.plan());
+        ASSERT_TRUE(job.has_value());
+        c.meanwhile(p);
+        p.f.queue->setPaused(false);
+        ASSERT_TRUE(p.finish(job));
+        EXPECT_EQ(present(p.copy), !c.goes);
+        const OperationJob* ended = p.f.queue->job(*job);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(ended->landed.size(), c.goes ? 1 : 0);
+        EXPECT_EQ(ended->failures.size(), c.goes ? 0 : 1);
+        EXPECT_TRUE(p.f.review->harvest());
+        EXPECT_EQ(p.f.review->reclaimed(), c.goes ? 200000 : 0);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "MediaFixtures.h"
 
 #include "Core/Media/MediaProbe.h"
+#include "Platform/AudioSamples.h"
+#include "Platform/MediaFrames.h"
 #include "Platform/PropertyList.h"
 #include "support/TestSupport.h"
 
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,6 +101,59 @@ TEST(MediaProbeRead, FactsOfFilesMadeHere)
     ASSERT_TRUE(qmtest::writeFile(fake, "this is not audio at all, only words in a file"));
     EXPECT_EQ(MediaProbe::read(fake), std::nullopt);
     EXPECT_EQ(MediaProbe::read(dir + "/missing.mp3"), std::nullopt);
+}
+
+// A playlist or a concatenation list named like a song, whose entry is a FIFO: opening the entry
+// would wait for a writer for good. Every reader (the probe's facts, the thumbnailer's frame and
+// cover, the tempo's samples) answers none at once instead.
+TEST(MediaProbeRead, AListNamedLikeASongWhoseEntryIsAFifoGivesNothingPromptly)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("probe-fifo"));
+    const QByteArray pipe = QFile::encodeName(dir + "/segment.ts");
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    struct List {
+        const char* name;
+        QByteArray text;
+    };
+    const List lists[] = {
+        {"hls.mp3", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                    "#EXTINF:10.0,\nsegment.ts\n#EXT-X-ENDLIST\n"},
+        {"concat.mp3", "ffconcat version 1.0\nfile 'segment.ts'\nfile 'segment.ts'\n"},
+    };
+    struct Reader {
+        const char* name;
+        std::function<bool(const QString&)> readsSomething;
+    };
+    const Reader readers[] = {
+        {"facts", [](const QString& p) { return MediaProbe::read(p).has_value(); }},
+        {"video frame", [](const QString& p) { return !MediaFrames::thumbnail(p, 64).isNull(); }},
+        {"cover", [](const QString& p) { return !MediaFrames::attachedPicture(p, 64).isNull(); }},
+        {"samples", [](const QString& p) { return AudioSamples().open(p, 8.0); }},
+    };
+    for (const List& list : lists) {
+        const QString path = dir + "/" + list.name;
+        ASSERT_TRUE(qmtest::writeFile(path, list.text));
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(std::string(list.name) + ", " + reader.name);
+            std::atomic<bool> done{false};
+            std::atomic<bool> readSomething{false};
+            std::thread worker([&] {
+                readSomething = reader.readsSomething(path);
+                done = true;
+            });
+            EXPECT_TRUE(qmtest::waitUntil([&] { return done.load(); }, std::chrono::seconds(60)))
+                << "the reader waits in open() on the FIFO";
+            // A reader stuck in open() is let go: a writer opening the FIFO releases it.
+            while (!done) {
+                const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0)
+                    ::close(writer);
+                std::this_thread::yield();
+            }
+            worker.join();
+            EXPECT_FALSE(readSomething.load());
+        }
+    }
 }
 
 TEST(MediaProbeRead, TagRules)

@@ -233,8 +233,65 @@ TEST(ThumbnailStore, OnlyLocalFixedVolumesKeepThumbnails)
         SCOPED_TRACE(c.type);
         EXPECT_EQ(ThumbnailStore::mayPersistOn(c.type, c.removable), c.persists);
     }
-    EXPECT_TRUE(ThumbnailStore::mayPersist(makeTempDir() + "/picture.jpg"));
     EXPECT_FALSE(ThumbnailStore::mayPersist("/proc/self/status"));
+}
+
+// The root of a bare chroot is no mount point in the mount table: a path the table does not cover
+// is judged by the file system found for the path itself, and a path the table covers by the table.
+// The tables are the test's own, so where the temporary folder really lives does not matter.
+TEST(ThumbnailStore, APathTheMountTableLacksIsJudgedByItsOwnFileSystem)
+{
+    const QString picture = makeTempDir() + "/picture.jpg";
+    const auto mountAt = [](const QString& point, const QString& type) {
+        Volumes::Mount m;
+        m.root = QStringLiteral("/");
+        m.mountPoint = point;
+        m.fsType = type;
+        return m;
+    };
+    const QList<Volumes::Mount> lacking = {mountAt("/proc", "proc"), mountAt("/sys", "sysfs"),
+                                           mountAt(picture + ".elsewhere", "ext4")};
+    const QList<Volumes::Mount> listing = {mountAt("/", "nfs4"), mountAt("/proc", "proc")};
+    struct Case {
+        const char* trace;
+        QList<Volumes::Mount> table;
+        std::optional<QString> ownType;   // what the path itself tells; none: unreadable or unknown
+        bool persists;
+    };
+    const Case cases[] = {
+        {"unlisted, ext4", lacking, "ext4", true},
+        {"unlisted, xfs", lacking, "xfs", true},
+        {"unlisted, btrfs", lacking, "btrfs", true},
+        {"unlisted, tmpfs", lacking, "tmpfs", true},
+        {"unlisted, overlay", lacking, "overlay", true},
+        {"unlisted, nfs", lacking, "nfs", false},
+        {"unlisted, cifs", lacking, "cifs", false},
+        {"unlisted, FUSE", lacking, "fuse", false},
+        {"unlisted, squashfs", lacking, "squashfs", false},
+        {"unlisted, unknown", lacking, std::nullopt, false},
+        {"an empty table, ext4", {}, "ext4", true},
+        {"listed as nfs4: the table holds", listing, "ext4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        const auto unlisted = [&c](const QString&) -> std::optional<Volumes::Mount> {
+            if (!c.ownType)
+                return std::nullopt;
+            Volumes::Mount m;
+            m.fsType = *c.ownType;
+            return m;
+        };
+        EXPECT_EQ(ThumbnailStore::mayPersistOver(picture, c.table, unlisted), c.persists);
+    }
+    // The path's own file system as statfs tells it: the kernel's files are never local pictures,
+    // and a missing path has none.
+    if (QFileInfo::exists(QStringLiteral("/proc/self/status"))) {
+        const auto proc = Volumes::unlistedMountOf(QStringLiteral("/proc/self/status"));
+        ASSERT_TRUE(proc.has_value());
+        EXPECT_EQ(proc->fsType, QStringLiteral("proc"));
+        EXPECT_FALSE(ThumbnailStore::mayPersistOver(QStringLiteral("/proc/self/status"), {}, &Volumes::unlistedMountOf));
+    }
+    EXPECT_FALSE(Volumes::unlistedMountOf(picture + ".missing").has_value());
 }
 
 // A link (or anything but a folder of ours) at the root, or at the folder holding it, must never let

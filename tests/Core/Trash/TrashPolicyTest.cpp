@@ -66,6 +66,22 @@ TEST(TrashPolicy, AutoEmptyingTouchesOnlyTheHomeTrashThroughNoLinks)
     QFile::remove(Trash::homeTrash());
 }
 
+// The start's sweep reaches the home Trash: an info file a killed run left without its item goes
+// once old enough, the item moved whole stays with its info file.
+TEST(TrashPolicy, TheStartSweepClearsTheHomeTrashsOrphanInfoFiles)
+{
+    QDir(Trash::homeTrash()).removeRecursively();
+    const FakeTrash home(Trash::homeTrash());
+    EXPECT_TRUE(TrashPolicy::ownTrashFolders().contains(Trash::homeTrash()));
+    home.addFile(QStringLiteral("whole"), 3);
+    home.writeInfo(QStringLiteral("orphan"), "[Trash Info]\nPath=/home/someone/orphan\n");
+    const QDateTime later = QDateTime::currentDateTime().addSecs(Trash::orphanGraceSeconds + 60);
+    EXPECT_EQ(TrashPolicy::sweepOrphanInfo({Trash::homeTrash()}, later), 1);
+    EXPECT_FALSE(FakeTrash::exists(home.info(QStringLiteral("orphan"))));
+    EXPECT_TRUE(FakeTrash::exists(home.info(QStringLiteral("whole"))));
+    EXPECT_TRUE(FakeTrash::exists(home.file(QStringLiteral("whole"))));
+}
+
 TEST(TrashPolicy, PassPostsOnlyAfterRemovingSomething)
 {
     QObject context;
