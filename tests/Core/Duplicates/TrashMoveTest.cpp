@@ -62,11 +62,18 @@ struct Pair {
         waitUntil([&] { return result.has_value(); });
         return result.value_or(Plan{});
     }
-    std::optional<QUuid> send(const Plan& p)
+    // `holdJob`: the queue is paused as soon as the job is submitted, before its first turn (a queue
+    // paused while empty takes a new job at once, so pausing beforehand would not hold it).
+    std::optional<QUuid> send(const Plan& p, bool holdJob = false)
     {
         bool done = false;
         std::optional<QUuid> job;
-        f.review->send(p, [&](std::optional<QUuid> id) { job = id; done = true; });
+        f.review->send(p, [&](std::optional<QUuid> id) {
+            if (holdJob && id)
+                f.queue->setPaused(true);
+            job = id;
+            done = true;
+        });
         waitUntil([&] { return done; });
         return job;
     }
@@ -258,8 +265,8 @@ TEST(DuplicateTrashMove, JobLeavesTheCopyWhenTheDiskChangedWhileItWaited)
         SCOPED_TRACE(c.name);
         Pair p;
         ASSERT_TRUE(p.scanAndMark());
-        p.f.queue->setPaused(true);   // the job waits behind others
-        const std::optional<QUuid> job = p.send(p.plan());
+        const std::optional<QUuid> job = p.send(p.plan(), true);   // the job waits in the queue
+        ASSERT_TRUE(p.f.queue->isPaused());
         ASSERT_TRUE(job.has_value());
         c.meanwhile(p);
         p.f.queue->setPaused(false);
