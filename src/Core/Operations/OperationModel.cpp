@@ -1,6 +1,5 @@
 #include "Core/Operations/OperationModel.h"
 
-#include "Core/Format/CountText.h"
 #include "Core/Operations/OperationTexts.h"
 
 #include <QCoreApplication>
@@ -144,7 +143,7 @@ QString OperationJob::title() const
         return lastComponent(extraction->archive());
     if (steps.size() == 1)
         return lastComponent(steps.first().source);
-    return countText(steps.size(), tr("%n item"), tr("%n items"));
+    return tr("%1 items").arg(steps.size());
 }
 
 } // namespace qm

@@ -2,7 +2,6 @@
 
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Format/ByteFormat.h"
-#include "Core/Format/CountText.h"
 #include "Core/Settings/AppSettings.h"
 
 #include <QFileInfo>
@@ -158,8 +157,7 @@ QString ExtractSheetModel::firstNote() const
         return {};
     if (p->conflicts.size() == 1)
         return tr("\u201c%1\u201d is already there. Quillmoor will ask what to do with it.").arg(lastComponent(p->conflicts.first()));
-    return countText(p->conflicts.size(), tr("%n item is already there. Quillmoor will ask what to do with it."),
-                     tr("%n items are already there. Quillmoor will ask what to do with them."));
+    return tr("%1 items are already there. Quillmoor will ask what to do with them.").arg(p->conflicts.size());
 }
 
 QString ExtractSheetModel::secondNote() const

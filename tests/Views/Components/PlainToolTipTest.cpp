@@ -61,7 +61,7 @@ TEST(PlainToolTip, NamesInTooltipsAreNeverReadAsMarkup)
         ASSERT_NE(view, nullptr);
         // Into the row and across it: the hover handlers see the pointer arrive and move.
         QTest::mouseMove(&host.window, QPoint(2, 2));
-        QTest::mouseMove(&host.window, QPoint(c.size.width() / 3, c.size.height() / 2));
+        QTest::mouseMove(&host.window, QPoint(c.size.width() / 3, 10));
         QQuickItem* text = plainToolTipShown(host);
         ASSERT_NE(text, nullptr) << "no tooltip of the program's own under the pointer";
         EXPECT_EQ(text->property("textFormat").toInt(), 0) << "Text.PlainText";

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimeZone>
 
 #include <numeric>
 
@@ -123,7 +122,7 @@ TEST(OperationsRules, JobDetailAndCount)
 // left; before a second has passed only the bytes; a job with no sizes, or not running, says nothing.
 TEST(OperationsRules, ARunningCopyShowsItsBytesSpeedAndTimeLeft)
 {
-    const QDateTime start(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::UTC);
+    const QDateTime start(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
     OperationJob copy = jobOf(FileOperationKind::copy, 2);
     copy.steps[0].bytes = 30'000'000;
     copy.steps[1].bytes = 18'000'000;
