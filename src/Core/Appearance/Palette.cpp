@@ -60,11 +60,13 @@ QGradientStops Palette::backdropGradient() const
     return stops;
 }
 
+// The secondary and tertiary text reach 4.5:1 against every surface, a hovered row included, and the
+// quaternary 3:1 (a test measures them); the tertiary was 0x68686E (2.9:1 on a hovered row).
 const Palette::Tones& Palette::drawn()
 {
     static const Tones tones{0x000000, 0x101013, 0x18181C, 0x101013, 0x18181C, 0x101013, 0x18181C,
                              0x161619, 0x202023, 0x101013, 0x161619, 0x0F0F12, 0x000000, 0x9B9BA1,
-                             0x68686E, 0x56565C, {0x000000, 0x000000, 0x030304, 0x070709, 0x0D0D10},
+                             0x8A8A90, 0x6E6E74, {0x000000, 0x000000, 0x030304, 0x070709, 0x0D0D10},
                              0x616163, 0x3E3F41, 0.035};
     return tones;
 }

@@ -1,6 +1,7 @@
 #include "GrowingFastest.h"
 
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Tiles/ElementGeometry.h"
 
 #include <QCoreApplication>
@@ -149,7 +150,8 @@ QString rangeLabel(DashRange range)
 
 QString detail(const GrowingFastestEntry& entry, const QString& rangeLabel)
 {
-    return growingFastestText("%1 new files").arg(QLocale().toString(entry.newFiles)) + QStringLiteral(" \u00B7 ") + rangeLabel;
+    return countText(entry.newFiles, growingFastestText("%n new file"), growingFastestText("%n new files")) + QStringLiteral(" \u00B7 ")
+        + rangeLabel;
 }
 
 QString bulkNote(const GrowingFastestEntry& entry, const QString& home)

@@ -12,6 +12,12 @@ namespace {
 
 constexpr int bpmBlock = 512;
 constexpr qint64 bpmReadFrames = 65'536;
+// An onset is a block whose log energy rises by more than this over the one before (about an eighth
+// more energy). The flux is scaled to its own spread before the search, so a steady tone, whose
+// blocks differ by a few hundredths only from cutting its periods unevenly, would otherwise show
+// that ripple as a beat (a 440 Hz tone read as 140 BPM). Fewer onsets than this: no tempo.
+constexpr double bpmOnsetRise = 0.12;
+constexpr int bpmFewestOnsets = 4;
 
 // The best lag of the window [start, c + s] by the mean interpolated product, as fractionalRefine.
 double bpmSearchWindow(const std::vector<double>& flux, double centre, double span, double step)
@@ -191,9 +197,23 @@ std::vector<float> energyEnvelope(const QString& path, double* framesPerSecond)
 
 std::optional<Result> fromEnvelope(const std::vector<float>& envelope, double framesPerSecond)
 {
-    if (envelope.size() <= 64)
+    if (envelope.size() <= 64 || countOnsets(envelope) < bpmFewestOnsets)
         return std::nullopt;
     return dominantLag(onsetFlux(envelope), framesPerSecond);
+}
+
+int countOnsets(const std::vector<float>& envelope)
+{
+    int onsets = 0;
+    bool rising = false;
+    for (size_t i = 1; i < envelope.size(); ++i) {
+        const double rise = std::log(1.0 + 1000.0 * double(envelope[i])) - std::log(1.0 + 1000.0 * double(envelope[i - 1]));
+        const bool now = rise > bpmOnsetRise;
+        if (now && !rising)
+            ++onsets;
+        rising = now;
+    }
+    return onsets;
 }
 
 std::optional<Result> analyze(const QString& path)

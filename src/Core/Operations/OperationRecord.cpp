@@ -1,5 +1,6 @@
 #include "Core/Operations/OperationRecord.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Operations/OperationTexts.h"
 #include "Platform/NativePath.h"
 
@@ -35,6 +36,16 @@ QString OperationRecord::summary() const
     // One item reads as one ("Copied 1 item"), as the English texts do once localised.
     const bool one = succeeded == 1;
     QString text;
+    if (cancelled) {
+        // Not "Copied 0 items": the user stopped it, and what landed before the stop stays.
+        text = succeeded == 0 ? tr("Cancelled \u00b7 nothing kept")
+                              : countText(succeeded, tr("Cancelled \u00b7 %n item kept"), tr("Cancelled \u00b7 %n items kept"));
+        if (succeeded > 0 && destination)
+            text += QStringLiteral(" ") + tr("in %1").arg(QFileInfo(*destination).fileName());
+        if (failed >= 1)
+            text += QStringLiteral(" \u00b7 ") + tr("%1 failed").arg(failed);
+        return text;
+    }
     switch (kind) {
     case FileOperationKind::copy: text = one ? tr("Copied %1 item") : tr("Copied %1 items"); break;
     case FileOperationKind::move: text = one ? tr("Moved %1 item") : tr("Moved %1 items"); break;

@@ -32,10 +32,12 @@ struct OperationRecord {
     QList<LandedPair> landed;
     std::optional<QUuid> reverses;
     bool undone = false;
+    bool cancelled = false;   // stopped by the user: what had landed by then stays
     bool stale = false;
 
     bool isUndo() const { return reverses.has_value(); }
-    // "Copied 3 items to Projects · 1 failed".
+    // "Copied 3 items to Projects · 1 failed"; a cancelled job says so and what it kept:
+    // "Cancelled · 2 items kept in Projects", "Cancelled · nothing kept".
     QString summary() const;
 
     using Probe = std::function<ItemProbe(const QString& path)>;

@@ -52,6 +52,7 @@ void FileOperationQueue::record(const OperationJob& job)
     record.title = job.title();
     record.destination = job.destinationFolder;
     record.succeeded = job.completed;
+    record.cancelled = job.state == OperationState::cancelled;
     record.failed = job.failures.size();
     record.bytes = job.bytesDone;
     record.finishedAt = job.finishedAt.value_or(m_env.now());

@@ -22,11 +22,12 @@ namespace qm {
 
 namespace {
 
+// The bytes an item holds, as its row and the copy's progress count them: the file's length, not
+// the blocks it takes on disk (a 4-byte file takes 4 KB there, a sparse one less than its length).
+// A folder holds what its files hold.
 std::int64_t occupied(const struct stat& st)
 {
-    if (st.st_blocks > 0)
-        return std::int64_t(st.st_blocks) * 512;
-    return std::int64_t(st.st_size);
+    return std::max<std::int64_t>(st.st_size, 0);
 }
 
 // Adds the sizes of everything beneath the open folder `fd` (closed here) to `sum`, counting
@@ -50,9 +51,10 @@ void walk(int fd, std::int64_t& sum, int& budget, int depth)
         struct stat st;
         if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        sum = saturatingAdd(sum, occupied(st));
         if (S_ISDIR(st.st_mode))
             folders.emplace_back(n);
+        else
+            sum = saturatingAdd(sum, occupied(st));
     }
     for (const QByteArray& name : folders) {
         if (budget <= 0 || depth > 4096)

@@ -1,6 +1,7 @@
 #include "Core/Trash/TrashEmptier.h"
 #include "Platform/NativePath.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Index/IndexScope.h"
 #include "Core/Trash/TrashReader.h"
 
@@ -31,6 +32,8 @@ QString isALink(const QString& path)
         .arg(path);
 }
 
+QString trashContentsText(const char* text) { return QCoreApplication::translate("TrashContents", text); }
+
 bool isLinkOrNotDir(int error)
 {
     return error == ELOOP || error == ENOTDIR;
@@ -42,14 +45,12 @@ QString TrashContents::question(const std::function<QString(qint64)>& format) co
 {
     switch (knowledge) {
     case Knowledge::exact:
-        return QCoreApplication::translate("TrashContents",
-                                           "Permanently delete %1 items (%2)? This cannot be undone.")
-            .arg(items)
+        return countText(items, trashContentsText("Permanently delete %n item (%1)? This cannot be undone."),
+                         trashContentsText("Permanently delete %n items (%1)? This cannot be undone."))
             .arg(format(bytes));
     case Knowledge::atLeast:
-        return QCoreApplication::translate(
-                   "TrashContents", "Permanently delete at least %1 items (at least %2)? This cannot be undone.")
-            .arg(items)
+        return countText(items, trashContentsText("Permanently delete at least %n item (at least %1)? This cannot be undone."),
+                         trashContentsText("Permanently delete at least %n items (at least %1)? This cannot be undone."))
             .arg(format(bytes));
     case Knowledge::unknown:
         break;

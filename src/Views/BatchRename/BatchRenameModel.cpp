@@ -186,7 +186,9 @@ QString BatchRenameModel::status() const
 
 QString BatchRenameModel::conflictsText() const
 {
-    return m_result.conflictCount > 0 ? batchRenameModelText("%1 conflicts").arg(m_result.conflictCount) : QString();
+    return m_result.conflictCount > 0
+               ? countText(m_result.conflictCount, batchRenameModelText("%n conflict"), batchRenameModelText("%n conflicts"))
+               : QString();
 }
 
 QStringList BatchRenameModel::recipeNames() const

@@ -95,9 +95,11 @@ Item {
             Accessible.name: original + " → " + proposed + (conflict.length > 0 ? ", " + conflict : "")
 
             HoverHandler { id: hover }
-            ToolTip.visible: hover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: path
+            PlainToolTip {
+                visible: hover.hovered
+                delay: 600
+                text: row.path
+            }
 
             Row {
                 x: 16

@@ -74,9 +74,11 @@ Item {
                 hoverEnabled: true
                 Accessible.role: Accessible.Button
                 Accessible.name: visible ? chip.name : ""
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: visible ? chip.help : ""
+                PlainToolTip {
+                    visible: projectChip.hovered
+                    delay: 600
+                    text: projectChip.visible ? projectChip.chip.help : ""
+                }
                 onClicked: header.model.openProject()
                 background: Rectangle {
                     radius: height / 2
@@ -133,9 +135,11 @@ Item {
                 hoverEnabled: true
                 cursorShape: titleBox.renamable ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: header.model.askRename()
-                ToolTip.visible: titleBox.renamable && containsMouse
-                ToolTip.delay: 600
-                ToolTip.text: qsTr("Click to rename")
+                PlainToolTip {
+                    visible: titleBox.renamable && renameArea.containsMouse
+                    delay: 600
+                    text: qsTr("Click to rename")
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: titleBox.renamable ? qsTr("Rename Collection") : ""
             }

@@ -214,6 +214,10 @@ Item {
                     pathError.text = problem
             }
             Keys.onEscapePressed: toolbar.endEdit()
+            // Tab stays in the field with what was typed (leaving would drop it): the cursor goes to
+            // the end, as after a completion.
+            Keys.onTabPressed: { deselect(); cursorPosition = length }
+            Keys.onBacktabPressed: { deselect(); cursorPosition = length }
             onActiveFocusChanged: if (!activeFocus && toolbar.editing) toolbar.endEdit()
         }
         ToolTip {
@@ -258,14 +262,17 @@ Item {
             }
         }
         CommandCenterButton {
+            id: tipOwner
             objectName: "commandCenterButton"
             anchors.verticalCenter: parent.verticalCenter
             size: 28; glyph: 12
             isOpen: toolbar.model.commandCenterOpen
             Accessible.name: qsTr("Command Center")
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: qsTr("Search everything on this computer (Ctrl+K)")
+            PlainToolTip {
+                visible: tipOwner.hovered
+                delay: 600
+                text: qsTr("Search everything on this computer (Ctrl+K)")
+            }
             onClicked: toolbar.model.toggleCommandCenter()
         }
         DarkSearchField {

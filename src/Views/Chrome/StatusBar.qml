@@ -124,9 +124,11 @@ Rectangle {
                 implicitHeight: 20
                 focusPolicy: Qt.TabFocus
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: qsTr("Show the operations in the control panel")
+                PlainToolTip {
+                    visible: chip.hovered
+                    delay: 600
+                    text: qsTr("Show the operations in the control panel")
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: bar.model.operationText
                 onClicked: bar.model.revealOperations()

@@ -19,9 +19,11 @@ AbstractButton {
     implicitHeight: stack.implicitHeight + 20
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Show the storage overview")
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: qsTr("Show the storage overview")
+    PlainToolTip {
+        visible: card.hovered
+        delay: 600
+        text: qsTr("Show the storage overview")
+    }
     onClicked: model.showDashboard()
 
     background: Rectangle {

@@ -38,9 +38,11 @@ Row {
                     Accessible.checkable: true
                     Accessible.checked: selected
                     onClicked: picker.chosen(modelData.name)
-                    ToolTip.visible: hovered
-                    ToolTip.text: modelData.label
-                    ToolTip.delay: 700
+                    PlainToolTip {
+                        visible: swatch.hovered
+                        text: swatch.modelData.label
+                        delay: 700
+                    }
 
                     // The glow: a soft disc in the accent's own colour behind the selected swatch.
                     Rectangle {

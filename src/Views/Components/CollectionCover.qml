@@ -124,7 +124,9 @@ Item {
             onTriggered: coverModel.remove()
         }
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: qsTr("Click, or drag an image here, to set the cover")
-    ToolTip.delay: 900
+    PlainToolTip {
+        visible: hover.hovered
+        text: qsTr("Click, or drag an image here, to set the cover")
+        delay: 900
+    }
 }

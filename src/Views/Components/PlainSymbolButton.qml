@@ -38,7 +38,9 @@ T.AbstractButton {
         border.color: Theme.focusHalo
         visible: button.visualFocus
     }
-    ToolTip.visible: label.length > 0 && hovered
-    ToolTip.text: label
-    ToolTip.delay: 700
+    PlainToolTip {
+        visible: button.label.length > 0 && button.hovered
+        text: button.label
+        delay: 700
+    }
 }

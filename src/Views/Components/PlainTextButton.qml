@@ -40,7 +40,9 @@ T.AbstractButton {
         border.color: Theme.focusHalo
         visible: button.visualFocus
     }
-    ToolTip.visible: tip.length > 0 && hovered
-    ToolTip.text: tip
-    ToolTip.delay: 700
+    PlainToolTip {
+        visible: button.tip.length > 0 && button.hovered
+        text: button.tip
+        delay: 700
+    }
 }

@@ -38,9 +38,11 @@ T.AbstractButton {
     Accessible.name: badge >= 0 ? title + ", " + badge : title
     Accessible.selected: isOn
     Accessible.description: help
-    ToolTip.visible: hovered && !targeted
-    ToolTip.text: help
-    ToolTip.delay: 700
+    PlainToolTip {
+        visible: tab.hovered && !tab.targeted
+        text: tab.help
+        delay: 700
+    }
 
     // A click passes the modifiers held at that moment (Ctrl adds to the stack); so do Space and
     // Return from the keyboard.

@@ -35,9 +35,11 @@ Item {
     Accessible.checked: ticked
 
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: fullPath
-    ToolTip.delay: 700
+    PlainToolTip {
+        visible: hover.hovered
+        text: row.fullPath
+        delay: 700
+    }
 
     Rectangle {
         anchors.fill: parent

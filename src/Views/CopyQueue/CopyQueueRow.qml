@@ -22,9 +22,11 @@ Item {
     Accessible.name: present ? fileName + ", " + folderName : fileName + ", " + qsTr("No longer on disk")
 
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: fullPath
-    ToolTip.delay: 700
+    PlainToolTip {
+        visible: hover.hovered
+        text: row.fullPath
+        delay: 700
+    }
 
     Symbol {
         id: mark

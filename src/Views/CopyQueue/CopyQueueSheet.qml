@@ -304,8 +304,10 @@ FocusScope {
             text: sheet.model.pasteLabel
             enabled: sheet.model.canPaste
             hoverEnabled: true
-            ToolTip.visible: hovered && !sheet.model.canReceive
-            ToolTip.text: sheet.model.receiveHint
+            PlainToolTip {
+                visible: pasteButton.hovered && !sheet.model.canReceive
+                text: sheet.model.receiveHint
+            }
             onClicked: sheet.paste()
         }
     }

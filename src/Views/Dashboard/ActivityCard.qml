@@ -238,6 +238,7 @@ AdaptiveTile {
                 height: 14
                 spacing: 8
                 Text {
+                    id: tipOwner
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - bulkTag.width - 8)
                     text: card.act.bulk
@@ -245,8 +246,10 @@ AdaptiveTile {
                     elide: Text.ElideMiddle
                     color: Theme.textSecond
                     font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
-                    ToolTip.visible: bulkHover.hovered
-                    ToolTip.text: qsTr("The number of files is measured; the kind of operation is guessed from the folder's name and what it holds.")
+                    PlainToolTip {
+                        visible: bulkHover.hovered
+                        text: qsTr("The number of files is measured; the kind of operation is guessed from the folder's name and what it holds.")
+                    }
                     HoverHandler { id: bulkHover }
                 }
                 ProvenanceTag { id: bulkTag; anchors.verticalCenter: parent.verticalCenter; confidence: "observed"; compact: false }

@@ -1,6 +1,7 @@
 #include "ActivityCurvesItem.h"
 
 #include "ChartVisibility.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Settings/AccentColors.h"
 #include "Core/Time/DayIndex.h"
@@ -457,8 +458,8 @@ QString ActivityCurvesItem::pillText(int focus) const
 {
     const bool hovering = m_hovered >= 0;
     const qint64 count = !hovering && m_points[focus].day == m_busiest && m_busiestCount >= 0 ? m_busiestCount : m_points[focus].total();
-    return hovering ? tr("%n files", nullptr, int(std::min<qint64>(count, INT_MAX)))
-                    : tr("Peak day · %1 files").arg(QLocale().toString(count));
+    return hovering ? countText(count, tr("%n file"), tr("%n files"))
+                    : countText(count, tr("Peak day · %n file"), tr("Peak day · %n files"));
 }
 
 QRectF ActivityCurvesItem::focusBox() const

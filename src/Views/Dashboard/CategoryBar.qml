@@ -33,9 +33,11 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.onPressAction: bar.pressed(bar.kind.id)
     Accessible.name: kind.help || ""
-    ToolTip.visible: hover.hovered && (kind.help || "").length > 0
-    ToolTip.delay: 800
-    ToolTip.text: kind.help || ""
+    PlainToolTip {
+        visible: hover.hovered && (bar.kind.help || "").length > 0
+        delay: 800
+        text: bar.kind.help || ""
+    }
 
     GlassRowPlate {
         objectName: "categoryPlate"
@@ -132,14 +134,17 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 64; height: 20
                 ChangeBadge {
+                    id: tipOwner
                     objectName: "categoryChangeBadge"
                     visible: bar.kind.change === true
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     bytes: bar.kind.changeBytes || 0
                     percent: bar.kind.changePercent
-                    ToolTip.visible: badgeHover.hovered
-                    ToolTip.text: bar.kind.changeHelp || ""
+                    PlainToolTip {
+                        visible: badgeHover.hovered
+                        text: bar.kind.changeHelp || ""
+                    }
                     HoverHandler { id: badgeHover }
                 }
             }

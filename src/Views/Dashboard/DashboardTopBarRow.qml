@@ -33,9 +33,11 @@ RowLayout {
         implicitHeight: 28
         horizontalPadding: 11
         Accessible.name: qsTr("Jump to a card")
-        ToolTip.visible: hovered
-        ToolTip.delay: 700
-        ToolTip.text: qsTr("Jump to a card")
+        PlainToolTip {
+            visible: jump.hovered
+            delay: 700
+            text: qsTr("Jump to a card")
+        }
         onClicked: row.jumpClicked()
         contentItem: Row {
             spacing: 5
@@ -95,14 +97,17 @@ RowLayout {
         onPicked: days => row.screenModel.range = days
     }
     SecondaryButton {
+        id: tipOwner
         objectName: "editLayoutButton"
         visible: !DashboardEdit.isEditing
         implicitHeight: 28
         horizontalPadding: 11
         Accessible.name: qsTr("Edit layout")
-        ToolTip.visible: hovered
-        ToolTip.delay: 700
-        ToolTip.text: qsTr("Edit layout")
+        PlainToolTip {
+            visible: tipOwner.hovered
+            delay: 700
+            text: qsTr("Edit layout")
+        }
         onClicked: DashboardEdit.isEditing = true
         contentItem: Row {
             spacing: 5
@@ -111,14 +116,17 @@ RowLayout {
         }
     }
     SecondaryButton {
+        id: tipOwner2
         objectName: "resetLayoutButton"
         visible: DashboardEdit.isEditing
         implicitHeight: 28
         horizontalPadding: 11
         Accessible.name: qsTr("Reset layout")
-        ToolTip.visible: hovered
-        ToolTip.delay: 700
-        ToolTip.text: qsTr("Reset layout")
+        PlainToolTip {
+            visible: tipOwner2.hovered
+            delay: 700
+            text: qsTr("Reset layout")
+        }
         onClicked: row.screenModel.resetLayout()
         contentItem: Row {
             spacing: 5
@@ -147,9 +155,11 @@ RowLayout {
         enabled: !row.screenModel.duplicatesBusy
         text: qsTr("Find duplicates")
         Accessible.name: qsTr("Find duplicates")
-        ToolTip.visible: hovered
-        ToolTip.delay: 700
-        ToolTip.text: qsTr("Find duplicates")
+        PlainToolTip {
+            visible: findDuplicates.hovered
+            delay: 700
+            text: qsTr("Find duplicates")
+        }
         onClicked: row.screenModel.findDuplicates()
         // The symbol always, the text only with labels (a bare text face drew an empty circle).
         contentItem: Row {

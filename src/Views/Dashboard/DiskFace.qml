@@ -126,13 +126,16 @@ Item {
         }
     }
     MouseArea {
+        id: tipOwner
         anchors.fill: parent
         enabled: !face.front
         cursorShape: Qt.PointingHandCursor
         hoverEnabled: true
         onClicked: face.deck.bringToFront(face.info.key)
-        ToolTip.visible: containsMouse && !face.front
-        ToolTip.delay: 700
-        ToolTip.text: face.info.title
+        PlainToolTip {
+            visible: tipOwner.containsMouse && !face.front
+            delay: 700
+            text: face.info.title
+        }
     }
 }

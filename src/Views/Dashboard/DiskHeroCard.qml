@@ -67,13 +67,16 @@ DashboardTile {
         y: 10
         spacing: 8
         PrimaryButton {
+            id: tipOwner
             objectName: "externalToggle"
             visible: deck.offersToggle
             implicitHeight: 28
             text: deck.showsOthers ? qsTr("Hide external disks") : qsTr("Show external disks")
-            ToolTip.visible: hovered
-            ToolTip.delay: 700
-            ToolTip.text: deck.showsOthers ? qsTr("Hide the other disks") : qsTr("Show the other connected disks")
+            PlainToolTip {
+                visible: tipOwner.hovered
+                delay: 700
+                text: deck.showsOthers ? qsTr("Hide the other disks") : qsTr("Show the other connected disks")
+            }
             onClicked: deck.showsOthers = !deck.showsOthers
         }
         TilePill { objectName: "diskTotalPill"; anchors.verticalCenter: parent.verticalCenter; text: deck.totalText; ink: card.onWashSecond }
@@ -280,6 +283,7 @@ DashboardTile {
             Repeater {
                 model: deck.recentRows
                 delegate: GlassRow {
+                    id: tipOwner2
                     required property var modelData
                     required property int index
                     objectName: "recentRow" + index
@@ -292,9 +296,11 @@ DashboardTile {
                     valueColor: modelData.lit ? card.onWash : card.onWashSecond
                     value: modelData.value
                     lit: modelData.lit
-                    ToolTip.visible: rowHover.hovered
-                    ToolTip.delay: 700
-                    ToolTip.text: modelData.help
+                    PlainToolTip {
+                        visible: rowHover.hovered
+                        delay: 700
+                        text: tipOwner2.modelData.help
+                    }
                     HoverHandler { id: rowHover }
                     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: deck.openRecent(parent.index) }
                 }
@@ -353,15 +359,18 @@ DashboardTile {
             onClicked: card.screenModel.reindex()
         }
         PrimaryButton {
+            id: tipOwner3
             objectName: "heroFindDuplicates"
             Layout.fillWidth: true
             implicitHeight: card.actionsHeight
             enabled: !card.screenModel.duplicatesBusy
             text: card.screenModel.duplicatesBusy ? qsTr("Comparing…") : qsTr("Find duplicates")
-            ToolTip.visible: hovered
-            ToolTip.delay: 700
-            ToolTip.text: card.screenModel.duplicatesBusy ? qsTr("A scan is running. Go to it.")
-                                                          : qsTr("Compare indexed files byte for byte. Nothing is ever removed for you.")
+            PlainToolTip {
+                visible: tipOwner3.hovered
+                delay: 700
+                text: card.screenModel.duplicatesBusy ? qsTr("A scan is running. Go to it.")
+                                                      : qsTr("Compare indexed files byte for byte. Nothing is ever removed for you.")
+            }
             onClicked: card.screenModel.findDuplicates()
         }
     }

@@ -77,9 +77,11 @@ Item {
         hoverEnabled: true
         onClicked: menu.popup(0, pill.height + 4)
     }
-    ToolTip.visible: area.containsMouse && !menu.visible
-    ToolTip.delay: 700
-    ToolTip.text: screenModel.diskHelp
+    PlainToolTip {
+        visible: area.containsMouse && !menu.visible
+        delay: 700
+        text: pill.screenModel.diskHelp
+    }
 
     Menu {
         id: menu

@@ -194,12 +194,15 @@ DashboardTile {
             StaleBadge { visible: !card.small && cardModel.showsStale }
         }
         component StaleBadge: TilePill {
+            id: tipOwner
             objectName: "duplicatesStaleBadge"
             text: qsTr("Duplicate scan is out of date")
             tint: Qt.rgba(242 / 255, 181 / 255, 68 / 255, 1)
-            ToolTip.text: cardModel.staleHelp
-            ToolTip.visible: staleHover.hovered
-            ToolTip.delay: 600
+            PlainToolTip {
+                text: cardModel.staleHelp
+                visible: staleHover.hovered
+                delay: 600
+            }
             HoverHandler { id: staleHover }
         }
 
@@ -306,6 +309,7 @@ DashboardTile {
                         }
                     }
                     SecondaryButton {
+                        id: tipOwner2
                         objectName: "duplicatesStop"
                         text: qsTr("Stop")
                         height: 24
@@ -313,9 +317,11 @@ DashboardTile {
                         rightPadding: 11
                         font.pixelSize: 11
                         font.weight: Font.Medium
-                        ToolTip.text: qsTr("Stop the scan. Nothing has been changed on disk.")
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 600
+                        PlainToolTip {
+                            text: qsTr("Stop the scan. Nothing has been changed on disk.")
+                            visible: tipOwner2.hovered
+                            delay: 600
+                        }
                         onClicked: scanProgress.stop()
                     }
                 }
@@ -381,6 +387,7 @@ DashboardTile {
                         Repeater {
                             model: cardModel.rows
                             delegate: GlassRow {
+                                id: tipOwner3
                                 required property var modelData
                                 objectName: "duplicatesGroupRow"
                                 width: parent.width
@@ -389,9 +396,11 @@ DashboardTile {
                                 title: modelData.title
                                 detail: modelData.detail
                                 value: modelData.value
-                                ToolTip.text: modelData.path
-                                ToolTip.visible: rowHover.hovered
-                                ToolTip.delay: 600
+                                PlainToolTip {
+                                    text: tipOwner3.modelData.path
+                                    visible: rowHover.hovered
+                                    delay: 600
+                                }
                                 HoverHandler { id: rowHover }
                             }
                         }
@@ -452,13 +461,16 @@ DashboardTile {
                 maximumLineCount: 4
             }
             ScanPill {
+                id: tipOwner4
                 objectName: "duplicatesRescanPill"
                 text: qsTr("Scan for duplicates again")
                 symbol: "arrow.clockwise"
                 pillHeight: card.small ? 30 : 34
-                ToolTip.text: qsTr("The review needs a fresh scan; nothing from the last one is kept in memory.")
-                ToolTip.visible: hovering
-                ToolTip.delay: 600
+                PlainToolTip {
+                    text: qsTr("The review needs a fresh scan; nothing from the last one is kept in memory.")
+                    visible: tipOwner4.hovering
+                    delay: 600
+                }
             }
         }
     }

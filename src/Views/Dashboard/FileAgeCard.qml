@@ -195,9 +195,11 @@ AdaptiveTile {
                             }
                         }
                         HoverHandler { id: hover }
-                        ToolTip.visible: hover.hovered
-                        ToolTip.delay: 700
-                        ToolTip.text: row.modelData.tooltip
+                        PlainToolTip {
+                            visible: hover.hovered
+                            delay: 700
+                            text: row.modelData.tooltip
+                        }
                         Accessible.role: Accessible.Button
                         Accessible.name: row.modelData.label
                         MouseArea { anchors.fill: parent; onClicked: card.cards.showAge(row.modelData.bucket) }
@@ -269,6 +271,8 @@ AdaptiveTile {
                 }
                 Popup {
                     objectName: "notOpenedSheet"
+                    // Takes the keys while open, so that Escape closes it (not what lies under it).
+                    focus: true
                     y: notOpenedRow.height + 6
                     modal: true
                     padding: 0

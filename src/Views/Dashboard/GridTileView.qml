@@ -140,6 +140,7 @@ Item {
                                             tile.mapToGlobal(point.position.x, point.position.y))
     }
     Rectangle {
+        id: tipOwner
         objectName: "tileGrip"
         visible: tile.editing
         anchors.horizontalCenter: parent.horizontalCenter
@@ -149,12 +150,15 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.25)
         Symbol { anchors.centerIn: parent; name: "line.3.horizontal"; size: 11; color: Theme.withAlpha(Theme.textPrimary, 0.9) }
-        ToolTip.text: qsTr("Drag to move this card")
-        ToolTip.visible: gripHover.hovered
-        ToolTip.delay: 600
+        PlainToolTip {
+            text: qsTr("Drag to move this card")
+            visible: gripHover.hovered
+            delay: 600
+        }
         HoverHandler { id: gripHover }
     }
     Rectangle {
+        id: tipOwner2
         objectName: "tileResizeHandle"
         visible: tile.editing
         width: 26; height: 26; radius: 13
@@ -163,9 +167,11 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.25)
         Symbol { anchors.centerIn: parent; name: "arrow.up.left.and.arrow.down.right"; size: 10; color: Theme.withAlpha(Theme.textPrimary, 0.9) }
-        ToolTip.text: qsTr("Drag to resize this card")
-        ToolTip.visible: handleHover.hovered
-        ToolTip.delay: 600
+        PlainToolTip {
+            text: qsTr("Drag to resize this card")
+            visible: handleHover.hovered
+            delay: 600
+        }
         HoverHandler { id: handleHover }
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Resize")

@@ -202,11 +202,10 @@ AdaptiveTile {
                             }
                             TapHandler { onTapped: growing.toggle(row.modelData.path) }
                             HoverHandler { id: rowHover }
-                            ToolTip {
+                            PlainToolTip {
                                 visible: rowHover.hovered
                                 delay: 600
-                                contentItem: Text { text: row.modelData.tooltip; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
-                                background: Rectangle { radius: 6; color: Theme.floating; border.color: Theme.firmEdgeDefault }
+                                text: row.modelData.tooltip
                             }
                             Accessible.role: Accessible.Button
                             Accessible.name: row.modelData.name
@@ -290,11 +289,10 @@ AdaptiveTile {
                                 Accessible.role: Accessible.Button
                                 Accessible.name: fileRow.modelData.name
                                 HoverHandler { id: fileHover }
-                                ToolTip {
+                                PlainToolTip {
                                     visible: fileHover.hovered
                                     delay: 600
-                                    contentItem: Text { text: fileRow.modelData.path; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
-                                    background: Rectangle { radius: 6; color: Theme.floating; border.color: Theme.firmEdgeDefault }
+                                    text: fileRow.modelData.path
                                 }
                             }
                         }

@@ -89,10 +89,9 @@ Column {
                     }
                 }
                 HoverHandler { id: chipHover }
-                ToolTip {
+                PlainToolTip {
                     visible: chipHover.hovered && chip.modelData.help.length > 0
-                    contentItem: Text { text: chip.modelData.help; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
-                    background: Rectangle { radius: 6; color: Theme.floating; border.color: Theme.firmEdgeDefault }
+                    text: chip.modelData.help
                 }
             }
         }
@@ -126,10 +125,9 @@ Column {
         color: Theme.textTertiary
         font.pixelSize: 10
         HoverHandler { id: outlierHover }
-        ToolTip {
-                    visible: outlierHover.hovered
-                    contentItem: Text { text: footer.rows.outliersHelp || ""; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
-                    background: Rectangle { radius: 6; color: Theme.floating; border.color: Theme.firmEdgeDefault }
-                }
+        PlainToolTip {
+            visible: outlierHover.hovered
+            text: footer.rows.outliersHelp || ""
+        }
     }
 }

@@ -149,6 +149,8 @@ AdaptiveTile {
     Popup {
         id: listPopup
         objectName: "insightSheet"
+        // Takes the keys while open, so that Escape closes it (not what lies under it).
+        focus: true
         parent: card.openRow
         y: card.openRow ? card.openRow.height + 6 : 0
         modal: true

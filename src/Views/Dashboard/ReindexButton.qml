@@ -15,9 +15,11 @@ SecondaryButton {
     horizontalPadding: 11
     enabled: !scanning
     Accessible.name: scanning ? qsTr("Indexing…") : qsTr("Reindex")
-    ToolTip.visible: hovered
-    ToolTip.delay: 700
-    ToolTip.text: screenModel.reindexHelp
+    PlainToolTip {
+        visible: button.hovered
+        delay: 700
+        text: button.screenModel.reindexHelp
+    }
     onClicked: screenModel.reindex()
 
     contentItem: Row {

@@ -58,7 +58,7 @@ AdaptiveTile {
             value: !shown ? card.hours24.totalText
                           : pointing ? card.hours24.hourTexts[card.hovered] : card.hours24.figure
             caption: !shown ? card.hours24.neededCaption
-                            : pointing ? qsTr("%1 files").arg(card.hours24.counts[card.hovered]) : card.hours24.caption
+                            : pointing ? Counts.text(card.hours24.counts[card.hovered], qsTr("%n file"), qsTr("%n files")) : card.hours24.caption
             variant: card.variant
             inline: true
         }
@@ -231,6 +231,7 @@ AdaptiveTile {
                     }
                 }
                 MouseArea {
+                    id: tipOwner
                     anchors.fill: parent
                     hoverEnabled: true
                     onPositionChanged: (mouse) => {
@@ -240,8 +241,10 @@ AdaptiveTile {
                             card.hovered = next
                     }
                     onExited: card.hovered = -1
-                    ToolTip.visible: containsMouse && card.hovered >= 0
-                    ToolTip.text: card.hovered >= 0 ? card.cards.hourTooltip(card.hovered) : ""
+                    PlainToolTip {
+                        visible: tipOwner.containsMouse && card.hovered >= 0
+                        text: card.hovered >= 0 ? card.cards.hourTooltip(card.hovered) : ""
+                    }
                 }
             }
         }

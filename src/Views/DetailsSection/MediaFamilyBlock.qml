@@ -74,11 +74,14 @@ Column {
                     color: block.tertiary
                 }
                 MouseArea {
+                    id: tipOwner
                     anchors.fill: parent
                     hoverEnabled: true
-                    ToolTip.visible: containsMouse
-                    ToolTip.delay: 700
-                    ToolTip.text: relative.modelData.path
+                    PlainToolTip {
+                        visible: tipOwner.containsMouse
+                        delay: 700
+                        text: relative.modelData.path
+                    }
                     onClicked: block.model.pickRelative(relative.index)
                 }
                 Accessible.role: Accessible.Button

@@ -48,11 +48,10 @@ Item {
         onClicked: line.click()
         onDoubleClicked: line.inspect()
     }
-    Basic.ToolTip {
+    PlainToolTip {
         visible: mouse.containsMouse && !actions.hovered
         delay: 800
         text: line.copy.path ?? ""
-        contentItem: Text { text: line.copy.path ?? ""; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
     }
 
     Row {

@@ -26,9 +26,11 @@ Item {
                 Accessible.name: modelData.label
                 Accessible.selected: modelData.selected
                 onClicked: filterRow.screen.chooseChip(modelData.kind)
-                Basic.ToolTip.visible: hovered
-                Basic.ToolTip.delay: 600
-                Basic.ToolTip.text: modelData.help
+                PlainToolTip {
+                    visible: chip.hovered
+                    delay: 600
+                    text: chip.modelData.help
+                }
                 background: Rectangle {
                     radius: 12
                     color: chip.modelData.selected ? Theme.withAlpha(Theme.accentInk, Theme.increasedContrast ? 0.2025 : 0.15) : Theme.control
@@ -66,12 +68,15 @@ Item {
         }
     }
     SecondaryButton {
+        id: tipOwner
         objectName: "duplicatesSelectAll"
         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
         text: qsTr("Select Duplicates")
-        Basic.ToolTip.visible: hovered
-        Basic.ToolTip.delay: 600
-        Basic.ToolTip.text: qsTr("Mark every copy but one in each of the groups shown")
+        PlainToolTip {
+            visible: tipOwner.hovered
+            delay: 600
+            text: qsTr("Mark every copy but one in each of the groups shown")
+        }
         onClicked: filterRow.screen.selectDuplicates()
     }
 }

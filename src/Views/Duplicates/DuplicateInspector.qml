@@ -158,9 +158,11 @@ Rectangle {
                         width: detailColumn.width
                         height: 36
                         Accessible.name: modelData.folderName
-                        Basic.ToolTip.visible: hovered
-                        Basic.ToolTip.delay: 600
-                        Basic.ToolTip.text: modelData.path
+                        PlainToolTip {
+                            visible: sibling.hovered
+                            delay: 600
+                            text: sibling.modelData.path
+                        }
                         onClicked: sheet.screen.inspect(sheet.screen.inspectedGroup, modelData.path)
                         background: Rectangle {
                             radius: 7

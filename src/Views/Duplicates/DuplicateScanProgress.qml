@@ -118,6 +118,7 @@ Column {
                 }
             }
             SecondaryButton {
+                id: tipOwner
                 objectName: "duplicateScanStop"
                 anchors.right: parent.right
                 text: qsTr("Stop")
@@ -126,10 +127,12 @@ Column {
                 rightPadding: 11
                 font.pixelSize: 11
                 font.weight: Font.Medium
-                Accessible.description: ToolTip.text
-                ToolTip.text: qsTr("Stop the scan. Nothing has been changed on disk.")
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
+                Accessible.description: qsTr("Stop the scan. Nothing has been changed on disk.")
+                PlainToolTip {
+                    text: qsTr("Stop the scan. Nothing has been changed on disk.")
+                    visible: tipOwner.hovered
+                    delay: 600
+                }
                 onClicked: view.progress.stop()
             }
         }

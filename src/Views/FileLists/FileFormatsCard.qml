@@ -87,10 +87,9 @@ AdaptiveTile {
                                         border.color: Theme.withAlpha(Theme.accent, 0.55)
                                     }
                                     HoverHandler { id: rowHover }
-                                    ToolTip {
+                                    PlainToolTip {
                                         visible: rowHover.hovered && formatRow.modelData.convertible
-                                        contentItem: Text { text: qsTr("Estimated from a fixed factor; the index does not read codecs."); textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
-                                        background: Rectangle { radius: 6; color: Theme.floating; border.color: Theme.firmEdgeDefault }
+                                        text: qsTr("Estimated from a fixed factor; the index does not read codecs.")
                                     }
                                     Column {
                                         y: 4

@@ -93,6 +93,8 @@ AdaptiveTile {
     Popup {
         id: sheetPopup
         objectName: "healthSheet"
+        // Takes the keys while open, so that Escape closes it (not what lies under it).
+        focus: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -108,6 +110,7 @@ AdaptiveTile {
     }
     Popup {
         id: accessPopup
+        focus: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -15,9 +15,11 @@ Item {
     readonly property bool hovering: hover.hovered
 
     height: 40
-    ToolTip.visible: hover.hovered && !showButton.hovered && !previewButton.hovered && !revealButton.hovered
-    ToolTip.delay: 700
-    ToolTip.text: row.item.path || ""
+    PlainToolTip {
+        visible: hover.hovered && !showButton.hovered && !previewButton.hovered && !revealButton.hovered
+        delay: 700
+        text: row.item.path || ""
+    }
 
     HoverHandler { id: hover }
     Rectangle {
@@ -109,8 +111,10 @@ Item {
                 horizontalPadding: 8
                 text: qsTr("Preview")
                 contentItem: Symbol { name: "eye"; size: 10; weight: Font.DemiBold; color: Theme.textPrimary }
-                ToolTip.visible: hovered
-                ToolTip.text: text
+                PlainToolTip {
+                    visible: previewButton.hovered
+                    text: previewButton.text
+                }
                 onClicked: row.preview()
             }
             SecondaryButton {
@@ -120,8 +124,10 @@ Item {
                 horizontalPadding: 8
                 text: qsTr("Show in Files")
                 contentItem: Symbol { name: "arrow.up.forward.app"; size: 10; weight: Font.DemiBold; color: Theme.textPrimary }
-                ToolTip.visible: hovered
-                ToolTip.text: text
+                PlainToolTip {
+                    visible: revealButton.hovered
+                    text: revealButton.text
+                }
                 onClicked: row.reveal()
             }
         }

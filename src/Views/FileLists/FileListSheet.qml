@@ -184,13 +184,16 @@ FocusScope {
                     font.pixelSize: 12
                 }
                 SecondaryButton {
+                    id: tipOwner
                     objectName: "fileListMove"
                     anchors.right: parent.right; anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: sheetModel.selectedCount > 0
                     text: qsTr("Move to Trash\u2026")
-                    ToolTip.visible: hovered
-                    ToolTip.text: qsTr("Moves the selected items to the Trash. It can be undone from the operations history.")
+                    PlainToolTip {
+                        visible: tipOwner.hovered
+                        text: qsTr("Moves the selected items to the Trash. It can be undone from the operations history.")
+                    }
                     onClicked: sheetModel.confirming = true
                 }
             }

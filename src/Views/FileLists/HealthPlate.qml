@@ -140,7 +140,9 @@ Item {
         onExited: root.exited()
         onClicked: if (root.plate.pressable) root.pressed()
     }
-    ToolTip.visible: (root.plate.help || "").length > 0 && hoverSpy.hovered
-    ToolTip.text: root.plate.help || ""
+    PlainToolTip {
+        visible: (root.plate.help || "").length > 0 && hoverSpy.hovered
+        text: root.plate.help || ""
+    }
     HoverHandler { id: hoverSpy }
 }

@@ -73,8 +73,10 @@ AdaptiveTile {
                 width: card.variant === "wide" ? parent.width * 0.34 : parent.width
                 height: visible ? 44 : 0
                 spacing: 8
-                ToolTip.visible: concentrationHover.hovered
-                ToolTip.text: filesModel.concentrationHelp
+                PlainToolTip {
+                    visible: concentrationHover.hovered
+                    text: filesModel.concentrationHelp
+                }
                 HoverHandler { id: concentrationHover }
                 Text {
                     id: concentrationText
@@ -106,9 +108,11 @@ AdaptiveTile {
                         width: filesModel.rowWidth
                         height: filesModel.rowHeight
                         readonly property string tint: card.kindTints[modelData.kind] || "#9A9A9A"
-                        ToolTip.visible: rowHover.hovered
-                        ToolTip.delay: 700
-                        ToolTip.text: modelData.path
+                        PlainToolTip {
+                            visible: rowHover.hovered
+                            delay: 700
+                            text: fileRow.modelData.path
+                        }
                         GlassRow {
                             anchors.fill: parent
                             number: fileRow.modelData.number
@@ -163,10 +167,13 @@ AdaptiveTile {
                             Repeater {
                                 model: fileRow.modelData.buttons
                                 delegate: PlainSymbolButton {
+                                    id: tipOwner
                                     required property string modelData
                                     symbol: card.actionSymbols[modelData]
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: card.actionTitles[modelData]
+                                    PlainToolTip {
+                                        visible: tipOwner.hovered
+                                        text: card.actionTitles[tipOwner.modelData]
+                                    }
                                     onClicked: filesModel.act(fileRow.modelData.path, modelData)
                                 }
                             }

@@ -119,10 +119,9 @@ AdaptiveTile {
                 glow: Math.max(projects.rebuildableShare, 0.3); corner: 16; padding: 12
                 StarFieldItem { width: sky.width - 24; height: Math.max(0, sky.height - (sky.title.length > 0 ? 44 : 24)); entries: projects.entries; strength: 1; labelled: true }
                 HoverHandler { id: skyHover }
-                ToolTip {
+                PlainToolTip {
                     visible: skyHover.hovered
-                    contentItem: Text { text: qsTr("Each pane is a project: taller means larger, further right means worked on more recently."); textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
-                    background: Rectangle { radius: 6; color: Theme.floating; border.color: Theme.firmEdgeDefault }
+                    text: qsTr("Each pane is a project: taller means larger, further right means worked on more recently.")
                 }
             }
             Column {
@@ -142,11 +141,10 @@ AdaptiveTile {
                         GlassRowPlate { anchors.fill: parent; hovering: rowHover.hovered }
                         HoverHandler { id: rowHover }
                         TapHandler { onTapped: projects.open(row.modelData.path) }
-                        ToolTip {
+                        PlainToolTip {
                             visible: rowHover.hovered
                             delay: 600
-                            contentItem: Text { text: row.modelData.path; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 11 }
-                            background: Rectangle { radius: 6; color: Theme.floating; border.color: Theme.firmEdgeDefault }
+                            text: row.modelData.path
                         }
                         Column {
                             x: 10

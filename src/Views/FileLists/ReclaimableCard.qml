@@ -103,8 +103,10 @@ AdaptiveTile {
                         confidence: rowItem.modelData.confidence
                         trailingRoom: rowItem.modelData.pill.length > 0 ? 76 : 0
                     }
-                    ToolTip.visible: rowHover.hovered && rowItem.modelData.help.length > 0
-                    ToolTip.text: rowItem.modelData.help
+                    PlainToolTip {
+                        visible: rowHover.hovered && rowItem.modelData.help.length > 0
+                        text: rowItem.modelData.help
+                    }
                     HoverHandler { id: rowHover; cursorShape: rowItem.modelData.pressable ? Qt.PointingHandCursor : Qt.ArrowCursor }
                     TapHandler {
                         enabled: rowItem.modelData.pressable
@@ -190,6 +192,8 @@ AdaptiveTile {
     Popup {
         id: sheetPopup
         objectName: "reclaimSheet"
+        // Takes the keys while open, so that Escape closes it (not what lies under it).
+        focus: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -212,6 +216,7 @@ AdaptiveTile {
     }
     Popup {
         id: accessPopup
+        focus: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

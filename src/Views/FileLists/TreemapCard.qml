@@ -87,10 +87,13 @@ DashboardTile {
                 border.color: hot ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(0, 0, 0, 0.22)
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.name
-                ToolTip.visible: hot
-                ToolTip.text: modelData.name + "\n" + modelData.size + "\n"
-                              + qsTr("%1% of this level \u00B7 %2 files").arg(Math.round(modelData.levelShare * 100)).arg(modelData.files)
-                              + (modelData.subfolders > 0 ? "\n" + qsTr("Subfolders: %1").arg(modelData.subfolders) : "")
+                PlainToolTip {
+                    visible: block.hot
+                    text: block.modelData.name + "\n" + block.modelData.size + "\n"
+                          + Counts.text(block.modelData.files, qsTr("%1% of this level \u00B7 %n file"), qsTr("%1% of this level \u00B7 %n files"))
+                                .arg(Math.round(block.modelData.levelShare * 100))
+                          + (block.modelData.subfolders > 0 ? "\n" + qsTr("Subfolders: %1").arg(block.modelData.subfolders) : "")
+                }
                 Column {
                     visible: block.modelData.labelled
                     x: block.modelData.large ? 14 : 9; y: x
@@ -192,6 +195,8 @@ DashboardTile {
     Popup {
         id: otherList
         objectName: "treemapOtherList"
+        // Takes the keys while open, so that Escape closes it (not what lies under it).
+        focus: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

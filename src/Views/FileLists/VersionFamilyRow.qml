@@ -18,9 +18,11 @@ Rectangle {
     color: Qt.rgba(1, 1, 1, hover.hovered ? 0.07 : 0.04)
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.07)
-    ToolTip.visible: hover.hovered
-    ToolTip.text: family.directory || ""
-    ToolTip.delay: 600
+    PlainToolTip {
+        visible: hover.hovered
+        text: row.family.directory || ""
+        delay: 600
+    }
     HoverHandler { id: hover }
 
     Column {

@@ -84,7 +84,9 @@ Item {
         }
     }
 
-    ToolTip.visible: area.containsMouse
-    ToolTip.delay: 600
-    ToolTip.text: look.help
+    PlainToolTip {
+        visible: area.containsMouse
+        delay: 600
+        text: heart.look.help
+    }
 }

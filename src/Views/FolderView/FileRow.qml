@@ -177,9 +177,11 @@ Item {
                         color: gitBadge.visible ? Theme.categoryColor(row.model.gitColor, Theme.colorStep) : "transparent"
                     }
                     HoverHandler { id: badgeHover }
-                    ToolTip.visible: badgeHover.hovered
-                    ToolTip.text: row.model.gitTip
-                    ToolTip.delay: 500
+                    PlainToolTip {
+                        visible: badgeHover.hovered
+                        text: row.model.gitTip
+                        delay: 500
+                    }
                 }
             }
             TextField {

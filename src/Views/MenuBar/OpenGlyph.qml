@@ -52,7 +52,9 @@ T.AbstractButton {
         }
     }
 
-    ToolTip.visible: hovered
-    ToolTip.text: label
-    ToolTip.delay: 700
+    PlainToolTip {
+        visible: glyph.hovered
+        text: glyph.label
+        delay: 700
+    }
 }

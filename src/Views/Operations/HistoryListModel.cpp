@@ -16,7 +16,10 @@ HistoryListModel::Row HistoryListModel::row(const OperationRecord& record, const
     Row r;
     r.id = record.id.toString(QUuid::WithoutBraces);
     r.symbol = record.failed >= 1 ? QStringLiteral("exclamationmark.triangle") : OperationsRules::kindSymbol(record.kind);
-    r.mark = record.failed >= 1 ? QStringLiteral("failed") : record.undone ? QStringLiteral("undone") : QStringLiteral("done");
+    r.mark = record.failed >= 1 ? QStringLiteral("failed")
+             : record.undone       ? QStringLiteral("undone")
+             : record.cancelled    ? QStringLiteral("cancelled")
+                                   : QStringLiteral("done");
     r.summary = record.summary();
     r.stamp = stamp ? stamp(record.finishedAt) : QString();
     switch (OperationsRules::trailing(record)) {

@@ -1,14 +1,14 @@
 import QtQuick
 import Quillmoor
 
-// One finished operation: a mark (red warning when something failed, tertiary once undone, else
-// green), the summary with its time, and the trailing control: "undone", an Undo or Redo button
+// One finished operation: a mark (red warning when something failed, tertiary once undone or when
+// it was cancelled, else green), the summary with its time, and the trailing control: "undone", an Undo or Redo button
 // while the operation can be reversed, or nothing.
 Item {
     id: row
     property string recordId
     property string symbol
-    property string mark       // failed, undone, done
+    property string mark       // failed, undone, cancelled, done
     property string summary
     property string stamp
     property string trailing   // "", undone, undo, redo
@@ -30,7 +30,7 @@ Item {
         size: 10
         weight: Font.Medium
         color: row.mark === "failed" ? Qt.rgba(1, 105 / 255, 97 / 255, 1)
-             : row.undone ? row.tertiary : Qt.rgba(76 / 255, 208 / 255, 122 / 255, 1)
+             : row.undone || row.mark === "cancelled" ? row.tertiary : Qt.rgba(76 / 255, 208 / 255, 122 / 255, 1)
     }
     Column {
         id: lines

@@ -4,19 +4,19 @@
 
 namespace qm {
 
-JobListModel::Row JobListModel::row(const OperationJob& job)
+JobListModel::Row JobListModel::row(const OperationJob& job, const QDateTime& now)
 {
     return {job.id.toString(QUuid::WithoutBraces), OperationsRules::kindSymbol(job.kind),
             verb(job.kind) + QLatin1Char(' ') + job.title(), OperationsRules::jobDetail(job),
-            OperationsRules::jobCount(job), job.fraction()};
+            OperationsRules::jobCount(job), job.fraction(), OperationsRules::jobTransfer(job, now)};
 }
 
-void JobListModel::refresh(const QList<OperationJob>& active)
+void JobListModel::refresh(const QList<OperationJob>& active, const QDateTime& now)
 {
     QList<Row> next;
     next.reserve(active.size());
     for (const OperationJob& job : active)
-        next.append(row(job));
+        next.append(row(job, now));
     bool sameIds = next.size() == m_rows.size();
     for (int i = 0; sameIds && i < next.size(); ++i)
         sameIds = next[i].id == m_rows[i].id;
@@ -50,6 +50,7 @@ QVariant JobListModel::data(const QModelIndex& index, int role) const
     case DetailRole: return r.detail;
     case CountRole: return r.count;
     case FractionRole: return r.fraction;
+    case TransferRole: return r.transfer;
     default: return {};
     }
 }
@@ -57,7 +58,8 @@ QVariant JobListModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> JobListModel::roleNames() const
 {
     return {{JobIdRole, "jobId"},   {SymbolRole, "symbol"}, {HeadlineRole, "headline"},
-            {DetailRole, "detail"}, {CountRole, "count"},   {FractionRole, "fraction"}};
+            {DetailRole, "detail"}, {CountRole, "count"},   {FractionRole, "fraction"},
+            {TransferRole, "transfer"}};
 }
 
 } // namespace qm

@@ -10,6 +10,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QDateTime>
 #include <QString>
 
 namespace qm {
@@ -17,7 +18,7 @@ namespace qm {
 class JobListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { JobIdRole = Qt::UserRole + 1, SymbolRole, HeadlineRole, DetailRole, CountRole, FractionRole };
+    enum Role { JobIdRole = Qt::UserRole + 1, SymbolRole, HeadlineRole, DetailRole, CountRole, FractionRole, TransferRole };
 
     struct Row {
         QString id;
@@ -26,13 +27,15 @@ public:
         QString detail;    // current item, destination folder or "waiting"
         QString count;     // "3/10"
         double fraction = 0;
+        QString transfer;  // "12 MB of 48 MB · 6 MB/s · 6 s left" while bytes move, else empty
         bool operator==(const Row&) const = default;
     };
 
     using QAbstractListModel::QAbstractListModel;
 
-    static Row row(const OperationJob& job);
-    void refresh(const QList<OperationJob>& active);
+    // `now` dates the speed and the time left.
+    static Row row(const OperationJob& job, const QDateTime& now);
+    void refresh(const QList<OperationJob>& active, const QDateTime& now);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -3,7 +3,8 @@ import Quillmoor
 
 // One unfinished job on a small card: the kind's symbol, "<verb> <title>", the item it has got to
 // (else its destination folder, else "waiting"), the count done over the total, a cancel button
-// (no confirmation) and the progress bar. Waiting, running and paused jobs look alike.
+// (no confirmation), the progress bar and, while bytes move, how many of how many, the speed and the
+// time left. Waiting, running and paused jobs look alike.
 Item {
     id: row
     property string jobId
@@ -12,6 +13,7 @@ Item {
     property string detail
     property string count
     property real fraction: 0
+    property string transfer   // bytes, speed and time left of a running copy, else empty
     signal cancelRequested()
 
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
@@ -94,6 +96,16 @@ Item {
             width: parent.width
             barHeight: 6
             fraction: row.fraction
+        }
+        Text {
+            objectName: "jobTransfer"
+            visible: row.transfer.length > 0
+            width: parent.width
+            text: row.transfer
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 10
+            color: Theme.textSecond
         }
     }
 }

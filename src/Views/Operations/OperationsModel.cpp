@@ -70,7 +70,7 @@ void OperationsModel::refresh()
         input.historyCount = int(m_queue->history().size());
         input.isPaused = m_queue->isPaused();
     }
-    m_jobs.refresh(active);
+    m_jobs.refresh(active, QDateTime::currentDateTime());
     const OperationsStatus next = OperationsRules::status(input);
     if (next == m_status && input.activeCount == m_activeCount && input.historyCount == m_historyCount)
         return;

@@ -8,6 +8,7 @@
 #include "Core/Operations/OperationModel.h"
 #include "Core/Operations/OperationRecord.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -45,6 +46,10 @@ struct OperationsRules {
     static QString jobDetail(const OperationJob& job);
     // "3/10": done over the job's total.
     static QString jobCount(const OperationJob& job);
+    // A running job's bytes, speed and time left once its sizes are known: "12 MB of 48 MB ·
+    // 6 MB/s · 6 s left" (the speed and time once a second has passed since it started at `now`),
+    // else empty.
+    static QString jobTransfer(const OperationJob& job, const QDateTime& now);
 
     enum class Trailing { none, undoneText, undo, redo };
     static Trailing trailing(const OperationRecord& record);

@@ -123,6 +123,7 @@ Item {
             spacing: 10
             // The paste button under the queue's rows, and a hairline when jobs or history follow.
             SecondaryButton {
+                id: tipOwner
                 objectName: "pasteIntoButton"
                 visible: section.queue.count > 0
                 width: parent.width
@@ -160,8 +161,10 @@ Item {
                         }
                     }
                 }
-                ToolTip.visible: hovered && !enabled
-                ToolTip.text: section.queue.receiveHint
+                PlainToolTip {
+                    visible: tipOwner.hovered && !tipOwner.enabled
+                    text: section.queue.receiveHint
+                }
                 hoverEnabled: true
                 onClicked: section.queue.openPicker()
             }
@@ -192,6 +195,7 @@ Item {
                     detail: model.detail
                     count: model.count
                     fraction: model.fraction
+                    transfer: model.transfer
                     onCancelRequested: section.operations.cancel(jobId)
                 }
             }

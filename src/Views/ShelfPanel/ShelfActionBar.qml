@@ -24,9 +24,11 @@ Column {
         radius: 6
         height: 26
         horizontalPadding: 8
-        ToolTip.visible: tip.length > 0 && hovered
-        ToolTip.delay: 500
-        ToolTip.text: tip
+        PlainToolTip {
+            visible: action.tip.length > 0 && action.hovered
+            delay: 500
+            text: action.tip
+        }
         contentItem: Item {
             Row {
                 anchors.centerIn: parent

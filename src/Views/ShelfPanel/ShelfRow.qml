@@ -55,9 +55,11 @@ Item {
         hoverEnabled: true
         property point pressedAt
         property bool dragging: false
-        ToolTip.visible: containsMouse && !dragging
-        ToolTip.delay: 900
-        ToolTip.text: row.path
+        PlainToolTip {
+            visible: pointer.containsMouse && !pointer.dragging
+            delay: 900
+            text: row.path
+        }
         onPressed: (mouse) => { pressedAt = Qt.point(mouse.x, mouse.y); dragging = false }
         onClicked: row.model.click(row.index)
         onPositionChanged: (mouse) => {

@@ -103,10 +103,13 @@ Item {
                         }
                     }
                     MouseArea {
+                        id: tipOwner
                         anchors.fill: parent
-                        ToolTip.visible: containsMouse
-                        ToolTip.delay: 700
-                        ToolTip.text: qsTr("Switch shelves")
+                        PlainToolTip {
+                            visible: tipOwner.containsMouse
+                            delay: 700
+                            text: qsTr("Switch shelves")
+                        }
                         hoverEnabled: true
                         onClicked: section.switcherOpen = !section.switcherOpen
                     }

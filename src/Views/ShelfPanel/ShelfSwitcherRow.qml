@@ -21,7 +21,7 @@ Item {
 
     height: 28
     Accessible.role: Accessible.Button
-    Accessible.name: count === 1 ? qsTr("%1, 1 file").arg(name) : qsTr("%1, %2 files").arg(name).arg(count)
+    Accessible.name: Counts.text(count, qsTr("%1, %n file"), qsTr("%1, %n files")).arg(name)
     Accessible.selected: isActive
 
     Rectangle {

@@ -22,9 +22,11 @@ AbstractButton {
     font.pixelSize: 12
     font.weight: Font.Medium
 
-    ToolTip.visible: hovered && !copied
-    ToolTip.delay: 600
-    ToolTip.text: qsTr("Copy the address")
+    PlainToolTip {
+        visible: pill.hovered && !pill.copied
+        delay: 600
+        text: qsTr("Copy the address")
+    }
     Accessible.name: address
     Accessible.description: qsTr("Copies the address")
 

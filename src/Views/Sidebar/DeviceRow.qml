@@ -22,6 +22,7 @@ SidebarRow {
     onContextMenuRequested: (x, y) => menu.popup(row, x, y)
 
     trailing: AbstractButton {
+        id: tipOwner
         width: 22
         height: 22
         y: (row.height - height) / 2
@@ -29,9 +30,11 @@ SidebarRow {
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: qsTr("Eject")
-        ToolTip.visible: hovered
-        ToolTip.delay: 800
-        ToolTip.text: qsTr("Eject")
+        PlainToolTip {
+            visible: tipOwner.hovered
+            delay: 800
+            text: qsTr("Eject")
+        }
         onClicked: row.model.eject(row.place.id)
         contentItem: Symbol {
             name: "eject.fill"

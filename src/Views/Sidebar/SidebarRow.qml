@@ -177,7 +177,9 @@ FocusScope {
         }
     }
 
-    ToolTip.visible: tooltip.length > 0 && pointer.containsMouse
-    ToolTip.delay: 800
-    ToolTip.text: tooltip
+    PlainToolTip {
+        visible: row.tooltip.length > 0 && pointer.containsMouse
+        delay: 800
+        text: row.tooltip
+    }
 }

@@ -19,6 +19,7 @@ Item {
         label: header.label
     }
     AbstractButton {
+        id: tipOwner
         visible: header.buttonLabel.length > 0
         x: header.width - 10 - width
         y: header.topPadding
@@ -27,9 +28,11 @@ Item {
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: header.buttonLabel
-        ToolTip.visible: hovered
-        ToolTip.delay: 800
-        ToolTip.text: header.buttonLabel
+        PlainToolTip {
+            visible: tipOwner.hovered
+            delay: 800
+            text: header.buttonLabel
+        }
         onClicked: header.buttonClicked()
         contentItem: Symbol {
             name: "plus"

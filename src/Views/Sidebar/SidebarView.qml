@@ -184,9 +184,11 @@ Item {
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: qsTr("Settings")
-                ToolTip.visible: hovered
-                ToolTip.delay: 800
-                ToolTip.text: qsTr("Settings — Ctrl+,")
+                PlainToolTip {
+                    visible: settingsButton.hovered
+                    delay: 800
+                    text: qsTr("Settings — Ctrl+,")
+                }
                 onClicked: sidebar.settingsRequested()
                 contentItem: Symbol {
                     name: "gearshape"

@@ -51,7 +51,9 @@ Item {
         }
     }
     HoverHandler { id: tagHover }
-    ToolTip.visible: tag.compact && tagHover.hovered && tag.wording.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: tag.compact ? tag.wording : ""
+    PlainToolTip {
+        visible: tag.compact && tagHover.hovered && tag.wording.length > 0
+        delay: 600
+        text: tag.compact ? tag.wording : ""
+    }
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 using namespace qm;
 
 namespace {
@@ -29,7 +32,7 @@ TEST(Palette, DarkPaletteFromItsTones)
     expectColour(p.edgeDefault, white(0.11));
     EXPECT_EQ(p.edgeDefault, p.edgeStrong);
     EXPECT_EQ(p.textPrimary, QColor(244, 244, 246));
-    expectColour(p.textDisabled, QColor::fromRgbF(0x68 / 255.f, 0x68 / 255.f, 0x6E / 255.f, 0.55f));
+    expectColour(p.textDisabled, QColor::fromRgbF(0x8A / 255.f, 0x8A / 255.f, 0x90 / 255.f, 0.55f));
     const QGradientStops stops = p.backdropGradient();
     ASSERT_EQ(stops.size(), 5);
     EXPECT_DOUBLE_EQ(stops[1].first, 0.42);
@@ -40,6 +43,51 @@ TEST(Palette, DarkPaletteFromItsTones)
     const QGradientStops longer = Palette(more).backdropGradient();
     EXPECT_DOUBLE_EQ(longer[5].first, 1.0);
     EXPECT_DOUBLE_EQ(longer[6].first, 1.0);
+}
+
+namespace {
+// WCAG's contrast ratio of two opaque colours.
+double paletteContrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+QColor paletteOver(const QColor& ground, const QColor& top)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(ground.redF() * (1 - a) + top.redF() * a), float(ground.greenF() * (1 - a) + top.greenF() * a),
+                            float(ground.blueF() * (1 - a) + top.blueF() * a));
+}
+} // namespace
+
+// Secondary and tertiary text (card subtitles, details, empty rows) read at 4.5:1 on every surface the
+// program draws, hovered rows included; quaternary text at 3:1.
+TEST(Palette, SecondaryTextContrastsWithEverySurface)
+{
+    const Palette& p = Palette::dark();
+    const QList<QPair<const char*, QColor>> surfaces = {
+        {"base", p.base},           {"panel", p.panel},         {"panelDeep", p.panelDeep},
+        {"sidebar", p.sidebar},     {"sidebarDeep", p.sidebarDeep}, {"inspector", p.inspector},
+        {"panelRaised", p.panelRaised}, {"panelHover", p.panelHover}, {"canvas", p.canvas},
+        {"floating", p.floating},   {"bar", p.bar},             {"card", p.cardTone},
+        {"hovered row", paletteOver(p.panelRaised, p.hover)}, {"control", paletteOver(p.panel, p.control)},
+    };
+    const QList<std::tuple<const char*, QColor, double>> texts = {
+        {"textSecond", p.textSecond, 4.5},
+        {"textTertiary", p.textTertiary, 4.5},
+        {"textQuaternary", p.textQuaternary, 3.0},
+    };
+    for (const auto& [name, colour, least] : texts) {
+        for (const auto& [surface, ground] : surfaces) {
+            SCOPED_TRACE(std::string(name) + " on " + surface);
+            EXPECT_GE(paletteContrast(colour, ground), least);
+        }
+    }
 }
 
 TEST(ThemeTokens, TintForNames)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qm;
 
 TEST(Tempo, ClickTracksAtTwoRates)
@@ -30,6 +32,23 @@ TEST(Tempo, ClickTracksAtTwoRates)
     ASSERT_TRUE(mediatest::write(quiet, mediatest::silence(44100, 20.0)));
     EXPECT_EQ(BPMAnalyzer::analyze(quiet), std::nullopt);
     EXPECT_EQ(BPMAnalyzer::analyze(dir + QStringLiteral("/missing.wav")), std::nullopt);
+}
+
+// A steady tone has no beat: no tempo, however its blocks ripple (440 Hz read as 140 BPM before).
+TEST(Tempo, ASteadyToneHasNoTempo)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("tempo-tone"));
+    for (int rate : {44100, 48000}) {
+        SCOPED_TRACE(rate);
+        mediatest::Audio tone{rate, 1, {}};
+        tone.samples.resize(size_t(30 * rate));
+        for (size_t i = 0; i < tone.samples.size(); ++i)
+            tone.samples[i] = float(0.5 * std::sin(2 * M_PI * 440.0 * double(i) / rate));
+        const QString path = dir + QStringLiteral("/tone-%1.wav").arg(rate);
+        ASSERT_TRUE(mediatest::write(path, tone));
+        ASSERT_FALSE(BPMAnalyzer::energyEnvelope(path).empty());
+        EXPECT_EQ(BPMAnalyzer::analyze(path), std::nullopt);
+    }
 }
 
 TEST(Tempo, EnvelopeEdgesAndWhereTheReadingStarts)

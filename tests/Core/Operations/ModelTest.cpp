@@ -93,6 +93,12 @@ TEST(OperationRecords, SummaryAndLandedStateFollowLaterMoves)
     record.succeeded = 1;
     record.failed = 0;
     EXPECT_EQ(record.summary(), QStringLiteral("Moved 1 item to the Trash")) << "one item reads as one";
+    record.cancelled = true;
+    record.succeeded = 0;
+    EXPECT_EQ(record.summary(), QStringLiteral("Cancelled \u00b7 nothing kept")) << "not \"Moved 0 items\"";
+    record.succeeded = 1;
+    EXPECT_EQ(record.summary(), QStringLiteral("Cancelled \u00b7 1 item kept"));
+    record.cancelled = false;
     record.succeeded = 2;
     record.failed = 1;
 

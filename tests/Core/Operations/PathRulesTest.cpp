@@ -96,6 +96,18 @@ TEST(QueuePaths, OrderedForRenameFreesANameBeforeTakingIt)
     }
 }
 
+// An item's size is what its files hold, the measure its row shows ("4 bytes"), not the blocks they
+// take on disk (4 KB): the shelf's total and a copy's progress count it.
+TEST(QueuePaths, SizeIsTheFilesLengthNotTheirBlocks)
+{
+    const QString dir = qmtest::makeTempDir(QStringLiteral("sizes"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/four"), "abcd"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/folder/sub/one"), "a"));
+    ASSERT_TRUE(qmtest::writeFile(dir + QStringLiteral("/folder/two"), "ab"));
+    EXPECT_EQ(FileOperationQueue::size(dir + QStringLiteral("/four")), 4);
+    EXPECT_EQ(FileOperationQueue::size(dir + QStringLiteral("/folder")), 3);
+}
+
 TEST(QueuePaths, WouldRecurseOnlyForAFolderIntoItselfOrBelow)
 {
     const QString dir = qmtest::makeTempDir(QStringLiteral("recurse"));

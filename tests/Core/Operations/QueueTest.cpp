@@ -95,6 +95,9 @@ TEST(QueueJobs, CancellingACopyLeavesNothingPartialAndKeepsEarlierItems)
     EXPECT_EQ(QueueFixture::names(f.path("dst")), QStringList{"first.bin"});
     ASSERT_FALSE(f.queue->history().isEmpty());
     EXPECT_EQ(f.queue->history().first().landed.size(), 1) << "what was done stays undoable";
+    EXPECT_TRUE(f.queue->history().first().cancelled);
+    EXPECT_EQ(f.queue->history().first().summary(), QStringLiteral("Cancelled \u00b7 1 item kept in dst"))
+        << "not a success line";
     EXPECT_FALSE(f.queue->notice().has_value());
 }
 

@@ -108,6 +108,7 @@ TEST(BatchRenameModel, FiveFilesWithOneClashSubmitExactlyFourPairs)
     f.model->setStepField(1, "stepText", "x_");
     f.runWaits();
     EXPECT_EQ(f.model->conflictCount(), 1);
+    EXPECT_EQ(f.model->conflictsText(), "1 conflict");
     EXPECT_TRUE(f.model->statusIsWarning());
     EXPECT_EQ(f.model->status(), "1 file is skipped because the name is already taken.");
     EXPECT_EQ(f.model->renameTitle(), "Rename 4 files");

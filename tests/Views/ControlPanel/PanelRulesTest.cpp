@@ -5,9 +5,11 @@
 #include "CopyQueue/PasteSelection.h"
 #include "Platform/Defaults.h"
 #include "Operations/OperationsRules.h"
+#include "Core/Format/ByteFormat.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
 
 #include <numeric>
 #include <vector>
@@ -114,6 +116,41 @@ TEST(OperationsRules, JobDetailAndCount)
         EXPECT_EQ(verb(c.job.kind) + " " + c.job.title(), c.headline);
         EXPECT_EQ(OperationsRules::jobDetail(c.job), c.detail);
         EXPECT_EQ(OperationsRules::jobCount(c.job), c.count);
+    }
+}
+
+// A running copy whose sizes are known says how many bytes of how many, the speed and the time
+// left; before a second has passed only the bytes; a job with no sizes, or not running, says nothing.
+TEST(OperationsRules, ARunningCopyShowsItsBytesSpeedAndTimeLeft)
+{
+    const QDateTime start(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+    OperationJob copy = jobOf(FileOperationKind::copy, 2);
+    copy.steps[0].bytes = 30'000'000;
+    copy.steps[1].bytes = 18'000'000;
+    copy.bytesDone = 10'000'000;
+    copy.stepBytes = 2'000'000;
+    copy.startedAt = start;
+    OperationJob paused = copy;
+    paused.state = OperationState::paused;
+    OperationJob unsized = jobOf(FileOperationKind::copy, 2);
+    unsized.startedAt = start;
+    const QString bytes = QStringLiteral("%1 of %2").arg(ByteFormat::string(12'000'000), ByteFormat::string(48'000'000));
+    const QString speed = ByteFormat::string(6'000'000) + QStringLiteral("/s");
+    struct Case {
+        const char* name;
+        OperationJob job;
+        int seconds;
+        QString text;
+    };
+    const Case cases[] = {
+        {"two seconds in", copy, 2, bytes + QStringLiteral(" \u00b7 ") + speed + QStringLiteral(" \u00b7 6 seconds left")},
+        {"just started", copy, 0, bytes},
+        {"paused", paused, 2, QString()},
+        {"no sizes yet", unsized, 2, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OperationsRules::jobTransfer(c.job, start.addSecs(c.seconds)), c.text);
     }
 }
 

@@ -289,4 +289,33 @@ TEST_F(FileListViews, TheMergedBlockListsItsFoldersUntilOneIsPicked)
     EXPECT_TRUE(model->property("otherFolders").toList().isEmpty());
 }
 
+// A card's list sheet takes the keys as it opens: Escape, with no click inside the sheet first,
+// closes it (the reclaimable list, the Trash sheet, a health list), and the keys go back to the card.
+TEST_F(FileListViews, EscapeClosesACardsSheetWithNoClickInsideIt)
+{
+    struct Case {
+        const char* card;
+        const char* open;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"ReclaimableCard", "oldDownloads", "fileListSheet"},
+        {"ReclaimableCard", "trash", "emptyTrashSheet"},
+        {"FileHealthCard", "health.huge", "fileListSheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.card) + " " + c.open);
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("%1 { objectName: \"card\"; anchors.fill: parent }").arg(QLatin1String(c.card)),
+                                     {620, 520}));
+        QQuickItem* card = find(QStringLiteral("card"));
+        ASSERT_NE(card, nullptr);
+        card->setProperty("open", QString::fromLatin1(c.open));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return find(QString::fromLatin1(c.sheet)) != nullptr; }, 20s));
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("open").toString().isEmpty(); }, 20s))
+            << card->property("open").toString().toStdString();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return find(QString::fromLatin1(c.sheet)) == nullptr; }, 20s));
+    }
+}
+
 } // namespace
