@@ -1,11 +1,16 @@
 // Test entry: every test process runs in its own sandbox. HOME and the XDG folders point at a fresh
 // temporary folder, so no test reads or writes the real home, the real settings or another test's files.
+// In the GUI and widget entries every QML warning fails the test it came in (QmlWarnings.h).
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#if defined(QM_TEST_GUI)
+#include "QmlWarnings.h"
+#endif
 
 #if defined(QM_TEST_WIDGETS)
 #include <QApplication>
@@ -62,6 +67,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(QM_TEST_GUI)
+    qmtest::watchQmlWarnings();
+#endif
     const int result = RUN_ALL_TESTS();
     removeTree(QFile::encodeName(root));
     return result;

@@ -93,8 +93,9 @@ Item {
     Column {
         anchors.left: picture.right
         anchors.leftMargin: 9
-        anchors.right: size.left
-        anchors.rightMargin: 9
+        // Up to the size once it shows, else up to the cross with the same gap as beside a size.
+        anchors.right: size.visible ? size.left : remove.left
+        anchors.rightMargin: size.visible ? 9 : 18
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
         Text {
@@ -121,8 +122,8 @@ Item {
         anchors.right: remove.left
         anchors.rightMargin: 9
         anchors.verticalCenter: parent.verticalCenter
+        // Its own width (a Text's width bound to its implicit width loops in Qt 6.4's layout).
         visible: row.loaded
-        width: visible ? implicitWidth : 0
         text: row.sizeText
         textFormat: Text.PlainText
         font.pixelSize: 10

@@ -560,8 +560,12 @@ void TreemapCardModel::pick(const QString& path)
     Q_EMIT changed();
 }
 
+// The list's popup calls this when it closes, also when a pick has already closed the list: no
+// change then, and no signal (a signal there re-entered the popup's visible binding, a loop).
 void TreemapCardModel::closeList()
 {
+    if (!m_other)
+        return;
     m_other.reset();
     Q_EMIT changed();
 }

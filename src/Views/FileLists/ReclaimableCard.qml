@@ -23,9 +23,9 @@ AdaptiveTile {
     }
 
     figure: Component {
-        Item {
-            implicitHeight: cardModel.emptyState ? emptyColumn.implicitHeight : figureColumn.implicitHeight
-            height: implicitHeight
+        // One of the two columns shows; the outer column is as tall as that one (a binding that read
+        // their heights looped while a wrapped line of the empty state was laid out again).
+        Column {
             Column {
                 id: figureColumn
                 visible: !cardModel.emptyState

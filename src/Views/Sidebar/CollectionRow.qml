@@ -29,7 +29,7 @@ SidebarRow {
             width: 22
             height: 22
             visible: row.collection.hasCover && row.collection.hasPicture
-            image: row.collection.cover
+            image: row.model.coverPicture(row.collection.id)
             fill: true
         }
         Symbol {

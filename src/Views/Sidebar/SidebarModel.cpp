@@ -250,6 +250,11 @@ void SidebarModel::reloadCollectionIfShown(const QString& id)
 
 void SidebarModel::removeCover(const QString& id) { m_store->removeCover(QUuid(id)); }
 
+QImage SidebarModel::coverPicture(const QString& id) const
+{
+    return m_store->cachedCover(QUuid(id)).value_or(QImage());
+}
+
 void SidebarModel::setCover(const QString& id, const QUrl& picture)
 {
     if (!picture.isLocalFile())

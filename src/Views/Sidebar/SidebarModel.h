@@ -11,6 +11,7 @@
 // out as the signal ejectFailed(message, detail) (the window shows the browser's own as an alert);
 // nothing else reports errors.
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -81,6 +82,9 @@ public:
     Q_INVOKABLE void showCollection(const QString& id);
     Q_INVOKABLE void reloadCollectionIfShown(const QString& id);
     Q_INVOKABLE void removeCover(const QString& id);
+    // The cover picture the store has decoded for a collection, null when none: read by the row as a
+    // typed picture (the same picture inside a row's map reached QML as an invalid value).
+    Q_INVOKABLE QImage coverPicture(const QString& id) const;
     Q_INVOKABLE void setCover(const QString& id, const QUrl& picture);
     // Files dropped on a collection row: local files only, widened to the dragged selection; the
     // drag session ends now, the files join the collection after this call has returned.

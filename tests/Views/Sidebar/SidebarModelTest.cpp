@@ -278,11 +278,13 @@ TEST_F(SidebarFixture, CollectionCoversArePicturesNeverFileAddresses)
     };
     ASSERT_TRUE(qmtest::waitUntil([&] { return row(pictured).value("hasPicture").toBool(); }));
     EXPECT_EQ(row(pictured).value("cover").value<QImage>().size(), QSize(40, 30));
+    EXPECT_EQ(model->coverPicture(id(pictured)).size(), QSize(40, 30));   // what the row shows
     ASSERT_TRUE(qmtest::waitUntil([&] { return ready == 2; }));
     ASSERT_TRUE(qmtest::drainGlobalPool());
     EXPECT_EQ(ready, 2);   // the failed decode is not started again
     EXPECT_TRUE(row(piped).value("hasCover").toBool());
     EXPECT_FALSE(row(piped).value("hasPicture").toBool());
+    EXPECT_TRUE(model->coverPicture(id(piped)).isNull());
     for (const QVariant& v : model->collections())
         for (const QVariant& value : v.toMap())
             EXPECT_NE(value.typeId(), QMetaType::QUrl);
