@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -124,7 +125,11 @@ protected:
         qmtest::ZipWriter zip;
         zip.entries = {qmtest::ZipWriter::Entry::file("inside.txt", "zipped\n")};
         ASSERT_TRUE(zip.write(home + "/bundle.zip"));
-        ASSERT_TRUE(qmtest::writeNativeFile(QFile::encodeName(home) + "/caf\xe9 latin1.txt", "not utf-8\n"));
+        // A name that is not UTF-8, written by its bytes.
+        std::FILE* latin1 = std::fopen((QFile::encodeName(home) + "/caf\xe9 latin1.txt").constData(), "wb");
+        ASSERT_NE(latin1, nullptr);
+        std::fputs("not utf-8\n", latin1);
+        std::fclose(latin1);
         file("Locked/secret.txt", "secret\n");
         original = tree();
         ::chmod(QFile::encodeName(home + "/Locked").constData(), 0);
@@ -214,7 +219,8 @@ protected:
             return QStringLiteral("the Trash question");
         if (presenter.previewItem() || findShown(content(), QStringLiteral("previewSheet")))
             return QStringLiteral("the preview");
-        if (presenter.showCommandCenter())
+        // The palette fades out over the whole window: until it is gone it takes the clicks.
+        if (presenter.showCommandCenter() || findShown(content(), QStringLiteral("commandCenterView")))
             return QStringLiteral("the command palette");
         if (findShown(content(), QStringLiteral("renameField")))
             return QStringLiteral("the name field");
@@ -240,12 +246,13 @@ protected:
             QTest::keyClick(window, c.toLatin1());
     }
 
-    // Waits until the queue has no job left and the browser lists nothing: the file work of a step
-    // has landed.
+    // Waits until the queue has no job left and the browser neither lists nor searches: the file
+    // work of a step has landed and the rows stand still.
     bool settled() const
     {
         return qmtest::waitUntil([] {
-            return !FileOperationQueue::shared().hasActive() && !Browser::shared().isListing();
+            const Browser& b = Browser::shared();
+            return !FileOperationQueue::shared().hasActive() && !b.isListing() && !b.isSearchingDeep();
         }, 60s);
     }
 
@@ -526,7 +533,7 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
         }
         type(QStringLiteral("a"));
         key(Qt::Key_Escape);
-        if (!wait([&] { return !presenter.showCommandCenter(); })) {
+        if (!wait([&] { return !presenter.showCommandCenter() && !findShown(content(), "commandCenterView"); })) {
             ADD_FAILURE() << "Escape did not close the palette";
             return false;
         }
