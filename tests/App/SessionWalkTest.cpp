@@ -262,11 +262,20 @@ protected:
         ASSERT_TRUE(settled()) << "the queue or the listing did not come to rest";
         ASSERT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
         const Browser& b = Browser::shared();
-        QSet<QString> listed;
-        for (const FileItem& item : b.items())
-            listed.insert(item.path);
-        for (const QString& path : b.selected())
-            ASSERT_TRUE(listed.contains(path)) << "selected but not listed: " << path.toStdString();
+        // The rows follow the disk a moment after a job ends: the selection may name a row that
+        // went until the listing catches up, not longer.
+        const auto strays = [&] {
+            QSet<QString> listed;
+            for (const FileItem& item : b.items())
+                listed.insert(item.path);
+            QStringList out;
+            for (const QString& path : b.selected())
+                if (!listed.contains(path))
+                    out.append(path);
+            return out;
+        };
+        ASSERT_TRUE(qmtest::waitUntil([&] { return strays().isEmpty(); }, 20s))
+            << "selected but not listed: " << strays().join(", ").toStdString();
         if (b.selection()) {
             const std::optional<FileItem> item = b.selectedItem();
             ASSERT_TRUE(item.has_value()) << b.selection()->toStdString();
@@ -319,7 +328,13 @@ protected:
             EXPECT_TRUE(original.count(path)) << "left behind: ~" << path.toStdString();
     }
 
-    void record(const QString& step) { steps.append(step); }
+    // Each step is printed as it is taken, so that a walk that ends the program still shows its steps.
+    void record(const QString& step)
+    {
+        steps.append(step);
+        std::fprintf(stderr, "[walk seed %llu] %lld. %s\n", static_cast<unsigned long long>(walkSeed),
+                     static_cast<long long>(steps.size()), step.toLocal8Bit().constData());
+    }
     QString replayText(quint64 seed, WalkLayout layout) const
     {
         QString text = QStringLiteral("\nThe walk: seed %1, layout %2, %3 steps:\n").arg(seed).arg(layoutName(layout)).arg(steps.size());
@@ -342,6 +357,7 @@ protected:
     std::map<QByteArray, int> trashAtStart;
     QStringList steps;
     int walkSteps = 0;
+    quint64 walkSeed = 0;
 };
 
 void SessionWalk::launchIn(WalkLayout layout)
@@ -625,6 +641,7 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
 void SessionWalk::walk(quint64 seed, int count, WalkLayout layout)
 {
     walkSteps = count;
+    walkSeed = seed;
     ASSERT_NO_FATAL_FAILURE(launchIn(layout));
     std::mt19937_64 random(seed);
     for (int i = 0; i < count; ++i) {
