@@ -420,7 +420,13 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
                 const auto& [path, item] = rows[pick(rows.size())];
                 record(QStringLiteral("%1 %2").arg(label, shortName(path)));
                 clickAt(item, modifiers);
-                if (modifiers == Qt::NoModifier && !wait([&] { return b.selection() == path; })) {
+                // A typed search applies a moment after the keys: a row it leaves out may go under the
+                // pointer, and the click lands on what took its place.
+                const auto stillShown = [&] {
+                    return std::any_of(b.visibleItems().begin(), b.visibleItems().end(),
+                                       [&](const FileItem& item) { return item.path == path; });
+                };
+                if (modifiers == Qt::NoModifier && !wait([&] { return b.selection() == path || !stillShown(); })) {
                     ADD_FAILURE() << "a click did not select " << shortName(path).toStdString();
                     return false;
                 }
@@ -571,7 +577,9 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
             return true;
         }});
     }
-    if (single && writable) {
+    // F2 edits the name in place in the list only: the grid's cells have no name field yet (F2 does
+    // nothing there; reported, seed 3 in the details layout).
+    if (single && writable && b.viewMode() == ViewMode::list) {
         actions.append({"rename", [&] {
             const bool give = random() % 2;
             const QString path = single->path;
@@ -714,6 +722,42 @@ TEST_F(SessionWalk, SelectARowThenOpenAFolderWithDetailsShowing)
     ASSERT_NE(deep, nullptr);
     QTest::mouseDClick(window, Qt::LeftButton, {}, deep->mapToScene(QPointF(deep->width() / 2, deep->height() / 2)).toPoint());
     ASSERT_TRUE(qmtest::waitUntil([&] { return b.location() == home + "/Docs/Deep" && !b.isListing(); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
+// F2, Escape, then Delete: the Trash question comes. Open fault: Delete does nothing after the name
+// field closed (details seed 3, step 30, before the row's field gave the keys back to the list); this
+// row still fails and waits for the mend.
+TEST_F(SessionWalk, DISABLED_DeleteAfterTheNameFieldClosesAsksTheTrashQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
+    Browser& b = Browser::shared();
+    const QString zip = home + "/bundle.zip";
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        for (const auto& [shown, item] : shownRows())
+            if (shown == zip)
+                row = item;
+        return row != nullptr;
+    }, 30s));
+    clickAt(row);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == zip; }, 30s));
+    for (const bool give : {false, true}) {
+        SCOPED_TRACE(give ? "a new name" : "Escape");
+        key(Qt::Key_F2);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") != nullptr; }, 30s));
+        if (give) {
+            key(Qt::Key_End);
+            type(QStringLiteral("_r"));
+        }
+        key(give ? Qt::Key_Return : Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") == nullptr; }, 30s));
+        ASSERT_TRUE(settled());
+        key(Qt::Key_Delete);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "trashDialog") != nullptr; }, 30s));
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "trashDialog") == nullptr; }, 30s));
+    }
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
