@@ -203,6 +203,18 @@ protected:
         std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) { return a->objectName() < b->objectName(); });
         return found;
     }
+    // The shown row (or cell) of `path`, waited for; none (and a failure) when it does not come.
+    QQuickItem* rowOf(const QString& path) const
+    {
+        QQuickItem* row = nullptr;
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            for (const auto& [shown, item] : shownRows())
+                if (shown == path)
+                    row = item;
+            return row != nullptr;
+        }, 30s)) << path.toStdString();
+        return row;
+    }
     // An open menu or popup of the window (tool tips come and go with the pointer: not counted).
     bool popupOpen() const
     {
@@ -696,16 +708,6 @@ TEST_F(SessionWalk, SelectARowThenOpenAFolderWithDetailsShowing)
 {
     ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
     Browser& b = Browser::shared();
-    const auto rowOf = [&](const QString& path) {
-        QQuickItem* row = nullptr;
-        EXPECT_TRUE(qmtest::waitUntil([&] {
-            for (const auto& [shown, item] : shownRows())
-                if (shown == path)
-                    row = item;
-            return row != nullptr;
-        }, 30s)) << path.toStdString();
-        return row;
-    };
     QQuickItem* docs = rowOf(home + "/Docs");
     ASSERT_NE(docs, nullptr);
     clickAt(docs);
@@ -733,13 +735,8 @@ TEST_F(SessionWalk, DISABLED_DeleteAfterTheNameFieldClosesAsksTheTrashQuestion)
     ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
     Browser& b = Browser::shared();
     const QString zip = home + "/bundle.zip";
-    QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] {
-        for (const auto& [shown, item] : shownRows())
-            if (shown == zip)
-                row = item;
-        return row != nullptr;
-    }, 30s));
+    QQuickItem* row = rowOf(zip);
+    ASSERT_NE(row, nullptr);
     clickAt(row);
     ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == zip; }, 30s));
     for (const bool give : {false, true}) {
