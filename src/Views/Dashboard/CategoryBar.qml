@@ -59,7 +59,9 @@ Item {
             id: name
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            width: bar.compact ? implicitWidth : 112
+            // Compact: as wide as it needs (width reset, not bound to its own implicit width: a
+            // bound width lays the eliding label out again within its own layout, a binding loop).
+            width: bar.compact ? undefined : 112
             Item {
                 width: 22; height: 22
                 anchors.verticalCenter: parent.verticalCenter
@@ -75,7 +77,7 @@ Item {
             Text {
                 objectName: "categoryLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: bar.compact ? implicitWidth : 112 - 30
+                width: bar.compact ? undefined : 112 - 30
                 text: bar.kind.label || ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -85,6 +85,7 @@ TileVariant fileListModelsVariant(const QString& raw)
 
 ReclaimCardModel::ReclaimCardModel(QObject* parent) : QObject(parent)
 {
+    connect(this, &ReclaimCardModel::changed, this, &ReclaimCardModel::fitChanged);
     connect(&StorageIndex::shared(), &StorageIndex::derivedChanged, this, &ReclaimCardModel::changed);
 }
 
@@ -101,7 +102,7 @@ void ReclaimCardModel::setMainHeight(double height)
     if (m_mainHeight == height)
         return;
     m_mainHeight = height;
-    Q_EMIT changed();
+    Q_EMIT fitChanged();
 }
 
 QString ReclaimCardModel::figure() const

@@ -23,15 +23,17 @@ namespace qm {
 class ReclaimCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The tile's variant ("small" ... "tall") and the height its rows may take.
+    // The tile's variant ("small" ... "tall") and the height its rows may take. The height tells
+    // only the rows (fitChanged): the card's figure sets that height, and a figure that heard of
+    // it would be laid out again within its own layout (a binding loop).
     Q_PROPERTY(QString variant READ variant WRITE setVariant NOTIFY changed)
-    Q_PROPERTY(double mainHeight READ mainHeight WRITE setMainHeight NOTIFY changed)
+    Q_PROPERTY(double mainHeight READ mainHeight WRITE setMainHeight NOTIFY fitChanged)
     Q_PROPERTY(QString figure READ figure NOTIFY changed)
     Q_PROPERTY(bool emptyState READ emptyState NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QString confidence READ confidence NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(double rowHeight READ rowHeight NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY fitChanged)
+    Q_PROPERTY(double rowHeight READ rowHeight NOTIFY fitChanged)
     Q_PROPERTY(QString sideTitle READ sideTitle NOTIFY changed)
     Q_PROPERTY(QVariantList sideItems READ sideItems NOTIFY changed)
     // The horizon behind the card: its glow height, rim and the strength of the whole art.
@@ -69,6 +71,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void fitChanged();   // the rows that fit: after every change and when the height changes
 
 private:
     QString m_variant = QStringLiteral("large");

@@ -204,9 +204,12 @@ Item {
                     const dot = row.model.isDirectory ? -1 : text.lastIndexOf(".")
                     select(0, dot > 0 ? dot : text.length)
                 }
-                Keys.onReturnPressed: row.pane.rename(row.index, text)
-                Keys.onEnterPressed: row.pane.rename(row.index, text)
-                Keys.onEscapePressed: row.pane.renamingPath = ""
+                // The keys go back to the list when the field closes (a hidden field would keep them,
+                // and Delete, F2 and the arrows would do nothing).
+                function done() { if (!row.renaming && row.ListView.view) row.ListView.view.forceActiveFocus() }
+                Keys.onReturnPressed: { row.pane.rename(row.index, text); done() }
+                Keys.onEnterPressed: { row.pane.rename(row.index, text); done() }
+                Keys.onEscapePressed: { row.pane.renamingPath = ""; done() }
                 onTextChanged: if (row.renaming) row.pane.clearRenameError()
                 onActiveFocusChanged: if (!activeFocus && row.renaming) row.pane.renamingPath = ""
 
