@@ -5,8 +5,8 @@
 // `quit` ends it as the program's quit does and forgets what the program shared and what the test
 // wrote in the home, so the next test of the process starts afresh. `findShown` looks an item up by
 // object name among the visual children (delegates have no QObject parent). Every QML warning the
-// program prints while a test runs (a TypeError, a read of undefined, a binding loop) fails the test
-// at its end; `qmlWarnings` tells those printed so far.
+// program prints while a test runs fails the test at its end (the test entry's watch, see
+// support/QmlWarnings.h).
 //
 // Main thread only. A start that fails reports through gtest assertions and leaves `window` null.
 
@@ -97,43 +97,17 @@ inline bool restsInView(const QQuickWindow* window, QPointF at, QPointF& last, c
     return still && inView;
 }
 
-// The QML warnings printed since the last clear. The handler is installed once per process and
-// hands every message on to the one before it, so the log still shows them.
-inline QStringList& qmlWarningLog()
-{
-    static QStringList log;
-    return log;
-}
-
-inline void catchQmlWarnings()
-{
-    static const QtMessageHandler before = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            static const QRegularExpression qmlPlace(QStringLiteral("\\.qml:\\d+"));
-            const QByteArray category(context.category ? context.category : "");
-            const bool fromQml = category.startsWith("qml") || category.startsWith("js") || message.contains(qmlPlace);
-            if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml)
-                qmlWarningLog().append(message);
-            if (before)
-                before(type, context, message);
-        });
-    qmlWarningLog().clear();
-}
-
 class ProgramWindow : public ::testing::Test {
 protected:
     // An earlier test of the process (of this fixture or another) may have left files in the home.
     ProgramWindow()
     {
         clearHome();
-        catchQmlWarnings();
     }
     void TearDown() override
     {
-        EXPECT_TRUE(qmlWarnings().isEmpty()) << "QML warnings:\n" << qmlWarnings().join('\n').toStdString();
         quit();
     }
-    static const QStringList& qmlWarnings() { return qmlWarningLog(); }
 
     // Ends the program's window as its quit does, and forgets what it shared.
     void quit()

@@ -15,6 +15,7 @@
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Window/WindowPresenter.h"
 #include "ProgramWindow.h"
+#include "support/QmlWarnings.h"
 #include "support/TestSupport.h"
 #include "support/ZipWriter.h"
 
@@ -272,7 +273,8 @@ protected:
     void checkInvariants()
     {
         ASSERT_TRUE(settled()) << "the queue or the listing did not come to rest";
-        ASSERT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
+        const QStringList warnings = qmtest::takeQmlWarnings();
+        ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         const Browser& b = Browser::shared();
         // The rows follow the disk a moment after a job ends: the selection may name a row that
         // went until the listing catches up, not longer.
