@@ -914,13 +914,16 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
     choose(QStringLiteral("growth"), QStringLiteral("Done Editing"));
     EXPECT_FALSE(DashboardEdit::shared().isEditing());
 
-    // The disk card stands below the first row: a jump glides the page until it is in view.
+    // The disk card stands below the first row: a jump glides the page until it is in view (asked
+    // again should figures arriving after the glide lay the page out anew).
     DashboardJump::shared().post(QStringLiteral("hero"));
     QObject* glide = screen->findChild<QObject*>(QStringLiteral("pageGlide"));
     ASSERT_NE(glide, nullptr);
+    QPointF heroLast(-1, -1);
     ASSERT_TRUE(qmtest::waitUntil([&] {
-        const double y = hero->mapToScene(QPointF(hero->width() / 2, hero->height() / 2)).y();
-        return !glide->property("running").toBool() && y > 0 && y < window->height() - 10;
+        return !glide->property("running").toBool()
+               && qmtest::restsInView(window, hero->mapToScene(QPointF(hero->width() / 2, hero->height() / 2)), heroLast,
+                              QStringLiteral("hero"));
     }, 20s));
     choose(QStringLiteral("hero"), QStringLiteral("Open Home Folder"));
     EXPECT_FALSE(Browser::shared().showStorage());
