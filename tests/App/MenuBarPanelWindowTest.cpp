@@ -244,3 +244,50 @@ TEST_F(MenuBarPanelWindow, CardActionsLeaveThePanelForTheirWindow)
     DashboardActions::shared().workspace = nullptr;
     EXPECT_TRUE(QFileInfo::exists(file));
 }
+
+// A card's list sheet opened in the panel takes Escape wherever its keys rest inside it: the sheet
+// goes and the panel stays; the next Escape closes the panel. (The panel's own Escape shortcut came
+// first unless the item holding the keys claimed Escape for itself.)
+TEST_F(MenuBarPanelWindow, EscapeClosesACardsSheetBeforeThePanel)
+{
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    struct Case {
+        const char* card;
+        const char* open;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"reclaimable", "oldDownloads", "fileListSheet"},
+        {"reclaimable", "trash", "emptyTrashSheet"},
+        {"health", "health.huge", "fileListSheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.card) + " " + c.open);
+        ASSERT_TRUE(order().contains(QLatin1String(c.card))) << order().join(',').toStdString();
+        const auto cardOf = [&]() -> QQuickItem* {
+            QQuickItem* piece = tile(QLatin1String(c.card)) ? qmtest::findShown(tile(QLatin1String(c.card)), "panelCard") : nullptr;
+            return piece ? piece->property("item").value<QQuickItem*>() : nullptr;
+        };
+        // The tile first: its card is made once the tile comes near the visible part of the grid.
+        ASSERT_NO_FATAL_FAILURE(inView([&] { return tile(QLatin1String(c.card)); }));
+        ASSERT_NO_FATAL_FAILURE(inView(cardOf));
+        QQuickItem* card = cardOf();
+        ASSERT_TRUE(card);
+        card->setProperty("open", QString::fromLatin1(c.open));
+        QQuickItem* sheet = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = qmtest::findShown(panel->contentItem(), c.sheet)) != nullptr; }, 30s));
+        // The keys rest on a plain text of the sheet (as after a click on its heading): Escape is
+        // still the sheet's, not the panel's.
+        QQuickItem* text = qmtest::findShownWhere(sheet, [](QQuickItem* item) { return item->inherits("QQuickText"); });
+        ASSERT_TRUE(text);
+        text->forceActiveFocus();
+        ASSERT_TRUE(text->hasActiveFocus());
+        QTest::keyClick(panel, Qt::Key_Escape);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("open").toString().isEmpty(); }, 30s))
+            << "the sheet stays: " << card->property("open").toString().toStdString();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return qmtest::findShown(panel->contentItem(), c.sheet) == nullptr; }, 30s));
+        ASSERT_TRUE(MenuBarController::shared().isPanelOpen()) << "Escape closed the panel with the sheet";
+    }
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_TRUE(qmtest::waitUntil([] { return !MenuBarController::shared().isPanelOpen(); }, 30s));
+}

@@ -1,8 +1,9 @@
 // The main window under the pointer as a person uses it, built by the program's own wiring and opened
-// on a folder given on the command line: a right press on a row or cell outside the selection makes
-// it the selection before its menu opens (one inside keeps the selection whole), in the list and in
-// the grid; and in the duplicates review, opened on a finished scan, the keys work after a click on
-// a copy: Delete asks to move the marked copy to the Trash.
+// on a folder given on the command line: a right press on a row or cell outside the selection leaves
+// the selection and its menu acts on that row, marked while the menu is up (one inside keeps the
+// selection whole), in the list and in the grid; and in the duplicates review, opened on a finished
+// scan, the keys work after a click on a copy: Delete asks to move the marked copy to the Trash, and
+// Return answers the question.
 #include "Core/Browser/Browser.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
@@ -101,6 +102,12 @@ protected:
         QTest::mousePress(window, Qt::RightButton, {}, centreOf(item));
         QTest::mouseRelease(window, Qt::RightButton, {}, centreOf(item));
     }
+    // Whether the row or cell of `name` shows the mark of the open row menu.
+    bool marked(const QString& name) const
+    {
+        QQuickItem* item = itemOf(name);
+        return item && findShown(item, QStringLiteral("rowMenuMark")) != nullptr;
+    }
     void closeMenu()
     {
         QTest::keyClick(window, Qt::Key_Escape);
@@ -130,7 +137,12 @@ TEST_F(WindowPointer, ARightPressOnAnUnselectedRowLeavesTheSelectionAndItsMenuTa
         ASSERT_TRUE(qmtest::waitUntil([&] { return menuOpen(); }, 20s));
         EXPECT_TRUE(openMenuPath().endsWith(QStringLiteral("/cherry.txt"))) << openMenuPath().toStdString();
         EXPECT_EQ(selectedNames(), QSet<QString>{"apple.txt"});
+        // The row the menu acts on is marked while the menu is up, and only that one; the mark goes
+        // with the menu.
+        EXPECT_TRUE(marked(QStringLiteral("cherry.txt"))) << "the menu's row is not marked";
+        EXPECT_FALSE(marked(QStringLiteral("apple.txt")));
         ASSERT_NO_FATAL_FAILURE(closeMenu());
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !marked(QStringLiteral("cherry.txt")); }, 20s));
 
         // A right press inside a selection of two keeps both.
         QQuickItem* banana = waitForItem(QStringLiteral("banana.txt"));
@@ -147,7 +159,7 @@ TEST_F(WindowPointer, ARightPressOnAnUnselectedRowLeavesTheSelectionAndItsMenuTa
 
 // The review opened on a scan that had already finished (as the dashboard card's "Review" pill opens
 // it): a click on a copy hands the keys to the list, wherever they were before (the search field).
-TEST_F(WindowPointer, DeleteAfterAClickOnACopyAsksToMoveTheMarkedCopies)
+TEST_F(WindowPointer, DeleteAfterAClickOnACopyAsksToMoveTheMarkedCopiesAndReturnMovesThem)
 {
     const QString dir = QDir::homePath() + "/PointerDups";
     ASSERT_TRUE(QDir().mkpath(dir));
@@ -195,5 +207,12 @@ TEST_F(WindowPointer, DeleteAfterAClickOnACopyAsksToMoveTheMarkedCopies)
     EXPECT_EQ(DuplicateReview::shared().marked(), QSet<QString>{copy});
     EXPECT_TRUE(QFileInfo::exists(copy));
     QTest::keyClick(window, Qt::Key_Delete);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), "duplicatesConfirmMove") != nullptr; }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), "duplicatesConfirmMove") != nullptr; }, 30s));
+
+    // Return answers with the default button, as the window's own questions do: the marked copy goes
+    // to the Trash, the keeper stays.
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(copy); }, 60s)) << "Return left the question unanswered";
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), "duplicatesConfirmMove") == nullptr; }, 30s));
+    EXPECT_TRUE(QFileInfo::exists(keeper));
 }

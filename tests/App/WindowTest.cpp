@@ -371,6 +371,20 @@ TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
     EXPECT_TRUE(qmtest::waitUntil([&] { return Browser::shared().location() == folder; }));
 }
 
+// A space typed within the type-ahead pause is part of the name, not the window's Play/Preview: "cherry s"
+// picks "cherry stone.txt" and nothing is previewed.
+TEST_F(Window, ASpaceTypedWithinTheNameIsPartOfIt)
+{
+    launch();
+    for (const char* name : {"cherry red.txt", "cherry stone.txt"})
+        ASSERT_TRUE(qmtest::writeFile(folder + "/" + name, "x"));
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 6; }, 60s)) << shownNames();
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+    type("cherry s");
+    EXPECT_EQ(selected(), "cherry stone.txt");
+    EXPECT_FALSE(qm::WindowPresenter::of(Browser::shared()).previewItem().has_value()) << "the space previewed";
+}
+
 // Each layer over the window (a sheet, a question of the stores, the collection editor) is sized in
 // its real host and has a card a person can see; when it goes the rows have the keys again. The
 // irreversible Delete is the red button; the reversible Move to Trash is not.

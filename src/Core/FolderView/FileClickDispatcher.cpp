@@ -227,6 +227,11 @@ bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
     return true;
 }
 
+bool FileClickDispatcher::typingAhead() const
+{
+    return !m_typed.isEmpty() && m_environment.nowMs() - m_typedAt <= m_environment.typeAheadResetMs;
+}
+
 bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
 {
     if (event.editingText || event.focusInOtherList || keysIdle(browser))
@@ -327,7 +332,7 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
     }
     if (!event.text.isEmpty()) {
         // A pause starts a new word.
-        if (m_environment.nowMs() - m_typedAt > m_environment.typeAheadResetMs)
+        if (!typingAhead())
             m_typed.clear();
         const QString text = event.text;
         if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })

@@ -118,6 +118,9 @@ public:
 
     // A key that reached the file list; true when the router used it.
     bool key(Browser& browser, const KeyPress& event);
+    // A name is being typed: a word is started and its pause has not run out. A space typed now is
+    // part of the name, so the list takes Space before the window's Play/Preview shortcut.
+    bool typingAhead() const;
 
     // Whether clicks are ignored now (other screens, sheets or modals are up).
     bool clicksIdle(const Browser& browser) const;

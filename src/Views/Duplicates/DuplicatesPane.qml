@@ -401,6 +401,11 @@ Item {
         contentItem: Column {
             width: confirmation.availableWidth
             spacing: 12
+            // Return (or Enter) answers with the default button, as the window's own questions do;
+            // Escape goes on to the popup, which cancels.
+            focus: true
+            Keys.onReturnPressed: reviewScreen.confirmTrash()
+            Keys.onEnterPressed: reviewScreen.confirmTrash()
             Text {
                 objectName: "duplicatesConfirmTitle"
                 width: parent.width

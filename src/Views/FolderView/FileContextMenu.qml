@@ -10,6 +10,8 @@ FileMenuPanel {
     id: fileMenu
 
     property string path
+    // The item the menu acts on while it is up, for its row or cell to mark; empty once it is gone.
+    readonly property string markedPath: visible ? path : ""
     property var entries: []
     readonly property FileContextMenuModel model: FileContextMenuModel {}
     // The menus made for the current entries, destroyed before the next build.

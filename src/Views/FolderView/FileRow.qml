@@ -33,6 +33,16 @@ Item {
         hovering: row.hovered
         dropTargeted: dropArea.containsDrag && row.model.isDirectory
     }
+    // The row a right press acts on is ringed while its menu is open (it need not be selected).
+    Rectangle {
+        objectName: "rowMenuMark"
+        anchors.fill: parent
+        visible: row.contextMenu !== null && row.contextMenu.markedPath.length > 0 && row.contextMenu.markedPath === row.model.path
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accentInk
+    }
 
     MouseArea {
         id: area

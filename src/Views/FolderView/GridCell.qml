@@ -56,6 +56,16 @@ Item {
                         : cell.selected ? (cell.hovered ? Theme.rowSelectedHoverStroke : Theme.rowSelectedStroke)
                         : Theme.firmEdgeDefault
         }
+        // The cell a right press acts on is ringed while its menu is open (it need not be selected).
+        Rectangle {
+            objectName: "rowMenuMark"
+            anchors.fill: parent
+            visible: cell.contextMenu !== null && cell.contextMenu.markedPath.length > 0 && cell.contextMenu.markedPath === cell.model.path
+            radius: 12
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accentInk
+        }
 
         MouseArea {
             id: area

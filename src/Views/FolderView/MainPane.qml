@@ -206,6 +206,12 @@ Item {
         ListViewport.update(first * perRow, Math.min(items - 1, last * perRow + perRow - 1), items)
     }
 
+    // Space typed within a name's pause is part of the name: the list takes it before the window's
+    // Play/Preview shortcut.
+    function overrideKey(event) {
+        event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier && paneRoot.paneModel.typingAhead()
+    }
+
     function routeKey(event) {
         // The Menu key (and Shift+F10) opens the row menu of the selected item, under its row.
         if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
@@ -251,6 +257,7 @@ Item {
             onCountChanged: Qt.callLater(paneRoot.reportBand)
             onHeightChanged: Qt.callLater(paneRoot.reportBand)
             Keys.onPressed: (event) => paneRoot.routeKey(event)
+            Keys.onShortcutOverride: (event) => paneRoot.overrideKey(event)
             onWidthChanged: paneRoot.paneModel.setListWidth(width)
             Component.onCompleted: paneRoot.paneModel.setListWidth(width)
             ScrollBar.vertical: ScrollBar {}
@@ -327,6 +334,7 @@ Item {
             onHeightChanged: Qt.callLater(paneRoot.reportBand)
             onColumnCountChanged: Qt.callLater(paneRoot.reportBand)
             Keys.onPressed: (event) => paneRoot.routeKey(event)
+            Keys.onShortcutOverride: (event) => paneRoot.overrideKey(event)
             ScrollBar.vertical: ScrollBar {}
             // The header spans the whole width, margins included.
             header: Item {

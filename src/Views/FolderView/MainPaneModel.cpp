@@ -318,6 +318,11 @@ bool MainPaneModel::key(int key, int modifiers, const QString& text)
     return FileClickDispatcher::shared().key(*m_browser, event);
 }
 
+bool MainPaneModel::typingAhead() const
+{
+    return FileClickDispatcher::shared().typingAhead();
+}
+
 QString MainPaneModel::menuTarget() const
 {
     if (!m_browser)

@@ -98,6 +98,8 @@ public:
     Q_INVOKABLE void release();
     Q_INVOKABLE void pressElsewhere();
     Q_INVOKABLE bool key(int key, int modifiers, const QString& text);
+    // A name is being typed into the list (see FileClickDispatcher::typingAhead).
+    Q_INVOKABLE bool typingAhead() const;
     Q_INVOKABLE void activate(int row);
     // The item the Menu key opens the row menu for: the focused selected item, else the first
     // selected one; empty when nothing is selected.
