@@ -128,6 +128,7 @@ AdaptiveTile {
                                                 font.pixelSize: 11
                                             }
                                             Text {
+                                                objectName: "formatBytes"
                                                 anchors.right: parent.right
                                                 anchors.verticalCenter: parent.verticalCenter
                                                 text: (formatRow.modelData.convertible && !formatRow.modelData.detailed
@@ -160,7 +161,10 @@ AdaptiveTile {
                             }
                         }
                         Rectangle {
-                            // The category's badge over the panel's top-right corner.
+                            // The category's badge over the panel's top-right corner, beside its
+                            // title (a child of the panel's content would sit on the first row's size).
+                            objectName: "formatsBadge"
+                            parent: panel
                             x: panel.width - 10 - 24 - 12; y: 9 - 12
                             width: 24; height: 24; radius: 12
                             color: Theme.withAlpha(Theme.accent, 0.2)

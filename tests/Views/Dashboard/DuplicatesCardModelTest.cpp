@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <QDateTime>
 #include <QFont>
@@ -65,18 +67,27 @@ TEST(DuplicatesCardStamp, TakesTheLongestFormThatWrapsIntoTwoLines)
     EXPECT_TRUE(DuplicatesCardModel::fitLine({}, 100, font).isEmpty());
 }
 
+// A scan of days, weeks or over a year ago (the day's wording grows), on medium tiles from the
+// 4-column tile of a narrow window up.
 TEST(DuplicatesCardStamp, TheRememberedLineShowsWholeWithItsDayOnEveryMediumTile)
 {
     DuplicateScanner::shared().cancel();
-    DuplicateScanStamp stamp;
-    const QDateTime at = QDateTime::currentDateTime().addDays(-3);
-    stamp.finishedAt = DayIndex::referenceSeconds(at.toUTC());
-    stamp.reclaimable = 2'400'000'000;
-    stamp.groupCount = 37;
-    stamp.candidates = 5120;
-    DuplicateScanStampStore::shared().record(stamp);
-    for (int width : {300, 340, 400, 480, 560, 700}) {
-        SCOPED_TRACE(width);
+    const std::vector<std::pair<int, int>> cases = [] {
+        std::vector<std::pair<int, int>> out;
+        for (const int age : {3, 20, 400})
+            for (const int width : {300, 322, 340, 356, 400, 430, 480, 560, 700})
+                out.emplace_back(age, width);
+        return out;
+    }();
+    for (const auto& [age, width] : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 days ago, %2 wide").arg(age).arg(width).toStdString());
+        DuplicateScanStamp stamp;
+        const QDateTime at = QDateTime::currentDateTime().addDays(-age);
+        stamp.finishedAt = DayIndex::referenceSeconds(at.toUTC());
+        stamp.reclaimable = 2'400'000'000;
+        stamp.groupCount = 37;
+        stamp.candidates = 5120;
+        DuplicateScanStampStore::shared().record(stamp);
         qmtest::ViewHost host;
         QQuickItem* root = host.show("Item { Tile.size: Qt.size(width, height); DuplicatesCard { anchors.fill: parent } }",
                                      QSize(width, 400));

@@ -4,9 +4,11 @@
 // row actions a file and a folder offer on hover; the largest files card's provenance tag and row menu; the
 // treemap's merged block opening its list of folders, and a pick closing it.
 
+#include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
+#include "views/QuietIndex.h"
 #include "views/ReclaimFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,11 @@ protected:
         viewshot::reclaimFixtureIndex(home.path(), filled);
         if (moved)
             viewshot::reclaimFixtureHideMoved();
+        ASSERT_NO_FATAL_FAILURE(show(body, tile));
+    }
+    // `body` in a tile of `tile` over the index as it stands.
+    void show(const QString& body, QSize tile)
+    {
         window = host.open(QStringLiteral("Item { x: 10; y: 10; width: %2; height: %3\n"
                                           "  Tile.size: Qt.size(width, height)\n"
                                           "  %1 }")
@@ -315,6 +322,43 @@ TEST_F(FileListViews, EscapeClosesACardsSheetWithNoClickInsideIt)
         EXPECT_TRUE(qmtest::waitUntil([&] { return card->property("open").toString().isEmpty(); }, 20s))
             << card->property("open").toString().toStdString();
         EXPECT_TRUE(qmtest::waitUntil([&] { return find(QString::fromLatin1(c.sheet)) == nullptr; }, 20s));
+    }
+}
+
+// The file formats card's category badge sits beside its panel's title, never over a row's size, at
+// the dashboard's full-width tile and the large one.
+TEST_F(FileListViews, TheFormatsBadgeLeavesTheRowsSizesClear)
+{
+    for (const QSize tile : {QSize(1040, 400), QSize(620, 520)}) {
+        SCOPED_TRACE(tile.width());
+        host.close();
+        ASSERT_TRUE(home.isValid());
+        // Three categories, their formats with sizes in the hundreds of megabytes (the widest size
+        // texts), one that could be converted.
+        auto snapshot = std::make_shared<DashboardSnapshot>();
+        snapshot->categories = {{FileKind::video, {30, 9'400'000'000}, 0.5},
+                                {FileKind::image, {900, 3'100'000'000}, 0.2},
+                                {FileKind::document, {400, 812'000'000}, 0.1}};
+        const auto row = [](const char* ext, qint64 count, qint64 bytes) {
+            FormatFigure f;
+            f.ext = QString::fromLatin1(ext);
+            f.stat = {count, bytes};
+            return f;
+        };
+        snapshot->formats[FileKind::video] = {row("MKV", 20, 888'000'000), row("MP4", 10, 512'000'000)};
+        snapshot->formats[FileKind::image] = {row("JPG", 700, 788'000'000), row("PNG", 200, 312'000'000)};
+        snapshot->formats[FileKind::document] = {row("PDF", 300, 688'000'000), row("ODT", 100, 124'000'000)};
+        viewshot::publishingIndex(home.path(), snapshot);
+        ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("FileFormatsCard { anchors.fill: parent }"), tile));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return find(QStringLiteral("formatsBadge")) && find(QStringLiteral("formatBytes")); }, 20s));
+        QList<QQuickItem*> badges, sizes;
+        allShown(window->contentItem(), QStringLiteral("formatsBadge"), badges);
+        allShown(window->contentItem(), QStringLiteral("formatBytes"), sizes);
+        const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        for (QQuickItem* badge : badges)
+            for (QQuickItem* size : sizes)
+                EXPECT_FALSE(sceneRect(badge).intersects(sceneRect(size)))
+                    << "the badge covers " << size->property("text").toString().toStdString();
     }
 }
 

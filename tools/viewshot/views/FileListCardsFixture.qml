@@ -2,7 +2,8 @@ import QtQuick
 import Quillmoor
 
 // "Worth a look" and "Version families" at the five variants' sizes, two rows; "Where the space
-// goes" small (the mini folder bar) and medium; "File formats" large (its folded tags).
+// goes" small (the mini folder bar) and medium; "File formats" large (its folded tags) and at the
+// dashboard's full-width tile.
 Item {
     DashboardGround { anchors.fill: parent }
 
@@ -36,5 +37,6 @@ Item {
         Holder { width: 300; height: 200; card: "treemap" }
         Holder { width: 420; height: 330; card: "treemap" }
         Holder { width: 620; height: 520; card: "formats" }
+        Holder { width: 1040; height: 400; card: "formats" }
     }
 }

@@ -87,13 +87,13 @@ void fileListViewsEmpty(qm::viewshot::Fixture& f) { fileListViewsIndex(f, false)
 QM_VIEWSHOT_VIEW(fileListCards, {.name = "filelists.cards",
                                  .description = "Worth a look and Version families in their five variants over a small home",
                                  .source = "qrc:/viewshot/views/FileListCardsFixture.qml",
-                                 .size = {1500, 2560},
+                                 .size = {1500, 3140},
                                  .setup = fileListViewsFilled,
                                  .settleMs = 600})
 QM_VIEWSHOT_VIEW(fileListCardsEmpty, {.name = "filelists.cards.empty",
                                       .description = "The same cards over an empty index",
                                       .source = "qrc:/viewshot/views/FileListCardsFixture.qml",
-                                      .size = {1500, 2560},
+                                      .size = {1500, 3140},
                                       .setup = fileListViewsEmpty,
                                       .settleMs = 600})
 QM_VIEWSHOT_VIEW(fileListHealthSheet, {.name = "filelists.healthsheet",
