@@ -85,8 +85,27 @@ void DuplicateFreedStore::record(qint64 bytes, const QDateTime& on)
         else
             ++it;
     }
+    store(std::move(next));
+}
+
+void DuplicateFreedStore::giveBack(qint64 bytes, const QDateTime& on)
+{
+    const qint64 day = DayIndex::index(on);
+    const auto at = m_byDay.constFind(day);
+    if (bytes < 1 || at == m_byDay.constEnd())
+        return;
+    QMap<qint64, qint64> next = m_byDay;
+    if (*at <= bytes)
+        next.remove(day);
+    else
+        next[day] -= bytes;
+    store(std::move(next));
+}
+
+void DuplicateFreedStore::store(QMap<qint64, qint64> next)
+{
     if (next != m_byDay) {
-        m_byDay = next;
+        m_byDay = std::move(next);
         Q_EMIT byDayChanged();
     }
     if (m_path.isEmpty())

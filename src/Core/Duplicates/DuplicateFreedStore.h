@@ -34,6 +34,9 @@ public:
 
     const QMap<qint64, qint64>& byDay() const { return m_byDay; }
     void record(qint64 bytes, const QDateTime& on);
+    // Bytes recorded as freed `on` are in use again (the move was undone): that day's figure drops,
+    // never below nothing.
+    void giveBack(qint64 bytes, const QDateTime& on);
     bool hasFreed(int days, const QDateTime& endingOn) const;
     static QList<double> cumulative(const QMap<qint64, qint64>& byDay, int days, qint64 finalDay);
     void flush();
@@ -45,6 +48,8 @@ Q_SIGNALS:
     void byDayChanged();
 
 private:
+    void store(QMap<qint64, qint64> next);
+
     QString m_path;
     QMap<qint64, qint64> m_byDay;
     std::unique_ptr<SerialWriter> m_writer;

@@ -81,7 +81,8 @@ DuplicateReview& DuplicateReview::shared()
     if (!g_duplicateReview) {
         g_duplicateReview = new DuplicateReview();
         g_duplicateReview->onWithdraw = [] { DuplicateCoordinator::resultsChanged(); };
-        g_duplicateReview->onFreed = [](qint64 bytes) { DuplicateFreedStore::shared().record(bytes, QDateTime::currentDateTimeUtc()); };
+        g_duplicateReview->onFreed = [](qint64 bytes, const QDateTime& on) { DuplicateFreedStore::shared().record(bytes, on); };
+        g_duplicateReview->onGivenBack = [](qint64 bytes, const QDateTime& on) { DuplicateFreedStore::shared().giveBack(bytes, on); };
     }
     return *g_duplicateReview;
 }

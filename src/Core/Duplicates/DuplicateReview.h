@@ -118,8 +118,9 @@ public:
     explicit DuplicateReview(Environment environment = Environment::standard(), QObject* parent = nullptr);
     ~DuplicateReview() override;
 
-    // The shared review records freed bytes in DuplicateFreedStore and reports withdrawals (and
-    // copies that came back) to the duplicate coordinator.
+    // The shared review records freed bytes in DuplicateFreedStore (and gives them back there when
+    // the move is undone) and reports withdrawals (and copies that came back) to the duplicate
+    // coordinator.
     static DuplicateReview& shared();
     static DuplicateReview* existing();
     static void resetShared();
@@ -128,7 +129,11 @@ public:
     static bool startScan(bool announce);
 
     std::function<void()> onWithdraw;
-    std::function<void(qint64)> onFreed;
+    // Bytes the review's move freed, at the moment it ended (the environment's clock).
+    std::function<void(qint64 bytes, const QDateTime& on)> onFreed;
+    // Bytes freed at `freedOn` that are in use again: a later job put the copies back (an undo).
+    // A job that takes them away again (the redo) frees them again at their first moment.
+    std::function<void(qint64 bytes, const QDateTime& freedOn)> onGivenBack;
 
     // --- bringing the rows up to date
     void sync(bool force, DuplicateScanner* scanner = nullptr);
@@ -291,6 +296,15 @@ private:
     };
     std::optional<BuiltFrom> m_builtFrom;
     QHash<QString, qint64> m_byPath;
+    // What each copy the review moved out freed and when, while it is out (m_freed) and while a
+    // later job has it back at its path (m_givenBack): kept across new scans, which a late undo
+    // may follow.
+    struct Freed {
+        qint64 bytes = 0;
+        QDateTime on;
+    };
+    QHash<QString, Freed> m_freed;
+    QHash<QString, Freed> m_givenBack;
     std::optional<QString> m_sendRefusal;
 };
 

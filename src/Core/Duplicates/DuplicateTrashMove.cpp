@@ -270,12 +270,17 @@ bool DuplicateReview::harvest()
 void DuplicateReview::absorb(const QStringList& landed, const QStringList& failures)
 {
     const QSet<QString> distinct(landed.cbegin(), landed.cend());
+    const QDateTime on = m_env.now();
     qint64 freed = 0;
-    for (const QString& path : distinct)
-        freed += m_byPath.value(path, 0);
+    for (const QString& path : distinct) {
+        const qint64 bytes = m_byPath.value(path, 0);
+        freed += bytes;
+        if (bytes > 0)
+            m_freed.insert(path, Freed{bytes, on});
+    }
     m_reclaimed = freed;
     if (m_reclaimed > 0 && onFreed)
-        onFreed(m_reclaimed);
+        onFreed(m_reclaimed, on);
     m_lastFailures = failures;
     m_outcomeUnread = true;
     Q_EMIT outcomeChanged();
@@ -313,6 +318,8 @@ void DuplicateReview::followHistory()
     m_historySeen = history.first().id;
     QSet<QString> gone;
     QHash<QString, QPair<ScannedFile, QString>> back;
+    // Freed bytes in use again (a copy put back) and freed again (taken away once more), per moment.
+    QMap<QDateTime, qint64> givenBack, freedAgain;
     for (qsizetype i = fresh - 1; i >= 0; --i) {   // the oldest first
         const OperationRecord& record = history.at(i);
         if (m_ownJobs.contains(record.id))
@@ -320,6 +327,13 @@ void DuplicateReview::followHistory()
         const bool takesAway = record.kind == FileOperationKind::trash || record.kind == FileOperationKind::move
                                || record.kind == FileOperationKind::rename;
         for (const LandedPair& pair : record.landed) {
+            if (const auto freed = m_freed.constFind(pair.to); freed != m_freed.constEnd()) {
+                givenBack[freed->on] += freed->bytes;
+                m_givenBack.insert(pair.to, m_freed.take(pair.to));
+            } else if (const auto kept = m_givenBack.constFind(pair.from); takesAway && kept != m_givenBack.constEnd()) {
+                freedAgain[kept->on] += kept->bytes;
+                m_freed.insert(pair.from, m_givenBack.take(pair.from));
+            }
             if (takesAway && (m_byPath.contains(pair.from) || back.contains(pair.from))) {
                 gone.insert(pair.from);
                 back.remove(pair.from);
@@ -331,6 +345,10 @@ void DuplicateReview::followHistory()
                 }
         }
     }
+    for (auto it = givenBack.cbegin(); it != givenBack.cend() && onGivenBack; ++it)
+        onGivenBack(it.value(), it.key());
+    for (auto it = freedAgain.cbegin(); it != freedAgain.cend() && onFreed; ++it)
+        onFreed(it.value(), it.key());
     withdraw(gone);
     if (back.isEmpty())
         return;

@@ -28,6 +28,8 @@ struct ReviewFixture {
     std::unique_ptr<qm::FileOperationQueue> queue;
     std::unique_ptr<qm::DuplicateReview> review;
     QList<qint64> freed;
+    // What the review freed (positive) and gave back (negative), with the moment each was freed.
+    QList<QPair<qint64, QDateTime>> ledger;
     int withdrawals = 0;
 
     ReviewFixture()
@@ -46,7 +48,8 @@ struct ReviewFixture {
         renv.now = [] { return QDateTime::currentDateTimeUtc(); };
         renv.home = QStringLiteral("/home/ann");
         review = std::make_unique<qm::DuplicateReview>(renv);
-        review->onFreed = [this](qint64 b) { freed.append(b); };
+        review->onFreed = [this](qint64 b, const QDateTime& on) { freed.append(b); ledger.append({b, on}); };
+        review->onGivenBack = [this](qint64 b, const QDateTime& on) { ledger.append({-b, on}); };
         review->onWithdraw = [this] { ++withdrawals; };
     }
 

@@ -172,6 +172,28 @@ TEST(DuplicateFreedStore, RecordsAddUpPerDayAndKeepFourHundredDays)
     EXPECT_EQ(DuplicateFreedStore(path).byDay(), (QMap<qint64, qint64>{{9, 5}}));
 }
 
+// An undone move gives its bytes back on the day they were freed: that day drops (never below
+// nothing, and a day with nothing left goes); other days and bytes never recorded stay as they were.
+TEST(DuplicateFreedStore, GivenBackBytesLeaveTheDayTheyWereFreedOn)
+{
+    const QString path = makeTempDir("freedBack") + "/duplicate-freed.plist";
+    const QDateTime noon = DayIndex::date(9000);
+    {
+        DuplicateFreedStore store(path);
+        store.record(50, noon);
+        store.record(30, DayIndex::date(9001));
+        store.giveBack(20, noon.addSecs(600));
+        EXPECT_EQ(store.byDay(), (QMap<qint64, qint64>{{9000, 30}, {9001, 30}}));
+        store.giveBack(10, DayIndex::date(8999));   // nothing freed that day
+        store.giveBack(-5, noon);
+        EXPECT_EQ(store.byDay(), (QMap<qint64, qint64>{{9000, 30}, {9001, 30}}));
+        store.giveBack(45, noon);
+        EXPECT_EQ(store.byDay(), (QMap<qint64, qint64>{{9001, 30}}));
+        SerialWriter::drainAll();
+    }
+    EXPECT_EQ(DuplicateFreedStore(path).byDay(), (QMap<qint64, qint64>{{9001, 30}}));
+}
+
 TEST(DuplicateFreedStore, RunningTotals)
 {
     EXPECT_EQ(DuplicateFreedStore::cumulative({{9, 5}}, 3, 10), (QList<double>{0, 5, 5}));

@@ -314,7 +314,8 @@ TEST(DuplicateTrashMove, SharedDataCountsAsNothingFreed)
 
 // After the review's move, the queue's later jobs: an undo puts the copy back in its group once its
 // content is still the group's (and it can be marked and moved again); a copy changed in the Trash
-// stays out; a redo, or another job that takes a shown copy away, takes it out of the results.
+// stays out; a redo, or another job that takes a shown copy away, takes it out of the results. The
+// bytes the move freed are given back by the undo and freed again by the redo.
 TEST(DuplicateTrashMove, TheReviewFollowsAnUndoOfItsMoveAndLaterJobs)
 {
     struct Case {
@@ -356,6 +357,11 @@ TEST(DuplicateTrashMove, TheReviewFollowsAnUndoOfItsMoveAndLaterJobs)
             return returned > 0 || !c.comesBack;
         }));
         EXPECT_EQ(returned, c.comesBack ? 1 : 0);
+        // The copy is back at its path, whatever its content: the space it freed is in use again,
+        // given back on the day it was freed.
+        ASSERT_EQ(p.f.ledger.size(), 2);
+        EXPECT_EQ(p.f.ledger.at(0).first, 200000);
+        EXPECT_EQ(p.f.ledger.at(1), qMakePair(qint64(-200000), p.f.ledger.at(0).second)) << "the undo kept the freed bytes";
         if (!c.comesBack) {
             EXPECT_TRUE(p.f.review->rows().isEmpty());
             continue;
@@ -374,5 +380,8 @@ TEST(DuplicateTrashMove, TheReviewFollowsAnUndoOfItsMoveAndLaterJobs)
         const QUuid undo = p.f.queue->history().first().id;
         p.f.queue->undo(undo);
         ASSERT_TRUE(waitUntil([&] { return !present(p.copy) && p.f.review->rows().isEmpty(); }));
+        // ... and frees its bytes again, on the day they were first freed.
+        ASSERT_EQ(p.f.ledger.size(), 3);
+        EXPECT_EQ(p.f.ledger.at(2), p.f.ledger.at(0));
     }
 }
