@@ -1,3 +1,4 @@
+#include "Core/Format/CountText.h"
 #include "Core/Dashboard/HealthFigures.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,8 @@ QString HealthReadings::label(HealthReading reading, const IntelligenceThreshold
     case HealthReading::zeroByte: return tr("zero-byte files");
     case HealthReading::emptyFolders: return tr("empty folders");
     case HealthReading::hugeFiles: return tr("files over %1 GB").arg(t.largeFileBytes / 1'000'000'000);
-    case HealthReading::screenRecordings: return tr("screen recordings over %1 days").arg(t.screenRecordingDays);
+    case HealthReading::screenRecordings:
+        return countText(t.screenRecordingDays, tr("screen recordings over %n day"), tr("screen recordings over %n days"));
     case HealthReading::oldDownloads: return tr("downloads untouched %1+ days").arg(t.oldDownloadDays);
     case HealthReading::installers: return tr("installers already installed");
     case HealthReading::trash: return tr("in the Trash");

@@ -6,6 +6,7 @@
 #include "Core/Duplicates/DuplicateScanStamp.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
@@ -119,7 +120,7 @@ QString DashboardContents::bytes(qint64 n, SizeUnits units)
 
 QString DashboardContents::files(qint64 n)
 {
-    return dashboardContentsText("%1 files").arg(QLocale().toString(n));
+    return countText(n, dashboardContentsText("%n file"), dashboardContentsText("%n files"));
 }
 
 QString DashboardContents::figure(const DashboardEntry& entry, const DashboardFigureInputs& in)

@@ -2,6 +2,7 @@
 
 #include "Core/FileLists/ReclaimCard.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -98,7 +99,9 @@ double letterSize(double width100, double tileWidth, double tileHeight)
 
 QString leadingCaption(const CategoryStat& stat)
 {
-    return QCoreApplication::translate("FormatsCard", "%1 · %2 files").arg(ByteFormat::string(stat.bytes), QLocale().toString(stat.count));
+    return countText(stat.count, QCoreApplication::translate("FormatsCard", "%1 · %n file"),
+                     QCoreApplication::translate("FormatsCard", "%1 · %n files"))
+        .arg(ByteFormat::string(stat.bytes));
 }
 
 QString emptyText() { return QCoreApplication::translate("FormatsCard", "Nothing here yet — formats appear after the first scan."); }

@@ -1,5 +1,6 @@
 #include "Core/FileLists/HealthLists.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Time/DayIndex.h"
 
@@ -69,7 +70,9 @@ QString HealthLists::title(ListTarget target, const IntelligenceThresholds& t, c
     case ListTarget::notOpened:
         return healthListsText("Files over %1 that have not been opened in over a year")
             .arg(format ? format(t.lastUsedMinimumBytes) : QString::number(t.lastUsedMinimumBytes));
-    case ListTarget::screenRecordings: return healthListsText("Screen recordings over %1 days").arg(t.screenRecordingDays);
+    case ListTarget::screenRecordings:
+        return countText(t.screenRecordingDays, healthListsText("Screen recordings over %n day"),
+                         healthListsText("Screen recordings over %n days"));
     case ListTarget::oldDownloads: return healthListsText("Downloads untouched %1+ days").arg(t.oldDownloadDays);
     case ListTarget::installers: return healthListsText("Installers already installed");
     case ListTarget::trash: return healthListsText("The Trash");

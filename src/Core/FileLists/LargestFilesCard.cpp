@@ -2,6 +2,7 @@
 
 #include "Core/FileLists/ReclaimCard.h"
 #include "Core/Format/ChartFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Time/DayIndex.h"
 
@@ -38,7 +39,9 @@ QString concentrationSentence(const ConcentrationFigure& figure, const Format& f
     const QString percent = figure.share > 0 && figure.share < 0.005
                                 ? QStringLiteral("<") + ChartFormat::wholePercent(0.01)
                                 : ChartFormat::wholePercent(figure.share);
-    return largestFilesCardText("Top %1 files = %2 of indexed space (%3)").arg(n).arg(percent, format(figure.bytes));
+    return countText(n, largestFilesCardText("Top %n file = %1 of indexed space (%2)"),
+                     largestFilesCardText("Top %n files = %1 of indexed space (%2)"))
+        .arg(percent, format(figure.bytes));
 }
 
 QString concentrationHelp(const ConcentrationFigure& figure, qint64 floor, const Format& format)

@@ -1,5 +1,6 @@
 #include "Core/FileLists/ReclaimLists.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Time/DayIndex.h"
 
@@ -135,8 +136,9 @@ QString ReclaimLists::note(ReclaimCategory category, const DashboardSnapshot& sn
         return reclaimListsText("Disk images, packages and zips in Downloads whose app is already installed. A "
                                 "name that only resembles an app is marked guessed \u2014 check before you move it.");
     case ReclaimCategory::screenRecordings:
-        return reclaimListsText("Files named like screen recordings and screenshots, older than %1 days.")
-            .arg(snapshot.reclaimable.screenRecordingDays);
+        return countText(snapshot.reclaimable.screenRecordingDays,
+                         reclaimListsText("Files named like screen recordings and screenshots, older than %n day."),
+                         reclaimListsText("Files named like screen recordings and screenshots, older than %n days."));
     case ReclaimCategory::emptyItems:
         return reclaimListsText("Files of no bytes and folders with nothing in them, in your own folders.");
     }

@@ -6,6 +6,7 @@
 #include "Core/Appearance/Palette.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Time/DayIndex.h"
 
@@ -995,7 +996,9 @@ void LineChartItem::paintGapLabels(QPainter& p, const QList<QPointF>& px, const 
             std::optional<QString> owned;
             if (m_texts)
                 owned = m_texts->gapDetail(m_drawn->sorted[runs[k - 1].end - 1], m_drawn->sorted[runs[k].start]);
-            const QString text = owned ? *owned : QCoreApplication::translate("LineChart", "%n days not recorded", nullptr, int(missing));
+            const QString text = owned ? *owned
+                                        : countText(missing, QCoreApplication::translate("LineChart", "%n day not recorded"),
+                                                    QCoreApplication::translate("LineChart", "%n days not recorded"));
             const QFontMetricsF dm(detail);
             p.setFont(detail);
             p.setPen(tertiary);

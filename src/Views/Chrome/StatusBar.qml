@@ -59,7 +59,7 @@ Rectangle {
         anchors.leftMargin: 18
         anchors.verticalCenter: parent.verticalCenter
         spacing: 16
-        Stat { objectName: "filesStat"; symbol: "doc.on.doc"; value: bar.model.filesValue; label: qsTr("files") }
+        Stat { objectName: "filesStat"; symbol: "doc.on.doc"; value: bar.model.filesValue; label: bar.model.filesLabel }
         // Used and free wait for the volume's first reading.
         Divider { anchors.verticalCenter: parent.verticalCenter; visible: bar.model.usedValue.length > 0 }
         Stat { objectName: "usedStat"; visible: value.length > 0; symbol: "internaldrive"; value: bar.model.usedValue; label: qsTr("used") }

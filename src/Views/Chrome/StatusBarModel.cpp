@@ -69,13 +69,22 @@ qint64 StatusBarModel::usedBytes(const VolumeInfo& volume)
     return volume.used();
 }
 
+QString StatusBarModel::filesNoun(std::optional<qint64> count)
+{
+    const QString many = QCoreApplication::translate("StatusBar", "files");
+    return count ? countText(*count, QCoreApplication::translate("StatusBar", "file"), many) : many;
+}
+
 void StatusBarModel::refresh()
 {
     QString files, used, freeText, activity, operation, lastIndexed;
+    QString filesLabel = filesNoun(std::nullopt);
     double fraction = 0;
     if (m_index) {
         // The files as the index knows them now: a result held back from the hidden dashboard counts.
-        files = QLocale().toString(m_index->working().totalFiles());
+        const qint64 total = m_index->working().totalFiles();
+        files = QLocale().toString(total);
+        filesLabel = filesNoun(total);
         // No figure before the volume is read: a zero there would be false.
         if (m_index->hasVolumeReading()) {
             used = ByteFormat::string(usedBytes(m_index->volume()));
@@ -90,10 +99,11 @@ void StatusBarModel::refresh()
             fraction = job->fraction();
         }
     }
-    if (files == m_files && used == m_used && freeText == m_free && activity == m_activity && operation == m_operation
+    if (files == m_files && filesLabel == m_filesLabel && used == m_used && freeText == m_free && activity == m_activity && operation == m_operation
         && lastIndexed == m_lastIndexed && fraction == m_fraction)
         return;
     m_files = files;
+    m_filesLabel = filesLabel;
     m_used = used;
     m_free = freeText;
     m_activity = activity;

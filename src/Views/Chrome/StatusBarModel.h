@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace qm {
 
 class Browser;
@@ -25,6 +27,7 @@ class StatusBarModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString filesValue READ filesValue NOTIFY changed)
+    Q_PROPERTY(QString filesLabel READ filesLabel NOTIFY changed)
     Q_PROPERTY(QString usedValue READ usedValue NOTIFY changed)
     Q_PROPERTY(QString freeValue READ freeValue NOTIFY changed)
     Q_PROPERTY(QString activityText READ activityText NOTIFY changed)
@@ -38,6 +41,9 @@ public:
                    QObject* parent = nullptr);
 
     QString filesValue() const { return m_files; }
+    // The noun beside the count: "file" for exactly one, "files" otherwise (and before a count).
+    QString filesLabel() const { return m_filesLabel; }
+    static QString filesNoun(std::optional<qint64> count);
     // Both empty until the startup volume has been read.
     QString usedValue() const { return m_used; }
     QString freeValue() const { return m_free; }
@@ -68,7 +74,7 @@ private:
     QPointer<FileOperationQueue> m_queue;
     ScanProgress m_scan;
     QTimer m_ageTimer;
-    QString m_files, m_used, m_free, m_activity, m_operation, m_lastIndexed;
+    QString m_files, m_filesLabel, m_used, m_free, m_activity, m_operation, m_lastIndexed;
     double m_fraction = 0;
 
     void refresh();

@@ -2,6 +2,7 @@
 
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -80,7 +81,7 @@ QList<TickerQuote> TickerQuote::all(const DashboardSnapshot& s, SizeUnits units)
                 q.change = signedPercent(double(d) / double(base));
             else
                 q.change = (d > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + bytes(d < 0 ? -d : d);
-            q.period = QCoreApplication::translate("Ticker", "%1 days").arg(span).toUpper();
+            q.period = countText(span, QCoreApplication::translate("Ticker", "%n day"), QCoreApplication::translate("Ticker", "%n days")).toUpper();
         } else {
             q.change = percent(c.share);
         }

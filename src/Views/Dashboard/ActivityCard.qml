@@ -132,7 +132,8 @@ AdaptiveTile {
                     objectName: "activityCaption"
                     anchors.baseline: number.baseline
                     visible: number.implicitWidth + 10 + implicitWidth <= head.width
-                    text: head.day ? qsTr("files on %1").arg(head.day.stamp) : qsTr("files touched")
+                    text: head.day ? Counts.text(head.day.count || 0, qsTr("file on %1"), qsTr("files on %1")).arg(head.day.stamp)
+                                   : Counts.text(card.act.total || 0, qsTr("file touched"), qsTr("files touched"))
                     textFormat: Text.PlainText
                     color: Theme.textSecond
                     font.pixelSize: head.small ? 11 : 13

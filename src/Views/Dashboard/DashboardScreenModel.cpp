@@ -15,6 +15,7 @@
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 
@@ -127,7 +128,7 @@ bool DashboardScreenModel::firstScan() const
 
 QString DashboardScreenModel::scanCountText() const
 {
-    return dashboardScreenText("%1 files found").arg(QLocale().toString(StorageIndex::shared().scanProgress()));
+    return countText(StorageIndex::shared().scanProgress(), dashboardScreenText("%n file found"), dashboardScreenText("%n files found"));
 }
 
 QString DashboardScreenModel::scanningPath() const { return StorageIndex::shared().scanningPath(); }
@@ -167,7 +168,7 @@ QString DashboardScreenModel::diskFilesText() const
 {
     const StorageIndex& index = StorageIndex::shared();
     const qint64 files = IndexReadiness::totals(index.snapshot(), index.selectedVolume()).files();
-    return dashboardScreenText("%1 files indexed").arg(QLocale().toString(files));
+    return countText(files, dashboardScreenText("%n file indexed"), dashboardScreenText("%n files indexed"));
 }
 
 double DashboardScreenModel::diskUsed() const

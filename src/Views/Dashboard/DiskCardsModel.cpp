@@ -12,6 +12,7 @@
 #include "Core/DiskCards/WeekBand.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/Index/IndexRecords.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -33,6 +34,12 @@ namespace {
 QString diskCardsModelText(const char* text)
 {
     return QCoreApplication::translate("DiskCardsModel", text);
+}
+
+// "1 file", "2 files", in the locale's digits.
+QString diskCardsFiles(qint64 count)
+{
+    return countText(count, diskCardsModelText("%n file"), diskCardsModelText("%n files"));
 }
 
 const DashboardSnapshot& diskCardsSnapshot()
@@ -131,8 +138,8 @@ QVariantList DiskCardsModel::ageRows() const
             {"fraction", largest < 1 ? 0.0 : double(f.stat.bytes) / double(largest)},
             {"lit", f.isLargest},
             {"tint", f.isLargest ? QStringLiteral("#5EE3A1") : old ? QStringLiteral("#8E8E93") : QString()},
-            {"tooltip", AgeBuckets::label(f.bucket) + QStringLiteral(" · ") + diskCardsModelText("%1 files").arg(locale.toString(f.stat.count))
-                            + QStringLiteral(" · ") + diskCardsModelText("%1 bytes").arg(locale.toString(f.stat.bytes))},
+            {"tooltip", AgeBuckets::label(f.bucket) + QStringLiteral(" · ") + diskCardsFiles(f.stat.count)
+                            + QStringLiteral(" · ") + countText(f.stat.bytes, diskCardsModelText("%n byte"), diskCardsModelText("%n bytes"))},
         });
     }
     return out;
@@ -193,6 +200,7 @@ QVariantMap DiskCardsModel::activity() const
         const qint64 created = figure ? figure->createdByDay.value(p.day, 0) : 0;
         points.append(QVariantMap{
             {"day", p.day}, {"made", p.made}, {"changed", p.changed}, {"bytes", p.bytes},
+            {"count", double(p.total())},
             {"countText", locale.toString(p.total())},
             {"stamp", dayStamp(DayIndex::date(p.day))},
             {"bytesText", ByteFormat::string(p.bytes)},
@@ -208,7 +216,7 @@ QVariantMap DiskCardsModel::activity() const
                              : QString();
     for (const ActivityDay& d : ActivityCard::busiestList(days, busiestDay))
         busiest.append(QVariantMap{{"title", weekdayStamp(DayIndex::date(d.day))},
-                                   {"detail", diskCardsModelText("%1 files").arg(locale.toString(d.count))},
+                                   {"detail", diskCardsFiles(d.count)},
                                    {"value", ByteFormat::string(d.bytes)}});
     const qint64 shownTotal = figure ? figure->filesTouched : total;
     return {
@@ -219,7 +227,7 @@ QVariantMap DiskCardsModel::activity() const
         {"peak", peak},
         // Where the small card's peak beam stands (0 left, 1 right), and its label.
         {"peakPosition", ActivityCard::peakPosition(days, busiestDay)},
-        {"peakLabel", diskCardsModelText("Peak day · %1 files").arg(peak)},
+        {"peakLabel", countText(peak, diskCardsModelText("Peak day · %n file"), diskCardsModelText("Peak day · %n files"))},
         {"total", shownTotal},
         {"totalText", locale.toString(shownTotal)},
         {"split", figure ? diskCardsModelText("created %1 · modified %2").arg(locale.toString(figure->created), locale.toString(figure->modified)) : QString()},
@@ -232,11 +240,12 @@ QVariantMap DiskCardsModel::activity() const
         {"busiestList", busiest},
         {"empty", peak <= 0},
         // The legend's busiest day, and the disk's name when it is not the startup disk.
-        {"busiestText", busiestDay ? diskCardsModelText("%1 files on %2").arg(QString::number(peak), dayStamp(DayIndex::date(*busiestDay)))
+        {"busiestText", busiestDay ? countText(peak, diskCardsModelText("%n file on %1"), diskCardsModelText("%n files on %1")).arg(dayStamp(DayIndex::date(*busiestDay)))
                                    : QString()},
         {"diskName", StorageIndex::shared().selectedVolume().isBoot ? QString() : StorageIndex::shared().selectedVolume().name},
-        {"accessible", diskCardsModelText("%1 files touched over %2 days; the busiest day had %3 files.")
-                           .arg(locale.toString(shownTotal), locale.toString(qint64(days.size())), locale.toString(peak))},
+        {"accessible", diskCardsModelText("%1 over %2; the busiest day had %3.")
+                           .arg(countText(shownTotal, diskCardsModelText("%n file touched"), diskCardsModelText("%n files touched")),
+                                countText(days.size(), diskCardsModelText("%n day"), diskCardsModelText("%n days")), diskCardsFiles(peak))},
     };
 }
 
@@ -253,7 +262,7 @@ QVariantMap DiskCardsModel::hourly() const
     }
     for (int h : HourlyCard::busiestHours(f.all))
         hours.append(QVariantMap{{"title", HourlyCard::clock(h, twelve, locale)},
-                                 {"detail", diskCardsModelText("%1 files").arg(locale.toString(f.all.value(h)))},
+                                 {"detail", diskCardsFiles(f.all.value(h))},
                                  {"value", ChartFormat::percent(f.total < 1 ? 0.0 : double(f.all.value(h)) / double(f.total))}});
     return {
         {"counts", counts},
@@ -271,8 +280,9 @@ QVariantMap DiskCardsModel::hourly() const
         {"hourLabels", HourlyCard::hourLabels()},
         {"busiestLabel", f.busiestHour ? QStringLiteral("%1:00").arg(*f.busiestHour, 2, 10, QLatin1Char('0')) : QString()},
         {"accessibleValue", f.hasEnough && f.busiestHour
-                                ? diskCardsModelText("Busiest around %1:00, with %2 files.")
-                                      .arg(QStringLiteral("%1").arg(*f.busiestHour, 2, 10, QLatin1Char('0')), locale.toString(largest))
+                                ? countText(largest, diskCardsModelText("Busiest around %1:00, with %n file."),
+                                            diskCardsModelText("Busiest around %1:00, with %n files."))
+                                      .arg(QStringLiteral("%1").arg(*f.busiestHour, 2, 10, QLatin1Char('0')))
                                 : QString()},
         // The figure: the hour's text and its caption by daypart, each hour's text for a hovered hour,
         // and while there is too little activity the count so far and what is needed.
@@ -365,8 +375,9 @@ QVariantMap DiskCardsModel::breakdown() const
                         {"countText", locale.toString(stat.count)},
                         {"sizeText", ByteFormat::string(stat.bytes)},
                         {"shareText", Breakdown::shareText(stat.bytes, totalBytes)},
-                        {"help", diskCardsModelText("%1 · %2 files · %3 bytes")
-                                     .arg(kind->label(), locale.toString(stat.count), locale.toString(stat.bytes))},
+                        {"help", QStringLiteral("%1 · %2 · %3")
+                                     .arg(kind->label(), diskCardsFiles(stat.count),
+                                          countText(stat.bytes, diskCardsModelText("%n byte"), diskCardsModelText("%n bytes")))},
                         {"trend", trend},
                         {"trendLast", double(trendLast)},
                         {"sparkline", Breakdown::drawsSparkline(h.points.size(), trendLast)},
@@ -375,7 +386,7 @@ QVariantMap DiskCardsModel::breakdown() const
             row.insert("changeBytes", double(h.change30->bytes()));
             if (const auto percent = h.change30->percent())
                 row.insert("changePercent", *percent);
-            row.insert("changeHelp", diskCardsModelText("vs %1 days ago").arg(Breakdown::changeDays(*h.change30)));
+            row.insert("changeHelp", countText(Breakdown::changeDays(*h.change30), diskCardsModelText("vs %n day ago"), diskCardsModelText("vs %n days ago")));
         }
         rows.append(row);
     }
@@ -386,7 +397,7 @@ QVariantMap DiskCardsModel::breakdown() const
     }
     return {{"totalBytes", double(totalBytes)},
             {"totalText", ByteFormat::string(totalBytes)},
-            {"filesCaption", diskCardsModelText("%1 files").arg(locale.toString(totalFiles))},
+            {"filesCaption", diskCardsFiles(totalFiles)},
             {"miniLabel", miniLabel},
             {"hasChange", hasChange},
             {"hasTrend", hasTrend},
@@ -432,7 +443,7 @@ QString DiskCardsModel::hourTooltip(int hour) const
     const qint64 c = f.all.value(hour);
     const QLocale locale;
     return HourlyCard::clock(hour, !AppSettings::shared().clock24Hour(), locale) + QStringLiteral("\n")
-           + diskCardsModelText("%1 files").arg(locale.toString(c)) + QStringLiteral("\n")
+           + diskCardsFiles(c) + QStringLiteral("\n")
            + diskCardsModelText("%1 of the day · %2 the average")
                  .arg(ChartFormat::percent(f.total < 1 ? 0.0 : double(c) / double(f.total)), HourlyCard::againstAverage(c, f.total, locale));
 }
@@ -470,11 +481,11 @@ QVariantMap DiskCardsModel::dayTooltip(int index) const
     QString detail;
     if (d.count >= 1) {
         const int bulk = figure ? int(figure->bulkByDay.value(d.day)) : 0;
-        detail = bulk > 0 ? diskCardsModelText("%1 bulk operations · %2").arg(locale.toString(bulk), ByteFormat::string(d.bytes))
+        detail = bulk > 0 ? countText(bulk, diskCardsModelText("%n bulk operation · %1"), diskCardsModelText("%n bulk operations · %1")).arg(ByteFormat::string(d.bytes))
                           : ByteFormat::string(d.bytes);
     }
     QVariantMap tip{{"title", weekdayStamp(DayIndex::date(d.day))},
-                    {"value", diskCardsModelText("%1 files touched").arg(locale.toString(d.count))}};
+                    {"value", countText(d.count, diskCardsModelText("%n file touched"), diskCardsModelText("%n files touched"))}};
     if (!detail.isEmpty())
         tip.insert("detail", detail);
     return tip;
@@ -509,8 +520,9 @@ QVariantMap DiskCardsModel::notOpened() const
     const QString floor = ByteFormat::string(s.lastUsedCoverage.minimumBytes);
     const QString line = stat.count < 1
         ? diskCardsModelText("Nothing over %1 has gone unopened for a year.").arg(floor)
-        : diskCardsModelText("%1 of %2 files over %3 have a known last-opened date")
-              .arg(QString::number(s.lastUsed.size()), QString::number(s.lastUsedCoverage.candidates), floor);
+        : countText(s.lastUsedCoverage.candidates, diskCardsModelText("%1 of %n file over %2 has a known last-opened date"),
+                    diskCardsModelText("%1 of %n files over %2 have a known last-opened date"))
+              .arg(QLocale().toString(qint64(s.lastUsed.size())), floor);
     return {{"title", diskCardsModelText("Not opened in 1+ year")},
             {"line", line},
             {"bytes", stat.count >= 1 ? ByteFormat::string(stat.bytes) : QString()},

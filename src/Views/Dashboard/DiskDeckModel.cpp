@@ -6,6 +6,7 @@
 #include "Core/DiskCards/CapacityReadings.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Format/DateStamps.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AccentColors.h"
@@ -125,7 +126,8 @@ QVariantList DiskDeckModel::cards() const
         if (card.kind == DiskCard::Kind::indexed) {
             caption = diskDeckModelText("Indexed");
             pill = ChartFormat::wholePercent(DiskDeck::share(in, card)) + diskDeckModelText(" of used");
-            footer = diskDeckModelText("%1 files").arg(QLocale().toString(StorageIndex::shared().snapshot().totals(in.selected.id).files()));
+            footer = countText(StorageIndex::shared().snapshot().totals(in.selected.id).files(), diskDeckModelText("%n file"),
+                               diskDeckModelText("%n files"));
         } else if (card.kind == DiskCard::Kind::system) {
             caption = diskDeckModelText("Unindexed");
             pill = ChartFormat::wholePercent(DiskDeck::share(in, card)) + diskDeckModelText(" of used");

@@ -413,7 +413,9 @@ QString TreemapCardModel::placeholderText() const
 {
     const FolderNode& node = TreemapNavigation::current(fileListModelsSnapshot().treemap, m_focus);
     if (node.files != 0)
-        return fileListModelsText("%1 holds %2 files and no subfolders.").arg(node.name).arg(node.directFiles);
+        return countText(node.directFiles, fileListModelsText("%1 holds %n file and no subfolders."),
+                         fileListModelsText("%1 holds %n files and no subfolders."))
+            .arg(node.name);
     return fileListModelsText("The map is drawn from the index once the first scan has finished.");
 }
 
@@ -488,7 +490,7 @@ QVariantList TreemapCardModel::otherFolders() const
         out.append(QVariantMap{
             {QStringLiteral("path"), folder.path},
             {QStringLiteral("name"), folder.name},
-            {QStringLiteral("files"), fileListModelsText("%1 files").arg(folder.files)},
+            {QStringLiteral("files"), countText(folder.files, fileListModelsText("%n file"), fileListModelsText("%n files"))},
             {QStringLiteral("size"), fileListModelsBytes(folder.bytes)},
         });
     return out;

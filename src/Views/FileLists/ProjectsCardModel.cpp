@@ -5,6 +5,7 @@
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/FileLists/ProjectsCard.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
@@ -81,7 +82,7 @@ QVariantList ProjectsCardModel::rows(double width, double height) const
             {"path", p.path}, {"name", p.name},
             {"parent", snapshot.projectNamesRepeated.contains(p.name) ? QFileInfo(QFileInfo(p.path).path()).fileName() : QString()},
             {"kind", p.kind}, {"kindLabel", ProjectKinds::label(p.kind).toUpper()}, {"sizeText", ByteFormat::string(p.bytes)},
-            {"activity", detailed ? projectsCardText("%1 files · %2").arg(QLocale().toString(p.files), activity) : activity},
+            {"activity", detailed ? countText(p.files, projectsCardText("%n file · %1"), projectsCardText("%n files · %1")).arg(activity) : activity},
             {"signals", p.signals.join(QStringLiteral(" · "))},
             {"rebuildable", detailed && p.rebuildable.bytes > 0
                                 ? projectsCardText("rebuildable: %1").arg(ByteFormat::string(p.rebuildable.bytes)) : QString()},
