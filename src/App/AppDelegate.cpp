@@ -339,6 +339,7 @@ bool AppDelegate::showSettingsWindow()
         m_settingsWindow = createWindow(QStringLiteral("qrc:/Quillmoor/Shell/SettingsWindow.qml"));
         if (!m_settingsWindow)
             return false;
+        WindowFit::attach(*m_settingsWindow);
         m_settingsWindow->installEventFilter(this);
     }
     m_settingsWindow->show();

@@ -198,7 +198,8 @@ TEST_F(SmallScreenWindow, ANarrowWindowDropsThePanelAndKeepsThePaneUsable)
 }
 
 // The dropped panel comes back when the window widens again; one the person opens in a narrow window
-// shows, and is dropped again by the next narrowing.
+// shows, and is dropped again by the next narrowing; one the person hides while it is dropped stays
+// hidden.
 TEST_F(SmallScreenWindow, TheDroppedPanelReturnsWhenTheWindowWidens)
 {
     ASSERT_NO_FATAL_FAILURE(start(true));
@@ -217,5 +218,10 @@ TEST_F(SmallScreenWindow, TheDroppedPanelReturnsWhenTheWindowWidens)
     ASSERT_NO_FATAL_FAILURE(sizeTo({1440, 900}));
     ASSERT_NO_FATAL_FAILURE(sizeTo({800, 500}));
     ASSERT_TRUE(qmtest::waitUntil([&] { return panelAtRest(false); }, 20s));
+
+    // Hidden by the person while dropped (the View menu): it stays hidden when the window widens.
+    ControlPanelStore::shared().choose(false);
+    ASSERT_NO_FATAL_FAILURE(sizeTo({1440, 900}));   // the layout decides as the width changes
+    EXPECT_FALSE(ControlPanelStore::shared().isOpen());
     AppSettings::shared().setShowInspectorByDefault(true);
 }

@@ -1,5 +1,6 @@
 #include "PanelRoom.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 
 namespace qm {
@@ -10,6 +11,11 @@ PanelRoom::PanelRoom(QObject* parent)
     // Whoever opens the panel while it is dropped (a toggle, the menu, the palette) takes it over.
     connect(&ControlPanelStore::shared(), &ControlPanelStore::isOpenChanged, this, [this] {
         if (ControlPanelStore::shared().isOpen())
+            setDropped(false);
+    });
+    // So does whoever hides it meanwhile (the View menu on the dropped panel): it stays hidden.
+    connect(&AppSettings::shared(), &AppSettings::showInspectorByDefaultChanged, this, [this] {
+        if (!AppSettings::shared().showInspectorByDefault())
             setDropped(false);
     });
 }

@@ -9,7 +9,8 @@ namespace qm {
 // returns. The root view binds `room` to its pane layout's `panelFits`: when the room goes while the
 // panel is open, the panel closes as the program's own doing (the person's setting, which the next
 // start opens from, stays); when the room comes back and the panel is still closed, it opens again. A
-// panel the person opens meanwhile is theirs: a later narrowing drops it again, nothing else moves it.
+// panel the person opens or hides meanwhile is theirs: a later narrowing drops an open one again,
+// nothing else moves it.
 // One per window; main thread; nothing fails.
 class PanelRoom : public QObject {
     Q_OBJECT
