@@ -5,6 +5,7 @@
 #include "App/MenuBarController.h"
 #include "App/ShellActions.h"
 #include "App/Updater.h"
+#include "App/WindowFit.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
 #include "Views/Shell/Support.h"
@@ -22,7 +23,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -48,21 +48,6 @@ bool askBeforeQuitting()
     box.setDefaultButton(keep);
     box.exec();
     return box.clickedButton() == quit;
-}
-
-// The window's least size and first size, bounded by the available area of its screen, so that the
-// control panel and the status bar are never cut off at the screen's edge and no window is larger
-// than a small screen (or one at a large scale).
-void fitToScreen(QQuickWindow& window)
-{
-    const QScreen* screen = window.screen();
-    if (!screen)
-        return;
-    const QSize room = screen->availableGeometry().size();
-    if (room.isEmpty())
-        return;
-    window.setMinimumSize(window.minimumSize().boundedTo(room));
-    window.resize(window.size().boundedTo(room));
 }
 
 void tellUpdateOutcome(const Updater::Outcome& outcome)
@@ -251,7 +236,7 @@ bool AppDelegate::createMainWindow()
     m_mainWindow = createWindow(QStringLiteral("qrc:/Quillmoor/Main.qml"));
     if (!m_mainWindow)
         return false;
-    fitToScreen(*m_mainWindow);
+    WindowFit::attach(*m_mainWindow);
     m_mainWindow->installEventFilter(this);
     KeyWindowTracker::shared().registerWindow(m_mainWindow);
     m_commands->bindShortcuts(m_mainWindow);
@@ -354,6 +339,7 @@ bool AppDelegate::showSettingsWindow()
         m_settingsWindow = createWindow(QStringLiteral("qrc:/Quillmoor/Shell/SettingsWindow.qml"));
         if (!m_settingsWindow)
             return false;
+        WindowFit::attach(*m_settingsWindow);
         m_settingsWindow->installEventFilter(this);
     }
     m_settingsWindow->show();

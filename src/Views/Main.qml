@@ -19,7 +19,7 @@ ApplicationWindow {
     menuBar: ShellMenuBar { id: shellMenuBar; commands: shellCommands }
 
     // A screen smaller than these sizes (a small laptop, a scale of 2) bounds both the least and the
-    // first size to its available area: the program fits the window to its screen when it makes it.
+    // first size to its available area: the program keeps the window inside its screen (WindowFit).
 
     // Opens one of the menus under its title (keyboard users and tests).
     function openMenu(index) {

@@ -13,6 +13,7 @@
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Stores/ControlPanelStore.h"
 #include "ProgramWindow.h"
 #include "support/TestSupport.h"
 
@@ -210,6 +211,9 @@ TEST_F(CardArtInTheProgram, DrawingsStandInTheirCards)
 TEST_F(CardArtInTheProgram, SmallActivityCardRaisesThePeakBeam)
 {
     AppSettings::shared().setDashboardLayout({QStringLiteral("activity|4|0")});
+    // The control panel opened beside the dashboard (a 1400 window drops it on its own): the grid
+    // gets one column, and the compact card is small.
+    ControlPanelStore::shared().setOpen(true);
     const QList<QQuickItem*> beams = inCard(QStringLiteral("activity"), QStringLiteral("activityPeakBeam"));
     ASSERT_FALSE(beams.isEmpty());
     QQuickItem* beam = beams.first();

@@ -48,8 +48,11 @@ TEST_F(ControlPanelProgram, AHiddenPanelStaysHiddenAfterQuitAndStart)
         AppSettings::shared().setShowInspectorByDefault(true);
         ASSERT_NO_FATAL_FAILURE(startAsStored());
         ASSERT_TRUE(ControlPanelStore::shared().isOpen());
-        if (c.onDashboard)
+        if (c.onDashboard) {
+            // The program's first size: a 1280 window has no room for the panel beside the dashboard.
+            window->resize(1440, 900);
             Browser::shared().showDashboard();
+        }
         QQuickItem* button = nullptr;
         ASSERT_TRUE(qmtest::waitUntil([&] {
             button = qmtest::findShown(window->contentItem(), QString::fromLatin1(c.button));

@@ -100,14 +100,13 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(delegate->windowModel().pane(), "storage");
     EXPECT_FALSE(LaunchIntent::shared().opensStorage());   // consumed
-    // 1440 by 900, or the screen's room where it is smaller; the least size (1100 by 680) too is
-    // bounded by the room (the offscreen screen is 800 by 600: both bounds are taken).
-    const QSize room = window->screen()->availableGeometry().size();
+    // 1440 by 900, or the screen's room less the window's frame where it is smaller; the least size
+    // (1100 by 680) too is bounded by it (the offscreen screen is smaller: both bounds are taken).
+    const QSize room = window->screen()->availableGeometry().size().shrunkBy(window->frameMargins());
     EXPECT_EQ(window->width(), std::min(1440, room.width()));
     EXPECT_EQ(window->height(), std::min(900, room.height()));
     EXPECT_EQ(window->minimumSize(), QSize(std::min(1100, room.width()), std::min(680, room.height())));
-    EXPECT_LE(window->width(), room.width());
-    EXPECT_LE(window->height(), room.height());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
     EXPECT_EQ(window->title(), "Quillmoor");
     auto* label = window->findChild<QObject*>("paneLabel");
     ASSERT_NE(label, nullptr);

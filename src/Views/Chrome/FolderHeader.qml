@@ -101,7 +101,9 @@ Item {
             Text {
                 id: title
                 objectName: "title"
-                width: Math.min(implicitWidth, titleBox.width - (titleBox.renamable ? pencil.width + 10 : 0))
+                // The natural width at the full size: the text's own implicit width follows the fitted
+                // size, which follows the width (a binding loop at some window widths).
+                width: Math.min(Math.ceil(titleNatural.advanceWidth), titleBox.width - (titleBox.renamable ? pencil.width + 10 : 0))
                 text: header.model.title
                 textFormat: Text.PlainText
                 font.pixelSize: header.model.titleSize
@@ -113,6 +115,7 @@ Item {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.round(header.model.titleSize * 0.6)
             }
+            TextMetrics { id: titleNatural; font: title.font; text: title.text }
             Symbol {
                 id: pencil
                 objectName: "renamePencil"

@@ -17,6 +17,8 @@ Item {
 
     implicitHeight: 46
     height: 46
+    // Its trailing controls are anchored right: in a narrow pane they must not draw over the sidebar.
+    clip: true
 
     function beginEdit() {
         pathField.text = model.location

@@ -1,8 +1,9 @@
 import QtQuick
 import Quillmoor
 
-// The dashboard's top bar, 54 points high: the first of four arrangements that fits its width (all
-// controls; without search; without button texts; without the disk pill), a surface and a hairline
+// The dashboard's top bar, 54 points high: the first of five arrangements that fits its width (all
+// controls; without search; without button texts; without the disk pill; the time range on a line of
+// its own below, the bar then 88 high), a surface and a hairline
 // once the page is scrolled, the jump menu under the jump button, and Ctrl+1...5, which jump to the
 // first shown card of each category while the dashboard is on screen.
 Item {
@@ -18,13 +19,15 @@ Item {
         for (let i = 0; i < 4; ++i)
             if (rows.itemAt(i) && rows.itemAt(i).implicitWidth <= available)
                 return i
-        return 3
+        return 4
     }
     readonly property Item shownRow: rows.itemAt(arrangement)
     signal searchRequested()
 
     objectName: "dashboardTopBar"
-    height: 54
+    height: arrangement === 4 ? 88 : 54
+    // Nothing of the bar draws beside the pane, whatever its width.
+    clip: true
 
     Rectangle {
         anchors.fill: parent
@@ -44,21 +47,32 @@ Item {
     Repeater {
         id: rows
         model: [{ search: true, labels: true, disk: true }, { search: false, labels: true, disk: true },
-                { search: false, labels: false, disk: true }, { search: false, labels: false, disk: false }]
+                { search: false, labels: false, disk: true }, { search: false, labels: false, disk: false },
+                { search: false, labels: false, disk: false, rangeBelow: true }]
         delegate: DashboardTopBarRow {
             required property var modelData
             required property int index
             x: 14
             width: bar.width - 28
-            anchors.verticalCenter: parent.verticalCenter
+            y: (54 - height) / 2
             visible: index === bar.arrangement
             screenModel: bar.screenModel
             search: modelData.search
             labels: modelData.labels
             disk: modelData.disk
+            rangeShown: !modelData.rangeBelow
             onJumpClicked: bar.toggleJump()
             onSearchClicked: bar.searchRequested()
         }
+    }
+
+    RangePicker {
+        objectName: "rangeBelow"
+        x: 14
+        y: 54
+        visible: bar.arrangement === 4
+        range: bar.screenModel.range
+        onPicked: days => bar.screenModel.range = days
     }
 
     function toggleJump() {

@@ -5,13 +5,14 @@ import Quillmoor
 
 // One arrangement of the top bar's controls: back, jump, search (when `search`), range, the layout
 // buttons, reindex, Find duplicates, the disk pill (when `disk`) and the control-panel toggle; the
-// buttons show their texts when `labels`.
+// buttons show their texts when `labels`; the range shows unless the bar puts it below (`rangeShown`).
 RowLayout {
     id: row
     property DashboardScreenModel screenModel
     property bool search: true
     property bool labels: true
     property bool disk: true
+    property bool rangeShown: true
     readonly property alias jumpButton: jump
     signal jumpClicked()
     signal searchClicked()
@@ -93,6 +94,7 @@ RowLayout {
     }
     Item { Layout.fillWidth: true; Layout.minimumWidth: 4; implicitWidth: 4 }
     RangePicker {
+        visible: row.rangeShown
         range: row.screenModel.range
         onPicked: days => row.screenModel.range = days
     }

@@ -10,32 +10,42 @@ namespace {
 double within(double value, double lowest, double highest) { return std::max(std::min(value, highest), lowest); }
 } // namespace
 
-double PaneLayout::inspectorLimit(double available, double storedSidebar)
+double PaneLayout::inspectorLimit(double available, double storedSidebar, double mainPaneLeast)
 {
-    return within(available - 2 * handleWidth - mainPaneKeeps - storedSidebar, inspectorLowest, inspectorHighest);
+    return within(available - 2 * handleWidth - mainPaneLeast - storedSidebar, inspectorLowest, inspectorHighest);
 }
 
-double PaneLayout::inspectorWidth(double available, double storedSidebar, double storedInspector)
+double PaneLayout::inspectorWidth(double available, double storedSidebar, double storedInspector, double mainPaneLeast)
 {
-    return std::min(std::max(storedInspector, inspectorLowest), inspectorLimit(available, storedSidebar));
+    return std::min(std::max(storedInspector, inspectorLowest), inspectorLimit(available, storedSidebar, mainPaneLeast));
 }
 
-double PaneLayout::sidebarLimit(double available, double storedSidebar, double storedInspector, bool panelOpen)
+double PaneLayout::sidebarLimit(double available, double storedSidebar, double storedInspector, bool panelOpen,
+                                double mainPaneLeast)
 {
-    double limit = available - handleWidth - mainPaneKeeps;
+    double limit = available - handleWidth - mainPaneLeast;
     if (panelOpen)
-        limit -= inspectorWidth(available, storedSidebar, storedInspector) + handleWidth;
+        limit -= inspectorWidth(available, storedSidebar, storedInspector, mainPaneLeast) + handleWidth;
     return within(limit, sidebarLowest, sidebarHighest);
 }
 
-PaneLayout::Widths PaneLayout::compute(double available, double storedSidebar, double storedInspector, bool panelOpen)
+PaneLayout::Widths PaneLayout::compute(double available, double storedSidebar, double storedInspector, bool panelOpen,
+                                       double mainPaneLeast)
 {
     Widths w;
-    w.sidebarMaximum = sidebarLimit(available, storedSidebar, storedInspector, panelOpen);
+    w.sidebarMaximum = sidebarLimit(available, storedSidebar, storedInspector, panelOpen, mainPaneLeast);
     w.sidebar = std::min(std::max(storedSidebar, sidebarLowest), w.sidebarMaximum);
-    w.inspectorMaximum = inspectorLimit(available, storedSidebar);
-    w.inspector = inspectorWidth(available, storedSidebar, storedInspector);
+    w.inspectorMaximum = inspectorLimit(available, storedSidebar, mainPaneLeast);
+    w.inspector = inspectorWidth(available, storedSidebar, storedInspector, mainPaneLeast);
     return w;
+}
+
+bool PaneLayout::panelFits(double available, double storedSidebar, double mainPaneLeast)
+{
+    if (available <= 0)
+        return true;
+    const double sidebar = within(storedSidebar, sidebarLowest, sidebarHighest);
+    return available - 2 * handleWidth - mainPaneLeast - sidebar >= inspectorLowest;
 }
 
 void PaneLayout::setAvailable(double value)
@@ -70,10 +80,23 @@ void PaneLayout::setPanelOpen(bool open)
     update();
 }
 
+void PaneLayout::setDashboardShown(bool shown)
+{
+    if (shown == m_dashboardShown)
+        return;
+    m_dashboardShown = shown;
+    update();
+}
+
 void PaneLayout::update()
 {
     Q_EMIT inputsChanged();
-    const Widths next = compute(m_available, m_storedSidebar, m_storedInspector, m_panelOpen);
+    const bool fits = panelFits(m_available, m_storedSidebar, mainPaneLeast());
+    if (fits != m_panelFits) {
+        m_panelFits = fits;
+        Q_EMIT panelFitsChanged();
+    }
+    const Widths next = compute(m_available, m_storedSidebar, m_storedInspector, m_panelOpen, mainPaneLeast());
     if (next == m_widths)
         return;
     m_widths = next;

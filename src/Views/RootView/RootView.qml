@@ -163,7 +163,10 @@ Item {
         storedSidebar: rootState.sidebarWidth
         storedInspector: rootState.inspectorWidth
         panelOpen: rootState.controlPanelOpen
+        dashboardShown: root.showStorage && !root.showDuplicates
     }
+    // A window too narrow for the control panel beside the main pane drops the panel first.
+    PanelRoom { objectName: "panelRoom"; room: paneLayout.panelFits }
     WindowConfigurator { id: configurator }
 
     // Text editing ends when the dashboard shows and when the duplicates review comes or goes, so

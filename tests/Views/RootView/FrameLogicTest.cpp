@@ -67,6 +67,45 @@ TEST(PaneLayout, TheObjectNotifiesOnlyWhenAWidthChanges)
     EXPECT_DOUBLE_EQ(layout.storedInspector(), 420);   // the stored width stays
 }
 
+// The panel drops before the sidebar gives way: it fits while its lowest width stays beside the stored
+// sidebar and the main pane's least width (the folder's 360, the dashboard's 688 for two columns); the
+// dashboard's panel is narrowed first so that the dashboard keeps its width.
+TEST(PaneLayout, ANarrowWindowDropsThePanelFirst)
+{
+    struct Case {
+        const char* name;
+        double offered, storedSidebar;
+        bool dashboard, fits;
+    };
+    const Case cases[] = {
+        {"not laid out yet", 0, 286, true, true},
+        {"narrowest window, folder", 1080, 286, false, true},
+        {"just below the panel's room, folder", 1067, 286, false, false},
+        {"1024 window, folder", 1004, 286, false, false},
+        {"1280 window, folder, wide stored sidebar", 1260, 440, false, true},
+        {"1280 window, dashboard", 1260, 286, true, false},
+        {"1440 window, dashboard", 1420, 286, true, true},
+        {"1440 window, dashboard, wide stored sidebar", 1420, 440, true, false},
+        {"scale 2 on 1600, folder", 780, 286, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneLayout layout;
+        layout.setStoredSidebar(c.storedSidebar);
+        layout.setDashboardShown(c.dashboard);
+        layout.setAvailable(c.offered);
+        EXPECT_EQ(layout.panelFits(), c.fits);
+    }
+    // Beside the dashboard the panel keeps what leaves the dashboard 688: a stored 620 shows 426.
+    PaneLayout layout;
+    layout.setStoredInspector(620);
+    layout.setPanelOpen(true);
+    layout.setDashboardShown(true);
+    layout.setAvailable(1420);
+    EXPECT_DOUBLE_EQ(layout.inspectorWidth(), 426);
+    EXPECT_DOUBLE_EQ(1420 - layout.sidebarWidth() - 20 - layout.inspectorWidth(), PaneLayout::dashboardKeeps);
+}
+
 TEST(RootSheet, OneSheetByPriorityWithItsId)
 {
     using K = RootSheet::Kind;
