@@ -25,6 +25,7 @@ RootState::RootState(QObject* parent)
     : QObject(parent)
     , m_browserless(std::make_unique<Presenter>(WindowPresenter::catalogue()))
 {
+    followPresenter();
     AppSettings& s = AppSettings::shared();
     m_mounted = s.hasCompletedFirstLaunch();
     submitRequests();
@@ -65,7 +66,11 @@ RootState::RootState(QObject* parent)
     followConflict();
 }
 
-RootState::~RootState() { withdrawRequests(); }
+RootState::~RootState()
+{
+    disconnect(m_presenterLink);
+    withdrawRequests();
+}
 
 // The requests of what this window shows for others (the first-run layer, the archive service's
 // sheet and question, the copy queue's sheet, the operation notice, the browser's alert) go to the
@@ -87,6 +92,24 @@ void RootState::submitRequests()
     w->present(WindowPresenter::conflict, m_conflict.has_value());
     w->present(WindowPresenter::notice, noticeShown());
     w->present(WindowPresenter::alert, m_alert.has_value());
+}
+
+void RootState::followPresenter()
+{
+    disconnect(m_presenterLink);
+    m_presenterLink = connect(&presenter(), &Presenter::changed, this, &RootState::presenterChanged);
+    presenterChanged();
+}
+
+// The root view shows the top question and the top sheet of the presenter's queue.
+void RootState::presenterChanged()
+{
+    const QString question = presenter().topId(PresentationRequest::kindName(PresentationRequest::Kind::question));
+    if (question != m_question) {
+        m_question = question;
+        Q_EMIT questionChanged();
+    }
+    sheetInputsChanged();
 }
 
 void RootState::withdrawRequests()
@@ -116,6 +139,7 @@ void RootState::setBrowserObject(QObject* object)
     m_browserLinks.clear();
     withdrawRequests();
     m_browser = browser;
+    followPresenter();
     submitRequests();
     if (m_browser) {
         WindowPresenter* w = window();
@@ -171,7 +195,10 @@ RootSheet::Requests RootState::sheetRequests() const
     return r;
 }
 
-std::optional<RootSheet> RootState::activeSheet() const { return RootSheet::active(sheetRequests()); }
+std::optional<RootSheet> RootState::activeSheet() const
+{
+    return RootSheet::active(sheetRequests(), presenter().queuedIds());
+}
 QString RootState::sheetKind() const { return m_shownSheet ? RootSheet::kindName(m_shownSheet->kind) : QString(); }
 QString RootState::sheetId() const { return m_shownSheet ? m_shownSheet->id : QString(); }
 QStringList RootState::sheetPaths() const { return m_shownSheet ? m_shownSheet->paths : QStringList(); }
@@ -207,7 +234,7 @@ void RootState::setCopyQueuePicking(bool picking) { CopyQueue::shared().setPicki
 void RootState::dismissSheet(const QString& id)
 {
     const RootSheet::Requests before = sheetRequests();
-    const RootSheet::Requests after = RootSheet::dismissed(before, id);
+    const RootSheet::Requests after = RootSheet::dismissed(before, presenter().queuedIds(), id);
     if (after == before)
         return;
     if (m_browser && !after.previewPath && before.previewPath)

@@ -53,6 +53,9 @@ class RootState : public QObject {
     Q_PROPERTY(QString extractPicking READ extractPicking WRITE setExtractPicking NOTIFY sheetChanged)
     Q_PROPERTY(bool copyQueuePicking READ copyQueuePicking WRITE setCopyQueuePicking NOTIFY sheetChanged)
 
+    // --- the question shown: the presenter's top question ("trash", "conflict", "notice", "alert"; "" none)
+    Q_PROPERTY(QString question READ question NOTIFY questionChanged)
+
     // --- Trash confirmation
     Q_PROPERTY(bool trashAsked READ trashAsked NOTIFY trashChanged)
     Q_PROPERTY(QString trashPrompt READ trashPrompt NOTIFY trashChanged)
@@ -121,6 +124,8 @@ public:
     // Every request cleared at once.
     Q_INVOKABLE void dismissSheets();
 
+    QString question() const { return m_question; }
+
     bool trashAsked() const;
     QString trashPrompt() const;
     QString trashMessage() const;
@@ -162,6 +167,7 @@ Q_SIGNALS:
     void appMountedChanged();
     void controlPanelOpenChanged();
     void sheetChanged();
+    void questionChanged();
     void trashChanged();
     void conflictChanged();
     void noticeChanged();
@@ -173,6 +179,9 @@ private:
     static const QStringList& submittedIds();
     void submitRequests();
     void withdrawRequests();
+    // Follows the presenter of the window's browser (or its own): the question and the sheet shown.
+    void followPresenter();
+    void presenterChanged();
     void followHistory();
     void sheetInputsChanged();
     // The archive whose extract sheet the archive service asks for (its picking request), if any.
@@ -182,6 +191,8 @@ private:
     QList<QMetaObject::Connection> m_browserLinks;
     // The presenter of a window without a browser (a gallery's, a test's).
     std::unique_ptr<Presenter> m_browserless;
+    QMetaObject::Connection m_presenterLink;
+    QString m_question;
     bool m_mounted = false;
     std::optional<RootSheet> m_shownSheet;
     std::optional<Conflict> m_conflict;

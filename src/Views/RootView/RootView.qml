@@ -227,12 +227,12 @@ Item {
             onDismissed: (id) => rootState.dismissSheet(id)
         }
 
-        // The questions, one at a time: the Trash first, then an extraction conflict, then a notice.
-        // None while the first-run layer or the tour holds the window: a question waits behind them
-        // and takes the keys only when it comes up.
+        // The questions, one at a time: the presenter's top question (its catalogue puts the Trash
+        // first, then an extraction conflict, a notice, an alert). None while the first-run layer or
+        // the tour holds the window: a question waits behind them and takes the keys when it comes up.
         RootDialog {
             objectName: "trashDialog"
-            shown: rootState.trashAsked && !windowContext.appBlocked
+            shown: rootState.question === "trash" && !windowContext.appBlocked
             title: rootState.trashPrompt
             message: rootState.trashMessage
             buttons: [
@@ -243,7 +243,7 @@ Item {
         }
         RootDialog {
             objectName: "conflictDialog"
-            shown: rootState.conflictAsked && !rootState.trashAsked && !windowContext.appBlocked
+            shown: rootState.question === "conflict" && !windowContext.appBlocked
             title: rootState.conflictPrompt
             message: rootState.conflictMessage
             buttons: [
@@ -255,7 +255,7 @@ Item {
         }
         RootDialog {
             objectName: "noticeDialog"
-            shown: rootState.noticeShown && !rootState.trashAsked && !rootState.conflictAsked && !windowContext.appBlocked
+            shown: rootState.question === "notice" && !windowContext.appBlocked
             title: rootState.noticeTitle
             message: rootState.noticeBody
             buttons: {
@@ -271,8 +271,7 @@ Item {
         // An alert from the browser (an eject the system refused), after the questions.
         RootDialog {
             objectName: "alertDialog"
-            shown: rootState.alertShown && !rootState.trashAsked && !rootState.conflictAsked && !rootState.noticeShown
-                   && !windowContext.appBlocked
+            shown: rootState.question === "alert" && !windowContext.appBlocked
             title: rootState.alertTitle
             message: rootState.alertMessage
             buttons: [ { label: qsTr("OK"), role: "cancel", action: () => rootState.dismissAlert() } ]
