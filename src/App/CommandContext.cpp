@@ -7,10 +7,8 @@ namespace qm {
 CommandContext CommandContext::from(const CommandInputs& in)
 {
     CommandContext c;
-    c.appBlocked = !in.firstLaunchCompleted || in.tourActive;
-    c.sheetShown = in.previewShown || in.renameShown || in.archivePicking || in.copyQueuePicking
-        || in.modalPresented;
-    c.alertShown = in.pendingTrash || in.archiveConflict || in.operationNotice;
+    c.appBlocked = in.contentBlocked;
+    c.modal = in.modal;
     c.commandCenterShown = in.commandCenterShown;
     c.mainWindowIsKey = in.mainWindowIsKey;
     c.dashboardOrDuplicates = in.showStorage || in.showDuplicates;
@@ -19,12 +17,12 @@ CommandContext CommandContext::from(const CommandInputs& in)
 
 bool CommandContext::canAct() const
 {
-    return mainWindowIsKey && !appBlocked && !sheetShown && !alertShown && !commandCenterShown;
+    return mainWindowIsKey && !appBlocked && !modal && !commandCenterShown;
 }
 
 bool CommandContext::paletteCondition() const
 {
-    return mainWindowIsKey && !appBlocked && !sheetShown && !alertShown;
+    return mainWindowIsKey && !appBlocked && !modal;
 }
 
 bool CommandContext::selectionCondition(const CommandInputs& inputs) const

@@ -10,16 +10,10 @@ namespace qm {
 
 // The observable state the menu commands read, gathered from the models each time it is needed.
 struct CommandInputs {
-    bool firstLaunchCompleted = false;   // settings: the first-run flow is finished
-    bool tourActive = false;             // the product tour runs
-    bool previewShown = false;           // browser: a preview item is set
-    bool renameShown = false;            // browser: rename targets set and not empty
-    bool archivePicking = false;         // an extraction sheet is shown
-    bool copyQueuePicking = false;       // the copy-queue picker is shown
-    bool modalPresented = false;         // a sheet or popover announced itself
-    bool pendingTrash = false;           // the Trash confirmation waits
-    bool archiveConflict = false;        // an extraction waits for an answer
-    bool operationNotice = false;        // the operation queue shows a notice
+    // What shows over the window, as the window's presenter answers (WindowPresenter): its
+    // blocksContent(), isModal() and whether the palette is queued.
+    bool contentBlocked = true;          // the first-run layer or the tour holds the whole window
+    bool modal = false;                  // a sheet, question, prompt or editor locks the window
     bool commandCenterShown = false;     // the palette is open
     bool mainWindowIsKey = false;
     bool showStorage = false;
@@ -34,8 +28,7 @@ struct CommandInputs {
 // Whether the main window is in front and free to act on files.
 struct CommandContext {
     bool appBlocked = true;
-    bool sheetShown = false;
-    bool alertShown = false;
+    bool modal = false;
     bool commandCenterShown = false;
     bool mainWindowIsKey = false;
     bool dashboardOrDuplicates = false;

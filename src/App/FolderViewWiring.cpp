@@ -10,7 +10,6 @@
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
 #include "Core/Stores/StorePrompter.h"
-#include "Core/Window/WindowPresenter.h"
 #include "Platform/TerminalLauncher.h"
 #include "Platform/Workspace.h"
 
@@ -48,16 +47,6 @@ void wireFolderViewServices(FolderViewServices& s)
                    std::function<void(std::optional<QString>)> done) {
         NamePrompt::ask(PromptQueue::shared(), title, message, initial, std::move(done));
     };
-    // A question, the preview, the rename sheet or the copy-queue sheet over the window keeps the
-    // rows still.
-    s.rootSheetUp = [] {
-        if (PromptQueue::shared().isPending() || CopyQueue::shared().isPicking())
-            return true;
-        const WindowPresenter& window = WindowPresenter::of(Browser::shared());
-        return window.previewItem().has_value()
-            || (window.renameTargets() && !window.renameTargets()->isEmpty());
-    };
-    s.tourActive = [] { return WindowPresenter::of(Browser::shared()).tourActive(); };
     s.openInspector = [] { ControlPanelStore::shared().setOpen(true); };
     // The row menu's Play, a double click on a song or a film, and the action row reach the one player.
     s.play = [](const FileItem& item, const QList<FileItem>& queue) { PlayerEngine::shared().play(item, queue); };

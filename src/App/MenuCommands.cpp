@@ -1,7 +1,6 @@
 #include "App/MenuCommands.h"
 
 #include "App/KeyWindowTracker.h"
-#include "Core/FolderView/ModalGate.h"
 #include "Views/Shell/Support.h"
 
 #include <QEvent>
@@ -51,8 +50,6 @@ MenuCommands::MenuCommands(const ShellServices& services, AppActions actions, Fi
     , m_files(files)
 {
     connect(&KeyWindowTracker::shared(), &KeyWindowTracker::mainWindowIsKeyChanged, this, &MenuCommands::refresh);
-    // A sheet of a view announced in the modal gate disables the commands that act on the window.
-    connect(&ModalGate::shared(), &ModalGate::presentersChanged, this, &MenuCommands::refresh);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::focusObjectChanged, this, &MenuCommands::refresh);
 }
@@ -85,7 +82,6 @@ CommandInputs MenuCommands::inputs() const
     if (m_services.readInputs)
         m_services.readInputs(in);
     in.mainWindowIsKey = KeyWindowTracker::shared().mainWindowIsKey();
-    in.modalPresented = in.modalPresented || !ModalGate::shared().isEmpty();
     return in;
 }
 

@@ -224,23 +224,17 @@ ShellServices makeShellServices()
 
     s.readInputs = [](CommandInputs& in) {
         const Browser& b = browser();
-        in.firstLaunchCompleted = AppSettings::shared().hasCompletedFirstLaunch();
+        // What shows over the window, as its presenter answers: a key or a menu item never acts
+        // behind a sheet, a question or a prompt.
         const WindowPresenter& window = WindowPresenter::of(b);
-        in.previewShown = window.previewItem().has_value();
-        in.renameShown = window.renameTargets().has_value() && !window.renameTargets()->isEmpty();
+        in.contentBlocked = window.blocksContent();
+        in.modal = window.isModal();
         in.commandCenterShown = window.showCommandCenter();
-        // The questions over the window: a key or a menu item never acts behind one.
-        in.pendingTrash = window.hasPendingTrash();
-        in.tourActive = window.tourActive();
-        in.operationNotice = operations().hasNotice();
         in.showStorage = b.showStorage();
         in.showDuplicates = b.showDuplicates();
         in.hasSelection = b.hasSelection();
         in.canReceiveFiles = b.canReceiveFiles();
         in.copyQueueHasEntries = CopyQueue::shared().count() > 0;
-        in.copyQueuePicking = CopyQueue::shared().isPicking();
-        in.archivePicking = ArchiveService::shared().picking().has_value();
-        in.archiveConflict = ArchiveService::shared().conflict().has_value();
         const FileOperationQueue& queue = operations();
         const auto undoable = queue.undoable();
         in.undoTitle = undoable ? undoMenuTitle(undoable->kind) : QString();
@@ -262,12 +256,7 @@ ShellServices makeShellServices()
         QObject::connect(&b, &Browser::paneChanged, &model, update);
         QObject::connect(&b, &Browser::hasSelectionChanged, &model, update);
         // What shows over the window decides which commands can run: the menus read them again.
-        const WindowPresenter& window = WindowPresenter::of(b);
-        for (auto signal : {&WindowPresenter::showCommandCenterChanged, &WindowPresenter::pendingTrashChanged,
-                            &WindowPresenter::tourActiveChanged, &WindowPresenter::previewItemChanged,
-                            &WindowPresenter::renameTargetsChanged})
-            QObject::connect(&window, signal, &model, &MainWindowModel::changed);
-        QObject::connect(&operations(), &FileOperationQueue::noticeChanged, &model, &MainWindowModel::changed);
+        QObject::connect(&WindowPresenter::of(b), &Presenter::changed, &model, &MainWindowModel::changed);
         update();
     };
     s.mainWindowShown = [] {

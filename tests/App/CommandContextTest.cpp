@@ -11,7 +11,7 @@ namespace {
 CommandInputs ready()
 {
     CommandInputs in;
-    in.firstLaunchCompleted = true;
+    in.contentBlocked = false;
     in.mainWindowIsKey = true;
     in.hasSelection = true;
     in.canReceiveFiles = true;
@@ -46,14 +46,8 @@ TEST(CommandContext, BlockingStatesDisableEveryGatedCommand)
         bool paletteStillEnabled;
     };
     const std::vector<Case> cases = {
-        {"first run not finished", [](CommandInputs& in) { in.firstLaunchCompleted = false; }, false},
-        {"product tour running", [](CommandInputs& in) { in.tourActive = true; }, false},
-        {"preview sheet", [](CommandInputs& in) { in.previewShown = true; }, false},
-        {"rename sheet", [](CommandInputs& in) { in.renameShown = true; }, false},
-        {"modal presenter", [](CommandInputs& in) { in.modalPresented = true; }, false},
-        {"copy-queue picker", [](CommandInputs& in) { in.copyQueuePicking = true; }, false},
-        {"Trash confirmation", [](CommandInputs& in) { in.pendingTrash = true; }, false},
-        {"operation notice", [](CommandInputs& in) { in.operationNotice = true; }, false},
+        {"first-run layer or tour", [](CommandInputs& in) { in.contentBlocked = true; }, false},
+        {"a sheet, question or prompt", [](CommandInputs& in) { in.modal = true; }, false},
         {"settings window is key", [](CommandInputs& in) { in.mainWindowIsKey = false; }, false},
         {"palette open", [](CommandInputs& in) { in.commandCenterShown = true; }, true},
     };

@@ -54,7 +54,7 @@ protected:
         services.readInputs = [](CommandInputs& in) {
             // Every gated command enabled: the first run is done, a file is selected, an undo and
             // a redo are offered and the copy queue holds something.
-            in.firstLaunchCompleted = true;
+            in.contentBlocked = false;
             in.hasSelection = true;
             in.canReceiveFiles = true;
             in.copyQueueHasEntries = true;

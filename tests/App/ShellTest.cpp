@@ -9,7 +9,7 @@
 #include "App/SingleInstance.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FolderViewServices.h"
-#include "Core/FolderView/ModalGate.h"
+#include "Core/Window/Presenter.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -437,10 +437,15 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        services.readInputs = [this](CommandInputs& in) { in.firstLaunchCompleted = firstRunDone; };
+        services.readInputs = [this](CommandInputs& in) {
+            in.contentBlocked = !firstRunDone;
+            in.modal = presenter.isModal();
+        };
         services.togglePlayback = [this] { ++toggles; };
         services.toggleCommandCenter = [this] { ++palette; };
         commands = std::make_unique<MenuCommands>(services, MenuCommands::AppActions{});
+        // As the program's window model does: what the presenter shows refreshes the menus.
+        QObject::connect(&presenter, &Presenter::changed, commands.get(), &MenuCommands::refresh);
         QQmlComponent component(&engine);
         component.setData("import QtQuick\n"
                           "Window { width: 400; height: 120; visible: true\n"
@@ -464,6 +469,7 @@ protected:
     }
 
     QQmlEngine engine;
+    Presenter presenter;
     ShellServices services;
     std::unique_ptr<MenuCommands> commands;
     std::unique_ptr<QQuickWindow> window;
@@ -510,17 +516,17 @@ TEST_F(Commands, ShortcutsFollowTheContext)
     EXPECT_EQ(commands->shortcutText("commandCenter"), QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText));
 }
 
-TEST_F(Commands, ASheetInTheModalGateDisablesWindowCommands)
+TEST_F(Commands, ALockingRequestDisablesWindowCommands)
 {
     plain->forceActiveFocus();
     QSignalSpy refreshed(commands.get(), &MenuCommands::changed);
     EXPECT_TRUE(commands->isEnabled("back"));
-    ModalGate::shared().announce(QStringLiteral("shelf"), true);
+    presenter.present(QStringLiteral("shelf"), true);
     EXPECT_GE(refreshed.count(), 1);
     EXPECT_FALSE(commands->isEnabled("back"));
     EXPECT_TRUE(commands->isEnabled("website"));
     QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(palette, 0);
-    ModalGate::shared().announce(QStringLiteral("shelf"), false);
+    presenter.present(QStringLiteral("shelf"), false);
     EXPECT_TRUE(commands->isEnabled("back"));
 }

@@ -85,7 +85,7 @@ const std::vector<Slot<FolderViewServices>>& folderViewSlots()
 {
     using S = FolderViewServices;
     static const std::vector<Slot<S>> slots = {
-        QM_SLOT(S, tourActive), QM_SLOT(S, videoShown), QM_SLOT(S, rootSheetUp), QM_SLOT(S, openInspector),
+        QM_SLOT(S, videoShown), QM_SLOT(S, openInspector),
         QM_SLOT(S, editPath), QM_SLOT(S, confirm), QM_SLOT(S, askName), QM_SLOT(S, play), QM_SLOT(S, reanalyzeBPM),
         QM_SLOT(S, shelfActivePaths), QM_SLOT(S, shelfRemove), QM_SLOT(S, shelfReveal), QM_SLOT(S, copyQueuePaths),
         QM_SLOT(S, copyQueueAdd), QM_SLOT(S, copyQueueRemove), QM_SLOT(S, collections), QM_SLOT(S, addToCollection),
@@ -93,7 +93,7 @@ const std::vector<Slot<FolderViewServices>>& folderViewSlots()
         QM_SLOT(S, presentExtraction), QM_SLOT(S, gitRoot), QM_SLOT(S, copyText), QM_SLOT(S, workspace),
         QM_SLOT(S, terminal),
     };
-    static_assert(fieldCount<S>() == 26, "a FolderViewServices slot was added or removed: list it here");
+    static_assert(fieldCount<S>() == 24, "a FolderViewServices slot was added or removed: list it here");
     return slots;
 }
 

@@ -2,7 +2,6 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
-#include "Core/FolderView/ModalGate.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Window/WindowPresenter.h"
@@ -35,8 +34,8 @@ int ClickCounter::press(QPointF at, qint64 nowMs, int intervalMs, double distanc
     return m_count;
 }
 
-FileClickDispatcher::FileClickDispatcher(Environment environment, ModalGate& gate, FileActions& actions)
-    : m_environment(std::move(environment)), m_gate(gate), m_actions(actions), m_services(actions.services())
+FileClickDispatcher::FileClickDispatcher(Environment environment, FileActions& actions)
+    : m_environment(std::move(environment)), m_actions(actions), m_services(actions.services())
 {
 }
 
@@ -54,14 +53,13 @@ FileClickDispatcher& FileClickDispatcher::shared()
                 return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
                     ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 400;
             },
-            .hasCompletedFirstLaunch = [] { return AppSettings::shared().hasCompletedFirstLaunch(); },
             .doubleClickAction = [] { return AppSettings::shared().doubleClickAction(); },
             .modalWindowOpen = [] {
                 return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
                     && QGuiApplication::modalWindow() != nullptr;
             },
         },
-        ModalGate::shared(), FileActions::shared());
+        FileActions::shared());
     return router;
 }
 
@@ -74,17 +72,14 @@ FileActions& FileClickDispatcher::actionsFor(Browser& browser)
     return *m_otherActions;
 }
 
-bool FileClickDispatcher::modalUp() const
+bool FileClickDispatcher::modalUp(const Browser& browser) const
 {
-    return !m_gate.isEmpty() || (m_services.rootSheetUp && m_services.rootSheetUp())
-        || (m_environment.modalWindowOpen && m_environment.modalWindowOpen());
+    return WindowPresenter::of(browser).isModal() || (m_environment.modalWindowOpen && m_environment.modalWindowOpen());
 }
 
 bool FileClickDispatcher::keysIdle(const Browser& browser) const
 {
-    return WindowPresenter::of(browser).showCommandCenter() || browser.showStorage()
-        || (m_environment.hasCompletedFirstLaunch && !m_environment.hasCompletedFirstLaunch())
-        || (m_services.tourActive && m_services.tourActive()) || modalUp();
+    return WindowPresenter::of(browser).showCommandCenter() || browser.showStorage() || modalUp(browser);
 }
 
 bool FileClickDispatcher::clicksIdle(const Browser& browser) const

@@ -11,9 +11,10 @@
 // click count of exactly 2 activates (a triple click acts as a single one). A double click that falls
 // within 8 points of a recent claim (the favourite heart) does not activate.
 //
-// Idle: while the command palette, the dashboard, the duplicates review, the product tour, the first
-// run, the video player (clicks only), a root sheet, a modal window or any name in the ModalGate is
-// up, the router changes nothing and lets the event go on.
+// Idle: while the dashboard or the duplicates review shows, the video player covers the window (clicks
+// only), an application-modal window is up, or the browser's window presenter shows the palette or
+// is modal (a sheet, question, prompt, the first-run layer or the tour: its one answer), the router
+// changes nothing and lets the event go on.
 //
 // Main thread only. Nothing fails: an unknown item, an empty list or a missing service is ignored.
 
@@ -34,7 +35,6 @@ namespace qm {
 
 class Browser;
 class FileActions;
-class ModalGate;
 
 // One left-button press on a row or cell, in window coordinates.
 struct ClickPress {
@@ -71,19 +71,18 @@ public:
     struct Environment {
         std::function<qint64()> nowMs;               // a monotonic clock
         std::function<int()> doubleClickIntervalMs;  // the desktop's double-click interval
-        std::function<bool()> hasCompletedFirstLaunch;
         std::function<DoubleClickAction()> doubleClickAction;
         std::function<bool()> modalWindowOpen;       // an application-modal window is up
         int typeAheadResetMs = 1000;
     };
 
-    // `gate` and `actions` must outlive the router. Delete, Shift+Delete, F2, Ctrl+Z and activation
-    // run `actions` (for another browser than theirs, the same actions made over that browser); the
-    // window facts (sheets, tour, player) come from its services.
-    FileClickDispatcher(Environment environment, ModalGate& gate, FileActions& actions);
+    // `actions` must outlive the router. Delete, Shift+Delete, F2, Ctrl+Z and activation run
+    // `actions` (for another browser than theirs, the same actions made over that browser); what
+    // shows over the window comes from the browser's window presenter, the player from the services.
+    FileClickDispatcher(Environment environment, FileActions& actions);
     ~FileClickDispatcher();
 
-    // The application's router (settings, clock, desktop interval, the shared gate and actions).
+    // The application's router (settings, clock, desktop interval, the shared actions).
     static FileClickDispatcher& shared();
 
     enum class PressResult { passOn, taken };
@@ -132,12 +131,11 @@ private:
         std::function<void()> perform;
     };
 
-    bool modalUp() const;
+    bool modalUp(const Browser& browser) const;
     bool typeAhead(Browser& browser, const QString& text);
     FileActions& actionsFor(Browser& browser);
 
     Environment m_environment;
-    ModalGate& m_gate;
     FileActions& m_actions;
     FolderViewServices& m_services;
     // The actions over a browser that is not the one of m_actions (a test's, the gallery's).

@@ -47,9 +47,7 @@ struct Confirmation {
 
 struct FolderViewServices {
     // --- the window and other screens
-    std::function<bool()> tourActive;          // the product tour runs
     std::function<bool()> videoShown;          // the video player covers the window
-    std::function<bool()> rootSheetUp;         // one of the root view's own sheets is up
     std::function<void()> openInspector;       // the control panel opens on the selection
     std::function<void()> editPath;            // the toolbar's path field takes the focus
     // Asks and calls `accepted` only when the user agrees. Unset: the action is not taken.

@@ -12,8 +12,33 @@
 
 namespace qm {
 
+const QList<PresentationRequest>& WindowPresenter::catalogue()
+{
+    using K = PresentationRequest::Kind;
+    // Highest first. A view's own sheet (the shelf and collection editors, ModalPresenter) is named
+    // here when it must show over another; any other id is a locking sheet below all of these.
+    static const QList<PresentationRequest> requests = {
+        {tour, K::tourStep, 900, true},
+        {storePrompt, K::prompt, 800, true},
+        {QStringLiteral("shelf"), K::sheet, 700, true},
+        {QStringLiteral("shared"), K::sheet, 700, true},
+        {firstRun, K::overlay, 600, true},
+        // The palette keeps the window's keys to itself, but its own shortcut still closes it.
+        {palette, K::overlay, 500, false},
+        {trash, K::question, 240, true},
+        {conflict, K::question, 230, true},
+        {notice, K::question, 220, true},
+        {alert, K::question, 210, true},
+        {preview, K::sheet, 140, true},
+        {rename, K::sheet, 130, true},
+        {extract, K::sheet, 120, true},
+        {copyQueue, K::sheet, 110, true},
+    };
+    return requests;
+}
+
 WindowPresenter::WindowPresenter(Browser& browser)
-    : QObject(&browser)
+    : Presenter(catalogue(), &browser)
     , m_browser(browser)
     , m_mailbox(std::make_shared<Mailbox>(this))
 {
@@ -28,24 +53,42 @@ WindowPresenter& WindowPresenter::of(Browser& browser)
     return *new WindowPresenter(browser);
 }
 
+// Each request is in the queue before its own signal goes out: a listener finds both current.
 void WindowPresenter::setShowCommandCenter(bool show)
 {
-    storeObserved(this, m_showCommandCenter, show, &WindowPresenter::showCommandCenterChanged);
+    if (show == m_showCommandCenter)
+        return;
+    m_showCommandCenter = show;
+    present(palette, show);
+    Q_EMIT showCommandCenterChanged();
 }
 
 void WindowPresenter::setTourActive(bool active)
 {
-    storeObserved(this, m_tourActive, active, &WindowPresenter::tourActiveChanged);
+    if (active == m_tourActive)
+        return;
+    m_tourActive = active;
+    present(tour, active);
+    Q_EMIT tourActiveChanged();
 }
 
 void WindowPresenter::setPreviewItem(const std::optional<FileItem>& item)
 {
-    storeObserved(this, m_previewItem, item, &WindowPresenter::previewItemChanged);
+    if (item == m_previewItem)
+        return;
+    m_previewItem = item;
+    present(preview, item.has_value());
+    Q_EMIT previewItemChanged();
 }
 
 void WindowPresenter::setRenameTargets(const std::optional<QStringList>& paths)
 {
-    storeObserved(this, m_renameTargets, paths, &WindowPresenter::renameTargetsChanged);
+    if (paths == m_renameTargets)
+        return;
+    m_renameTargets = paths;
+    // An empty list asks for nothing.
+    present(rename, paths && !paths->isEmpty());
+    Q_EMIT renameTargetsChanged();
 }
 
 void WindowPresenter::setPendingTrash(const std::optional<QStringList>& paths, std::optional<qint64> bytes)
@@ -57,6 +100,7 @@ void WindowPresenter::setPendingTrash(const std::optional<QStringList>& paths, s
     const bool bytesChanged = bytes != m_pendingTrashBytes;
     m_pendingTrash = paths;
     m_pendingTrashBytes = bytes;
+    present(trash, paths.has_value());
     if (bytesChanged)
         Q_EMIT pendingTrashBytesChanged();
     if (pathsChanged || bytesChanged)
@@ -67,6 +111,15 @@ void WindowPresenter::setPendingTrashBytes(const std::optional<qint64>& bytes)
 {
     if (storeObserved(this, m_pendingTrashBytes, bytes, &WindowPresenter::pendingTrashBytesChanged))
         Q_EMIT pendingTrashChanged();   // the message names the size
+}
+
+void WindowPresenter::askTrash(const QStringList& paths)
+{
+    if (m_pendingTrash == paths)
+        return;
+    m_pendingTrash = paths;
+    present(trash, true);
+    Q_EMIT pendingTrashChanged();
 }
 
 void WindowPresenter::submitTrash(const QStringList& paths)
@@ -98,7 +151,7 @@ void WindowPresenter::requestTrash(const QStringList& paths)
         const TrashPolicy::QuickSize quick = TrashPolicy::quickSize(paths);
         if (!quick.needsWalk && quick.bytes >= threshold) {
             setPendingTrashBytes(quick.bytes);
-            storeObserved(this, m_pendingTrash, std::optional<QStringList>(paths), &WindowPresenter::pendingTrashChanged);
+            askTrash(paths);
             return;
         }
         if (quick.needsWalk) {
@@ -109,8 +162,7 @@ void WindowPresenter::requestTrash(const QStringList& paths)
                         return;
                     if (bytes >= threshold) {
                         setPendingTrashBytes(bytes);
-                        storeObserved(this, m_pendingTrash, std::optional<QStringList>(paths),
-                                      &WindowPresenter::pendingTrashChanged);
+                        askTrash(paths);
                     } else {
                         trashBelowThreshold(paths);
                     }

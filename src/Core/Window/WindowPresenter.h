@@ -1,16 +1,19 @@
 #pragma once
 
-// What the main window presents over its browser, apart from the place it browses: the command
-// palette, the preview and rename sheets' requests, the item picked on the shelf, whether the product
-// tour runs over the window, and the Move to Trash question (asked at once, after a plain confirmation, or naming the size when the items
-// reach the `trashWarnMB` threshold). The browser keeps where the window is and what it lists;
-// the window's sheets and questions read their requests here, and the file actions write them.
+// The main window's presenter (see Presenter): the one owner of what shows over the window's
+// content, with the main window's catalogue of requests (`catalogue()`, highest first). It also
+// keeps the payloads of its own requests: the command palette, the preview and rename sheets, whether
+// the product tour runs, and the Move to Trash question (asked at once, after a plain confirmation, or
+// naming the size when the items reach the `trashWarnMB` threshold); setting one submits or withdraws
+// its request. The browser keeps where the window is and what it lists; the window's sheets and
+// questions read their requests here, and the file actions write them.
 //
 // One per browser, made on first use as the browser's child (of()): the window, its views and the
 // file actions over one browser meet in one presenter. Main thread only; the size walk of a large
 // Trash request runs on the pool and answers only for the newest request. Nothing here fails: an
 // unreadable item counts as empty in the size walk, and the job queue reports what the Trash refused.
 
+#include "Core/Window/Presenter.h"
 #include "Models/FileItem.h"
 
 #include <QObject>
@@ -24,13 +27,29 @@ namespace qm {
 class Browser;
 class Mailbox;
 
-class WindowPresenter : public QObject {
+class WindowPresenter : public Presenter {
     Q_OBJECT
     Q_PROPERTY(bool showCommandCenter READ showCommandCenter WRITE setShowCommandCenter NOTIFY showCommandCenterChanged)
     Q_PROPERTY(bool tourActive READ tourActive WRITE setTourActive NOTIFY tourActiveChanged)
 
 public:
     static constexpr qint64 mebibyte = 1048576;
+
+    // The ids of the main window's requests.
+    static inline const QString tour = QStringLiteral("tour");
+    static inline const QString storePrompt = QStringLiteral("storePrompt");
+    static inline const QString firstRun = QStringLiteral("firstRun");
+    static inline const QString palette = QStringLiteral("palette");
+    static inline const QString trash = QStringLiteral("trash");
+    static inline const QString conflict = QStringLiteral("conflict");
+    static inline const QString notice = QStringLiteral("notice");
+    static inline const QString alert = QStringLiteral("alert");
+    static inline const QString preview = QStringLiteral("preview");
+    static inline const QString rename = QStringLiteral("rename");
+    static inline const QString extract = QStringLiteral("extract");
+    static inline const QString copyQueue = QStringLiteral("copyQueue");
+    // The main window's requests, highest first.
+    static const QList<PresentationRequest>& catalogue();
 
     // The presenter of `browser`, made as its child on first use.
     static WindowPresenter& of(Browser& browser);
@@ -80,6 +99,7 @@ private:
     explicit WindowPresenter(Browser& browser);
 
     void setPendingTrashBytes(const std::optional<qint64>& bytes);
+    void askTrash(const QStringList& paths);   // the question with the size already set
     void submitTrash(const QStringList& paths);
     void trashBelowThreshold(const QStringList& paths);
 

@@ -1,6 +1,7 @@
 #include "ModalPresenter.h"
 
-#include "Core/FolderView/ModalGate.h"
+#include "Core/Browser/Browser.h"
+#include "Core/Window/WindowPresenter.h"
 
 #include <QQuickWindow>
 
@@ -8,11 +9,7 @@ namespace qm {
 
 ModalPresenter::ModalPresenter(QQuickItem* parent) : QQuickItem(parent) {}
 
-ModalPresenter::~ModalPresenter()
-{
-    if (!m_announced.isEmpty() && ModalGate::shared().contains(m_announced))
-        ModalGate::shared().announce(m_announced, false);
-}
+ModalPresenter::~ModalPresenter() { withdraw(); }
 
 void ModalPresenter::setName(const QString& name)
 {
@@ -32,27 +29,51 @@ void ModalPresenter::setPresented(bool presented)
     sync();
 }
 
+void ModalPresenter::setPresenterObject(QObject* presenter)
+{
+    auto* typed = qobject_cast<Presenter*>(presenter);
+    if (typed == m_presenter)
+        return;
+    m_presenter = typed;
+    Q_EMIT presenterChanged();
+    sync();
+}
+
 void ModalPresenter::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange) {
+        disconnect(m_windowShown);
         m_window = value.window;
+        if (m_window)
+            m_windowShown = connect(m_window, &QWindow::visibleChanged, this, &ModalPresenter::sync);
         sync();
     }
 }
 
+Presenter& ModalPresenter::target() const
+{
+    return m_presenter ? *m_presenter : static_cast<Presenter&>(WindowPresenter::of(Browser::shared()));
+}
+
+void ModalPresenter::withdraw()
+{
+    if (m_submittedTo && !m_submitted.isEmpty())
+        m_submittedTo->withdraw(m_submitted);
+    m_submittedTo = nullptr;
+    m_submitted.clear();
+}
+
 void ModalPresenter::sync()
 {
-    ModalGate& gate = ModalGate::shared();
-    const bool want = m_presented && !m_name.isEmpty();
-    if (!m_announced.isEmpty() && (!want || m_announced != m_name)) {
-        if (gate.contains(m_announced))
-            gate.announce(m_announced, false);
-        m_announced.clear();
-    }
+    const bool want = m_presented && !m_name.isEmpty() && (!m_window || m_window->isVisible());
+    Presenter* to = want ? &target() : nullptr;
+    if (m_submittedTo != to || m_submitted != (want ? m_name : QString()))
+        withdraw();
     if (want) {
-        gate.announce(m_name, true, m_window ? static_cast<QObject*>(m_window.data()) : this);
-        m_announced = m_name;
+        to->present(m_name, true);
+        m_submittedTo = to;
+        m_submitted = m_name;
     }
 }
 

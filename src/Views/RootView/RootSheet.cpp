@@ -4,24 +4,32 @@
 
 namespace qm {
 
-std::optional<RootSheet> RootSheet::active(const Requests& r)
+std::optional<RootSheet> RootSheet::of(const QString& requestId, const Requests& r)
 {
-    if (r.previewPath)
+    if (requestId == kindName(Kind::preview) && r.previewPath)
         return RootSheet{Kind::preview, QStringLiteral("preview:") + QUrl::fromLocalFile(*r.previewPath).toString(),
                          {*r.previewPath}};
-    if (r.renameTargets && !r.renameTargets->isEmpty())
+    if (requestId == kindName(Kind::rename) && r.renameTargets && !r.renameTargets->isEmpty())
         return RootSheet{Kind::rename, QStringLiteral("rename"), *r.renameTargets};
-    if (r.extractArchive)
+    if (requestId == kindName(Kind::extract) && r.extractArchive)
         return RootSheet{Kind::extract, QStringLiteral("extract:") + *r.extractArchive, {*r.extractArchive}};
-    if (r.copyQueuePicking)
+    if (requestId == kindName(Kind::copyQueue) && r.copyQueuePicking)
         return RootSheet{Kind::copyQueue, QStringLiteral("copyQueue"), {}};
     return std::nullopt;
 }
 
-RootSheet::Requests RootSheet::dismissed(const Requests& requests, const QString& id)
+std::optional<RootSheet> RootSheet::active(const Requests& requests, const QStringList& queued)
+{
+    for (const QString& id : queued)
+        if (auto sheet = of(id, requests))
+            return sheet;
+    return std::nullopt;
+}
+
+RootSheet::Requests RootSheet::dismissed(const Requests& requests, const QStringList& queued, const QString& id)
 {
     Requests r = requests;
-    const std::optional<RootSheet> shown = active(requests);
+    const std::optional<RootSheet> shown = active(requests, queued);
     if (!shown || shown->id != id)
         return r;
     switch (shown->kind) {

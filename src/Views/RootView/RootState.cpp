@@ -23,9 +23,12 @@ std::optional<QUuid> newestRecordId()
 
 RootState::RootState(QObject* parent)
     : QObject(parent)
+    , m_browserless(std::make_unique<Presenter>(WindowPresenter::catalogue()))
 {
+    followPresenter();
     AppSettings& s = AppSettings::shared();
     m_mounted = s.hasCompletedFirstLaunch();
+    submitRequests();
     connect(&ControlPanelStore::shared(), &ControlPanelStore::isOpenChanged, this, &RootState::controlPanelOpenChanged);
     connect(&s, &AppSettings::sidebarWidthChanged, this, &RootState::sidebarWidthChanged);
     connect(&s, &AppSettings::inspectorWidthChanged, this, &RootState::inspectorWidthChanged);
@@ -34,6 +37,7 @@ RootState::RootState(QObject* parent)
     connect(&s, &AppSettings::dateStyleChanged, this, &RootState::displayKeyChanged);
     connect(&s, &AppSettings::showExtensionsChanged, this, &RootState::displayKeyChanged);
     connect(&s, &AppSettings::hasCompletedFirstLaunchChanged, this, [this] {
+        submitRequests();
         Q_EMIT firstLaunchCompletedChanged();
         // Completing the first run mounts the content at once; nothing unmounts it.
         if (AppSettings::shared().hasCompletedFirstLaunch() && !m_mounted) {
@@ -45,7 +49,9 @@ RootState::RootState(QObject* parent)
     FileOperationQueue& queue = FileOperationQueue::shared();
     m_newestRecord = newestRecordId();
     connect(&queue, &FileOperationQueue::historyChanged, this, &RootState::followHistory);
+    connect(&queue, &FileOperationQueue::noticeChanged, this, &RootState::submitRequests);
     connect(&queue, &FileOperationQueue::noticeChanged, this, &RootState::noticeChanged);
+    connect(&CopyQueue::shared(), &CopyQueue::isPickingChanged, this, &RootState::submitRequests);
     connect(&CopyQueue::shared(), &CopyQueue::isPickingChanged, this, &RootState::sheetInputsChanged);
 
     // The extract sheet and the conflict question are the archive service's requests.
@@ -54,16 +60,74 @@ RootState::RootState(QObject* parent)
         const std::optional<ExtractionConflict> asked = ArchiveService::shared().conflict();
         setConflict(asked ? std::optional<Conflict>(Conflict{asked->plan.conflicts, asked->plan.destinationRoot}) : std::nullopt);
     };
+    connect(&archives, &ArchiveService::pickingChanged, this, &RootState::submitRequests);
     connect(&archives, &ArchiveService::pickingChanged, this, &RootState::sheetInputsChanged);
     connect(&archives, &ArchiveService::conflictChanged, this, followConflict);
     followConflict();
 }
 
-RootState::~RootState() = default;
+RootState::~RootState()
+{
+    disconnect(m_presenterLink);
+    withdrawRequests();
+}
+
+// The requests of what this window shows for others (the first-run layer, the archive service's
+// sheet and question, the copy queue's sheet, the operation notice, the browser's alert) go to the
+// window's presenter as they come and go; the presenter's own (palette, tour, preview, rename, Trash)
+// are its own.
+const QStringList& RootState::submittedIds()
+{
+    static const QStringList ids = {WindowPresenter::firstRun, WindowPresenter::extract, WindowPresenter::copyQueue,
+                                    WindowPresenter::conflict, WindowPresenter::notice, WindowPresenter::alert};
+    return ids;
+}
+
+void RootState::submitRequests()
+{
+    Presenter* w = &presenter();
+    w->present(WindowPresenter::firstRun, !firstLaunchCompleted());
+    w->present(WindowPresenter::extract, extractPickingArchive().has_value());
+    w->present(WindowPresenter::copyQueue, CopyQueue::shared().isPicking());
+    w->present(WindowPresenter::conflict, m_conflict.has_value());
+    w->present(WindowPresenter::notice, noticeShown());
+    w->present(WindowPresenter::alert, m_alert.has_value());
+}
+
+void RootState::followPresenter()
+{
+    disconnect(m_presenterLink);
+    m_presenterLink = connect(&presenter(), &Presenter::changed, this, &RootState::presenterChanged);
+    presenterChanged();
+}
+
+// The root view shows the top question and the top sheet of the presenter's queue.
+void RootState::presenterChanged()
+{
+    const QString question = presenter().topId(PresentationRequest::kindName(PresentationRequest::Kind::question));
+    if (question != m_question) {
+        m_question = question;
+        Q_EMIT questionChanged();
+    }
+    sheetInputsChanged();
+}
+
+void RootState::withdrawRequests()
+{
+    for (const QString& id : submittedIds())
+        presenter().withdraw(id);
+}
 
 QObject* RootState::browserObject() const { return m_browser.data(); }
 
 WindowPresenter* RootState::window() const { return m_browser ? &WindowPresenter::of(*m_browser) : nullptr; }
+
+Presenter& RootState::presenter() const
+{
+    if (WindowPresenter* w = window())
+        return *w;
+    return *m_browserless;
+}
 
 void RootState::setBrowserObject(QObject* object)
 {
@@ -73,7 +137,10 @@ void RootState::setBrowserObject(QObject* object)
     for (const auto& link : std::as_const(m_browserLinks))
         disconnect(link);
     m_browserLinks.clear();
+    withdrawRequests();
     m_browser = browser;
+    followPresenter();
+    submitRequests();
     if (m_browser) {
         WindowPresenter* w = window();
         m_browserLinks << connect(w, &WindowPresenter::previewItemChanged, this, &RootState::sheetInputsChanged)
@@ -84,6 +151,7 @@ void RootState::setBrowserObject(QObject* object)
                        << connect(m_browser, &Browser::isFavoritesViewChanged, this, &RootState::trashChanged)
                        << connect(m_browser, &Browser::ejectFailed, this, [this](const QString& title, const QString& detail) {
                               m_alert = {title, detail};
+                              submitRequests();
                               Q_EMIT alertChanged();
                           });
     }
@@ -127,7 +195,10 @@ RootSheet::Requests RootState::sheetRequests() const
     return r;
 }
 
-std::optional<RootSheet> RootState::activeSheet() const { return RootSheet::active(sheetRequests()); }
+std::optional<RootSheet> RootState::activeSheet() const
+{
+    return RootSheet::active(sheetRequests(), presenter().queuedIds());
+}
 QString RootState::sheetKind() const { return m_shownSheet ? RootSheet::kindName(m_shownSheet->kind) : QString(); }
 QString RootState::sheetId() const { return m_shownSheet ? m_shownSheet->id : QString(); }
 QStringList RootState::sheetPaths() const { return m_shownSheet ? m_shownSheet->paths : QStringList(); }
@@ -163,7 +234,7 @@ void RootState::setCopyQueuePicking(bool picking) { CopyQueue::shared().setPicki
 void RootState::dismissSheet(const QString& id)
 {
     const RootSheet::Requests before = sheetRequests();
-    const RootSheet::Requests after = RootSheet::dismissed(before, id);
+    const RootSheet::Requests after = RootSheet::dismissed(before, presenter().queuedIds(), id);
     if (after == before)
         return;
     if (m_browser && !after.previewPath && before.previewPath)
@@ -236,6 +307,7 @@ void RootState::setConflict(std::optional<Conflict> conflict)
     if (!conflict && !m_conflict)
         return;
     m_conflict = std::move(conflict);
+    submitRequests();
     Q_EMIT conflictChanged();
 }
 
@@ -314,6 +386,7 @@ void RootState::dismissAlert()
     if (!m_alert)
         return;
     m_alert.reset();
+    submitRequests();
     Q_EMIT alertChanged();
 }
 

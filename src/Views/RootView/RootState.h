@@ -11,13 +11,15 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace qm {
 
 
 
-// The main window's link to the shared models it presents and follows: the stored column widths,
+// The main window's link to the shared models it presents and follows (it submits their requests to
+// the window's presenter, the one owner of what shows on top): the stored column widths,
 // the first-run flag that mounts the content, the one sheet (by priority, from the requests in the
 // browser's window presenter, the archive service and the copy queue), the Trash confirmation, the
 // extraction-conflict question and the file-operation notice, and the re-listing after each finished
@@ -29,7 +31,8 @@ class RootState : public QObject {
     QML_ELEMENT
     // The window's browser (the process's one Browser); none in windows without one.
     Q_PROPERTY(QObject* browser READ browserObject WRITE setBrowserObject NOTIFY browserChanged)
-    // What the window presents over that browser (palette, sheets' requests, the Trash question).
+    // The window's presenter (a Presenter): the one owner of what shows over the content; the
+    // browser's WindowPresenter (palette, sheets' requests, the Trash question), else one of its own.
     Q_PROPERTY(QObject* presenter READ presenterObject NOTIFY browserChanged)
 
     // --- settings the layout reads and the handles write
@@ -49,6 +52,9 @@ class RootState : public QObject {
     Q_PROPERTY(QStringList sheetPaths READ sheetPaths NOTIFY sheetChanged)
     Q_PROPERTY(QString extractPicking READ extractPicking WRITE setExtractPicking NOTIFY sheetChanged)
     Q_PROPERTY(bool copyQueuePicking READ copyQueuePicking WRITE setCopyQueuePicking NOTIFY sheetChanged)
+
+    // --- the question shown: the presenter's top question ("trash", "conflict", "notice", "alert"; "" none)
+    Q_PROPERTY(QString question READ question NOTIFY questionChanged)
 
     // --- Trash confirmation
     Q_PROPERTY(bool trashAsked READ trashAsked NOTIFY trashChanged)
@@ -87,7 +93,9 @@ public:
     Browser* browser() const { return m_browser; }
     // The browser's window presenter; none without a browser.
     WindowPresenter* window() const;
-    QObject* presenterObject() const { return window(); }
+    // Where the window's requests go: the browser's window presenter, else the state's own.
+    Presenter& presenter() const;
+    QObject* presenterObject() const { return &presenter(); }
 
     double sidebarWidth() const;
     void setSidebarWidth(double width);
@@ -115,6 +123,8 @@ public:
     Q_INVOKABLE void dismissSheet(const QString& id);
     // Every request cleared at once.
     Q_INVOKABLE void dismissSheets();
+
+    QString question() const { return m_question; }
 
     bool trashAsked() const;
     QString trashPrompt() const;
@@ -157,6 +167,7 @@ Q_SIGNALS:
     void appMountedChanged();
     void controlPanelOpenChanged();
     void sheetChanged();
+    void questionChanged();
     void trashChanged();
     void conflictChanged();
     void noticeChanged();
@@ -165,6 +176,12 @@ Q_SIGNALS:
     void conflictAnswered(const QStringList& conflicts, const QString& container, qm::RootState::ConflictAnswer answer);
 
 private:
+    static const QStringList& submittedIds();
+    void submitRequests();
+    void withdrawRequests();
+    // Follows the presenter of the window's browser (or its own): the question and the sheet shown.
+    void followPresenter();
+    void presenterChanged();
     void followHistory();
     void sheetInputsChanged();
     // The archive whose extract sheet the archive service asks for (its picking request), if any.
@@ -172,6 +189,10 @@ private:
 
     QPointer<Browser> m_browser;
     QList<QMetaObject::Connection> m_browserLinks;
+    // The presenter of a window without a browser (a gallery's, a test's).
+    std::unique_ptr<Presenter> m_browserless;
+    QMetaObject::Connection m_presenterLink;
+    QString m_question;
     bool m_mounted = false;
     std::optional<RootSheet> m_shownSheet;
     std::optional<Conflict> m_conflict;

@@ -6,7 +6,9 @@ import Quillmoor
 // palette (z 10), the onboarding (z 100), and over everything the product tour. The main content
 // holds the working area (top bar; sidebar, main pane and control panel with a resize handle
 // between neighbours; the video overlay; the status bar), the window's one sheet and its three
-// questions. The lock that rows read (WindowContext.interactionLocked) covers the main content.
+// questions. The window's presenter (rootState.presenter) is the one owner of what shows over the
+// content: every layer here is a request to it, and the lock that rows read
+// (WindowContext.interactionLocked) is its answer, covering the main content.
 //
 // Each later view plugs into its slot by replacing the slot's placeholder component below
 // (sidebarView, folderView, dashboardView, duplicatesView, controlPanelView, statusBarView,
@@ -24,7 +26,6 @@ Item {
     property bool videoShown: false
     property bool catchingDrag: Shelves.isCatchingDrag
     property bool tourActive: false
-    property bool gateHoldsPresenter: false
     property string paneLabelText: ""
     // The label is a notice to show over the pane (a place asked for that does not exist).
     property bool paneNotice: false
@@ -152,10 +153,7 @@ Item {
         id: windowContext
         content: mainContent
         frameItem: root
-        firstLaunchCompleted: rootState.firstLaunchCompleted
-        tourActive: root.tourActive
-        gateHoldsPresenter: root.gateHoldsPresenter
-        sheetPresented: rootState.sheetKind.length > 0
+        presenter: rootState.presenter
     }
     PaneLayout {
         id: paneLayout
@@ -232,10 +230,12 @@ Item {
             onDismissed: (id) => rootState.dismissSheet(id)
         }
 
-        // The questions, one at a time: the Trash first, then an extraction conflict, then a notice.
+        // The questions, one at a time: the presenter's top question (its catalogue puts the Trash
+        // first, then an extraction conflict, a notice, an alert). None while the first-run layer or
+        // the tour holds the window: a question waits behind them and takes the keys when it comes up.
         RootDialog {
             objectName: "trashDialog"
-            shown: rootState.trashAsked
+            shown: rootState.question === "trash" && !windowContext.appBlocked
             title: rootState.trashPrompt
             message: rootState.trashMessage
             buttons: [
@@ -246,7 +246,7 @@ Item {
         }
         RootDialog {
             objectName: "conflictDialog"
-            shown: rootState.conflictAsked && !rootState.trashAsked
+            shown: rootState.question === "conflict" && !windowContext.appBlocked
             title: rootState.conflictPrompt
             message: rootState.conflictMessage
             buttons: [
@@ -258,7 +258,7 @@ Item {
         }
         RootDialog {
             objectName: "noticeDialog"
-            shown: rootState.noticeShown && !rootState.trashAsked && !rootState.conflictAsked
+            shown: rootState.question === "notice" && !windowContext.appBlocked
             title: rootState.noticeTitle
             message: rootState.noticeBody
             buttons: {
@@ -274,7 +274,7 @@ Item {
         // An alert from the browser (an eject the system refused), after the questions.
         RootDialog {
             objectName: "alertDialog"
-            shown: rootState.alertShown && !rootState.trashAsked && !rootState.conflictAsked && !rootState.noticeShown
+            shown: rootState.question === "alert" && !windowContext.appBlocked
             title: rootState.alertTitle
             message: rootState.alertMessage
             buttons: [ { label: qsTr("OK"), role: "cancel", action: () => rootState.dismissAlert() } ]

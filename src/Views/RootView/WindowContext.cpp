@@ -72,22 +72,34 @@ void WindowContext::setFrameItem(QQuickItem* item)
     Q_EMIT anchorsChanged();
 }
 
-void WindowContext::setInput(bool& field, bool value)
+void WindowContext::setPresenterObject(QObject* object)
 {
-    if (field == value)
+    auto* presenter = qobject_cast<Presenter*>(object);
+    if (presenter == m_presenter)
         return;
+    disconnect(m_presenterLink);
     const bool blocked = appBlocked();
     const bool locked = interactionLocked();
-    field = value;
-    Q_EMIT inputsChanged();
+    m_presenter = presenter;
+    m_blocked = m_presenter && m_presenter->blocksContent();
+    m_locked = m_presenter && m_presenter->isModal();
+    if (m_presenter)
+        m_presenterLink = connect(m_presenter, &Presenter::changed, this, &WindowContext::followPresenter);
+    Q_EMIT presenterChanged();
     if (blocked != appBlocked() || locked != interactionLocked())
         Q_EMIT lockChanged();
 }
 
-void WindowContext::setFirstLaunchCompleted(bool on) { setInput(m_firstLaunchCompleted, on); }
-void WindowContext::setTourActive(bool on) { setInput(m_tourActive, on); }
-void WindowContext::setGateHoldsPresenter(bool on) { setInput(m_gateHoldsPresenter, on); }
-void WindowContext::setSheetPresented(bool on) { setInput(m_sheetPresented, on); }
+void WindowContext::followPresenter()
+{
+    const bool blocked = m_presenter && m_presenter->blocksContent();
+    const bool locked = m_presenter && m_presenter->isModal();
+    if (blocked == m_blocked && locked == m_locked)
+        return;
+    m_blocked = blocked;
+    m_locked = locked;
+    Q_EMIT lockChanged();
+}
 
 void WindowContext::setGlassSuppressed(bool on)
 {

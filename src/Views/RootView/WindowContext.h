@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Window/Presenter.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -12,10 +14,10 @@ namespace qm {
 
 class WindowContextAttached;
 
-// What the main window hands down to the views in its content: the interaction lock (the first run
-// is not completed, the product tour runs, a sheet or popover is announced to the modal gate, or
-// the window's own sheet is up), the glass suppression flag, and the registry of items that the
-// product tour points at. One per window, made by the root view; main thread.
+// What the main window hands down to the views in its content: the interaction lock (its presenter's
+// answer: `isModal()` for the lock, `blocksContent()` for the first-run layer and the tour, which
+// refuse all input), the glass suppression flag, and the registry of items that the product tour
+// points at. One per window, made by the root view; main thread.
 //
 // A view reads it through attached properties: `WindowContext.interactionLocked`,
 // `WindowContext.glassSuppressed` (false outside the content item the context was given, as for
@@ -30,10 +32,8 @@ class WindowContext : public QObject {
     Q_PROPERTY(QQuickItem* content READ content WRITE setContent NOTIFY contentChanged)
     // The item the tour anchors' frames are given in (the window's root item).
     Q_PROPERTY(QQuickItem* frameItem READ frameItem WRITE setFrameItem NOTIFY contentChanged)
-    Q_PROPERTY(bool firstLaunchCompleted READ firstLaunchCompleted WRITE setFirstLaunchCompleted NOTIFY inputsChanged)
-    Q_PROPERTY(bool tourActive READ tourActive WRITE setTourActive NOTIFY inputsChanged)
-    Q_PROPERTY(bool gateHoldsPresenter READ gateHoldsPresenter WRITE setGateHoldsPresenter NOTIFY inputsChanged)
-    Q_PROPERTY(bool sheetPresented READ sheetPresented WRITE setSheetPresented NOTIFY inputsChanged)
+    // The window's presenter (a Presenter): the lock is its answer. None: nothing locks.
+    Q_PROPERTY(QObject* presenter READ presenterObject WRITE setPresenterObject NOTIFY presenterChanged)
     Q_PROPERTY(bool glassSuppressed READ glassSuppressed WRITE setGlassSuppressed NOTIFY glassSuppressedChanged)
     // The content refuses all input: the first run is not completed or the tour runs.
     Q_PROPERTY(bool appBlocked READ appBlocked NOTIFY lockChanged)
@@ -51,19 +51,13 @@ public:
     void setContent(QQuickItem* item);
     QQuickItem* frameItem() const { return m_frameItem; }
     void setFrameItem(QQuickItem* item);
-    bool firstLaunchCompleted() const { return m_firstLaunchCompleted; }
-    void setFirstLaunchCompleted(bool on);
-    bool tourActive() const { return m_tourActive; }
-    void setTourActive(bool on);
-    bool gateHoldsPresenter() const { return m_gateHoldsPresenter; }
-    void setGateHoldsPresenter(bool on);
-    bool sheetPresented() const { return m_sheetPresented; }
-    void setSheetPresented(bool on);
+    QObject* presenterObject() const { return m_presenter.data(); }
+    void setPresenterObject(QObject* presenter);
     bool glassSuppressed() const { return m_glassSuppressed; }
     void setGlassSuppressed(bool on);
 
-    bool appBlocked() const { return !m_firstLaunchCompleted || m_tourActive; }
-    bool interactionLocked() const { return appBlocked() || m_gateHoldsPresenter || m_sheetPresented; }
+    bool appBlocked() const { return m_blocked; }
+    bool interactionLocked() const { return m_locked; }
 
     // --- tour anchors
     void setAnchor(const QString& id, QQuickItem* item);
@@ -76,20 +70,20 @@ public:
 
 Q_SIGNALS:
     void contentChanged();
-    void inputsChanged();
+    void presenterChanged();
     void lockChanged();
     void glassSuppressedChanged();
     void anchorsChanged();
 
 private:
-    void setInput(bool& field, bool value);
+    void followPresenter();
 
     QPointer<QQuickItem> m_content;
     QPointer<QQuickItem> m_frameItem;
-    bool m_firstLaunchCompleted = true;
-    bool m_tourActive = false;
-    bool m_gateHoldsPresenter = false;
-    bool m_sheetPresented = false;
+    QPointer<Presenter> m_presenter;
+    QMetaObject::Connection m_presenterLink;
+    bool m_blocked = false;   // the presenter's last answers
+    bool m_locked = false;
     bool m_glassSuppressed = false;
     QHash<QString, QPointer<QQuickItem>> m_anchors;
 };

@@ -15,6 +15,8 @@ Item {
     anchors.fill: parent
     visible: pending
     z: 1000
+    // A request to the main window's presenter while a question shows: the window keeps still.
+    ModalPresenter { name: "storePrompt"; presented: overlay.pending }
     // Every new request on screen starts with the box cleared and the field filled.
     function present() {
         suppressed = false

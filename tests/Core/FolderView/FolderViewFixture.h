@@ -1,13 +1,12 @@
 #pragma once
 
-// A browser listing plain records, a router on a hand-turned clock, a modal gate and file actions
+// A browser listing plain records, a router on a hand-turned clock and file actions
 // over services of its own, for the router and menu tables.
 
 #include "BrowserFixtures.h"
 #include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FileClickDispatcher.h"
 #include "Core/FolderView/FolderViewServices.h"
-#include "Core/FolderView/ModalGate.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "support/TestSupport.h"
 
@@ -30,11 +29,10 @@ protected:
             qm::FileClickDispatcher::Environment{
                 .nowMs = [this] { return now; },
                 .doubleClickIntervalMs = [] { return 400; },
-                .hasCompletedFirstLaunch = [this] { return firstLaunchDone; },
                 .doubleClickAction = [this] { return action; },
                 .modalWindowOpen = [this] { return modalWindow; },
             },
-            gate, *actions);
+            *actions);
         services.play = [this](const qm::FileItem& item, const QList<qm::FileItem>& queue) {
             played = item.name;
             playQueue = browsertest::names(queue);
@@ -82,12 +80,10 @@ protected:
 
     browsertest::TestSettings settings;
     std::unique_ptr<qm::Browser> browser;
-    qm::ModalGate gate;
     qm::FolderViewServices services;
     std::unique_ptr<qm::FileActions> actions;
     std::unique_ptr<qm::FileClickDispatcher> router;
     qint64 now = 100'000;
-    bool firstLaunchDone = true;
     bool modalWindow = false;
     qm::DoubleClickAction action = qm::DoubleClickAction::open;
     QString played;

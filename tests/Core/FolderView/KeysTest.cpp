@@ -84,6 +84,8 @@ TEST_F(Keys, FileManagerHabits)
     press("C", {10, 10}, Qt::ControlModifier);
     EXPECT_TRUE(key(Qt::Key_F2));
     EXPECT_EQ(qm::WindowPresenter::of(*browser).renameTargets().value_or(QStringList()), (QStringList{id("B"), id("C")}));
+    EXPECT_FALSE(key(Qt::Key_Delete));   // the rename sheet holds the keys until it closes
+    qm::WindowPresenter::of(*browser).setRenameTargets(std::nullopt);
     EXPECT_TRUE(key(Qt::Key_Delete));
     EXPECT_EQ(qm::WindowPresenter::of(*browser).pendingTrash().value_or(QStringList()), (QStringList{id("B"), id("C")}));
     EXPECT_TRUE(asked.isEmpty());

@@ -1,7 +1,6 @@
 #include "BrowserFixtures.h"
 
 #include "Core/Browser/Browser.h"
-#include "Core/FolderView/ModalGate.h"
 #include "Core/Settings/AppSettings.h"
 #include "support/TestSupport.h"
 #include "Core/Window/WindowPresenter.h"
@@ -107,12 +106,11 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
     ASSERT_TRUE(qm::WindowPresenter::of(browser).previewItem().has_value());
     EXPECT_EQ(qm::WindowPresenter::of(browser).previewItem()->name, QStringLiteral("A"));
 
-    // Behind a sheet announced in the gate, clicks and keys change nothing.
-    qm::ModalGate::shared().announce(QStringLiteral("shelf"), true);
+    // Behind a sheet (the preview's request to the window's presenter), clicks and keys change nothing.
     QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(2));
     QTest::keyClick(window, Qt::Key_Down);
     EXPECT_EQ(selected(), QStringLiteral("A"));
-    qm::ModalGate::shared().announce(QStringLiteral("shelf"), false);
+    qm::WindowPresenter::of(browser).setPreviewItem(std::nullopt);
 
     // The secondary button opens the row menu without selecting.
     QTest::mouseClick(window, Qt::RightButton, {}, rowAt(2));

@@ -232,23 +232,27 @@ TEST_F(Router, SecondClickSwallowedAfterPalette)
 
 TEST_F(Router, IdleWhileOtherScreensOrModalsAreUp)
 {
-    bool tour = false, video = false, sheet = false;
-    services.tourActive = [&] { return tour; };
+    bool video = false;
     services.videoShown = [&] { return video; };
-    services.rootSheetUp = [&] { return sheet; };
+    qm::WindowPresenter& window = qm::WindowPresenter::of(*browser);
+    const auto request = [&](const char* id) {
+        return [&window, id](bool on) { window.present(QString::fromLatin1(id), on); };
+    };
     const struct {
         const char* title;
         std::function<void(bool)> set;
         bool keysStillWork;
     } cases[] = {
-        {"command palette", [&](bool on) { qm::WindowPresenter::of(*browser).setShowCommandCenter(on); }, false},
+        {"command palette", [&](bool on) { window.setShowCommandCenter(on); }, false},
         {"dashboard", [&](bool on) { browser->setShowStorage(on); }, false},
         {"duplicates review", [&](bool on) { browser->setShowDuplicates(on); }, false},
-        {"first run", [&](bool on) { firstLaunchDone = !on; }, false},
-        {"product tour", [&](bool on) { tour = on; }, false},
+        {"first run", request("firstRun"), false},
+        {"product tour", [&](bool on) { window.setTourActive(on); }, false},
         {"video player", [&](bool on) { video = on; }, true},
-        {"a name in the modal gate", [&](bool on) { gate.announce(QStringLiteral("shelf"), on); }, false},
-        {"a root sheet", [&](bool on) { sheet = on; }, false},
+        {"a view's own sheet", request("shelf"), false},
+        {"a store prompt", request("storePrompt"), false},
+        {"the preview", [&](bool on) { window.setPreviewItem(on ? std::optional(row("E")) : std::nullopt); }, false},
+        {"the Trash question", [&](bool on) { window.setPendingTrash(on ? std::optional(QStringList{id("E")}) : std::nullopt); }, false},
         {"a modal window", [&](bool on) { modalWindow = on; }, false},
     };
     for (const auto& c : cases) {

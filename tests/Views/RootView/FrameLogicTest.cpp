@@ -3,6 +3,7 @@
 #include "RootView/PaneLayout.h"
 #include "RootView/RootPrompts.h"
 #include "RootView/RootSheet.h"
+#include "Core/Window/WindowPresenter.h"
 #include "Core/Format/ByteFormat.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,17 @@ TEST(PaneLayout, ANarrowWindowDropsThePanelFirst)
     EXPECT_DOUBLE_EQ(1420 - layout.sidebarWidth() - 20 - layout.inspectorWidth(), PaneLayout::dashboardKeeps);
 }
 
+namespace {
+// Every request the main window knows, queued: the order is the catalogue's priority.
+QStringList frameLogicAllQueued()
+{
+    QStringList ids;
+    for (const qm::PresentationRequest& r : qm::WindowPresenter::catalogue())
+        ids.append(r.id);
+    return ids;
+}
+} // namespace
+
 TEST(RootSheet, OneSheetByPriorityWithItsId)
 {
     using K = RootSheet::Kind;
@@ -126,7 +138,7 @@ TEST(RootSheet, OneSheetByPriorityWithItsId)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto sheet = RootSheet::active(c.requests);
+        const auto sheet = RootSheet::active(c.requests, frameLogicAllQueued());
         ASSERT_EQ(sheet.has_value(), c.kind.has_value());
         if (sheet) {
             EXPECT_EQ(sheet->kind, *c.kind);
@@ -134,24 +146,27 @@ TEST(RootSheet, OneSheetByPriorityWithItsId)
         }
     }
     // Every rename request is the same sheet; a preview of another file is another one.
-    EXPECT_EQ(RootSheet::active({std::nullopt, QStringList{"/a"}, {}, false})->id,
-              RootSheet::active({std::nullopt, two, {}, false})->id);
-    EXPECT_NE(RootSheet::active({"/d/a.txt", {}, {}, false})->id, RootSheet::active({"/d/b.txt", {}, {}, false})->id);
+    EXPECT_EQ(RootSheet::of("rename", {std::nullopt, QStringList{"/a"}, {}, false})->id,
+              RootSheet::of("rename", {std::nullopt, two, {}, false})->id);
+    EXPECT_NE(RootSheet::of("preview", {"/d/a.txt", {}, {}, false})->id, RootSheet::of("preview", {"/d/b.txt", {}, {}, false})->id);
+    // Only what the presenter has queued shows: a request it does not hold, or not a sheet, shows nothing.
+    EXPECT_FALSE(RootSheet::active({"/d/a.txt", two, {}, false}, {"trash", "palette"}).has_value());
+    EXPECT_EQ(RootSheet::active({"/d/a.txt", two, {}, false}, {"trash", "rename", "preview"})->kind, K::rename);
 }
 
 TEST(RootSheet, DismissingTheShownSheetBringsUpTheNextRequest)
 {
     RootSheet::Requests r{"/d/a.txt", QStringList{"/d/a.txt"}, "/d/x.zip", true};
     QStringList shown;
-    while (const auto sheet = RootSheet::active(r)) {
+    while (const auto sheet = RootSheet::active(r, frameLogicAllQueued())) {
         shown << sheet->id;
-        r = RootSheet::dismissed(r, sheet->id);
+        r = RootSheet::dismissed(r, frameLogicAllQueued(), sheet->id);
     }
     EXPECT_EQ(shown, (QStringList{"preview:file:///d/a.txt", "rename", "extract:/d/x.zip", "copyQueue"}));
 
     // A stale id (the sheet was already replaced) clears nothing.
     const RootSheet::Requests waiting{std::nullopt, QStringList{"/d/a"}, "/d/x.zip", false};
-    EXPECT_EQ(RootSheet::dismissed(waiting, "extract:/d/x.zip"), waiting);
+    EXPECT_EQ(RootSheet::dismissed(waiting, frameLogicAllQueued(), "extract:/d/x.zip"), waiting);
 }
 
 TEST(RootPrompts, TrashPromptsAndMessages)

@@ -214,27 +214,36 @@ TEST(WindowContext, TheLockHoldsForEachReasonAndOnlyInsideTheContent)
     QObject* palette = root->findChild<QObject*>("palette");
     ASSERT_TRUE(ctx && row && palette);
 
+    // The lock is the presenter's answer; none: nothing locks.
+    EXPECT_FALSE(row->property("locked").toBool());
+    qm::Presenter presenter(qm::WindowPresenter::catalogue());
+    ctx->setPresenterObject(&presenter);
     struct Case {
         const char* name;
-        bool firstRunDone, tour, gate, sheet;
+        QString request;
         bool blocked, locked;
     };
     const Case cases[] = {
-        {"nothing", true, false, false, false, false, false},
-        {"first run not completed", false, false, false, false, true, true},
-        {"product tour", true, true, false, false, true, true},
-        {"modal gate holds a name", true, false, true, false, false, true},
-        {"root sheet up", true, false, false, true, false, true},
+        {"nothing", {}, false, false},
+        {"first run not completed", qm::WindowPresenter::firstRun, true, true},
+        {"product tour", qm::WindowPresenter::tour, true, true},
+        {"a view's own sheet", QStringLiteral("shelf"), false, true},
+        {"a root sheet", qm::WindowPresenter::rename, false, true},
+        {"a store prompt", qm::WindowPresenter::storePrompt, false, true},
+        {"the palette locks nothing", qm::WindowPresenter::palette, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ctx->setFirstLaunchCompleted(c.firstRunDone);
-        ctx->setTourActive(c.tour);
-        ctx->setGateHoldsPresenter(c.gate);
-        ctx->setSheetPresented(c.sheet);
+        QSignalSpy lockChanged(ctx, &WindowContext::lockChanged);
+        if (!c.request.isEmpty())
+            presenter.present(c.request, true);
         EXPECT_EQ(ctx->appBlocked(), c.blocked);
         EXPECT_EQ(row->property("locked").toBool(), c.locked);
         EXPECT_FALSE(palette->property("locked").toBool());   // outside the content: the default
+        EXPECT_EQ(lockChanged.count(), c.locked ? 1 : 0);
+        if (!c.request.isEmpty())
+            presenter.present(c.request, false);
+        EXPECT_FALSE(row->property("locked").toBool());
     }
     EXPECT_EQ(ctx->anchorIds(), QStringList{"favorites"});
     EXPECT_EQ(ctx->anchorFrame("favorites"), QRectF(35, 47, 100, 20));
