@@ -104,8 +104,36 @@ bool MenuCommands::isEnabled(const QString& key) const
     if (!spec)
         return false;
     const CommandInputs in = inputs();
+    const FocusFacts focus = focusFacts();
     const bool canCheck = m_actions.canCheckForUpdates && m_actions.canCheckForUpdates();
-    return CommandTable::isEnabled(spec->command, CommandContext::from(in), in, focusedText() != nullptr, canCheck);
+    return CommandTable::isEnabled(spec->command, CommandContext::from(in), in, focus.textFocus, canCheck)
+           && fileActionRuns(spec->command, focus);
+}
+
+bool MenuCommands::fileActionRuns(Command command, const FocusFacts& focus) const
+{
+    if (focus.textFocus)
+        return true;
+    std::optional<FileAction> action;
+    switch (command) {
+    case Command::MoveToTrash: action = FileAction::trash; break;
+    case Command::Undo: action = FileAction::undo; break;
+    case Command::Redo: action = FileAction::redo; break;
+    case Command::Cut: action = FileAction::cut; break;
+    case Command::Copy:
+        if (!focus.responderCanCopy)
+            action = FileAction::copy;
+        break;
+    case Command::Paste:
+    case Command::MoveItemsHere: action = FileAction::paste; break;
+    case Command::AddToShelf: action = FileAction::shelf; break;
+    case Command::Rename: action = FileAction::rename; break;
+    default: break;
+    }
+    if (!action)
+        return true;
+    const QStringList selection = m_services.selectedPaths ? m_services.selectedPaths() : QStringList();
+    return m_files.state(*action, selection).enabled;
 }
 
 QString MenuCommands::title(const QString& key) const
@@ -131,7 +159,7 @@ bool MenuCommands::canRun(Command command) const
     const CommandContext context = CommandContext::from(in);
     FocusFacts focus = focusFacts();
     const bool canCheck = m_actions.canCheckForUpdates && m_actions.canCheckForUpdates();
-    if (!CommandTable::isEnabled(command, context, in, focus.textFocus, canCheck))
+    if (!CommandTable::isEnabled(command, context, in, focus.textFocus, canCheck) || !fileActionRuns(command, focus))
         return false;
     if (m_services.focusedDuplicateCopy)
         focus.focusedDuplicateCopy = in.showDuplicates && !m_services.focusedDuplicateCopy().isEmpty();
@@ -146,7 +174,7 @@ Route MenuCommands::trigger(Command command)
     FocusFacts focus = focusFacts();
     const bool canCheck = m_actions.canCheckForUpdates && m_actions.canCheckForUpdates();
     // A disabled item does nothing, and neither does its shortcut.
-    if (!CommandTable::isEnabled(command, context, in, focus.textFocus, canCheck))
+    if (!CommandTable::isEnabled(command, context, in, focus.textFocus, canCheck) || !fileActionRuns(command, focus))
         return Route::Nothing;
     if (m_services.focusedDuplicateCopy)
         focus.focusedDuplicateCopy = in.showDuplicates && !m_services.focusedDuplicateCopy().isEmpty();

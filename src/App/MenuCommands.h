@@ -15,7 +15,8 @@ class QWindow;
 namespace qm {
 
 // The menu commands for the views: the menus with their items, each item's title and enabled
-// state from the command context, and the keyboard shortcuts bound to the main window.
+// state from the command context (and, for the file commands, from the file actions' own state, as
+// the row menu reads it), and the keyboard shortcuts bound to the main window.
 class MenuCommands : public QObject {
     Q_OBJECT
     Q_PROPERTY(int revision READ revision NOTIFY changed)
@@ -78,6 +79,10 @@ protected:
 private:
     void run(Route route, const QString& textAction);
     void enableShortcuts();
+    // Whether the file action behind `command` runs now on the selection, as the row menu asks it
+    // (FileActions::state); a command that is no file action, or that goes to a focused text field
+    // or view, answers true.
+    bool fileActionRuns(Command command, const FocusFacts& focus) const;
 
     const ShellServices& m_services;
     AppActions m_actions;

@@ -10,6 +10,7 @@
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/DashboardGrid/GridDesign.h"
 #include "Core/Duplicates/DuplicateReview.h"
+#include "Core/FolderView/FileActions.h"
 #include "Core/FolderView/FileClickDispatcher.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/Index/StorageScanner.h"
@@ -31,14 +32,11 @@
 #include "Core/Window/WindowPresenter.h"
 #include "Platform/FilePasteboard.h"
 #include "Platform/TerminalLauncher.h"
-#include "Platform/Workspace.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QClipboard>
 #include <QPointer>
 #include <QTimer>
 
@@ -152,6 +150,8 @@ void paletteWiringPin()
 void paletteWiringCommand(const QString& id)
 {
     Browser& b = paletteWiringBrowser();
+    // What acts on files goes through the window's file actions, as the menus and the row menu do.
+    FileActions& files = FileActions::shared();
     const QStringList selection = paletteWiringSelection();
     if (id == QLatin1String("cmd.storage"))
         b.showDashboard();
@@ -166,7 +166,7 @@ void paletteWiringCommand(const QString& id)
     else if (id == QLatin1String("cmd.up"))
         b.goUp();
     else if (id == QLatin1String("cmd.reveal"))
-        Workspace::system().showInFileManager(b.location());
+        files.showInFiles(b.location());
     else if (id == QLatin1String("cmd.duplicates")) {
         b.showDashboard();
         DuplicateReview::startScan(true);
@@ -183,28 +183,27 @@ void paletteWiringCommand(const QString& id)
     } else if (id == QLatin1String("cmd.operations")) {
         FileOperationQueue::shared();
         paletteWiringToggle(ControlPanelStore::Section::operations);
-    } else if (id == QLatin1String("cmd.toshelf") && !selection.isEmpty())
-        ShelfStore::shared().reveal(selection);
+    } else if (id == QLatin1String("cmd.toshelf"))
+        files.addToShelf(selection);
     else if (id == QLatin1String("cmd.toqueue") && !selection.isEmpty())
         CopyQueue::shared().add(selection);
     else if (id == QLatin1String("cmd.pastequeue"))
         CopyQueue::shared().setPicking(true);
-    else if (id == QLatin1String("cmd.rename") && !selection.isEmpty())
-        WindowPresenter::of(b).setRenameTargets(selection);
+    else if (id == QLatin1String("cmd.rename"))
+        files.rename(selection);
     else if (id == QLatin1String("cmd.extract")) {
         const QStringList archives = ArchiveService::archives(selection);
         if (!archives.isEmpty())
             ArchiveService::shared().present(archives);
     } else if (id == QLatin1String("cmd.terminal"))
-        TerminalLauncher::shared().open(paletteWiringTarget());
-    else if (id == QLatin1String("cmd.copy") && !selection.isEmpty())
-        FilePasteboard::write(selection);
+        files.openInTerminal(paletteWiringTarget());
+    else if (id == QLatin1String("cmd.copy"))
+        files.copy(selection);
     else if (id == QLatin1String("cmd.paste"))
-        b.paste(false);
-    else if (id == QLatin1String("cmd.copypath")) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(paletteWiringTarget());
-    } else if (id == QLatin1String("cmd.pin"))
+        files.paste();
+    else if (id == QLatin1String("cmd.copypath"))
+        files.copyText(paletteWiringTarget());
+    else if (id == QLatin1String("cmd.pin"))
         paletteWiringPin();
     else if (id == QLatin1String("cmd.play"))
         PlayerEngine::shared().togglePlayPause();

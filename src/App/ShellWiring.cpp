@@ -32,6 +32,7 @@
 #include "Core/Settings/SettingsChanges.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
+#include "Core/Stores/ShelfServices.h"
 #include "Core/Stores/ShelfStore.h"
 #include "Core/Stores/StoreFormat.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
@@ -108,13 +109,20 @@ void subscribeToSettings()
 } // namespace
 
 // The desktop's media keys and player controls, once per process, on the session bus (none: off).
+static MediaControls* g_shellWiringMediaControls = nullptr;
+
+const MediaControls* shellMediaControls()
+{
+    return g_shellWiringMediaControls;
+}
+
 // Raise brings the main window forward; the cover is the 40-point thumbnail when memory holds it.
 static void shellWiringStartMediaControls()
 {
-    static MediaControls* controls = nullptr;
-    if (controls)
+    if (g_shellWiringMediaControls)
         return;
-    controls = new MediaControls(PlayerEngine::shared(), QDBusConnection::sessionBus(), qApp);
+    auto* controls = new MediaControls(PlayerEngine::shared(), QDBusConnection::sessionBus(), qApp);
+    g_shellWiringMediaControls = controls;
     // A film playing in view keeps the screensaver away, until pause, minimise or stop.
     auto* inhibit = new ScreenSaverInhibit(PlayerEngine::shared(), QDBusConnection::sessionBus(), qApp);
     const auto mainWindow = [] {
@@ -159,6 +167,10 @@ ShellServices wireApplication()
     wireFolderViewServices(FolderViewServices::shared());
     wirePaletteServices(PaletteServices::shared());
     FileActions::shared().setBrowser(Browser::shared());
+    // The shelf's "Move here" is the file actions' move (before the shelf store is made with the table).
+    ShelfServices::shared().submitMove = [](const QStringList& paths, const QString& folder) {
+        return FileActions::shared().move(paths, folder);
+    };
     // The dashboard cards' file actions act in the window's browser.
     DashboardActions::shared().browser = &Browser::shared();
     return makeShellServices();

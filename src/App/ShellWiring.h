@@ -12,4 +12,9 @@ ShellServices makeShellServices();
 // to the settings changes, the index's environment and the drag session's hooks). The wiring test builds exactly this.
 ShellServices wireApplication();
 
+class MediaControls;
+// The desktop's media controls the first main window started (none before, or in a test that made no
+// window through makeShellServices()).
+const MediaControls* shellMediaControls();
+
 } // namespace qm

@@ -9,7 +9,9 @@
 #include "App/TerminationSignals.h"
 #include "Core/Media/QtPlayerBackend.h"
 #include "Core/Settings/LegacyMigration.h"
+#include "Platform/Defaults.h"
 #include "Platform/NativePath.h"
+#include "Platform/Paths.h"
 #include "Platform/ProcessMemory.h"
 
 #include <QApplication>
@@ -115,7 +117,7 @@ int main(int argc, char* argv[])
     }
 
     // The former application's data moves into place before anything reads settings or stores.
-    qm::LegacyMigration::run();
+    qm::LegacyMigration::run(qm::Paths::dataHome(), qm::Paths::configHome(), qm::Defaults::shared());
 
     qm::AppLanguage::applyAtStart(app);
     qm::SceneRendering::applyAtStart();   // before the first window

@@ -8,6 +8,7 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/DashboardGrid/DashboardActions.h"
+#include "Core/FolderView/FolderViewServices.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Settings/AppSettings.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -227,7 +229,7 @@ TEST_F(MenuBarPanelWindow, CardActionsLeaveThePanelForTheirWindow)
     const QString file = folder + QStringLiteral("/ledger.txt");
     ASSERT_TRUE(qmtest::writeFile(file, "x"));
     MenuBarPanelWindowWorkspace workspace;
-    DashboardActions::shared().workspace = &workspace;
+    Workspace* const desktop = std::exchange(FolderViewServices::shared().workspace, &workspace);   // the file actions'
 
     window->hide();
     ASSERT_NO_FATAL_FAILURE(openPanel());
@@ -241,7 +243,7 @@ TEST_F(MenuBarPanelWindow, CardActionsLeaveThePanelForTheirWindow)
     DashboardActions::shared().revealInFileManager(file);
     EXPECT_FALSE(MenuBarController::shared().isPanelOpen());
     EXPECT_EQ(workspace.shown, QStringList{file});
-    DashboardActions::shared().workspace = nullptr;
+    FolderViewServices::shared().workspace = desktop;
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 

@@ -12,10 +12,15 @@
 #include "App/MenuCommands.h"
 #include "App/ShellWiring.h"
 #include "Core/Browser/Browser.h"
+#include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Browser/DragSession.h"
+#include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/FolderView/FolderViewServices.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Media/MediaControls.h"
+#include "Core/Palette/PaletteServices.h"
 #include "Core/Settings/SettingsChanges.h"
+#include "Core/Stores/ShelfServices.h"
 #include "Views/Chrome/PaneToolbarModel.h"
 #include "support/TestSupport.h"
 
@@ -183,6 +188,71 @@ const std::vector<Slot<MenuCommands::AppActions>>& appActionSlots()
     return slots;
 }
 
+const std::vector<Slot<PaletteServices>>& paletteSlots()
+{
+    using S = PaletteServices;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, read), QM_SLOT(S, run), QM_SLOT(S, animated), QM_SLOT(S, dismiss), QM_SLOT(S, swallowSecondClick),
+    };
+    static_assert(fieldCount<S>() == 5, "a PaletteServices slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<ShelfServices>>& shelfSlots()
+{
+    using S = ShelfServices;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, sizeOf), QM_SLOT(S, submitMove), QM_SLOT(S, history), QM_SLOT(S, confirmClear),
+        QM_SLOT(S, setConfirmClear), QM_SLOT(S, roots),
+    };
+    static_assert(fieldCount<S>() == 6, "a ShelfServices slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<MediaControls::Hooks>>& mediaControlSlots()
+{
+    using S = MediaControls::Hooks;
+    static const std::vector<Slot<S>> slots = {QM_SLOT(S, raise), QM_SLOT(S, cover), QM_SLOT(S, coverFetch)};
+    static_assert(fieldCount<S>() == 3, "a MediaControls::Hooks slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<IndexEnvironment>>& indexSlots()
+{
+    using S = IndexEnvironment;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, indexingEnabled), QM_SLOT(S, indexExternalVolumes), QM_SLOT(S, rescanIntervalHours),
+        QM_SLOT(S, dashboardVolume), QM_SLOT(S, setDashboardVolume), QM_SLOT(S, bootVolume), QM_SLOT(S, mountedVolumes),
+        QM_SLOT(S, readVolumes), QM_SLOT(S, historyClearCount), QM_SLOT(S, historyLastDay), QM_SLOT(S, recordReading),
+        QM_SLOT(S, flushHistory), QM_SLOT(S, indexSettled), QM_SLOT(S, lowSpaceCheck), QM_SLOT(S, noteEvents),
+        QM_SLOT(S, trashMayHaveChanged), QM_SLOT(S, dashboardShown), QM_SLOT(S, forgetVolumes),
+        QM_SLOT(S, selectedVolumeChanged), QM_SLOT(S, buildDashboard), QM_SLOT(S, gatherDashboardInputs),
+        QM_SLOT(S, dashboardPublished),
+    };
+    static_assert(fieldCount<S>() == 22, "an IndexEnvironment slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<AlertEnvironment>>& alertSlots()
+{
+    using S = AlertEnvironment;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, now), QM_SLOT(S, show), QM_SLOT(S, playSound), QM_SLOT(S, serverAnswers), QM_SLOT(S, isActive),
+        QM_SLOT(S, defaults),
+    };
+    static_assert(fieldCount<S>() == 6, "an AlertEnvironment slot was added or removed: list it here");
+    return slots;
+}
+
+const std::vector<Slot<DashboardActions>>& dashboardActionSlots()
+{
+    using S = DashboardActions;
+    static const std::vector<Slot<S>> slots = {
+        QM_SLOT(S, browser), QM_SLOT(S, beep), QM_SLOT(S, bringUpMainWindow), QM_SLOT(S, closePanel), QM_SLOT(S, files),
+    };
+    return slots;
+}
+
 } // namespace
 
 void expectWiring(const ShellServices& shell, AppDelegate& delegate);
@@ -235,4 +305,20 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
     });
     expectOnlyWaiting("MenuBarController::Hooks", emptySlots(MenuBarController::shared().hooks(), menuBarSlots()), {});
     expectOnlyWaiting("MenuCommands::AppActions", emptySlots(delegate.commands().appActions(), appActionSlots()), {});
+    expectOnlyWaiting("PaletteServices", emptySlots(PaletteServices::shared(), paletteSlots()), {});
+    expectOnlyWaiting("ShelfServices", emptySlots(ShelfServices::shared(), shelfSlots()), {});
+    const MediaControls* media = shellMediaControls();
+    EXPECT_NE(media, nullptr) << "the main window's start makes the media controls";
+    if (media)
+        expectOnlyWaiting("MediaControls::Hooks", emptySlots(media->hooks(), mediaControlSlots()), {});
+    EXPECT_NE(StorageIndex::existing(), nullptr);
+    if (const StorageIndex* index = StorageIndex::existing())
+        expectOnlyWaiting("IndexEnvironment", emptySlots(index->environment(), indexSlots()), {});
+    expectOnlyWaiting("AlertEnvironment", emptySlots(AlertEnvironment::current(), alertSlots()), {
+        {"now", "unset means the system clock"},
+        {"defaults", "unset means the shared user defaults"},
+    });
+    expectOnlyWaiting("DashboardActions", emptySlots(DashboardActions::shared(), dashboardActionSlots()), {
+        {"files", "unset means the application's file actions"},
+    });
 }

@@ -53,7 +53,6 @@ int main(int argc, char** argv)
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("QM_TEST_SANDBOX", QFile::encodeName(root));
-    qputenv("QUILLMOOR_TESTING", "1");
     // The session bus of the machine is not ours to talk to from tests.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

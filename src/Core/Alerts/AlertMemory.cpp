@@ -1,12 +1,43 @@
 #include "Core/Alerts/AlertMemory.h"
 
+#include "Core/Alerts/AlertEnvironment.h"
 #include "Platform/Defaults.h"
 
 #include <QVariantMap>
 
 #include <cmath>
+#include <optional>
 
 namespace qm {
+
+namespace {
+
+std::optional<AlertMemory> g_alertMemoryLoaded;
+
+} // namespace
+
+AlertMemory& AlertMemory::loaded()
+{
+    if (!g_alertMemoryLoaded) {
+        const AlertEnvironment& env = AlertEnvironment::current();
+        g_alertMemoryLoaded = load(env.store(), double(env.currentTime().toMSecsSinceEpoch()) / 1000.0);
+    }
+    return *g_alertMemoryLoaded;
+}
+
+void AlertMemory::forgetLoaded()
+{
+    g_alertMemoryLoaded.reset();
+}
+
+bool AlertMemory::sayIfDue(AlertKind kind, double window, double nowUnix)
+{
+    const QString key = QStringLiteral("said:") + alertKindRawValue(kind);
+    if (const auto said = value(key); said && nowUnix - *said < window)
+        return false;
+    set(key, nowUnix);
+    return true;
+}
 
 AlertMemory AlertMemory::load(const Defaults& defaults, double nowUnix)
 {

@@ -25,8 +25,6 @@ constexpr qint64 fileAlertsGB = 1'000'000'000;
 constexpr double fileAlertsWeek = 604'800;
 constexpr double fileAlertsTwoWeeks = 1'209'600;
 
-std::optional<AlertMemory> g_fileAlertsMemory;
-
 QString FileAlertsText(const char* text)
 {
     return QCoreApplication::translate("FileAlerts", text);
@@ -87,14 +85,7 @@ public:
 private:
     AlertMemory& memory() { return FileAlerts::memory(); }
 
-    bool due(FileAlerts::Kind kind, double window)
-    {
-        const QString key = QStringLiteral("said:") + FileAlerts::rawValue(kind);
-        if (const auto said = memory().value(key); said && m_now - *said < window)
-            return false;
-        memory().set(key, m_now);
-        return true;
-    }
+    bool due(FileAlerts::Kind kind, double window) { return memory().sayIfDue(kind, window, m_now); }
 
     // Every sizable file of the volume by arrival, not only the few largest: a new file above the
     // threshold is announced even when forty larger ones exist.
@@ -241,25 +232,6 @@ private:
 
 } // namespace
 
-QString FileAlerts::rawValue(Kind kind)
-{
-    switch (kind) {
-    case Kind::largeFile: return QStringLiteral("large");
-    case Kind::fastGrowth: return QStringLiteral("growth");
-    case Kind::oldDownloads: return QStringLiteral("olddl");
-    case Kind::fullTrash: return QStringLiteral("trash");
-    case Kind::notOpened: return QStringLiteral("notopened");
-    case Kind::installers: return QStringLiteral("installers");
-    case Kind::screenshots: return QStringLiteral("shots");
-    case Kind::desktop: return QStringLiteral("desktop");
-    case Kind::weekly: return QStringLiteral("weekly");
-    case Kind::diskFaster: return QStringLiteral("diskfast");
-    case Kind::categoryGrowth: return QStringLiteral("catgrowth");
-    case Kind::trashSoon: return QStringLiteral("trashsoon");
-    }
-    return {};
-}
-
 qint64 FileAlerts::thresholdBytes(qint64 setting, qint64 unit)
 {
     const qint64 units = std::max<qint64>(1, setting);
@@ -270,16 +242,12 @@ qint64 FileAlerts::thresholdBytes(qint64 setting, qint64 unit)
 
 AlertMemory& FileAlerts::memory()
 {
-    if (!g_fileAlertsMemory) {
-        const AlertEnvironment& env = AlertEnvironment::current();
-        g_fileAlertsMemory = AlertMemory::load(env.store(), fileAlertsUnix(env.currentTime()));
-    }
-    return *g_fileAlertsMemory;
+    return AlertMemory::loaded();
 }
 
 void FileAlerts::reload()
 {
-    g_fileAlertsMemory.reset();
+    AlertMemory::forgetLoaded();
     FileAlertsLooks::forget();
 }
 

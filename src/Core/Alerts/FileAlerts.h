@@ -19,17 +19,9 @@ namespace qm {
 
 namespace FileAlerts {
 
-enum class Kind {
-    largeFile, fastGrowth, oldDownloads, fullTrash, notOpened, installers, screenshots, desktop, weekly,
-    diskFaster, categoryGrowth, trashSoon
-};
-inline constexpr std::array<Kind, 12> allKinds = {
-    Kind::largeFile, Kind::fastGrowth, Kind::oldDownloads, Kind::fullTrash, Kind::notOpened,  Kind::installers,
-    Kind::screenshots, Kind::desktop, Kind::weekly,      Kind::diskFaster, Kind::categoryGrowth, Kind::trashSoon,
-};
-// "large", "growth", "olddl", "trash", "notopened", "installers", "shots", "desktop", "weekly",
-// "diskfast", "catgrowth", "trashsoon".
-QString rawValue(Kind kind);
+using Kind = AlertKind;
+inline constexpr const auto& allKinds = allAlertKinds;
+inline QString rawValue(Kind kind) { return alertKindRawValue(kind); }
 
 struct UnusualGrowth {
     qint64 recentBytes = 0;
@@ -46,7 +38,7 @@ std::optional<UnusualGrowth> unusualGrowth(const QList<StorageDay>& days, qint64
 // `setting` units of `unit` bytes: at least 1 unit, saturating at the largest 64-bit count.
 qint64 thresholdBytes(qint64 setting, qint64 unit);
 
-// The memory as loaded for this process (loaded at first use).
+// The memory as loaded for this process (AlertMemory::loaded()).
 AlertMemory& memory();
 // Forgets the loaded memory and the look times: the next use loads the store again.
 void reload();

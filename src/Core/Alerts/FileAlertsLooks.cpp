@@ -1,7 +1,7 @@
 #include "Core/Alerts/FileAlertsLooks.h"
 
 #include "Core/Alerts/AlertEnvironment.h"
-#include "Core/Alerts/FileAlerts.h"
+#include "Core/Alerts/AlertMemory.h"
 #include "Core/Alerts/JobAlerts.h"
 #include "Core/Format/CountText.h"
 #include "Core/Settings/AppSettings.h"
@@ -36,15 +36,6 @@ std::shared_ptr<Mailbox> fileAlertsLooksMailbox()
     static QObject* target = new QObject(QCoreApplication::instance());
     static std::shared_ptr<Mailbox> box = std::make_shared<Mailbox>(target);
     return box;
-}
-
-bool fileAlertsDue(FileAlerts::Kind kind, double window, double nowUnix)
-{
-    const QString key = QStringLiteral("said:") + FileAlerts::rawValue(kind);
-    if (const auto said = FileAlerts::memory().value(key); said && nowUnix - *said < window)
-        return false;
-    FileAlerts::memory().set(key, nowUnix);
-    return true;
 }
 
 double fileAlertsLooksUnix()
@@ -104,19 +95,19 @@ void FileAlertsLooks::lookAtDesktop(const QDateTime& now)
             const double nowUnix = fileAlertsLooksUnix();
             bool posted = false;
             if (settings.alertScreenshots() && counts->screenshots >= std::max(1, settings.alertScreenshotCount())
-                && fileAlertsDue(FileAlerts::Kind::screenshots, 604'800, nowUnix)) {
+                && AlertMemory::loaded().sayIfDue(AlertKind::screenshots, 604'800, nowUnix)) {
                 JobAlerts::post(FileAlertsLooksText("Screenshots are piling up"),
                                 FileAlertsLooksText("%1 screenshots on the Desktop.").arg(counts->screenshots));
                 posted = true;
             }
             if (settings.alertDesktopClutter() && counts->files >= std::max(1, settings.alertDesktopCount())
-                && fileAlertsDue(FileAlerts::Kind::desktop, 1'209'600, nowUnix)) {
+                && AlertMemory::loaded().sayIfDue(AlertKind::desktop, 1'209'600, nowUnix)) {
                 JobAlerts::post(FileAlertsLooksText("The Desktop is getting cluttered"),
                                 FileAlertsLooksText("The Desktop has %1 loose files.").arg(counts->files));
                 posted = true;
             }
             if (posted)
-                FileAlerts::memory().save(AlertEnvironment::current().store());
+                AlertMemory::loaded().save(AlertEnvironment::current().store());
         });
 }
 
@@ -137,9 +128,9 @@ void FileAlertsLooks::lookAtTrash(const QDateTime& now)
         [ahead](int count) {
             if (count < 1)
                 return;
-            if (!fileAlertsDue(FileAlerts::Kind::trashSoon, double(ahead) * 86'400, fileAlertsLooksUnix()))
+            if (!AlertMemory::loaded().sayIfDue(AlertKind::trashSoon, double(ahead) * 86'400, fileAlertsLooksUnix()))
                 return;
-            FileAlerts::memory().save(AlertEnvironment::current().store());
+            AlertMemory::loaded().save(AlertEnvironment::current().store());
             JobAlerts::post(FileAlertsLooksText("The Trash will be emptied soon"),
                             countText(count,
                                       FileAlertsLooksText("%n item in the Trash will be emptied automatically in the next "

@@ -1,7 +1,6 @@
 #include "Core/Alerts/JobAlerts.h"
 
 #include "Core/Alerts/AlertEnvironment.h"
-#include "Core/Alerts/FileAlerts.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/CountText.h"
 #include "Core/Settings/AppSettings.h"
@@ -75,7 +74,6 @@ QString JobAlerts::duplicateScanBody(qint64 groups, qint64 reclaimable)
 
 void JobAlerts::duplicateScanEnded(qint64 groups, qint64 reclaimable)
 {
-    FileAlerts::duplicatesMeasured(reclaimable);
     if (!AppSettings::shared().notifyDuplicateScan())
         return;
     post(JobAlertsText("Duplicate scan finished"), duplicateScanBody(groups, reclaimable));

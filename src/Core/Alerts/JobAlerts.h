@@ -21,7 +21,8 @@ void requestPermission();
 // ran 10 s or more.
 bool wouldAnnounce(const OperationJob& job, const QDateTime& now);
 void operationEnded(const OperationJob& job);
-// Hands the figure to the duplicates-grew check, then (when scan notices are on) posts the notice.
+// Posts the scan's notice when scan notices are on (the duplicates-grew check is the storage
+// alerts' own, FileAlerts::duplicatesMeasured).
 void duplicateScanEnded(qint64 groups, qint64 reclaimable);
 
 QString operationTitle(FileOperationKind kind);

@@ -1,9 +1,8 @@
 #include "Core/DashboardGrid/DashboardActions.h"
 
 #include "Core/Browser/Browser.h"
-#include "Core/Window/WindowPresenter.h"
+#include "Core/FolderView/FileActions.h"
 #include "Platform/Trash.h"
-#include "Platform/Workspace.h"
 
 #include <QFileInfo>
 
@@ -30,9 +29,9 @@ DashboardActions& DashboardActions::shared()
     return instance;
 }
 
-Workspace& DashboardActions::desktop()
+FileActions& DashboardActions::actions()
 {
-    return workspace ? *workspace : Workspace::system();
+    return files ? *files : FileActions::shared();
 }
 
 void DashboardActions::leaveDashboard()
@@ -77,7 +76,7 @@ void DashboardActions::revealInFileManager(const QString& path)
         return;
     }
     closePanel();
-    desktop().showInFileManager(path);
+    actions().showInFiles(path);
 }
 
 void DashboardActions::preview(const QString& path)
@@ -89,7 +88,7 @@ void DashboardActions::preview(const QString& path)
     }
     bringUpMainWindow();
     if (browser)
-        WindowPresenter::of(*browser).setPreviewItem(item);
+        actions().preview(*item);
 }
 
 void DashboardActions::trash(const QStringList& paths)
@@ -103,7 +102,7 @@ void DashboardActions::trash(const QStringList& paths)
         return;
     }
     bringUpMainWindow();
-    WindowPresenter::of(*browser).requestTrash(present);
+    actions().trash(present);
 }
 
 void DashboardActions::showAge(AgeBucket bucket)

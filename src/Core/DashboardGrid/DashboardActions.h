@@ -5,7 +5,8 @@
 // desktop's file manager, sort the folder view by age, open the duplicates review, open a volume's
 // Trash in the browser. Every path is checked first, because the dashboard shows a snapshot older than the disk: a
 // missing path beeps and changes nothing. The browser is held weakly (a closed window leaves none;
-// the browser steps are then skipped). Main thread.
+// the browser steps are then skipped). What acts on files (the preview, the Trash, the file manager)
+// goes through the window's file actions, as the row menu does. Main thread.
 
 #include "Core/Index/IndexRecords.h"
 #include "Core/Time/AgeBucket.h"
@@ -18,7 +19,7 @@
 namespace qm {
 
 class Browser;
-class Workspace;
+class FileActions;
 
 class DashboardActions {
 public:
@@ -30,12 +31,13 @@ public:
     std::function<void()> bringUpMainWindow = [] {};
     // Closes the menu-bar panel at once when it shows, for what leaves the program (the wiring).
     std::function<void()> closePanel = [] {};
-    Workspace* workspace = nullptr;   // none: the desktop's
+    FileActions* files = nullptr;   // none: the application's (FileActions::shared())
 
     // A folder opens in the browser; a file is revealed in its folder; nothing there beeps.
     void open(const QString& path);
     void reveal(const QString& path);
-    // The desktop's file manager shows the file; the menu-bar panel closes first.
+    // The desktop's file manager shows the file (the file actions' Show in Files); the menu-bar panel
+    // closes first.
     void revealInFileManager(const QString& path);
     // The window's preview sheet of the file (the main window comes forward; the dashboard stays).
     void preview(const QString& path);
@@ -54,7 +56,7 @@ public:
     static std::optional<QString> trashFolder(const VolumeIdentity& volume, const QString& homeTrash, uint uid);
 
 private:
-    Workspace& desktop();
+    FileActions& actions();
     void leaveDashboard();
 };
 

@@ -1,5 +1,6 @@
 #include "Core/Duplicates/DuplicateScanner.h"
 
+#include "Core/Alerts/FileAlerts.h"
 #include "Core/Alerts/JobAlerts.h"
 #include "Core/Duplicates/DuplicateCoordinator.h"
 #include "Core/Duplicates/DuplicateReview.h"
@@ -52,7 +53,11 @@ DuplicateScanner::Environment DuplicateScanner::Environment::standard()
     };
     env.syncReview = [] { DuplicateReview::shared().sync(false); };
     env.resultsChanged = [] { DuplicateCoordinator::resultsChanged(); };
-    env.scanEnded = [](qint64 groups, qint64 reclaimable) { JobAlerts::duplicateScanEnded(groups, reclaimable); };
+    env.scanEnded = [](qint64 groups, qint64 reclaimable) {
+        // The duplicates-grew check reads the figure before the scan's own notice goes out.
+        FileAlerts::duplicatesMeasured(reclaimable);
+        JobAlerts::duplicateScanEnded(groups, reclaimable);
+    };
     return env;
 }
 

@@ -268,11 +268,18 @@ void FileActions::rename(const QStringList& paths)
         WindowPresenter::of(browser()).setRenameTargets(paths);
 }
 
-void FileActions::move(const QStringList& paths, const QString& folder)
+std::optional<QUuid> FileActions::move(const QStringList& paths, const QString& folder)
 {
     if (!state(FileAction::move, paths, folder).enabled)
-        return;
-    m_queue.submit(FileOperationKind::move, DropPlan::notAlreadyIn(paths, folder), folder);
+        return std::nullopt;
+    return m_queue.submit(FileOperationKind::move, DropPlan::notAlreadyIn(paths, folder), folder);
+}
+
+std::optional<QUuid> FileActions::copyInto(const QStringList& paths, const QString& folder)
+{
+    if (paths.isEmpty() || folder.isEmpty())
+        return std::nullopt;
+    return m_queue.submit(FileOperationKind::copy, paths, folder);
 }
 
 void FileActions::addToCollection(const QString& id, const QStringList& paths)
@@ -320,6 +327,12 @@ void FileActions::toggleShelf(const QStringList& paths)
     } else {
         m_services.shelfReveal(paths);
     }
+}
+
+void FileActions::addToShelf(const QStringList& paths)
+{
+    if (state(FileAction::shelf, paths).enabled)
+        m_services.shelfReveal(paths);
 }
 
 void FileActions::undo()

@@ -3,8 +3,9 @@
 // Everything a person does to files, in one place: open, preview, move to the Trash, delete for
 // good, copy, cut, paste, duplicate, rename, move, favourites, collections and the shelf, show in
 // the file manager, open in a terminal, copy a path, undo, redo and the job controls. The window's
-// shortcut table, the click and key router, the row and cell menus, the menu bar and the sidebar
-// all call these, so an action cannot work in one place and be missing in another.
+// shortcut table, the click and key router, the row and cell menus, the menu bar, the sidebar, the
+// palette, the dashboard's cards (DashboardActions) and the shelf all call these, so an action cannot
+// work in one place and be missing in another.
 //
 // Each action can say whether it runs now and, when not, why (state()): a menu shows the entry
 // disabled with that reason instead of leaving it out. Calling an action that cannot run does
@@ -120,7 +121,10 @@ public:
     void duplicate(const QStringList& paths);
     // The rename sheet for the targets.
     void rename(const QStringList& paths);
-    void move(const QStringList& paths, const QString& folder);
+    // One move job of the targets not in `folder` already; its identity, none when nothing moves.
+    std::optional<QUuid> move(const QStringList& paths, const QString& folder);
+    // One copy job of the targets into `folder` (a name taken there gets a free one); its identity.
+    std::optional<QUuid> copyInto(const QStringList& paths, const QString& folder);
     void addToCollection(const QString& id, const QStringList& paths);
     // Asks for a name (starting from `suggested`), makes the collection and adds the targets.
     void newCollection(const QStringList& paths, const QString& suggested);
@@ -128,6 +132,8 @@ public:
     void removeFromCollection(const QStringList& paths);
     // Onto the active shelf, or off it when every target is on it already.
     void toggleShelf(const QStringList& paths);
+    // Onto the active shelf (those on it already stay).
+    void addToShelf(const QStringList& paths);
     bool everyOnShelf(const QStringList& paths) const;
 
     // --- history and jobs

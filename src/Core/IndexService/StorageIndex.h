@@ -82,6 +82,8 @@ public:
 
     explicit StorageIndex(Options options, QObject* parent = nullptr);
     ~StorageIndex() override;
+    // The calls the index was made with (the wiring test reads which are set).
+    const IndexEnvironment& environment() const { return m_options.environment; }
 
     // ---- Observed state.
     const StorageSnapshot& snapshot() const { return m_snapshot; }

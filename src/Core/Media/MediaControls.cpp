@@ -222,8 +222,8 @@ void MediaControls::setPosition(const QString& track, qlonglong positionMicros)
 
 void MediaControls::raise()
 {
-    if (m_raise)
-        m_raise();
+    if (m_hooks.raise)
+        m_hooks.raise();
 }
 
 QString MediaControls::coverFolder()
@@ -236,11 +236,11 @@ QString MediaControls::coverFolder()
 
 QString MediaControls::writeCover() const
 {
-    if (!m_cover || !m_engine.hasCurrent())
+    if (!m_hooks.cover || !m_engine.hasCurrent())
         return QString();
     if (m_coverItem == m_engine.itemNumber() && !m_coverFile.isEmpty())
         return m_coverFile;
-    const QByteArray png = m_cover(m_engine.current()->path);
+    const QByteArray png = m_hooks.cover(m_engine.current()->path);
     const QString folder = coverFolder();
     if (png.isEmpty() || folder.isEmpty())
         return QString();
@@ -262,10 +262,10 @@ QString MediaControls::writeCover() const
 void MediaControls::publishChanges()
 {
     // Once per started item: a cover not at hand is fetched, and announced if it comes in time.
-    if (m_engine.hasCurrent() && m_engine.itemNumber() != m_fetchedItem && m_coverFetch) {
+    if (m_engine.hasCurrent() && m_engine.itemNumber() != m_fetchedItem && m_hooks.coverFetch) {
         m_fetchedItem = m_engine.itemNumber();
         if (writeCover().isEmpty()) {
-            m_coverFetch(m_engine.current()->path, [this, alive = QPointer<MediaControls>(this), item = m_fetchedItem] {
+            m_hooks.coverFetch(m_engine.current()->path, [this, alive = QPointer<MediaControls>(this), item = m_fetchedItem] {
                 if (alive && m_engine.hasCurrent() && m_engine.itemNumber() == item)
                     publishChanges();
             });

@@ -33,14 +33,23 @@ public:
     MediaControls(PlayerEngine& engine, QDBusConnection bus, QObject* parent = nullptr);
     ~MediaControls() override;
 
+    // What the application gives (App/ShellWiring): Raise's window, the cover at hand and the fetch
+    // of a missing one. Unset: Raise does nothing and the metadata carries no cover.
+    struct Hooks {
+        std::function<void()> raise;
+        // The PNG bytes of the file's 40-point cover when one is at hand (never waits).
+        std::function<QByteArray(const QString& path)> cover;
+        // Fetches a missing cover and runs `arrived` on the main thread when it is there.
+        std::function<void(const QString& path, std::function<void()> arrived)> coverFetch;
+    };
+
     bool registered() const { return m_registered; }
-    void setRaise(std::function<void()> raise) { m_raise = std::move(raise); }
-    // `cover(path)` gives the PNG bytes of the file's 40-point cover when one is at hand (never waits);
-    // `fetch(path, arrived)` fetches a missing one and runs `arrived` on the main thread when it is.
-    void setCover(std::function<QByteArray(const QString& path)> cover) { m_cover = std::move(cover); }
+    const Hooks& hooks() const { return m_hooks; }
+    void setRaise(std::function<void()> raise) { m_hooks.raise = std::move(raise); }
+    void setCover(std::function<QByteArray(const QString& path)> cover) { m_hooks.cover = std::move(cover); }
     void setCoverFetch(std::function<void(const QString& path, std::function<void()> arrived)> fetch)
     {
-        m_coverFetch = std::move(fetch);
+        m_hooks.coverFetch = std::move(fetch);
     }
 
     // What the properties read.
@@ -71,9 +80,7 @@ private:
     PlayerEngine& m_engine;
     QDBusConnection m_bus;
     bool m_registered = false;
-    std::function<void()> m_raise;
-    std::function<QByteArray(const QString&)> m_cover;
-    std::function<void(const QString&, std::function<void()>)> m_coverFetch;
+    Hooks m_hooks;
     int m_fetchedItem = 0;   // the item whose missing cover was last asked for
     QVariantMap m_lastPlayer;   // the player properties last announced
     mutable QString m_coverFile;

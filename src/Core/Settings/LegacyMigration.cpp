@@ -2,7 +2,6 @@
 
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Platform/Defaults.h"
-#include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/StoredFile.h"
 
@@ -23,13 +22,6 @@ const QString kEarlierIdentifier = QStringLiteral("app.quillmoor.QuillmoorPrevie
 bool exists(const QString& path)
 {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
-bool inside(const QString& path, const QString& folder)
-{
-    const QString p = QDir::cleanPath(path);
-    const QString f = QDir::cleanPath(folder);
-    return !f.isEmpty() && (p == f || p.startsWith(f + QLatin1Char('/')));
 }
 
 QVariantMap readDomain(const QString& file)
@@ -67,19 +59,10 @@ QString LegacyMigration::domainFile(const QString& identifier, const QString& co
     return QDir(configHome).filePath(folder + QStringLiteral("/defaults.plist"));
 }
 
-void LegacyMigration::run()
+void LegacyMigration::run(const QString& dataHome, const QString& configHome, Defaults& store)
 {
-    const QString dataHome = Paths::dataHome();
-    const QString configHome = Paths::configHome();
-    // Under the harness the XDG folders point into the process's sandbox; if they do not, the
-    // migration must not touch the real user's data.
-    if (RuntimeEnvironment::isTesting()) {
-        const QString sandbox = RuntimeEnvironment::sandbox();
-        if (!inside(dataHome, sandbox) || !inside(configHome, sandbox))
-            return;
-    }
     migrateApplicationSupport(dataHome);
-    migrateDefaults(Defaults::shared(), configHome);
+    migrateDefaults(store, configHome);
 }
 
 void LegacyMigration::migrateApplicationSupport(const QString& dataHome)

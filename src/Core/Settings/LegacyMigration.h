@@ -24,8 +24,9 @@ public:
     static QString formerSupportFolder(const QString& dataHome);
     static QString domainFile(const QString& identifier, const QString& configHome);
 
-    // Both steps on the user's folders (the test harness's sandbox under tests; outside it, nothing).
-    static void run();
+    // Both steps on the folders given (the program passes the user's XDG data and config folders),
+    // the defaults copied into `store`.
+    static void run(const QString& dataHome, const QString& configHome, Defaults& store);
 
     static void migrateApplicationSupport(const QString& dataHome);
     static void migrateDefaults(Defaults& store, const QString& configHome);

@@ -31,4 +31,10 @@ ShelfServices ShelfServices::standard()
     return services;
 }
 
+ShelfServices& ShelfServices::shared()
+{
+    static ShelfServices services = standard();
+    return services;
+}
+
 } // namespace qm

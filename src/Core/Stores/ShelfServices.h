@@ -1,8 +1,11 @@
 #pragma once
 
 // What the shelf store asks of the rest of the program, gathered in one value so that tests hand in
-// fakes: the size of an entry (on a worker thread), the file-operation queue's move and its history,
-// the clear-confirmation setting, and the mount roots for pruning. standard() wires the program's own.
+// fakes: the size of an entry (on a worker thread), the move of the shelf's files and the operation
+// history, the clear-confirmation setting, and the mount roots for pruning. standard() gives the shared
+// services' own (the move straight to the file-operation queue); shared() is the table the shared shelf
+// store is made with, standard() until the application's wiring routes the move through the file
+// actions (App/ShellWiring), before the store is first used. Main thread.
 
 #include "Platform/CancelToken.h"
 #include "Core/Stores/VanishedPaths.h"
@@ -37,6 +40,7 @@ struct ShelfServices {
     std::function<VanishedPaths::Mounts()> roots;
 
     static ShelfServices standard();
+    static ShelfServices& shared();
 };
 
 } // namespace qm

@@ -63,7 +63,7 @@ ShelfStore& ShelfStore::shared()
     auto& slot = shelfSlot();
     if (!slot) {
         slot = std::make_unique<ShelfStore>(Defaults::shared(), ControlPanelStore::shared(), PromptQueue::shared(),
-                                            ShelfServices::standard(), Options{});
+                                            ShelfServices::shared(), Options{});
         ShelfStore* store = slot.get();
         PathRelocation::registerStore(RelocationStore::shelves, store,
                                       [store](const PathRelocation& relocation) { store->relocate(relocation); });

@@ -1,8 +1,8 @@
 #pragma once
 
 // The control panel's small decisions as plain functions: the count badge of each tab, whether a
-// tab click adds to the stack, how the stacked body shares its height, and whether the Shelf tab
-// takes a drop. Pure; any thread; every input has an answer.
+// tab click adds to the stack and how the stacked body shares its height (whether the Shelf tab takes
+// a drop is the shelf's own rule, ShelfRules::takesDrop). Pure; any thread; every input has an answer.
 
 #include "Core/Stores/ControlPanelStore.h"
 
@@ -32,10 +32,6 @@ struct PanelRules {
     };
     // The stacked body of `sections` in `bodyHeight` points, shared by the store's weights.
     static Stack stack(const ControlPanelStore& store, const QList<Section>& sections, double bodyHeight);
-
-    // The Shelf tab takes a drop only of local files and only while there is a shelf to put them on;
-    // it then answers a copy, so the source never deletes what it handed over.
-    static bool shelfTakesDrop(int localFiles, bool hasShelf) { return localFiles > 0 && hasShelf; }
 };
 
 } // namespace qm

@@ -1,6 +1,6 @@
 #include "ShelfDrop.h"
 
-#include "ControlPanel/PanelRules.h"
+#include "ShelfRules.h"
 #include "Core/Browser/DragSession.h"
 #include "Core/Browser/DropCollector.h"
 #include "Core/Stores/ShelfStore.h"
@@ -13,7 +13,7 @@ namespace qm::ShelfDrop {
 
 bool takes(const ShelfStore* shelf, const QList<QUrl>& urls)
 {
-    return PanelRules::shelfTakesDrop(int(FilePasteboard::localPaths(urls).size()), shelf && shelf->active());
+    return ShelfRules::takesDrop(int(FilePasteboard::localPaths(urls).size()), shelf && shelf->active());
 }
 
 bool drop(ShelfStore* shelf, const QList<QUrl>& urls, bool endLater)

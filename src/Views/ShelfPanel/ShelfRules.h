@@ -31,4 +31,9 @@ struct ActionBar {
 ActionBar actionBar(int items, bool canReceiveFiles, const QString& location);
 QString cannotReceiveText();
 
+// The shelf's drop targets (the Shelf tab, the section, the landing strip) take a drop only of local
+// files and only while there is a shelf to put them on; they then answer a copy, so the source never
+// deletes what it handed over.
+inline bool takesDrop(int localFiles, bool hasShelf) { return localFiles > 0 && hasShelf; }
+
 } // namespace qm::ShelfRules

@@ -5,24 +5,23 @@
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/FolderView/FileActions.h"
-#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ShelfStore.h"
 
 namespace qm {
 
 ShelfSectionModel::ShelfSectionModel(QObject* parent)
-    : ShelfSectionModel(&ShelfStore::shared(), &ChromeSources::browser(), &ChromeSources::queue(),
+    : ShelfSectionModel(&ShelfStore::shared(), &ChromeSources::browser(), &FileActions::shared(),
                         &CollectionStore::shared(), parent)
 {
 }
 
-ShelfSectionModel::ShelfSectionModel(ShelfStore* shelf, Browser* browser, FileOperationQueue* queue,
+ShelfSectionModel::ShelfSectionModel(ShelfStore* shelf, Browser* browser, FileActions* files,
                                      CollectionStore* collections, QObject* parent)
     : QAbstractListModel(parent)
     , m_shelf(shelf)
     , m_browser(browser)
-    , m_queue(queue)
+    , m_files(files)
     , m_collections(collections)
 {
     if (m_shelf) {
@@ -256,19 +255,19 @@ void ShelfSectionModel::moveHere()
 
 void ShelfSectionModel::copyHere()
 {
-    if (!m_queue || !m_browser || !bar().enabled || !bar().moveCopy)
+    if (!m_files || !m_browser || !bar().enabled || !bar().moveCopy)
         return;
     // Every existing file goes, also one already in the folder: the queue decides what to do with it.
     const QStringList paths = existing();
     if (!paths.isEmpty())
-        m_queue->submit(FileOperationKind::copy, paths, m_browser->location());
+        m_files->copyInto(paths, m_browser->location());
 }
 
 void ShelfSectionModel::renameAll()
 {
     const QStringList paths = existing();
-    if (!paths.isEmpty())
-        FileActions::shared().rename(paths);
+    if (!paths.isEmpty() && m_files)
+        m_files->rename(paths);
 }
 
 void ShelfSectionModel::addToCollection(const QString& id)
@@ -281,7 +280,8 @@ void ShelfSectionModel::addToCollection(const QString& id)
 void ShelfSectionModel::newCollection()
 {
     // The files are read now: the prompt is answered later, when the shelf may have changed.
-    FileActions::shared().newCollection(existing(), QString());
+    if (m_files)
+        m_files->newCollection(existing(), QString());
 }
 
 bool ShelfSectionModel::takes(const QList<QUrl>& urls) const

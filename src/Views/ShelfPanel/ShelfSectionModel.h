@@ -3,8 +3,8 @@
 // The Shelf section's model: the active shelf's files as list rows (name, folder, size, the
 // highlight of files just added), the toolbar's total and switcher, the editor sheet's target and
 // its save, the action bar (move or copy here, rename, add to a collection) and the section's drop.
-// One per section; main thread. Everything it changes goes through the shelf store, the browser,
-// the file actions or the operation queue; it keeps only the editor's target.
+// One per section; main thread. Everything it changes goes through the shelf store, the browser or
+// the file actions; it keeps only the editor's target.
 //
 // Saving a rename of a shelf that was deleted meanwhile renames nothing and keeps the active shelf:
 // the sheet closes and savedMissing() tells the view. A drop is taken only with local files and a
@@ -23,8 +23,8 @@
 namespace qm {
 
 class Browser;
+class FileActions;
 class CollectionStore;
-class FileOperationQueue;
 class ShelfStore;
 
 class ShelfSectionModel : public QAbstractListModel {
@@ -52,7 +52,7 @@ public:
                 FileSizeRole, KindRole, IsDirectoryRole, IsPackageRole };
 
     explicit ShelfSectionModel(QObject* parent = nullptr);
-    ShelfSectionModel(ShelfStore* shelf, Browser* browser, FileOperationQueue* queue, CollectionStore* collections,
+    ShelfSectionModel(ShelfStore* shelf, Browser* browser, FileActions* files, CollectionStore* collections,
                       QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -131,7 +131,7 @@ private:
 
     QPointer<ShelfStore> m_shelf;
     QPointer<Browser> m_browser;
-    QPointer<FileOperationQueue> m_queue;
+    FileActions* m_files = nullptr;
     QPointer<CollectionStore> m_collections;
     QList<Row> m_rows;
     QList<FileItem> m_items;

@@ -12,7 +12,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/StoreFormat.h"
-#include "Platform/Workspace.h"
+#include "Core/FolderView/FileActions.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -219,7 +219,7 @@ void SidebarModel::showFavorites() { m_browser->showFavorites(); }
 void SidebarModel::open(const QString& path) { m_browser->navigate(path, true); }
 void SidebarModel::prewarm(const QString& path) { m_browser->prewarm({path}, 16, std::chrono::milliseconds(120)); }
 void SidebarModel::cancelPrewarm() { m_browser->cancelPrewarm(); }
-void SidebarModel::showInFileManager(const QString& path) { Workspace::system().showInFileManager(path); }
+void SidebarModel::showInFileManager(const QString& path) { FileActions::shared().showInFiles(path); }
 
 void SidebarModel::removePinned(const QString& placeId)
 {

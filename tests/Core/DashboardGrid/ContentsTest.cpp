@@ -5,7 +5,10 @@
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/DashboardGrid/DashboardStatus.h"
 #include "Core/DashboardGrid/TileVariant.h"
+#include "Core/FolderView/FileActions.h"
+#include "Core/FolderView/FolderViewServices.h"
 #include "Core/Format/ChartFormat.h"
+#include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/SettingsCatalogue.h"
 #include "Core/Window/WindowPresenter.h"
 #include "Platform/Workspace.h"
@@ -198,12 +201,17 @@ public:
 // opens only when the freedesktop rules hold.
 TEST(DashboardActions, PathsAreCheckedAndTrashFoldersFollowTheRules)
 {
+    const QString top = qmtest::makeTempDir("actions");
     DashboardActionsTestWorkspace workspace;
+    browsertest::TestSettings settings;
+    auto browser = browsertest::openBrowser(top, settings);
+    FolderViewServices services;
+    services.workspace = &workspace;
+    FileActions files(*browser, services, FileOperationQueue::shared());
     DashboardActions actions;
     int beeps = 0;
     actions.beep = [&] { ++beeps; };
-    actions.workspace = &workspace;
-    const QString top = qmtest::makeTempDir("actions");
+    actions.files = &files;
     actions.open(top + "/missing");
     actions.revealInFileManager(top + "/missing");
     EXPECT_EQ(beeps, 2);
@@ -256,7 +264,10 @@ TEST(DashboardActions, PreviewAndTrashAskTheWindow)
     EXPECT_EQ(beeps, 1);   // no window to ask: only the Trash beeps, the preview has nothing to show in
 
     auto browser = browsertest::openBrowser(top, settings);
+    FolderViewServices services;
+    FileActions files(*browser, services, FileOperationQueue::shared());
     actions.browser = browser.get();
+    actions.files = &files;
     WindowPresenter& window = WindowPresenter::of(*browser);
     actions.preview(top + "/missing.flac");
     actions.trash({top + "/missing.flac"});

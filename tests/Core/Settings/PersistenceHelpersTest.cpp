@@ -59,14 +59,11 @@ const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
 
 TEST(RuntimeEnvironment, TestRunsLiveInTheirOwnSandbox)
 {
-    EXPECT_TRUE(RuntimeEnvironment::isTesting());
-    const QString sandbox = RuntimeEnvironment::sandbox();
-    EXPECT_EQ(sandbox, qmtest::sandboxRoot());
+    const QString sandbox = qmtest::sandboxRoot();
+    ASSERT_FALSE(sandbox.isEmpty());
     EXPECT_EQ(RuntimeEnvironment::supportDirectory(), Paths::supportFolder());
     EXPECT_TRUE(QFileInfo(RuntimeEnvironment::supportDirectory()).isDir());
     EXPECT_TRUE(inside(RuntimeEnvironment::supportDirectory(), sandbox));
-    EXPECT_EQ(RuntimeEnvironment::testHome(), sandbox + "/Home");
-    EXPECT_TRUE(QFileInfo(RuntimeEnvironment::testHome()).isDir());
     EXPECT_EQ(RuntimeEnvironment::identifierPrefix(), "app.quillmoor");
 }
 
@@ -347,13 +344,13 @@ TEST_F(LegacyMigrationTest, AbsentOrUnreadableDomainsOnlySetTheirMarkers)
     EXPECT_EQ(qmtest::readFile(damaged), "not a property list");
 }
 
-TEST_F(LegacyMigrationTest, RunStaysInsideTheSandbox)
+// The run takes its folders and store from the caller: it moves and copies there and nowhere else.
+TEST_F(LegacyMigrationTest, RunActsOnTheFoldersItIsGiven)
 {
-    // Under the harness the XDG folders point into this process's sandbox.
-    ASSERT_TRUE(inside(Paths::dataHome(), RuntimeEnvironment::sandbox()));
-    ASSERT_TRUE(qmtest::writeFile(Paths::dataHome() + "/Pelloranthix/marker", "old"));
-    QDir(Paths::supportFolder()).removeRecursively();
-    LegacyMigration::run();
-    EXPECT_EQ(qmtest::readFile(Paths::supportFolder() + "/marker"), "old");
-    EXPECT_EQ(Defaults::shared().boolValue("QVR.migratedFromPelloranthix"), true);
+    ASSERT_TRUE(qmtest::writeFile(dataHome + "/Pelloranthix/marker", "old"));
+    writeDomain(former(), {{"QVR.settings.x", 1}});
+    LegacyMigration::run(dataHome, configHome, *store);
+    EXPECT_EQ(qmtest::readFile(dataHome + "/Quillmoor/marker"), "old");
+    EXPECT_EQ(store->boolValue("QVR.migratedFromPelloranthix"), true);
+    EXPECT_FALSE(QFileInfo::exists(Paths::supportFolder() + "/marker"));
 }

@@ -6,7 +6,7 @@
 #include "ViewRegistry.h"
 
 #include "Core/Browser/Browser.h"
-#include "Core/Operations/FileOperationQueue.h"
+#include "Core/FolderView/FileActions.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
@@ -149,9 +149,9 @@ void setupShelf(qm::viewshot::Fixture& f)
     auto* browser = shelfViewsBrowser(f.folder, f.keep);
     auto* dashboard = new qm::Browser(f.folder, &qm::BrowserSettings::fromAppSettings, {}, f.keep);
     dashboard->setShowStorage(true);
-    auto* queue = &qm::FileOperationQueue::shared();
+    auto* actions = &qm::FileActions::shared();
     const auto model = [&](qm::ShelfStore* store, qm::Browser* b) {
-        return QVariant::fromValue(new qm::ShelfSectionModel(store, b, queue, &qm::CollectionStore::shared(), f.keep));
+        return QVariant::fromValue(new qm::ShelfSectionModel(store, b, actions, &qm::CollectionStore::shared(), f.keep));
     };
     f.properties["empty"] = model(shelfViewsStore(f, QStringLiteral("empty.plist"), {}), browser);
     f.properties["targeted"] = model(shelfViewsStore(f, QStringLiteral("targeted.plist"), {}), browser);
