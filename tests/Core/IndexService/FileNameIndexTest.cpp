@@ -61,3 +61,31 @@ TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
     EXPECT_TRUE(waitUntil([&] { return changes > before; }, 30s)) << "the change follower's refresh reaches the table";
     EXPECT_GT(names.table()->count(), 0);
 }
+
+// On a first start (no index, no name cache) the table waits for the launch's full scan and is filled
+// by its walk: it never walks the roots on its own first, which would read the disk twice. Its own
+// walk would read the hidden folder's inside, which the index's walk leaves unread.
+TEST(FileNameIndex, AFirstStartWaitsForTheLaunchScanInsteadOfWalkingItself)
+{
+    FakeWorld world;
+    const QString tree = makeTree();
+    ASSERT_TRUE(writeFile(tree + "/.cache/inner.txt", "x"));
+    const QString store = makeTempDir(QStringLiteral("support")) + "/storage-index.plist";
+    auto options = world.options(tree, store);
+    options.timing.launchDelay = 1500ms;
+    StorageIndex index(std::move(options));
+    FileNameIndex names(index, {});
+    int changes = 0;
+    int changesBeforeTheScan = -1;
+    QObject::connect(&names, &FileNameIndex::changed, [&] { ++changes; });
+    QObject::connect(&index, &StorageIndex::isScanningChanged, [&] {
+        if (index.isScanning() && changesBeforeTheScan < 0)
+            changesBeforeTheScan = changes;
+    });
+    int scans = 0;
+    QObject::connect(&index, &StorageIndex::scanFinished, [&] { ++scans; });
+    ASSERT_TRUE(waitUntil([&] { return scans > 0 && changes > 0 && !names.isBuilding(); }, 30s));
+    EXPECT_EQ(changesBeforeTheScan, 0) << "the table was filled by a walk of its own before the scan";
+    EXPECT_TRUE(names.table()->query(QStringLiteral("inner")).isEmpty());
+    EXPECT_FALSE(names.table()->query(QStringLiteral("report")).isEmpty());
+}
