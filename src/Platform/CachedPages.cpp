@@ -2,9 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#ifndef __NR_cachestat
+#define __NR_cachestat 451   // the same number on every architecture that has it
+#endif
 
 namespace qm {
 
@@ -16,70 +23,94 @@ off_t pageSize()
     return size;
 }
 
+struct CacheStatRange {
+    std::uint64_t offset;
+    std::uint64_t length;
+};
+struct CacheStat {
+    std::uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+};
+
+// How many pages of [start, end) are resident, in one call without a mapping; -1 when the kernel
+// cannot say (before 6.5).
+long long cachedPages(int fd, off_t start, off_t end)
+{
+    static bool missing = false;
+    if (missing)
+        return -1;
+    CacheStatRange range{std::uint64_t(start), std::uint64_t(end - start)};
+    CacheStat stat{};
+    if (::syscall(__NR_cachestat, fd, &range, &stat, 0) == 0)
+        return (long long)stat.cached;
+    if (errno == ENOSYS)
+        missing = true;
+    return -1;
+}
+
+// Per page of [start, end) (page-aligned start) whether it is resident; empty when it cannot be told.
+std::vector<unsigned char> residency(int fd, off_t start, off_t end)
+{
+    std::vector<unsigned char> pages;
+    // A mapping is only asked about, never read: no page comes in through it.
+    void* map = ::mmap(nullptr, std::size_t(end - start), PROT_READ, MAP_SHARED, fd, start);
+    if (map == MAP_FAILED)
+        return pages;
+    pages.resize(std::size_t((end - start + pageSize() - 1) / pageSize()));
+    if (::mincore(map, std::size_t(end - start), pages.data()) != 0)
+        pages.clear();
+    ::munmap(map, std::size_t(end - start));
+    return pages;
+}
+
 } // namespace
-
-CachedPages::CachedPages(int fd, off_t size) : m_fd(fd), m_size(size)
-{
-    if (size > 0) {
-        // A mapping is only asked about, never read: no page comes in through it.
-        void* map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
-        if (map != MAP_FAILED)
-            m_map = map;
-    }
-}
-
-CachedPages::~CachedPages()
-{
-    if (m_map)
-        ::munmap(m_map, size_t(m_size));
-}
 
 void CachedPages::note(off_t offset, off_t length)
 {
-    if (!m_map || offset >= m_size || length <= 0)
-        return;
     const off_t page = pageSize();
-    if (m_was.empty())
-        m_was.assign(std::size_t((m_size + page - 1) / page), 1);
     const off_t start = offset / page * page;
     const off_t end = std::min<off_t>(m_size, offset + length);
-    unsigned char* into = m_was.data() + start / page;
-    if (::mincore(static_cast<char*>(m_map) + start, std::size_t(end - start), into) != 0)
-        std::fill(into, into + (end - start + page - 1) / page, 1);   // unknown: kept as the user's
-}
-
-void CachedPages::drop(off_t offset, off_t length)
-{
-    if (m_was.empty() || offset >= m_size || length <= 0)
+    if (start >= end)
         return;
-    const off_t page = pageSize();
-    std::size_t i = std::size_t(offset / page);
-    const std::size_t end = std::min(m_was.size(), std::size_t((std::min(m_size, offset + length) + page - 1) / page));
-    // Each run of pages that were absent goes in one call.
-    while (i < end) {
-        if (m_was[i] & 1) {
+    const long long all = (end - start + page - 1) / page;
+    const long long cached = cachedPages(m_fd, start, end);
+    if (cached == all)
+        return;
+    if (cached == 0) {
+        m_absent.emplace_back(start, start + all * page);
+        return;
+    }
+    // Some resident, or the kernel cannot count: page by page.
+    const std::vector<unsigned char> pages = residency(m_fd, start, end);
+    for (std::size_t i = 0; i < pages.size();) {
+        if (pages[i] & 1) {
             ++i;
             continue;
         }
         std::size_t j = i;
-        while (j < end && !(m_was[j] & 1))
+        while (j < pages.size() && !(pages[j] & 1))
             ++j;
-        ::posix_fadvise(m_fd, off_t(i) * page, off_t(j - i) * page, POSIX_FADV_DONTNEED);
+        m_absent.emplace_back(start + off_t(i) * page, start + off_t(j) * page);
         i = j;
+    }
+}
+
+void CachedPages::drop(off_t offset, off_t length)
+{
+    const off_t page = pageSize();
+    const off_t end = (offset + length + page - 1) / page * page;   // a file's last page is whole
+    for (const auto& [from, to] : m_absent) {
+        const off_t a = std::max(from, offset / page * page);
+        const off_t b = std::min(to, end);
+        if (a < b)
+            ::posix_fadvise(m_fd, a, b - a, POSIX_FADV_DONTNEED);
     }
 }
 
 bool CachedPages::isResident(int fd, off_t offset)
 {
-    const off_t page = pageSize();
-    const off_t start = offset / page * page;
-    void* map = ::mmap(nullptr, size_t(page), PROT_READ, MAP_SHARED, fd, start);
-    if (map == MAP_FAILED)
-        return false;
-    unsigned char resident = 0;
-    const bool ok = ::mincore(map, size_t(page), &resident) == 0;
-    ::munmap(map, size_t(page));
-    return ok && (resident & 1);
+    const off_t start = offset / pageSize() * pageSize();
+    const std::vector<unsigned char> pages = residency(fd, start, start + pageSize());
+    return !pages.empty() && (pages.front() & 1);
 }
 
 } // namespace qm

@@ -66,18 +66,6 @@ public:
         if (m_ok && length > 0)
             m_ok = EVP_DigestUpdate(m_ctx, data, length) == 1;
     }
-    // The digest of what was added so far, the computation going on.
-    std::optional<QByteArray> peek() const
-    {
-        Sha256 copy;
-        if (!m_ok || !copy.m_ok || EVP_MD_CTX_copy_ex(copy.m_ctx, m_ctx) != 1)
-            return std::nullopt;
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (EVP_DigestFinal_ex(copy.m_ctx, digest, &length) != 1)
-            return std::nullopt;
-        return QByteArray(reinterpret_cast<const char*>(digest), int(length));
-    }
     std::optional<QString> text()
     {
         unsigned char digest[EVP_MAX_MD_SIZE];
@@ -420,9 +408,7 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
         FileEntry entry;
         int sizeGroup = 0;
         quint64 device = 0;
-        std::unique_ptr<Sha256> sha;   // recorded size and the bytes read so far
-        QByteArray key;                // empty: unreadable, or left out
-        bool headRead = false;         // the probe reached the end of the file
+        QByteArray key;   // of the stage it passed last; empty: unreadable, or left out
     };
     std::vector<Sampled> sampled;
     int sizeGroup = 0;
@@ -441,7 +427,7 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
             continue;
         }
         for (qsizetype i = 0; i < files.size(); ++i)
-            sampled.push_back(Sampled{files[i], sizeGroup, devices[i], nullptr, {}, false});
+            sampled.push_back(Sampled{files[i], sizeGroup, devices[i], {}});
     }
     if (isCancelled(cancel))
         return {};
@@ -478,7 +464,8 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
         return kept;
     };
 
-    // First a few KiB of each file: most files of a size differ within them, and need no more.
+    // First a few KiB of each file: most files of a size differ within them, and need no more. Their
+    // key is a quick hash: two files it fails to tell apart are told apart by their samples.
     std::vector<qsizetype> all(sampled.size());
     std::iota(all.begin(), all.end(), 0);
     ReadLanes::run(devicesOf(all), ReadLanes::maxThreads, [&](qsizetype i) {
@@ -493,16 +480,14 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);   // no read ahead of what may never be wanted
         CachedPages pages(fd, off_t(opened.size));
         unsigned char head[probeBytes];
-        auto sha = std::make_unique<Sha256>();
-        const qint64 recorded = qToLittleEndian(s.entry.bytes);
-        sha->add(&recorded, sizeof recorded);
-        const ssize_t n = sampleInto(fd, pages, head, 0, probeBytes, *sha);
+        pages.note(0, probeBytes);
+        const ssize_t n = preadRetrying(fd, head, size_t(probeBytes), 0);
+        pages.drop(0, probeBytes);
         ::close(fd);
         if (n <= 0)
             return;
-        s.headRead = n < probeBytes;
-        s.key = sha->peek().value_or(QByteArray());
-        s.sha = std::move(sha);
+        const std::size_t hash = qHashBits(head, std::size_t(n), std::size_t(s.entry.bytes) * 0x9e3779b97f4a7c15ULL);
+        s.key = QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
         shared.change([&](DuplicateProgress& p) { p.bytesRead += n; });
     });
     if (isCancelled(cancel))
@@ -510,40 +495,34 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
     std::vector<qsizetype> probed = meeting(all);
     progress.done += qsizetype(sampled.size() - probed.size());
 
-    // Then the head and tail samples of the files whose first bytes met another's.
+    // Then the sample key of the files whose first bytes met another's: the recorded size, the head
+    // and, above twice the sample, the tail.
     ReadLanes::run(devicesOf(probed), ReadLanes::maxThreads, [&](qsizetype n) {
         Sampled& s = sampled[std::size_t(probed[std::size_t(n)])];
         if (isCancelled(cancel))
             return;
         shared.change([&](DuplicateProgress& p) { p.currentName = lastPathComponent(s.entry.path); });
-        std::unique_ptr<Sha256> sha = std::move(s.sha);
         s.key.clear();
         qint64 read = 0;
-        bool ok = true;
-        const bool tail = s.entry.bytes > 2 * sampleBytes;
-        if (!s.headRead || tail) {
-            FileIdentity opened;
-            const int fd = openForHashing(s.entry.path, &opened);
-            if (fd < 0) {
-                ok = false;
-            } else {
-                ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-                CachedPages pages(fd, off_t(opened.size));
-                BufferLoan loan{buffers};
-                // The rest of the head sample, unless the probe met the end of the file.
-                const ssize_t head = !loan.buffer ? -1
-                    : s.headRead              ? 0
-                                              : sampleInto(fd, pages, loan.buffer, probeBytes, sampleBytes - probeBytes, *sha);
-                ok = head >= 0;
-                read += std::max<ssize_t>(head, 0);
-                if (ok && tail)
-                    read += std::max<ssize_t>(0, sampleInto(fd, pages, loan.buffer, off_t(s.entry.bytes - sampleBytes), sampleBytes, *sha));
-                ::close(fd);
+        FileIdentity opened;
+        const int fd = openForHashing(s.entry.path, &opened);
+        if (fd >= 0) {
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+            CachedPages pages(fd, off_t(opened.size));
+            BufferLoan loan{buffers};
+            Sha256 sha;
+            const qint64 recorded = qToLittleEndian(s.entry.bytes);
+            sha.add(&recorded, sizeof recorded);
+            const ssize_t head = loan.buffer ? sampleInto(fd, pages, loan.buffer, 0, sampleBytes, sha) : -1;
+            if (head > 0) {
+                read += head;
+                if (s.entry.bytes > 2 * sampleBytes)
+                    read += std::max<ssize_t>(0, sampleInto(fd, pages, loan.buffer, off_t(s.entry.bytes - sampleBytes), sampleBytes, sha));
+                if (const std::optional<QString> key = sha.text())
+                    s.key = key->toLatin1();
             }
+            ::close(fd);
         }
-        if (ok)
-            if (const std::optional<QString> key = sha->text())
-                s.key = key->toLatin1();
         shared.change([&](DuplicateProgress& p) {
             p.bytesRead += read;
             ++p.done;
