@@ -12,6 +12,19 @@ using namespace qm;
 using namespace qmtest;
 using namespace std::chrono_literals;
 
+namespace {
+
+// The fixture tree with a file inside a hidden folder: the index's walk leaves it unread, a walk of
+// the table's own would not.
+QString fileNameIndexTree()
+{
+    const QString tree = makeTree();
+    EXPECT_TRUE(writeFile(tree + "/.cache/inner.txt", "x"));
+    return tree;
+}
+
+} // namespace
+
 // The index's name table follows the tree: filled by the first scan's walk (no walk of its own: the
 // inside of a hidden folder the index leaves unread lends it no names) and saved beside the index file,
 // then a file created, renamed and deleted enters and leaves the hits through the change follower,
@@ -19,8 +32,7 @@ using namespace std::chrono_literals;
 TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
 {
     FakeWorld world;
-    const QString tree = makeTree();
-    ASSERT_TRUE(writeFile(tree + "/.cache/inner.txt", "x"));
+    const QString tree = fileNameIndexTree();
     const QString store = makeTempDir(QStringLiteral("support")) + "/storage-index.plist";
     auto options = world.options(tree, store);
     options.followsFileEvents = true;
@@ -68,10 +80,7 @@ TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
 TEST(FileNameIndex, AFirstStartWaitsForTheLaunchScanInsteadOfWalkingItself)
 {
     FakeWorld world;
-    const QString tree = makeTree();
-    ASSERT_TRUE(writeFile(tree + "/.cache/inner.txt", "x"));
-    const QString store = makeTempDir(QStringLiteral("support")) + "/storage-index.plist";
-    auto options = world.options(tree, store);
+    auto options = world.options(fileNameIndexTree(), makeTempDir(QStringLiteral("support")) + "/storage-index.plist");
     options.timing.launchDelay = 1500ms;
     StorageIndex index(std::move(options));
     FileNameIndex names(index, {});
