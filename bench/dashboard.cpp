@@ -6,6 +6,7 @@
 // threads use, which later builds (as in the running program) reuse.
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/Time/DayIndex.h"
+#include "Platform/ProcessMemory.h"
 #include "support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ using namespace qm;
 
 int main(int argc, char** argv)
 {
+    ProcessMemory::configure();   // the allocator set up as the program sets it, before any thread
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 200000;
     const Instant now = DayIndex::referenceSeconds(QDateTime::currentDateTimeUtc());

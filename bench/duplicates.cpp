@@ -1,9 +1,14 @@
 // The duplicate finder's content matching on a generated tree, beside rmlint's and jdupes's (and
 // fclones's where installed) on the same tree in the same run: files per second, MB per second read,
 // time, peak memory, and each tool's group count, cold (the tree's pages dropped from the page cache
-// first, file by file, so other programs' cache is left alone) and warm.
+// first, file by file, so other programs' cache is left alone) and at once again (the second run:
+// what the first left in the cache). Each tool runs cold and then a second time before the next
+// starts, so every second run follows its own first.
 //
-//   bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05]
+//   bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05] [--groups <out>]
+//
+// With --groups our groups (id, size, paths) are written to <out> after one run and nothing else is
+// run: two builds' files compare byte for byte.
 //
 // The tree is made once per set of parameters (a stamp file remembers them): file sizes are drawn
 // from a small set so that many files share a size while their content differs; a share of those
@@ -164,8 +169,18 @@ std::optional<std::pair<double, int>> peer(const QString& program, const QString
 
 int main(int argc, char** argv)
 {
+    QString groupsOut;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--groups") {
+            groupsOut = QString::fromLocal8Bit(argv[i + 1]);
+            for (int j = i; j + 2 < argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05]\n");
+        std::fprintf(stderr, "usage: bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05] [--groups <out>]\n");
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as soon as it is known
@@ -203,42 +218,59 @@ int main(int argc, char** argv)
     std::printf("tree: %lld files, %.2f GiB, %d duplicate groups made, load %s\n", qlonglong(files.size()),
                 double(treeBytes) / (1024.0 * 1024 * 1024), expected, qPrintable(qmbench::loadAverage()));
 
+    if (!groupsOut.isEmpty()) {
+        const QList<DuplicateGroup> groups = ContentMatcher::resolve(files, {}, makeCancelToken());
+        QFile out(groupsOut);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        for (const DuplicateGroup& g : groups) {
+            out.write(QStringLiteral("%1 %2\n").arg(g.id).arg(g.bytes).toUtf8());
+            for (const FileEntry& e : g.entries)
+                out.write((QStringLiteral("  ") + e.path + QLatin1Char('\n')).toUtf8());
+        }
+        std::printf("%lld groups written to %s\n", qlonglong(groups.size()), qPrintable(groupsOut));
+        return 0;
+    }
+
     const QString cwd = QDir::tempPath() + QStringLiteral("/bench-duplicates-out");
     QDir().mkpath(cwd);
     QDir::setCurrent(cwd);   // rmlint writes its own files where it runs
-    for (const char* mode : {"cold", "warm"}) {
-        const bool cold = QByteArray(mode) == "cold";
-        std::printf("\n-- %s\n", mode);
-        if (cold)
-            dropTree(files);
+    const auto ours = [&](const char* run) {
         qint64 read = 0;
         QElapsedTimer t;
         t.start();
         const QList<DuplicateGroup> groups = ContentMatcher::resolve(
             files, [&](const DuplicateProgress& progress) { read = progress.bytesRead; }, makeCancelToken());
         const double seconds = double(t.nsecsElapsed()) / 1e9;
-        std::printf("quillmoor: %.2f s, %.0f files/s, %.1f MB/s read (%.2f GB), peak memory %.1f MiB, %lld groups\n",
-                    seconds, double(files.size()) / seconds, double(read) / 1e6 / seconds, double(read) / 1e9,
+        std::printf("quillmoor %s: %.2f s, %.0f files/s, %.1f MB/s read (%.2f GB), peak memory %.1f MiB, %lld groups\n",
+                    run, seconds, double(files.size()) / seconds, double(read) / 1e6 / seconds, double(read) / 1e9,
                     double(qmbench::peakRssBytes()) / (1024.0 * 1024), qlonglong(groups.size()));
-        const struct {
-            const char* name;
-            QString program;
-            QStringList args;
-        } peers[] = {
-            {"rmlint", QStringLiteral("rmlint"), {QStringLiteral("-T"), QStringLiteral("df"), QStringLiteral("-o"), QStringLiteral("fdupes"), root}},
-            {"jdupes", QStringLiteral("jdupes"), {QStringLiteral("-r"), QStringLiteral("-q"), root}},
-            {"fclones", QStringLiteral("fclones"), {QStringLiteral("group"), QStringLiteral("--format"), QStringLiteral("fdupes"), root}},
-        };
-        for (const auto& peerInfo : peers) {
-            if (cold)
-                dropTree(files);
+        return std::pair{seconds, qsizetype(groups.size())};
+    };
+    dropTree(files);
+    const auto [cold, groups] = ours("cold");
+    const auto [second, secondGroups] = ours("second run");
+    if (secondGroups != groups)
+        std::printf("quillmoor: COUNTS DIFFER between runs\n");
+    const struct {
+        const char* name;
+        QString program;
+        QStringList args;
+    } peers[] = {
+        {"rmlint", QStringLiteral("rmlint"), {QStringLiteral("-T"), QStringLiteral("df"), QStringLiteral("-o"), QStringLiteral("fdupes"), root}},
+        {"jdupes", QStringLiteral("jdupes"), {QStringLiteral("-r"), QStringLiteral("-q"), root}},
+        {"fclones", QStringLiteral("fclones"), {QStringLiteral("group"), QStringLiteral("--format"), QStringLiteral("fdupes"), root}},
+    };
+    for (const auto& peerInfo : peers) {
+        dropTree(files);
+        for (const auto& [run, ourSeconds] : {std::pair{"cold", cold}, std::pair{"second run", second}}) {
             const auto result = peer(peerInfo.program, peerInfo.args);
             if (!result) {
                 std::printf("%s: not installed\n", peerInfo.name);
-                continue;
+                break;
             }
-            std::printf("%s: %.2f s, %d groups (ratio ours/theirs %.2f)%s\n", peerInfo.name, result->first, result->second,
-                        seconds / result->first, result->second == groups.size() ? "" : "  COUNTS DIFFER");
+            std::printf("%s %s: %.2f s, %d groups (ratio ours/theirs %.2f)%s\n", peerInfo.name, run, result->first,
+                        result->second, ourSeconds / result->first, result->second == groups ? "" : "  COUNTS DIFFER");
         }
     }
     return 0;

@@ -1,6 +1,8 @@
 #include "Core/Duplicates/ContentMatcher.h"
 
 #include "Core/Index/IndexScope.h"
+#include "Core/Duplicates/ReadLanes.h"
+#include "Platform/CachedPages.h"
 #include "Platform/NativePath.h"
 #include "Platform/QuietOpen.h"
 
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <numeric>
 
 #include <fcntl.h>
 #include <linux/fiemap.h>
@@ -165,6 +169,67 @@ private:
     double m_last = 0;
 };
 
+// The run's progress, changed by every reading thread: each change is made under one lock and may
+// send a report (none once the run is cancelled).
+class SharedProgress {
+public:
+    SharedProgress(DuplicateProgress& progress, Reporter& reporter, const CancelToken& cancel)
+        : m_progress(progress), m_reporter(reporter), m_cancel(cancel)
+    {
+    }
+    template <typename F>
+    void change(const F& edit)
+    {
+        std::lock_guard guard(m_lock);
+        edit(m_progress);
+        if (!isCancelled(m_cancel))
+            m_reporter.maybe(m_progress);
+    }
+
+private:
+    std::mutex m_lock;
+    DuplicateProgress& m_progress;
+    Reporter& m_reporter;
+    const CancelToken& m_cancel;
+};
+
+// Read buffers of chunkBytes, one per reading thread, kept for the run.
+class Buffers {
+public:
+    unsigned char* take()
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_free.empty()) {
+            unsigned char* b = m_free.back();
+            m_free.pop_back();
+            return b;
+        }
+        auto* b = static_cast<unsigned char*>(std::aligned_alloc(16384, size_t(ContentMatcher::chunkBytes)));
+        if (b)
+            m_all.emplace_back(b);
+        return b;
+    }
+    void give(unsigned char* b)
+    {
+        if (!b)
+            return;
+        std::lock_guard guard(m_lock);
+        m_free.push_back(b);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<unsigned char, FreeBuffer>> m_all;
+    std::vector<unsigned char*> m_free;
+};
+
+// One buffer for the length of a scope.
+struct BufferLoan {
+    Buffers& from;
+    unsigned char* buffer = from.take();
+    ~BufferLoan() { from.give(buffer); }
+};
+
 } // namespace
 
 QString ContentMatcher::hex(const unsigned char* digest, int length)
@@ -239,7 +304,7 @@ int ContentMatcher::openForHashing(const QString& path, FileIdentity* seen)
     return fd;
 }
 
-QList<FileEntry> ContentMatcher::withoutHardLinks(const QList<FileEntry>& files)
+QList<FileEntry> ContentMatcher::withoutHardLinks(const QList<FileEntry>& files, QList<quint64>* devices)
 {
     QSet<QPair<quint64, quint64>> known;
     QList<FileEntry> kept;
@@ -248,6 +313,8 @@ QList<FileEntry> ContentMatcher::withoutHardLinks(const QList<FileEntry>& files)
         struct stat st {};
         if (::lstat(NativePath::encode(file.path).constData(), &st) != 0) {
             kept.append(file);   // left out later, when it cannot be opened
+            if (devices)
+                devices->append(0);
             continue;
         }
         if (!S_ISREG(st.st_mode))
@@ -257,6 +324,8 @@ QList<FileEntry> ContentMatcher::withoutHardLinks(const QList<FileEntry>& files)
             continue;
         known.insert(identity);
         kept.append(file);
+        if (devices)
+            devices->append(quint64(st.st_dev));
     }
     return kept;
 }
@@ -269,6 +338,9 @@ std::optional<QString> ContentMatcher::digest(const QString& path, unsigned char
     if (fd < 0)
         return std::nullopt;
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // What the read brings into the page cache leaves it again; what the user had there stays.
+    CachedPages pages(fd, off_t(before.size));
+    pages.note(0, off_t(before.size));
     Sha256 sha;
     std::optional<QString> key;
     off_t offset = 0;
@@ -283,12 +355,12 @@ std::optional<QString> ContentMatcher::digest(const QString& path, unsigned char
             break;
         }
         sha.add(buffer, size_t(n));
-        // What was read is not wanted again: leave the page cache to the user's own files.
-        ::posix_fadvise(fd, offset, off_t(n), POSIX_FADV_DONTNEED);
+        pages.drop(offset, off_t(n));
         offset += n;
         if (read)
             read(n);
     }
+    pages.drop(offset, off_t(before.size) - offset);   // read ahead past a stop
     // A file that changed while it was read is compared another time, not now.
     struct stat after {};
     if (key && (::fstat(fd, &after) != 0 || !FileIdentity::from(after).unchangedAs(before) || offset != before.size))
@@ -315,11 +387,8 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
     progress.stage = DuplicateProgress::Stage::sampling;
     progress.total = candidates.size();
     Reporter reporter(report, clock);
-
-    std::unique_ptr<unsigned char, FreeBuffer> buffer(
-        static_cast<unsigned char*>(std::aligned_alloc(16384, size_t(chunkBytes))));
-    if (!buffer)
-        return {};
+    SharedProgress shared(progress, reporter, cancel);
+    Buffers buffers;
 
     // Size groups in the order their first file came.
     QHash<qint64, QList<FileEntry>> bySize;
@@ -333,118 +402,219 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
         it->append(entry);
     }
 
-    QList<QList<FileEntry>> survivors;
+    // Every file that shares its size with another, size group after size group: a file's place in
+    // this list orders the groups, whichever thread read it first.
+    struct Sampled {
+        FileEntry entry;
+        int sizeGroup = 0;
+        quint64 device = 0;
+        QByteArray key;   // of the stage it passed last; empty: unreadable, or left out
+    };
+    std::vector<Sampled> sampled;
+    int sizeGroup = 0;
     for (const qint64 size : sizes) {
+        ++sizeGroup;
         const QList<FileEntry>& group = bySize[size];
         if (group.size() < 2 || size < 1) {
             progress.done += group.size();
             continue;
         }
-        const QList<FileEntry> files = withoutHardLinks(group);
+        QList<quint64> devices;
+        const QList<FileEntry> files = withoutHardLinks(group, &devices);
         progress.done += group.size() - files.size();
         if (files.size() < 2) {
             progress.done += files.size();
             continue;
         }
-        QHash<QString, QList<FileEntry>> samples;
-        QStringList sampleOrder;
-        for (const FileEntry& file : files) {
-            if (isCancelled(cancel))
-                return {};
-            progress.currentName = lastPathComponent(file.path);
-            reporter.maybe(progress);
-            const int fd = openForHashing(file.path);
-            if (fd < 0) {
-                ++progress.done;
-                continue;
-            }
+        for (qsizetype i = 0; i < files.size(); ++i)
+            sampled.push_back(Sampled{files[i], sizeGroup, devices[i], {}});
+    }
+    if (isCancelled(cancel))
+        return {};
+
+    const auto devicesOf = [&](const std::vector<qsizetype>& items) {
+        std::vector<quint64> devices;
+        devices.reserve(items.size());
+        for (const qsizetype i : items)
+            devices.push_back(sampled[std::size_t(i)].device);
+        return devices;
+    };
+    // Reads [offset, offset + length) of an open file into `sha`, dropping what it brought into the
+    // page cache; the bytes read, or -1.
+    const auto sampleInto = [](int fd, CachedPages& pages, unsigned char* buffer, off_t offset, qint64 length, Sha256& sha) {
+        pages.note(offset, off_t(length));
+        const ssize_t n = preadRetrying(fd, buffer, size_t(length), offset);
+        pages.drop(offset, off_t(length));
+        if (n > 0)
+            sha.add(buffer, size_t(n));
+        return n;
+    };
+    // Files of one size group whose `key` met another's, in list order; the others are done.
+    const auto meeting = [&](const std::vector<qsizetype>& items) {
+        QHash<QPair<int, QByteArray>, int> count;
+        for (const qsizetype i : items)
+            if (!sampled[std::size_t(i)].key.isEmpty())
+                ++count[{sampled[std::size_t(i)].sizeGroup, sampled[std::size_t(i)].key}];
+        std::vector<qsizetype> kept;
+        for (const qsizetype i : items) {
+            const Sampled& s = sampled[std::size_t(i)];
+            if (!s.key.isEmpty() && count.value({s.sizeGroup, s.key}) >= 2)
+                kept.push_back(i);
+        }
+        return kept;
+    };
+
+    // First a few KiB of each file: most files of a size differ within them, and need no more. Their
+    // key is a quick hash: two files it fails to tell apart are told apart by their samples.
+    std::vector<qsizetype> all(sampled.size());
+    std::iota(all.begin(), all.end(), 0);
+    ReadLanes::run(devicesOf(all), ReadLanes::maxThreads, [&](qsizetype i) {
+        Sampled& s = sampled[std::size_t(i)];
+        if (isCancelled(cancel))
+            return;
+        shared.change([&](DuplicateProgress& p) { p.currentName = lastPathComponent(s.entry.path); });
+        FileIdentity opened;
+        const int fd = openForHashing(s.entry.path, &opened);
+        if (fd < 0)
+            return;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);   // no read ahead of what may never be wanted
+        CachedPages pages(fd, off_t(opened.size));
+        unsigned char head[probeBytes];
+        pages.note(0, probeBytes);
+        const ssize_t n = preadRetrying(fd, head, size_t(probeBytes), 0);
+        pages.drop(0, probeBytes);
+        ::close(fd);
+        if (n <= 0)
+            return;
+        const std::size_t hash = qHashBits(head, std::size_t(n), std::size_t(s.entry.bytes) * 0x9e3779b97f4a7c15ULL);
+        s.key = QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
+        shared.change([&](DuplicateProgress& p) { p.bytesRead += n; });
+    });
+    if (isCancelled(cancel))
+        return {};
+    std::vector<qsizetype> probed = meeting(all);
+    progress.done += qsizetype(sampled.size() - probed.size());
+
+    // Then the sample key of the files whose first bytes met another's: the recorded size, the head
+    // and, above twice the sample, the tail.
+    ReadLanes::run(devicesOf(probed), ReadLanes::maxThreads, [&](qsizetype n) {
+        Sampled& s = sampled[std::size_t(probed[std::size_t(n)])];
+        if (isCancelled(cancel))
+            return;
+        shared.change([&](DuplicateProgress& p) { p.currentName = lastPathComponent(s.entry.path); });
+        s.key.clear();
+        qint64 read = 0;
+        FileIdentity opened;
+        const int fd = openForHashing(s.entry.path, &opened);
+        if (fd >= 0) {
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+            CachedPages pages(fd, off_t(opened.size));
+            BufferLoan loan{buffers};
             Sha256 sha;
-            const qint64 recorded = qToLittleEndian(file.bytes);
+            const qint64 recorded = qToLittleEndian(s.entry.bytes);
             sha.add(&recorded, sizeof recorded);
-            const ssize_t head = readRetrying(fd, buffer.get(), size_t(sampleBytes));
-            if (head <= 0) {
-                ::close(fd);
-                ++progress.done;
-                continue;
-            }
-            sha.add(buffer.get(), size_t(head));
-            if (file.bytes > 2 * sampleBytes) {
-                const ssize_t tail = preadRetrying(fd, buffer.get(), size_t(sampleBytes), off_t(file.bytes - sampleBytes));
-                if (tail > 0)
-                    sha.add(buffer.get(), size_t(tail));
+            const ssize_t head = loan.buffer ? sampleInto(fd, pages, loan.buffer, 0, sampleBytes, sha) : -1;
+            if (head > 0) {
+                read += head;
+                if (s.entry.bytes > 2 * sampleBytes)
+                    read += std::max<ssize_t>(0, sampleInto(fd, pages, loan.buffer, off_t(s.entry.bytes - sampleBytes), sampleBytes, sha));
+                if (const std::optional<QString> key = sha.text())
+                    s.key = key->toLatin1();
             }
             ::close(fd);
-            if (const std::optional<QString> key = sha.text()) {
-                auto it = samples.find(*key);
-                if (it == samples.end()) {
-                    sampleOrder.append(*key);
-                    it = samples.insert(*key, {});
-                }
-                it->append(file);
-            }
-            progress.bytesRead += std::min(file.bytes, 2 * sampleBytes);
-            ++progress.done;
         }
-        for (const QString& key : sampleOrder) {
-            if (samples[key].size() >= 2)
-                survivors.append(samples[key]);
+        shared.change([&](DuplicateProgress& p) {
+            p.bytesRead += read;
+            ++p.done;
+        });
+    });
+    if (isCancelled(cancel))
+        return {};
+
+    // The sets of files whose samples met, each in list order, in the order of their first file.
+    QList<QList<qsizetype>> survivors;
+    {
+        QHash<QPair<int, QByteArray>, qsizetype> setOf;
+        for (const qsizetype i : meeting(probed)) {
+            const Sampled& s = sampled[std::size_t(i)];
+            auto it = setOf.find({s.sizeGroup, s.key});
+            if (it == setOf.end()) {
+                it = setOf.insert({s.sizeGroup, s.key}, survivors.size());
+                survivors.append(QList<qsizetype>{});
+            }
+            survivors[*it].append(i);
         }
     }
 
     progress.stage = DuplicateProgress::Stage::hashing;
     progress.done = 0;
     progress.total = 0;
-    for (const QList<FileEntry>& set : survivors)
+    std::vector<qsizetype> hashed;
+    for (const QList<qsizetype>& set : survivors) {
         progress.total += set.size();
+        hashed.insert(hashed.end(), set.begin(), set.end());
+    }
     progress.currentName.reset();
     reporter.atOnce(progress);
 
+    // Then whole files.
+    struct Full {
+        std::optional<QString> key;
+        FileIdentity seen;
+    };
+    std::vector<Full> full(sampled.size());
+    ReadLanes::run(devicesOf(hashed), ReadLanes::maxThreads, [&](qsizetype n) {
+        const qsizetype i = hashed[std::size_t(n)];
+        if (isCancelled(cancel))
+            return;
+        shared.change([&](DuplicateProgress& p) { p.currentName = lastPathComponent(sampled[std::size_t(i)].entry.path); });
+        BufferLoan loan{buffers};
+        if (!loan.buffer)
+            return;
+        Full& f = full[std::size_t(i)];
+        f.key = digest(sampled[std::size_t(i)].entry.path, loan.buffer, cancel, &f.seen,
+                       [&](qint64 bytes) { shared.change([&](DuplicateProgress& p) { p.bytesRead += bytes; }); });
+        shared.change([&](DuplicateProgress& p) { ++p.done; });
+    });
+    if (isCancelled(cancel))
+        return {};
+
     QList<DuplicateGroup> groups;
-    for (const QList<FileEntry>& set : survivors) {
+    for (const QList<qsizetype>& set : survivors) {
         struct Member {
             FileEntry entry;
             FileIdentity seen;
         };
-        QHash<QString, QList<Member>> full;
-        QStringList fullOrder;
-        for (const FileEntry& file : set) {
-            if (isCancelled(cancel))
-                return {};
-            progress.currentName = lastPathComponent(file.path);
-            reporter.maybe(progress);
-            FileIdentity before;
-            const std::optional<QString> key = digest(file.path, buffer.get(), cancel, &before, [&](qint64 n) {
-                progress.bytesRead += n;
-                reporter.maybe(progress);
-            });
-            if (key) {
-                auto it = full.find(*key);
-                if (it == full.end()) {
-                    fullOrder.append(*key);
-                    it = full.insert(*key, {});
-                }
-                it->append({file, before});
+        QHash<QString, QList<Member>> byKey;
+        QStringList keyOrder;
+        for (const qsizetype i : set) {
+            const Full& f = full[std::size_t(i)];
+            if (!f.key)
+                continue;
+            auto it = byKey.find(*f.key);
+            if (it == byKey.end()) {
+                keyOrder.append(*f.key);
+                it = byKey.insert(*f.key, {});
             }
-            ++progress.done;
+            it->append({sampled[std::size_t(i)].entry, f.seen});
         }
-        for (const QString& key : fullOrder) {
-            QList<Member> members = full[key];
+        for (const QString& key : keyOrder) {
+            QList<Member> members = byKey[key];
             if (members.size() < 2)
                 continue;
             std::stable_sort(members.begin(), members.end(),
                              [](const Member& a, const Member& b) { return a.entry.modified < b.entry.modified; });
             DuplicateGroup group;
             group.id = key;
-            group.bytes = set.first().bytes;
+            group.bytes = sampled[std::size_t(set.first())].entry.bytes;
             for (const Member& m : members) {
                 group.entries.append(m.entry);
                 group.seen.append(m.seen);
             }
             groups.append(std::move(group));
-            progress.groupsFound = groups.size();
-            reporter.maybe(progress);
         }
     }
+    progress.groupsFound = groups.size();
     progress.currentName.reset();
     reporter.atOnce(progress);
     return groups;

@@ -1,15 +1,21 @@
 #pragma once
 
-// Which candidate files have identical content. Two stages: a sample key per file (its recorded
-// size, first 64 KiB and, above 128 KiB, last 64 KiB), then a full SHA-256 of the files whose sample
-// keys met another's. Hard links fold to their first path by st_dev:st_ino; symbolic links, FIFOs,
-// sockets, devices and folders are left out without ever being opened in a way that could block.
+// Which candidate files have identical content. Three stages: the first 4 KiB of every file of a
+// size shared with another; then, for the files whose first bytes met another's, a sample key (its
+// recorded size, first 64 KiB and, above 128 KiB, last 64 KiB); then a full SHA-256 of the files
+// whose sample keys met another's. Hard links fold to their first path by st_dev:st_ino; symbolic
+// links, FIFOs, sockets, devices and folders are left out without ever being opened in a way that
+// could block.
 //
-// resolve() runs on the scan thread (any thread), holds no state between runs and reads through one
-// 4 MiB buffer, dropping what it read from the page cache so that a scan does not push the user's
-// working files out of memory. Cancellation is polled before every file and every full read; a
-// cancelled run returns nothing. A file that cannot be read, or that changes while it is read, joins
-// no group; nothing is reported for it.
+// resolve() runs on the scan thread (any thread) and holds no state between runs. Each stage reads
+// several files at once (ReadLanes: a few threads, one per spinning disk), each thread through a
+// 4 MiB buffer of its own, and drops from the page cache only the pages its reads brought in
+// (CachedPages), so that a scan neither pushes the user's working files out of memory nor evicts
+// what was cached before it. Groups come out in the same order whatever the threads' timing; the
+// report may be called from any of the reading threads, one call at a time. Cancellation is polled
+// before every file and every full read; a cancelled run returns nothing and reports nothing more.
+// A file that cannot be read, or that changes while it is read, joins no group; nothing is
+// reported for it.
 
 #include "Core/Duplicates/DuplicateTypes.h"
 #include "Platform/CancelToken.h"
@@ -29,6 +35,7 @@ public:
     // Monotonic seconds; tests pass their own to drive the report throttle.
     using Clock = std::function<double()>;
 
+    static constexpr qint64 probeBytes = 4096;
     static constexpr qint64 sampleBytes = 65536;
     static constexpr qint64 chunkBytes = 4 * 1024 * 1024;
     static constexpr double reportInterval = 0.125;
@@ -51,8 +58,9 @@ public:
     // An open, blocking, close-on-exec descriptor of the regular file at `path` (never through a
     // final symbolic link, never blocking on a FIFO), or -1. `seen` receives its fstat identity.
     static int openForHashing(const QString& path, FileIdentity* seen = nullptr);
-    // Drops non-regular files and later paths of an inode already listed.
-    static QList<FileEntry> withoutHardLinks(const QList<FileEntry>& files);
+    // Drops non-regular files and later paths of an inode already listed; `devices` gets the st_dev
+    // of each kept file (0 when it could not be examined).
+    static QList<FileEntry> withoutHardLinks(const QList<FileEntry>& files, QList<quint64>* devices = nullptr);
     // lstat of `path`: its identity when it is a regular file, else nothing.
     static std::optional<FileIdentity> identityOf(const QString& path);
     static QString hex(const unsigned char* digest, int length);

@@ -136,7 +136,7 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
     // Own tallies per range and folder.
     std::array<Column, rangeCount> ownBytes, ownChanged, ownNew, bulkBytes, bulkFiles;
     for (int r = 0; r < rangeCount; ++r) {
-        for (Column* column : {&ownBytes[r], &ownChanged[r], &ownNew[r], &bulkBytes[r], &bulkFiles[r]})
+        for (Column* column : {&ownBytes[r], &ownChanged[r], &ownNew[r]})
             column->assign(size, 0);
     }
     for (int i = 0; i < n; ++i) {
@@ -190,6 +190,11 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         for (int r = 0; r < rangeCount; ++r) {
             if (lengthOf(r) <= age)
                 continue;
+            // A range's burst columns are made by its first burst: without one they read as zeros.
+            if (bulkBytes[r].empty()) {
+                bulkBytes[r].assign(size, 0);
+                bulkFiles[r].assign(size, 0);
+            }
             bulkBytes[r][std::size_t(folder)] += outBytes;
             bulkFiles[r][std::size_t(folder)] += outFiles;
             rangeEvents[r].append(event);
@@ -206,15 +211,23 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         const Column rb = table.rolledUp(std::move(ownBytes[r]));
         const Column rn = table.rolledUp(std::move(ownNew[r]));
         const Column rc = table.rolledUp(std::move(ownChanged[r]));
-        const Column bb = table.rolledUp(std::move(bulkBytes[r]));
-        const Column bf = table.rolledUp(std::move(bulkFiles[r]));
         netBytes[r].resize(size);
         netNew[r].resize(size);
         netChanged[r].resize(size);
-        for (std::size_t i = 0; i < size; ++i) {
-            netBytes[r][i] = std::max<qint64>(rb[i] - bb[i], 0);
-            netNew[r][i] = std::max<qint64>(rn[i] - bf[i], 0);
-            netChanged[r][i] = std::max<qint64>(rc[i] - bf[i], 0);
+        if (bulkBytes[r].empty()) {
+            for (std::size_t i = 0; i < size; ++i) {
+                netBytes[r][i] = std::max<qint64>(rb[i], 0);
+                netNew[r][i] = std::max<qint64>(rn[i], 0);
+                netChanged[r][i] = std::max<qint64>(rc[i], 0);
+            }
+        } else {
+            const Column bb = table.rolledUp(std::move(bulkBytes[r]));
+            const Column bf = table.rolledUp(std::move(bulkFiles[r]));
+            for (std::size_t i = 0; i < size; ++i) {
+                netBytes[r][i] = std::max<qint64>(rb[i] - bb[i], 0);
+                netNew[r][i] = std::max<qint64>(rn[i] - bf[i], 0);
+                netChanged[r][i] = std::max<qint64>(rc[i] - bf[i], 0);
+            }
         }
         for (int i : table.order()) {
             const int p = table.parent()[std::size_t(i)];

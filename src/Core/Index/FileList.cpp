@@ -88,6 +88,11 @@ quint16 FileKinds::number(const QString& kind)
     thread_local std::array<Recent, 16> recent{};
     thread_local std::size_t next = 0;
     thread_local std::size_t filled = 0;
+    // The walk hands the same per-thread kind strings in every time: their characters' address
+    // answers before any comparison (a kept copy holds them, so the address is never another's).
+    for (std::size_t i = 0; i < filled; ++i)
+        if (recent[i].text.constData() == kind.constData() && recent[i].text.size() == kind.size())
+            return recent[i].number;
     for (std::size_t i = 0; i < filled; ++i)
         if (recent[i].text == kind)
             return recent[i].number;
@@ -97,7 +102,10 @@ quint16 FileKinds::number(const QString& kind)
         std::lock_guard guard(table.lock);
         n = table.numberLocked(kind);
     }
-    recent[next] = Recent{FileKinds::text(n), n};
+    QString alias = kind;   // shares the caller's characters, unless they are raw data
+    if (!alias.data_ptr().d_ptr())
+        alias = FileKinds::text(n);
+    recent[next] = Recent{std::move(alias), n};
     next = (next + 1) % recent.size();
     filled = std::max(filled, next == 0 ? recent.size() : next);
     return n;

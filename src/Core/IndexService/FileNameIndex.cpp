@@ -72,8 +72,8 @@ void FileNameIndex::indexLoaded()
             m_busy = false;
             if (loaded)
                 Q_EMIT changed();
-            else if (!m_feed)
-                m_rebuildQueued = true;   // no full scan under way to fill it
+            else if (!m_feed && !m_index.fullScanComing())
+                m_rebuildQueued = true;   // no full scan under way or coming to fill it
             runNext();
         });
 }

@@ -281,6 +281,11 @@ bool StorageIndex::fullScanIsDue() const
     return clock().reference() - base.fullyScannedAt >= double(hours) * 3600.0;
 }
 
+bool StorageIndex::fullScanComing() const
+{
+    return m_launchScanPending && m_options.selfStarting && indexingEnabled() && fullScanIsDue();
+}
+
 QList<IndexRoot> StorageIndex::scanRoots() const
 {
     const bool external = indexesExternalVolumes();

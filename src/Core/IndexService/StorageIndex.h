@@ -138,6 +138,9 @@ public:
     // Before the quit drains the writers: a fold of the journal into the file under way stops.
     static void stopFoldsIfCreated();
     bool fullScanIsDue() const;
+    // Whether the scan the launch starts is a full one still to come (its walk will feed the walk
+    // observer): those who would walk the roots themselves wait for it instead.
+    bool fullScanComing() const;
     QList<IndexRoot> scanRoots() const;
     void runScan(const QList<IndexRoot>& roots, bool partial, std::function<void()> done = {});
     // Asked on the main thread as each full scan starts for an observer of the folders its walk

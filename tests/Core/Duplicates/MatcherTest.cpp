@@ -3,6 +3,7 @@
 
 #include "Core/Duplicates/ContentMatcher.h"
 #include "DuplicatesFixture.h"
+#include "Platform/CachedPages.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +223,59 @@ TEST(ContentMatcher, StopInTheMiddleOfAReadGivesNothing)
     ASSERT_GT(readWhenStopped, 0);
     // No further report after the stop: the run ended at the next check.
     EXPECT_EQ(rec.seen.last().bytesRead, readWhenStopped);
+}
+
+// Groups keep the order of their first file in the list, however the stages and threads split the
+// work: here the first and third contents share their first 4 KiB and part later, the second parts
+// from both at once, and the group of the second still comes second.
+TEST(ContentMatcher, GroupsComeInTheOrderOfTheirFirstFile)
+{
+    const QString dir = makeTempDir(QStringLiteral("order"));
+    const qint64 size = 200000;
+    const QByteArray first = pattern(size, 8);
+    QByteArray second = first, third = first;
+    second[10] = char(second[10] ^ 0x21);       // within the first 4 KiB
+    third[20000] = char(third[20000] ^ 0x21);   // past them, within the head sample
+    QList<FileEntry> files;
+    for (int copy = 0; copy < 2; ++copy)
+        for (const auto& [name, bytes] : {std::pair{"first", first}, std::pair{"second", second}, std::pair{"third", third}})
+            files.append(makeFile(dir + QStringLiteral("/%1-%2").arg(QLatin1String(name)).arg(copy), bytes));
+    const QList<DuplicateGroup> groups = ContentMatcher::resolve(files, {}, makeCancelToken());
+    QStringList firstOfEach;
+    for (const DuplicateGroup& g : groups)
+        firstOfEach.append(g.entries.first().path.mid(dir.size() + 1));
+    EXPECT_EQ(firstOfEach, (QStringList{"first-0", "second-0", "third-0"}));
+}
+
+// The scan leaves the page cache as it found it: the pages of a file the user had cached are still
+// there after the whole file was read, those of a file read cold are gone again.
+TEST(ContentMatcher, KeepsCachedPagesAndDropsOnlyWhatItBroughtIn)
+{
+    const QString dir = makeTempDir(QStringLiteral("cache"));
+    const QByteArray warm = pattern(1024 * 1024, 9), cold = pattern(1024 * 1024, 10);
+    const QList<FileEntry> files = {makeFile(dir + "/warm-a", warm), makeFile(dir + "/warm-b", warm),
+                                    makeFile(dir + "/cold-a", cold), makeFile(dir + "/cold-b", cold)};
+    std::vector<int> fds;
+    for (const FileEntry& f : files)
+        fds.push_back(::open(QFile::encodeName(f.path).constData(), O_RDONLY | O_CLOEXEC));
+    const auto resident = [&](int i) { return CachedPages::isResident(fds[std::size_t(i)], 512 * 1024); };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_GE(fds[std::size_t(i)], 0);
+        ::fdatasync(fds[std::size_t(i)]);
+        ::posix_fadvise(fds[std::size_t(i)], 0, 0, POSIX_FADV_DONTNEED);
+    }
+    if (resident(2))
+        GTEST_SKIP() << "this file system keeps every page resident";
+    char byte;
+    for (int i = 0; i < 2; ++i)   // the user's files: read, so cached
+        for (off_t at = 0; at < warm.size(); at += 4096)
+            ASSERT_EQ(::pread(fds[std::size_t(i)], &byte, 1, at), 1);
+    ASSERT_TRUE(resident(0));
+
+    const QList<DuplicateGroup> groups = ContentMatcher::resolve(files, {}, makeCancelToken());
+    EXPECT_EQ(groups.size(), 2);
+    EXPECT_TRUE(resident(0) && resident(1)) << "a page cached before the scan was evicted";
+    EXPECT_FALSE(resident(2) || resident(3)) << "a page the scan brought in was left behind";
+    for (const int fd : fds)
+        ::close(fd);
 }

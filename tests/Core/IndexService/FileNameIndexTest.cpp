@@ -12,6 +12,19 @@ using namespace qm;
 using namespace qmtest;
 using namespace std::chrono_literals;
 
+namespace {
+
+// The fixture tree with a file inside a hidden folder: the index's walk leaves it unread, a walk of
+// the table's own would not.
+QString fileNameIndexTree()
+{
+    const QString tree = makeTree();
+    EXPECT_TRUE(writeFile(tree + "/.cache/inner.txt", "x"));
+    return tree;
+}
+
+} // namespace
+
 // The index's name table follows the tree: filled by the first scan's walk (no walk of its own: the
 // inside of a hidden folder the index leaves unread lends it no names) and saved beside the index file,
 // then a file created, renamed and deleted enters and leaves the hits through the change follower,
@@ -19,8 +32,7 @@ using namespace std::chrono_literals;
 TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
 {
     FakeWorld world;
-    const QString tree = makeTree();
-    ASSERT_TRUE(writeFile(tree + "/.cache/inner.txt", "x"));
+    const QString tree = fileNameIndexTree();
     const QString store = makeTempDir(QStringLiteral("support")) + "/storage-index.plist";
     auto options = world.options(tree, store);
     options.followsFileEvents = true;
@@ -60,4 +72,29 @@ TEST(FileNameIndex, FollowsTheTreeThroughScansAndChanges)
     const int before = changes;
     EXPECT_TRUE(waitUntil([&] { return changes > before; }, 30s)) << "the change follower's refresh reaches the table";
     EXPECT_GT(names.table()->count(), 0);
+}
+
+// On a first start (no index, no name cache) the table waits for the launch's full scan and is filled
+// by its walk: it never walks the roots on its own first, which would read the disk twice. Its own
+// walk would read the hidden folder's inside, which the index's walk leaves unread.
+TEST(FileNameIndex, AFirstStartWaitsForTheLaunchScanInsteadOfWalkingItself)
+{
+    FakeWorld world;
+    auto options = world.options(fileNameIndexTree(), makeTempDir(QStringLiteral("support")) + "/storage-index.plist");
+    options.timing.launchDelay = 1500ms;
+    StorageIndex index(std::move(options));
+    FileNameIndex names(index, {});
+    int changes = 0;
+    int changesBeforeTheScan = -1;
+    QObject::connect(&names, &FileNameIndex::changed, [&] { ++changes; });
+    QObject::connect(&index, &StorageIndex::isScanningChanged, [&] {
+        if (index.isScanning() && changesBeforeTheScan < 0)
+            changesBeforeTheScan = changes;
+    });
+    int scans = 0;
+    QObject::connect(&index, &StorageIndex::scanFinished, [&] { ++scans; });
+    ASSERT_TRUE(waitUntil([&] { return scans > 0 && changes > 0 && !names.isBuilding(); }, 30s));
+    EXPECT_EQ(changesBeforeTheScan, 0) << "the table was filled by a walk of its own before the scan";
+    EXPECT_TRUE(names.table()->query(QStringLiteral("inner")).isEmpty());
+    EXPECT_FALSE(names.table()->query(QStringLiteral("report")).isEmpty());
 }
