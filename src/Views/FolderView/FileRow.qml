@@ -24,7 +24,6 @@ Item {
     // row moved by the scroll is not drawn again. While renaming, the message below the row must
     // reach past it, so the row is drawn directly.
     layer.enabled: !renaming
-    layer.textureMirroring: ShaderEffectSource.NoMirroring   // drawn as it is, never sampled upside down
     readonly property bool hovered: area.containsMouse && !WindowContext.interactionLocked
     readonly property bool renaming: pane.renamingPath.length > 0 && pane.renamingPath === model.path
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary

@@ -29,10 +29,6 @@ Item {
     // The path the cell shows now: a reused cell shows another item's.
     readonly property string shownPath: model.path
 
-    // Drawn once into a picture of its own, which a scroll only moves (see FileRow).
-    layer.enabled: true
-    layer.textureMirroring: ShaderEffectSource.NoMirroring
-
     Item {
         id: card
         anchors.horizontalCenter: parent.horizontalCenter
