@@ -196,12 +196,15 @@ int runCase(const QString& folder, const QString& layout)
     const QList<QQuickItem*> initial = content->childItems();
     QSet<QQuickItem*> seen(initial.begin(), initial.end());
     const auto follow = [&](QQuickItem* row) {
+        // A cell drawn through a layer brings the layer's own item beside it: not a delegate.
+        const auto isLayer = [](QQuickItem* c) { return c->inherits("QQuickShaderEffectSource"); };
         auto cells = std::make_shared<QSet<QQuickItem*>>();
         for (QQuickItem* c : row->childItems())
-            cells->insert(c);
-        watches.push_back(QObject::connect(row, &QQuickItem::childrenChanged, row, [&delegatesMade, row, cells] {
+            if (!isLayer(c))
+                cells->insert(c);
+        watches.push_back(QObject::connect(row, &QQuickItem::childrenChanged, row, [&delegatesMade, row, cells, isLayer] {
             for (QQuickItem* c : row->childItems())
-                if (!cells->contains(c)) {
+                if (!isLayer(c) && !cells->contains(c)) {
                     cells->insert(c);
                     ++delegatesMade;
                 }
@@ -215,6 +218,9 @@ int runCase(const QString& folder, const QString& layout)
         for (QQuickItem* child : content->childItems())
             if (!seen.contains(child)) {
                 seen.insert(child);
+                // A row drawn through a layer brings the layer's own item beside it: not a delegate.
+                if (child->inherits("QQuickShaderEffectSource"))
+                    continue;
                 delegatesMade += grid ? follow(child) : 1;
             }
     }));

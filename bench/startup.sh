@@ -10,6 +10,7 @@
 #   memory            resident memory of the process and its children 10 s after the window
 # Usage: bench/startup.sh [build folder (build)] [files (2000)] [runs (3)]
 # Needs xvfb-run, dbus-run-session, xdotool and pcmanfm-qt (scripts/install-deps.sh installs them).
+# BENCH_PEER=0 measures Quillmoor alone (no pcmanfm-qt needed).
 set -euo pipefail
 
 if [ "${1:-}" = "--inner" ]; then
@@ -56,7 +57,9 @@ files=${2:-2000}
 runs=${3:-3}
 quillmoor="$build/src/App/quillmoor"
 [ -x "$quillmoor" ] || { echo "no $quillmoor: build the quillmoor target first" >&2; exit 1; }
-for tool in xvfb-run dbus-run-session xdotool pcmanfm-qt plistutil; do
+programs=(quillmoor pcmanfm-qt)
+[ "${BENCH_PEER:-1}" = 0 ] && programs=(quillmoor)
+for tool in xvfb-run dbus-run-session xdotool "${programs[@]:1}" plistutil; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
@@ -64,7 +67,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/bench-startup-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "$files files; $runs runs each; figures per run"
 for run in $(seq 1 "$runs"); do
-  for program in quillmoor pcmanfm-qt; do
+  for program in "${programs[@]}"; do
     home="$work/$program-$run"
     mkdir -p "$home/folder" "$home/.config" "$home/.cache" "$home/.local/share" "$home/run"
     chmod 700 "$home/run"

@@ -45,6 +45,10 @@ public:
     ~ProcessThumbnailRenderer() override;
 
     void render(const QString& path, int pixelSide, CancelToken cancel, Done done) override;
+    bool mayRender(const QString& path, qint64 size) const override
+    {
+        return SystemThumbnailRenderer::decodes(path, size);
+    }
 
     // The installed helper next to the program (bin/ or ../libexec/quillmoor/); empty when none.
     static QString findHelper();

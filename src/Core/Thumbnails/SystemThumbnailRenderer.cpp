@@ -42,6 +42,25 @@ void SystemThumbnailRenderer::render(const QString& path, int pixelSide, CancelT
     });
 }
 
+namespace {
+// The content types renderNow draws (by the file's name and data, there).
+bool drawnType(const QMimeType& type)
+{
+    const QString name = type.name();
+    return name.startsWith(QLatin1String("image/")) || name.startsWith(QLatin1String("video/"))
+        || name.startsWith(QLatin1String("audio/")) || type.inherits(QStringLiteral("application/pdf"));
+}
+} // namespace
+
+bool SystemThumbnailRenderer::decodes(const QString& path, qint64 size)
+{
+    if (size <= 0)
+        return false;
+    static const QMimeDatabase mimes;
+    const QList<QMimeType> types = mimes.mimeTypesForFileName(path.section(QLatin1Char('/'), -1));
+    return types.isEmpty() || std::any_of(types.begin(), types.end(), drawnType);
+}
+
 QImage SystemThumbnailRenderer::renderNow(const QString& path, int pixelSide, const CancelToken& cancel)
 {
     // Opened by the name's own bytes (a name need not be UTF-8), and only when it is a regular file:

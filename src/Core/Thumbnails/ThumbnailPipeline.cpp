@@ -35,6 +35,12 @@ Artwork thumbnailArtwork(QImage image, double side)
     return Artwork{std::move(image), false, QSizeF(side, side)};
 }
 
+// The size part of a content text ("path|seconds|size"); 0 when there is none.
+qint64 sizeOfContent(const QString& content)
+{
+    return QStringView(content).mid(content.lastIndexOf(QLatin1Char('|')) + 1).toLongLong();
+}
+
 } // namespace
 
 struct ThumbnailCache::Render {
@@ -111,6 +117,9 @@ void ThumbnailCache::lookup(const QString& path, const Key& key, double side, Do
         if (artwork)
             return next(std::move(artwork));
         if (m_env.isDataless(path))
+            return next(std::nullopt);
+        // An empty file or a type nothing draws: no render, no helper started for it.
+        if (!m_env.renderer->mayRender(path, sizeOfContent(key.content)))
             return next(std::nullopt);
         // Others may have started (or finished) the same render while the disk was read.
         if (auto held = peek(key))

@@ -31,6 +31,15 @@ public:
     using Done = std::function<void(QImage)>;
     virtual ~ThumbnailRenderer() = default;
     virtual void render(const QString& path, int pixelSide, CancelToken cancel, Done done) = 0;
+    // Whether a render of a file of this name and size can give a picture at all, judged without
+    // opening it; a caller asks first, so that nothing is started (a helper process, a decoder) for
+    // an empty file or a type no decoder takes. True when unsure.
+    virtual bool mayRender(const QString& path, qint64 size) const
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(size);
+        return true;
+    }
 };
 
 class SystemThumbnailRenderer : public ThumbnailRenderer {
@@ -39,7 +48,12 @@ public:
     ~SystemThumbnailRenderer() override;   // waits for renders still running
 
     void render(const QString& path, int pixelSide, CancelToken cancel, Done done) override;
+    bool mayRender(const QString& path, qint64 size) const override { return decodes(path, size); }
 
+    // False for an empty file and for a name whose every content type is one renderNow gives nothing
+    // for (text, code, office documents, archives); true for pictures, video, audio, PDF and for a
+    // name that says nothing (its content decides). Any thread; reads nothing from the disk.
+    static bool decodes(const QString& path, qint64 size);
     // The synchronous render behind render(), on the calling thread.
     static QImage renderNow(const QString& path, int pixelSide, const CancelToken& cancel);
     // From a file opened for reading (any name, the system's bytes; see renderNow).

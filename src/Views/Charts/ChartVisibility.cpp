@@ -4,6 +4,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQmlEngine>
 
@@ -34,6 +35,9 @@ ChartVisibility::ChartVisibility()
     });
     m_beat.setInterval(beatMs);
     connect(&m_beat, &QTimer::timeout, this, &ChartVisibility::stepBeat);
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(restAfterMs);
+    connect(&m_rest, &QTimer::timeout, this, [this] { setAttended(false); });
     connect(&AppSettings::shared(), &AppSettings::animationsEnabledChanged, this, &ChartVisibility::updateTicking);
     connect(&ContrastPreference::shared(), &ContrastPreference::reduceMotionChanged, this, &ChartVisibility::updateTicking);
 }
@@ -102,14 +106,15 @@ void ChartVisibility::updateTicking()
     const bool tick = !m_wanting.isEmpty() && motion();
     const int every = tick ? *std::min_element(m_wanting.cbegin(), m_wanting.cend()) : 0;
     // Slow frames only: they ride the shared beat, so they land in the frames other motions draw.
-    m_slowOnBeat = tick && every >= slowFrameMs;
-    if (m_slowOnBeat || !m_beatWanting.isEmpty()) {
+    // Both are motion at rest, held while nobody uses the program.
+    m_slowOnBeat = tick && every >= slowFrameMs && m_attended;
+    if (m_slowOnBeat || (!m_beatWanting.isEmpty() && m_attended)) {
         if (!m_beat.isActive())
             m_beat.start();
     } else {
         m_beat.stop();
     }
-    if (!tick || m_slowOnBeat) {
+    if (!tick || every >= slowFrameMs) {
         m_ticker.stop();
         return;
     }
@@ -137,6 +142,63 @@ void ChartVisibility::follow(StorageIndex* index)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, activeNow);
         activeNow(QGuiApplication::applicationState());
     }
+    followInput();
+}
+
+void ChartVisibility::followInput(bool follow)
+{
+    if (!follow) {
+        if (m_followsInput && QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
+        m_followsInput = false;
+        m_rest.stop();
+        setAttended(true);
+        return;
+    }
+    if (!m_followsInput && QCoreApplication::instance()) {
+        m_followsInput = true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    m_rest.start();
+}
+
+void ChartVisibility::setRestAfter(int ms)
+{
+    m_rest.setInterval(std::max(0, ms));
+    if (m_followsInput)
+        m_rest.start();
+}
+
+void ChartVisibility::setAttended(bool attended)
+{
+    if (attended == m_attended)
+        return;
+    m_attended = attended;
+    updateTicking();
+}
+
+bool ChartVisibility::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TabletMove:
+    case QEvent::DragMove:
+    case QEvent::FocusIn:
+        // Only what reaches a window counts (the same input also passes the items inside it).
+        if (watched->isWindowType()) {
+            m_rest.start();
+            setAttended(true);
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool ChartVisibility::motion()

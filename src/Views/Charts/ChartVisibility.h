@@ -11,7 +11,10 @@
 // the dashboard's drifting lights and the charts' slow frames (the activity glow) all step on it,
 // the once-a-second ones on its even beats, so their changes land in the same frames and a resting
 // window redraws twice a second instead of once per motion. The beat runs only while someone wants
-// it. Main thread only.
+// it. Motion at rest also rests itself: once the program has had no input (pointer, wheel, keys,
+// touch) for `restAfter` ms, neither the beat nor slow frames run, so a window left alone on screen
+// draws nothing; the next input sets them going again (quick motion, which follows the pointer or an
+// answer, is not held). Main thread only.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -41,8 +44,15 @@ public:
 
     bool onScreen() const { return m_onScreen; }
     // Follows the index's "dashboard on screen" flag from now on, and whether one of the program's
-    // windows is the active one (another program's window active: nothing moves).
+    // windows is the active one (another program's window active: nothing moves), and the user's input.
     void follow(StorageIndex* index);
+    // Follows the user's input from now on (the part of follow() that needs no index): motion at rest
+    // stops `restAfter` ms after the last input. Attended until then, always before this is called,
+    // and again after followInput(false).
+    void followInput(bool follow = true);
+    bool attended() const { return m_attended; }
+    void setRestAfter(int ms);
+    static constexpr int restAfterMs = 10000;
     void setOnScreen(bool on);
 
     // Motion is allowed: the animations setting on, reduce motion off, the charts on screen and the
@@ -80,7 +90,12 @@ private:
     // Adds `who` to `wanters` with `value`, or takes it out; forgotten when it is destroyed.
     void enlist(QHash<const QObject*, int>& wanters, const QObject* who, bool want, int value);
     void updateTicking();
+    void setAttended(bool attended);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool m_onScreen = false;
+    bool m_attended = true;
+    bool m_followsInput = false;
+    QTimer m_rest;
     bool m_appActive = true;
     bool m_followsApp = false;
     QPointer<StorageIndex> m_followed;

@@ -151,15 +151,33 @@ void Thumb::itemChange(ItemChange change, const ItemChangeData& data)
     }
 }
 
+bool Thumb::loadWanted() const
+{
+    return onScreen() && !m_item.path.isEmpty() && m_side > 0 && !(m_taskLive && m_taskKey == key());
+}
+
 void Thumb::keyMayHaveChanged()
 {
+    m_key.reset();
     update();
     Q_EMIT pictureChanged();
-    if (!onScreen() || m_item.path.isEmpty() || m_side <= 0)
+    if (!loadWanted())
         return;
-    if (m_taskLive && m_taskKey == key())
+    // In a window that draws, the load starts when the window is next polished, before that frame:
+    // a row reused by a scroll sets the record's fields one at a time, and each would otherwise
+    // start (and cancel) a load of its own.
+    if (window()->isExposed()) {
+        polish();
         return;
+    }
     restart();
+}
+
+void Thumb::updatePolish()
+{
+    PaintedImageItem::updatePolish();
+    if (loadWanted())
+        restart();
 }
 
 void Thumb::cancel()

@@ -61,7 +61,13 @@ public:
     QColor washColor() const { return m_wash; }
     void setWashColor(const QColor& colour);
 
-    ThumbKey key() const { return ThumbKey::make(m_item, m_side); }
+    // Made once per change of the record or side (paint and every binding on the picture read it).
+    ThumbKey key() const
+    {
+        if (!m_key)
+            m_key = ThumbKey::make(m_item, m_side);
+        return *m_key;
+    }
     // The picture to draw now: the loaded one under the current key, else the memory tier's, else an
     // icon already made; nothing when none is known.
     std::optional<Artwork> artwork() const;
@@ -85,6 +91,7 @@ Q_SIGNALS:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
+    void updatePolish() override;
 
 private:
     struct Loaded {
@@ -93,6 +100,7 @@ private:
     };
 
     bool onScreen() const;
+    bool loadWanted() const;
     void keyMayHaveChanged();
     void restart();
     void cancel();
@@ -101,6 +109,7 @@ private:
 
     FileItem m_item;
     qreal m_side = 0;
+    mutable std::optional<ThumbKey> m_key;
     qreal m_corner = 6;
     bool m_lights = false;
     QColor m_wash = QColor(255, 255, 255);

@@ -19,6 +19,11 @@ Item {
 
     height: m.rowHeight
     z: renaming ? 5 : 0   // the rename message lies over the rows below
+    // The row is drawn once into a picture of its own, and a scroll only moves that picture: the
+    // scene's renderer then has one node a row to place instead of a dozen texts and shapes, and a
+    // row moved by the scroll is not drawn again. While renaming, the message below the row must
+    // reach past it, so the row is drawn directly.
+    layer.enabled: !renaming
     readonly property bool hovered: area.containsMouse && !WindowContext.interactionLocked
     readonly property bool renaming: pane.renamingPath.length > 0 && pane.renamingPath === model.path
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary

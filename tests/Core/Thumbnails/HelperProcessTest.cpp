@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "Core/Thumbnails/ProcessThumbnailRenderer.h"
+#include "Core/Thumbnails/ThumbnailCache.h"
 #include "Platform/NativePath.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +164,33 @@ TEST(ThumbnailHelper, AnIdleHelperEndsAndTheNextRequestStartsAnother)
     auto third = renderWith(patient, png, 64);
     ASSERT_TRUE(waitUntil([&] { return third->done; }, std::chrono::seconds(20)));
     EXPECT_EQ(patient.helperCount(), 1);
+}
+
+// A folder of empty or text files has nothing to draw: asking the cache for their thumbnails starts
+// no helper process (each holds tens of megabytes), while a picture in the same folder still starts one.
+TEST(ThumbnailHelper, NoHelperStartsForAFileNothingDraws)
+{
+    const QString dir = makeTempDir();
+    struct Case {
+        const char* name;
+        QByteArray content;
+    } cases[] = {{"empty.txt", ""}, {"notes.txt", "words"}, {"empty.png", ""}, {"main.cpp", "int main() {}"},
+                 {"letter.docx", "PK not really"}};
+    auto renderer = std::make_shared<ProcessThumbnailRenderer>(QStringLiteral(QM_THUMBNAILER), 4);
+    CacheRig rig;
+    ThumbnailEnvironment env = rig.environment();
+    env.renderer = renderer;
+    ThumbnailCache cache(env);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + "/" + c.name;
+        ASSERT_TRUE(writeFile(path, c.content));
+        EXPECT_FALSE(previewNow(cache, path, ThumbnailCache::Key::make(ThumbnailCache::contentKey(path), 64), 64));
+        EXPECT_EQ(renderer->helpersStarted(), 0);
+    }
+    const QString png = dir + "/p.png";
+    ASSERT_TRUE(solidImage(300, 100, Qt::green).save(png));
+    const auto picture = previewNow(cache, png, ThumbnailCache::Key::make(ThumbnailCache::contentKey(png), 64), 64);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(renderer->helpersStarted(), 1);
 }

@@ -3,6 +3,7 @@
 // window becomes the active one, and when their window is hidden.
 #include "Core/Settings/AppSettings.h"
 #include "DashboardWindowHost.h"
+#include "Charts/ChartVisibility.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +63,49 @@ TEST(DashboardBackdrop, DriftsOnlyInTheActiveShownWindowWithMotion)
     // Hidden: they stand.
     window->hide();
     EXPECT_TRUE(qmtest::waitUntil([&] { return !moving(); }, 20s));
+}
+
+// A window left alone on screen draws nothing: the shared beat the lights (and the top bar's ticker)
+// step on rests once nobody has used the program for a while, and goes on at the next input.
+TEST(DashboardBackdrop, RestsInAWindowLeftAloneAndGoesOnAtTheNextInput)
+{
+    AppSettings::shared().setAnimationsEnabled(true);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"; width: 900; height: 600\n"
+                      "DashboardBackdrop { objectName: \"backdrop\"; anchors.fill: parent } }",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+    QQuickItem* backdrop = qmtest::findShown(window->contentItem(), QStringLiteral("backdrop"));
+    ASSERT_TRUE(backdrop);
+    const auto steps = [&] { return backdrop->property("steps").toInt(); };
+    ChartVisibility& clock = ChartVisibility::shared();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return backdrop->property("moving").toBool(); }, 20s));
+    ASSERT_TRUE(clock.beating());
+
+    clock.setRestAfter(200);
+    clock.followInput();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !clock.attended(); }, 20s));
+    EXPECT_FALSE(clock.beating());   // no timer left: nothing steps, nothing is drawn
+    const int stood = steps();
+
+    clock.setRestAfter(ChartVisibility::restAfterMs);   // long enough for a step, once woken
+    EXPECT_FALSE(clock.attended());
+    QTest::mouseMove(window.get(), QPoint(120, 80));
+    EXPECT_TRUE(clock.attended());
+    EXPECT_TRUE(clock.beating());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return steps() > stood; }, 30s));
+    clock.setRestAfter(200);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !clock.attended(); }, 20s));
+    QTest::keyClick(window.get(), Qt::Key_Shift);
+    EXPECT_TRUE(clock.beating());
+
+    clock.followInput(false);
+    clock.setRestAfter(ChartVisibility::restAfterMs);
+    EXPECT_TRUE(clock.attended());
 }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStyleHints>
@@ -499,4 +500,27 @@ TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
     EXPECT_TRUE(lastPath.endsWith("file 2999.txt"));
     click("many/file 2998.txt");
     EXPECT_EQ(browser->selected(), set({many + "/file 2998.txt"}));
+}
+
+// A row is drawn into a picture of its own, which a scroll only moves: the picture must show the row
+// as it is drawn directly (the wrong mirroring turned every row upside down).
+TEST_F(FolderPane, ARowDrawnThroughItsLayerLooksAsDrawnDirectly)
+{
+    QQuickItem* item = row(rowOf("a.txt"));
+    ASSERT_NE(item, nullptr);
+    QQmlProperty layered(item, QStringLiteral("layer.enabled"));
+    ASSERT_TRUE(layered.read().toBool());
+    const QRect place = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    const QImage throughLayer = window.grabWindow().copy(place);
+    ASSERT_TRUE(layered.write(false));
+    const QImage direct = window.grabWindow().copy(place);
+    ASSERT_EQ(throughLayer.size(), direct.size());
+    int differing = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QColor a = throughLayer.pixelColor(x, y), b = direct.pixelColor(x, y);
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48;
+        }
+    EXPECT_LT(differing, direct.width() * direct.height() / 100);
+    layered.write(true);
 }
