@@ -11,6 +11,7 @@
 // (QM_WALK_SEED, QM_WALK_STEPS, QM_WALK_LAYOUT; see tests/README.md). Fixed rows replay faults that
 // walks found, step by step.
 #include "Core/Browser/Browser.h"
+#include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -347,6 +349,36 @@ protected:
             return false;
         }
         return true;
+    }
+    // Where `item` is and what lies on top at its centre, for a failure's message.
+    std::string whatIsAt(QQuickItem* item) const
+    {
+        const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        // The topmost shown item under the centre, the popups' overlay left out (it passes clicks on
+        // when no popup is up).
+        const std::function<QQuickItem*(QQuickItem*)> topAt = [&](QQuickItem* under) -> QQuickItem* {
+            QList<QQuickItem*> children = under->childItems();
+            std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+            for (auto it = children.rbegin(); it != children.rend(); ++it) {
+                QQuickItem* child = *it;
+                if (!child->isVisible() || child->inherits("QQuickOverlay"))
+                    continue;
+                if (QQuickItem* deeper = topAt(child))
+                    return deeper;
+                if (child->contains(child->mapFromScene(at.center())) && child->acceptedMouseButtons() != Qt::NoButton)
+                    return child;
+            }
+            return nullptr;
+        };
+        QQuickItem* hit = topAt(content());
+        QString popups;
+        for (QObject* object : window->findChildren<QObject*>())
+            if (object->inherits("QQuickPopup") && object->property("visible").toBool())
+                popups += QStringLiteral(" [%1 %2 modal=%3]").arg(object->objectName(), object->metaObject()->className()).arg(object->property("modal").toBool());
+        return QStringLiteral(" (%1 at %2,%3 %4x%5; on top there: %6 %7; popups:%8)")
+            .arg(item->objectName()).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+            .arg(hit ? hit->objectName() : QStringLiteral("nothing"), hit ? hit->metaObject()->className() : "", popups)
+            .toStdString();
     }
     bool inHome(const QString& location) const { return location == home || location.startsWith(home + "/"); }
     QString shortName(const QString& path) const { return path.startsWith(home) ? "~" + path.mid(home.size()) : path; }
@@ -731,7 +763,7 @@ void SessionWalk::offerPlaceActions(QList<WalkAction>& actions, const WalkScene&
                 clickAt(chip);
                 const ViewMode wanted = mode == QLatin1String("listChip") ? ViewMode::list : ViewMode::grid;
                 if (!waitFor([&] { return b.viewMode() == wanted; })) {
-                    ADD_FAILURE() << mode << " did not switch the view";
+                    ADD_FAILURE() << mode << " did not switch the view" << whatIsAt(chip);
                     return false;
                 }
                 return true;
@@ -941,10 +973,14 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
             if (!tab)
                 continue;
             actions.append({"control panel tab", [&, tab, section] {
+                // A click shows the tab's section, or (the panel split) adds it or takes it away; the
+                // last section shown stays.
+                ControlPanelStore& panel = ControlPanelStore::shared();
+                const QStringList before = panel.visibleNames();
                 record(QStringLiteral("click the %1 tab").arg(section));
                 clickAt(tab);
-                if (!waitFor([&] { return ControlPanelStore::shared().isShowingNamed(QString::fromLatin1(section)); })) {
-                    ADD_FAILURE() << "the " << section << " tab did not show its section";
+                if (!waitFor([&] { return panel.visibleNames() != before || before == QStringList{QString::fromLatin1(section)}; })) {
+                    ADD_FAILURE() << "the " << section << " tab changed nothing" << whatIsAt(tab);
                     return false;
                 }
                 return true;
@@ -990,13 +1026,20 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
         }
         type(word);
         QQuickItem* list = findShown(content(), "commandCenterList");
-        if (run && !waitFor([&] { return list && list->property("count").toInt() > 0; })) {
+        auto* model = list ? list->property("model").value<QAbstractItemModel*>() : nullptr;
+        if (run && !waitFor([&] { return model && model->rowCount() > 0 && !model->property("searching").toBool(); })) {
             ADD_FAILURE() << "the palette found nothing for " << word.toStdString();
             return false;
         }
-        key(run ? Qt::Key_Return : Qt::Key_Escape);
+        // Return runs the highlighted row; one that cannot run now (Show Favorites with none) leaves
+        // the palette up, and Escape closes it.
+        const bool runnable = run && model->data(model->index(model->property("highlighted").toInt(), 0),
+                                                 model->roleNames().key("runnable")).toBool();
+        if (run && !runnable)
+            record(QStringLiteral("(the first row cannot run now: Escape)"));
+        key(runnable ? Qt::Key_Return : Qt::Key_Escape);
         if (!waitFor([&] { return !presenter.showCommandCenter() && !findShown(content(), "commandCenterView"); })) {
-            ADD_FAILURE() << (run ? "Return" : "Escape") << " did not close the palette";
+            ADD_FAILURE() << (runnable ? "Return" : "Escape") << " did not close the palette";
             return false;
         }
         return true;
@@ -1107,6 +1150,36 @@ TEST_F(SessionWalk, DeleteAfterTheNameFieldClosesAsksTheTrashQuestion)
         key(Qt::Key_Escape);
         ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "trashDialog") == nullptr; }, 30s));
     }
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
+// Ctrl+Shift+D, then Ctrl+K: the palette keeps the keys when the review's scan ends under it. Found by
+// details seed 1, step 18 ("Ctrl+K, type favorites, Return" left the palette up): the review's list
+// took the keys as its results showed, and the typed word and Return went to the review.
+TEST_F(SessionWalk, ThePaletteKeepsTheKeysWhenTheDuplicatesScanEndsUnderIt)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
+    const WindowPresenter& presenter = WindowPresenter::of(Browser::shared());
+    const DuplicateScanner& scanner = DuplicateScanner::shared();
+    key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QQuickItem* find = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        find = findShown(content(), "duplicatesFind");
+        return find && find->isEnabled() && !scanner.isRunning();
+    }, 30s));
+    key(Qt::Key_K, Qt::ControlModifier);
+    const auto fieldHasTheKeys = [&] {
+        return window->activeFocusItem() && window->activeFocusItem()->objectName() == QLatin1String("commandCenterField");
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return presenter.showCommandCenter() && fieldHasTheKeys(); }, 30s));
+    // A scan that ends while the palette is up (started by the review's find button, as its click does).
+    QMetaObject::invokeMethod(find, "clicked");
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return scanner.hasFinished() && !scanner.isRunning() && findShown(content(), "duplicatesGroups");
+    }, 30s));
+    EXPECT_TRUE(fieldHasTheKeys()) << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "none");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !presenter.showCommandCenter(); }, 30s));
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
