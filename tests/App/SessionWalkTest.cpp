@@ -417,10 +417,10 @@ protected:
         ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         const Browser& b = Browser::shared();
         // The rows follow the disk a moment after a job ends: the selection may name a row that
-        // went until the listing catches up, not longer.
+        // went until the listing catches up, not longer. A deep search lists what it found.
         const auto strays = [&] {
             QSet<QString> listed;
-            for (const FileItem& item : b.items())
+            for (const FileItem& item : b.deepResults() ? *b.deepResults() : b.items())
                 listed.insert(item.path);
             QStringList out;
             for (const QString& path : b.selected())
@@ -533,6 +533,7 @@ protected:
     void offerScreenActions(QList<WalkAction>& actions, const WalkScene& scene);
     bool rowMenu(const WalkScene& scene);
     bool deleteAndAnswer(bool confirm);
+    bool f2InTheGrid();
 
     QString home;
     std::mt19937_64* rng = nullptr;
@@ -878,6 +879,18 @@ void SessionWalk::offerFileActions(QList<WalkAction>& actions, const WalkScene& 
         actions.append({"Ctrl+Shift+Z", [&] { record("Ctrl+Shift+Z"); key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); return true; }});
 }
 
+// F2 in the grid: its cells have no name field, so the rename sheet comes (Escape answers it at the
+// next step).
+bool SessionWalk::f2InTheGrid()
+{
+    key(Qt::Key_F2);
+    if (!waitFor([&] { return findShown(content(), "batchRenameSheet") != nullptr; })) {
+        ADD_FAILURE() << "F2 in the grid showed nothing";
+        return false;
+    }
+    return true;
+}
+
 // Delete, then the Trash question answered: Return moves the selection to the Trash (and it leaves
 // the selection once gone), Escape keeps it.
 bool SessionWalk::deleteAndAnswer(bool confirm)
@@ -1046,9 +1059,8 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
     }});
     if (scene.folderShown && scene.single && b.viewMode() == ViewMode::grid) {
         actions.append({"F2 in the grid", [&] {
-            record(QStringLiteral("F2 on %1 (the grid)").arg(shortName(scene.single->path)));
-            key(Qt::Key_F2);
-            return true;
+            record(QStringLiteral("F2 on %1 (the grid: the rename sheet)").arg(shortName(scene.single->path)));
+            return f2InTheGrid();
         }});
     }
 }
@@ -1180,6 +1192,30 @@ TEST_F(SessionWalk, ThePaletteKeepsTheKeysWhenTheDuplicatesScanEndsUnderIt)
     EXPECT_TRUE(fieldHasTheKeys()) << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "none");
     key(Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !presenter.showCommandCenter(); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
+// F2 in the grid, then the list: no name field left pending comes up, and the keys still work. Found by
+// details seed 1, steps 78-83: F2 in the grid began a name edit no cell shows; switched to the list,
+// the row came up with the field open, never given the keys, and four Escapes left it there. Now F2
+// in the grid brings the rename sheet, and a name edit ends with its folder or layout.
+TEST_F(SessionWalk, F2InTheGridLeavesNoNameFieldForTheList)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));
+    Browser& b = Browser::shared();
+    const QString notes = home + "/dup1.txt";
+    QQuickItem* cell = rowOf(notes);
+    ASSERT_NE(cell, nullptr);
+    clickAt(cell);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == notes; }, 30s));
+    ASSERT_TRUE(f2InTheGrid());
+    ASSERT_NO_FATAL_FAILURE(escapeAll());
+    clickAt(findShown(content(), "listChip"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.viewMode() == ViewMode::list && findShown(content(), "fileList"); }, 30s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !shownRows().isEmpty(); }, 30s));
+    EXPECT_EQ(findShown(content(), "renameField"), nullptr);
+    EXPECT_EQ(b.selectedURLs(), QStringList{notes});
+    ASSERT_TRUE(deleteAndAnswer(false));
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
