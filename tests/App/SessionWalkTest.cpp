@@ -326,6 +326,13 @@ protected:
             return QStringLiteral("the settings window");
         return {};
     }
+    // The control panel is all in or all out (it slides as it opens and closes).
+    bool panelAtRest() const
+    {
+        QQuickItem* column = findShown(content(), "controlPanelColumn");
+        const qreal reveal = column ? column->property("reveal").toReal() : 0;
+        return reveal == 0 || reveal == 1;
+    }
     bool settingsShown() const { return delegate && delegate->settingsWindow() && delegate->settingsWindow()->isVisible(); }
     // Every shown item below `under` that `matches` (hidden items' children are not looked at).
     static QList<QQuickItem*> shownWhere(QQuickItem* under, const std::function<bool(QQuickItem*)>& matches)
@@ -417,10 +424,13 @@ protected:
         ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         const Browser& b = Browser::shared();
         // The rows follow the disk a moment after a job ends: the selection may name a row that
-        // went until the listing catches up, not longer. A deep search lists what it found.
+        // went until the listing catches up, not longer. A deep search adds what it found (a typed search
+        // or a deep one hides rows the selection may keep).
         const auto strays = [&] {
             QSet<QString> listed;
-            for (const FileItem& item : b.deepResults() ? *b.deepResults() : b.items())
+            for (const FileItem& item : b.items())
+                listed.insert(item.path);
+            for (const FileItem& item : b.deepResults().value_or(QList<FileItem>{}))
                 listed.insert(item.path);
             QStringList out;
             for (const QString& path : b.selected())
@@ -458,7 +468,7 @@ protected:
             if (settings && !settingsShown())
                 backToTheWindow();
         }
-        ASSERT_EQ(onTop(), QString()) << "still up after four Escapes";
+        ASSERT_EQ(onTop().toStdString(), "") << "still up after four Escapes";
     }
 
     // Undoes until nothing is left to undo; every file is back where it was and none is added.
@@ -562,7 +572,7 @@ void SessionWalk::launchIn(WalkLayout layout)
     ASSERT_TRUE(qmtest::waitUntil([&] { return Browser::shared().location() == home && Browser::shared().visibleItems().size() == topCount; }, 90s))
         << Browser::shared().visibleItems().size();
     if (layout == WalkLayout::details) {
-        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "detailsSection") != nullptr; }, 30s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "detailsSection") != nullptr && panelAtRest(); }, 30s));
     } else {
         QQuickItem* chip = nullptr;
         ASSERT_TRUE(qmtest::waitUntil([&] { return (chip = findShown(content(), "gridChip")) != nullptr; }, 30s));
@@ -705,7 +715,18 @@ bool SessionWalk::rowMenu(const WalkScene& scene)
     } else {
         QQuickItem* entry = entries[pick(entries.size())];
         record(QStringLiteral("right click %1, pick \"%2\"").arg(shortName(path), entry->property("text").toString()));
+        const QString chosen = entry->property("key").toString();
         clickAt(entry);
+        // What comes of it comes before the next step: the Trash question, the preview.
+        const WindowPresenter& presenter = WindowPresenter::of(Browser::shared());
+        if (chosen == QLatin1String("trash") && !waitFor([&] { return findShown(content(), "trashDialog") != nullptr; })) {
+            ADD_FAILURE() << "Move to Trash asked nothing";
+            return false;
+        }
+        if (chosen == QLatin1String("quickLook") && !waitFor([&] { return presenter.previewItem().has_value(); })) {
+            ADD_FAILURE() << "Preview showed nothing";
+            return false;
+        }
     }
     if (!waitFor([&] { return !popupOpen() || !onTop().isEmpty(); })) {
         ADD_FAILURE() << "the row menu stayed open";
@@ -1000,13 +1021,16 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
             }});
         }
     }
-    if (QQuickItem* toggle = findShown(content(), "panelButton")) {
+    // The control panel's button of the screen on show (the folder's toolbar, the dashboard's, the review's).
+    const char* toggleName = scene.folderShown ? "panelButton" : b.showStorage() ? "dashboardPanelToggle" : "duplicatesPanelToggle";
+    if (QQuickItem* toggle = findShown(content(), toggleName)) {
         actions.append({"control panel button", [&, toggle] {
             const bool open = ControlPanelStore::shared().isOpen();
             record(open ? "click the control panel button (closes it)" : "click the control panel button (opens it)");
             clickAt(toggle);
-            if (!waitFor([&] { return ControlPanelStore::shared().isOpen() != open; })) {
-                ADD_FAILURE() << "the control panel button did nothing";
+            // The panel slides in or out: what lies beside it moves until it has.
+            if (!waitFor([&] { return ControlPanelStore::shared().isOpen() != open && panelAtRest(); })) {
+                ADD_FAILURE() << "the control panel button did nothing" << whatIsAt(toggle);
                 return false;
             }
             return true;
@@ -1051,7 +1075,8 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
         if (run && !runnable)
             record(QStringLiteral("(the first row cannot run now: Escape)"));
         key(runnable ? Qt::Key_Return : Qt::Key_Escape);
-        if (!waitFor([&] { return !presenter.showCommandCenter() && !findShown(content(), "commandCenterView"); })) {
+        // (Show Shelf, Show Operations slide the control panel in.)
+        if (!waitFor([&] { return !presenter.showCommandCenter() && !findShown(content(), "commandCenterView") && panelAtRest(); })) {
             ADD_FAILURE() << (runnable ? "Return" : "Escape") << " did not close the palette";
             return false;
         }
@@ -1216,6 +1241,28 @@ TEST_F(SessionWalk, F2InTheGridLeavesNoNameFieldForTheList)
     EXPECT_EQ(findShown(content(), "renameField"), nullptr);
     EXPECT_EQ(b.selectedURLs(), QStringList{notes});
     ASSERT_TRUE(deleteAndAnswer(false));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
+// The Trash question up, Ctrl+F: the question keeps the keys and Escape answers it. Found by grid seed 1,
+// steps 7-9 (the row menu's Move to Trash, then Ctrl+F): the search field took the keys from the
+// question, and four Escapes left it up.
+TEST_F(SessionWalk, CtrlFBehindTheTrashQuestionLeavesItTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));
+    Browser& b = Browser::shared();
+    const QString file = home + "/dup1.txt";
+    QQuickItem* cell = rowOf(file);
+    ASSERT_NE(cell, nullptr);
+    clickAt(cell);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == file; }, 30s));
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "trashDialog") != nullptr; }, 30s));
+    key(Qt::Key_F, Qt::ControlModifier);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "trashDialog") == nullptr; }, 30s));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    ASSERT_NO_FATAL_FAILURE(escapeAll());
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
