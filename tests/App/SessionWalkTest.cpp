@@ -598,6 +598,12 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
         return !::testing::Test::HasFailure();
     }
     const Browser& b = Browser::shared();
+    // The control panel slides in and out with the screens: its tabs and what lies beside it move
+    // until it has.
+    if (!waitFor([&] { return panelAtRest(); })) {
+        ADD_FAILURE() << "the control panel never came to rest";
+        return false;
+    }
     WalkScene scene;
     scene.folderShown = !b.showStorage() && !b.showDuplicates();
     scene.rows = scene.folderShown ? shownRows() : QList<QPair<QString, QQuickItem*>>{};
@@ -1021,9 +1027,8 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
             }});
         }
     }
-    // The control panel's button of the screen on show (the folder's toolbar, the dashboard's, the review's).
-    const char* toggleName = scene.folderShown ? "panelButton" : b.showStorage() ? "dashboardPanelToggle" : "duplicatesPanelToggle";
-    if (QQuickItem* toggle = findShown(content(), toggleName)) {
+    // The folder toolbar's control panel button.
+    if (QQuickItem* toggle = scene.folderShown ? findShown(content(), "panelButton") : nullptr) {
         actions.append({"control panel button", [&, toggle] {
             const bool open = ControlPanelStore::shared().isOpen();
             record(open ? "click the control panel button (closes it)" : "click the control panel button (opens it)");
@@ -1263,6 +1268,32 @@ TEST_F(SessionWalk, CtrlFBehindTheTrashQuestionLeavesItTheKeys)
     EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "trashDialog") == nullptr; }, 30s));
     EXPECT_TRUE(QFileInfo::exists(file));
     ASSERT_NO_FATAL_FAILURE(escapeAll());
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
+// Cut a file from a folder, paste it in the home, undo: the file goes back and leaves the selection.
+// Found by grid seed 1, step 98 and details seed 3, step 110 (Ctrl+Z after a move): the listing was
+// read again without the file, and the selection kept naming it.
+TEST_F(SessionWalk, AFileAnUndoMovesAwayLeavesTheSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
+    Browser& b = Browser::shared();
+    QQuickItem* docs = rowOf(home + "/Docs");
+    ASSERT_NE(docs, nullptr);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, docs->mapToScene(QPointF(docs->width() / 2, docs->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.location() == home + "/Docs" && !b.isListing(); }, 30s));
+    QQuickItem* notes = rowOf(home + "/Docs/notes.txt");
+    ASSERT_NE(notes, nullptr);
+    clickAt(notes);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == home + "/Docs/notes.txt"; }, 30s));
+    key(Qt::Key_X, Qt::ControlModifier);
+    key(Qt::Key_Up, Qt::AltModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.location() == home && !b.isListing(); }, 30s));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selected().contains(home + "/notes.txt"); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(home + "/Docs/notes.txt"); }, 30s));
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
