@@ -1297,6 +1297,33 @@ TEST_F(SessionWalk, AFileAnUndoMovesAwayLeavesTheSelection)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
+// A found item selected, then another deep search that does not find it: it leaves the selection. Found
+// by grid seed 3, steps 137-139: the selection kept naming a file of a subfolder the window no longer
+// listed anywhere.
+TEST_F(SessionWalk, ADeepSearchThatLeavesAFoundItemOutUnselectsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));
+    Browser& b = Browser::shared();
+    const QString inner = home + "/Docs/Deep/inner.txt";
+    const auto deepSearch = [&](const QString& term) {
+        key(Qt::Key_F, Qt::ControlModifier);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(term);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !b.isSearchingDeep() && b.deepResults().has_value(); }, 30s));
+        key(Qt::Key_Escape);
+    };
+    deepSearch(QStringLiteral("inner"));
+    QQuickItem* cell = rowOf(inner);
+    ASSERT_NE(cell, nullptr);
+    clickAt(cell);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == inner; }, 30s));
+    deepSearch(QStringLiteral("notes"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return rowOf(home + "/Docs/notes.txt") != nullptr; }, 30s));
+    EXPECT_FALSE(b.selected().contains(inner));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
 // Any seed, any length, either layout, from the environment: QM_WALK_SEED, QM_WALK_STEPS (300),
 // QM_WALK_LAYOUT (details or grid).
 TEST_F(SessionWalk, Replay)

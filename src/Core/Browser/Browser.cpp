@@ -529,15 +529,10 @@ void Browser::endListing()
     } else {
         // What left the folder (a move, its undo, a change on disk) leaves the selection with its row;
         // kept, it named a file the window no longer lists.
-        QSet<QString> still;
-        for (const QString& id : std::as_const(m_selected))
-            if (m_itemIndex.contains(id) || m_deepIndex.contains(id))
-                still.insert(id);
-        if (still.size() != m_selected.size()) {
+        QSet<QString> still = m_selected;
+        still.removeIf([this](const QString& id) { return !m_itemIndex.contains(id) && !m_deepIndex.contains(id); });
+        if (still.size() != m_selected.size())
             setSelected(still);
-            if (m_selection && !still.contains(*m_selection))
-                setSelection(std::nullopt);
-        }
     }
     startCounting();
     if (m_loadError) {
