@@ -295,6 +295,15 @@ protected:
         }, 30s)) << path.toStdString();
         return row;
     }
+    // Clicks the shown row (or cell) of `path` and waits until it is the selection.
+    bool selectByClick(const QString& path)
+    {
+        QQuickItem* row = rowOf(path);
+        if (!row)
+            return false;
+        clickAt(row);
+        return qmtest::waitUntil([&] { return Browser::shared().selection() == path; }, 30s);
+    }
     // An open menu or popup of the window (tool tips come and go with the pointer: not counted).
     bool popupOpen() const
     {
@@ -1145,18 +1154,12 @@ TEST_F(SessionWalk, SelectARowThenOpenAFolderWithDetailsShowing)
 {
     ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
     Browser& b = Browser::shared();
-    QQuickItem* docs = rowOf(home + "/Docs");
-    ASSERT_NE(docs, nullptr);
-    clickAt(docs);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == home + "/Docs"; }, 30s));
+    ASSERT_TRUE(selectByClick(home + "/Docs"));
     key(Qt::Key_Return);
     ASSERT_TRUE(qmtest::waitUntil([&] { return b.location() == home + "/Docs" && !b.isListing(); }, 30s));
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 
-    QQuickItem* notes = rowOf(home + "/Docs/notes.txt");
-    ASSERT_NE(notes, nullptr);
-    clickAt(notes);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == home + "/Docs/notes.txt"; }, 30s));
+    ASSERT_TRUE(selectByClick(home + "/Docs/notes.txt"));
     QQuickItem* deep = rowOf(home + "/Docs/Deep");
     ASSERT_NE(deep, nullptr);
     QTest::mouseDClick(window, Qt::LeftButton, {}, deep->mapToScene(QPointF(deep->width() / 2, deep->height() / 2)).toPoint());
@@ -1170,12 +1173,8 @@ TEST_F(SessionWalk, SelectARowThenOpenAFolderWithDetailsShowing)
 TEST_F(SessionWalk, DeleteAfterTheNameFieldClosesAsksTheTrashQuestion)
 {
     ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
-    Browser& b = Browser::shared();
     const QString zip = home + "/bundle.zip";
-    QQuickItem* row = rowOf(zip);
-    ASSERT_NE(row, nullptr);
-    clickAt(row);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == zip; }, 30s));
+    ASSERT_TRUE(selectByClick(zip));
     for (const bool give : {false, true}) {
         SCOPED_TRACE(give ? "a new name" : "Escape");
         key(Qt::Key_F2);
@@ -1234,10 +1233,7 @@ TEST_F(SessionWalk, F2InTheGridLeavesNoNameFieldForTheList)
     ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));
     Browser& b = Browser::shared();
     const QString notes = home + "/dup1.txt";
-    QQuickItem* cell = rowOf(notes);
-    ASSERT_NE(cell, nullptr);
-    clickAt(cell);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == notes; }, 30s));
+    ASSERT_TRUE(selectByClick(notes));
     ASSERT_TRUE(f2InTheGrid());
     ASSERT_NO_FATAL_FAILURE(escapeAll());
     clickAt(findShown(content(), "listChip"));
@@ -1255,12 +1251,8 @@ TEST_F(SessionWalk, F2InTheGridLeavesNoNameFieldForTheList)
 TEST_F(SessionWalk, CtrlFBehindTheTrashQuestionLeavesItTheKeys)
 {
     ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));
-    Browser& b = Browser::shared();
     const QString file = home + "/dup1.txt";
-    QQuickItem* cell = rowOf(file);
-    ASSERT_NE(cell, nullptr);
-    clickAt(cell);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == file; }, 30s));
+    ASSERT_TRUE(selectByClick(file));
     key(Qt::Key_Delete);
     ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "trashDialog") != nullptr; }, 30s));
     key(Qt::Key_F, Qt::ControlModifier);
@@ -1282,10 +1274,7 @@ TEST_F(SessionWalk, AFileAnUndoMovesAwayLeavesTheSelection)
     ASSERT_NE(docs, nullptr);
     QTest::mouseDClick(window, Qt::LeftButton, {}, docs->mapToScene(QPointF(docs->width() / 2, docs->height() / 2)).toPoint());
     ASSERT_TRUE(qmtest::waitUntil([&] { return b.location() == home + "/Docs" && !b.isListing(); }, 30s));
-    QQuickItem* notes = rowOf(home + "/Docs/notes.txt");
-    ASSERT_NE(notes, nullptr);
-    clickAt(notes);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == home + "/Docs/notes.txt"; }, 30s));
+    ASSERT_TRUE(selectByClick(home + "/Docs/notes.txt"));
     key(Qt::Key_X, Qt::ControlModifier);
     key(Qt::Key_Up, Qt::AltModifier);
     ASSERT_TRUE(qmtest::waitUntil([&] { return b.location() == home && !b.isListing(); }, 30s));
@@ -1314,13 +1303,30 @@ TEST_F(SessionWalk, ADeepSearchThatLeavesAFoundItemOutUnselectsIt)
         key(Qt::Key_Escape);
     };
     deepSearch(QStringLiteral("inner"));
-    QQuickItem* cell = rowOf(inner);
-    ASSERT_NE(cell, nullptr);
-    clickAt(cell);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == inner; }, 30s));
+    ASSERT_TRUE(selectByClick(inner));
     deepSearch(QStringLiteral("notes"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return rowOf(home + "/Docs/notes.txt") != nullptr; }, 30s));
     EXPECT_FALSE(b.selected().contains(inner));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
+// A found item selected, then a kind chip that hides it: the selection still reads back. Found by
+// details seed 1, steps 218-221: the focused row was a deep search's result, which the selection's
+// lookup did not search once a filter hid it.
+TEST_F(SessionWalk, AFoundItemAKindChipHidesStillReadsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
+    Browser& b = Browser::shared();
+    key(Qt::Key_F, Qt::ControlModifier);
+    type(QStringLiteral("ne"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !b.isSearchingDeep() && b.deepResults().has_value(); }, 30s));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(selectByClick(home + "/Docs/Deep/inner.txt"));
+    QQuickItem* audio = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (audio = findShown(content(), "kindChip_Audio")) != nullptr; }, 30s));
+    clickAt(audio);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return rowOf(home + "/Music/tone.wav") && shownRows().size() == 1; }, 30s));
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
