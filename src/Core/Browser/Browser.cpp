@@ -524,8 +524,16 @@ void Browser::endListing()
             m_services.warmCovers(accumulated);
         warmOpening(m_visibleItems);
     }
-    if (m_pendingSelection)
+    if (m_pendingSelection) {
         applyPendingSelection(run->location, accumulated);
+    } else {
+        // What left the folder (a move, its undo, a change on disk) leaves the selection with its row;
+        // kept, it named a file the window no longer lists.
+        QSet<QString> still = m_selected;
+        still.removeIf([this](const QString& id) { return !m_itemIndex.contains(id) && !m_deepIndex.contains(id); });
+        if (still.size() != m_selected.size())
+            setSelected(still);
+    }
     startCounting();
     if (m_loadError) {
         stopWatchingFolder(); // gone or unreadable: the error stays until the user moves on

@@ -159,6 +159,10 @@ std::optional<FileItem> Browser::itemFor(const QString& path) const
     if (const auto at = m_itemIndex.constFind(path);
         at != m_itemIndex.constEnd() && *at >= 0 && *at < m_items.size() && m_items[*at].path == path)
         return m_items[*at];
+    // A deep search's result a filter hides (a kind chip) is still listed.
+    if (const auto at = m_deepIndex.constFind(path); m_deepResults && at != m_deepIndex.constEnd() && *at >= 0
+        && *at < m_deepResults->size() && (*m_deepResults)[*at].path == path)
+        return (*m_deepResults)[*at];
     return std::nullopt;
 }
 

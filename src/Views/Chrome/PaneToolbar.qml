@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quillmoor
 
 // The main pane's top strip, 46 high: back, forward and enclosing folder; the crumbs of where the
@@ -39,15 +40,27 @@ Item {
         target: toolbar.model
         function onEditPathRequested() { toolbar.beginEdit() }
     }
+    // Ctrl+L and Ctrl+F act only while no question, sheet or popup holds the keys (a layer over the
+    // window: items with `keyboardLayer`, the popups' overlay): behind the Trash question they took
+    // the keys from it, and Escape went to the field instead of answering.
+    readonly property bool keysFree: !WindowContext.interactionLocked && !inLayer(toolbar.Window.activeFocusItem)
+    function inLayer(item) {
+        for (let p = item; p; p = p.parent)
+            if (p.keyboardLayer === true || p === T.Overlay.overlay)
+                return true
+        return false
+    }
     Shortcut {
         sequence: "Ctrl+L"
         context: Qt.WindowShortcut
+        enabled: toolbar.keysFree
         onActivated: toolbar.beginEdit()
     }
     // Ctrl+F puts the keyboard in the search field.
     Shortcut {
         sequence: StandardKey.Find
         context: Qt.WindowShortcut
+        enabled: toolbar.keysFree
         onActivated: search.focusField()
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import Quillmoor
 
 // The full-window duplicates review: toolbar (back, title, search, order, find or stop, the control
@@ -294,9 +295,21 @@ Item {
             Accessible.role: Accessible.List
             Accessible.name: qsTr("Duplicate groups")
             Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AlwaysOn }
-            onVisibleChanged: if (visible) forceActiveFocus()
+            onVisibleChanged: if (visible) takeKeys()
             // Opened on results already there (the card's "Review" pill), the list shows from the start.
-            Component.onCompleted: if (visible) forceActiveFocus()
+            Component.onCompleted: if (visible) takeKeys()
+            // Shown, the list takes the keys, though never from a text field or a layer over the window:
+            // a scan that ends while the command palette is up leaves the keys in the palette's field.
+            function takeKeys() {
+                const w = pane.Window.window
+                const focused = w ? w.activeFocusItem : null
+                if (focused instanceof TextInput || focused instanceof TextEdit)
+                    return
+                for (let p = focused; p; p = p.parent)
+                    if (p.keyboardLayer === true || p === T.Overlay.overlay)
+                        return
+                forceActiveFocus()
+            }
 
             readonly property var listKeys: [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right, Qt.Key_Return,
                 Qt.Key_Enter, Qt.Key_Escape, Qt.Key_Backspace, Qt.Key_Delete]

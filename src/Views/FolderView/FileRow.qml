@@ -219,9 +219,11 @@ Item {
                     const dot = row.model.isDirectory ? -1 : text.lastIndexOf(".")
                     select(0, dot > 0 ? dot : text.length)
                 }
-                // The keys go back to the list when the field closes (a hidden field would keep them,
-                // and Delete, F2 and the arrows would do nothing).
-                function done() { if (!row.renaming && row.ListView.view) row.ListView.view.forceActiveFocus() }
+                // The keys go back to the list when the field closes: to the row, as a click gives them.
+                // Not to the list itself: it is a focus scope that hands the active focus straight back
+                // to the child that last held it, this field, hidden or not, and Delete, F2 and the
+                // arrows would edit a field no one sees.
+                function done() { if (!row.renaming) row.forceActiveFocus() }
                 Keys.onReturnPressed: { row.pane.rename(row.index, text); done() }
                 Keys.onEnterPressed: { row.pane.rename(row.index, text); done() }
                 Keys.onEscapePressed: { row.pane.renamingPath = ""; done() }

@@ -97,6 +97,10 @@ void MainPaneModel::attach(Browser* b)
     connect(b, &Browser::favoritesChanged, this, &MainPaneModel::favoritesChanged);
     connect(b, &Browser::canReceiveFilesChanged, this, &MainPaneModel::locationChanged);
     connect(b, &Browser::scrollTargetChanged, this, &MainPaneModel::followScrollTarget);
+    // A name edit ends with the folder or the layout it was begun in: left pending, it came up later
+    // in a row that had never been given the keys, and Escape could not close it.
+    connect(b, &Browser::locationChanged, this, [this] { setRenamingPath({}); });
+    connect(b, &Browser::viewModeChanged, this, [this] { setRenamingPath({}); });
     updateState();
 }
 
@@ -305,8 +309,10 @@ bool MainPaneModel::key(int key, int modifiers, const QString& text)
 {
     if (!m_browser)
         return false;
-    // F2 on one selected item edits its name in place; several go to the rename sheet.
-    if (key == Qt::Key_F2 && modifiers == Qt::NoModifier && m_browser->selected().size() == 1) {
+    // F2 on one selected item edits its name in place in the list; several, or any in the grid (its
+    // cells have no name field), go to the rename sheet.
+    if (key == Qt::Key_F2 && modifiers == Qt::NoModifier && m_browser->selected().size() == 1
+        && m_browser->viewMode() == ViewMode::list) {
         setRenamingPath(*m_browser->selected().cbegin());
         return true;
     }
