@@ -163,6 +163,7 @@ void CoverPicker::pick(const QList<FileItem>& items, CancelToken cancel,
         const qsizetype start = state->next;
         const qsizetype count = std::min<qsizetype>(batchSize, state->items.size() - start);
         state->next = start + count;
+        m_judged += count;
         auto verdicts = std::make_shared<QList<Verdict>>(count, Verdict::none);
         auto pending = std::make_shared<int>(int(count));
         const auto step = weakStep.lock();
@@ -213,12 +214,13 @@ void CoverPicker::pick(const QList<FileItem>& items, CancelToken cancel,
 
 void CoverPicker::warm(const QList<FileItem>& listing)
 {
+    m_warmListing = listing;
+    if (m_viewers == 0)
+        return;   // no view shows covers: the first viewer warms this listing
     if (m_warming)
         m_warming->cancel();
     m_warming = makeCancelToken();
-    m_warmListing = listing;
-    if (m_viewers > 0)
-        m_warmTimer->start();
+    m_warmTimer->start();
 }
 
 bool CoverPicker::isWarming() const

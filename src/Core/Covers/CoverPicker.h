@@ -6,9 +6,10 @@
 // choice, and the choice stops at four pictures. Choices are remembered per exact listing (the whole
 // list of paths is the key, so two listings never share an entry) in a memo of at most 128 entries,
 // emptied whole when full. warm() judges a listing and its per-kind subsets 0.25 s after it loads,
-// but only while a view shows covers (holds a `Viewer`): with none, no cover is shown, so nothing is
-// judged or decoded, and the first viewer warms the latest listing. A newer warm-up cancels the older
-// one; the last viewer leaving cancels it too. Main thread only; the verdicts come from the thumbnail
+// but only while a view shows covers (holds a `Viewer`): with none, no cover is shown, so warm() only
+// notes the listing (nothing is judged, read or decoded, no timer waits), and the first viewer warms
+// the latest listing. A newer warm-up cancels the older one; the last viewer leaving cancels it too.
+// judgedCount() tells how many items were judged so far (each may read or decode its file). Main thread only; the verdicts come from the thumbnail
 // cache through `CoverVerdicts`, whose answers arrive later on the main thread.
 
 #include "Models/FileItem.h"
@@ -70,6 +71,8 @@ public:
     using Viewer = std::shared_ptr<void>;
     Viewer showCovers();
     int viewerCount() const { return m_viewers; }
+    // Items handed to judgement since the picker was made, warm-ups and covers() alike.
+    qsizetype judgedCount() const { return m_judged; }
 
 Q_SIGNALS:
     void warmed();   // a warm-up went through all its lists
@@ -88,6 +91,7 @@ private:
     QList<FileItem> m_warmListing;
     CancelToken m_warming;
     int m_viewers = 0;
+    qsizetype m_judged = 0;
 };
 
 } // namespace qm

@@ -7,6 +7,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Git/GitStatus.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/CollectionStore.h"
@@ -15,6 +16,8 @@
 
 #include <QColor>
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -32,6 +35,8 @@ FolderHeaderModel::FolderHeaderModel(Browser* browser, QObject* parent) : QObjec
     connect(&CollectionStore::shared(), &CollectionStore::collectionsChanged, this, update);
     connect(&ChromeSources::index(), &StorageIndex::derivedChanged, this, update);
     connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, update);
+    for (auto signal : {&GitStatus::rootChanged, &GitStatus::branchChanged, &GitStatus::changeCountChanged})
+        connect(&GitStatus::shared(), signal, this, update);
 }
 
 FolderHeaderModel::Inputs FolderHeaderModel::inputsOf(const Browser& browser)
@@ -94,6 +99,23 @@ QVariantMap FolderHeaderModel::projectChip() const
             {"hex", projectHex(project->kind)},
             {"help", tr("Part of %1 project %2").arg(projectLabel(project->kind).toLower(), project->name)},
             {"path", project->path}};
+}
+
+QVariantMap FolderHeaderModel::repositoryChip() const
+{
+    const GitStatus& git = GitStatus::shared();
+    return repositoryChipFor(git.isRepository() ? std::optional<QString>(git.root()) : std::nullopt, git.branch(),
+                             git.changeCount());
+}
+
+QVariantMap FolderHeaderModel::repositoryChipFor(const std::optional<QString>& root,
+                                                 const std::optional<QString>& branch, int changeCount)
+{
+    if (!root)
+        return {};
+    return {{"branch", branch.value_or(QStringLiteral("\u2026"))},
+            {"count", std::max(changeCount, 0)},
+            {"help", *root}};
 }
 
 bool FolderHeaderModel::renameCollection(const QString& name)

@@ -19,9 +19,10 @@ struct DetectedProject;
 
 // The large block at the top of the folder content: what the pane shows (a folder, the root, the
 // favourites, a collection, search results, a kind filter) as a title sized by its length, a symbol,
-// an upper-case kicker, the project chip inside a detected project, and a stat line summing up the
-// listing. Reads the browser it was made with (ChromeSources), the collection store and the index's
-// dashboard snapshot; renaming a collection goes to the collection store. Main thread only.
+// an upper-case kicker, the repository chip in a git working copy, the project chip inside a detected
+// project, and a stat line summing up the listing. Reads the browser it was made with (ChromeSources),
+// the git status the rows read (GitStatus::shared), the collection store and the index's dashboard
+// snapshot; renaming a collection goes to the collection store. Main thread only.
 class FolderHeaderModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +34,7 @@ class FolderHeaderModel : public QObject {
     Q_PROPERTY(bool isCollection READ isCollection NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(QVariantMap projectChip READ projectChip NOTIFY changed)
+    Q_PROPERTY(QVariantMap repositoryChip READ repositoryChip NOTIFY changed)
 
 public:
     // What decides the header, read from the browser (tests build it by hand).
@@ -58,6 +60,8 @@ public:
     QString note() const;
     // {name, symbol, hex, help, path}; empty when no chip is shown.
     QVariantMap projectChip() const;
+    // {branch, count, help}; empty outside a working copy.
+    QVariantMap repositoryChip() const;
 
     // Renames the shown collection (blank names are refused, an unchanged one is saved again) and
     // lists it anew; true when it went to the store.
@@ -83,6 +87,10 @@ public:
     static QString projectSymbol(const QString& kind);
     static quint32 projectHex(const QString& kind);
     static QString projectLabel(const QString& kind);
+    // The repository chip of a git status: the branch ("…" when unknown), the change count (0: none
+    // shown) and the working copy's root as help; empty when `root` is none.
+    static QVariantMap repositoryChipFor(const std::optional<QString>& root, const std::optional<QString>& branch,
+                                         int changeCount);
 
 Q_SIGNALS:
     void changed();

@@ -2,6 +2,8 @@
 #include "../Media/MediaFixtures.h"
 #include "Core/Covers/CoverPicker.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Core/Settings/StoreFormat.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "support/TestSupport.h"
 
@@ -130,10 +132,11 @@ TEST(Services, PatchesFoldIntoABackgroundArrangement)
     EXPECT_EQ(stale.rows[stale.index.value(QStringLiteral("/f/gone"))].size, 7); // no longer listed: left alone
 }
 
-// The program's own browser (the wiring main uses) lists a folder of songs and pictures while no
-// view shows covers: no cover warm-up waits or runs, and the thumbnail cache has judged nothing, so
-// nothing was decoded. A view that shows covers starts the warm-up over the same listing.
-TEST(Services, AListingThatNoViewShowsCoversOfDecodesNothing)
+// The program's own browser (the wiring main uses) lists a folder of songs and pictures and builds a
+// collection of them while no view shows covers: no cover warm-up waits or runs, the cover picker has
+// judged nothing and the thumbnail cache nothing, so nothing was read or decoded. A view that shows
+// covers starts the warm-up over the latest build, as before.
+TEST(Services, ListingsAndCollectionsThatNoViewShowsCoversOfDecodeNothing)
 {
     qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
     Browser& browser = Browser::shared();
@@ -147,7 +150,21 @@ TEST(Services, AListingThatNoViewShowsCoversOfDecodesNothing)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         return browser.location() == dir && !browser.isLoading() && !browser.isListing() && browser.visibleCount() == 4;
     }, 20s));
-    EXPECT_FALSE(qm::CoverPicker::shared().isWarming());
+    EXPECT_FALSE(qm::CoverPicker::shared().isWarming()) << "after the listing";
+
+    const qm::FileCollection made = qm::CollectionStore::shared().create(QStringLiteral("Songs"));
+    QStringList members;
+    for (const qm::FileItem& item : browser.visibleItems())
+        members.append(item.path);
+    qm::CollectionStore::shared().add(members, made.id);
+    browser.showCollection(qm::StoreFormat::uuidText(made.id));
+    // The build's rows and its cover warm-up come in one step.
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return browser.activeCollection() && !browser.isLoading() && browser.visibleCount() == 4;
+    }, 20s));
+    EXPECT_FALSE(qm::CoverPicker::shared().isWarming()) << "after the collection";
+    EXPECT_EQ(qm::CoverPicker::shared().viewerCount(), 0);
+    EXPECT_EQ(qm::CoverPicker::shared().judgedCount(), 0);
     EXPECT_EQ(qm::ThumbnailCache::shared().memoCount(), 0);
 
     int warmed = 0;
@@ -155,7 +172,10 @@ TEST(Services, AListingThatNoViewShowsCoversOfDecodesNothing)
     const qm::CoverPicker::Viewer viewer = qm::CoverPicker::shared().showCovers();
     EXPECT_TRUE(qm::CoverPicker::shared().isWarming());
     ASSERT_TRUE(qmtest::waitUntil([&] { return warmed > 0; }, 30s));
+    EXPECT_GT(qm::CoverPicker::shared().judgedCount(), 0);
     EXPECT_GT(qm::ThumbnailCache::shared().memoCount(), 0);
+    EXPECT_TRUE(qm::CoverPicker::shared().remembered(qm::CoverPicker::candidates(browser.visibleItems())));
+    qm::CollectionStore::shared().drain();
 }
 
 // The program's own browser asks the program's prober: a song's row gets its duration, its codec

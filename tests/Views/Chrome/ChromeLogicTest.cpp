@@ -258,6 +258,28 @@ TEST(FolderHeader, ProjectChipOnlyBelowAProjectsRoot)
     EXPECT_EQ(FolderHeaderModel::projectLabel(QStringLiteral("code")), QStringLiteral("Development"));
 }
 
+// The repository chip: none outside a working copy; the branch (or "…" when git names none) and the
+// count of changed paths only from one change on; the working copy's root as help.
+TEST(FolderHeader, RepositoryChip)
+{
+    using S = std::optional<QString>;
+    struct Case { const char* name; S root; S branch; int changes; const char* shown; int count; };
+    const Case cases[] = {
+        {"not a working copy", std::nullopt, QStringLiteral("main"), 3, "", 0},
+        {"clean", QStringLiteral("/home/ann/code/site"), QStringLiteral("main"), 0, "main", 0},
+        {"twelve changes", QStringLiteral("/home/ann/code/site"), QStringLiteral("feature/x"), 12, "feature/x", 12},
+        {"no branch name", QStringLiteral("/home/ann/code/site"), std::nullopt, 1, "\u2026", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap chip = FolderHeaderModel::repositoryChipFor(c.root, c.branch, c.changes);
+        EXPECT_EQ(chip.isEmpty(), !c.root);
+        EXPECT_EQ(chip.value("branch").toString(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(chip.value("count").toInt(), c.count);
+        EXPECT_EQ(chip.value("help").toString(), c.root.value_or(QString()));
+    }
+}
+
 TEST(KindFilter, ChipStateAndClicks)
 {
     using K = std::optional<FileKind>;
