@@ -524,8 +524,18 @@ void Browser::endListing()
             m_services.warmCovers(accumulated);
         warmOpening(m_visibleItems);
     }
-    if (m_pendingSelection)
+    if (m_pendingSelection) {
         applyPendingSelection(run->location, accumulated);
+    } else {
+        // What is still listed stays selected; an item that left the folder (an undo moved it back,
+        // another program took it) leaves the selection.
+        QSet<QString> still;
+        for (const QString& id : std::as_const(m_selected))
+            if (m_itemIndex.contains(id) || m_deepIndex.contains(id))
+                still.insert(id);
+        if (still.size() != m_selected.size())
+            setSelected(still);
+    }
     startCounting();
     if (m_loadError) {
         stopWatchingFolder(); // gone or unreadable: the error stays until the user moves on
