@@ -1171,6 +1171,31 @@ TEST_F(SessionWalk, SelectARowThenOpenAFolderWithDetailsShowing)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
+// Cut a file, paste it into a folder (the pasted file is selected there), then Ctrl+Z: the file goes
+// back and the selection lets go of it. Before, the selection kept naming the file the folder no
+// longer listed (seed 7, both layouts, under the sanitizer build's long walk).
+TEST_F(SessionWalk, UndoAPasteThatLeftTheSelectionInTheFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
+    Browser& b = Browser::shared();
+    QQuickItem* dup = rowOf(home + "/dup1.txt");
+    ASSERT_NE(dup, nullptr);
+    clickAt(dup);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == home + "/dup1.txt"; }, 30s));
+    key(Qt::Key_X, Qt::ControlModifier);
+    QQuickItem* docs = rowOf(home + "/Docs");
+    ASSERT_NE(docs, nullptr);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, docs->mapToScene(QPointF(docs->width() / 2, docs->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.location() == home + "/Docs" && !b.isListing(); }, 30s));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selection() == home + "/Docs/dup1.txt"; }, 30s));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(home + "/dup1.txt"); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+    EXPECT_FALSE(b.hasSelection());
+}
+
 // F2, Escape (or a new name), then Delete: the Trash question comes. Found by details seed 3, step 30:
 // Delete did nothing after the name field closed. The field gave the keys back to the list, a focus
 // scope, which handed them straight back to the hidden field; now the row takes them.

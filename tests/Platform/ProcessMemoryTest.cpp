@@ -22,6 +22,15 @@ using namespace qm;
 
 namespace {
 
+// AddressSanitizer brings an allocator of its own: glibc's mappings and heaps are then not the
+// program's, and there is nothing here to look at.
+constexpr bool processMemoryUnderAsan =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 // Bytes of the blocks the allocator has mapped on their own.
 std::size_t processMemoryMapped()
 {
@@ -30,6 +39,8 @@ std::size_t processMemoryMapped()
 
 TEST(ProcessMemory, LargeBlocksKeepMappingsOfTheirOwnAfterLargerOnesWereFreed)
 {
+    if (processMemoryUnderAsan)
+        GTEST_SKIP() << "glibc's allocator is not in use under AddressSanitizer";
     ProcessMemory::configure();
     // A large mapped block freed first: left to itself glibc would raise its threshold above every
     // case below and serve them from an arena.
@@ -96,6 +107,8 @@ QByteArray processMemoryTestFlagsAt(const void* p)
 // asked before a growth larger than its heap holds, the heaps that growth comes from are marked too.
 TEST(ProcessMemory, MarksTheCallingThreadsHeapForLargePages)
 {
+    if (processMemoryUnderAsan)
+        GTEST_SKIP() << "glibc's allocator is not in use under AddressSanitizer";
     if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
         GTEST_SKIP() << "this kernel has no large pages for ordinary memory";
     struct Case {

@@ -459,8 +459,10 @@ void ShelfStore::requestDelete(const QUuid& id)
     });
 }
 
-void ShelfStore::deleteShelf(const QUuid& id)
+void ShelfStore::deleteShelf(const QUuid& shelfId)
 {
+    // A copy: the caller's id may live in the list this replaces (`deleteShelf(shelves().last().id)`).
+    const QUuid id = shelfId;
     QList<Shelf> shelves = m_shelves;
     shelves.removeIf([&id](const Shelf& s) { return s.id == id; });
     if (shelves.isEmpty())

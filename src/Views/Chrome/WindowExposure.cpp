@@ -14,7 +14,7 @@ WindowExposure::~WindowExposure()
 
 void WindowExposure::setWindow(QQuickWindow* window)
 {
-    if (window == m_window)
+    if (window == m_window.data())
         return;
     if (m_window) {
         m_window->removeEventFilter(this);

@@ -10,7 +10,9 @@ namespace qm {
 // Whether a window's contents can be seen now: shown, not minimised, and exposed (the window system
 // says some of it is on screen; a window it reports wholly covered, or unmapped, is not). Drawn
 // motion runs only while this holds, so a window nobody can see costs nothing. Main thread; follows
-// the window's expose, show and hide events and its visibility. No window: not exposed.
+// the window's expose, show and hide events and its visibility. No window: not exposed. The window is
+// held as a plain QWindow: its last visibility change comes from QWindow's own destructor, when it is
+// a QQuickWindow no more.
 class WindowExposure : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,7 +23,7 @@ public:
     explicit WindowExposure(QObject* parent = nullptr);
     ~WindowExposure() override;
 
-    QQuickWindow* window() const { return m_window; }
+    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_window.data()); }
     void setWindow(QQuickWindow* window);
     bool exposed() const { return m_exposed; }
 
@@ -36,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QQuickWindow> m_window;
+    QPointer<QWindow> m_window;
     bool m_exposed = false;
 
     void refresh();

@@ -49,6 +49,20 @@ ClearanceGathering::ClearanceGathering(QQuickItem* parent) : QQuickItem(parent)
     connect(this, &QQuickItem::childrenChanged, this, &ClearanceGathering::schedule);
 }
 
+// The items below go after this body has run, each leaving the subtree with a last change: none may
+// reach schedule() once this is a plain item.
+ClearanceGathering::~ClearanceGathering()
+{
+    disconnect(this, nullptr, this, nullptr);
+    for (const QPointer<QQuickItem>& item : std::as_const(m_watched)) {
+        if (!item || item == this)
+            continue;
+        disconnect(item, nullptr, this, nullptr);
+        if (QObject* attached = qmlAttachedPropertiesObject<Clearance>(item, false))
+            disconnect(attached, nullptr, this, nullptr);
+    }
+}
+
 void ClearanceGathering::setInset(double inset)
 {
     if (inset == m_inset)

@@ -53,6 +53,7 @@ class ClearanceGathering : public QQuickItem {
 
 public:
     explicit ClearanceGathering(QQuickItem* parent = nullptr);
+    ~ClearanceGathering() override;
     double inset() const { return m_inset; }
     void setInset(double inset);
     QList<QRectF> clear() const { return m_clear; }

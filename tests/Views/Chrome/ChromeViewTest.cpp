@@ -291,6 +291,22 @@ TEST(WindowExposureRule, SeenOnlyWhenExposedShownAndNotMinimised)
     }
 }
 
+// A window that goes while watched: its last visibility change comes from QWindow's own destructor,
+// when it is a QQuickWindow no more. The watch reads it as a plain window there (reading it through
+// a QQuickWindow pointer was a bad downcast, stopped by UBSan when the program's window closed).
+TEST(WindowExposureRule, AWindowThatGoesIsNotExposed)
+{
+    auto window = std::make_unique<QQuickWindow>();
+    WindowExposure exposure;
+    exposure.setWindow(window.get());
+    window->resize(40, 30);
+    window->show();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return exposure.exposed(); }, 20s));
+    window.reset();
+    EXPECT_FALSE(exposure.exposed());
+    EXPECT_EQ(exposure.window(), nullptr);
+}
+
 TEST_F(FrameViews, NoFalseZeroBeforeTheVolumeIsRead)
 {
     auto readable = std::make_shared<std::atomic<bool>>(false);

@@ -111,7 +111,9 @@ TEST(DuplicateRevealField, OnlyTheRingsWobbleWidestNearAThirdAndRoundAtTheEnd)
     EXPECT_NEAR(at, 0.32, 0.03);
     EXPECT_GT(widest, 1.05);
     // Near the end (still bright enough to draw) the ring is round again.
-    const RevealLayer* last = revealTestLayer(DuplicateRevealField::layers(300, 0.99, revealTestPalette()), RevealLayer::Kind::ring);
+    // The layers kept while their ring is read (a pointer into a temporary list read freed memory).
+    const QList<RevealLayer> end = DuplicateRevealField::layers(300, 0.99, revealTestPalette());
+    const RevealLayer* last = revealTestLayer(end, RevealLayer::Kind::ring);
     ASSERT_NE(last, nullptr);
     EXPECT_NEAR(last->scaleX, 1, 1e-3);
     EXPECT_NEAR(last->scaleY, 1, 1e-3);

@@ -253,6 +253,30 @@ Item {
     }
 }
 
+// A gathering that goes takes its watched items with it: their last changes (leaving the subtree) come
+// from the item's own destructor, when the gathering is a plain item no more. Before, they reached the
+// gathering's slot through its old type (UBSan stopped the program's window tests at their close).
+TEST_F(AdaptiveTileView, AGatheringThatGoesHearsNothingFromItsItems)
+{
+    open(R"(
+Item {
+    Item { objectName: "outside"; width: 50; height: 50; Clearance.avoid: true }
+    ClearanceGathering {
+        objectName: "gathering"
+        width: 600; height: 300
+        Item { objectName: "title"; width: 180; height: 40; Clearance.avoid: true }
+        Item { y: 100; Item { x: 10; width: 30; height: 30; Clearance.avoid: true } }
+    }
+})");
+    auto* gathering = qml.item<ClearanceGathering>("gathering");
+    ASSERT_TRUE(gathering);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return gathering->writes() >= 1; }, 20s));
+    delete gathering;
+    frame();
+    EXPECT_FALSE(item("title"));
+    EXPECT_TRUE(item("outside"));
+}
+
 TEST_F(AdaptiveTileView, FrameHandsItsTitleRectangleToTheBackdrop)
 {
     open(R"(
