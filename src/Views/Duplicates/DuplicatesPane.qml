@@ -61,7 +61,7 @@ Item {
                     text: qsTr("Duplicates")
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     font.weight: Font.DemiBold
                 }
             }
@@ -139,7 +139,7 @@ Item {
                             text: findButton.text
                             textFormat: Text.PlainText
                             color: Theme.accentContrast
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontBody
                             font.weight: Font.DemiBold
                         }
                     }
@@ -199,7 +199,7 @@ Item {
                 text: qsTr("No duplicate scan has run yet")
                 textFormat: Text.PlainText
                 color: Theme.textSecond
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 font.weight: Font.DemiBold
             }
             Text {
@@ -210,7 +210,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: pane.quiet
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
             Item { width: 1; height: 6; visible: idleFind.visible }
             PrimaryButton {
@@ -260,7 +260,7 @@ Item {
                     text: qsTr("No duplicates found")
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSubheadline
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -272,7 +272,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: pane.quiet
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                 }
             }
         }
@@ -332,14 +332,14 @@ Item {
                         Column {
                             id: blockedColumn
                             spacing: 2
-                            Text { text: qsTr("Not everything could be read"); textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.DemiBold }
+                            Text { text: qsTr("Not everything could be read"); textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold }
                             Text {
                                 width: list.width - 70
                                 text: reviewScreen.blockedText
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 color: pane.quiet
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                             }
                         }
                     }
@@ -357,7 +357,7 @@ Item {
                 spacing: 3
                 Repeater {
                     model: reviewScreen.footer
-                    delegate: Text { required property string modelData; text: modelData; textFormat: Text.PlainText; color: pane.quiet; font.pixelSize: 11 }
+                    delegate: Text { required property string modelData; text: modelData; textFormat: Text.PlainText; color: pane.quiet; font.pixelSize: Theme.fontFootnote }
                 }
             }
         }
@@ -408,7 +408,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSubheadline
                 font.weight: Font.DemiBold
             }
             Text {
@@ -418,7 +418,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textSecond
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
             Row {
                 anchors.right: parent.right

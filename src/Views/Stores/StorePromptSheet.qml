@@ -75,7 +75,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSubheadline
                 font.weight: Font.DemiBold
             }
             Text {
@@ -85,7 +85,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.secondaryText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
             Item {
                 width: parent.width
@@ -101,7 +101,7 @@ Item {
                     verticalAlignment: TextInput.AlignVCenter
                     color: Theme.textPrimary
                     selectionColor: Theme.rowSelected
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     clip: true
                     Accessible.role: Accessible.EditableText
                     Accessible.name: overlay.pending ? overlay.prompts.placeholder : ""
@@ -151,7 +151,7 @@ Item {
                     text: overlay.pending ? overlay.prompts.suppressionTitle : ""
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                 }
                 TapHandler { onTapped: overlay.suppressed = !overlay.suppressed }
             }
