@@ -89,7 +89,7 @@ Item {
                 text: view.actionLabel
                 implicitHeight: 30
                 horizontalPadding: Theme.spaceXL
-                font.pixelSize: 13   // 12.5 points, to whole pixels
+                font.pixelSize: Theme.fontCallout   // 12.5 points, to whole pixels
                 onClicked: view.actionTriggered()
             }
         }
