@@ -4,6 +4,7 @@
 #include "Core/Appearance/ThemeTokens.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -105,6 +106,33 @@ class Theme : public QObject {
     Q_PROPERTY(int motionResize READ motionResize CONSTANT)
     Q_PROPERTY(int motionState READ motionState CONSTANT)  // ease-in-out
     Q_PROPERTY(int motionPanel READ motionPanel CONSTANT)  // spring, response 0.34 s, damping 0.84
+    // Type scale: the text sizes in pixels, by role. Lines of rows and controls are body; a size
+    // off the scale is a deliberate one-off and says why where it is written.
+    Q_PROPERTY(int fontCaption READ fontCaption CONSTANT)         // badges, counts, tiny labels
+    Q_PROPERTY(int fontFootnote READ fontFootnote CONSTANT)       // secondary lines, section labels
+    Q_PROPERTY(int fontBody READ fontBody CONSTANT)               // rows, controls, body text
+    Q_PROPERTY(int fontCallout READ fontCallout CONSTANT)         // emphasised lines, row titles
+    Q_PROPERTY(int fontSubheadline READ fontSubheadline CONSTANT) // card and pane titles
+    Q_PROPERTY(int fontHeadline READ fontHeadline CONSTANT)       // sheet titles
+    Q_PROPERTY(int fontTitle3 READ fontTitle3 CONSTANT)           // figures on cards
+    Q_PROPERTY(int fontTitle2 READ fontTitle2 CONSTANT)           // figures in sheets
+    Q_PROPERTY(int fontTitle1 READ fontTitle1 CONSTANT)           // window titles
+    Q_PROPERTY(int fontLargeTitle READ fontLargeTitle CONSTANT)   // the disk's figure
+    Q_PROPERTY(int fontHero READ fontHero CONSTANT)               // a page's one hero figure
+    // Weights (QFont::Weight values, as Font.Medium etc.).
+    Q_PROPERTY(int weightRegular READ weightRegular CONSTANT)
+    Q_PROPERTY(int weightMedium READ weightMedium CONSTANT)
+    Q_PROPERTY(int weightSemibold READ weightSemibold CONSTANT)
+    Q_PROPERTY(int weightBold READ weightBold CONSTANT)
+    // Spacing: the steps of gaps, margins and paddings in pixels, smallest to largest.
+    Q_PROPERTY(int spaceXXS READ spaceXXS CONSTANT) // 2
+    Q_PROPERTY(int spaceXS READ spaceXS CONSTANT)   // 4
+    Q_PROPERTY(int spaceS READ spaceS CONSTANT)     // 6
+    Q_PROPERTY(int spaceM READ spaceM CONSTANT)     // 8
+    Q_PROPERTY(int spaceL READ spaceL CONSTANT)     // 12
+    Q_PROPERTY(int spaceXL READ spaceXL CONSTANT)   // 16
+    Q_PROPERTY(int spaceXXL READ spaceXXL CONSTANT) // 20
+    Q_PROPERTY(int space3XL READ space3XL CONSTANT) // 24
     Q_PROPERTY(QVariantList easeOut READ easeOut CONSTANT)
     Q_PROPERTY(QVariantList easeInOut READ easeInOut CONSTANT)
     Q_PROPERTY(bool animate READ animate NOTIFY motionChanged)
@@ -218,6 +246,29 @@ public:
     int motionResize() const { return MotionCurve::resize().durationMs; }
     int motionState() const { return MotionCurve::state().durationMs; }
     int motionPanel() const { return MotionCurve::panel().durationMs; }
+    int fontCaption() const { return 10; }
+    int fontFootnote() const { return 11; }
+    int fontBody() const { return 12; }
+    int fontCallout() const { return 13; }
+    int fontSubheadline() const { return 14; }
+    int fontHeadline() const { return 15; }
+    int fontTitle3() const { return 17; }
+    int fontTitle2() const { return 20; }
+    int fontTitle1() const { return 22; }
+    int fontLargeTitle() const { return 30; }
+    int fontHero() const { return 38; }
+    int weightRegular() const { return QFont::Normal; }
+    int weightMedium() const { return QFont::Medium; }
+    int weightSemibold() const { return QFont::DemiBold; }
+    int weightBold() const { return QFont::Bold; }
+    int spaceXXS() const { return 2; }
+    int spaceXS() const { return 4; }
+    int spaceS() const { return 6; }
+    int spaceM() const { return 8; }
+    int spaceL() const { return 12; }
+    int spaceXL() const { return 16; }
+    int spaceXXL() const { return 20; }
+    int space3XL() const { return 24; }
     QVariantList easeOut() const { return {0.0, 0.0, 0.58, 1.0, 1.0, 1.0}; }
     QVariantList easeInOut() const { return {0.42, 0.0, 0.58, 1.0, 1.0, 1.0}; }
     bool animate() const { return m_state.animate; }

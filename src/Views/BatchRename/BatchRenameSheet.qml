@@ -40,7 +40,7 @@ Rectangle {
     }
 
     component MenuEntry: MenuItem {
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontBody
         height: visible ? implicitHeight : 0
     }
 
@@ -71,7 +71,7 @@ Rectangle {
                         objectName: "renameTitle"
                         text: sheet.model.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSubheadline
                         font.weight: Font.DemiBold
                         color: Theme.textPrimary
                     }
@@ -80,7 +80,7 @@ Rectangle {
                         width: parent.width
                         text: sheet.model.foldersLine
                         textFormat: Text.PlainText
-                        font.pixelSize: 11   // 10.5 points
+                        font.pixelSize: Theme.fontFootnote   // 10.5 points
                         color: sheet.dimmed
                         elide: Text.ElideLeft
                     }
@@ -122,7 +122,7 @@ Rectangle {
                         Text {
                             text: qsTr("Recipes")
                             textFormat: Text.PlainText
-                            font.pixelSize: 12   // 11.5 points, to whole pixels
+                            font.pixelSize: Theme.fontBody   // 11.5 points, to whole pixels
                             font.weight: Font.Medium
                             color: Theme.textSecond
                             anchors.verticalCenter: parent.verticalCenter
@@ -221,7 +221,7 @@ Rectangle {
                                     id: kindItem
                                     required property var modelData
                                     text: modelData.label
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.fontBody
                                     leftPadding: 30
                                     onTriggered: sheet.model.addStep(modelData.kind)
                                     Symbol {
@@ -267,7 +267,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("Add a step to describe the rename.")
                             textFormat: Text.PlainText
-                            font.pixelSize: 12   // 11.5 points, to whole pixels
+                            font.pixelSize: Theme.fontBody   // 11.5 points, to whole pixels
                             color: sheet.dimmed
                         }
                     }
@@ -287,14 +287,14 @@ Rectangle {
                             Text {
                                 text: modelData.token
                                 textFormat: Text.PlainText
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.fontCaption
                                 font.weight: Font.Medium
                                 color: Theme.accentInk
                             }
                             Text {
                                 text: modelData.meaning
                                 textFormat: Text.PlainText
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.fontCaption
                                 color: sheet.dimmed
                             }
                         }
@@ -323,7 +323,7 @@ Rectangle {
                 text: sheet.model.status
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12   // 11.5 points, to whole pixels
+                font.pixelSize: Theme.fontBody   // 11.5 points, to whole pixels
                 color: sheet.model.statusIsWarning ? sheet.amber : Theme.textSecond
             }
             Row {
@@ -335,7 +335,7 @@ Rectangle {
                 SecondaryButton {
                     objectName: "renameCancel"
                     text: qsTr("Cancel")
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Normal
                     horizontalPadding: 14
                     onClicked: sheet.model.cancel()

@@ -33,7 +33,7 @@ Item {
                 visible: region.sheetModel.conflictCount > 0
                 text: region.sheetModel.conflictsText
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 font.weight: Font.Medium
                 color: region.amber
             }
@@ -47,7 +47,7 @@ Item {
                 width: (parent.width - 14 - 20) / 2
                 text: qsTr("CURRENT NAME")
                 textFormat: Text.PlainText
-                font.pixelSize: 10   // 9.5 points
+                font.pixelSize: Theme.fontCaption   // 9.5 points
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.8
                 color: region.dimmed
@@ -57,7 +57,7 @@ Item {
                 width: (parent.width - 14 - 20) / 2
                 text: qsTr("NEW NAME")
                 textFormat: Text.PlainText
-                font.pixelSize: 10   // 9.5 points
+                font.pixelSize: Theme.fontCaption   // 9.5 points
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.8
                 color: region.dimmed
@@ -112,7 +112,7 @@ Item {
                     text: row.original
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
-                    font.pixelSize: 12   // 11.5 points, to whole pixels
+                    font.pixelSize: Theme.fontBody   // 11.5 points, to whole pixels
                     color: Theme.textSecond
                 }
                 Symbol {
@@ -133,7 +133,7 @@ Item {
                         text: row.proposed
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
-                        font.pixelSize: 12   // 11.5 points, to whole pixels
+                        font.pixelSize: Theme.fontBody   // 11.5 points, to whole pixels
                         font.weight: row.changed ? Font.Medium : Font.Normal
                         color: row.rowState === "changed" ? Theme.textPrimary : region.dimmed
                     }
@@ -143,7 +143,7 @@ Item {
                         text: row.conflict
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                         color: region.amber
                     }
                 }

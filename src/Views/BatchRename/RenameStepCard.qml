@@ -54,7 +54,7 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Theme.fontCaption
         color: card.dimmed
     }
 
@@ -85,7 +85,7 @@ Rectangle {
             topPadding: 0
             bottomPadding: 0
             text: fieldBox.value
-            font.pixelSize: 12   // 11.5 points, to whole pixels
+            font.pixelSize: Theme.fontBody   // 11.5 points, to whole pixels
             color: Theme.textPrimary
             selectionColor: Theme.accentSoft
             verticalAlignment: TextInput.AlignVCenter
@@ -115,7 +115,7 @@ Rectangle {
             value: numberBox.value
             editable: false
             height: 24
-            font.pixelSize: 12   // 11.5 points, to whole pixels
+            font.pixelSize: Theme.fontBody   // 11.5 points, to whole pixels
             Accessible.name: qsTr(numberBox.caption)
             onValueModified: card.write(numberBox.field, value)
             FocusHalo { visible: parent.visualFocus }
@@ -131,7 +131,7 @@ Rectangle {
         textRole: "label"
         valueRole: "value"
         height: 24
-        font.pixelSize: 12   // 11.5 points, to whole pixels
+        font.pixelSize: Theme.fontBody   // 11.5 points, to whole pixels
         currentIndex: Math.max(0, indexOfValue(current))
         Accessible.name: caption
         onActivated: card.write(field, currentValue)
@@ -147,7 +147,7 @@ Rectangle {
                 text: modelData.label
                 checkable: true
                 checked: card.atEnd === modelData.value
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 height: 22
                 Accessible.name: text
                 onClicked: card.write("atEnd", modelData.value)
@@ -197,7 +197,7 @@ Rectangle {
                 Text {
                     text: card.title
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Medium
                     color: card.stepEnabled ? Theme.textPrimary : card.dimmed
                 }
@@ -206,7 +206,7 @@ Rectangle {
                     width: parent.width
                     text: card.summary
                     textFormat: Text.PlainText
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontCaption
                     color: card.dimmed
                     elide: Text.ElideRight
                 }
@@ -276,7 +276,7 @@ Rectangle {
                     objectName: "regexBox"
                     text: qsTr("Regular expression")
                     checked: card.useRegex
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     padding: 0
                     spacing: 6
                     Accessible.name: text

@@ -57,7 +57,7 @@ Item {
                             text: modelData.figure
                             textFormat: Text.PlainText
                             color: Theme.textPrimary
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontHeadline
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                         }
@@ -67,7 +67,7 @@ Item {
                             text: modelData.title
                             textFormat: Text.PlainText
                             color: Theme.textSecond
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             elide: Text.ElideRight
                         }
                     }

@@ -41,7 +41,7 @@ Item {
             opacity: modelData.opacity
             visible: opacity > 0.001
             color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
         }
     }
 }

@@ -38,7 +38,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.showsPercent ? ChartTone.percent(Math.abs(badge.percent)) : ""
             color: badge.tone
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.DemiBold
         }
     }

@@ -59,7 +59,7 @@ Row {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.model.sortLabel
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
                 color: Theme.textSecond
             }

@@ -50,7 +50,7 @@ Item {
         anchors.centerIn: parent
         text: chip.label
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontBody
         font.weight: Font.Medium
         color: chip.active ? Theme.onAccent : Theme.textSecond
     }

@@ -57,7 +57,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: header.model.kicker
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.9
                 color: Theme.textSecond
@@ -87,7 +87,7 @@ Item {
                 contentItem: Row {
                     spacing: 5
                     Symbol { anchors.verticalCenter: parent.verticalCenter; name: projectChip.visible ? projectChip.chip.symbol : ""; size: 9; weight: Font.DemiBold; color: projectChip.tone }
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: projectChip.visible ? projectChip.chip.name : ""; textFormat: Text.PlainText; font.pixelSize: 10; font.weight: Font.DemiBold; color: projectChip.tone }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: projectChip.visible ? projectChip.chip.name : ""; textFormat: Text.PlainText; font.pixelSize: Theme.fontCaption; font.weight: Font.DemiBold; color: projectChip.tone }
                 }
             }
         }
@@ -154,7 +154,7 @@ Item {
             width: Math.min(520, parent.width)
             text: header.model.note
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: Theme.textSecond
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -165,7 +165,7 @@ Item {
             objectName: "statLine"
             text: header.model.statLine
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: Theme.textSecond
         }
 

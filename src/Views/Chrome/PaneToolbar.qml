@@ -117,7 +117,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: toolbar.model.crumbTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
             }
@@ -161,7 +161,7 @@ Item {
                     contentItem: Text {
                         text: crumb.modelData.text
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontBody
                         font.weight: crumb.modelData.last ? Font.DemiBold : Font.Normal
                         color: crumb.modelData.last ? Theme.textPrimary : Theme.textSecond
                     }
@@ -207,7 +207,7 @@ Item {
             objectName: "pathField"
             anchors.fill: parent
             visible: toolbar.editing
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: Theme.textPrimary
             selectionColor: Theme.accentSoft
             selectedTextColor: Theme.textPrimary
@@ -240,7 +240,7 @@ Item {
             parent: pathField
             visible: toolbar.editing && pathError.text.length > 0
             y: pathField.height + 4
-            contentItem: Text { id: pathError; objectName: "pathError"; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 12 }
+            contentItem: Text { id: pathError; objectName: "pathError"; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: Theme.fontBody }
             background: Rectangle { radius: 6; color: Theme.floating; border.color: Theme.firmEdgeDefault }
         }
     }

@@ -40,7 +40,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: parent.value
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             font.weight: Font.Medium
             color: Theme.textSecond
         }
@@ -48,7 +48,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: parent.label
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: bar.tertiary
         }
     }
@@ -107,7 +107,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: bar.model.activityText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 color: bar.tertiary
             }
         }
@@ -153,7 +153,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         text: bar.model.operationText
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontBody
                         color: Theme.textSecond
                     }
                 }
@@ -172,14 +172,14 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: bar.model.lastIndexedText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: bar.tertiary
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Your files stay on this computer")
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: bar.tertiary
         }
     }

@@ -69,7 +69,7 @@ AbstractButton {
                 text: card.model.volumeName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
                 color: card.inStorage ? Theme.accentInk : Theme.textPrimary
             }
@@ -79,7 +79,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.model.percentText
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 font.weight: Font.Medium
                 color: Theme.textSecond
             }
@@ -152,11 +152,11 @@ AbstractButton {
             visible: card.model.usedText.length > 0
             width: parent.width
             spacing: 4
-            Text { id: usedBytes; text: card.model.usedText; textFormat: Text.PlainText; font.pixelSize: 11; color: Theme.textSecond }
-            Text { id: usedWord; text: qsTr("used"); textFormat: Text.PlainText; font.pixelSize: 11; color: card.tertiary }
+            Text { id: usedBytes; text: card.model.usedText; textFormat: Text.PlainText; font.pixelSize: Theme.fontFootnote; color: Theme.textSecond }
+            Text { id: usedWord; text: qsTr("used"); textFormat: Text.PlainText; font.pixelSize: Theme.fontFootnote; color: card.tertiary }
             Item { width: Math.max(0, parent.width - usedBytes.implicitWidth - usedWord.implicitWidth - freeBytes.implicitWidth - freeWord.implicitWidth - 16); height: 1 }
-            Text { id: freeBytes; text: card.model.freeText; textFormat: Text.PlainText; font.pixelSize: 11; color: Theme.textSecond }
-            Text { id: freeWord; text: qsTr("free"); textFormat: Text.PlainText; font.pixelSize: 11; color: card.tertiary }
+            Text { id: freeBytes; text: card.model.freeText; textFormat: Text.PlainText; font.pixelSize: Theme.fontFootnote; color: Theme.textSecond }
+            Text { id: freeWord; text: qsTr("free"); textFormat: Text.PlainText; font.pixelSize: Theme.fontFootnote; color: card.tertiary }
         }
 
         Row {
@@ -178,7 +178,7 @@ AbstractButton {
                 objectName: "scanText"
                 text: card.model.scanText
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 color: card.tertiary
             }
         }

@@ -43,7 +43,7 @@ Rectangle {
             text: parent.title.toUpperCase()
             textFormat: Text.PlainText
             color: sheet.dimmedText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             font.weight: Font.DemiBold
             font.letterSpacing: 0.7
         }
@@ -90,7 +90,7 @@ Rectangle {
                         text: header.title
                         textFormat: Text.PlainText
                         color: Theme.textPrimary
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSubheadline
                         font.weight: Font.DemiBold
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
@@ -99,7 +99,7 @@ Rectangle {
                         text: qsTr("Gather files from anywhere on this computer without moving them.")
                         textFormat: Text.PlainText
                         color: sheet.dimmedText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                     }
                 }
             }
@@ -167,7 +167,7 @@ Rectangle {
                                 text: qsTr("Change")
                                 textFormat: Text.PlainText
                                 color: Theme.textOnMedia
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.fontCaption
                                 font.weight: Font.DemiBold
                             }
                         }
@@ -189,7 +189,7 @@ Rectangle {
                             text: well.dropping ? qsTr("Drop it") : qsTr("Cover")
                             textFormat: Text.PlainText
                             color: well.dropping ? Theme.accentInk : sheet.dimmedText
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             font.weight: Font.DemiBold
                         }
                     }
@@ -265,7 +265,7 @@ Rectangle {
                             onTextEdited: sheet.model.name = text
                             color: Theme.textPrimary
                             selectionColor: Theme.rowSelected
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontCallout
                             clip: true
                             verticalAlignment: TextInput.AlignVCenter
                             KeyNavigation.tab: noteInput
@@ -308,7 +308,7 @@ Rectangle {
                                 wrapMode: TextEdit.Wrap
                                 color: Theme.textPrimary
                                 selectionColor: Theme.rowSelected
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontBody
                                 textFormat: TextEdit.PlainText
                                 KeyNavigation.tab: cancelButton
                                 Accessible.role: Accessible.EditableText
@@ -347,7 +347,7 @@ Rectangle {
                     id: cancelButton
                     objectName: "cancelButton"
                     text: qsTr("Cancel")
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Normal
                     implicitHeight: 28
                     horizontalPadding: 14

@@ -173,7 +173,7 @@ Item {
                         color: Theme.textPrimary
                         placeholderText: qsTr("Search files, folders and commands")
                         placeholderTextColor: view.quiet
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.fontHeadline
                         selectByMouse: true
                         Accessible.name: qsTr("Search files, folders and commands")
                         text: center.query
@@ -240,7 +240,7 @@ Item {
                         topPadding: 22; bottomPadding: 22
                         textFormat: Text.PlainText
                         text: qsTr("Nothing matches “%1”.").arg(center.query)
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontCallout
                         color: view.quiet
                         elide: Text.ElideRight
                     }
@@ -256,7 +256,7 @@ Item {
                         id: header
                         x: 16; y: 10
                         text: parent.section
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.9
                         color: view.quiet
@@ -302,7 +302,7 @@ Item {
                             width: parent.width
                             text: row.title
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontCallout
                             font.weight: Font.Medium
                             color: row.runnable ? Theme.textPrimary : view.quiet
                             elide: Text.ElideRight
@@ -312,7 +312,7 @@ Item {
                             visible: row.subtitle.length > 0
                             text: row.subtitle
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             color: view.quiet
                             elide: Text.ElideRight
                         }
@@ -358,9 +358,9 @@ Item {
                                 height: key.implicitHeight + 3
                                 radius: 4
                                 color: Theme.controlHover
-                                Text { id: key; anchors.centerIn: parent; text: modelData[0]; font.pixelSize: 10; font.weight: Font.DemiBold; color: Theme.textSecond }
+                                Text { id: key; anchors.centerIn: parent; text: modelData[0]; font.pixelSize: Theme.fontCaption; font.weight: Font.DemiBold; color: Theme.textSecond }
                             }
-                            Text { anchors.verticalCenter: parent.verticalCenter; text: modelData[1]; font.pixelSize: 11; color: view.quiet }
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: modelData[1]; font.pixelSize: Theme.fontFootnote; color: view.quiet }
                         }
                     }
                 }
@@ -370,7 +370,7 @@ Item {
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     text: center.resultsText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     color: view.quiet
                 }
             }

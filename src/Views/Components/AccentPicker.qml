@@ -98,7 +98,7 @@ Row {
             leftPadding: 3
             text: group.title
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             font.weight: Font.Medium
             font.letterSpacing: 0.6
             color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary

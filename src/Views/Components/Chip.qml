@@ -25,7 +25,7 @@ Item {
         anchors.centerIn: parent
         text: chip.text
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontFootnote
         font.weight: Font.Medium
         color: chip.tinted ? Theme.categoryColor(chip.tone, Theme.colorStep) : Theme.textSecond
     }

@@ -81,7 +81,7 @@ Item {
             id: input
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 11.5 - 6 - (clear.visible ? clear.width + 6 : 0)
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontCallout
             color: Theme.textPrimary
             selectionColor: Theme.withAlpha(Theme.accent, 0.45)
             selectedTextColor: Theme.textPrimary

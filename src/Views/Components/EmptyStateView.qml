@@ -16,8 +16,8 @@ Item {
     property bool compact: false
     signal actionTriggered()
 
-    readonly property real horizontalPadding: compact ? 20 : 24
-    readonly property real verticalPadding: compact ? 16 : 70
+    readonly property real horizontalPadding: compact ? Theme.spaceXXL : Theme.space3XL
+    readonly property real verticalPadding: compact ? Theme.spaceXL : 70
     readonly property color glyphTint: tone === "error" ? "#FF6961"
                                      : tone === "accent" ? Theme.accentInk
                                      : Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
@@ -88,8 +88,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: view.actionLabel
                 implicitHeight: 30
-                horizontalPadding: 16
-                font.pixelSize: 13   // 12.5 points, to whole pixels
+                horizontalPadding: Theme.spaceXL
+                font.pixelSize: Theme.fontCallout   // 12.5 points, to whole pixels
                 onClicked: view.actionTriggered()
             }
         }

@@ -12,7 +12,7 @@ Basic.ToolTip {
     delay: 600
     padding: 7
     horizontalPadding: 9
-    font.pixelSize: 11
+    font.pixelSize: Theme.fontFootnote
 
     contentItem: Text {
         objectName: "plainToolTipText"

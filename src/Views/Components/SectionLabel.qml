@@ -8,8 +8,8 @@ Text {
     property string label
     text: qsTranslate("SectionLabel", label).toLocaleUpperCase(Qt.locale())
     textFormat: Text.PlainText
-    font.pixelSize: 10
-    font.weight: Font.DemiBold
+    font.pixelSize: Theme.fontCaption
+    font.weight: Theme.weightSemibold
     font.letterSpacing: 0.9
     color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
     Accessible.role: Accessible.Heading

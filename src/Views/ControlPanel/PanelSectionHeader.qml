@@ -30,7 +30,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: header.title
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.DemiBold
             color: Theme.textSecond
         }
@@ -39,7 +39,7 @@ Rectangle {
             visible: header.badge >= 0
             text: header.badge.toString()
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             font.weight: Font.Medium
             color: header.tertiary
         }

@@ -119,7 +119,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tab.title
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: tab.isOn ? Font.DemiBold : Font.Medium
                 color: tab.isOn ? Theme.textPrimary : tab.hovered ? Theme.textSecond : tab.tertiary
             }
@@ -142,7 +142,7 @@ T.AbstractButton {
                     anchors.centerIn: parent
                     text: tab.badge.toString()
                     textFormat: Text.PlainText
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontCaption
                     font.weight: Font.Medium
                     color: tab.isOn ? Theme.accentContrast : Theme.textSecond
                 }

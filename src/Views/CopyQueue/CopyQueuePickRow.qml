@@ -103,7 +103,7 @@ Item {
             text: row.fileName
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             font.weight: Font.Medium
             color: row.present ? Theme.textPrimary : row.tertiary
         }
@@ -113,7 +113,7 @@ Item {
             text: row.present ? row.folderName : qsTr("No longer on disk")
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: row.tertiary
         }
     }
@@ -126,7 +126,7 @@ Item {
         visible: row.loaded
         text: row.sizeText
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Theme.fontCaption
         color: row.tertiary
     }
     PlainSymbolButton {

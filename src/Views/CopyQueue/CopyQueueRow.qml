@@ -51,7 +51,7 @@ Item {
             text: row.fileName
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             color: row.present ? Theme.textPrimary : row.tertiary
         }
         Text {
@@ -60,7 +60,7 @@ Item {
             text: row.present ? row.folderName : qsTr("No longer on disk")
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: Theme.textSecond
         }
     }

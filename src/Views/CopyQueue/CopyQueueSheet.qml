@@ -65,7 +65,7 @@ FocusScope {
             Text {
                 text: qsTr("Paste from Copy Queue")
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSubheadline
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
             }
@@ -75,7 +75,7 @@ FocusScope {
                 text: sheet.model.destinationText
                 textFormat: Text.PlainText
                 elide: Text.ElideLeft
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 color: sheet.tertiary
             }
         }
@@ -87,7 +87,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             text: sheet.model.count.toString()
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.Medium
             color: sheet.tertiary
         }
@@ -119,7 +119,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("The copy queue is empty")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
                 color: Theme.textSecond
             }
@@ -129,7 +129,7 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: qsTr("Right-click a file and choose Add to Copy Queue. Files stay where they are until you paste them.")
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 color: sheet.tertiary
             }
         }
@@ -256,7 +256,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Keep in queue after pasting")
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 color: Theme.textSecond
             }
             TapHandler { onTapped: keep.toggle() }
@@ -274,7 +274,7 @@ FocusScope {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             color: "#FF6961"
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
@@ -287,7 +287,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             implicitHeight: 28
             horizontalPadding: 12
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             font.weight: Font.Medium
             text: qsTr("Cancel")
             onClicked: sheet.cancel()
@@ -300,7 +300,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             implicitHeight: 28
             horizontalPadding: 14
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             text: sheet.model.pasteLabel
             enabled: sheet.model.canPaste
             hoverEnabled: true

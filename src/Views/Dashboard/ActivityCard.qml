@@ -83,7 +83,7 @@ AdaptiveTile {
                         text: card.act.diskName
                         textFormat: Text.PlainText
                         color: Theme.accentInk
-                        font.pixelSize: 11 // 10.5 rounded: pixel sizes are whole
+                        font.pixelSize: Theme.fontFootnote // 10.5 rounded: pixel sizes are whole
                         font.weight: Font.Medium
                     }
                 }
@@ -165,13 +165,13 @@ AdaptiveTile {
                         anchors.right: parent.right
                         text: parent.label
                         color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                        font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                        font.pixelSize: Theme.fontBody // 11.5 rounded: pixel sizes are whole
                     }
                     RollingText {
                         anchors.right: parent.right
                         text: parent.value
                         color: Theme.textPrimary
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontHeadline
                         font.weight: Font.Medium
                     }
                 }
@@ -208,7 +208,7 @@ AdaptiveTile {
     side: Component {
         Column {
             spacing: 8
-            Text { text: qsTr("Busiest days"); color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.DemiBold }
+            Text { text: qsTr("Busiest days"); color: Theme.textPrimary; font.pixelSize: Theme.fontCallout; font.weight: Font.DemiBold }
             Repeater {
                 model: card.act.busiestList
                 delegate: GlassRow {
@@ -246,7 +246,7 @@ AdaptiveTile {
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     color: Theme.textSecond
-                    font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                    font.pixelSize: Theme.fontBody // 11.5 rounded: pixel sizes are whole
                     PlainToolTip {
                         visible: bulkHover.hovered
                         text: qsTr("The number of files is measured; the kind of operation is guessed from the folder's name and what it holds.")
@@ -301,7 +301,7 @@ AdaptiveTile {
                 y: grid.height + 12
                 width: area.width
                 spacing: 5
-                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Less"); color: Theme.textTertiary; font.pixelSize: 10 }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Less"); color: Theme.textTertiary; font.pixelSize: Theme.fontCaption }
                 Repeater {
                     model: 5
                     delegate: HeatmapItem {
@@ -314,14 +314,14 @@ AdaptiveTile {
                         peak: 4
                     }
                 }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("More"); color: Theme.textTertiary; font.pixelSize: 10 }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("More"); color: Theme.textTertiary; font.pixelSize: Theme.fontCaption }
                 Item { width: 12; height: 1 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: card.tileSize.width > 0 && card.tileSize.width < 500
                     text: qsTr("Busiest day")
                     color: Theme.textTertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -329,7 +329,7 @@ AdaptiveTile {
                     text: card.act.busiestText
                     textFormat: Text.PlainText
                     color: Theme.textSecond
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
             }
             MiniBars {

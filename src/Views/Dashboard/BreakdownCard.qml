@@ -67,7 +67,7 @@ AdaptiveTile {
                     text: card.figures.miniLabel || ""
                     textFormat: Text.PlainText
                     color: Theme.textSecond
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                 }
@@ -97,7 +97,7 @@ AdaptiveTile {
                     horizontalAlignment: Text.AlignHCenter
                     text: qsTr("Not indexed yet")
                     color: Theme.textPrimary
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -106,7 +106,7 @@ AdaptiveTile {
                     wrapMode: Text.WordWrap
                     text: qsTr("The breakdown appears once the first scan has finished.")
                     color: Theme.textSecond
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
             }
             DonutChartItem {

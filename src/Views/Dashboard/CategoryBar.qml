@@ -82,7 +82,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.textPrimary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: bar.isFocused ? Font.DemiBold : Font.Medium
             }
         }
@@ -113,7 +113,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 text: bar.kind.countText || ""
                 color: bar.tertiary
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
             }
             Item {
                 objectName: "categoryTrend"
@@ -161,7 +161,7 @@ Item {
             horizontalAlignment: Text.AlignRight
             text: bar.kind.sizeText || ""
             color: Theme.textPrimary
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             font.weight: Font.DemiBold
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8
@@ -187,7 +187,7 @@ Item {
                     anchors.centerIn: parent
                     text: bar.kind.shareText || ""
                     color: bar.highlighted ? Theme.accentInk : Theme.textSecond
-                    font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                    font.pixelSize: Theme.fontBody // 11.5 rounded: pixel sizes are whole
                     font.weight: bar.highlighted ? Font.DemiBold : Font.Normal
                 }
             }

@@ -68,7 +68,7 @@ Item {
                         Text {
                             text: qsTr("Some folders are not counted")
                             color: Theme.textPrimary
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontCallout
                             font.weight: Font.DemiBold
                         }
                         Text {
@@ -76,7 +76,7 @@ Item {
                                       .arg(screen.blockedFolders.join(", "))
                             textFormat: Text.PlainText
                             color: Theme.textSecond
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontBody
                         }
                     }
                 }
@@ -105,8 +105,8 @@ Item {
                             x: 18; y: 18
                             width: parent.width - 36
                             spacing: 12
-                            Text { text: qsTr("Analysing your files"); color: Theme.textPrimary; font.pixelSize: 18; font.weight: Font.DemiBold }
-                            Text { text: screen.model.scanCountText; color: Theme.textSecond; font.pixelSize: 13 }
+                            Text { text: qsTr("Analysing your files"); color: Theme.textPrimary; font.pixelSize: Theme.fontTitle3; font.weight: Font.DemiBold }
+                            Text { text: screen.model.scanCountText; color: Theme.textSecond; font.pixelSize: Theme.fontCallout }
                             Text {
                                 visible: screen.model.scanningPath.length > 0
                                 width: parent.width
@@ -114,7 +114,7 @@ Item {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideMiddle
                                 color: Theme.textTertiary
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                             }
                             TurningArc { width: 14; height: 14 }
                         }
@@ -141,12 +141,12 @@ Item {
                 Text {
                     text: qsTr("All analysis happens locally. No file names or folder structures leave this computer.")
                     color: Theme.textTertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
                 Text {
                     text: qsTr("Last indexed: %1").arg(screen.model.lastIndexedLabel)
                     color: Theme.textTertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
             }
         }

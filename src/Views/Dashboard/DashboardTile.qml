@@ -55,7 +55,7 @@ Item {
             text: tile.title
             textFormat: Text.PlainText
             color: Theme.textSecond
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.DemiBold
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -47,7 +47,7 @@ RowLayout {
                 visible: row.labels
                 text: qsTr("Jump to card")
                 color: Theme.textPrimary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -76,7 +76,7 @@ RowLayout {
             Text {
                 text: qsTr("Search files, folders, commands")
                 color: Theme.textTertiary
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -88,7 +88,7 @@ RowLayout {
             height: hint.implicitHeight + 6
             radius: height / 2
             color: Qt.rgba(1, 1, 1, 0.08)
-            Text { id: hint; anchors.centerIn: parent; text: qsTr("Ctrl K"); color: Theme.textSecond; font.pixelSize: 11; font.weight: Font.Medium }
+            Text { id: hint; anchors.centerIn: parent; text: qsTr("Ctrl K"); color: Theme.textSecond; font.pixelSize: Theme.fontFootnote; font.weight: Font.Medium }
         }
         TapHandler { onTapped: row.searchClicked() }
     }
@@ -114,7 +114,7 @@ RowLayout {
         contentItem: Row {
             spacing: 5
             Symbol { name: "rectangle.3.group"; size: 10; weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
-            Text { visible: row.labels; text: qsTr("Edit layout"); color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
+            Text { visible: row.labels; text: qsTr("Edit layout"); color: Theme.textPrimary; font.pixelSize: Theme.fontBody; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
         }
     }
     SecondaryButton {
@@ -133,7 +133,7 @@ RowLayout {
         contentItem: Row {
             spacing: 5
             Symbol { name: "arrow.uturn.backward"; size: 10; weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
-            Text { visible: row.labels; text: qsTr("Reset layout"); color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
+            Text { visible: row.labels; text: qsTr("Reset layout"); color: Theme.textPrimary; font.pixelSize: Theme.fontBody; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
         }
     }
     PrimaryButton {
@@ -171,7 +171,7 @@ RowLayout {
                 visible: row.labels
                 text: findDuplicates.text
                 color: Theme.accentContrast
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
                 anchors.verticalCenter: parent.verticalCenter
             }

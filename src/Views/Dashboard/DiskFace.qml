@@ -82,7 +82,7 @@ Item {
         text: face.info.figure
         textFormat: Text.PlainText
         color: Theme.textSecond
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontBody
     }
     Column {
         visible: face.front
@@ -91,9 +91,9 @@ Item {
         spacing: 6
         Row {
             spacing: 6
-            Text { text: face.info.caption; color: Theme.textTertiary; font.pixelSize: 11 }
+            Text { text: face.info.caption; color: Theme.textTertiary; font.pixelSize: Theme.fontFootnote }
             ProvenanceTag { visible: face.info.computed; confidence: "computed"; note: qsTr("Used minus indexed"); compact: true }
-            Text { visible: face.info.stale; text: qsTr("not read lately"); color: Theme.textTertiary; font.pixelSize: 10 }
+            Text { visible: face.info.stale; text: qsTr("not read lately"); color: Theme.textTertiary; font.pixelSize: Theme.fontCaption }
         }
         Row {
             spacing: 8
@@ -102,7 +102,7 @@ Item {
                 text: face.info.figure
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
-                font.pixelSize: 30
+                font.pixelSize: Theme.fontLargeTitle
                 font.weight: Font.Light
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 15
@@ -121,8 +121,8 @@ Item {
         }
         Item {
             width: parent.width; height: 14
-            Text { text: face.info.footer; textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: 11 }
-            Text { anchors.right: parent.right; text: face.info.totalText; color: Theme.textTertiary; font.pixelSize: 11 }
+            Text { text: face.info.footer; textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: Theme.fontFootnote }
+            Text { anchors.right: parent.right; text: face.info.totalText; color: Theme.textTertiary; font.pixelSize: Theme.fontFootnote }
         }
     }
     MouseArea {

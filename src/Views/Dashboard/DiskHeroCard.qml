@@ -55,7 +55,7 @@ DashboardTile {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         color: card.washInk
-        font.pixelSize: 17
+        font.pixelSize: Theme.fontTitle3
         font.weight: Font.Medium
     }
     // Header extras: the toggle of the other disks, the total pill and the crescent.
@@ -117,7 +117,7 @@ DashboardTile {
         x: 20; y: 20
         text: qsTr("Your disk")
         color: card.onWashSecond
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontCallout
         font.weight: Font.Medium
     }
     ElementFigure {
@@ -160,7 +160,7 @@ DashboardTile {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 12
                 color: card.washInk // on the same wash as the card's title
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontTitle3
                 font.weight: Font.Medium
             }
             Text {
@@ -175,7 +175,7 @@ DashboardTile {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: card.onWashMuted
-                font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                font.pixelSize: Theme.fontBody // 11.5 rounded: pixel sizes are whole
             }
             PlainTextButton {
                 id: recentToggle
@@ -212,7 +212,7 @@ DashboardTile {
                         Text {
                             text: parent.parent.modelData.label
                             color: !parent.parent.modelData.selected ? card.onWashMuted : card.darkInk ? card.onWash : Theme.accentInk
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             elide: Text.ElideRight
                             width: parent.width
                         }
@@ -220,7 +220,7 @@ DashboardTile {
                             objectName: "recentChipCount"
                             text: parent.parent.modelData.count
                             color: card.onWash
-                            font.pixelSize: 17
+                            font.pixelSize: Theme.fontTitle3
                         }
                     }
                     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: deck.days = parent.modelData.days }
@@ -249,7 +249,7 @@ DashboardTile {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8
             color: card.onWashSecond
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
         }
         // The compact summary's note when the window has no figures.
         Text {
@@ -262,7 +262,7 @@ DashboardTile {
             maximumLineCount: 2
             elide: Text.ElideRight
             color: card.onWashMuted
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
         }
         Text {
             objectName: "recentNote"
@@ -274,7 +274,7 @@ DashboardTile {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             color: card.onWashMuted
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
         }
         Column {
             visible: !recent.compact
@@ -320,7 +320,7 @@ DashboardTile {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             color: card.darkInk ? card.onWashMuted : Theme.textQuaternary
-            font.pixelSize: 11 // 10.5 rounded: pixel sizes are whole
+            font.pixelSize: Theme.fontFootnote // 10.5 rounded: pixel sizes are whole
         }
     }
 
@@ -346,7 +346,7 @@ DashboardTile {
                     objectName: "heroScanCount"
                     text: card.screenModel.scanCountText
                     color: Theme.textSecond
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
             }
         }

@@ -45,14 +45,14 @@ Item {
                 text: pill.screenModel.diskName
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
             }
             Text {
                 objectName: "diskFiles"
                 text: pill.screenModel.diskFilesText
                 color: Theme.textTertiary
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption
             }
             Item {
                 width: Math.max(texts.width, 60); height: 3

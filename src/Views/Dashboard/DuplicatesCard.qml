@@ -180,7 +180,7 @@ DashboardTile {
                 text: cardModel.fitLine(parent.lines, width, font)
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
@@ -227,7 +227,7 @@ DashboardTile {
                 width: parent.width
                 text: qsTr("Size first, then a sample, then byte for byte. Nothing is removed for you.")
                 color: Theme.textSecond
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
             }
@@ -260,7 +260,7 @@ DashboardTile {
                     visible: !card.small
                     text: cardModel.counters
                     color: Theme.textSecond
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
                 Text {
                     visible: !card.small
@@ -268,7 +268,7 @@ DashboardTile {
                     text: cardModel.currentName
                     textFormat: Text.PlainText
                     color: Theme.textTertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     elide: Text.ElideMiddle
                 }
             }
@@ -304,7 +304,7 @@ DashboardTile {
                             anchors.centerIn: parent
                             text: cardModel.groupsLine
                             color: Theme.accentInk
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             font.weight: Font.Medium
                         }
                     }
@@ -315,7 +315,7 @@ DashboardTile {
                         height: 24
                         leftPadding: 11
                         rightPadding: 11
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         font.weight: Font.Medium
                         PlainToolTip {
                             text: qsTr("Stop the scan. Nothing has been changed on disk.")
@@ -349,7 +349,7 @@ DashboardTile {
                 width: parent.width
                 text: cardModel.cleanDetail
                 color: Theme.textSecond
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
             }
@@ -456,7 +456,7 @@ DashboardTile {
                 width: Math.min(parent.width, cardModel.textLimit)
                 text: qsTr("The review needs a fresh scan; nothing from the last one is kept in memory.")
                 color: Theme.withAlpha(Theme.textPrimary, 0.9)
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
             }

@@ -65,7 +65,7 @@ AdaptiveTile {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textPrimary
-                font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                font.pixelSize: Theme.fontBody // 11.5 rounded: pixel sizes are whole
                 font.weight: Font.Medium
             }
         }
@@ -140,7 +140,7 @@ AdaptiveTile {
                                     minimumPixelSize: 10
                                     color: Theme.textPrimary
                                     opacity: row.modelData.lit ? 1 : 0.85
-                                    font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
+                                    font.pixelSize: Theme.fontCallout // 12.5 rounded: pixel sizes are whole
                                     font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
                                 }
                             }
@@ -166,7 +166,7 @@ AdaptiveTile {
                                 text: row.modelData.files
                                 textFormat: Text.PlainText
                                 color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                             }
                             Text {
                                 id: bytesText
@@ -179,7 +179,7 @@ AdaptiveTile {
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 9
                                 color: row.modelData.lit ? "#5EE3A1" : Theme.textPrimary
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontBody
                                 font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
                             }
                             Text {
@@ -191,7 +191,7 @@ AdaptiveTile {
                                 text: row.modelData.share
                                 textFormat: Text.PlainText
                                 color: Theme.textSecond
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                             }
                         }
                         HoverHandler { id: hover }
@@ -228,7 +228,7 @@ AdaptiveTile {
                             text: notOpenedRow.info.title
                             textFormat: Text.PlainText
                             color: Theme.textPrimary
-                            font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
+                            font.pixelSize: Theme.fontCallout // 12.5 rounded: pixel sizes are whole
                             font.weight: Font.Medium
                         }
                         ProvenanceTag { confidence: "observed"; compact: false }
@@ -239,7 +239,7 @@ AdaptiveTile {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                        font.pixelSize: 11 // 10.5 rounded
+                        font.pixelSize: Theme.fontFootnote // 10.5 rounded
                     }
                 }
                 Text {
@@ -248,7 +248,7 @@ AdaptiveTile {
                     y: 8
                     text: notOpenedRow.info.bytes
                     color: Theme.textPrimary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -257,7 +257,7 @@ AdaptiveTile {
                     y: 9
                     text: "›"
                     color: Theme.textTertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     font.weight: Font.Bold
                 }
                 HoverHandler { id: notOpenedHover }

@@ -123,7 +123,7 @@ AdaptiveTile {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 color: Theme.textSecond
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                             }
                         }
                     }
@@ -244,7 +244,7 @@ AdaptiveTile {
                             leftPadding: 6
                             text: qsTr("Largest new files")
                             color: Theme.textSecond
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             font.weight: Font.DemiBold
                         }
                         Repeater {
@@ -274,7 +274,7 @@ AdaptiveTile {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideMiddle
                                     color: Theme.textPrimary
-                                    font.pixelSize: 13; font.weight: Font.Medium
+                                    font.pixelSize: Theme.fontCallout; font.weight: Font.Medium
                                 }
                                 Text {
                                     id: fileValue
@@ -283,7 +283,7 @@ AdaptiveTile {
                                     text: fileRow.modelData.value
                                     textFormat: Text.PlainText
                                     color: Theme.textSecond
-                                    font.pixelSize: 13; font.weight: Font.DemiBold
+                                    font.pixelSize: Theme.fontCallout; font.weight: Font.DemiBold
                                 }
                                 TapHandler { onTapped: growing.reveal(fileRow.modelData.path) }
                                 Accessible.role: Accessible.Button
@@ -305,7 +305,7 @@ AdaptiveTile {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: card.detailInk
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                         }
                     }
                 }
@@ -327,9 +327,9 @@ AdaptiveTile {
                             required property var modelData
                             width: (parent.width - 12 * (area.slice.length - 1)) / Math.max(1, area.slice.length)
                             spacing: 3
-                            Text { width: parent.width; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.textSecond; font.pixelSize: 11; font.weight: Font.Medium }
+                            Text { width: parent.width; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.textSecond; font.pixelSize: Theme.fontFootnote; font.weight: Font.Medium }
                             MiniLine { width: parent.width; height: 44; values: modelData.values; gridlines: 2; endDot: true }
-                            Text { text: modelData.value; textFormat: Text.PlainText; color: Theme.accentInk; font.pixelSize: 11; font.weight: Font.DemiBold }
+                            Text { text: modelData.value; textFormat: Text.PlainText; color: Theme.accentInk; font.pixelSize: Theme.fontFootnote; font.weight: Font.DemiBold }
                         }
                     }
                 }

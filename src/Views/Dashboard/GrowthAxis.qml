@@ -71,7 +71,7 @@ Item {
                 text: modelData.text
                 textFormat: Text.PlainText
                 color: Theme.textTertiary
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption
             }
         }
     }

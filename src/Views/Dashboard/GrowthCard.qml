@@ -160,7 +160,7 @@ AdaptiveTile {
                 textFormat: Text.PlainText
                 text: card.model.message
                 color: Theme.textTertiary
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
             }
             Column {
                 objectName: "growthInsufficient"
@@ -176,7 +176,7 @@ AdaptiveTile {
                     textFormat: Text.PlainText
                     text: card.model.message
                     color: Theme.textTertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
             }
         }

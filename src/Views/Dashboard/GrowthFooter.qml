@@ -21,7 +21,7 @@ Column {
         textFormat: Text.PlainText
         text: footer.rows.baseline || ""
         color: Theme.textTertiary
-        font.pixelSize: 10
+        font.pixelSize: Theme.fontCaption
     }
     Flow {
         objectName: "growthSources"
@@ -38,7 +38,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Growth sources")
                 color: Theme.textTertiary
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption
                 font.weight: Font.Medium
             }
         }
@@ -71,13 +71,13 @@ Column {
                         }
                     }
                     Symbol { anchors.verticalCenter: parent.verticalCenter; name: chip.modelData.symbol; size: 10; color: "#" + ("000000" + chip.modelData.hex.toString(16)).slice(-6) }
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.label; textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: 10; font.weight: Font.Medium }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.label; textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: Theme.fontCaption; font.weight: Font.Medium }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: chip.modelData.bytesText
                         textFormat: Text.PlainText
                         color: chip.modelData.growing ? ChartTone.rise : ChartTone.fall
-                        font.pixelSize: 10; font.weight: Font.DemiBold
+                        font.pixelSize: Theme.fontCaption; font.weight: Font.DemiBold
                     }
                     Text {
                         visible: text.length > 0
@@ -85,7 +85,7 @@ Column {
                         text: chip.modelData.filesText
                         textFormat: Text.PlainText
                         color: Theme.textTertiary
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
                 HoverHandler { id: chipHover }
@@ -100,8 +100,8 @@ Column {
         visible: (footer.rows.insightText || "").length > 0
         width: footer.width
         spacing: 2
-        Text { width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: footer.rows.insightText || ""; color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.Medium }
-        Text { width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: footer.rows.insightDetail || ""; color: Theme.textTertiary; font.pixelSize: 10 }
+        Text { width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: footer.rows.insightText || ""; color: Theme.textPrimary; font.pixelSize: Theme.fontBody; font.weight: Font.Medium }
+        Text { width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: footer.rows.insightDetail || ""; color: Theme.textTertiary; font.pixelSize: Theme.fontCaption }
     }
     Row {
         visible: (footer.rows.projection || "").length > 0
@@ -114,7 +114,7 @@ Column {
             textFormat: Text.PlainText
             text: footer.rows.projection || ""
             color: Theme.textTertiary
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
         }
         ProvenanceTag { id: tag; confidence: "estimated" }
     }
@@ -123,7 +123,7 @@ Column {
         text: footer.rows.outliers || ""
         textFormat: Text.PlainText
         color: Theme.textTertiary
-        font.pixelSize: 10
+        font.pixelSize: Theme.fontCaption
         HoverHandler { id: outlierHover }
         PlainToolTip {
             visible: outlierHover.hovered

@@ -62,7 +62,7 @@ AdaptiveTile {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 color: Theme.textSecond
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
             EmptyLine {
                 visible: card.rows.length === 0

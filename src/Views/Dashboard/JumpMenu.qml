@@ -51,7 +51,7 @@ Rectangle {
                             Text {
                                 text: block.modelData.label.toUpperCase()
                                 color: Theme.textSecond
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                                 font.weight: Font.DemiBold
                                 font.letterSpacing: 0.8
                             }
@@ -62,7 +62,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: block.modelData.hint
                             color: Theme.textTertiary
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             font.weight: Font.Medium
                         }
                     }
@@ -92,7 +92,7 @@ Rectangle {
                                 Text {
                                     text: line.modelData.title
                                     color: Theme.textPrimary
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.fontCallout
                                     font.weight: Font.Medium
                                 }
                             }
@@ -111,7 +111,7 @@ Rectangle {
                                     anchors.centerIn: parent
                                     text: qsTr("Show")
                                     color: Theme.accentInk
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.fontFootnote
                                     font.weight: Font.DemiBold
                                 }
                             }
@@ -123,7 +123,7 @@ Rectangle {
                                 text: line.modelData.figure
                                 textFormat: Text.PlainText
                                 color: Theme.textSecond
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontBody
                                 font.weight: Font.Medium
                             }
                             MouseArea {

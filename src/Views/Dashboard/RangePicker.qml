@@ -47,7 +47,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: segment.modelData.label
                     color: segment.selected ? Theme.onAccent : Theme.textSecond
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     font.weight: segment.selected ? Font.DemiBold : Font.Normal
                 }
                 TapHandler { onTapped: picker.picked(segment.modelData.days) }

@@ -49,7 +49,7 @@ SecondaryButton {
             anchors.verticalCenter: parent.verticalCenter
             text: button.scanning ? qsTr("Indexing…") : qsTr("Reindex")
             color: Theme.textPrimary
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             font.weight: Font.Medium
         }
     }

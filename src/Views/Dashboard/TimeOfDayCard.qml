@@ -89,7 +89,7 @@ AdaptiveTile {
     side: Component {
         Column {
             spacing: 8
-            Text { text: qsTr("Busiest hours"); color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.DemiBold }
+            Text { text: qsTr("Busiest hours"); color: Theme.textPrimary; font.pixelSize: Theme.fontCallout; font.weight: Font.DemiBold }
             Repeater {
                 model: card.hours24.hours
                 delegate: GlassRow {
@@ -127,7 +127,7 @@ AdaptiveTile {
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
             }
             // A low medium card: the hours as compact bars.
@@ -168,7 +168,7 @@ AdaptiveTile {
                             horizontalAlignment: Text.AlignRight
                             text: modelData
                             color: Qt.rgba(1, 1, 1, 0.5)
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.fontCaption
                         }
                     }
                 }
@@ -212,7 +212,7 @@ AdaptiveTile {
                     y: Math.max(chart.plotHeight * (1 - 0.84) - height - 2, 0)
                     text: card.hours24.busiestLabel
                     color: Theme.textPrimary
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontCaption
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -227,7 +227,7 @@ AdaptiveTile {
                         horizontalAlignment: Text.AlignHCenter
                         text: modelData
                         color: card.hovered === 3 * index ? Theme.textSecond : chart.tertiary
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
                 MouseArea {

@@ -32,7 +32,7 @@ Item {
             text: modelData.label
             textFormat: Text.PlainText
             color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
         }
     }
     Column {

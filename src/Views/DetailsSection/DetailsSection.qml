@@ -52,7 +52,7 @@ Item {
             width: parent.width
             text: titleBlock.details.subtitle
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: Theme.textSecond
             elide: Text.ElideRight
         }
@@ -87,7 +87,7 @@ Item {
                 width: actions.details.showsPlay ? (actions.free - 7) / 2 : actions.free
                 height: 30
                 horizontalPadding: 12
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 font.weight: Font.Medium
                 text: qsTr("Preview")
                 onClicked: actions.details.preview()
@@ -116,7 +116,7 @@ Item {
     // The accent capsule of Play: the symbol and the word on the accent fill.
     component PlayButton: PrimaryButton {
         height: 30
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontCallout
         contentItem: Item {
             implicitWidth: playLabel.implicitWidth
             Row {
@@ -126,7 +126,7 @@ Item {
                 Symbol { name: "play.fill"; size: 10.5; weight: Font.Bold; color: Theme.onAccent; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: qsTr("Play")
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     font.weight: Font.DemiBold
                     color: Theme.onAccent
                     anchors.verticalCenter: parent.verticalCenter

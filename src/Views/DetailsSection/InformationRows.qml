@@ -32,7 +32,7 @@ Column {
                         objectName: "detailLabel"
                         width: 96
                         text: row.modelData.label
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontBody
                         color: block.tertiary
                         wrapMode: Text.WordWrap
                     }
@@ -45,7 +45,7 @@ Column {
                         selectByMouse: true
                         persistentSelection: false
                         wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontBody
                         font.weight: Font.Medium
                         color: Theme.textPrimary
                         selectionColor: Theme.accentSoft

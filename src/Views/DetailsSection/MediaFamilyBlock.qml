@@ -22,7 +22,7 @@ Column {
             height: inferredText.implicitHeight + 2
             radius: height / 2
             color: Theme.control
-            Text { id: inferredText; anchors.centerIn: parent; text: qsTr("inferred"); font.pixelSize: 10; color: block.tertiary }
+            Text { id: inferredText; anchors.centerIn: parent; text: qsTr("inferred"); font.pixelSize: Theme.fontCaption; color: block.tertiary }
         }
     }
     Column {
@@ -55,13 +55,13 @@ Column {
                         text: relative.modelData.name
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontBody
                         font.weight: relative.modelData.current ? Font.DemiBold : Font.Normal
                         color: relative.modelData.current ? Theme.textPrimary : Theme.textSecond
                     }
                     Text {
                         text: relative.modelData.role
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                         color: Theme.categoryColor(relative.modelData.tone, Theme.colorStep)
                     }
                 }
@@ -70,7 +70,7 @@ Column {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: relative.modelData.size
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     color: block.tertiary
                 }
                 MouseArea {
@@ -94,7 +94,7 @@ Column {
         visible: text.length > 0
         width: parent.width
         text: block.model ? block.model.proxyNote : ""
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontFootnote
         color: block.tertiary
         wrapMode: Text.WordWrap
     }

@@ -48,7 +48,7 @@ Column {
                 text: block.model ? block.model.projectName : ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 font.weight: Font.Medium
                 color: Theme.textPrimary
             }
@@ -57,7 +57,7 @@ Column {
                 width: parent.width
                 text: block.model ? block.model.projectSummary : ""
                 elide: Text.ElideRight
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 color: block.tertiary
             }
         }
@@ -72,7 +72,7 @@ Column {
         width: parent.width
         text: block.model ? block.model.projectSignals : ""
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontFootnote
         color: block.tertiary
         wrapMode: Text.WordWrap
     }

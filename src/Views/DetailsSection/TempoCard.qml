@@ -25,14 +25,14 @@ Item {
                 id: figure
                 objectName: "tempoFigure"
                 text: card.model ? card.model.tempoFigure : ""
-                font.pixelSize: 32
+                font.pixelSize: 32 // a one-off: the tempo's figure, between the disk's and the hero's
                 font.weight: Font.Bold
                 color: Theme.accentInk
             }
             Text {
                 anchors.baseline: figure.baseline
                 text: qsTr("BPM")
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
                 color: Theme.textSecond
             }
@@ -41,7 +41,7 @@ Item {
             objectName: "tempoSource"
             width: parent.width
             text: card.model ? card.model.tempoSource : ""
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             color: card.tertiary
             wrapMode: Text.WordWrap
         }

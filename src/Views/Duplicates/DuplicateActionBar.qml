@@ -30,7 +30,7 @@ Item {
                 text: bar.info.count ?? ""
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
             }
             Text {
@@ -38,7 +38,7 @@ Item {
                 text: bar.info.bytes ?? ""
                 textFormat: Text.PlainText
                 color: Theme.accentInk
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 font.weight: Font.DemiBold
             }
         }
@@ -57,7 +57,7 @@ Item {
                 text: bar.info.progress ?? ""
                 textFormat: Text.PlainText
                 color: Theme.textSecond
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
             }
         }

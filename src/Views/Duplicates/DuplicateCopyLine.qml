@@ -91,7 +91,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     color: Theme.textPrimary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Medium
                 }
                 Rectangle {
@@ -117,7 +117,7 @@ Item {
                             text: (line.copy.capsule ?? "").length > 0 ? line.copy.capsule : qsTr("Keeping")
                             textFormat: Text.PlainText
                             color: Theme.accentInk
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.fontCaption
                             font.weight: Font.DemiBold
                         }
                     }
@@ -129,7 +129,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideLeft
                 color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption
             }
         }
         Text {
@@ -140,7 +140,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.Medium
         }
         Row {

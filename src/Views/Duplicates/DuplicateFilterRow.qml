@@ -52,14 +52,14 @@ Item {
                             text: chip.modelData.label
                             textFormat: Text.PlainText
                             color: chip.modelData.selected ? Theme.textPrimary : Theme.textSecond
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontBody
                             font.weight: chip.modelData.selected ? Font.DemiBold : Font.Medium
                         }
                         Text {
                             text: chip.modelData.count
                             textFormat: Text.PlainText
                             color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             font.weight: Font.Medium
                         }
                     }

@@ -111,14 +111,14 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         color: Theme.textPrimary
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontCallout
                         font.weight: Font.DemiBold
                     }
                     Text {
                         text: row.model.detail
                         textFormat: Text.PlainText
                         color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         font.weight: Font.Medium
                     }
                 }
@@ -132,7 +132,7 @@ Item {
                         text: row.model.markedText
                         textFormat: Text.PlainText
                         color: "#FF453A"
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         font.weight: Font.Medium
                     }
                 }
@@ -146,7 +146,7 @@ Item {
                         text: row.model.reclaimable
                         textFormat: Text.PlainText
                         color: Theme.accentInk
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSubheadline
                         font.weight: Font.DemiBold
                         font.letterSpacing: -0.3
                     }
@@ -156,7 +156,7 @@ Item {
                         text: qsTr("reclaimable")
                         textFormat: Text.PlainText
                         color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
                 PlainSymbolButton {

@@ -46,10 +46,10 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     color: Theme.textPrimary
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     font.weight: Font.DemiBold
                 }
-                Text { text: sheet.info.count ?? ""; textFormat: Text.PlainText; color: sheet.quiet; font.pixelSize: 11 }
+                Text { text: sheet.info.count ?? ""; textFormat: Text.PlainText; color: sheet.quiet; font.pixelSize: Theme.fontFootnote }
             }
         }
         CircleButton {
@@ -79,7 +79,7 @@ Rectangle {
                 text: qsTr("This copy is no longer on the disk")
                 textFormat: Text.PlainText
                 color: Theme.textSecond
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
             }
         }
@@ -128,7 +128,7 @@ Rectangle {
                                 property string label: modelData.label
                                 property string value: modelData.value
                                 spacing: 12
-                                Text { width: 88; text: parent.label; textFormat: Text.PlainText; color: sheet.quiet; font.pixelSize: 11 }
+                                Text { width: 88; text: parent.label; textFormat: Text.PlainText; color: sheet.quiet; font.pixelSize: Theme.fontFootnote }
                                 TextEdit {
                                     width: detailColumn.width - 100
                                     text: parent.value
@@ -190,7 +190,7 @@ Rectangle {
                                         text: sibling.modelData.folderName
                                         textFormat: Text.PlainText
                                         color: Theme.textPrimary
-                                        font.pixelSize: 12
+                                        font.pixelSize: Theme.fontBody
                                         font.weight: sibling.modelData.onShow ? Font.DemiBold : Font.Normal
                                     }
                                     Text {
@@ -199,7 +199,7 @@ Rectangle {
                                         textFormat: Text.PlainText
                                         elide: Text.ElideLeft
                                         color: sheet.quiet
-                                        font.pixelSize: 10
+                                        font.pixelSize: Theme.fontCaption
                                     }
                                 }
                             }
@@ -208,7 +208,7 @@ Rectangle {
                                 text: sibling.modelData.age
                                 textFormat: Text.PlainText
                                 color: sheet.quiet
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                             }
                         }
                     }

@@ -39,7 +39,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
             }
             PlainTextButton {
@@ -77,7 +77,7 @@ Rectangle {
                     maximumLineCount: 2
                     elide: Text.ElideRight
                     color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
             }
         }

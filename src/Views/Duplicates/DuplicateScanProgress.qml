@@ -65,7 +65,7 @@ Column {
                 text: view.progress.stageLine
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }
@@ -75,7 +75,7 @@ Column {
                 text: view.progress.counterLine
                 textFormat: Text.PlainText
                 color: Theme.textSecond
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 elide: Text.ElideRight
             }
             Text {
@@ -84,7 +84,7 @@ Column {
                 text: view.progress.fileLine
                 textFormat: Text.PlainText
                 color: view.quiet
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
             }
@@ -113,7 +113,7 @@ Column {
                     text: view.progress.groupsLine
                     textFormat: Text.PlainText
                     color: Theme.accentInk
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     font.weight: Font.Medium
                 }
             }
@@ -125,7 +125,7 @@ Column {
                 height: 24
                 leftPadding: 11
                 rightPadding: 11
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 font.weight: Font.Medium
                 Accessible.description: qsTr("Stop the scan. Nothing has been changed on disk.")
                 PlainToolTip {

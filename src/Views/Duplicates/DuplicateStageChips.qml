@@ -63,7 +63,7 @@ Row {
                     text: chip.modelData
                     anchors.verticalCenter: parent.verticalCenter
                     color: chip.current ? Theme.textPrimary : chips.quiet
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     font.weight: chip.current ? Font.DemiBold : Font.Normal
                 }
             }

@@ -28,11 +28,11 @@ Column {
                     text: hero.info.figure ?? ""
                     textFormat: Text.PlainText
                     color: Theme.accentInk
-                    font.pixelSize: 38
+                    font.pixelSize: Theme.fontHero
                     font.weight: Font.DemiBold
                     font.letterSpacing: -0.7
                 }
-                Text { text: qsTr("Potential savings"); textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: 12 }
+                Text { text: qsTr("Potential savings"); textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: Theme.fontBody }
             }
             Repeater {
                 model: [[hero.info.groups ?? "", qsTr("groups")], [hero.info.extra ?? "", qsTr("extra copies")]]
@@ -45,10 +45,10 @@ Column {
                         text: modelData[0]
                         textFormat: Text.PlainText
                         color: Theme.textPrimary
-                        font.pixelSize: 19
+                        font.pixelSize: Theme.fontTitle2
                         font.weight: Font.DemiBold
                     }
-                    Text { text: modelData[1]; textFormat: Text.PlainText; color: hero.quiet; font.pixelSize: 11 }
+                    Text { text: modelData[1]; textFormat: Text.PlainText; color: hero.quiet; font.pixelSize: Theme.fontFootnote }
                 }
             }
         }
@@ -56,7 +56,7 @@ Column {
             anchors { right: parent.right; bottom: parent.bottom; bottomMargin: 4 }
             spacing: 4
             Symbol { anchors.verticalCenter: parent.verticalCenter; name: "checkmark.seal.fill"; size: 11; color: Theme.textSecond }
-            Text { text: qsTr("Byte-for-byte"); textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: 11 }
+            Text { text: qsTr("Byte-for-byte"); textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: Theme.fontFootnote }
         }
     }
     // The share bar: one segment per kind, largest first, clipped to the capsule.

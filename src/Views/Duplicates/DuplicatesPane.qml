@@ -62,7 +62,7 @@ Item {
                     text: qsTr("Duplicates")
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     font.weight: Font.DemiBold
                 }
             }
@@ -140,7 +140,7 @@ Item {
                             text: findButton.text
                             textFormat: Text.PlainText
                             color: Theme.accentContrast
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontBody
                             font.weight: Font.DemiBold
                         }
                     }
@@ -200,7 +200,7 @@ Item {
                 text: qsTr("No duplicate scan has run yet")
                 textFormat: Text.PlainText
                 color: Theme.textSecond
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 font.weight: Font.DemiBold
             }
             Text {
@@ -211,7 +211,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: pane.quiet
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
             Item { width: 1; height: 6; visible: idleFind.visible }
             PrimaryButton {
@@ -261,7 +261,7 @@ Item {
                     text: qsTr("No duplicates found")
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSubheadline
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -273,7 +273,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: pane.quiet
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                 }
             }
         }
@@ -345,14 +345,14 @@ Item {
                         Column {
                             id: blockedColumn
                             spacing: 2
-                            Text { text: qsTr("Not everything could be read"); textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.DemiBold }
+                            Text { text: qsTr("Not everything could be read"); textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold }
                             Text {
                                 width: list.width - 70
                                 text: reviewScreen.blockedText
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 color: pane.quiet
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                             }
                         }
                     }
@@ -370,7 +370,7 @@ Item {
                 spacing: 3
                 Repeater {
                     model: reviewScreen.footer
-                    delegate: Text { required property string modelData; text: modelData; textFormat: Text.PlainText; color: pane.quiet; font.pixelSize: 11 }
+                    delegate: Text { required property string modelData; text: modelData; textFormat: Text.PlainText; color: pane.quiet; font.pixelSize: Theme.fontFootnote }
                 }
             }
         }
@@ -426,7 +426,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSubheadline
                 font.weight: Font.DemiBold
             }
             Text {
@@ -436,7 +436,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textSecond
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
             Row {
                 anchors.right: parent.right

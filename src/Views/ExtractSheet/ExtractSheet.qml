@@ -56,7 +56,7 @@ FocusScope {
                         objectName: "extractTitle"
                         text: qsTr("Extract Archive")
                         color: Theme.textPrimary
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSubheadline
                         font.weight: Font.DemiBold
                     }
                     Text {
@@ -66,7 +66,7 @@ FocusScope {
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         color: Theme.textTertiary
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                     }
                 }
             }
@@ -105,7 +105,7 @@ FocusScope {
                                 objectName: "extractReading"
                                 text: qsTr("Reading the archive\u2026")
                                 color: Theme.textSecond
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontBody
                             }
                         }
                         Row {
@@ -126,7 +126,7 @@ FocusScope {
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 color: Theme.textPrimary
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontBody
                             }
                         }
                         Row {
@@ -158,7 +158,7 @@ FocusScope {
                                             anchors.horizontalCenter: parent.horizontalCenter
                                             text: modelData.value
                                             color: Theme.textPrimary
-                                            font.pixelSize: 15
+                                            font.pixelSize: Theme.fontHeadline
                                             font.weight: Font.DemiBold
                                             fontSizeMode: Text.HorizontalFit
                                             minimumPixelSize: 10
@@ -167,7 +167,7 @@ FocusScope {
                                             anchors.horizontalCenter: parent.horizontalCenter
                                             text: modelData.label
                                             color: Theme.textTertiary
-                                            font.pixelSize: 10
+                                            font.pixelSize: Theme.fontCaption
                                             font.weight: Font.DemiBold
                                             font.letterSpacing: 0.5
                                         }
@@ -186,7 +186,7 @@ FocusScope {
                     Text {
                         text: qsTr("DESTINATION")
                         color: Theme.textTertiary
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.7
                     }
@@ -204,7 +204,7 @@ FocusScope {
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             color: Theme.textPrimary
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontCallout
                         }
                         AbstractButton {
                             id: chooseButton
@@ -216,7 +216,7 @@ FocusScope {
                             contentItem: Text {
                                 text: chooseButton.text
                                 color: Theme.accentInk
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontFootnote
                                 font.weight: Font.Medium
                             }
                             onClicked: folderDialog.open()
@@ -234,7 +234,7 @@ FocusScope {
                             leftPadding: wrapBox.indicator.width + 6
                             text: wrapBox.text
                             color: Theme.textSecond
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontBody
                             verticalAlignment: Text.AlignVCenter
                         }
                     }
@@ -250,7 +250,7 @@ FocusScope {
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             color: Theme.textSecond
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                         }
                     }
                 }
@@ -275,7 +275,7 @@ FocusScope {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: Theme.textSecond
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontBody
                         }
                     }
                 }
@@ -294,7 +294,7 @@ FocusScope {
                 visible: text.length > 0
                 text: sheetModel.archiveCountText
                 color: Theme.textTertiary
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
             }
             Row {
                 anchors.right: parent.right
@@ -307,7 +307,7 @@ FocusScope {
                     height: 28
                     horizontalPadding: 14
                     text: qsTr("Cancel")
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Normal
                     onClicked: sheetModel.cancel()
                 }

@@ -32,12 +32,12 @@ FocusScope {
         Column {
             width: parent.width
             spacing: 4
-            Text { text: qsTr("Trash"); color: Theme.textPrimary; font.pixelSize: 15; font.weight: Font.DemiBold }
+            Text { text: qsTr("Trash"); color: Theme.textPrimary; font.pixelSize: Theme.fontHeadline; font.weight: Font.DemiBold }
             Text {
                 width: parent.width
                 text: qsTr("Files moved to the Trash still take up space. Emptying it gives the space back \u2014 for good.")
                 color: Theme.textTertiary
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 wrapMode: Text.Wrap
             }
         }
@@ -47,7 +47,7 @@ FocusScope {
             visible: trashModel.state === "result"
             width: parent.width
             spacing: 4
-            Text { objectName: "emptyTrashHeadline"; text: trashModel.headline; color: Theme.accentInk; font.pixelSize: 20; font.weight: Font.DemiBold }
+            Text { objectName: "emptyTrashHeadline"; text: trashModel.headline; color: Theme.accentInk; font.pixelSize: Theme.fontTitle2; font.weight: Font.DemiBold }
             Repeater {
                 model: trashModel.resultLines
                 delegate: Text {
@@ -57,7 +57,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.textSecond
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                 }
             }
         }
@@ -65,14 +65,14 @@ FocusScope {
             visible: trashModel.state === "idle" || trashModel.state === "confirming"
             width: parent.width
             spacing: 4
-            Text { text: trashModel.sizeText; color: Theme.accentInk; font.pixelSize: 20; font.weight: Font.DemiBold }
-            Text { objectName: "emptyTrashCount"; text: trashModel.countText; color: Theme.textSecond; font.pixelSize: 12 }
+            Text { text: trashModel.sizeText; color: Theme.accentInk; font.pixelSize: Theme.fontTitle2; font.weight: Font.DemiBold }
+            Text { objectName: "emptyTrashCount"; text: trashModel.countText; color: Theme.textSecond; font.pixelSize: Theme.fontBody }
         }
         Row {
             visible: trashModel.state === "emptying"
             spacing: 8
             TurningArc { anchors.verticalCenter: parent.verticalCenter }
-            Text { text: qsTr("Emptying the Trash\u2026"); color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: qsTr("Emptying the Trash\u2026"); color: Theme.textPrimary; font.pixelSize: Theme.fontBody; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
         }
         Rectangle { width: parent.width; height: 1; color: Theme.edgeSubtle }
         // Footer by state.
@@ -80,7 +80,7 @@ FocusScope {
             visible: trashModel.state === "emptying"
             text: qsTr("This can take a moment for a large Trash.")
             color: Theme.textTertiary
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
         }
         Item {
             visible: trashModel.state === "result"
@@ -100,7 +100,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
             }
             Row {

@@ -114,7 +114,7 @@ AdaptiveTile {
                                                     text: formatRow.modelData.ext
                                                     textFormat: Text.PlainText
                                                     color: Theme.textPrimary
-                                                    font.pixelSize: 10
+                                                    font.pixelSize: Theme.fontCaption
                                                     font.weight: Font.DemiBold
                                                     font.letterSpacing: 0.4
                                                 }
@@ -125,7 +125,7 @@ AdaptiveTile {
                                                 text: formatRow.modelData.count
                                                 textFormat: Text.PlainText
                                                 color: Theme.textTertiary
-                                                font.pixelSize: 11
+                                                font.pixelSize: Theme.fontFootnote
                                             }
                                             Text {
                                                 objectName: "formatBytes"
@@ -135,7 +135,7 @@ AdaptiveTile {
                                                        ? "\u2212" + formatRow.modelData.saving + "   " : "") + formatRow.modelData.bytes
                                                 textFormat: Text.PlainText
                                                 color: Theme.textSecond
-                                                font.pixelSize: 11
+                                                font.pixelSize: Theme.fontFootnote
                                             }
                                         }
                                         Row {
@@ -146,7 +146,7 @@ AdaptiveTile {
                                                 text: qsTr("Could save about %1").arg(formatRow.modelData.saving)
                                                 textFormat: Text.PlainText
                                                 color: Theme.textSecond
-                                                font.pixelSize: 10
+                                                font.pixelSize: Theme.fontCaption
                                             }
                                             ProvenanceTag { confidence: "estimated" }
                                         }

@@ -39,7 +39,7 @@ AdaptiveTile {
             text: healthModel.mini
             textFormat: Text.PlainText
             color: Theme.textSecond
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             wrapMode: Text.Wrap
             maximumLineCount: 2
         }
@@ -119,8 +119,8 @@ AdaptiveTile {
         background: Rectangle { radius: 14; color: Theme.panel; border.width: 1; border.color: Theme.edgeDefault }
         contentItem: Column {
             spacing: 12
-            Text { text: qsTr("Folders that could not be read"); color: Theme.textPrimary; font.pixelSize: 15; font.weight: Font.DemiBold }
-            Text { width: 348; text: healthModel.accessHelp(); textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.textSecond; font.pixelSize: 12 }
+            Text { text: qsTr("Folders that could not be read"); color: Theme.textPrimary; font.pixelSize: Theme.fontHeadline; font.weight: Font.DemiBold }
+            Text { width: 348; text: healthModel.accessHelp(); textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.textSecond; font.pixelSize: Theme.fontBody }
             PrimaryButton { text: qsTr("Done"); onClicked: accessPopup.close() }
         }
     }

@@ -66,7 +66,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 color: Theme.textPrimary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
             }
             Text {
@@ -75,7 +75,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideLeft
                 color: Theme.textTertiary
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
             }
         }
     }
@@ -93,7 +93,7 @@ Item {
             text: row.item.trailing || ""
             textFormat: Text.PlainText
             color: Theme.textSecond
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             font.weight: Font.Medium
         }
         Row {

@@ -46,7 +46,7 @@ FocusScope {
                 text: sheetModel.title
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontHeadline
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }
@@ -55,7 +55,7 @@ FocusScope {
                 text: sheetModel.note
                 textFormat: Text.PlainText
                 color: Theme.textTertiary
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 wrapMode: Text.Wrap
             }
             Text {
@@ -64,7 +64,7 @@ FocusScope {
                 text: sheetModel.countLine
                 textFormat: Text.PlainText
                 color: Theme.textSecond
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 font.weight: Font.Medium
             }
         }
@@ -100,7 +100,7 @@ FocusScope {
                 anchors.centerIn: parent
                 text: qsTr("Nothing to show.")
                 color: Theme.textTertiary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
         }
         Rectangle { width: parent.width; height: 1; color: Theme.edgeSubtle }
@@ -120,7 +120,7 @@ FocusScope {
                     width: parent.width - cancelButton.width - confirmButton.width - 20
                     text: sheetModel.confirmQuestion
                     color: Theme.textPrimary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Medium
                 }
                 SecondaryButton { id: cancelButton; objectName: "fileListCancel"; text: qsTr("Cancel"); onClicked: sheetModel.cancelConfirm() }
@@ -142,7 +142,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: sheet.amber
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Medium
                 }
             }
@@ -159,7 +159,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.textSecond
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Medium
                 }
             }
@@ -181,7 +181,7 @@ FocusScope {
                     text: sheetModel.selectedCount > 0 ? qsTr("%1 selected").arg(sheetModel.selectedCount)
                                                        : qsTr("%1 shown").arg(sheetModel.shownCount)
                     color: Theme.textTertiary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                 }
                 SecondaryButton {
                     id: tipOwner

@@ -100,7 +100,7 @@ Item {
                 text: root.plate.label || ""
                 textFormat: Text.PlainText
                 color: Theme.textSecond
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 wrapMode: Text.Wrap
                 maximumLineCount: root.detailed ? 3 : 2
                 elide: Text.ElideRight
@@ -118,7 +118,7 @@ Item {
                     textFormat: Text.PlainText
                     color: Theme.textSecond
                     opacity: 0.82
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontCaption
                     elide: Text.ElideRight
                 }
                 ProvenanceTag {

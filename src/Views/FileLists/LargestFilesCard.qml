@@ -84,7 +84,7 @@ AdaptiveTile {
                     width: parent.width
                     text: filesModel.concentration
                     color: Theme.textPrimary
-                    font.pixelSize: 12; font.weight: Font.Medium
+                    font.pixelSize: Theme.fontBody; font.weight: Font.Medium
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 10
                     elide: Text.ElideRight
@@ -136,8 +136,8 @@ AdaptiveTile {
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: fileRow.width - 44 - 36 - 90 - buttons.width
-                                Text { width: parent.width; text: fileRow.modelData.title; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium }
-                                Text { width: parent.width; text: fileRow.modelData.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary; font.pixelSize: 11 }
+                                Text { width: parent.width; text: fileRow.modelData.title; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: Theme.fontCallout; font.weight: Font.Medium }
+                                Text { width: parent.width; text: fileRow.modelData.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary; font.pixelSize: Theme.fontFootnote }
                             }
                         }
                         HoverHandler { id: rowHover }

@@ -54,7 +54,7 @@ AdaptiveTile {
                 width: sortText.implicitWidth + 16; height: sortText.implicitHeight + 5
                 radius: height / 2
                 color: Theme.pressed
-                Text { id: sortText; anchors.centerIn: parent; text: "\u21C5 " + projects.sortTitle; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: 10; font.weight: Font.DemiBold }
+                Text { id: sortText; anchors.centerIn: parent; text: "\u21C5 " + projects.sortTitle; textFormat: Text.PlainText; color: Theme.textPrimary; font.pixelSize: Theme.fontCaption; font.weight: Font.DemiBold }
                 TapHandler { onTapped: projects.toggleSort() }
             }
             Repeater {
@@ -71,7 +71,7 @@ AdaptiveTile {
                         text: parent.modelData.label
                         textFormat: Text.PlainText
                         color: parent.modelData.active ? Theme.textPrimary : Theme.textSecond
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                         font.weight: parent.modelData.active ? Font.DemiBold : Font.Normal
                     }
                     TapHandler { onTapped: projects.pick(parent.modelData.kind) }
@@ -159,7 +159,7 @@ AdaptiveTile {
                                 text: (row.modelData.parent.length > 0 ? row.modelData.parent + " / " : "") + row.modelData.name
                                       + (row.modelData.rebuildable.length > 0 ? "   " + row.modelData.rebuildable : "")
                                 color: Theme.textPrimary
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontBody
                                 font.weight: Font.Medium
                             }
                             Text {
@@ -168,7 +168,7 @@ AdaptiveTile {
                                 textFormat: Text.PlainText
                                 text: (row.modelData.tagged ? row.modelData.kindLabel + "  " : "") + row.modelData.signals
                                 color: Theme.textTertiary
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.fontCaption
                             }
                         }
                         Column {
@@ -177,8 +177,8 @@ AdaptiveTile {
                             anchors.rightMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
-                            Text { anchors.right: parent.right; text: row.modelData.sizeText; textFormat: Text.PlainText; color: Theme.accent; font.pixelSize: 12; font.weight: Font.DemiBold }
-                            Text { anchors.right: parent.right; text: row.modelData.activity; textFormat: Text.PlainText; color: Theme.textTertiary; font.pixelSize: 10 }
+                            Text { anchors.right: parent.right; text: row.modelData.sizeText; textFormat: Text.PlainText; color: Theme.accent; font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold }
+                            Text { anchors.right: parent.right; text: row.modelData.activity; textFormat: Text.PlainText; color: Theme.textTertiary; font.pixelSize: Theme.fontCaption }
                         }
                     }
                 }

@@ -19,7 +19,7 @@ AdaptiveTile {
     ReclaimCardModel { id: cardModel; variant: card.variant }
 
     trailing: Component {
-        Text { objectName: "reclaimTrailing"; text: qsTr("Sum of the rows"); color: Theme.textSecond; font.pixelSize: 11 }
+        Text { objectName: "reclaimTrailing"; text: qsTr("Sum of the rows"); color: Theme.textSecond; font.pixelSize: Theme.fontFootnote }
     }
 
     figure: Component {
@@ -142,7 +142,7 @@ AdaptiveTile {
                 text: cardModel.sideTitle
                 textFormat: Text.PlainText
                 color: Theme.textSecond
-                font.pixelSize: 11; font.weight: Font.DemiBold; font.letterSpacing: 0.7
+                font.pixelSize: Theme.fontFootnote; font.weight: Font.DemiBold; font.letterSpacing: 0.7
             }
             EmptyLine {
                 visible: cardModel.sideItems.length === 0
@@ -225,8 +225,8 @@ AdaptiveTile {
         background: Rectangle { radius: 14; color: Theme.panel; border.width: 1; border.color: Theme.edgeDefault }
         contentItem: Column {
             spacing: 12
-            Text { text: qsTr("Folders that could not be read"); color: Theme.textPrimary; font.pixelSize: 15; font.weight: Font.DemiBold }
-            Text { width: 348; text: cardModel.accessHelp(); textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.textSecond; font.pixelSize: 12 }
+            Text { text: qsTr("Folders that could not be read"); color: Theme.textPrimary; font.pixelSize: Theme.fontHeadline; font.weight: Font.DemiBold }
+            Text { width: 348; text: cardModel.accessHelp(); textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.textSecond; font.pixelSize: Theme.fontBody }
             PrimaryButton { text: qsTr("Done"); onClicked: accessPopup.close() }
         }
     }

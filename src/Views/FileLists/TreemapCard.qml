@@ -45,7 +45,7 @@ DashboardTile {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 color: Theme.textSecond
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
             }
         }
     }
@@ -53,7 +53,7 @@ DashboardTile {
         x: 20; y: 32
         text: qsTr("Click a block to go deeper")
         color: Theme.textTertiary
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontFootnote
     }
 
     Item {
@@ -99,7 +99,7 @@ DashboardTile {
                     x: block.modelData.large ? 14 : 9; y: x
                     width: block.width - 2 * x
                     spacing: 1
-                    Text { width: parent.width; text: block.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: "white"; font.pixelSize: 12; font.weight: Font.DemiBold }
+                    Text { width: parent.width; text: block.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: "white"; font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold }
                     Text {
                         visible: block.modelData.showsSize
                         text: block.modelData.size
@@ -107,7 +107,7 @@ DashboardTile {
                         font.pixelSize: block.modelData.large ? 30 : 11
                         font.weight: block.modelData.large ? Font.Light : Font.Normal
                     }
-                    Text { visible: block.modelData.large && block.modelData.showsSize; text: qsTr("Largest folder here"); color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: 12 }
+                    Text { visible: block.modelData.large && block.modelData.showsSize; text: qsTr("Largest folder here"); color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: Theme.fontBody }
                 }
                 HoverHandler { id: blockHover }
                 TapHandler { onTapped: mapModel.open(block.modelData.path) }
@@ -152,8 +152,8 @@ DashboardTile {
         x: 20; y: 70
         width: card.width - 40
         spacing: 6
-        Text { text: mapModel.placeholderTitle; color: Theme.textPrimary; font.pixelSize: 15; font.weight: Font.DemiBold }
-        Text { width: parent.width; text: mapModel.placeholderText; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.textSecond; font.pixelSize: 12 }
+        Text { text: mapModel.placeholderTitle; color: Theme.textPrimary; font.pixelSize: Theme.fontHeadline; font.weight: Font.DemiBold }
+        Text { width: parent.width; text: mapModel.placeholderText; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.textSecond; font.pixelSize: Theme.fontBody }
     }
     Column {
         id: sideColumn
@@ -163,7 +163,7 @@ DashboardTile {
         width: card.width - x - 20
         height: plot.height
         spacing: 6
-        Text { height: 20; text: qsTr("Largest here"); color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.DemiBold }
+        Text { height: 20; text: qsTr("Largest here"); color: Theme.textPrimary; font.pixelSize: Theme.fontCallout; font.weight: Font.DemiBold }
         Repeater {
             model: mapModel.side
             delegate: Rectangle {
@@ -184,8 +184,8 @@ DashboardTile {
                         litShare: modelData.share
                     }
                 }
-                Text { x: 32; width: parent.width - 110; anchors.verticalCenter: parent.verticalCenter; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: 12 }
-                Text { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: modelData.size; color: Theme.textSecond; font.pixelSize: 12 }
+                Text { x: 32; width: parent.width - 110; anchors.verticalCenter: parent.verticalCenter; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textPrimary; font.pixelSize: Theme.fontBody }
+                Text { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: modelData.size; color: Theme.textSecond; font.pixelSize: Theme.fontBody }
                 HoverHandler { id: sideHover }
                 TapHandler { onTapped: mapModel.open(modelData.path) }
             }
@@ -218,7 +218,7 @@ DashboardTile {
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     color: Theme.textPrimary
-                    font.pixelSize: 13; font.weight: Font.DemiBold
+                    font.pixelSize: Theme.fontCallout; font.weight: Font.DemiBold
                 }
                 Text {
                     width: parent.width
@@ -226,7 +226,7 @@ DashboardTile {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: parent.parent.tertiary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                 }
             }
             ListView {
@@ -260,7 +260,7 @@ DashboardTile {
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         color: Theme.textPrimary
-                        font.pixelSize: 12; font.weight: Font.Medium
+                        font.pixelSize: Theme.fontBody; font.weight: Font.Medium
                     }
                     Text {
                         id: otherFiles
@@ -268,7 +268,7 @@ DashboardTile {
                         anchors.verticalCenter: parent.verticalCenter
                         text: otherRow.modelData.files
                         color: otherList.contentItem.tertiary
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                     }
                     Text {
                         id: otherSize
@@ -278,7 +278,7 @@ DashboardTile {
                         horizontalAlignment: Text.AlignRight
                         text: otherRow.modelData.size
                         color: Theme.accentInk
-                        font.pixelSize: 12; font.weight: Font.DemiBold
+                        font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold
                     }
                     HoverHandler { id: otherHover }
                     TapHandler { onTapped: mapModel.pick(otherRow.modelData.path) }

@@ -82,7 +82,7 @@ AdaptiveTile {
                         EmptyLine { text: familiesModel.emptyLine }
                     }
                 }
-                Text { text: familiesModel.presenceNote; color: Theme.textTertiary; font.pixelSize: 10 }
+                Text { text: familiesModel.presenceNote; color: Theme.textTertiary; font.pixelSize: Theme.fontCaption }
             }
 
             Column {
@@ -130,14 +130,14 @@ AdaptiveTile {
                     padding: 12
                     Column {
                         spacing: 12
-                        Text { width: 330; text: familiesModel.biggest.stem || ""; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.textPrimary; font.pixelSize: 13; font.weight: Font.Medium }
+                        Text { width: 330; text: familiesModel.biggest.stem || ""; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.textPrimary; font.pixelSize: Theme.fontCallout; font.weight: Font.Medium }
                         FamilyChain {
                             family: familiesModel.biggest
                             diameter: 40
                             width: implicitWidth; height: implicitHeight
                             onReveal: path => familiesModel.reveal(path)
                         }
-                        Text { width: 330; text: familiesModel.biggest.newest || ""; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textSecond; font.pixelSize: 10 }
+                        Text { width: 330; text: familiesModel.biggest.newest || ""; textFormat: Text.PlainText; elide: Text.ElideMiddle; color: Theme.textSecond; font.pixelSize: Theme.fontCaption }
                     }
                 }
                 GlassRow {

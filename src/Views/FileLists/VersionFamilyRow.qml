@@ -40,9 +40,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.textPrimary
-                font.pixelSize: 12; font.weight: Font.Medium
+                font.pixelSize: Theme.fontBody; font.weight: Font.Medium
             }
-            Text { id: count; text: row.family.versions || ""; textFormat: Text.PlainText; color: row.tertiary; font.pixelSize: 10; anchors.baseline: stem.baseline }
+            Text { id: count; text: row.family.versions || ""; textFormat: Text.PlainText; color: row.tertiary; font.pixelSize: Theme.fontCaption; anchors.baseline: stem.baseline }
             Item { width: Math.max(8, parent.width - stem.width - count.width - size.width - (saving.visible ? saving.width + 8 : 0) - 24); height: 1 }
             Text {
                 id: saving
@@ -50,10 +50,10 @@ Rectangle {
                 text: row.family.saving || ""
                 textFormat: Text.PlainText
                 color: row.tertiary
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption
                 anchors.baseline: stem.baseline
             }
-            Text { id: size; text: row.family.bytes || ""; textFormat: Text.PlainText; color: Theme.accentInk; font.pixelSize: 12; font.weight: Font.DemiBold; anchors.baseline: stem.baseline }
+            Text { id: size; text: row.family.bytes || ""; textFormat: Text.PlainText; color: Theme.accentInk; font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold; anchors.baseline: stem.baseline }
         }
         Row {
             width: parent.width
@@ -73,7 +73,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 color: Theme.textSecond
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption
             }
         }
         Text {
@@ -83,7 +83,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             color: Theme.textSecond
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
         }
     }
 }

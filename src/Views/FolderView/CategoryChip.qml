@@ -53,7 +53,7 @@ Item {
         anchors.centerIn: parent
         text: chip.label
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontBody
         font.weight: Font.Medium
         color: chip.active ? Theme.onAccent : Theme.textSecond
         Behavior on color { enabled: Theme.animate; ColorAnimation { duration: Theme.motionSelect } }

@@ -62,7 +62,7 @@ Item {
                 visible: slotItem.slotName === "leading"
                 text: "#"
                 textFormat: Text.PlainText
-                font.pixelSize: 11; font.weight: Font.DemiBold; font.letterSpacing: 0.5
+                font.pixelSize: Theme.fontFootnote; font.weight: Font.DemiBold; font.letterSpacing: 0.5
                 color: header.tertiary
             }
             Symbol {
@@ -89,7 +89,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: header.labelOf(slotItem.field)
                     textFormat: Text.PlainText
-                    font.pixelSize: 11; font.weight: Font.DemiBold; font.letterSpacing: 0.5
+                    font.pixelSize: Theme.fontFootnote; font.weight: Font.DemiBold; font.letterSpacing: 0.5
                     color: slotItem.active ? Theme.textPrimary
                          : titleArea.containsMouse ? (Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textSecond, 0.45) : Theme.textSecond)
                          : header.tertiary

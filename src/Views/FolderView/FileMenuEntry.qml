@@ -32,7 +32,7 @@ MenuItem {
                 text: entry.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 color: !entry.enabled ? Theme.textDisabled
                      : entry.destructive ? Theme.destructiveTint
                      : Theme.textPrimary
@@ -44,7 +44,7 @@ MenuItem {
                 text: entry.reason
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 color: Theme.textTertiary
             }
         }

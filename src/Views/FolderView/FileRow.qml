@@ -187,7 +187,7 @@ Item {
                         anchors.centerIn: parent
                         text: row.model.gitLetter
                         textFormat: Text.PlainText
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontCaption
                         font.weight: Font.Bold
                         color: gitBadge.visible ? Theme.categoryColor(row.model.gitColor, Theme.colorStep) : "transparent"
                     }
@@ -251,7 +251,7 @@ Item {
                         text: row.pane.renameError
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         color: Theme.textPrimary
                     }
                 }
@@ -304,7 +304,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.model.bpmText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             font.weight: row.model.bpmTone === 0 ? Font.Medium : Font.Normal
             color: row.model.bpmTone === 0 ? Theme.accentInk
                  : row.model.bpmTone === 1 ? row.tertiary : Theme.withAlpha(row.tertiary, 0.5)
@@ -314,7 +314,7 @@ Item {
             visible: row.model.bpmEstimated
             text: "~"
             textFormat: Text.PlainText
-            font.pixelSize: 9
+            font.pixelSize: Theme.fontCaption
             color: row.tertiary
         }
     }

@@ -178,7 +178,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontCallout
                         font.weight: Font.Medium
                         color: Theme.textPrimary
                     }
@@ -200,7 +200,7 @@ Item {
                         text: cell.model.gridFacts
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         color: cell.tertiary
                     }
                     Chip {

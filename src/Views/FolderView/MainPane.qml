@@ -421,7 +421,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: paneRoot.paneModel.stateTitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     color: Theme.textSecond
                 }
             }

@@ -68,7 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Quillmoor"
                 color: Theme.textPrimary
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontHeadline
                 font.weight: Font.DemiBold
             }
             Item {
@@ -149,7 +149,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Last indexed: %1").arg(panel.screenModel.lastIndexedLabel)
                 color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 elide: Text.ElideRight
             }
         }
@@ -177,8 +177,8 @@ Item {
             width: 1002
             padding: 18
             spacing: 12
-            Text { text: qsTr("Analysing your files"); color: Theme.textPrimary; font.pixelSize: 18; font.weight: Font.DemiBold }
-            Text { text: panel.screenModel.scanCountText; color: Theme.textSecond; font.pixelSize: 12 }
+            Text { text: qsTr("Analysing your files"); color: Theme.textPrimary; font.pixelSize: Theme.fontTitle3; font.weight: Font.DemiBold }
+            Text { text: panel.screenModel.scanCountText; color: Theme.textSecond; font.pixelSize: Theme.fontBody }
             TurningArc { width: 14; height: 14 }
         }
 

@@ -46,7 +46,7 @@ Item {
             text: row.summary
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             color: row.undone ? row.tertiary : Theme.textPrimary
         }
         Text {
@@ -54,7 +54,7 @@ Item {
             text: row.stamp
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: row.undone ? row.tertiary : Theme.textSecond
         }
     }
@@ -71,7 +71,7 @@ Item {
             visible: row.trailing === "undone"
             text: qsTr("undone")
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: row.tertiary
         }
         PlainTextButton {

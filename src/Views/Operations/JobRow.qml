@@ -55,7 +55,7 @@ Item {
                     text: row.headline
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Medium
                     color: Theme.textPrimary
                 }
@@ -65,7 +65,7 @@ Item {
                     text: row.detail
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontCaption
                     color: row.tertiary
                 }
             }
@@ -77,7 +77,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.count
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 color: Theme.textSecond
             }
             PlainSymbolButton {
@@ -104,7 +104,7 @@ Item {
             text: row.transfer
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: Theme.textSecond
         }
     }

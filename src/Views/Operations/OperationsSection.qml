@@ -46,7 +46,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: section.operations.statusText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: section.operations.statusKind === "paused" ? Font.Medium : Font.Normal
                 color: section.operations.statusKind === "paused" ? Qt.rgba(242 / 255, 181 / 255, 68 / 255, 1)
                      : section.operations.statusKind === "running" || section.operations.statusKind === "waiting" ? Theme.textSecond
@@ -132,7 +132,7 @@ Item {
                 horizontalPadding: 8
                 enabled: section.queue.canReceive
                 text: section.queue.pasteLabel
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 font.weight: Font.Medium
                 contentItem: Item {
                     implicitWidth: pasteRow.implicitWidth
@@ -155,7 +155,7 @@ Item {
                             text: section.queue.pasteLabel
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             font.weight: Font.Medium
                             color: Theme.textPrimary
                         }

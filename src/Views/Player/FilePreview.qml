@@ -36,7 +36,7 @@ Item {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.WrapAnywhere
             font.family: "monospace"
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: Theme.textPrimary
         }
     }
@@ -79,7 +79,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: preview.model.timeText(player.position / 1000) + " / " + preview.model.timeText(player.duration / 1000)
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                     color: Theme.textSecond
                 }
             }
@@ -133,7 +133,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: modelData
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 color: Theme.textSecond
             }
         }

@@ -98,7 +98,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontCallout
                         font.weight: Font.Medium
                         color: Theme.textPrimary
                     }
@@ -114,7 +114,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             width: Math.min(implicitWidth, 160)
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontFootnote
                             color: Theme.textTertiary
                         }
                     }
@@ -182,7 +182,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignRight
                         text: bar.model.elapsedText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         color: Theme.textSecond
                     }
                     ScrubBar {
@@ -211,7 +211,7 @@ Item {
                         width: 40
                         anchors.verticalCenter: parent.verticalCenter
                         text: bar.model.totalText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         color: Theme.textTertiary
                     }
                 }

@@ -52,7 +52,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSubheadline
                 font.weight: Font.Bold
                 color: Theme.textPrimary
             }
@@ -61,7 +61,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 text: sheetModel.sizeText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 color: Theme.textSecond
             }
         }

@@ -60,7 +60,7 @@ FocusScope {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSubheadline
                         font.weight: Font.Bold
                         color: Theme.textOnMedia
                     }
@@ -69,7 +69,7 @@ FocusScope {
                         visible: overlay.model.videoFacts.length > 0
                         text: overlay.model.videoFacts.join("   ")
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         color: Theme.textOnMediaSecond
                     }
                 }
@@ -128,7 +128,7 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignRight
                         text: overlay.model.elapsedText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         color: Theme.textOnMediaSecond
                     }
                     ScrubBar {
@@ -155,7 +155,7 @@ FocusScope {
                         width: 52
                         anchors.verticalCenter: parent.verticalCenter
                         text: overlay.model.totalText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         color: Theme.textOnMediaSecond
                     }
                 }

@@ -65,7 +65,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSubheadline
                 font.weight: Font.DemiBold
             }
             Text {
@@ -76,7 +76,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.secondaryText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
             Item { width: 1; height: 6 }
             Flow {

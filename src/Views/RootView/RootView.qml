@@ -80,7 +80,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontHeadline
                         font.weight: Font.DemiBold
                         color: Theme.textPrimary
                     }
@@ -90,7 +90,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontCallout
                         color: Theme.textSecond
                     }
                     SecondaryButton {
@@ -125,7 +125,7 @@ Item {
                     text: qsTr("Onboarding")
                     textFormat: Text.PlainText
                     color: Theme.tertiaryText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     font.weight: Font.Medium
                 }
                 // Until the onboarding exists, the one way past the first run.

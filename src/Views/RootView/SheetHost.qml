@@ -121,7 +121,7 @@ FocusScope {
                 text: host.sheetName
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontHeadline
                 font.weight: Font.DemiBold
             }
             Repeater {
@@ -133,7 +133,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     color: Theme.secondaryText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                 }
             }
             Item { width: 1; height: 6 }

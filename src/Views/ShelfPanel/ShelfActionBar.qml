@@ -36,7 +36,7 @@ Column {
                 Symbol { name: action.symbol; size: 10; weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: action.text
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     font.weight: Font.Medium
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 9
@@ -133,7 +133,7 @@ Column {
             width: parent.width - 14
             text: bar.model.destination
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: bar.tertiary
             wrapMode: bar.model.moveCopyEnabled ? Text.NoWrap : Text.WordWrap
             maximumLineCount: bar.model.moveCopyEnabled ? 1 : 2
@@ -153,7 +153,7 @@ Column {
         contentItem: Text {
             text: entry.text
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             color: Theme.textPrimary
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter

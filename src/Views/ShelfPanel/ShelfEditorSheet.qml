@@ -61,13 +61,13 @@ Rectangle {
                         id: title
                         objectName: "editorTitle"
                         text: sheet.renaming ? qsTr("Rename Shelf") : qsTr("New Shelf")
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSubheadline
                         font.weight: Font.DemiBold
                         color: Theme.textPrimary
                     }
                     Text {
                         text: qsTr("A second pile, for a different job. Files stay where they are.")
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontFootnote
                         color: sheet.secondary
                     }
                 }
@@ -82,7 +82,7 @@ Rectangle {
             spacing: 5
             Text {
                 text: qsTr("Name").toLocaleUpperCase(Qt.locale())
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.7
                 color: sheet.secondary
@@ -112,7 +112,7 @@ Rectangle {
                     x: 28
                     width: parent.width - 38
                     anchors.verticalCenter: parent.verticalCenter
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     color: Theme.textPrimary
                     selectionColor: Theme.accentSoft
                     clip: true

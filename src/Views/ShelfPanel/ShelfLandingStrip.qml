@@ -52,7 +52,7 @@ Item {
             anchors.centerIn: parent
             spacing: 6
             Symbol { name: "tray.and.arrow.down"; size: 12; weight: Font.DemiBold; color: Theme.accentInk; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: qsTr("Shelf"); font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.accentInk; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: qsTr("Shelf"); font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold; color: Theme.accentInk; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 

@@ -102,7 +102,7 @@ Item {
                 text: row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
                 color: Theme.textPrimary
             }
@@ -112,7 +112,7 @@ Item {
                 text: row.folder
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption
                 color: row.tertiary
             }
         }
@@ -121,7 +121,7 @@ Item {
             id: size
             anchors.verticalCenter: parent.verticalCenter
             text: row.sizeText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: row.tertiary
         }
         PlainSymbolButton {

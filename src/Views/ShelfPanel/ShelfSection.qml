@@ -88,7 +88,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             width: Math.min(implicitWidth, section.width - 200)
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontBody
                             font.weight: Font.DemiBold
                             color: Theme.textPrimary
                         }
@@ -137,7 +137,7 @@ Item {
                     objectName: "shelfTotal"
                     anchors.verticalCenter: parent.verticalCenter
                     text: section.model.totalText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     color: section.tertiary
                     opacity: section.model.hasItems ? 1 : 0
                 }

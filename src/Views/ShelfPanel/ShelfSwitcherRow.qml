@@ -66,7 +66,7 @@ Item {
             text: row.name
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontBody
             font.weight: row.isActive ? Font.DemiBold : Font.Normal
             color: row.isActive ? Theme.textPrimary : Theme.textSecond
         }
@@ -74,7 +74,7 @@ Item {
             id: countText
             anchors.verticalCenter: parent.verticalCenter
             text: row.count
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: row.tertiary
         }
         PlainSymbolButton {

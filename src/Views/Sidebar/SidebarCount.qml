@@ -7,6 +7,6 @@ Text {
     text: Number(count).toLocaleString(Qt.locale(), "f", 0)
     textFormat: Text.PlainText
     verticalAlignment: Text.AlignVCenter
-    font.pixelSize: 11
+    font.pixelSize: Theme.fontFootnote
     color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
 }

@@ -99,7 +99,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontCallout
                 font.weight: row.titleBold ? Font.DemiBold : Font.Medium
                 color: row.titleColor
             }
@@ -110,7 +110,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontFootnote
                 color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
             }
         }

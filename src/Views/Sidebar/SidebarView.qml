@@ -52,7 +52,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Quillmoor")
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSubheadline
                     font.weight: Font.DemiBold
                     color: Theme.textPrimary
                 }
@@ -151,7 +151,7 @@ Item {
                     text: qsTr("Drag files here to collect them")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                 }
             }

@@ -77,7 +77,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSubheadline
                 font.weight: Font.DemiBold
             }
             Text {
@@ -87,7 +87,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.secondaryText
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontBody
             }
             Item {
                 width: parent.width
@@ -103,7 +103,7 @@ Item {
                     verticalAlignment: TextInput.AlignVCenter
                     color: Theme.textPrimary
                     selectionColor: Theme.rowSelected
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontCallout
                     clip: true
                     Accessible.role: Accessible.EditableText
                     Accessible.name: overlay.pending ? overlay.prompts.placeholder : ""
@@ -153,7 +153,7 @@ Item {
                     text: overlay.pending ? overlay.prompts.suppressionTitle : ""
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontBody
                 }
                 TapHandler { onTapped: overlay.suppressed = !overlay.suppressed }
             }

@@ -22,7 +22,7 @@ T.Button {
     implicitHeight: 28
     implicitWidth: Math.max(implicitHeight, contentItem.implicitWidth + leftPadding + rightPadding)
     horizontalPadding: 14
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontBody
     font.weight: Font.DemiBold
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus

@@ -20,7 +20,7 @@ T.Button {
     implicitHeight: 28
     implicitWidth: Math.max(implicitHeight, contentItem.implicitWidth + leftPadding + rightPadding)
     horizontalPadding: 14
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontBody
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     opacity: enabled ? 1 : 0.45

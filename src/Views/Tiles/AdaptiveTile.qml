@@ -106,7 +106,7 @@ Item {
                     text: frame.subtitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                    font.pixelSize: Theme.fontBody // 11.5 rounded: pixel sizes are whole
                     color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                 }
                 Item {

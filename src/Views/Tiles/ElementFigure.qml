@@ -41,7 +41,7 @@ Column {
             visible: figure.caption.length > 0 && !figure.captionPill
             text: figure.caption
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontCallout
             color: Theme.textSecond
             anchors.verticalCenter: parent.verticalCenter
         }

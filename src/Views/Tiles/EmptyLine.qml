@@ -23,7 +23,7 @@ Item {
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontBody
         color: Theme.textSecond
         anchors.verticalCenter: parent.verticalCenter
     }

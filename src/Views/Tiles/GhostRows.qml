@@ -29,7 +29,7 @@ Column {
                     objectName: "ghostNumber"
                     width: 22
                     text: modelData.number
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontFootnote
                     font.weight: Font.Medium
                     color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                     anchors.verticalCenter: parent.verticalCenter

@@ -52,7 +52,7 @@ Item {
             width: 22
             text: row.number >= 0 ? TileKit.rowNumber(row.number) : ""
             color: Theme.textTertiary
-            font.pixelSize: 11; font.weight: Font.Medium
+            font.pixelSize: Theme.fontFootnote; font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
         Item {
@@ -81,14 +81,14 @@ Item {
                 text: row.title; textFormat: Text.PlainText; elide: Text.ElideRight
                 wrapMode: row.titleLines > 1 ? Text.WordWrap : Text.NoWrap
                 maximumLineCount: Math.max(1, row.titleLines)
-                color: row.titleColor; font.pixelSize: 13; font.weight: Font.Medium
+                color: row.titleColor; font.pixelSize: Theme.fontCallout; font.weight: Font.Medium
             }
             Text {
                 objectName: "rowDetail"
                 visible: row.detail.length > 0
                 width: Math.min(implicitWidth, texts.width)
                 text: row.detail; textFormat: Text.PlainText; elide: Text.ElideRight
-                color: row.detailColor; font.pixelSize: 11
+                color: row.detailColor; font.pixelSize: Theme.fontFootnote
             }
         }
     }
@@ -102,7 +102,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: tagText.implicitWidth + 10; height: 16; radius: 8
             color: Qt.rgba(1, 1, 1, 0.07)
-            Text { id: tagText; anchors.centerIn: parent; text: row.tag; color: Theme.textSecond; font.pixelSize: 10; font.weight: Font.DemiBold }
+            Text { id: tagText; anchors.centerIn: parent; text: row.tag; color: Theme.textSecond; font.pixelSize: Theme.fontCaption; font.weight: Font.DemiBold }
         }
         ProvenanceTag {
             id: provenance
@@ -112,7 +112,7 @@ Item {
             compact: false
             anchors.verticalCenter: parent.verticalCenter
         }
-        Text { text: row.value; textFormat: Text.PlainText; objectName: "rowValue"; color: row.valueColor; font.pixelSize: 13; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: row.value; textFormat: Text.PlainText; objectName: "rowValue"; color: row.valueColor; font.pixelSize: Theme.fontCallout; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
     }
     HoverHandler { id: hover }
 }

@@ -51,7 +51,7 @@ Item {
             visible: panel.title.length > 0
             text: TileRules.panelTitle(panel.title)
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.DemiBold
             font.letterSpacing: 0.7
             color: Theme.textSecond

@@ -22,6 +22,6 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: mini.emptyText
         color: Theme.textTertiary
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontFootnote
     }
 }

@@ -62,7 +62,7 @@ Item {
             anchors.centerIn: parent
             spacing: 6
             Symbol { visible: pill.symbol.length > 0; name: pill.symbol; size: 12; weight: Font.DemiBold; color: face.ink; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: pill.text; color: face.ink; font.pixelSize: 13; font.weight: Font.DemiBold; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: pill.text; color: face.ink; font.pixelSize: Theme.fontCallout; font.weight: Font.DemiBold; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter }
         }
         Symbol {
             visible: pill.kind === "progress" && pill.symbol.length > 0

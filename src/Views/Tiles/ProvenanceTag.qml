@@ -45,7 +45,7 @@ Item {
             visible: !tag.compact
             text: tag.wording
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontCaption
             color: tag.ink
             anchors.verticalCenter: parent.verticalCenter
         }

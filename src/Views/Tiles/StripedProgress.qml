@@ -40,7 +40,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: bar.label
         color: TileKit.onLit()
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontFootnote
         font.weight: Font.DemiBold
     }
 }
