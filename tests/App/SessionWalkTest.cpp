@@ -1176,7 +1176,8 @@ TEST_F(SessionWalk, SelectARowThenOpenAFolderWithDetailsShowing)
 // longer listed (seed 7, both layouts, under the sanitizer build's long walk).
 TEST_F(SessionWalk, UndoAPasteThatLeftTheSelectionInTheFolder)
 {
-    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
+    // The grid shows every file of the home at once; the details list may leave dup1.txt below the fold.
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));
     Browser& b = Browser::shared();
     QQuickItem* dup = rowOf(home + "/dup1.txt");
     ASSERT_NE(dup, nullptr);
