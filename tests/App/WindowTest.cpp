@@ -808,25 +808,29 @@ TEST_F(Window, TheGrowthCardHeadlineFollowsTheScrubbedDay)
     EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("formatsEmpty")) != nullptr; }, 20s));
     // So does the projects card, with its count of projects found.
     EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("projectsFigure")) != nullptr; }, 20s));
-    // The first reading, once its point stands still inside the window.
-    QPointF first;
-    ASSERT_TRUE(qmtest::waitUntil([&] {
+    // Point at the first reading. Figures arriving late may lay the page out anew and move the chart
+    // under a pointer that stood still: each look points at where the reading stands now.
+    const auto pointAtFirst = [&] {
         const QVariantList pixels = chart->property("pixels").toList();
         if (pixels.size() != 9)
             return false;
         const QPointF at = chart->mapToScene(pixels.first().toPointF() + QPointF(2, 0));
-        const bool still = at == first;
-        first = at;
-        return still && QRectF(0, 0, window->width(), window->height()).contains(at);
-    }, 20s));
-    QTest::mouseMove(window, first.toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").toLongLong() == today - 9; }, 30s));
+        if (!QRectF(0, 0, window->width(), window->height()).contains(at))
+            return false;
+        QTest::mouseMove(window, at.toPoint());
+        return true;
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return pointAtFirst() && chart->property("active").toLongLong() == today - 9; }, 30s));
     const QString stamp = dayStamp(DayIndex::date(today - 9));
     EXPECT_TRUE(qmtest::waitUntil([&] {
+        pointAtFirst();
         return detail->property("text").toString().startsWith(stamp + " · " + ChartFormat::signedBytes(0) + " since " + stamp);
     }, 30s)) << detail->property("text").toString().toStdString();
-    QQuickItem* badge = findShown(window->contentItem(), QStringLiteral("growthHeadlineBadge"));
-    ASSERT_NE(badge, nullptr);
+    QQuickItem* badge = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        badge = findShown(window->contentItem(), QStringLiteral("growthHeadlineBadge"));
+        return badge != nullptr;
+    }, 30s));
     EXPECT_FALSE(badge->property("showsPercent").toBool());
     // Off the chart: the range again.
     QTest::mouseMove(window, QPoint(2, 2));
