@@ -19,22 +19,38 @@
 using namespace qm;
 using namespace std::chrono_literals;
 
+namespace {
+// The lights alone in an active window of their own, animations on.
+struct BackdropWindow {
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* backdrop = nullptr;
+
+    void show()
+    {
+        AppSettings::shared().setAnimationsEnabled(true);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"; width: 900; height: 600\n"
+                          "DashboardBackdrop { objectName: \"backdrop\"; anchors.fill: parent } }",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        window->show();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+        backdrop = qmtest::findShown(window->contentItem(), QStringLiteral("backdrop"));
+        ASSERT_TRUE(backdrop);
+    }
+};
+} // namespace
+
 TEST(DashboardBackdrop, DriftsOnlyInTheActiveShownWindowWithMotion)
 {
-    AppSettings::shared().setAnimationsEnabled(true);
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"; width: 900; height: 600\n"
-                      "DashboardBackdrop { objectName: \"backdrop\"; anchors.fill: parent } }",
-                      QUrl());
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->show();
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
-    QQuickItem* backdrop = qmtest::findShown(window->contentItem(), QStringLiteral("backdrop"));
-    ASSERT_TRUE(backdrop);
+    BackdropWindow shown;
+    ASSERT_NO_FATAL_FAILURE(shown.show());
+    std::unique_ptr<QQuickWindow>& window = shown.window;
+    QQuickItem* backdrop = shown.backdrop;
     const auto moving = [&] { return backdrop->property("moving").toBool(); };
     const auto steps = [&] { return backdrop->property("steps").toInt(); };
 
@@ -69,20 +85,10 @@ TEST(DashboardBackdrop, DriftsOnlyInTheActiveShownWindowWithMotion)
 // step on rests once nobody has used the program for a while, and goes on at the next input.
 TEST(DashboardBackdrop, RestsInAWindowLeftAloneAndGoesOnAtTheNextInput)
 {
-    AppSettings::shared().setAnimationsEnabled(true);
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quillmoor\nWindow { color: \"black\"; width: 900; height: 600\n"
-                      "DashboardBackdrop { objectName: \"backdrop\"; anchors.fill: parent } }",
-                      QUrl());
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->show();
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
-    QQuickItem* backdrop = qmtest::findShown(window->contentItem(), QStringLiteral("backdrop"));
-    ASSERT_TRUE(backdrop);
+    BackdropWindow shown;
+    ASSERT_NO_FATAL_FAILURE(shown.show());
+    std::unique_ptr<QQuickWindow>& window = shown.window;
+    QQuickItem* backdrop = shown.backdrop;
     const auto steps = [&] { return backdrop->property("steps").toInt(); };
     ChartVisibility& clock = ChartVisibility::shared();
     ASSERT_TRUE(qmtest::waitUntil([&] { return backdrop->property("moving").toBool(); }, 20s));
