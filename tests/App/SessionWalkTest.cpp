@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QPointer>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
@@ -1028,6 +1029,24 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
                 ControlPanelStore& panel = ControlPanelStore::shared();
                 const QStringList before = panel.visibleNames();
                 record(QStringLiteral("click the %1 tab").arg(section));
+                // The panel may still slide, or a narrow window may be dropping it: click the tab once it
+                // stands still, and only where the window shows it.
+                const QPointer<QQuickItem> shown(tab);
+                QPointF last(-1e9, -1e9);
+                const bool still = waitFor([&] {
+                    if (!shown || !shown->isVisible())
+                        return true;
+                    const QPointF at = shown->mapToScene(QPointF(0, 0));
+                    const bool same = at == last;
+                    last = at;
+                    return same;
+                });
+                const QRectF area(0, 0, window->width(), window->height());
+                if (!still || !shown || !shown->isVisible() || !findShown(content(), "controlPanel")
+                    || !area.contains(shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height())))) {
+                    record(QStringLiteral("(the %1 tab left the window before the click: no click)").arg(section));
+                    return true;
+                }
                 clickAt(tab);
                 if (!waitFor([&] { return panel.visibleNames() != before || before == QStringList{QString::fromLatin1(section)}; })) {
                     ADD_FAILURE() << "the " << section << " tab changed nothing" << whatIsAt(tab);
