@@ -513,6 +513,13 @@ void Browser::pumpListing()
     }
 }
 
+QSet<QString> Browser::selectedStillListed() const
+{
+    QSet<QString> still = m_selected;
+    still.removeIf([this](const QString& id) { return !m_itemIndex.contains(id) && !m_deepIndex.contains(id); });
+    return still;
+}
+
 void Browser::endListing()
 {
     std::unique_ptr<ListingRun> run = std::move(m_loadTask);
@@ -529,8 +536,7 @@ void Browser::endListing()
     } else {
         // What left the folder (a move, its undo, a change on disk) leaves the selection with its row;
         // kept, it named a file the window no longer lists.
-        QSet<QString> still = m_selected;
-        still.removeIf([this](const QString& id) { return !m_itemIndex.contains(id) && !m_deepIndex.contains(id); });
+        const QSet<QString> still = selectedStillListed();
         if (still.size() != m_selected.size())
             setSelected(still);
     }
@@ -681,10 +687,7 @@ void Browser::reload(const FinishedOperation& operation)
                 if (!gone.contains(canonicalPath(item.path)))
                     kept.append(item);
             setItems(kept);
-            QSet<QString> still;
-            for (const QString& id : std::as_const(m_selected))
-                if (m_itemIndex.contains(id) || m_deepIndex.contains(id))
-                    still.insert(id);
+            QSet<QString> still = selectedStillListed();
             const bool carryOn = still.isEmpty() && survivor && m_itemIndex.contains(*survivor);
             if (carryOn)
                 still.insert(*survivor);

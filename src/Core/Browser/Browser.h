@@ -436,6 +436,8 @@ private:
     QString m_query;
     std::optional<QList<FileItem>> m_deepResults;
     QHash<QString, int> m_deepIndex;
+    // The selection less what neither the folder nor the deep results list any more.
+    QSet<QString> selectedStillListed() const;
     bool m_isSearchingDeep = false;
     CancelToken m_deepSearchTask;
     quint64 m_deepSearchRun = 0;

@@ -181,8 +181,7 @@ void Browser::setDeepResults(const std::optional<QList<FileItem>>& results)
     Q_EMIT deepResultsChanged();
     rebuildVisible();
     // Found items the new results leave out leave the selection (the folder's own rows stay).
-    QSet<QString> still = m_selected;
-    still.removeIf([this](const QString& id) { return !m_itemIndex.contains(id) && !m_deepIndex.contains(id); });
+    const QSet<QString> still = selectedStillListed();
     if (still.size() != m_selected.size())
         setSelected(still);
 }
