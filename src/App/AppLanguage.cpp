@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QTranslator>
 
@@ -66,6 +67,20 @@ const QString& AppLanguage::preferenceKey()
 {
     static const QString key = QStringLiteral("AppleLanguages");
     return key;
+}
+
+QString AppLanguage::flag(const QString& code)
+{
+    static const QHash<QString, const char*> regions = {
+        {"en", "GB"}, {"sv", "SE"}, {"de", "DE"}, {"es", "ES"}, {"fr", "FR"}, {"it", "IT"}, {"pt", "PT"}, {"nl", "NL"},
+        {"pl", "PL"}, {"ro", "RO"}, {"ru", "RU"}, {"uk", "UA"}, {"tr", "TR"}, {"ar", "SA"}, {"fa", "IR"}, {"ur", "PK"},
+        {"hi", "IN"}, {"bn", "BD"}, {"mr", "IN"}, {"gu", "IN"}, {"pa", "IN"}, {"ta", "IN"}, {"te", "IN"}, {"zh-Hans", "CN"},
+        {"ja", "JP"}, {"ko", "KR"}, {"vi", "VN"}, {"th", "TH"}, {"id", "ID"}, {"ms", "MY"}, {"fil", "PH"}, {"sw", "KE"},
+    };
+    const auto found = regions.constFind(code);
+    if (found == regions.constEnd())
+        return QString::fromUtf8("\U0001F310");
+    return ::qm::flag(found.value());
 }
 
 std::optional<QString> AppLanguage::chosen(const QVariant& stored)

@@ -22,6 +22,11 @@ public:
     };
     static const std::vector<Language>& all();
 
+    // The flag the settings window shows beside a language code: the table's region for the 32 codes
+    // (exact, case-sensitive; Portuguese shows Portugal's flag there), the globe U+1F310 for any
+    // other code.
+    static QString flag(const QString& code);
+
     static const QString& preferenceKey();   // "AppleLanguages"
 
     // The chosen language for a stored preference value: the first list element matched exactly

@@ -47,9 +47,11 @@
 #include "Views/RootView/RootPrompts.h"
 #include "Views/Charts/ChartVisibility.h"
 #include "Views/Sidebar/RowHover.h"
+#include "Views/SettingsView/FolderChooser.h"
 #include "Views/Shell/ListViewport.h"
 
 #include <QDir>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -90,6 +92,23 @@ std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+// The settings panes' folder chooser where no portal answers: the dialog drawn by Qt itself, whose
+// lists take several folders at once (the desktop's own dialog gives one).
+void chooseFolders(const QString& title, FolderChooser::Done done)
+{
+    auto* dialog = new QFileDialog(nullptr, title, QDir::homePath());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(QFileDialog::Directory);
+    for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>())
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+        done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+    });
+    dialog->open();
 }
 
 // The menu-bar item and the thumbnail cache follow the settings they act on (the index subscribes in
@@ -173,6 +192,7 @@ ShellServices wireApplication()
     };
     // The dashboard cards' file actions act in the window's browser.
     DashboardActions::shared().browser = &Browser::shared();
+    FolderChooser::shared().setAsk(FolderChooser::portalThen(chooseFolders));
     return makeShellServices();
 }
 

@@ -10,6 +10,26 @@
 
 using namespace qm;
 
+// The settings window's flags: the table's region per code, matched exactly; the globe otherwise.
+TEST(AppLanguage, FlagOfACode)
+{
+    struct Case {
+        QString code;
+        const char* flag;
+    };
+    const std::vector<Case> cases = {
+        {"en", "🇬🇧"}, {"pt", "🇵🇹"}, {"zh-Hans", "🇨🇳"}, {"hi", "🇮🇳"}, {"te", "🇮🇳"}, {"fil", "🇵🇭"}, {"sw", "🇰🇪"},
+        {"zh", "🌐"},  {"EN", "🌐"},  {"", "🌐"},        {"pt-BR", "🌐"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        EXPECT_EQ(AppLanguage::flag(c.code), QString::fromUtf8(c.flag));
+    }
+    // Every language offered has a flag of its own region pair.
+    for (const AppLanguage::Language& language : AppLanguage::all())
+        EXPECT_EQ(AppLanguage::flag(language.code).size(), 4) << language.code.toStdString();
+}
+
 TEST(AppLanguage, TableAndMatching)
 {
     ASSERT_EQ(AppLanguage::all().size(), 32u);

@@ -20,6 +20,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Window/WindowPresenter.h"
 #include "Platform/FilePasteboard.h"
+#include "Views/SettingsView/FolderChooser.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,7 @@ TEST_F(ShellKeys, ANoticeSwitchInTheSettingsWindowTurnsTheAlertOnAndArmsIt)
     qmtest::PrivateBus bus;
     ASSERT_TRUE(bus.isUp());
     AlertEnvironment::install(AlertWiring::environment(bus.client()));
+    AppSettings::shared().setLastPane(QStringLiteral("notifications"));
     ASSERT_TRUE(delegate->showSettingsWindow());
     QQuickWindow* settings = delegate->settingsWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings, 20000));
@@ -332,6 +334,7 @@ TEST_F(ShellKeys, TheNotificationsPaneEditsThresholdsAndWatchedFolders)
     settings.setLowSpaceAlert(false);
     settings.setAlertNewFiles(false);
     settings.setAlertFolders({QStringLiteral("/watched/a"), QStringLiteral("/watched/a"), QStringLiteral("/watched/b")});
+    settings.setLastPane(QStringLiteral("notifications"));
     ASSERT_TRUE(delegate->showSettingsWindow());
     QQuickWindow* window = delegate->settingsWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 20000));
@@ -382,7 +385,7 @@ TEST_F(ShellKeys, TheNotificationsPaneEditsThresholdsAndWatchedFolders)
     settings.setAlertNewFiles(true);
     ASSERT_TRUE(add->isEnabled());
     // One press removes a folder listed twice.
-    QList<QQuickItem*> removes = all(QStringLiteral("removeWatchedFolder"));
+    QList<QQuickItem*> removes = all(QStringLiteral("folderListRemove"));
     ASSERT_EQ(removes.size(), 3);
     const auto click = [&](QQuickItem* item) {
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
@@ -390,21 +393,33 @@ TEST_F(ShellKeys, TheNotificationsPaneEditsThresholdsAndWatchedFolders)
     ASSERT_TRUE(qmtest::waitUntil([&] { return removes.first()->width() > 0; }));
     click(removes.first());
     EXPECT_EQ(settings.alertFolders(), QStringList{QStringLiteral("/watched/b")});
-    QMetaObject::invokeMethod(one(QStringLiteral("removeWatchedFolder")), "clicked");
+    QMetaObject::invokeMethod(one(QStringLiteral("folderListRemove")), "clicked");
     EXPECT_TRUE(settings.alertFolders().isEmpty());
     QQuickItem* none = one(QStringLiteral("noWatchedFolders"));
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->isVisible());
 
-    // "Add folder…" opens the chooser; what it returns is appended once.
-    click(add);
-    auto* chooser = window->findChild<QObject*>(QStringLiteral("watchChooser"));
-    ASSERT_NE(chooser, nullptr);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return chooser->property("visible").toBool(); }));
+    // "Add folder…" asks the folder chooser (its stub here); what is new is appended once, a cancel
+    // writes nothing.
     const QString picked = qmtest::makeTempDir(QStringLiteral("watch"));
-    chooser->setProperty("selectedFolder", QUrl::fromLocalFile(picked));
-    QMetaObject::invokeMethod(chooser, "accept");
-    EXPECT_TRUE(qmtest::waitUntil([&] { return settings.alertFolders() == QStringList{picked}; }));
+    QStringList answer = {picked, picked + QStringLiteral("/inner"), picked};
+    QString asked;
+    FolderChooser::shared().setAsk([&](const QString& title, FolderChooser::Done done) {
+        asked = title;
+        done(answer);
+    });
+    click(add);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return settings.alertFolders() == QStringList({picked, picked + QStringLiteral("/inner")}); }));
+    EXPECT_EQ(asked, QStringLiteral("Choose folders to watch for new files."));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return all(QStringLiteral("watchedFolder")).size() == 2; }));
+    for (const QStringList& next : {QStringList{picked}, QStringList{}}) {   // one already listed, then a cancel
+        answer = next;
+        asked.clear();
+        click(add);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !asked.isEmpty() && !FolderChooser::shared().asking(); }));
+    }
+    EXPECT_EQ(settings.alertFolders(), QStringList({picked, picked + QStringLiteral("/inner")}));
+    FolderChooser::shared().setAsk({});
     window->close();
 }
 
@@ -415,6 +430,7 @@ TEST_F(ShellKeys, TheNotificationsPaneSaysWhenNoServerAnswers)
     qmtest::PrivateBus bus(false);
     ASSERT_TRUE(bus.hasBus());
     AlertEnvironment::install(AlertWiring::environment(bus.client()));
+    AppSettings::shared().setLastPane(QStringLiteral("notifications"));
     ASSERT_TRUE(delegate->showSettingsWindow());
     QQuickWindow* window = delegate->settingsWindow();
     ASSERT_TRUE(activate(window));

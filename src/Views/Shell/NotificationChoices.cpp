@@ -1,4 +1,5 @@
 #include "Views/Shell/NotificationChoices.h"
+#include "Views/SettingsView/FolderChooser.h"
 
 #include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Settings/AppSettings.h"
@@ -71,18 +72,11 @@ QVariantList NotificationPane::options(const QVariantList& values, int current, 
     return result;
 }
 
-void NotificationPane::addFolders(const QList<QUrl>& folders)
+void NotificationPane::addFolders(const QStringList& folders)
 {
-    QStringList chosen;
-    for (const QUrl& url : folders) {
-        if (url.isLocalFile())
-            chosen.append(url.toLocalFile());
-    }
     AppSettings& settings = AppSettings::shared();
-    const QStringList current = settings.alertFolders();
-    const QStringList grown = NotificationChoices::withAdded(current, chosen);
-    if (grown != current)
-        settings.setAlertFolders(grown);
+    if (const auto grown = FolderChooser::grown(settings.alertFolders(), folders))
+        settings.setAlertFolders(*grown);
 }
 
 void NotificationPane::removeFolder(const QString& path)

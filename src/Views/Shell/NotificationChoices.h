@@ -44,8 +44,8 @@ public:
     // value outside them then shows no chosen option).
     Q_INVOKABLE QVariantList options(const QVariantList& values, int current, const QString& unit,
                                      bool keepCurrent = true) const;
-    // Appends the chosen folders (local file addresses) to the watched folders, one write.
-    Q_INVOKABLE void addFolders(const QList<QUrl>& folders);
+    // Appends the chosen folders' paths to the watched folders, one write (none when nothing is new).
+    Q_INVOKABLE void addFolders(const QStringList& folders);
     // Removes every entry equal to `path` from the watched folders, one write.
     Q_INVOKABLE void removeFolder(const QString& path);
 

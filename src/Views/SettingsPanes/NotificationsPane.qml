@@ -1,122 +1,25 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Window
 import Quillmoor
 
-// The Notifications part of the settings window: eight groups of rows, each control editing one
+// The Notifications pane of the settings window: eight groups of rows, each control editing one
 // setting of the shared settings object, so a change made elsewhere shows at once. Turning a storage
 // alert on arms it (the application follows the setting); writing the watched folders makes the
 // folder watch follow, and writing the low-space settings runs the low-space check. The pane keeps no
-// state of its own.
+// state of its own beyond the ticket of its open folder question.
 Column {
     id: pane
     objectName: "notificationsPane"
-    spacing: 20
+    spacing: Theme.spaceXXL
 
-    readonly property color textColor: "#f2f2f7"
-    readonly property color quietColor: "#8e8e93"
-    readonly property color hairlineColor: "#2c2c2e"
+    property int chooserTicket: -1
 
-    // A titled group: its rows with hairlines between them, then an optional footnote.
-    component SettingsGroup: Column {
-        id: group
-        property string title
-        property string footnote
-        default property alias rows: body.data
-        width: pane.width
-        spacing: 6
-        Text {
-            text: group.title
-            color: pane.quietColor
-            font.pixelSize: 12
-            font.weight: Font.Medium
-            textFormat: Text.PlainText
-        }
-        Rectangle {
-            width: group.width
-            height: body.implicitHeight + 8
-            radius: 8
-            color: "#232325"
-            border.color: Qt.rgba(1, 1, 1, 0.06)
-            Column {
-                id: body
-                x: 12
-                y: 4
-                width: parent.width - 24
-            }
-        }
-        Text {
-            visible: group.footnote.length > 0
-            width: group.width
-            text: group.footnote
-            color: pane.quietColor
-            font.pixelSize: 12
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-        }
-    }
-
-    // One settings line: title and detail on the left, the control on the right; the title is the
-    // control's accessible name. `hairline` draws the divider above it.
-    component SettingRow: Item {
-        id: row
-        property string title
-        property string detail
-        property bool hairline: true
-        default property alias control: holder.data
-        width: parent ? parent.width : 0
-        implicitHeight: Math.max(texts.implicitHeight, holder.implicitHeight) + 18
-        Rectangle {
-            visible: row.hairline
-            width: row.width
-            height: 1
-            color: pane.hairlineColor
-        }
-        Column {
-            id: texts
-            anchors.left: parent.left
-            anchors.right: holder.left
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
-            opacity: row.enabled ? 1 : 0.45
-            Text {
-                width: parent.width
-                text: row.title
-                color: pane.textColor
-                font.pixelSize: 13
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-            Text {
-                width: parent.width
-                visible: row.detail.length > 0
-                text: row.detail
-                color: pane.quietColor
-                font.pixelSize: 12
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-        }
-        Row {
-            id: holder
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 10
-        }
-    }
-
-    // A switch bound to one Boolean setting; its label is the row's title, for screen readers only.
-    component SettingSwitch: Switch {
-        id: toggle
+    // The pane's switches: the settings switch under the name the window tests know it by.
+    component NoticeSwitch: SettingSwitch {
         property string key
-        property string title
         objectName: "notice_" + key
-        checked: AppSettings[key]
-        onToggled: AppSettings[key] = checked
-        Accessible.name: title
-        Accessible.role: Accessible.CheckBox
+        setting: key
     }
 
     // A threshold picker bound to one whole-number setting; a stored value outside the offered ones
@@ -128,24 +31,25 @@ Column {
         property var values: []
         property string unit
         property bool keepCurrent: true
+        readonly property SettingBinding binding: SettingBinding { setting: picker.key }
         objectName: "threshold_" + key
         width: 100
         implicitHeight: 28
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontBody
         textRole: "label"
         valueRole: "value"
-        model: NotificationPane.options(values, AppSettings[key], unit, keepCurrent)
+        model: NotificationPane.options(values, binding.value, unit, keepCurrent)
         // Found in the offered list itself, so the choice follows both the list and the setting.
         currentIndex: {
             const offered = model
-            const stored = AppSettings[key]
+            const stored = binding.value
             for (let i = 0; i < offered.length; ++i) {
                 if (offered[i].value === stored)
                     return i
             }
             return -1
         }
-        onActivated: AppSettings[key] = currentValue
+        onActivated: binding.assign(currentValue)
         displayText: currentIndex < 0 ? "" : currentText
         Accessible.name: title
         leftPadding: 10
@@ -153,7 +57,7 @@ Column {
         contentItem: Text {
             text: picker.displayText
             font: picker.font
-            color: picker.enabled ? pane.textColor : "#6c6c70"
+            color: picker.enabled ? Theme.textPrimary : Theme.textDisabled
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             textFormat: Text.PlainText
@@ -162,13 +66,14 @@ Column {
             x: picker.width - width - 8
             anchors.verticalCenter: parent.verticalCenter
             text: "\u25BE"
-            color: picker.enabled ? pane.quietColor : "#48484a"
-            font.pixelSize: 12
+            color: picker.enabled ? Theme.textSecond : Theme.textDisabled
+            font.pixelSize: Theme.fontBody
         }
         background: Rectangle {
             radius: 6
-            color: picker.pressed ? "#3a3a3c" : "#2c2c2e"
-            border.color: picker.visualFocus ? "#0a84ff" : Qt.rgba(1, 1, 1, 0.12)
+            color: picker.pressed ? Theme.pressed : picker.hovered ? Theme.controlHover : Theme.control
+            border.width: picker.visualFocus ? 2 : 1
+            border.color: picker.visualFocus ? Theme.focusHalo : Theme.firmEdgeDefault
         }
     }
 
@@ -188,16 +93,16 @@ Column {
         width: pane.width
         height: visible ? noServerText.implicitHeight + 20 : 0
         radius: 8
-        color: "#3a2a12"
-        border.color: "#6b4a1a"
+        color: Theme.withAlpha(Theme.tint("orange"), 0.16)
+        border.color: Theme.withAlpha(Theme.tint("orange"), 0.45)
         Text {
             id: noServerText
             x: 12
             y: 10
             width: parent.width - 24
             text: qsTr("No notification service answers on this desktop, so none of these notices can be shown. They appear once one runs (most desktops start it themselves).")
-            color: pane.textColor
-            font.pixelSize: 12
+            color: Theme.textPrimary
+            font.pixelSize: Theme.fontBody
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
@@ -207,65 +112,40 @@ Column {
         title: qsTr("New files")
         footnote: qsTr("Quillmoor looks at these folders while it is running and tells you once things have settled, not at every file. A banner appears only when Quillmoor is not the app in front.")
         SettingRow {
-            hairline: false
             title: qsTr("New files in a folder")
             detail: qsTr("Tell me when something new lands in the folders below.")
-            SettingSwitch { key: "alertNewFiles"; title: parent.parent.title }
+            NoticeSwitch { key: "alertNewFiles"; title: parent.parent.title }
         }
-        Rectangle { width: parent.width; height: 1; color: pane.hairlineColor }
-        Repeater {
+        Column {
             objectName: "watchedFolders"
-            model: AppSettings.alertFolders
-            delegate: Item {
-                id: folderRow
-                required property string modelData
-                objectName: "watchedFolder"
-                enabled: AppSettings.alertNewFiles
-                width: parent ? parent.width : 0
-                height: 32
-                Text {
-                    anchors.left: parent.left
-                    anchors.right: removeButton.left
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: folderRow.modelData
-                    elide: Text.ElideMiddle
-                    color: pane.textColor
-                    opacity: folderRow.enabled ? 1 : 0.45
-                    font.pixelSize: 12
-                    textFormat: Text.PlainText
-                }
-                ShellButton {
-                    id: removeButton
-                    objectName: "removeWatchedFolder"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Remove")
-                    Accessible.name: qsTr("Remove %1").arg(folderRow.modelData)
-                    onClicked: NotificationPane.removeFolder(folderRow.modelData)
+            width: parent.width
+            spacing: Theme.spaceS
+            enabled: AppSettings.alertNewFiles
+            opacity: enabled ? 1 : 0.45
+            Repeater {
+                model: AppSettings.alertFolders
+                delegate: FolderListRow {
+                    required property string modelData
+                    objectName: "watchedFolder"
+                    path: modelData
+                    onRemoved: NotificationPane.removeFolder(modelData)
                 }
             }
+            Text {
+                objectName: "noWatchedFolders"
+                visible: AppSettings.alertFolders.length === 0
+                text: qsTr("No folders watched.")
+                color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textSecond, 0.45) : Theme.textSecond
+                font.pixelSize: Theme.fontBody
+                textFormat: Text.PlainText
+            }
+            SettingsButton {
+                objectName: "addWatchedFolder"
+                text: qsTr("Add folder…")
+                enabled: !FolderChooser.asking
+                onClicked: pane.chooserTicket = FolderChooser.choose(qsTr("Choose folders to watch for new files."))
+            }
         }
-        Text {
-            objectName: "noWatchedFolders"
-            visible: AppSettings.alertFolders.length === 0
-            enabled: AppSettings.alertNewFiles
-            height: 28
-            verticalAlignment: Text.AlignVCenter
-            text: qsTr("No folders watched.")
-            color: pane.quietColor
-            opacity: enabled ? 1 : 0.45
-            font.pixelSize: 12
-            textFormat: Text.PlainText
-        }
-        Item { width: 1; height: 4 }
-        ShellButton {
-            objectName: "addWatchedFolder"
-            enabled: AppSettings.alertNewFiles
-            text: qsTr("Add folder…")
-            onClicked: watchChooser.open()
-        }
-        Item { width: 1; height: 8 }
     }
 
     SettingsGroup {
@@ -299,10 +179,9 @@ Column {
         title: qsTr("Growth")
         footnote: qsTr("These compare with the disk's own history, so they speak once there are a few weeks of it.")
         SettingRow {
-            hairline: false
             title: qsTr("Disk filling faster than usual")
             detail: qsTr("Tell me when the disk grows at least twice as fast as it usually does.")
-            SettingSwitch { key: "alertDiskFaster"; title: parent.parent.title }
+            NoticeSwitch { key: "alertDiskFaster"; title: parent.parent.title }
         }
         SettingRow {
             id: categoryRow
@@ -317,7 +196,7 @@ Column {
                 enabled: AppSettings.alertCategoryGrowth
                 anchors.verticalCenter: parent.verticalCenter
             }
-            SettingSwitch { key: "alertCategoryGrowth"; title: categoryRow.title; anchors.verticalCenter: parent.verticalCenter }
+            NoticeSwitch { key: "alertCategoryGrowth"; title: categoryRow.title; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
@@ -336,18 +215,17 @@ Column {
     SettingsGroup {
         title: qsTr("Reminders")
         SettingRow {
-            hairline: false
             title: qsTr("Trash about to be emptied")
             // The emptying's age has no control of its own yet: until it is set, this switch waits.
             detail: AppSettings.trashAutoEmptyDays > 0
                     ? qsTr("Tell me a few days before the Trash is emptied automatically.")
                     : qsTr("Tell me a few days before the Trash is emptied automatically. Automatic emptying of the Trash is not set up, so this waits until it is.")
-            SettingSwitch { key: "alertTrashSoon"; title: parent.parent.title }
+            NoticeSwitch { key: "alertTrashSoon"; title: parent.parent.title }
         }
         SettingRow {
             title: qsTr("Weekly summary")
             detail: qsTr("Once a week: how much the disk changed, how many new files, and what could be freed.")
-            SettingSwitch { key: "alertWeekly"; title: parent.parent.title }
+            NoticeSwitch { key: "alertWeekly"; title: parent.parent.title }
         }
     }
 
@@ -355,20 +233,19 @@ Column {
         title: qsTr("Finished jobs")
         footnote: qsTr("A banner appears only when Quillmoor is not the app in front. Copies, moves and extractions are reported when they take more than ten seconds.")
         SettingRow {
-            hairline: false
             title: qsTr("Long copies, moves and extractions")
             detail: qsTr("Tell me when one of them is done.")
-            SettingSwitch { key: "notifyJobsDone"; title: parent.parent.title }
+            NoticeSwitch { key: "notifyJobsDone"; title: parent.parent.title }
         }
         SettingRow {
             title: qsTr("Duplicate scans")
             detail: qsTr("Tell me when the scan is done and what it found.")
-            SettingSwitch { key: "notifyDuplicateScan"; title: parent.parent.title }
+            NoticeSwitch { key: "notifyDuplicateScan"; title: parent.parent.title }
         }
         SettingRow {
             title: qsTr("Play a sound")
             detail: qsTr("A short sound with each of these, also while Quillmoor is in front.")
-            SettingSwitch { key: "playDoneSound"; title: parent.parent.title }
+            NoticeSwitch { key: "playDoneSound"; title: parent.parent.title }
         }
     }
 
@@ -376,10 +253,9 @@ Column {
         title: qsTr("Low disk space")
         footnote: qsTr("A notification when the startup disk drops to this much free space. It speaks once, and again only after the disk has had room.")
         SettingRow {
-            hairline: false
             title: qsTr("Warn me")
             detail: qsTr("Needs notifications to be allowed for Quillmoor.")
-            SettingSwitch { key: "lowSpaceAlert"; title: parent.parent.title }
+            NoticeSwitch { key: "lowSpaceAlert"; title: parent.parent.title }
         }
         SettingRow {
             id: lowSpaceRow
@@ -404,7 +280,6 @@ Column {
             id: rowItem
             required property var modelData
             required property int index
-            hairline: index > 0
             title: modelData.title
             detail: modelData.detail
             ThresholdPicker {
@@ -415,15 +290,15 @@ Column {
                 enabled: AppSettings[rowItem.modelData.key]
                 anchors.verticalCenter: parent.verticalCenter
             }
-            SettingSwitch { key: rowItem.modelData.key; title: rowItem.title; anchors.verticalCenter: parent.verticalCenter }
+            NoticeSwitch { key: rowItem.modelData.key; title: rowItem.title; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
-    FolderDialog {
-        id: watchChooser
-        objectName: "watchChooser"
-        title: qsTr("Choose folders to watch for new files.")
-        acceptLabel: qsTr("Watch")
-        onAccepted: NotificationPane.addFolders([selectedFolder])
+    Connections {
+        target: FolderChooser
+        function onAnswered(ticket, folders) {
+            if (ticket === pane.chooserTicket)
+                NotificationPane.addFolders(folders)
+        }
     }
 }

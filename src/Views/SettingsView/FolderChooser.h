@@ -1,0 +1,65 @@
+#pragma once
+
+// The one chooser behind every "Add folder…" of the settings panes (the index's two lists, the
+// duplicate finder's exclusions, the watched folders). Qt's folder dialog picks one folder at a time,
+// so the desktop's folder-picker portal (xdg-desktop-portal FileChooser, directory and multiple, over
+// the session bus) is asked first; where no portal answers, the application's fallback (a non-native
+// dialog with extended selection, installed by the application, which owns the widgets) is shown;
+// tests put a stub in place of both with setAsk().
+//
+// A pane calls choose() and keeps the ticket; `answered(ticket, folders)` brings the chosen folders'
+// paths, empty when the person cancelled or nothing could ask. One question at a time: a second
+// choose() while one is open answers at once with nothing. Main thread only.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qm {
+
+class FolderChooser : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool asking READ asking NOTIFY askingChanged)
+
+public:
+    using Done = std::function<void(const QStringList& folders)>;
+    // Asks with `title`; calls `done` once, on the main thread, with the chosen paths.
+    using Ask = std::function<void(const QString& title, Done done)>;
+
+    static FolderChooser& shared();
+    static FolderChooser* create(QQmlEngine*, QJSEngine*);
+
+    // The portal first, then `fallback` (none: nothing is chosen) where no portal answers.
+    static Ask portalThen(Ask fallback);
+    // What choose() asks through; the application installs portalThen(its dialog).
+    void setAsk(Ask ask);
+
+    // `existing` grown by each of `chosen` not already in it (exact text, empty paths skipped), or
+    // none when nothing is added: the caller then writes nothing.
+    static std::optional<QStringList> grown(const QStringList& existing, const QStringList& chosen);
+
+    bool asking() const { return m_asking; }
+    Q_INVOKABLE int choose(const QString& title);
+
+Q_SIGNALS:
+    void answered(int ticket, const QStringList& folders);
+    void askingChanged();
+
+private:
+    explicit FolderChooser(QObject* parent = nullptr);
+
+    Ask m_ask;
+    int m_ticket = 0;
+    bool m_asking = false;
+};
+
+} // namespace qm

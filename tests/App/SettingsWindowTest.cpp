@@ -1,0 +1,157 @@
+// The settings window as the program opens it (the gear, Ctrl+,): the pane list with its figures,
+// the search and its results, and the pane remembered across a restart.
+
+#include "ProgramWindow.h"
+
+#include "Platform/Defaults.h"
+#include "Theme/Theme.h"
+
+#include <QFileInfo>
+
+using namespace qm;
+using namespace std::chrono_literals;
+using qmtest::findShown;
+
+namespace {
+
+class SettingsWindow : public qmtest::ProgramWindow {
+protected:
+    void SetUp() override { folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("settings"))).canonicalFilePath(); }
+
+    static void clickIn(QQuickWindow* on, QQuickItem* item)
+    {
+        QTest::mouseClick(on, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    // Opens the settings window with Ctrl+, in the main window and waits until it is active.
+    QQuickWindow* openWithKeys()
+    {
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isActive(); }, 30s));
+        return delegate->settingsWindow();
+    }
+
+    static QObject* model(QQuickWindow* settings)
+    {
+        QQuickItem* view = findShown(settings->contentItem(), QStringLiteral("settingsView"));
+        return view ? view->property("model").value<QObject*>() : nullptr;
+    }
+};
+
+} // namespace
+
+// The gear opens the window; typing in its search lists settings; clicking "Sign in" shows the
+// Account pane, ends the search and remembers "account". The figures under the panes follow.
+TEST_F(SettingsWindow, TheGearOpensItAndASearchResultLeadsToItsPane)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickItem* gear = findShown(window->contentItem(), QStringLiteral("settingsButton"));
+    ASSERT_NE(gear, nullptr);
+    clickIn(window, gear);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isActive(); }, 30s));
+    QQuickWindow* settings = delegate->settingsWindow();
+    EXPECT_GE(settings->width(), 820);
+    EXPECT_GE(settings->height(), 560);
+    QObject* state = model(settings);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->property("pane").toString(), "general");
+    EXPECT_NE(findShown(settings->contentItem(), QStringLiteral("settingsPane_intelligence")), nullptr);
+
+    // The Dashboard row counts the cards the Dashboard pane shows as on.
+    const auto badgeOf = [&](const QString& raw) {
+        QQuickItem* row = findShown(settings->contentItem(), QStringLiteral("settingsPane_") + raw);
+        QQuickItem* badge = row ? findShown(row, QStringLiteral("settingsPaneBadge")) : nullptr;
+        return badge ? badge->property("text").toString() : QString();
+    };
+    const int cards = int(AppSettings::shared().dashboardCards().size());
+    EXPECT_EQ(badgeOf("dashboard"), QStringLiteral("%1 of 15 cards").arg(cards));
+    QStringList fewer = AppSettings::shared().dashboardCards();
+    fewer.removeLast();
+    AppSettings::shared().setDashboardCards(fewer);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return badgeOf("dashboard") == QStringLiteral("%1 of 15 cards").arg(cards - 1); }));
+    EXPECT_TRUE(badgeOf("operations").isEmpty()) << "no second line without a finished operation";
+
+    // Ctrl+F and two letters: the results replace the pane list; the detail keeps General.
+    QTest::keyClick(settings, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(settings, QStringLiteral("s"));
+    EXPECT_TRUE(findShown(settings->contentItem(), QStringLiteral("settingsPaneList")) != nullptr) << "one letter keeps the panes";
+    QTest::keyClicks(settings, QStringLiteral("ign"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), QStringLiteral("settingsResult_signin")); }));
+    EXPECT_EQ(findShown(settings->contentItem(), QStringLiteral("settingsPaneList")), nullptr);
+    EXPECT_EQ(state->property("pane").toString(), "general");
+    QQuickItem* signIn = findShown(settings->contentItem(), QStringLiteral("settingsResult_signin"));
+    clickIn(settings, signIn);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return state->property("pane").toString() == "account"; }));
+    EXPECT_TRUE(state->property("query").toString().isEmpty());
+    QQuickItem* field = findShown(settings->contentItem(), QStringLiteral("settingsSearch"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->property("text").toString().isEmpty());
+    EXPECT_NE(findShown(settings->contentItem(), QStringLiteral("settingsPaneList")), nullptr);
+    EXPECT_EQ(AppSettings::shared().lastPane(), "account");
+    // A pane not built yet shows its title.
+    QQuickItem* title = findShown(settings->contentItem(), QStringLiteral("settingsPaneTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), "Account");
+
+    // Text typed as markup or a placeholder shows as typed.
+    QTest::keyClick(settings, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(settings, QStringLiteral("%1<b>zz"));
+    QQuickItem* nothing = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (nothing = findShown(settings->contentItem(), QStringLiteral("settingsNothingMatches"))); }));
+    EXPECT_EQ(nothing->property("text").toString(), QString::fromUtf8("Nothing matches “%1<b>zz”."));
+    EXPECT_EQ(nothing->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // A new accent recolours the pane list's symbols at once.
+    field->setProperty("text", QString());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), QStringLiteral("settingsPaneList")); }));
+    const auto glyphColour = [&] {
+        QQuickItem* row = findShown(settings->contentItem(), QStringLiteral("settingsPane_general"));
+        QQuickItem* glyph = row ? qmtest::findShownWhere(row, [](QQuickItem* i) { return i->property("name").toString() == "gearshape"; }) : nullptr;
+        return glyph ? glyph->property("color").value<QColor>() : QColor();
+    };
+    const QColor before = glyphColour();
+    AppSettings::shared().setAccent(AppSettings::shared().accent() == AccentChoice(0) ? AccentChoice(1) : AccentChoice(0));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return glyphColour().isValid() && glyphColour() != before; }));
+    EXPECT_EQ(glyphColour(), Theme::shared().accentInk());
+
+    // Up and Down move through the panes from the list.
+    QQuickItem* list = findShown(settings->contentItem(), QStringLiteral("settingsPaneList"));
+    list->forceActiveFocus();
+    QTest::keyClick(settings, Qt::Key_Down);
+    EXPECT_EQ(state->property("pane").toString(), "appearance");
+    QTest::keyClick(settings, Qt::Key_Up);
+    EXPECT_EQ(state->property("pane").toString(), "account");
+}
+
+// Choosing Search, quitting and starting again: the window opens on Search with an empty field;
+// shown again in the same run it is the same window, raised.
+TEST_F(SettingsWindow, TheLastPaneSurvivesARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
+    QQuickItem* search = findShown(settings->contentItem(), QStringLiteral("settingsPane_search"));
+    ASSERT_NE(search, nullptr);
+    clickIn(settings, search);
+    EXPECT_EQ(AppSettings::shared().lastPane(), "search");
+    QTest::keyClick(settings, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !settings->isVisible(); }));
+    ASSERT_TRUE(delegate->showSettingsWindow());
+    EXPECT_EQ(delegate->settingsWindow(), settings) << "one window, raised again";
+    settings->close();
+
+    const QString file = Defaults::shared().filePath();
+    quit();
+    EXPECT_EQ(Defaults(file).stringValue(QStringLiteral("QVR.settings.lastPane")), QString("search")) << "stored at quit";
+    // A new process reads the file again.
+    Defaults::resetShared();
+    AppSettings::resetShared();
+    Theme::shared().rebind();
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
+    QObject* state = model(settings);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->property("pane").toString(), "search");
+    EXPECT_TRUE(state->property("query").toString().isEmpty());
+}
