@@ -11,7 +11,7 @@
 namespace qm {
 
 namespace {
-QString flag(const char* region)
+QString regionFlag(const char* region)
 {
     // Regional indicator symbols start at U+1F1E6 for "A".
     QString text;
@@ -39,7 +39,7 @@ const std::vector<AppLanguage::Language>& AppLanguage::all()
 {
     static const std::vector<Language> table = [] {
         const auto row = [](const char* code, const char* name, const char* region) {
-            return Language{QString::fromLatin1(code), QString::fromUtf8(name), flag(region)};
+            return Language{QString::fromLatin1(code), QString::fromUtf8(name), regionFlag(region)};
         };
         return std::vector<Language>{
             row("en", "English", "GB"),           row("sv", "Svenska", "SE"),
@@ -80,7 +80,7 @@ QString AppLanguage::flag(const QString& code)
     const auto found = regions.constFind(code);
     if (found == regions.constEnd())
         return QString::fromUtf8("\U0001F310");
-    return ::qm::flag(found.value());
+    return regionFlag(found.value());
 }
 
 std::optional<QString> AppLanguage::chosen(const QVariant& stored)
