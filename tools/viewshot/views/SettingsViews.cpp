@@ -10,11 +10,13 @@ using qm::viewshot::View;
 
 namespace {
 
-void settingsViewsOn(const QString& pane)
-{
-    qm::registerShellQmlTypes();   // the support links and the notifications pane's rules, as the program has them
-    qm::AppSettings::shared().setLastPane(pane);
-}
+// The panes read the shell's singletons (the settings object, the notifications pane's rules, the
+// support links), which the program registers before its first window; here they are registered
+// before any engine imports the module, since a registration made later is not seen by an engine
+// that already has.
+[[maybe_unused]] const bool settingsViewsShellTypes = (qm::registerShellQmlTypes(), true);
+
+void settingsViewsOn(const QString& pane) { qm::AppSettings::shared().setLastPane(pane); }
 
 } // namespace
 
