@@ -48,6 +48,7 @@ public:
     // Puts the server on the bus under the notification service's name.
     bool startServer();
     QDBusConnection client() const { return m_client; }
+    QString address() const { return m_address; }
     FakeNotificationServer server;
 
 private:

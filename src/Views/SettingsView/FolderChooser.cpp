@@ -26,14 +26,14 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 class PortalRequest : public QObject {
     Q_OBJECT
 public:
-    PortalRequest(QString handle, FolderChooser::Done done, std::function<void()> unavailable)
-        : m_handle(std::move(handle)), m_done(std::move(done)), m_unavailable(std::move(unavailable))
+    PortalRequest(QDBusConnection bus, QString handle, FolderChooser::Done done, std::function<void()> unavailable)
+        : m_bus(std::move(bus)), m_handle(std::move(handle)), m_done(std::move(done)), m_unavailable(std::move(unavailable))
     {
     }
 
     bool listen()
     {
-        return QDBusConnection::sessionBus().connect(kPortalService, m_handle, QStringLiteral("org.freedesktop.portal.Request"),
+        return m_bus.connect(kPortalService, m_handle, QStringLiteral("org.freedesktop.portal.Request"),
                                                      QStringLiteral("Response"), this, SLOT(response(uint, QVariantMap)));
     }
 
@@ -69,18 +69,18 @@ public Q_SLOTS:
 private:
     void stop()
     {
-        QDBusConnection::sessionBus().disconnect(kPortalService, m_handle, QStringLiteral("org.freedesktop.portal.Request"),
+        m_bus.disconnect(kPortalService, m_handle, QStringLiteral("org.freedesktop.portal.Request"),
                                                  QStringLiteral("Response"), this, SLOT(response(uint, QVariantMap)));
     }
 
+    QDBusConnection m_bus;
     QString m_handle;
     FolderChooser::Done m_done;
     std::function<void()> m_unavailable;
 };
 
-void askPortal(const QString& title, FolderChooser::Done done, std::function<void()> unavailable)
+void askPortal(QDBusConnection bus, const QString& title, FolderChooser::Done done, std::function<void()> unavailable)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         unavailable();
         return;
@@ -91,7 +91,7 @@ void askPortal(const QString& title, FolderChooser::Done done, std::function<voi
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     const QString handle = kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-    auto* request = new PortalRequest(handle, std::move(done), std::move(unavailable));
+    auto* request = new PortalRequest(bus, handle, std::move(done), std::move(unavailable));
     if (!request->listen()) {
         request->failed();
         return;
@@ -131,8 +131,15 @@ FolderChooser* FolderChooser::create(QQmlEngine*, QJSEngine*)
 FolderChooser::Ask FolderChooser::portalThen(Ask fallback)
 {
     return [fallback = std::move(fallback)](const QString& title, Done done) {
+        portalThen(fallback, QDBusConnection::sessionBus())(title, std::move(done));
+    };
+}
+
+FolderChooser::Ask FolderChooser::portalThen(Ask fallback, const QDBusConnection& bus)
+{
+    return [fallback = std::move(fallback), bus](const QString& title, Done done) {
         auto shared = std::make_shared<Done>(std::move(done));
-        askPortal(title, [shared](const QStringList& folders) { (*shared)(folders); },
+        askPortal(bus, title, [shared](const QStringList& folders) { (*shared)(folders); },
                   [fallback, title, shared] {
                       if (fallback)
                           fallback(title, *shared);

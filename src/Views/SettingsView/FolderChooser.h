@@ -11,6 +11,7 @@
 // paths, empty when the person cancelled or nothing could ask. One question at a time: a second
 // choose() while one is open answers at once with nothing. Main thread only.
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,10 @@ public:
     static FolderChooser& shared();
     static FolderChooser* create(QQmlEngine*, QJSEngine*);
 
-    // The portal first, then `fallback` (none: nothing is chosen) where no portal answers.
+    // The portal on the session bus (or on `bus`) first, then `fallback` (none: nothing is chosen)
+    // where no portal answers.
     static Ask portalThen(Ask fallback);
+    static Ask portalThen(Ask fallback, const QDBusConnection& bus);
     // What choose() asks through; the application installs portalThen(its dialog).
     void setAsk(Ask ask);
 
