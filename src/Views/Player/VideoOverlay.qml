@@ -21,7 +21,7 @@ FocusScope {
         forceActiveFocus()
     }
 
-    Rectangle { anchors.fill: parent; radius: 10; color: "black" }
+    Rectangle { anchors.fill: parent; radius: 10; color: "black" } // the card is the picture's letterbox
     // The card is the window's content while it is up: a press anywhere on it stays here (nothing
     // beneath takes it, or the keys) and gives the card the keys back, so Escape minimises it.
     MouseArea {
