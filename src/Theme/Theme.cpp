@@ -4,7 +4,9 @@
 #include "Core/Appearance/CategoryTint.h"
 #include "Core/Appearance/ContrastPreference.h"
 #include "Core/Appearance/LiquidGlass.h"
+#include "Core/Charts/DashboardTheme.h"
 #include "Core/Settings/AppSettings.h"
+#include "Theme/KindStyle.h"
 
 #include <QQmlEngine>
 
@@ -181,5 +183,12 @@ QColor Theme::categorySoft(int hex) const { return categorySoft(hex, m_state.col
 QColor Theme::categorySoft(int hex, int step) const { return qm::withAlpha(categoryColor(hex, step), 0.16); }
 
 QColor Theme::withAlpha(const QColor& colour, double alpha) const { return qm::withAlpha(colour, alpha); }
+
+QColor Theme::dashboardHighlight() const { return QColor::fromRgb(DashboardTheme::highlightHex); }
+
+QColor Theme::kindTint(const QString& kind) const
+{
+    return QColor::fromRgb(KindStyle::hex(FileKind::fromRawValue(kind).value_or(FileKind::other)));
+}
 
 } // namespace qm

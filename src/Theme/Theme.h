@@ -91,6 +91,15 @@ class Theme : public QObject {
     Q_PROPERTY(QVariantList destructiveFill READ destructiveFill CONSTANT)        // top to bottom
     Q_PROPERTY(QVariantList destructiveFillPressed READ destructiveFillPressed CONSTANT)
     Q_PROPERTY(QVariantList brandTint READ brandTint CONSTANT) // top-trailing to bottom-leading
+    // Roles the palette has no field for. Black for shadows and for the dimming behind sheets, drawn
+    // at the opacity each wants (Theme.withAlpha(Theme.shade, 0.45)); the red of a mark that sends a
+    // file to the Trash; the amber of warnings, stale and paused states; the green of a good outcome;
+    // the dashboard's highlight green. The same under increased contrast.
+    Q_PROPERTY(QColor shade READ shade CONSTANT)
+    Q_PROPERTY(QColor dangerTint READ dangerTint CONSTANT)                 // #FF453A
+    Q_PROPERTY(QColor warningTint READ warningTint CONSTANT)               // #F2B544
+    Q_PROPERTY(QColor successTint READ successTint CONSTANT)               // #4CD07A
+    Q_PROPERTY(QColor dashboardHighlight READ dashboardHighlight CONSTANT) // #5EE3A1
     // Shadow levels.
     Q_PROPERTY(qm::ElevationValue elevationNone READ elevationNone CONSTANT)
     Q_PROPERTY(qm::ElevationValue elevationCard READ elevationCard CONSTANT)
@@ -234,6 +243,11 @@ public:
     QVariantList destructiveFill() const { return m_destructiveFill; }
     QVariantList destructiveFillPressed() const { return m_destructiveFillPressed; }
     QVariantList brandTint() const;
+    QColor shade() const { return QColor::fromRgb(0x000000); }
+    QColor dangerTint() const { return QColor::fromRgb(0xFF453A); }
+    QColor warningTint() const { return QColor::fromRgb(0xF2B544); }
+    QColor successTint() const { return QColor::fromRgb(0x4CD07A); }
+    QColor dashboardHighlight() const;
     ElevationValue elevationNone() const { return value(Elevation::none()); }
     ElevationValue elevationCard() const { return value(Elevation::card()); }
     ElevationValue elevationRaised() const { return value(Elevation::raised()); }
@@ -322,6 +336,8 @@ public:
     Q_INVOKABLE QColor categorySoft(int hex) const;
     Q_INVOKABLE QColor categorySoft(int hex, int step) const;
     Q_INVOKABLE QColor withAlpha(const QColor& colour, double alpha) const;
+    // A file kind's own colour by its stored name ("audio"); other's for a name that is no kind.
+    Q_INVOKABLE QColor kindTint(const QString& kind) const;
 
 Q_SIGNALS:
     void accentChanged();

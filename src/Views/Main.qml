@@ -13,7 +13,7 @@ ApplicationWindow {
     minimumWidth: 1100
     minimumHeight: 680
     visible: false
-    color: "#000000"
+    color: Theme.base
     title: "Quillmoor"
 
     menuBar: ShellMenuBar { id: shellMenuBar; commands: shellCommands }

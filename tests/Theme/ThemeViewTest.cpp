@@ -4,6 +4,7 @@
 #include "Core/Appearance/ContrastPreference.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/DesktopAccessibility.h"
+#include "Theme/KindStyle.h"
 #include "Theme/Theme.h"
 #include "ViewRegistry.h"
 #include "ViewRenderer.h"
@@ -83,6 +84,23 @@ TEST(Theme, TokensFollowTheSettingsAndSignalOnlyRealChanges)
     settings.setLiquidGlassEnabled(false);
     settings.setColorIntensity(50);
     settings.setAccent(AccentChoice::purple);
+}
+
+// The dashboard's cards colour a file by the kind name their model hands over; they must agree with
+// the rows, which colour by the kind itself.
+TEST(Theme, KindTintIsTheKindsOwnColourAndOthersForANameThatIsNoKind)
+{
+    struct Case {
+        const char* name;
+        FileKind kind;
+    };
+    const Case cases[] = {{"audio", FileKind::audio},  {"folder", FileKind::folder}, {"code", FileKind::code},
+                          {"other", FileKind::other},  {"Audio", FileKind::other},   {"", FileKind::other},
+                          {"audio ", FileKind::other}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Theme::shared().kindTint(QString::fromUtf8(c.name)), QColor::fromRgb(KindStyle::hex(c.kind)));
+    }
 }
 
 TEST(Theme, IncreasedContrastChangesEdgesWithoutARestart)

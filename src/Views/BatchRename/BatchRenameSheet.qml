@@ -14,7 +14,7 @@ Rectangle {
     property BatchRenameModel model: BatchRenameModel {}
     signal closed()
 
-    readonly property color amber: Qt.rgba(242 / 255, 181 / 255, 68 / 255, 1)
+    readonly property color amber: Theme.warningTint
     readonly property color dimmed: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
 
     objectName: "batchRenameSheet"
@@ -159,7 +159,7 @@ Rectangle {
                                 required property string modelData
                                 required property int index
                                 text: modelData
-                                palette.windowText: "#ff6b6b"
+                                palette.windowText: Theme.destructiveTint
                                 onTriggered: sheet.model.deleteRecipe(index)
                             }
                             onObjectAdded: (index, object) => deleteMenu.insertItem(index, object)

@@ -9,7 +9,7 @@ import Quillmoor
 Item {
     id: region
     required property var sheetModel
-    readonly property color amber: Qt.rgba(242 / 255, 181 / 255, 68 / 255, 1)
+    readonly property color amber: Theme.warningTint
     readonly property color dimmed: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
 
     Column {

@@ -49,7 +49,7 @@ Rectangle {
         anchors.fill: parent
         radius: 9
         z: -1
-        level: ({ color: Qt.rgba(0, 0, 0, 0.05), radius: 1.5, y: 1 })
+        level: Theme.elevationCard
     }
 
     component Caption: Text {

@@ -122,7 +122,7 @@ Item {
     Rectangle {
         objectName: "commandCenterBackdrop"
         anchors.fill: parent
-        color: "black"
+        color: Theme.shade
         // Closing, it fades with the shell.
         opacity: 0.42 * (center.shown ? 1 : view.shellOpacity)
         MouseArea {

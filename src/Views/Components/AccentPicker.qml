@@ -72,7 +72,7 @@ Row {
                         fill: swatch.modelData.stops
                         direction: SurfaceShape.Diagonal
                         borderWidth: 1
-                        borderColor: Qt.rgba(0, 0, 0, 0.3)
+                        borderColor: Theme.withAlpha(Theme.shade, 0.3)
                     }
                     Rectangle {
                         anchors.fill: parent

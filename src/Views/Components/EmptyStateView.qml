@@ -18,7 +18,7 @@ Item {
 
     readonly property real horizontalPadding: compact ? Theme.spaceXXL : Theme.space3XL
     readonly property real verticalPadding: compact ? Theme.spaceXL : 70
-    readonly property color glyphTint: tone === "error" ? "#FF6961"
+    readonly property color glyphTint: tone === "error" ? Theme.destructiveTint
                                      : tone === "accent" ? Theme.accentInk
                                      : Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
                                      : Theme.textTertiary

@@ -61,7 +61,7 @@ Item {
         anchors.fill: parent
         visible: cover.shadow
         radius: 12
-        shadowColor: Qt.rgba(0, 0, 0, 0.45)
+        shadowColor: Theme.withAlpha(Theme.shade, 0.45)
         blur: 18
         offsetY: 10
     }
@@ -81,7 +81,7 @@ Item {
             name: coverModel.mark
             size: cover.side * 0.3
             weight: Font.Light
-            color: Qt.rgba(1, 1, 1, 0.92)
+            color: Theme.withAlpha(Theme.wash, 0.92)
         }
     }
     // One cover fills the square; its own corners follow the square's.
@@ -113,7 +113,7 @@ Item {
                 DropShade {
                     anchors.fill: body
                     radius: 10
-                    shadowColor: Qt.rgba(0, 0, 0, 0.35)
+                    shadowColor: Theme.withAlpha(Theme.shade, 0.35)
                     blur: 6 / slot.modelData.scale
                     offsetY: 4 / slot.modelData.scale
                     scale: slot.modelData.scale

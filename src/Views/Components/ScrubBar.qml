@@ -59,7 +59,7 @@ Item {
         width: geometry.knobDiameter + 2
         height: width
         radius: width / 2
-        color: Qt.rgba(0, 0, 0, 0.25)
+        color: Theme.withAlpha(Theme.shade, 0.25)
     }
     Rectangle {
         visible: bar.hovering || bar.dragging
@@ -68,7 +68,7 @@ Item {
         width: geometry.knobDiameter
         height: width
         radius: width / 2
-        color: "white"
+        color: Theme.wash
     }
     MouseArea {
         id: mouse

@@ -275,7 +275,7 @@ FocusScope {
             maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: Theme.fontFootnote
-            color: "#FF6961"
+            color: Theme.destructiveTint
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
         }

@@ -71,9 +71,9 @@ AdaptiveTile {
                 width: diskNameRow.implicitWidth + 16
                 height: diskNameRow.implicitHeight + 6
                 radius: height / 2
-                color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
+                color: Theme.withAlpha(Theme.accent, 0.16)
                 border.width: 1
-                border.color: Qt.rgba(Theme.accentInk.r, Theme.accentInk.g, Theme.accentInk.b, 0.35)
+                border.color: Theme.withAlpha(Theme.accentInk, 0.35)
                 Row {
                     id: diskNameRow
                     anchors.centerIn: parent

@@ -40,7 +40,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: Qt.rgba(1, 1, 1, bar.scrolled ? 0.08 : 0)
+        color: Theme.withAlpha(Theme.wash, bar.scrolled ? 0.08 : 0)
         Behavior on color { ColorAnimation { duration: 200 } }
     }
 

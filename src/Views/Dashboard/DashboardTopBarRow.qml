@@ -63,9 +63,9 @@ RowLayout {
         implicitWidth: 250
         implicitHeight: 30
         radius: 15
-        color: Qt.rgba(1, 1, 1, 0.05)
+        color: Theme.withAlpha(Theme.wash, 0.05)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.07)
+        border.color: Theme.withAlpha(Theme.wash, 0.07)
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Search files, folders, commands")
         Row {
@@ -87,7 +87,7 @@ RowLayout {
             width: hint.implicitWidth + 14
             height: hint.implicitHeight + 6
             radius: height / 2
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: Theme.withAlpha(Theme.wash, 0.08)
             Text { id: hint; anchors.centerIn: parent; text: qsTr("Ctrl K"); color: Theme.textSecond; font.pixelSize: Theme.fontFootnote; font.weight: Font.Medium }
         }
         TapHandler { onTapped: row.searchClicked() }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Quillmoor
 
 // A rounded tile's outline stroked inside its edge, dashed (`dash`-point dashes, `gap`-point gaps) or
 // solid: the dashboard's edit mode and the tray panel's arrange mode draw it around every movable tile.
@@ -7,7 +8,7 @@ Shape {
     id: outline
     property real radius: 22
     property real lineWidth: 1.5
-    property color color: "white"
+    property color color: Theme.wash
     property bool dashed: true
     property real dash: 6
     property real gap: 5

@@ -31,11 +31,11 @@ Item {
         anchors.fill: parent
         radius: 16
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0.16, 0.17, 0.21, 1) }
+            GradientStop { position: 0; color: Qt.rgba(0.16, 0.17, 0.21, 1) } // the drawn disk's own blue-grey face
             GradientStop { position: 1; color: Qt.rgba(0.09, 0.10, 0.13, 1) }
         }
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, face.front ? 0.14 : 0.08)
+        border.color: Theme.withAlpha(Theme.wash, face.front ? 0.14 : 0.08)
     }
     // Title row: symbol badge, title, tag; behind the front the figure closes the strip.
     Row {
@@ -46,7 +46,7 @@ Item {
         Rectangle {
             visible: face.front
             width: 34; height: 26; radius: 8
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: Theme.withAlpha(Theme.wash, 0.08)
             Symbol { anchors.centerIn: parent; name: face.info.symbol; size: 13; color: Theme.accentInk }
         }
         Text {
@@ -63,7 +63,7 @@ Item {
             visible: face.info.tag.length > 0
             anchors.verticalCenter: parent.verticalCenter
             width: tagText.implicitWidth + 10; height: tagText.implicitHeight + 4; radius: height / 2
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: Theme.withAlpha(Theme.wash, 0.08)
             Text {
                 id: tagText
                 anchors.centerIn: parent

@@ -201,9 +201,9 @@ DashboardTile {
                     width: (chips.width - 16) / 3
                     height: chipColumn.implicitHeight + 18
                     radius: 14
-                    color: modelData.selected ? Theme.withAlpha(Theme.accent, 0.14) : Qt.rgba(1, 1, 1, 0.04)
+                    color: modelData.selected ? Theme.withAlpha(Theme.accent, 0.14) : Theme.withAlpha(Theme.wash, 0.04)
                     border.width: 1
-                    border.color: modelData.selected ? Theme.withAlpha(Theme.accentInk, 0.7) : Qt.rgba(1, 1, 1, 0.06)
+                    border.color: modelData.selected ? Theme.withAlpha(Theme.accentInk, 0.7) : Theme.withAlpha(Theme.wash, 0.06)
                     Column {
                         id: chipColumn
                         x: 12; y: 9

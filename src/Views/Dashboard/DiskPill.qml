@@ -17,9 +17,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: Qt.rgba(1, 1, 1, area.containsMouse ? 0.08 : 0.05)
+        color: Theme.withAlpha(Theme.wash, area.containsMouse ? 0.08 : 0.05)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.07)
+        border.color: Theme.withAlpha(Theme.wash, 0.07)
     }
     Row {
         id: face
@@ -29,7 +29,7 @@ Item {
         Rectangle {
             width: 26; height: 22; radius: 7
             anchors.verticalCenter: parent.verticalCenter
-            color: Qt.rgba(1, 1, 1, 0.1)
+            color: Theme.withAlpha(Theme.wash, 0.1)
             Symbol {
                 anchors.centerIn: parent
                 name: pill.screenModel.diskIsBoot ? "internaldrive" : "externaldrive"
@@ -56,7 +56,7 @@ Item {
             }
             Item {
                 width: Math.max(texts.width, 60); height: 3
-                Rectangle { anchors.fill: parent; radius: 1.5; color: Qt.rgba(1, 1, 1, 0.1) }
+                Rectangle { anchors.fill: parent; radius: 1.5; color: Theme.withAlpha(Theme.wash, 0.1) }
                 Rectangle {
                     height: 3; radius: 1.5
                     width: Math.max(pill.screenModel.diskUsed * parent.width, 3)

@@ -50,7 +50,7 @@ Item {
             anchors.margins: -margin
             margin: 30 * 1.6 + 14 + 1
             radius: 22
-            shadowColor: Qt.rgba(0, 0, 0, 0.45)
+            shadowColor: Theme.withAlpha(Theme.shade, 0.45)
             blur: 30
             offsetY: 14
         }

@@ -20,7 +20,7 @@ Item {
     Rectangle {
         objectName: "liftScrim"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.4)
+        color: Theme.withAlpha(Theme.shade, 0.4)
         MouseArea {
             anchors.fill: parent
             onClicked: glow.dismiss()

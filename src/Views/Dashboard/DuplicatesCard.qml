@@ -197,7 +197,7 @@ DashboardTile {
             id: tipOwner
             objectName: "duplicatesStaleBadge"
             text: qsTr("Duplicate scan is out of date")
-            tint: Qt.rgba(242 / 255, 181 / 255, 68 / 255, 1)
+            tint: Theme.warningTint
             PlainToolTip {
                 text: cardModel.staleHelp
                 visible: staleHover.hovered

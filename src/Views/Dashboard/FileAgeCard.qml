@@ -40,7 +40,7 @@ AdaptiveTile {
         }
     }
     trailing: card.cards.ageKnown ? measured : null
-    Component { id: measured; TilePill { objectName: "measuredPill"; text: qsTr("Measured"); tint: "#5EE3A1" } }
+    Component { id: measured; TilePill { objectName: "measuredPill"; text: qsTr("Measured"); tint: Theme.dashboardHighlight } }
     figure: card.cards.ageFigure.length > 0 ? ageFigure : null
     Component {
         id: ageFigure
@@ -150,7 +150,7 @@ AdaptiveTile {
                                 width: Math.max(0, parent.width - rangeCell.width - 12 - 70 - 12 - (area.plan.detailed ? 60 + 12 + 40 + 12 : 0))
                                 height: 9; radius: 4.5
                                 anchors.verticalCenter: parent.verticalCenter
-                                color: Qt.rgba(1, 1, 1, 0.08)
+                                color: Theme.withAlpha(Theme.wash, 0.08)
                                 Rectangle {
                                     width: parent.width * row.modelData.fraction
                                     height: parent.height; radius: parent.radius
@@ -178,7 +178,7 @@ AdaptiveTile {
                                 textFormat: Text.PlainText
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 9
-                                color: row.modelData.lit ? "#5EE3A1" : Theme.textPrimary
+                                color: row.modelData.lit ? Theme.dashboardHighlight : Theme.textPrimary
                                 font.pixelSize: Theme.fontBody
                                 font.weight: row.modelData.lit ? Font.DemiBold : Font.Normal
                             }

@@ -81,7 +81,7 @@ Item {
         anchors.margins: -margin
         margin: 34 * 1.6 + 22 + 1
         radius: 22
-        shadowColor: Qt.rgba(0, 0, 0, 0.5)
+        shadowColor: Theme.withAlpha(Theme.shade, 0.5)
         blur: 34
         offsetY: 22
         opacity: tile.carried ? 1 : 0
@@ -148,7 +148,7 @@ Item {
         width: 44; height: 22; radius: 11
         color: Theme.withAlpha(Theme.accent, 0.35)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.25)
+        border.color: Theme.withAlpha(Theme.wash, 0.25)
         Symbol { anchors.centerIn: parent; name: "line.3.horizontal"; size: 11; color: Theme.withAlpha(Theme.textPrimary, 0.9) }
         PlainToolTip {
             text: qsTr("Drag to move this card")
@@ -165,7 +165,7 @@ Item {
         x: parent.width - 34; y: parent.height - 34
         color: Theme.withAlpha(Theme.accent, 0.35)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.25)
+        border.color: Theme.withAlpha(Theme.wash, 0.25)
         Symbol { anchors.centerIn: parent; name: "arrow.up.left.and.arrow.down.right"; size: 10; color: Theme.withAlpha(Theme.textPrimary, 0.9) }
         PlainToolTip {
             text: qsTr("Drag to resize this card")

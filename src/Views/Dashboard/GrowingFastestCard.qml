@@ -24,8 +24,6 @@ AdaptiveTile {
     readonly property var kindSymbols: ({ folder: "folder.fill", audio: "waveform", video: "film.fill", image: "photo.fill",
                                           document: "doc.text.fill", archive: "shippingbox.fill",
                                           code: "chevron.left.forwardslash.chevron.right" })
-    readonly property var kindTints: ({ folder: "#8E8E93", audio: "#FF453A", video: "#5E9BFF", image: "#FFB340",
-                                        document: "#E0E0E0", archive: "#C792EA", code: "#4FD1C5" })
 
     titleAccessory: Component {
         ProvenanceTag { objectName: "growingFastestTag"; confidence: growing.confidence; compact: card.plan.compact }
@@ -139,7 +137,7 @@ AdaptiveTile {
                 anchors.fill: parent
                 gradient: Gradient {
                     GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.18) }
+                    GradientStop { position: 1; color: Theme.withAlpha(Theme.shade, 0.18) }
                 }
             }
             EmptyLine {
@@ -256,7 +254,7 @@ AdaptiveTile {
                                 x: 18
                                 width: row.width - 18
                                 height: 40
-                                readonly property color tint: card.kindTints[modelData.kind] || "#9A9A9A"
+                                readonly property color tint: Theme.kindTint(modelData.kind)
                                 GlassRowPlate { anchors.fill: parent; hovering: fileHover.hovered }
                                 Rectangle {
                                     id: kindDisc

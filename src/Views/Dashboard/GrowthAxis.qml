@@ -38,7 +38,7 @@ Item {
         id: strip
         width: parent.width
         height: 8
-        Rectangle { width: parent.width; height: 4; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: Qt.rgba(1, 1, 1, 0.08) }
+        Rectangle { width: parent.width; height: 4; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: Theme.withAlpha(Theme.wash, 0.08) }
         Repeater {
             model: axis.valid && axis.model ? axis.model.axisStrip(strip.width, axis.shown[0], axis.shown[1]) : []
             delegate: Item {
@@ -46,12 +46,12 @@ Item {
                 Rectangle {
                     x: modelData.x + 3; y: 2
                     width: modelData.width; height: 4; radius: 2
-                    color: modelData.last ? "#5EE3A1" : Qt.rgba(1, 1, 1, 0.22)
+                    color: modelData.last ? Theme.dashboardHighlight : Theme.withAlpha(Theme.wash, 0.22)
                 }
                 Rectangle {
                     x: modelData.x - 3; y: 1
                     width: 6; height: 6; radius: 3
-                    color: modelData.last ? "#5EE3A1" : Qt.rgba(1, 1, 1, 0.45)
+                    color: modelData.last ? Theme.dashboardHighlight : Theme.withAlpha(Theme.wash, 0.45)
                 }
             }
         }

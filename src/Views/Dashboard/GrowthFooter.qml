@@ -51,7 +51,7 @@ Column {
                 width: chipRow.implicitWidth + 8
                 height: 22
                 radius: 11
-                color: Qt.rgba(1, 1, 1, 0.05)
+                color: Theme.withAlpha(Theme.wash, 0.05)
                 clip: true
                 Row {
                     id: chipRow
@@ -67,7 +67,7 @@ Column {
                             width: chip.modelData.growing ? 8 : 6; height: width; radius: width / 2
                             x: 15 - width / 2; y: cy - height / 2
                             color: chip.modelData.growing ? Theme.withAlpha(Theme.accent, 0.4 + 0.6 * chip.modelData.share)
-                                                          : Qt.rgba(0.3, 0.3, 0.35, 0.7)
+                                                          : Qt.rgba(0.3, 0.3, 0.35, 0.7) // a quiet dot, bluer than the text greys
                         }
                     }
                     Symbol { anchors.verticalCenter: parent.verticalCenter; name: chip.modelData.symbol; size: 10; color: "#" + ("000000" + chip.modelData.hex.toString(16)).slice(-6) }

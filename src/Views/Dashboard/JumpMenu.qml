@@ -82,7 +82,7 @@ Rectangle {
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 8
-                                color: Qt.rgba(1, 1, 1, menu.hovered === line.modelData.id ? 0.08 : 0)
+                                color: Theme.withAlpha(Theme.wash, menu.hovered === line.modelData.id ? 0.08 : 0)
                             }
                             Row {
                                 x: 8

@@ -42,8 +42,8 @@ Item {
             height: parent.height / 2
             radius: height / 2
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.12) }
-                GradientStop { position: 1; color: Qt.rgba(1, 1, 1, 0) }
+                GradientStop { position: 0; color: Theme.withAlpha(Theme.wash, 0.12) }
+                GradientStop { position: 1; color: Theme.withAlpha(Theme.wash, 0) }
             }
         }
     }

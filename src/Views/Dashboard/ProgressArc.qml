@@ -6,7 +6,7 @@ RingArc {
     id: ring
     property real fraction: 0
     property color tint: Theme.accentInk
-    property color track: Qt.rgba(1, 1, 1, 0.12)
+    property color track: Theme.withAlpha(Theme.wash, 0.12)
     implicitWidth: 16
     implicitHeight: 16
     Behavior on fraction { NumberAnimation { duration: Theme.reduceMotion ? 0 : 300; easing.type: Easing.OutCubic } }

@@ -160,14 +160,14 @@ AdaptiveTile {
                         required property int index
                         y: chart.plotHeight * (0.16 + 0.84 * index / 2)
                         width: chart.width
-                        Rectangle { objectName: "hourlyGridRule"; x: 40; width: parent.width - 40; height: 1; color: Qt.rgba(1, 1, 1, 0.07) }
+                        Rectangle { objectName: "hourlyGridRule"; x: 40; width: parent.width - 40; height: 1; color: Theme.withAlpha(Theme.wash, 0.07) }
                         Text {
                             objectName: "hourlyGridLabel"
                             width: 30
                             y: -height / 2
                             horizontalAlignment: Text.AlignRight
                             text: modelData
-                            color: Qt.rgba(1, 1, 1, 0.5)
+                            color: Theme.withAlpha(Theme.wash, 0.5)
                             font.pixelSize: Theme.fontCaption
                         }
                     }
@@ -195,7 +195,7 @@ AdaptiveTile {
                     onPaint: {
                         const ctx = getContext("2d")
                         ctx.clearRect(0, 0, width, height)
-                        ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.2)
+                        ctx.strokeStyle = Theme.withAlpha(Theme.wash, 0.2)
                         ctx.lineWidth = 1
                         ctx.setLineDash([4, 4])
                         ctx.beginPath()

@@ -76,7 +76,7 @@ Item {
         radius: band.side >= 12 ? 3 : 2
         color: "transparent"
         border.width: 1.5
-        border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.85)
+        border.color: Theme.withAlpha(Theme.accent, 0.85)
     }
     ChartTooltipItem {
         objectName: "heatmapTooltip"

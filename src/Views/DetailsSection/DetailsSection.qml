@@ -199,7 +199,7 @@ Item {
                     width: 274
                     height: 274
                     anchors.horizontalCenter: parent.horizontalCenter
-                    ElevationShadow { anchors.fill: parent; radius: 12; level: ({ color: Qt.rgba(0, 0, 0, 0.4), radius: 14, y: 8 }) }
+                    ElevationShadow { anchors.fill: parent; radius: 12; level: ({ color: Theme.withAlpha(Theme.shade, 0.4), radius: 14, y: 8 }) }
                     Thumb {
                         anchors.fill: parent
                         path: section.model.path
@@ -229,7 +229,7 @@ Item {
         anchors.bottom: parent.bottom
         height: 26
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(Theme.inspector.r, Theme.inspector.g, Theme.inspector.b, 0) }
+            GradientStop { position: 0; color: Theme.withAlpha(Theme.inspector, 0) }
             GradientStop { position: 1; color: Theme.inspector }
         }
     }

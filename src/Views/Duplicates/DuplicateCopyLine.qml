@@ -29,7 +29,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 7
-        color: line.marked ? Qt.rgba(1, 0.27, 0.23, 0.1) : line.hovering ? Theme.hover : "transparent"
+        color: line.marked ? Theme.withAlpha(Theme.dangerTint, 0.1) : line.hovering ? Theme.hover : "transparent"
     }
     Rectangle {
         anchors.fill: parent
@@ -65,15 +65,15 @@ Item {
             width: 16; height: 16
             radius: 4.5
             opacity: line.copy.mayMark ? 1 : 0.35
-            color: line.marked ? Qt.rgba(1, 0.27, 0.23, 0.13) : Theme.control
+            color: line.marked ? Theme.withAlpha(Theme.dangerTint, 0.13) : Theme.control
             border.width: 1
-            border.color: line.marked ? Qt.rgba(1, 0.27, 0.23, 0.55) : Theme.firmEdgeDefault
+            border.color: line.marked ? Theme.withAlpha(Theme.dangerTint, 0.55) : Theme.firmEdgeDefault
             property string help: line.copy.markHelp ?? ""
             Symbol {
                 anchors.centerIn: parent
                 visible: line.marked
                 name: "trash.fill"; size: 9; weight: Font.Bold
-                color: "#FF453A"
+                color: Theme.dangerTint
             }
         }
         Column {

@@ -127,11 +127,11 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.model.markedHere > 0
                     spacing: 4
-                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "trash.fill"; size: 9; color: "#FF453A" }
+                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "trash.fill"; size: 9; color: Theme.dangerTint }
                     Text {
                         text: row.model.markedText
                         textFormat: Text.PlainText
-                        color: "#FF453A"
+                        color: Theme.dangerTint
                         font.pixelSize: Theme.fontFootnote
                         font.weight: Font.Medium
                     }

@@ -180,7 +180,7 @@ Rectangle {
                                     size: 11
                                     name: sibling.modelData.status === "marked" ? "trash.fill"
                                         : sibling.modelData.status === "keeper" ? "checkmark.seal.fill" : "circle"
-                                    color: sibling.modelData.status === "marked" ? "#FF453A"
+                                    color: sibling.modelData.status === "marked" ? Theme.dangerTint
                                         : sibling.modelData.status === "keeper" ? Theme.accentInk : sheet.quiet
                                 }
                                 Column {

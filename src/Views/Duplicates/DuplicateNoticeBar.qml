@@ -12,9 +12,9 @@ Rectangle {
     property bool showingDetail: false
     signal dismissed()
 
-    readonly property color tint: good ? "#4CD07A" : "#F2B544"
+    readonly property color tint: good ? Theme.successTint : Theme.warningTint
     implicitHeight: column.implicitHeight + 16
-    color: Qt.rgba(tint.r, tint.g, tint.b, 0.14)
+    color: Theme.withAlpha(tint, 0.14)
 
     Column {
         id: column

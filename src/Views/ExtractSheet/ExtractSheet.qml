@@ -11,8 +11,8 @@ FocusScope {
     id: sheet
     property alias model: sheetModel
     property bool shown: false
-    readonly property color errorTone: "#ff6b5f"
-    readonly property color warningTone: "#f5b341"
+    readonly property color errorTone: Theme.destructiveTint
+    readonly property color warningTone: Theme.warningTint
 
     implicitWidth: 480
     implicitHeight: column.implicitHeight

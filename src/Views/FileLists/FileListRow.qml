@@ -25,7 +25,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 9
-        color: Qt.rgba(1, 1, 1, row.item.marked ? 0.08 : (row.hovering ? 0.05 : 0))
+        color: Theme.withAlpha(Theme.wash, row.item.marked ? 0.08 : (row.hovering ? 0.05 : 0))
     }
     Row {
         x: 6

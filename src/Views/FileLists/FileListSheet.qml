@@ -12,7 +12,7 @@ FocusScope {
     property alias listId: sheetModel.listId
     property alias model: sheetModel
     signal close()
-    readonly property color amber: "#F2B544"
+    readonly property color amber: Theme.warningTint
 
     implicitWidth: 460
     implicitHeight: column.implicitHeight

@@ -40,9 +40,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 18
-        color: Qt.rgba(1, 1, 1, root.lit || root.opened ? 0.085 : 0.045)
+        color: Theme.withAlpha(Theme.wash, root.lit || root.opened ? 0.085 : 0.045)
         border.width: 1
-        border.color: root.lit || root.opened ? Qt.alpha(Theme.accentInk, 0.55) : Qt.rgba(1, 1, 1, 0.07)
+        border.color: root.lit || root.opened ? Qt.alpha(Theme.accentInk, 0.55) : Theme.withAlpha(Theme.wash, 0.07)
         Behavior on color { enabled: Theme.animate; ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
     }
 

@@ -14,8 +14,6 @@ AdaptiveTile {
     readonly property var kindSymbols: ({ folder: "folder.fill", audio: "waveform", video: "film.fill", image: "photo.fill",
                                           document: "doc.text.fill", archive: "shippingbox.fill",
                                           code: "chevron.left.forwardslash.chevron.right" })
-    readonly property var kindTints: ({ folder: "#8E8E93", audio: "#FF453A", video: "#5E9BFF", image: "#FFB340",
-                                        document: "#E0E0E0", archive: "#C792EA", code: "#4FD1C5" })
     readonly property var actionTitles: ({ show: qsTr("Show in Quillmoor"), reveal: qsTr("Show in Files"), preview: qsTr("Preview"),
                                            trash: qsTr("Move to Trash") })
     readonly property var actionSymbols: ({ show: "arrow.turn.down.right", reveal: "arrow.up.forward.app", preview: "eye", trash: "trash" })
@@ -107,7 +105,7 @@ AdaptiveTile {
                         objectName: "largestRow"
                         width: filesModel.rowWidth
                         height: filesModel.rowHeight
-                        readonly property string tint: card.kindTints[modelData.kind] || "#9A9A9A"
+                        readonly property color tint: Theme.kindTint(modelData.kind)
                         PlainToolTip {
                             visible: rowHover.hovered
                             delay: 700
@@ -127,9 +125,9 @@ AdaptiveTile {
                             Rectangle {
                                 width: 28; height: 28; radius: 14
                                 anchors.verticalCenter: parent.verticalCenter
-                                color: Qt.rgba(tintColor.r, tintColor.g, tintColor.b, 0.18)
+                                color: Theme.withAlpha(tintColor, 0.18)
                                 border.width: 1
-                                border.color: Qt.rgba(tintColor.r, tintColor.g, tintColor.b, 0.35)
+                                border.color: Theme.withAlpha(tintColor, 0.35)
                                 readonly property color tintColor: fileRow.tint
                                 Symbol { anchors.centerIn: parent; name: card.kindSymbols[fileRow.modelData.kind] || "doc.fill"; size: 12; weight: Font.Medium; color: fileRow.tint }
                             }

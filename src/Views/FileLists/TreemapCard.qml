@@ -35,7 +35,7 @@ DashboardTile {
         Rectangle {
             width: Math.min(pathText.implicitWidth + 16, card.width * (card.compact ? 0.4 : 0.5))   // clear of the title
             height: 22; radius: 11
-            color: Qt.rgba(1, 1, 1, 0.07)
+            color: Theme.withAlpha(Theme.wash, 0.07)
             Text {
                 id: pathText
                 objectName: "treemapPath"
@@ -84,7 +84,7 @@ DashboardTile {
                                                       Theme.accentInk.g * (0.35 + 0.5 * modelData.share) + (hot ? 0.08 : 0),
                                                       Theme.accentInk.b * (0.35 + 0.5 * modelData.share) + (hot ? 0.08 : 0), 1)
                 border.width: 1
-                border.color: hot ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(0, 0, 0, 0.22)
+                border.color: hot ? Theme.withAlpha(Theme.wash, 0.45) : Theme.withAlpha(Theme.shade, 0.22)
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.name
                 PlainToolTip {
@@ -99,15 +99,15 @@ DashboardTile {
                     x: block.modelData.large ? 14 : 9; y: x
                     width: block.width - 2 * x
                     spacing: 1
-                    Text { width: parent.width; text: block.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: "white"; font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold }
+                    Text { width: parent.width; text: block.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.wash; font.pixelSize: Theme.fontBody; font.weight: Font.DemiBold }
                     Text {
                         visible: block.modelData.showsSize
                         text: block.modelData.size
-                        color: Qt.rgba(1, 1, 1, 0.85)
+                        color: Theme.withAlpha(Theme.wash, 0.85)
                         font.pixelSize: block.modelData.large ? 30 : 11
                         font.weight: block.modelData.large ? Font.Light : Font.Normal
                     }
-                    Text { visible: block.modelData.large && block.modelData.showsSize; text: qsTr("Largest folder here"); color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: Theme.fontBody }
+                    Text { visible: block.modelData.large && block.modelData.showsSize; text: qsTr("Largest folder here"); color: Theme.withAlpha(Theme.wash, 0.75); font.pixelSize: Theme.fontBody }
                 }
                 HoverHandler { id: blockHover }
                 TapHandler { onTapped: mapModel.open(block.modelData.path) }
@@ -124,7 +124,7 @@ DashboardTile {
         height: 12
         clip: true
         Accessible.ignored: true
-        Rectangle { anchors.fill: parent; radius: 6; color: Qt.rgba(1, 1, 1, 0.05) }
+        Rectangle { anchors.fill: parent; radius: 6; color: Theme.withAlpha(Theme.wash, 0.05) }
         Row {
             spacing: 2
             Repeater {
@@ -134,7 +134,7 @@ DashboardTile {
                     width: modelData.width
                     height: 12
                     radius: 3
-                    color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, modelData.opacity)
+                    color: Theme.withAlpha(Theme.accent, modelData.opacity)
                 }
             }
         }
@@ -142,7 +142,7 @@ DashboardTile {
             anchors.fill: parent
             radius: 6
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.12) }
+                GradientStop { position: 0; color: Theme.withAlpha(Theme.wash, 0.12) }
                 GradientStop { position: 0.6; color: "transparent" }
             }
         }
@@ -171,7 +171,7 @@ DashboardTile {
                 width: sideColumn.width
                 height: 34
                 radius: 10
-                color: sideHover.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.035)
+                color: sideHover.hovered ? Theme.withAlpha(Theme.wash, 0.07) : Theme.withAlpha(Theme.wash, 0.035)
                 // The folder's lit disc: its rim arc shows its size against the largest.
                 Item {
                     x: 4; anchors.verticalCenter: parent.verticalCenter
@@ -243,7 +243,7 @@ DashboardTile {
                     required property var modelData
                     objectName: "treemapOtherRow"
                     width: otherRows.width; height: 28; radius: 8
-                    color: otherHover.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
+                    color: otherHover.hovered ? Theme.withAlpha(Theme.wash, 0.07) : "transparent"
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.name
                     Symbol {

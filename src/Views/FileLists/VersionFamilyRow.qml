@@ -15,9 +15,9 @@ Rectangle {
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
 
     radius: 14
-    color: Qt.rgba(1, 1, 1, hover.hovered ? 0.07 : 0.04)
+    color: Theme.withAlpha(Theme.wash, hover.hovered ? 0.07 : 0.04)
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.07)
+    border.color: Theme.withAlpha(Theme.wash, 0.07)
     PlainToolTip {
         visible: hover.hovered
         text: row.family.directory || ""

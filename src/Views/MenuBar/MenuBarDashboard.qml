@@ -38,7 +38,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 26
-            color: "#0f1014"
+            color: Theme.panel
         }
         DashboardGround { anchors.fill: parent; radius: 26 }
         DashboardBackdrop { anchors.fill: parent }
@@ -48,7 +48,7 @@ Item {
         radius: 26
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: Theme.withAlpha(Theme.wash, 0.12)
     }
 
     Column {
@@ -232,7 +232,7 @@ Item {
                         z: -1
                         visible: tile.carried
                         radius: 24
-                        shadowColor: Qt.rgba(0, 0, 0, 0.55)
+                        shadowColor: Theme.withAlpha(Theme.shade, 0.55)
                         blur: 22
                         offsetY: 12
                     }

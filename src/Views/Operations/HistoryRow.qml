@@ -29,8 +29,8 @@ Item {
         name: row.symbol
         size: 10
         weight: Font.Medium
-        color: row.mark === "failed" ? Qt.rgba(1, 105 / 255, 97 / 255, 1)
-             : row.undone || row.mark === "cancelled" ? row.tertiary : Qt.rgba(76 / 255, 208 / 255, 122 / 255, 1)
+        color: row.mark === "failed" ? Theme.destructiveTint
+             : row.undone || row.mark === "cancelled" ? row.tertiary : Theme.successTint
     }
     Column {
         id: lines

@@ -48,7 +48,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontBody
                 font.weight: section.operations.statusKind === "paused" ? Font.Medium : Font.Normal
-                color: section.operations.statusKind === "paused" ? Qt.rgba(242 / 255, 181 / 255, 68 / 255, 1)
+                color: section.operations.statusKind === "paused" ? Theme.warningTint
                      : section.operations.statusKind === "running" || section.operations.statusKind === "waiting" ? Theme.textSecond
                      : section.tertiary
             }

@@ -21,7 +21,7 @@ FocusScope {
         forceActiveFocus()
     }
 
-    Rectangle { anchors.fill: parent; radius: 10; color: "black" }
+    Rectangle { anchors.fill: parent; radius: 10; color: "black" } // the card is the picture's letterbox
     // The card is the window's content while it is up: a press anywhere on it stays here (nothing
     // beneath takes it, or the keys) and gives the card the keys back, so Escape minimises it.
     MouseArea {
@@ -99,7 +99,7 @@ FocusScope {
         Rectangle {
             width: parent.width
             height: parent.height - header.height - footer.height
-            color: "black"
+            color: "black" // the picture's letterbox, whatever the look
             VideoPicture {
                 id: picture
                 pictureName: "videoPicture"
@@ -197,7 +197,7 @@ FocusScope {
         radius: 10
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+        border.color: Theme.withAlpha(Theme.wash, 0.08)
     }
 
     // The player draws into this picture while the overlay is up: from the start (the player is

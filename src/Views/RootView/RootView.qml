@@ -71,7 +71,7 @@ Item {
                         name: "questionmark.folder"
                         size: 30
                         weight: Font.Light
-                        color: "#FF6961"
+                        color: Theme.destructiveTint
                     }
                     Text {
                         objectName: "paneLabel"
@@ -114,7 +114,7 @@ Item {
     property Component onboardingView: Component {
         Rectangle {
             readonly property bool keyboardLayer: true
-            color: "#000000"
+            color: Theme.base
             Accessible.role: Accessible.Pane
             Accessible.name: qsTr("Onboarding")
             Column {

@@ -11,15 +11,15 @@ AbstractButton {
     readonly property string address: SupportLinks.mailAddress
     property bool reduceMotion: false
 
-    readonly property color textPrimary: "#f2f2f7"
-    readonly property color textTertiary: "#8e8e93"
-    readonly property color accentInk: "#0a84ff"
-    readonly property color accentSoft: "#1f3b5c"
+    readonly property color textPrimary: Theme.textPrimary
+    readonly property color textTertiary: Theme.increasedContrast ? Theme.tertiaryText : Theme.textTertiary
+    readonly property color accentInk: Theme.accentInk
+    readonly property color accentSoft: Theme.accentSoft
 
     implicitHeight: 28
     implicitWidth: sizer.implicitWidth + 18 + 24
     hoverEnabled: true
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontBody
     font.weight: Font.Medium
 
     PlainToolTip {
@@ -45,9 +45,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: pill.copied ? pill.accentSoft : (pill.hovered ? "#3a3a3c" : "#2c2c2e")
+        color: pill.copied ? pill.accentSoft : (pill.hovered ? Theme.pressed : Theme.control)
         border.width: 1
-        border.color: pill.copied ? Qt.rgba(0.04, 0.52, 1.0, 0.5) : Qt.rgba(1, 1, 1, 0.12)
+        border.color: pill.copied ? Theme.withAlpha(pill.accentInk, 0.5) : Theme.firmEdgeDefault
         Behavior on color { enabled: !pill.reduceMotion; ColorAnimation { duration: 180 } }
     }
 
@@ -71,8 +71,7 @@ AbstractButton {
             Item {
                 width: 12; height: 12
                 anchors.verticalCenter: parent.verticalCenter
-                Rectangle { x: 3; y: 0; width: 8; height: 9; radius: 2; color: "transparent"; border.color: pill.textTertiary; border.width: 1.2 }
-                Rectangle { x: 0; y: 3; width: 8; height: 9; radius: 2; color: "#2c2c2e"; border.color: pill.textTertiary; border.width: 1.2 }
+                Symbol { anchors.centerIn: parent; name: "doc.on.doc"; size: 10.5; weight: Font.Medium; color: pill.textTertiary }
             }
             Text {
                 text: pill.address
@@ -93,7 +92,7 @@ AbstractButton {
                 width: 13; height: 13; radius: 6.5
                 anchors.verticalCenter: parent.verticalCenter
                 color: pill.accentInk
-                Text { anchors.centerIn: parent; text: "\u2713"; color: "#ffffff"; font.pixelSize: 9; font.bold: true }
+                Text { anchors.centerIn: parent; text: "\u2713"; color: Theme.onAccent; font.pixelSize: 9; font.bold: true } // a one-off: the check mark drawn to fit its 13 px badge
             }
             Text {
                 text: qsTr("Copied")

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quillmoor
 
 // A plain dark push button for the shell's own windows.
 Button {
@@ -7,19 +8,19 @@ Button {
     implicitHeight: 28
     leftPadding: 12
     rightPadding: 12
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontBody
     font.weight: Font.Medium
     contentItem: Text {
         text: control.text
         font: control.font
-        color: control.enabled ? "#f2f2f7" : "#6c6c70"
+        color: control.enabled ? Theme.textPrimary : Theme.textDisabled
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         textFormat: Text.PlainText
     }
     background: Rectangle {
         radius: 6
-        color: control.down ? "#48484a" : control.hovered ? "#3a3a3c" : "#2c2c2e"
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        color: control.down ? Theme.pressed : control.hovered ? Theme.controlHover : Theme.control
+        border.color: Theme.firmEdgeDefault
     }
 }

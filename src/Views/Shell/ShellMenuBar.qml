@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quillmoor
 
 // The menus of the command table. Titles and enabled states are read again whenever the commands
 // report a change, and when a menu opens.
@@ -7,19 +8,19 @@ MenuBar {
     id: bar
     property var commands
 
-    palette.window: "#1c1c1e"
-    palette.windowText: "#f2f2f7"
-    palette.base: "#1c1c1e"
-    palette.text: "#f2f2f7"
-    palette.buttonText: "#f2f2f7"
-    palette.highlight: "#0a84ff"
-    palette.highlightedText: "#ffffff"
-    palette.mid: "#3a3a3c"
-    palette.dark: "#3a3a3c"
-    palette.light: "#2c2c2e"
-    palette.button: "#1c1c1e"
+    palette.window: Theme.bar
+    palette.windowText: Theme.textPrimary
+    palette.base: Theme.floating
+    palette.text: Theme.textPrimary
+    palette.buttonText: Theme.textPrimary
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.onAccent
+    palette.mid: Theme.panelHover
+    palette.dark: Theme.panelHover
+    palette.light: Theme.panelDeep
+    palette.button: Theme.bar
 
-    background: Rectangle { color: "#1c1c1e"; implicitHeight: 28 }
+    background: Rectangle { color: Theme.bar; implicitHeight: 28 }
 
     Component {
         id: menuComponent
@@ -30,16 +31,16 @@ MenuBar {
             onAboutToShow: bar.commands.refresh()
             background: Rectangle {
                 implicitWidth: 330
-                color: "#232326"
+                color: Theme.floating
                 radius: 8
-                border.color: Qt.rgba(1, 1, 1, 0.10)
+                border.color: Theme.firmEdgeDefault
             }
         }
     }
     Component {
         id: separatorComponent
         MenuSeparator {
-            contentItem: Rectangle { implicitWidth: 300; implicitHeight: 1; color: Qt.rgba(1, 1, 1, 0.10) }
+            contentItem: Rectangle { implicitWidth: 300; implicitHeight: 1; color: Theme.firmEdgeSubtle }
         }
     }
     Component {
@@ -59,7 +60,7 @@ MenuBar {
                 anchors.leftMargin: 5
                 anchors.rightMargin: 5
                 radius: 5
-                color: item.highlighted && item.enabled ? "#0a84ff" : "transparent"
+                color: item.highlighted && item.enabled ? Theme.accent : "transparent"
             }
             contentItem: Item {
                 implicitWidth: label.implicitWidth + keys.implicitWidth + 40
@@ -70,8 +71,8 @@ MenuBar {
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.text
                     textFormat: Text.PlainText
-                    color: item.enabled ? "#f2f2f7" : "#6c6c70"
-                    font.pixelSize: 13
+                    color: item.enabled ? Theme.textPrimary : Theme.textDisabled
+                    font.pixelSize: Theme.fontCallout
                 }
                 Text {
                     id: keys
@@ -79,8 +80,8 @@ MenuBar {
                     anchors.verticalCenter: parent.verticalCenter
                     text: bar.commands.shortcutText(item.key)
                     textFormat: Text.PlainText
-                    color: item.enabled ? "#8e8e93" : "#545458"
-                    font.pixelSize: 12
+                    color: item.enabled ? Theme.textSecond : Theme.textQuaternary
+                    font.pixelSize: Theme.fontBody
                 }
             }
         }

@@ -15,7 +15,7 @@ SurfaceShape {
     color: pressed ? Theme.pressed : hovering ? Theme.controlHover : Theme.control
     borderWidth: 1
     borderColor: stroke !== undefined && stroke !== null ? stroke
-               : hovering && !pressed ? Qt.rgba(1, 1, 1, 0.18) : Theme.firmEdgeDefault
+               : hovering && !pressed ? Theme.withAlpha(Theme.wash, 0.18) : Theme.firmEdgeDefault
 
     Behavior on color {
         enabled: Theme.animate

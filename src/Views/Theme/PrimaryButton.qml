@@ -57,7 +57,7 @@ T.Button {
             anchors.fill: parent
             radius: button.shapeRadius
             level: ({ color: !button.enabled || button.pressing ? "transparent"
-                            : button.destructive ? Qt.rgba(138 / 255, 10 / 255, 17 / 255, 0.3) : Theme.accentShadow,
+                            : button.destructive ? Qt.rgba(138 / 255, 10 / 255, 17 / 255, 0.3) : Theme.accentShadow, // the red fill's own deep shadow
                       radius: button.hovering ? 7 : 5,
                       y: button.hovering ? 3 : 2 })
         }
@@ -69,7 +69,7 @@ T.Button {
             direction: !button.destructive && Theme.accentFillDiagonal ? SurfaceShape.Diagonal : SurfaceShape.Vertical
             innerShadow: !button.destructive && button.pressing && Theme.accentFillPressedInnerShadow
             borderWidth: 1
-            borderFill: [Qt.rgba(1, 1, 1, button.pressing ? 0.06 : 0.22), Qt.rgba(1, 1, 1, 0.01)]
+            borderFill: [Theme.withAlpha(Theme.wash, button.pressing ? 0.06 : 0.22), Theme.withAlpha(Theme.wash, 0.01)]
             borderFillEnd: 0.5
             brightness: button.hovering && !button.pressing ? 0.035 : 0
             Behavior on brightness {

@@ -50,7 +50,7 @@ T.Button {
             radius: button.shapeRadius
             color: button.pressing ? Theme.pressed : button.hovering ? Theme.controlHover : Theme.control
             borderWidth: 1
-            borderColor: button.destructive ? Qt.rgba(1, 105 / 255, 97 / 255, 0.22) : Theme.firmEdgeDefault
+            borderColor: button.destructive ? Theme.withAlpha(Theme.destructiveTint, 0.22) : Theme.firmEdgeDefault
             Behavior on color {
                 enabled: Theme.animate
                 ColorAnimation { duration: Theme.motionHover; easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOut }

@@ -54,7 +54,7 @@ Item {
                     model: 3
                     SurfaceShape {
                         width: 20 * swatch.s; height: 4 * swatch.s; radius: 2 * swatch.s
-                        color: Qt.rgba(1, 1, 1, 0.16)
+                        color: Theme.withAlpha(Theme.wash, 0.16)
                     }
                 }
             }
@@ -75,14 +75,14 @@ Item {
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 3 * swatch.s
-                        Rectangle { width: 4 * swatch.s; height: width; radius: width / 2; color: Qt.rgba(1, 1, 1, 0.22) }
-                        Rectangle { width: 4 * swatch.s; height: width; radius: width / 2; color: Qt.rgba(1, 1, 1, 0.14) }
+                        Rectangle { width: 4 * swatch.s; height: width; radius: width / 2; color: Theme.withAlpha(Theme.wash, 0.22) }
+                        Rectangle { width: 4 * swatch.s; height: width; radius: width / 2; color: Theme.withAlpha(Theme.wash, 0.14) }
                     }
                     SurfaceShape {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: 28 * swatch.s; height: 6 * swatch.s; radius: -1
-                        color: Qt.rgba(1, 1, 1, 0.08)
+                        color: Theme.withAlpha(Theme.wash, 0.08)
                     }
                 }
 
@@ -114,11 +114,11 @@ Item {
                                 spacing: 3 * swatch.s
                                 SurfaceShape {
                                     width: modelData[0] * swatch.s; height: 3 * swatch.s; radius: swatch.s
-                                    color: Qt.rgba(1, 1, 1, 0.24)
+                                    color: Theme.withAlpha(Theme.wash, 0.24)
                                 }
                                 SurfaceShape {
                                     width: modelData[1] * swatch.s; height: 2 * swatch.s; radius: swatch.s
-                                    color: Qt.rgba(1, 1, 1, 0.10)
+                                    color: Theme.withAlpha(Theme.wash, 0.10)
                                 }
                             }
                         }

@@ -190,7 +190,7 @@ Item {
             x: gathering.columnWidth + metrics.side
             width: 1
             height: gathering.height
-            color: Qt.rgba(1, 1, 1, 0.07)
+            color: Theme.withAlpha(Theme.wash, 0.07)
         }
         Loader {
             objectName: "tileSide"

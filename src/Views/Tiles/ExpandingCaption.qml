@@ -83,9 +83,9 @@ Item {
         width: bubbleText.width + 20
         height: bubbleText.implicitHeight + 12
         radius: 9
-        color: Qt.rgba(0.07, 0.07, 0.09, 1)
+        color: Qt.rgba(0.07, 0.07, 0.09, 1) // the bubble's own opaque dark
         border.width: 0.5
-        border.color: Qt.rgba(1, 1, 1, 0.18)
+        border.color: Theme.withAlpha(Theme.wash, 0.18)
         Text {
             id: bubbleText
             x: 10; y: 6
@@ -94,7 +94,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: caption.size
-            color: "white"
+            color: Theme.wash
         }
     }
     // The card: the text larger, on the accent.
@@ -109,14 +109,14 @@ Item {
         width: 290 + 32
         height: cardText.implicitHeight + 28
         radius: 18
-        color: Qt.rgba(0.03, 0.03, 0.05, 1)
+        color: Qt.rgba(0.03, 0.03, 0.05, 1) // the card's own opaque dark
         Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 220 } }
         Behavior on scale { enabled: Theme.animate; SpringAnimation { spring: 5; damping: 0.4; epsilon: 0.01 } }
         Rectangle {
             anchors.fill: parent
             radius: 18
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.3)
+            border.color: Theme.withAlpha(Theme.wash, 0.3)
             gradient: Gradient {
                 GradientStop { position: 0; color: Theme.withAlpha(Theme.accent, 0.85) }
                 GradientStop { position: 0.5; color: Theme.withAlpha(Theme.accent, 0.38) }
@@ -132,7 +132,7 @@ Item {
             wrapMode: Text.Wrap
             font.pixelSize: caption.size + 3
             font.weight: Font.DemiBold
-            color: "white"
+            color: Theme.wash
         }
     }
 }

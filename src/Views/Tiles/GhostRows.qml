@@ -41,8 +41,8 @@ Column {
                 Column {
                     spacing: 5
                     anchors.verticalCenter: parent.verticalCenter
-                    Rectangle { objectName: "ghostBar"; width: modelData.firstBar; height: 7; radius: 3.5; color: Qt.rgba(1, 1, 1, 0.1) }
-                    Rectangle { width: modelData.secondBar; height: 5; radius: 2.5; color: Qt.rgba(1, 1, 1, 0.06) }
+                    Rectangle { objectName: "ghostBar"; width: modelData.firstBar; height: 7; radius: 3.5; color: Theme.withAlpha(Theme.wash, 0.1) }
+                    Rectangle { width: modelData.secondBar; height: 5; radius: 2.5; color: Theme.withAlpha(Theme.wash, 0.06) }
                 }
             }
         }

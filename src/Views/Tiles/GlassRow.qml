@@ -37,9 +37,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: Qt.rgba(1, 1, 1, row.hovered ? 0.07 : (row.lit ? 0.055 : 0.035))
+        color: Theme.withAlpha(Theme.wash, row.hovered ? 0.07 : (row.lit ? 0.055 : 0.035))
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, row.lit ? 0.12 : 0.06)
+        border.color: Theme.withAlpha(Theme.wash, row.lit ? 0.12 : 0.06)
     }
     Row {
         id: lead
@@ -101,7 +101,7 @@ Item {
             visible: row.tag.length > 0
             anchors.verticalCenter: parent.verticalCenter
             width: tagText.implicitWidth + 10; height: 16; radius: 8
-            color: Qt.rgba(1, 1, 1, 0.07)
+            color: Theme.withAlpha(Theme.wash, 0.07)
             Text { id: tagText; anchors.centerIn: parent; text: row.tag; color: Theme.textSecond; font.pixelSize: Theme.fontCaption; font.weight: Font.DemiBold }
         }
         ProvenanceTag {

@@ -18,22 +18,22 @@ Item {
         anchors.fill: parent
         visible: plate.scrim > 0
         radius: plate.corner
-        color: Qt.rgba(0, 0, 0, Math.min(plate.scrim, 1))
+        color: Theme.withAlpha(Theme.shade, Math.min(plate.scrim, 1))
     }
     Rectangle {
         objectName: "plateFill"
         anchors.fill: parent
         radius: plate.corner
-        color: plate.lit ? TileRules.tone("halo", 0.1, TileRules.revision) : Qt.rgba(1, 1, 1, plate.hot ? 0.09 : 0.045)
+        color: plate.lit ? TileRules.tone("halo", 0.1, TileRules.revision) : Theme.withAlpha(Theme.wash, plate.hot ? 0.09 : 0.045)
         border.width: 1
-        border.color: plate.lit ? TileRules.tone("lit", 0.35, TileRules.revision) : Qt.rgba(1, 1, 1, plate.hot ? 0.12 : 0.07)
+        border.color: plate.lit ? TileRules.tone("lit", 0.35, TileRules.revision) : Theme.withAlpha(Theme.wash, plate.hot ? 0.12 : 0.07)
         Rectangle {
             anchors.fill: parent
             radius: plate.corner
             color: "transparent"
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.06) }
-                GradientStop { position: 0.4; color: Qt.rgba(1, 1, 1, 0) }
+                GradientStop { position: 0; color: Theme.withAlpha(Theme.wash, 0.06) }
+                GradientStop { position: 0.4; color: Theme.withAlpha(Theme.wash, 0) }
             }
         }
     }

@@ -28,16 +28,16 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: panel.corner
-        color: Qt.rgba(0, 0, 0, 0.28)
+        color: Theme.withAlpha(Theme.shade, 0.28)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.09)
+        border.color: Theme.edgeSubtle
         Rectangle {
             anchors.fill: parent
             radius: panel.corner
             color: "transparent"
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.05) }
-                GradientStop { position: 0.35; color: Qt.rgba(1, 1, 1, 0) }
+                GradientStop { position: 0; color: Theme.withAlpha(Theme.wash, 0.05) }
+                GradientStop { position: 0.35; color: Theme.withAlpha(Theme.wash, 0) }
             }
         }
     }

@@ -32,9 +32,9 @@ Item {
         visible: pill.kind === "progress"
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(1, 1, 1, 0.06)
+        color: Theme.withAlpha(Theme.wash, 0.06)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.09)
+        border.color: Theme.edgeSubtle
     }
     Item {
         id: faceBox

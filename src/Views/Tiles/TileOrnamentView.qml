@@ -28,7 +28,7 @@ Item {
         x: ornamentView.point.x * ornamentView.width - width / 2
         y: ornamentView.point.y * ornamentView.height - height / 2
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.35)
+        border.color: Theme.withAlpha(Theme.wash, 0.35)
         gradient: Gradient {
             GradientStop { position: 0; color: Theme.withAlpha(light.tint, 0.9) }
             GradientStop { position: 1; color: Theme.withAlpha(light.tileTint, 0.9) }
@@ -38,7 +38,7 @@ Item {
             name: ornamentView.symbol
             size: 22
             weight: Font.Medium
-            color: "white"
+            color: Theme.wash
         }
     }
 }

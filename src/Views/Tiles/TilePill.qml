@@ -23,9 +23,9 @@ Item {
         width: pill.implicitWidth
         height: pill.implicitHeight
         radius: height / 2
-        color: pill.tinted ? Theme.withAlpha(pill.tint, pill.capsuleLook.fill) : Qt.rgba(1, 1, 1, pill.capsuleLook.fill)
+        color: pill.tinted ? Theme.withAlpha(pill.tint, pill.capsuleLook.fill) : Theme.withAlpha(Theme.wash, pill.capsuleLook.fill)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, pill.capsuleLook.edge)
+        border.color: Theme.withAlpha(Theme.wash, pill.capsuleLook.edge)
         Text {
             id: label
             objectName: "tilePillText"
