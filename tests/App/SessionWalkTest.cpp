@@ -266,6 +266,30 @@ TEST_F(SessionWalk, AFoundItemAKindChipHidesStillReadsBack)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
+// Ctrl+K, a word, Escape (or Return on a command that stays in the folder), then F2: the row's name
+// field comes. Found by the long grid walk under the sanitizer build (seed 7, step 817): after the
+// palette closed, F2 showed no name field.
+TEST_F(SessionWalk, F2AfterThePaletteClosesShowsTheNameField)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
+    const WindowPresenter& presenter = WindowPresenter::of(Browser::shared());
+    ASSERT_TRUE(selectByClick(home + "/bundle.zip"));
+    for (const char* word : {"storage", "favorites", "switch"}) {
+        SCOPED_TRACE(word);
+        key(Qt::Key_K, Qt::ControlModifier);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return presenter.showCommandCenter(); }, 30s));
+        type(QString::fromLatin1(word));
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !presenter.showCommandCenter() && !findShown(content(), "commandCenterView"); }, 30s));
+        key(Qt::Key_F2);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") != nullptr; }, 10s))
+            << "focus: " << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "none");
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") == nullptr; }, 30s));
+    }
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
 // Any seed, any length, either layout, from the environment: QM_WALK_SEED, QM_WALK_STEPS (300),
 // QM_WALK_LAYOUT (details or grid).
 TEST_F(SessionWalk, Replay)
