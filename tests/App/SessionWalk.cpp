@@ -380,10 +380,7 @@ void SessionWalk::type(const QString& text)
 
 bool SessionWalk::settled() const
 {
-    return qmtest::waitUntil([] {
-        const Browser& b = Browser::shared();
-        return !FileOperationQueue::shared().hasActive() && !b.isListing() && !b.isSearchingDeep();
-    }, 60s);
+    return qmtest::waitUntil([] { return settledNow(); }, 60s);
 }
 
 void SessionWalk::checkInvariants()
@@ -507,26 +504,10 @@ void SessionWalk::launchIn(WalkLayout layout)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
-// One step: the actions the window allows now, one picked by `random`, sent as keys and clicks, and
-// waited for. False when a wait failed (the test has failed with the reason).
-bool SessionWalk::takeStep(std::mt19937_64& random)
+// What the window shows now, as a step reads it.
+SessionWalk::WalkScene SessionWalk::readScene() const
 {
-    rng = &random;
-    // A question or a sheet a step left up (a name conflict, a notice) takes the keys: Escape answers it.
-    if (const QString up = onTop(); !up.isEmpty()) {
-        record(QStringLiteral("Escape (%1 is up)").arg(up));
-        escapeAll();
-        if (!::testing::Test::HasFatalFailure())
-            checkInvariants();
-        return !::testing::Test::HasFailure();
-    }
     const Browser& b = Browser::shared();
-    // The control panel slides in and out with the screens: its tabs and what lies beside it move
-    // until it has.
-    if (!waitFor([&] { return panelAtRest(); })) {
-        ADD_FAILURE() << "the control panel never came to rest";
-        return false;
-    }
     WalkScene scene;
     scene.folderShown = !b.showStorage() && !b.showDuplicates();
     scene.rows = scene.folderShown ? shownRows() : QList<QPair<QString, QQuickItem*>>{};
@@ -534,12 +515,83 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
     scene.selected = b.selectedURLs();
     scene.single = scene.selected.size() == 1 ? b.selectedItem() : std::nullopt;
     scene.folderSelected = scene.single && scene.single->isDirectory && scene.single->path == scene.selected.first();
+    return scene;
+}
 
+bool SessionWalk::settledNow()
+{
+    const Browser& b = Browser::shared();
+    return !FileOperationQueue::shared().hasActive() && !b.isListing() && !b.isSearchingDeep();
+}
+
+bool SessionWalk::untilStill(const std::function<QString()>& reading)
+{
+    QString seen = reading();
+    return waitFor([&] {
+        nextFrame();
+        QString now = reading();
+        const bool same = now == seen;
+        seen = std::move(now);
+        return same;
+    });
+}
+
+void SessionWalk::nextFrame()
+{
+    int frames = 0;
+    const QMetaObject::Connection counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; });
+    window->update();
+    qmtest::waitUntil([&] { return frames > 0; }, 2s);
+    QObject::disconnect(counting);
+}
+
+// One step: the actions the window allows now, one picked by `random`, sent as keys and clicks, and
+// waited for. False when a wait failed (the test has failed with the reason).
+bool SessionWalk::takeStep(std::mt19937_64& random)
+{
+    rng = &random;
+    // The step chooses from what the window shows once it is quiet, so that a seed replays the same
+    // steps however fast the machine: what a step brings about may land a moment later (a listing's
+    // rows drawn, a notice, the dashboard's cards laid out anew as figures come), and the control
+    // panel slides in and out with the screens.
+    WalkScene scene;
     QList<WalkAction> actions;
-    offerRowActions(actions, scene);
-    offerPlaceActions(actions, scene);
-    offerFileActions(actions, scene);
-    offerScreenActions(actions, scene);
+    QString up;
+    const auto read = [&] {
+        up = onTop();
+        scene = readScene();
+        actions.clear();
+        if (up.isEmpty()) {
+            offerRowActions(actions, scene);
+            offerPlaceActions(actions, scene);
+            offerFileActions(actions, scene);
+            offerScreenActions(actions, scene);
+        }
+        QString signature = up + '|' + Browser::shared().location() + '|' + scene.selected.join(',');
+        for (const auto& [path, item] : scene.rows) {
+            const QPointF at = item->mapToScene(QPointF(0, 0));
+            signature += QStringLiteral("|%1@%2,%3").arg(path).arg(qRound(at.x())).arg(qRound(at.y()));
+        }
+        for (const WalkAction& action : actions)
+            signature += QStringLiteral("|") + QString::fromLatin1(action.name);
+        return signature;
+    };
+    // A window that never is quiet (something moving for good) is walked as it stands after the wait.
+    const bool quiet = waitFor([&] { return settledNow() && panelAtRest(); }) && untilStill(read);
+    if (!panelAtRest()) {
+        ADD_FAILURE() << "the control panel never came to rest";
+        return false;
+    }
+    if (!quiet)
+        read();
+    // A question or a sheet a step left up (a name conflict, a notice) takes the keys: Escape answers it.
+    if (!up.isEmpty()) {
+        record(QStringLiteral("Escape (%1 is up)").arg(up));
+        escapeAll();
+        if (!::testing::Test::HasFatalFailure())
+            checkInvariants();
+        return !::testing::Test::HasFailure();
+    }
     actions.append({"Escape", [&] {
         record("Escape");
         key(Qt::Key_Escape);
@@ -558,6 +610,10 @@ void SessionWalk::walk(quint64 seed, int count, WalkLayout layout)
 {
     walkSteps = count;
     walkSeed = seed;
+    // Walked with the program's interface animations off (a person's own setting): between steps
+    // nothing slides or fades, so a step neither waits for it nor clicks what is on its way.
+    // QM_WALK_ANIMATIONS=1 walks with them on; the fixed rows keep them on.
+    AppSettings::shared().setAnimationsEnabled(qEnvironmentVariableIntValue("QM_WALK_ANIMATIONS") == 1);
     ASSERT_NO_FATAL_FAILURE(launchIn(layout));
     std::mt19937_64 random(seed);
     for (int i = 0; i < count; ++i) {

@@ -95,6 +95,12 @@ protected:
     // Waits until the queue has no job left and the browser neither lists nor searches: the file
     // work of a step has landed and the rows stand still.
     bool settled() const;
+    static bool settledNow();
+    // Waits until the window has drawn a frame asked for now (or two seconds).
+    void nextFrame();
+    // Waits until `reading` (what a step looks at: items, their places) reads the same across a
+    // frame; false when it never does within the walk's wait.
+    bool untilStill(const std::function<QString()>& reading);
 
     // --- invariants after each step
     void checkInvariants();
@@ -133,6 +139,7 @@ protected:
         const char* name;
         std::function<bool()> run;
     };
+    WalkScene readScene() const;
     void offerRowActions(QList<WalkAction>& actions, const WalkScene& scene);
     void offerPlaceActions(QList<WalkAction>& actions, const WalkScene& scene);
     void offerFileActions(QList<WalkAction>& actions, const WalkScene& scene);

@@ -100,9 +100,20 @@ bool SessionWalk::rowMenu(const WalkScene& scene)
     QStringList safe = {QStringLiteral("quickLook"), QStringLiteral("favorite"), QStringLiteral("copy"), QStringLiteral("shelf")};
     if (scene.writable)
         safe += {QStringLiteral("rename"), QStringLiteral("paste"), QStringLiteral("trash")};
-    const QList<QQuickItem*> entries = shownWhere(window->contentItem(), [&](QQuickItem* entry) {
-        return entry->inherits("QQuickMenuItem") && entry->isEnabled() && entry->width() > 0
-               && safe.contains(entry->property("key").toString());
+    QList<QQuickItem*> entries;
+    // The menu is laid out, and placed where it fits, over its first frames: its entries are read
+    // once they stand still.
+    untilStill([&] {
+        entries = shownWhere(window->contentItem(), [&](QQuickItem* entry) {
+            return entry->inherits("QQuickMenuItem") && entry->isEnabled() && entry->width() > 0
+                   && safe.contains(entry->property("key").toString());
+        });
+        QString where;
+        for (QQuickItem* entry : entries) {
+            const QRectF at = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+            where += QStringLiteral("%1@%2,%3,%4,%5|").arg(entry->property("key").toString()).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        }
+        return where;
     });
     if (escape || entries.isEmpty()) {
         record(QStringLiteral("right click %1, then Escape").arg(shortName(path)));

@@ -37,13 +37,13 @@ class SessionWalkSeeds : public SessionWalk, public ::testing::WithParamInterfac
 
 } // namespace
 
-// Three seeds in each layout (QM_WALK_STEPS sets another length), 40 steps for now: past fifty steps
-// the walks now and then click a control panel tab while the panel is still sliding in (the click lands
-// outside the window: "the details tab changed nothing"), a fault of the walk's waits still to mend,
-// not of the program. With it mended, 300 steps (about 60-75 s a walk on two busy cores).
+// Three seeds in each layout (QM_WALK_STEPS sets another length), 100 steps each: what fits a few
+// minutes for the six on two cores. A step costs 0.2-0.35 s there, most of it the program building the
+// screens it switches to (the palette, the dashboard, the duplicates review); 300 steps took 61-110 s a
+// walk pinned to two busy cores, 7-9 minutes for the six.
 TEST_P(SessionWalkSeeds, KeepsTheProgramUpTheFilesWholeAndUndoesBack)
 {
-    const int count = qEnvironmentVariableIsSet("QM_WALK_STEPS") ? qEnvironmentVariableIntValue("QM_WALK_STEPS") : 40;
+    const int count = qEnvironmentVariableIsSet("QM_WALK_STEPS") ? qEnvironmentVariableIntValue("QM_WALK_STEPS") : 100;
     walk(GetParam().seed, count, GetParam().layout);
 }
 
@@ -266,8 +266,7 @@ TEST_F(SessionWalk, AFoundItemAKindChipHidesStillReadsBack)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
-// Ctrl+K, a word, Escape (or Return on a command that stays in the folder), then F2: the row's name
-// field comes. Found by the long grid walk under the sanitizer build (seed 7, step 817): after the
+// Ctrl+K, a word, Escape, then F2: the row's name field comes. Found by the long grid walk under the sanitizer build (seed 7, step 817): after the
 // palette closed, F2 showed no name field.
 TEST_F(SessionWalk, F2AfterThePaletteClosesShowsTheNameField)
 {
