@@ -2,6 +2,7 @@
 // invariants after each step, the end's undo, and the walk's step.
 #include "SessionWalk.h"
 
+#include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -577,7 +578,8 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
         return signature;
     };
     // A window that never is quiet (something moving for good) is walked as it stands after the wait.
-    const bool quiet = waitFor([&] { return settledNow() && panelAtRest(); }) && untilStill(read);
+    const bool quiet = waitFor([&] { return settledNow() && panelAtRest() && !DuplicateScanner::shared().isRunning(); })
+                       && untilStill(read);
     if (!panelAtRest()) {
         ADD_FAILURE() << "the control panel never came to rest";
         return false;

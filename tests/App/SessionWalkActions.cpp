@@ -3,6 +3,7 @@
 // for what they must bring about. How to add one: tests/README.md, "The session walk".
 #include "SessionWalk.h"
 
+#include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Window/WindowPresenter.h"
@@ -339,7 +340,16 @@ bool SessionWalk::deleteAndAnswer(bool confirm)
             return !FileOperationQueue::shared().hasActive()
                    && std::none_of(going.begin(), going.end(), [&](const QString& path) { return b.selected().contains(path); });
         })) {
-        ADD_FAILURE() << "what went to the Trash stays selected: " << b.selectedURLs().join(", ").toStdString();
+        QStringList stays;
+        for (const QString& path : going) {
+            if (!b.selected().contains(path))
+                continue;
+            const QList<FileItem> found = b.deepResults().value_or(QList<FileItem>{});
+            const bool deep = std::any_of(found.begin(), found.end(), [&](const FileItem& item) { return item.path == path; });
+            stays.append(QStringLiteral("%1 (%2 on disk%3)").arg(shortName(path), QFileInfo::exists(path) ? "still" : "not",
+                                                                 deep ? ", among the deep search's results" : ""));
+        }
+        ADD_FAILURE() << "what went to the Trash stays selected: " << stays.join(", ").toStdString();
         return false;
     }
     return true;
@@ -402,6 +412,16 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
             key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
             if (!waitFor([&] { return b.showDuplicates() && findShown(content(), "duplicatesPane"); })) {
                 ADD_FAILURE() << "Ctrl+Shift+D did not show the duplicates review";
+                return false;
+            }
+            // The review's scan (started by it, or by an earlier one) ends before the next step looks:
+            // what Escape does there depends on it.
+            const DuplicateScanner& scanner = DuplicateScanner::shared();
+            if (!waitFor([&] {
+                    const QQuickItem* find = findShown(content(), "duplicatesFind");
+                    return !scanner.isRunning() && (scanner.hasFinished() || (find && find->isEnabled()));
+                })) {
+                ADD_FAILURE() << "the duplicates review's scan never ended";
                 return false;
             }
             return true;
