@@ -288,6 +288,10 @@ Item {
         z: 10
         active: root.showCommandCenter || opacity > 0
         opacity: root.showCommandCenter ? 1 : 0
+        // Closed, the palette gives the keys back to the window (and the folder's rows from it) at
+        // once, not at the end of its fade: nothing else would take them from the emptied slot.
+        readonly property bool up: root.showCommandCenter
+        onUpChanged: if (!up && activeFocus) root.forceActiveFocus()
         Behavior on opacity {
             enabled: rootState.animationsEnabled
             NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
