@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QTest>
 
@@ -266,8 +267,8 @@ TEST_F(SessionWalk, AFoundItemAKindChipHidesStillReadsBack)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
-// Ctrl+K, a word, Escape, then F2: the row's name field comes. Found by the long grid walk under the sanitizer build (seed 7, step 817): after the
-// palette closed, F2 showed no name field.
+// Ctrl+K, a word, Escape, then F2: the row's name field comes. Found by the long grid walk under the
+// sanitizer build (seed 7, step 817): after the palette closed, F2 showed no name field.
 TEST_F(SessionWalk, F2AfterThePaletteClosesShowsTheNameField)
 {
     ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
@@ -286,6 +287,75 @@ TEST_F(SessionWalk, F2AfterThePaletteClosesShowsTheNameField)
         key(Qt::Key_Escape);
         ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") == nullptr; }, 30s));
     }
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
+// In the Favorites, Delete and Return on a favourite, F2 and a new name on the other, then the duplicates
+// review: the selection reads back all along. Found by the long grid walk (seed 7, steps 1406-1410: the
+// palette's Show Favorites, a Shift-click, Delete and Return, F2 and a new name, Ctrl+Shift+D). Kept
+// disabled until mended: it fails at its last check, "selected but not listed" naming the file the
+// Delete sent to the Trash; the browser's selected set still names that file from the Delete on, while
+// the walk's Delete check, which reads the selection through selectedURLs, passed. The cause is not yet
+// found. Run it with --gtest_also_run_disabled_tests.
+TEST_F(SessionWalk, DISABLED_TrashingAndRenamingInTheFavoritesKeepsTheSelectionListed)
+{
+    // The grid shows every file of the home; the Favorites are then shown as a list (F2's name field).
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));
+    Browser& b = Browser::shared();
+    const WindowPresenter& presenter = WindowPresenter::of(b);
+    // Two files: the first stays and is renamed, the second goes to the Trash.
+    QStringList files;
+    for (const auto& [path, item] : shownRows())
+        if (QFileInfo(path).isFile() && files.size() < 2)
+            files.append(path);
+    ASSERT_EQ(files.size(), 2);
+    const QString kept = files[0];
+    for (const QString& path : files) {
+        QQuickItem* row = rowOf(path);
+        ASSERT_NE(row, nullptr);
+        clickAt(row, {}, Qt::RightButton);
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            entry = qmtest::findShownWhere(content(), [](QQuickItem* item) {
+                return item->inherits("QQuickMenuItem") && item->property("key").toString() == QLatin1String("favorite") && item->width() > 0;
+            });
+            return entry != nullptr;
+        }, 30s));
+        clickAt(entry);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return b.favorites().contains(path) && !popupOpen(); }, 30s));
+    }
+    key(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return presenter.showCommandCenter(); }, 30s));
+    type(QStringLiteral("favorites"));
+    QQuickItem* list = findShown(content(), "commandCenterList");
+    auto* model = list ? list->property("model").value<QAbstractItemModel*>() : nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model && model->rowCount() > 0 && !model->property("searching").toBool(); }, 30s));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return !presenter.showCommandCenter() && !findShown(content(), "commandCenterView") && b.isFavoritesView() && !b.isListing();
+    }, 30s));
+    QQuickItem* listChip = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (listChip = findShown(content(), "listChip")) != nullptr; }, 30s));
+    clickAt(listChip);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.viewMode() == ViewMode::list && findShown(content(), "fileList"); }, 30s));
+    ASSERT_NE(rowOf(files[0]), nullptr);
+    ASSERT_NE(rowOf(files[1]), nullptr);
+    // The Trash's next row takes the selection (as in the walk), then F2 and a new name.
+    ASSERT_TRUE(selectByClick(files[1]));
+    ASSERT_TRUE(deleteAndAnswer(true));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+    if (b.selectedURLs() != QStringList{kept}) {
+        ASSERT_TRUE(selectByClick(kept));
+    }
+    key(Qt::Key_F2);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") != nullptr; }, 30s));
+    key(Qt::Key_End);
+    type(QStringLiteral("_r"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(kept + "_r"); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+    key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.showDuplicates() && findShown(content(), "duplicatesPane"); }, 30s));
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
