@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -84,17 +86,31 @@ int main(int argc, char** argv)
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::optional<DashboardSnapshot> result;
     std::vector<double> times;
+    std::vector<double> cpuTimes;
+    // The process's CPU time (every thread's) beside the wall time: on a shared machine the wall time
+    // of a build on several threads grows with what else runs, its CPU time much less.
+    const auto cpuMs = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     for (int run = 0; run < runs; ++run) {
         result.reset();
         QElapsedTimer timer;
+        const double cpuBefore = cpuMs();
         timer.start();
         result = DashboardSnapshot::build(snapshot, volume, {}, VolumeInfo{QStringLiteral("Disk"), 1, 1}, std::nullopt,
                                           {}, sources, now);
         times.push_back(timer.nsecsElapsed() / 1e6);
+        cpuTimes.push_back(cpuMs() - cpuBefore);
         qmbench::report(QStringLiteral("dashboard build, run %1").arg(run + 1), times.back(), "ms");
+        qmbench::report(QStringLiteral("  its CPU time (all threads)"), cpuTimes.back(), "ms");
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     qmbench::report(QStringLiteral("dashboard build (median of %1)").arg(runs), times[times.size() / 2], "ms");
+    qmbench::report(QStringLiteral("dashboard build CPU time (median of %1)").arg(runs), cpuTimes[cpuTimes.size() / 2], "ms");
+    std::printf("load average: %s\n", qPrintable(qmbench::loadAverage()));
     const qint64 after = qmbench::peakRssBytes();
     qmbench::report(QStringLiteral("peak RSS after build"), double(after) / 1048576.0, "MiB");
     qmbench::report(QStringLiteral("peak RSS added by the build"), double(after - before) / 1048576.0, "MiB");

@@ -16,7 +16,7 @@
 // dashboard open and the index on, with <home folder> as its home (started without naming a folder,
 // which would open on that folder instead) and its own folders in a scratch folder: a first start walks the home and stores its index, then quits; a second start reads that
 // index and, once it has gone quiet (under 2 % of a core over 3 s), its resident memory is printed,
-// and again 10 s later, with what it holds by kind (heap, other anonymous memory, files) and the
+// and again 10 s later (the first start's too, once it has gone quiet and 10 s later), with what it holds by kind (heap, other anonymous memory, files) and the
 // mappings that hold the most (a library's pages with the ones it changed, a font, the QML engine's
 // heaps) and its threads. The program defaults to quillmoor beside this build's benchmarks.
 //   --display :N   shows the window on that X server instead (a real window system; the window gets
@@ -536,6 +536,18 @@ int measureProgram(const QString& home, ProgramRun run)
         qmbench::report(QStringLiteral("first start: index file"), double(QFileInfo(indexFile).size()), QStringLiteral("B"));
         qmbench::report(QStringLiteral("first start: name table's cache file"),
                         double(QFileInfo(data + QStringLiteral("/Quillmoor/file-names.cache")).size()), QStringLiteral("B"));
+        // What a person sees the moment the first start has gone quiet, and a little later.
+        const auto printFirst = [&](const QString& when) {
+            const ProcessFigures f = figuresOf(first.processId());
+            qmbench::report(when + QStringLiteral(": resident"), f.residentKiB / 1024.0, QStringLiteral("MiB"));
+            qmbench::report(when + QStringLiteral(": of it anonymous (heap)"), f.anonymousKiB / 1024.0, QStringLiteral("MiB"));
+            qmbench::report(when + QStringLiteral(": of it files in its own folder (name table's store, file lists)"),
+                            residentInKiB(first.processId(), data + QStringLiteral("/Quillmoor")) / 1024.0, QStringLiteral("MiB"));
+        };
+        printFirst(QStringLiteral("first start, quiet"));
+        printMappings(first.processId(), 8);
+        first.waitForFinished(10000);
+        printFirst(QStringLiteral("first start, 10 s later"));
         quit(first);
     }
     QProcess second;

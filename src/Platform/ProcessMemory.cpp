@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -26,6 +27,22 @@ constexpr int processMemoryCollapse = 25;   // MADV_COLLAPSE, which older C libr
 
 std::mutex g_processMemoryLock;
 int g_processMemoryLargeHeaps = 0;
+// Every heap marked since the last LargeHeaps went, so that they can be unmarked then; the epoch
+// tells each thread's list of its marked heaps that it is out of date.
+std::vector<std::uintptr_t> g_processMemoryMarkedHeaps;
+std::atomic<unsigned> g_processMemoryMarkEpoch{0};
+
+// Once no walk grows heaps, the kernel must stop filling them with large pages: its collapsing
+// thread otherwise makes the holes a trim gave back resident again, 2 MiB at a time, while the
+// program sits idle (a first start's quiet program grew 259 -> 294 MiB of anonymous memory in two
+// minutes this way, using no CPU). The large pages already made stay until a trim splits them.
+void unmarkHeaps()
+{
+    for (const std::uintptr_t heap : g_processMemoryMarkedHeaps)
+        ::madvise(reinterpret_cast<void*>(heap), processMemoryHeapBytes, MADV_NOHUGEPAGE);
+    g_processMemoryMarkedHeaps.clear();
+    g_processMemoryMarkEpoch.fetch_add(1, std::memory_order_relaxed);
+}
 
 } // namespace
 
@@ -50,8 +67,10 @@ LargeHeaps::LargeHeaps()
 LargeHeaps::~LargeHeaps()
 {
     std::lock_guard guard(g_processMemoryLock);
-    if (--g_processMemoryLargeHeaps == 0)
+    if (--g_processMemoryLargeHeaps == 0) {
         ::mallopt(M_TOP_PAD, processMemoryUsualTopPad);
+        unmarkHeaps();
+    }
 }
 
 namespace {
@@ -60,7 +79,15 @@ namespace {
 struct MarkedHeaps {
     std::array<std::uintptr_t, 8> heaps{};
     std::size_t next = 0;
-    bool contains(std::uintptr_t heap) const { return std::find(heaps.begin(), heaps.end(), heap) != heaps.end(); }
+    unsigned epoch = 0;
+    bool contains(std::uintptr_t heap)
+    {
+        if (const unsigned now = g_processMemoryMarkEpoch.load(std::memory_order_relaxed); now != epoch) {
+            heaps.fill(0);   // unmarked since
+            epoch = now;
+        }
+        return std::find(heaps.begin(), heaps.end(), heap) != heaps.end();
+    }
     void add(std::uintptr_t heap)
     {
         heaps[next] = heap;
@@ -87,6 +114,9 @@ bool markHeapAt(std::uintptr_t at)
     // the request (before 6.1) leaves it as it was.
     ::madvise(reinterpret_cast<void*>(heap), processMemoryLargePage, processMemoryCollapse);
     marked.add(heap);
+    std::lock_guard guard(g_processMemoryLock);
+    if (std::find(g_processMemoryMarkedHeaps.begin(), g_processMemoryMarkedHeaps.end(), heap) == g_processMemoryMarkedHeaps.end())
+        g_processMemoryMarkedHeaps.push_back(heap);
     return true;
 }
 

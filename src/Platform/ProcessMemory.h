@@ -34,7 +34,8 @@ void configure();
 void returnFreed();
 
 // Heaps grow a whole heap at a time while any of these lives (walks may overlap); the allocator's
-// usual step is back once the last is gone.
+// usual step is back once the last is gone, and the heaps marked for large pages meanwhile are
+// unmarked then, so that the kernel does not fill a quiet program's trimmed heaps with large pages.
 class LargeHeaps {
 public:
     LargeHeaps();

@@ -148,3 +148,40 @@ TEST(ProcessMemory, MarksTheCallingThreadsHeapForLargePages)
             EXPECT_TRUE(f.contains(" hg ")) << f.constData();
     }
 }
+
+// Once the last walk is done its heaps are unmarked ("nh"): the kernel would otherwise go on filling
+// the holes a trim gave back with large pages while the program sits idle.
+TEST(ProcessMemory, AWalksHeapsAreUnmarkedOnceTheLastWalkIsDone)
+{
+    if (processMemoryUnderAsan)
+        GTEST_SKIP() << "glibc's allocator is not in use under AddressSanitizer";
+    if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        GTEST_SKIP() << "this kernel has no large pages for ordinary memory";
+    QByteArray during;
+    QByteArray afterOne;
+    QByteArray afterBoth;
+    std::thread walker([&] {
+        void* kept = nullptr;
+        {
+            const ProcessMemory::LargeHeaps first;
+            {
+                const ProcessMemory::LargeHeaps overlapping;   // walks may overlap
+                ASSERT_TRUE(ProcessMemory::preferLargePages());
+                kept = std::malloc(4096);   // a record the walk keeps
+                during = processMemoryTestFlagsAt(kept);
+            }
+            afterOne = processMemoryTestFlagsAt(kept);
+        }
+        afterBoth = processMemoryTestFlagsAt(kept);
+        // Marked again by the next walk.
+        const ProcessMemory::LargeHeaps next;
+        EXPECT_TRUE(ProcessMemory::preferLargePages());
+        EXPECT_TRUE(processMemoryTestFlagsAt(kept).contains(" hg "));
+        std::free(kept);
+    });
+    walker.join();
+    EXPECT_TRUE(during.contains(" hg ")) << during.constData();
+    EXPECT_TRUE(afterOne.contains(" hg ")) << afterOne.constData();
+    EXPECT_FALSE(afterBoth.contains(" hg ")) << afterBoth.constData();
+    EXPECT_TRUE(afterBoth.contains(" nh ")) << afterBoth.constData();
+}

@@ -30,7 +30,9 @@ struct IndexTiming {
     Millis collapsedSpacing{300000};
     Millis collapsedShortest{1000};
     // No dashboard published for this long: the pages of the records' mapped file lists are let go.
-    Millis listPagesQuiet{5000};
+    // Under the quiet a person notices (a few seconds without work): held for 5 s, a 1M-file index
+    // kept 70 MiB of them resident for the program's first seconds of quiet.
+    Millis listPagesQuiet{1000};
 
     // How long ago `then` was; never is forever ago.
     static Millis since(const std::optional<Clock::time_point>& then)
