@@ -250,7 +250,10 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: paneRoot.paneModel.rows
             reuseItems: true
-            cacheBuffer: 400
+            // No rows kept ready beyond the view: such a row was drawn into its layer again as it came
+            // into view (16,200 row pictures for 10,000 rows scrolled past; 10,400 without), and each
+            // was one more node for the renderer at every frame.
+            cacheBuffer: 0
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
             onContentYChanged: Qt.callLater(paneRoot.reportBand)
