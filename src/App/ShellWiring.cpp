@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QWindow>
 
+#include "App/CoverWiring.h"
 #include "App/FolderViewWiring.h"
 #include "App/PaletteWiring.h"
 #include "Core/Palette/PaletteServices.h"
@@ -218,6 +219,7 @@ ShellServices makeShellServices()
     };
     s.sweepThumbnails = [] { ThumbnailStore::shared().sweep(false); };
     CollectionCoverModel::setChooser(chooseCoverPicture);
+    installCoverSources();
     s.prefetchIcon = [](const QString& path, int side) { ThumbnailCache::shared().icon(path, side, true); };
 
     s.menuBarEnabled = [] { return AppSettings::shared().menuBarEnabled(); };

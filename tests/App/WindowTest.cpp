@@ -1398,6 +1398,12 @@ TEST_F(Window, ADoubleClickedSongPlaysOrTheWindowSaysWhyNot)
     }
     EXPECT_EQ(player.currentPath(), folder + "/Docs/tone.wav");
     EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("playerDeck")); }, 20s));
+    // Its row carries the playing marker and the moving bars.
+    QQuickItem* songRow = rowOf(QStringLiteral("Docs/tone.wav"));
+    ASSERT_NE(songRow, nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        return findShown(songRow, QStringLiteral("playingMarker")) && findShown(songRow, QStringLiteral("playingBars"));
+    }, 20s));
     press(Qt::Key_Space);
     EXPECT_FALSE(player.isPlaying());
     player.stop();

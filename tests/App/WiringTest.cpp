@@ -5,6 +5,9 @@
 // must shrink with it). Each table's list of slots is checked against the struct's field count, so
 // a slot added to a struct without being added here fails to compile.
 
+#include "Views/Components/CollectionCoverModel.h"
+#include "Views/Components/CoverSource.h"
+#include "Core/Covers/CoverPicker.h"
 #include "App/AppDelegate.h"
 #include "App/KeyWindowTracker.h"
 #include "App/LaunchIntent.h"
@@ -321,4 +324,9 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
     expectOnlyWaiting("DashboardActions", emptySlots(DashboardActions::shared(), dashboardActionSlots()), {
         {"files", "unset means the application's file actions"},
     });
+    // The covers the views show come from the program's cover picker and collection store.
+    EXPECT_NE(CollectionCoverStore::shared(), nullptr) << "the collection cover's pictures are not installed";
+    const int viewers = CoverPicker::shared().viewerCount();
+    const std::shared_ptr<void> viewer = CoverSource::shared().showCovers();
+    EXPECT_EQ(CoverPicker::shared().viewerCount(), viewers + 1) << "the folder cover's source is not the cover picker";
 }

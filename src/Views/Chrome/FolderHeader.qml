@@ -10,12 +10,16 @@ Item {
     objectName: "folderHeader"
     property FolderHeaderModel model: FolderHeaderModel {}
     property ActionRowModel actions: ActionRowModel {}
-    property color tint: Theme.accent
 
     implicitHeight: Math.max(cover.height, details.implicitHeight) + 36
     implicitWidth: 600
 
-    Rectangle {
+    // The pane's identity colour: the collection's or folder's name, the accent's dim in the favourites.
+    readonly property color paneTint: model.isFavorites ? Theme.accentDim : Theme.tint(model.tintName)
+    // Where the folder cover's colour readings go (the pane's publisher); none: nobody wants them.
+    property CoverPublisher publisher: null
+
+    Loader {
         id: cover
         objectName: "headerCover"
         x: 22
@@ -23,20 +27,44 @@ Item {
         anchors.bottomMargin: 18
         width: 132
         height: 132
-        radius: 22
-        gradient: Gradient {
-            GradientStop { position: 0; color: Theme.withAlpha(header.tint, 0.42) }
-            GradientStop { position: 1; color: Theme.withAlpha(header.tint, 0.16) }
+        sourceComponent: header.model.collectionId.length > 0 ? collectionCover : folderCover
+    }
+    Component {
+        id: folderCover
+        FolderCover {
+            id: folderCoverItem
+            objectName: "folderCover"
+            side: 132
+            tint: header.paneTint
+            symbol: header.model.symbol
+            kind: header.model.kindFilter
+            reports: header.publisher !== null
+            onReading: {
+                if (header.publisher)
+                    header.publisher.takeFolderReading(folderCoverItem.model)
+            }
+            Component.onCompleted: header.model.fillCover(folderCoverItem.model)
+            Connections {
+                target: header.model
+                function onCoverCandidatesChanged() { header.model.fillCover(folderCoverItem.model) }
+            }
         }
-        border.width: 1
-        border.color: Theme.firmEdgeSubtle
-        Symbol {
-            anchors.centerIn: parent
-            name: header.model.symbol
-            size: 54
-            weight: Font.Medium
-            color: Theme.textPrimary
-            opacity: 0.9
+    }
+    Component {
+        id: collectionCover
+        CollectionCover {
+            id: collectionCoverItem
+            objectName: "collectionCover"
+            side: 132
+            collectionId: header.model.collectionId
+            symbol: header.model.collectionSymbol
+            tint: header.paneTint
+            onCoverChanged: header.model.reloadCollection()
+            Component.onCompleted: header.model.fillCover(collectionCoverItem.folderModel)
+            Connections {
+                target: header.model
+                function onCoverCandidatesChanged() { header.model.fillCover(collectionCoverItem.folderModel) }
+            }
         }
     }
 
@@ -61,6 +89,42 @@ Item {
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.9
                 color: Theme.textSecond
+            }
+            // The git working copy: its branch ("…" when unknown) and, with changes, their count.
+            Rectangle {
+                id: repositoryChip
+                objectName: "repositoryChip"
+                readonly property var chip: header.model.repositoryChip
+                visible: chip.branch !== undefined
+                anchors.verticalCenter: parent.verticalCenter
+                width: repositoryRow.implicitWidth + 14
+                height: repositoryRow.implicitHeight + 4
+                radius: height / 2
+                color: Theme.control
+                Accessible.role: Accessible.StaticText
+                Accessible.name: visible ? repositoryChip.chip.branch : ""
+                Row {
+                    id: repositoryRow
+                    anchors.centerIn: parent
+                    spacing: 5
+                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "arrow.triangle.branch"; size: 9; weight: Font.DemiBold; color: Theme.textSecond }
+                    Text { objectName: "repositoryBranch"; anchors.verticalCenter: parent.verticalCenter; text: repositoryChip.visible ? repositoryChip.chip.branch : ""; textFormat: Text.PlainText; font.pixelSize: 10; font.weight: Font.DemiBold; color: Theme.textSecond }
+                    Text {
+                        objectName: "repositoryCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: repositoryChip.visible && repositoryChip.chip.count >= 1
+                        text: visible ? String(repositoryChip.chip.count) : ""
+                        font.pixelSize: 10
+                        font.weight: Font.DemiBold
+                        color: visible ? repositoryChip.chip.countColor : "transparent"
+                    }
+                }
+                HoverHandler { id: repositoryHover }
+                PlainToolTip {
+                    visible: repositoryHover.hovered && repositoryChip.visible
+                    delay: 600
+                    text: repositoryChip.visible ? repositoryChip.chip.help : ""
+                }
             }
             AbstractButton {
                 id: projectChip

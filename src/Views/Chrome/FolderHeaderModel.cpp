@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -31,6 +32,7 @@ FolderHeaderModel::FolderHeaderModel(Browser* browser, QObject* parent) : QObjec
                             &Browser::isFavoritesViewChanged, &Browser::deepResultsChanged,
                             &Browser::kindFilterChanged, &Browser::statsChanged})
             connect(m_browser, signal, this, update);
+        connect(m_browser, &Browser::coverCandidatesChanged, this, &FolderHeaderModel::coverCandidatesChanged);
     }
     connect(&CollectionStore::shared(), &CollectionStore::collectionsChanged, this, update);
     connect(&ChromeSources::index(), &StorageIndex::derivedChanged, this, update);
@@ -87,6 +89,44 @@ QString FolderHeaderModel::note() const
     return c && c->note ? *c->note : QString();
 }
 
+QString FolderHeaderModel::collectionId() const
+{
+    const auto c = m_browser ? resolvedCollection(*m_browser) : std::nullopt;
+    return c ? c->id.toString(QUuid::WithoutBraces) : QString();
+}
+
+QString FolderHeaderModel::collectionSymbol() const
+{
+    const auto c = m_browser ? resolvedCollection(*m_browser) : std::nullopt;
+    return c ? c->symbol : QString();
+}
+
+int FolderHeaderModel::kindFilter() const
+{
+    const auto kind = m_browser ? m_browser->kindFilter() : std::nullopt;
+    return kind ? int(FileKind::Value(*kind)) : -1;
+}
+
+QString FolderHeaderModel::tintName() const
+{
+    if (!m_browser)
+        return {};
+    if (const auto c = resolvedCollection(*m_browser))
+        return c->name;
+    return QFileInfo(m_browser->location()).fileName();
+}
+
+bool FolderHeaderModel::isFavorites() const
+{
+    return m_browser && !resolvedCollection(*m_browser) && m_browser->isFavoritesView();
+}
+
+void FolderHeaderModel::fillCover(FolderCoverModel* cover) const
+{
+    if (cover && m_browser)
+        cover->setItems(m_browser->coverCandidates());
+}
+
 QVariantMap FolderHeaderModel::projectChip() const
 {
     if (!m_browser)
@@ -115,6 +155,7 @@ QVariantMap FolderHeaderModel::repositoryChipFor(const std::optional<QString>& r
         return {};
     return {{"branch", branch.value_or(QStringLiteral("\u2026"))},
             {"count", std::max(changeCount, 0)},
+            {"countColor", QColor(0xF2, 0xB5, 0x44)},
             {"help", *root}};
 }
 
@@ -128,6 +169,12 @@ bool FolderHeaderModel::renameCollection(const QString& name)
     CollectionStore::shared().rename(c->id, name.trimmed());
     m_browser->showCollection(*m_browser->activeCollection());
     return true;
+}
+
+void FolderHeaderModel::reloadCollection()
+{
+    if (m_browser && m_browser->activeCollection())
+        m_browser->showCollection(*m_browser->activeCollection());
 }
 
 void FolderHeaderModel::askRename()

@@ -2,6 +2,7 @@
 
 #include "Core/Settings/SettingEnums.h"
 #include "Models/FileKind.h"
+#include "Views/Components/FolderCoverModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,14 @@ class FolderHeaderModel : public QObject {
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(QVariantMap projectChip READ projectChip NOTIFY changed)
     Q_PROPERTY(QVariantMap repositoryChip READ repositoryChip NOTIFY changed)
+    // The cover's inputs: the open collection's id (empty when none resolves), the kind filter
+    // (-1: none), and what the pane's tint is made from (the collection's or the folder's name; the
+    // favourites take the accent's dim colour).
+    Q_PROPERTY(QString collectionId READ collectionId NOTIFY changed)
+    Q_PROPERTY(QString collectionSymbol READ collectionSymbol NOTIFY changed)
+    Q_PROPERTY(int kindFilter READ kindFilter NOTIFY changed)
+    Q_PROPERTY(QString tintName READ tintName NOTIFY changed)
+    Q_PROPERTY(bool isFavorites READ isFavorites NOTIFY changed)
 
 public:
     // What decides the header, read from the browser (tests build it by hand).
@@ -60,14 +69,24 @@ public:
     QString note() const;
     // {name, symbol, hex, help, path}; empty when no chip is shown.
     QVariantMap projectChip() const;
-    // {branch, count, help}; empty outside a working copy.
+    // {branch, count, countColor, help}; empty outside a working copy.
     QVariantMap repositoryChip() const;
+
+    QString collectionId() const;
+    QString collectionSymbol() const;
+    int kindFilter() const;
+    QString tintName() const;
+    bool isFavorites() const;
+    // Hands the listing's cover candidates to a folder cover (again after each coverCandidatesChanged).
+    Q_INVOKABLE void fillCover(qm::FolderCoverModel* cover) const;
 
     // Renames the shown collection (blank names are refused, an unchanged one is saved again) and
     // lists it anew; true when it went to the store.
     Q_INVOKABLE bool renameCollection(const QString& name);
     // The title's click: asks "Rename Collection" through the window's prompt queue, then renames.
     Q_INVOKABLE void askRename();
+    // The collection's cover changed: the open collection is listed anew.
+    Q_INVOKABLE void reloadCollection();
     Q_INVOKABLE void openProject();
 
     static Inputs inputsOf(const Browser& browser);
@@ -94,6 +113,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void coverCandidatesChanged();
 
 private:
     QPointer<Browser> m_browser;

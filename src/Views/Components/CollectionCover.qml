@@ -12,6 +12,8 @@ Item {
     property alias collectionId: coverModel.collectionId
     property string symbol: "square.grid.2x2"
     property alias paths: fallback.paths
+    readonly property alias folderModel: fallback.model   // the fallback's listing, fed from C++
+    readonly property alias hasPicture: coverModel.hasCover
     property color tint: Theme.accent
     property real side: 132
     property bool previewHover: false

@@ -3,6 +3,7 @@
 #include "Models/FileItem.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QObject>
 
@@ -54,6 +55,12 @@ public:
                          std::function<void(std::optional<CoverSourceReading>)> done) = 0;
     // The reading of one colour; nothing for greys.
     virtual std::optional<CoverSourceReading> readingOfMark(quint32 rgb) = 0;
+    // The reading of one picture (a collection's own cover); nothing for greys.
+    virtual std::optional<CoverSourceReading> readingOfPicture(const QImage&) { return std::nullopt; }
+    // Held by a view for as long as it shows covers: the picker does no work while nobody holds one.
+    virtual std::shared_ptr<void> showCovers() { return {}; }
+    // Makes `reading` the window's cover colours; none clears them.
+    virtual void publish(const std::optional<CoverSourceReading>&) {}
 
     static CoverSource& shared();
     static void setShared(std::shared_ptr<CoverSource> source);

@@ -63,7 +63,7 @@ void CoverSource::setShared(std::shared_ptr<CoverSource> source)
 }
 
 FolderCoverModel::FolderCoverModel(QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_viewer(CoverSource::shared().showCovers())
 {
     scheduleRestart();
 }
@@ -312,6 +312,7 @@ void FolderCoverModel::finish(quint64 generation, std::optional<CoverSourceReadi
         if (auto colour = markColor(!m_covers.isEmpty(), kindFilter(), m_tint))
             reading = CoverSource::shared().readingOfMark(*colour);
     }
+    m_reported = reading;
     Q_EMIT readingReported(readingVariant(reading));
 }
 

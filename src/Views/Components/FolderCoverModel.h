@@ -67,6 +67,9 @@ public:
     QColor glow() const;
     QString mark() const;
 
+    // The reading of the latest finished report (none before one, or when it came out empty).
+    const std::optional<CoverSourceReading>& reported() const { return m_reported; }
+
     // How long an empty cover waits before it reports; injected by tests.
     void setReportPatience(std::chrono::milliseconds patience) { m_patience = patience; }
 
@@ -124,6 +127,8 @@ private:
     quint64 m_generation = 0;
     std::chrono::milliseconds m_patience{150};
     bool m_restartQueued = false;
+    std::optional<CoverSourceReading> m_reported;
+    std::shared_ptr<void> m_viewer;   // the picker works while a cover shows
 };
 
 } // namespace qm

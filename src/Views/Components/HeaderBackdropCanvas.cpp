@@ -1,6 +1,12 @@
 #include "HeaderBackdropCanvas.h"
 
 #include "Core/Appearance/ToneMath.h"
+#include "Core/Covers/BannerBlend.h"
+#include "Core/Covers/CoverAnalysis.h"
+
+#include <QDateTime>
+#include <QPainterPath>
+#include <QTimer>
 
 #include <QDir>
 #include <QLinearGradient>
@@ -8,6 +14,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <limits>
 
 namespace qm {
 
@@ -141,12 +148,83 @@ void HeaderBackdropCanvas::setShoulderColor(const QColor& colour) { assign(m_sho
 void HeaderBackdropCanvas::setBannerTone(const QColor& colour) { assign(m_tone, colour); }
 void HeaderBackdropCanvas::setBannerPresence(qreal presence) { assign(m_presence, presence); }
 
+void HeaderBackdropCanvas::setRadius(qreal radius) { assign(m_radius, radius); }
+
+void HeaderBackdropCanvas::setBanner(BannerBlend* banner)
+{
+    if (banner == m_banner)
+        return;
+    if (m_banner)
+        disconnect(m_banner, nullptr, this, nullptr);
+    m_banner = banner;
+    if (banner)
+        connect(banner, &BannerBlend::isMovingChanged, this, &HeaderBackdropCanvas::followBanner);
+    Q_EMIT changed();
+    followBanner();
+}
+
+void HeaderBackdropCanvas::followBanner()
+{
+    const bool moving = m_banner && m_banner->isMoving();
+    if (moving && !m_tick) {
+        m_tick = new QTimer(this);
+        m_tick->setInterval(16);
+        connect(m_tick, &QTimer::timeout, this, &HeaderBackdropCanvas::takeFrame);
+    }
+    if (m_tick) {
+        if (moving)
+            m_tick->start();
+        else
+            m_tick->stop();
+    }
+    takeFrame();
+}
+
+void HeaderBackdropCanvas::takeFrame()
+{
+    if (!m_banner)
+        return;
+    // The blend's clock counts seconds from 2001-01-01; at rest its settled end state.
+    const double now = m_banner->isMoving()
+                           ? double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978'307'200.0
+                           : std::numeric_limits<double>::infinity();
+    const std::optional<BannerBlend::Frame> frame = m_banner->frame(now);
+    if (!frame) {
+        m_tone = QColor();
+        m_presence = 0;
+        m_field = QImage();
+    } else {
+        m_tone = opaque(frame->tone);
+        m_presence = frame->presence;
+        m_field = CoverAnalysis::image(CoverField{frame->side, frame->rgba});
+    }
+    update();
+}
+
+void HeaderBackdropCanvas::fillTints(QPainter& p, const QRectF& band, const QList<QColor>& tints) const
+{
+    if (!m_field.isNull()) {
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(band, m_field);
+        p.restore();
+        return;
+    }
+    p.fillRect(band, horizontal(tints, band.width()));
+}
+
 void HeaderBackdropCanvas::paint(QPainter* painter)
 {
     const bool picture = hasPicture();
     if (m_onGlass && !picture)
         return;
     const QRectF band(0, 0, width(), height());
+    if (m_radius > 0) {
+        // Rounded at the top only: the band's lower edge lies inside the pane.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, width(), height() + m_radius), m_radius, m_radius);
+        painter->setClipPath(shape);
+    }
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (picture)
         auroraWash(painter, band, {});
@@ -213,7 +291,7 @@ void HeaderBackdropCanvas::auroraWash(QPainter* painter, const QRectF& band, con
         {
             QPainter p(&colour);
             p.setOpacity(0.1);
-            p.fillRect(band, horizontal(tints, band.width()));
+            fillTints(p, band, tints);
         }
         applyMask(colour, mask, band.height());
         painter->save();
@@ -230,7 +308,7 @@ void HeaderBackdropCanvas::auroraWash(QPainter* painter, const QRectF& band, con
         p.drawImage(band, image);
         if (!tints.isEmpty()) {
             p.setCompositionMode(QPainter::CompositionMode_Multiply);
-            p.fillRect(band, horizontal(tints, band.width()));
+            fillTints(p, band, tints);
             // Multiply leaves the source where the picture is clear; keep the picture's own coverage.
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(band, image);

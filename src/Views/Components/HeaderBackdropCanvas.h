@@ -3,7 +3,12 @@
 #include <QColor>
 #include <QGradientStops>
 #include <QImage>
+#include "Core/Covers/BannerBlend.h"
 #include "Theme/PaintedImageItem.h"
+
+#include <QPointer>
+
+class QTimer;
 
 namespace qm {
 
@@ -15,7 +20,10 @@ namespace qm {
 // gradient with a glow spot near the leading edge. Additive and multiply layers are drawn with
 // QPainter's composition modes, since Qt Quick has no blend modes of its own. The picture is loaded
 // once per process. Main thread (the render thread calls paint); a missing picture falls back to the
-// gradients, and on glass without it nothing is drawn.
+// gradients, and on glass without it nothing is drawn. With `banner` set, the banner wash follows that
+// blend of cover colours: its frame's tone, presence and colour field (which tints the picture in
+// place of a gradient of the tone), a frame every 16 ms while the blend moves and its end state once
+// it rests. `radius` rounds the band's top corners to the pane's.
 class HeaderBackdropCanvas : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +35,8 @@ class HeaderBackdropCanvas : public PaintedImageItem {
     Q_PROPERTY(QColor bannerTone READ bannerTone WRITE setBannerTone NOTIFY changed) // invalid: no banner
     Q_PROPERTY(qreal bannerPresence READ bannerPresence WRITE setBannerPresence NOTIFY changed)
     Q_PROPERTY(bool hasPicture READ hasPicture CONSTANT)
+    Q_PROPERTY(qm::BannerBlend* banner READ banner WRITE setBanner NOTIFY changed)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY changed)
 
 public:
     explicit HeaderBackdropCanvas(QQuickItem* parent = nullptr);
@@ -61,6 +71,10 @@ public:
     qreal bannerPresence() const { return m_presence; }
     void setBannerPresence(qreal presence);
     bool hasPicture() const { return !aurora().isNull(); }
+    BannerBlend* banner() const { return m_banner; }
+    void setBanner(BannerBlend* banner);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
 
     void paint(QPainter* painter) override;
 
@@ -72,6 +86,9 @@ private:
     void tintedWash(QPainter* painter, const QRectF& band, quint32 tone) const;
     void auroraWash(QPainter* painter, const QRectF& band, const QList<QColor>& tints) const;
     template <typename T> void assign(T& field, const T& value);
+    void followBanner();
+    void takeFrame();
+    void fillTints(QPainter& painter, const QRectF& band, const QList<QColor>& tints) const;
 
     qreal m_clearance = 46;
     bool m_onGlass = false;
@@ -80,6 +97,10 @@ private:
     QColor m_shoulder{0x2A, 0x2A, 0x2C};
     QColor m_tone;
     qreal m_presence = 1;
+    QImage m_field;            // the banner frame's colour field; null: a gradient of the tints
+    QPointer<BannerBlend> m_banner;
+    QTimer* m_tick = nullptr;
+    qreal m_radius = 0;
 };
 
 } // namespace qm

@@ -22,9 +22,11 @@ Item {
     // The row is drawn once into a picture of its own, and a scroll only moves that picture: the
     // scene's renderer then has one node a row to place instead of a dozen texts and shapes, and a
     // row moved by the scroll is not drawn again. While renaming, the message below the row must
-    // reach past it, so the row is drawn directly.
-    layer.enabled: !renaming
-    readonly property bool hovered: area.containsMouse && !WindowContext.interactionLocked
+    // reach past it, and the player's mark sits outside the row's left edge: such a row is drawn directly.
+    layer.enabled: !renaming && !current
+    // One hovered row in the whole program: the keeper drops this row's hover when another takes it.
+    readonly property bool hovered: pane.hoveredPath === model.path && !WindowContext.interactionLocked
+    readonly property bool current: pane.playingPath.length > 0 && pane.playingPath === model.path
     readonly property bool renaming: pane.renamingPath.length > 0 && pane.renamingPath === model.path
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
 
@@ -37,6 +39,17 @@ Item {
         selected: row.model.selected || row.model.focused
         hovering: row.hovered
         dropTargeted: dropArea.containsDrag && row.model.isDirectory
+    }
+    // The item the player holds, playing or paused: a thin mark at the row's leading edge.
+    Rectangle {
+        objectName: "playingMarker"
+        visible: row.current
+        x: -4
+        anchors.verticalCenter: parent.verticalCenter
+        width: 2.5
+        height: 22
+        radius: 2
+        color: Theme.accentInk
     }
     // The row a right press acts on is ringed while its menu is open (it need not be selected).
     Rectangle {
@@ -56,6 +69,7 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         property point pressedAt
         property bool dragging: false
+        onContainsMouseChanged: row.pane.pointerOver(row.index, row.model.path, containsMouse)
         onPressed: (mouse) => {
             row.forceActiveFocus()
             if (mouse.button === Qt.RightButton) {
@@ -115,17 +129,24 @@ Item {
         x: row.columns.leading.x; width: row.columns.leading.width; height: parent.height
         Text {
             anchors.centerIn: parent
-            visible: !openButton.visible
+            visible: !openButton.visible && !(row.current && row.pane.playerPlaying)
             text: row.model.displayIndex
             textFormat: Text.PlainText
             font.pixelSize: Math.round(row.m.cellSize)
-            color: row.tertiary
+            color: row.current ? Theme.accentInk : row.tertiary
+        }
+        Loader {
+            objectName: "playingBars"
+            anchors.centerIn: parent
+            active: row.current && row.pane.playerPlaying
+            visible: active
+            sourceComponent: EqualizerMark { playing: true }
         }
         AbstractButton {
             id: openButton
             anchors.centerIn: parent
             width: 30; height: row.m.buttonHeight
-            visible: row.hovered && (row.model.isDirectory === true || row.model.isPlayable === true)
+            visible: row.hovered && !(row.current && row.pane.playerPlaying) && (row.model.isDirectory === true || row.model.isPlayable === true)
             Accessible.name: row.model.isDirectory ? qsTr("Open") : qsTr("Play")
             contentItem: Symbol {
                 name: row.model.isDirectory ? "arrow.right" : "play.fill"

@@ -17,7 +17,8 @@ Item {
     property var contextMenu: null
     property var dragStarter: null   // DragStarter: the drag with its badge (count and first name)
 
-    readonly property bool hovered: area.containsMouse && !WindowContext.interactionLocked
+    // One hovered cell or row in the whole program (the shared keeper).
+    readonly property bool hovered: pane.hoveredPath === model.path && !WindowContext.interactionLocked
     readonly property bool selected: model.selected || model.focused
     readonly property bool dropTargeted: dropArea.containsDrag && model.isDirectory
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
@@ -74,6 +75,7 @@ Item {
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             property point pressedAt
             property bool dragging: false
+            onContainsMouseChanged: cell.pane.pointerOver(cell.row, cell.model.path, containsMouse)
             onPressed: (mouse) => {
                 cell.forceActiveFocus()
                 if (mouse.button === Qt.RightButton) {

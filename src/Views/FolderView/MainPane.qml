@@ -25,6 +25,20 @@ Item {
         radius: 14
         color: Theme.panel
     }
+    // The wash at the top of the pane, tinted by the cover colours the pane publishes.
+    HeaderBackdrop {
+        objectName: "headerBackdrop"
+        width: parent.width
+        height: 340
+        radius: 14
+        banner: CoverColours.banner
+    }
+    // The header cover's colour reading (or the open collection's cover picture's) made the window's.
+    CoverPublisher {
+        id: coverPublisher
+        collectionId: paneHeaderModel.collectionId
+    }
+    FolderHeaderModel { id: paneHeaderModel }
 
     FileContextMenu { id: fileMenu }
     // Drags out of the rows and cells carry the drag badge as their picture.
@@ -236,7 +250,7 @@ Item {
     component PaneHeader: Column {
         id: paneHeader
         property ActionRowModel actions
-        FolderHeader { objectName: "folderHeader"; width: paneHeader.width; actions: paneHeader.actions }
+        FolderHeader { objectName: "folderHeader"; width: paneHeader.width; model: paneHeaderModel; actions: paneHeader.actions; publisher: coverPublisher }
         KindFilterRow { width: paneHeader.width; model: paneHeader.actions }
     }
 

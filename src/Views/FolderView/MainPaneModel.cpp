@@ -1,5 +1,9 @@
 #include "MainPaneModel.h"
 
+#include "Core/Media/PlayerEngine.h"
+#include "Player/PlayerBarModel.h"
+#include "Sidebar/RowHover.h"
+
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/DragSession.h"
 #include "Core/Browser/DropCollector.h"
@@ -66,6 +70,30 @@ MainPaneModel::MainPaneModel(Browser* browser, QObject* parent) : QObject(parent
     AppSettings& settings = AppSettings::shared();
     connect(&settings, &AppSettings::hiddenListColumnsChanged, this, &MainPaneModel::hiddenColumnsChanged);
     connect(&settings, &AppSettings::densityChanged, this, &MainPaneModel::densityChanged);
+    PlayerEngine& player = PlayerBarModel::defaultEngine();
+    connect(&player, &PlayerEngine::currentChanged, this, &MainPaneModel::playerChanged);
+    connect(&player, &PlayerEngine::isPlayingChanged, this, &MainPaneModel::playerChanged);
+    connect(&RowHover::shared(), &RowHover::hoveredIdChanged, this, &MainPaneModel::hoveredPathChanged);
+}
+
+QString MainPaneModel::hoveredPath() const { return RowHover::shared().hoveredId(); }
+
+QString MainPaneModel::playingPath() const { return PlayerBarModel::defaultEngine().currentPath(); }
+bool MainPaneModel::playerPlaying() const { return PlayerBarModel::defaultEngine().isPlaying(); }
+
+void MainPaneModel::pointerOver(int row, const QString& path, bool inside)
+{
+    if (inside)
+        RowHover::shared().enter(path);
+    else
+        RowHover::shared().exit(path);
+    const FileItem* item = m_rows.itemAt(row);
+    if (!m_browser || !item || !item->isDirectory || item->path != path)
+        return;
+    if (inside)
+        m_browser->prewarm({path}, 16, std::chrono::milliseconds(120));
+    else
+        m_browser->cancelPrewarm();
 }
 
 MainPaneModel::~MainPaneModel() = default;

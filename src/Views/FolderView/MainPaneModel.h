@@ -48,6 +48,11 @@ class MainPaneModel : public QObject {
     Q_PROPERTY(QString renameError READ renameError NOTIFY renameErrorChanged)
     // The rows (list) or cells (grid) one Page Up or Page Down moves over; the view writes it.
     Q_PROPERTY(int pageRows MEMBER m_pageRows)
+    // The item the player holds (playing or paused) and whether it plays: the rows' marker and bars.
+    Q_PROPERTY(QString playingPath READ playingPath NOTIFY playerChanged)
+    Q_PROPERTY(bool playerPlaying READ playerPlaying NOTIFY playerChanged)
+    // The one hovered row or cell of the program (RowHover's), by path.
+    Q_PROPERTY(QString hoveredPath READ hoveredPath NOTIFY hoveredPathChanged)
 
 public:
     explicit MainPaneModel(QObject* parent = nullptr);
@@ -101,6 +106,13 @@ public:
     // A name is being typed into the list (see FileClickDispatcher::typingAhead).
     Q_INVOKABLE bool typingAhead() const;
     Q_INVOKABLE void activate(int row);
+    // The pointer entered (`inside`) or left the row or cell of `path`: it takes or gives up the one
+    // hover of the program (RowHover); a folder's is listed ahead after the browser's patience, and
+    // leaving it cancels that.
+    Q_INVOKABLE void pointerOver(int row, const QString& path, bool inside);
+    QString playingPath() const;
+    bool playerPlaying() const;
+    QString hoveredPath() const;
     // The item the Menu key opens the row menu for: the focused selected item, else the first
     // selected one; empty when nothing is selected.
     Q_INVOKABLE QString menuTarget() const;
@@ -136,6 +148,8 @@ public:
     static QString fieldName(SortField field);
 
 Q_SIGNALS:
+    void playerChanged();
+    void hoveredPathChanged();
     void locationChanged();
     void viewModeChanged();
     void sortChanged();

@@ -176,6 +176,8 @@ Item {
             root.forceActiveFocus()
     }
     onShowStorageChanged: if (showStorage) endTextEditing()
+    // Whether the cover colours follow onto the dashboard (written only when it changes).
+    Binding { target: CoverFollow; property: "onDashboard"; value: root.showStorage }
     onShowDuplicatesChanged: endTextEditing()
 
     // 1: the backdrop

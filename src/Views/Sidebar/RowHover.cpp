@@ -6,7 +6,7 @@ namespace qm {
 
 RowHover& RowHover::shared()
 {
-    static RowHover* instance = new RowHover;
+    static RowHover* instance = new RowHover(nullptr);
     return *instance;
 }
 

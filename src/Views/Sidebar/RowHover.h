@@ -27,7 +27,9 @@ class RowHover : public QObject {
     Q_PROPERTY(QString hoveredId READ hoveredId NOTIFY hoveredIdChanged)
 
 public:
-    explicit RowHover(QObject* parent = nullptr) : QObject(parent) {}
+    // No default constructor: Qt 6.4 makes a singleton of its own from one (ahead of create()), and the
+    // QML rows would then keep a keeper apart from the one the folder rows and the drag session use.
+    explicit RowHover(QObject* parent) : QObject(parent) {}
 
     static RowHover& shared();
     static RowHover* create(QQmlEngine*, QJSEngine*);

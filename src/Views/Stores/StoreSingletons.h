@@ -68,6 +68,13 @@ public:
     static qm::CoverAccent* create(QQmlEngine*, QJSEngine*) { return sharedForQml(qm::CoverAccent::shared()); }
 };
 
+// The header's moving cover colours, as the cover colours' `banner` hands them to the backdrop.
+struct BannerBlendForeign {
+    Q_GADGET
+    QML_FOREIGN(qm::BannerBlend)
+    QML_ANONYMOUS
+};
+
 struct CoverFollowSingleton {
     Q_GADGET
     QML_FOREIGN(qm::CoverFollow)

@@ -4,6 +4,11 @@
 
 #include "FolderView/MainPaneModel.h"
 #include "Components/DragStarter.h"
+#include "Sidebar/RowHover.h"
+#include "Player/PlayerBarModel.h"
+
+#include "Core/Media/PlayerEngine.h"
+#include "FakePlayerBackend.h"
 
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/FileOperationQueue.h"
@@ -523,4 +528,105 @@ TEST_F(FolderPane, ARowDrawnThroughItsLayerLooksAsDrawnDirectly)
         }
     EXPECT_LT(differing, direct.width() * direct.height() / 100);
     layered.write(true);
+}
+
+// One hovered row in the whole program: the pointer moving from row to row hands the hover over at
+// once, leaving the list drops it, and a row whose hover was taken by another (a sidebar row) drops
+// its look though it never saw the pointer leave. The pointer resting on a folder row lists that
+// folder ahead.
+TEST_F(FolderPane, TheHoverPassesFromRowToRowAndAFolderRestedOnIsListedAhead)
+{
+    values.generatePreviews = true;
+    QStringList warmed;
+    browser->services().startWarm = [&](const QList<FileItem>& rows, const QList<int>&, int) {
+        for (const FileItem& item : rows)
+            warmed.append(item.path);
+        return makeCancelToken();
+    };
+    const auto hoveredRows = [&] {
+        QStringList names;
+        for (const char* name : {"Inbox", "Photos", "a.txt", "b.txt", "c.txt"}) {
+            QQuickItem* item = row(rowOf(name));
+            if (item && item->property("hovered").toBool())
+                names.append(name);
+        }
+        return names.join(',');
+    };
+    struct Step {
+        const char* over;      // the row the pointer moves to; empty: away from the rows
+        const char* hovered;   // the rows that show as hovered afterwards
+    };
+    const Step steps[] = {
+        {"a.txt", "a.txt"},
+        {"b.txt", "b.txt"},
+        {"Photos", "Photos"},
+        {"", ""},
+        {"c.txt", "c.txt"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string("over ") + step.over);
+        const QString over = QString::fromLatin1(step.over);
+        QTest::mouseMove(&window, over.isEmpty() ? QPoint(500, 595) : centre(row(rowOf(over))));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return hoveredRows() == QLatin1String(step.hovered); }, 5s))
+            << "hovered: " << hoveredRows().toStdString();
+    }
+    // The sidebar's rows reach the same keeper through QML.
+    EXPECT_EQ(engine.singletonInstance<RowHover*>(qmlTypeId("Quillmoor", 1, 0, "RowHover")), &RowHover::shared());
+    // Another part of the window takes the one hover: the row drops its look at once.
+    RowHover::shared().enter(QStringLiteral("place:Home"));
+    EXPECT_EQ(hoveredRows(), QString());
+
+    // Resting on Inbox: its first rows are listed and their pictures warmed; a file row lists nothing.
+    QTest::mouseMove(&window, centre(row(rowOf("a.txt"))));
+    QTest::mouseMove(&window, centre(row(rowOf("Inbox"))));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return warmed.contains(root + "/Inbox/inner"); }, 10s));
+    // (The browser's own start warms the library places; nothing else of this folder is listed.)
+    for (const QString& path : warmed)
+        EXPECT_TRUE(!path.startsWith(root) || path == root + "/Inbox/inner") << path.toStdString();
+    QTest::mouseMove(&window, QPoint(500, 595));
+}
+
+namespace {
+
+// The pane over a player on a fake backend, made before the pane so that its rows follow it.
+class FolderPanePlaying : public FolderPane {
+protected:
+    mediatest::FakePlayerBackend* fake = new mediatest::FakePlayerBackend;
+    PlayerEngine engine{std::unique_ptr<PlayerBackend>(fake)};
+
+    void SetUp() override
+    {
+        PlayerBarModel::setDefaultEngine(&engine);
+        FolderPane::SetUp();
+    }
+    void TearDown() override
+    {
+        FolderPane::TearDown();
+        PlayerBarModel::setDefaultEngine(nullptr);
+    }
+};
+
+} // namespace
+
+// The row of the item the player holds carries the mark at its edge, and the moving bars in place of
+// its number while it plays; paused, the number comes back and the mark stays; other rows have neither.
+TEST_F(FolderPanePlaying, ThePlayersItemCarriesItsMarkAndBars)
+{
+    const auto marks = [&](const QString& name) {
+        QQuickItem* item = row(rowOf(name));
+        QQuickItem* marker = item ? findItem(item, "playingMarker", true) : nullptr;
+        QQuickItem* bars = item ? findItem(item, "playingBars", true) : nullptr;
+        return QString("%1%2").arg(marker ? "mark" : "-", bars ? "+bars" : "");
+    };
+    const FileItem* song = model()->rows()->itemAt(rowOf("b.txt"));
+    ASSERT_NE(song, nullptr);
+    engine.play(*song, {*song});
+    ASSERT_TRUE(qmtest::waitUntil([&] { return engine.hasCurrent(); }, 5s));
+    if (!engine.isPlaying())
+        engine.togglePlayPause();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return engine.isPlaying(); }, 5s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return marks("b.txt") == "mark+bars"; }, 5s)) << marks("b.txt").toStdString();
+    EXPECT_EQ(marks("a.txt"), "-");
+    engine.togglePlayPause();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return marks("b.txt") == "mark"; }, 5s)) << marks("b.txt").toStdString();
 }

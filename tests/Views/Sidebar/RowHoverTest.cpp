@@ -28,7 +28,7 @@ TEST(RowHoverTest, EnterExitClearSequences)
     };
     for (const HoverCase& c : cases) {
         SCOPED_TRACE(c.name);
-        qm::RowHover hover;
+        qm::RowHover hover(nullptr);
         QStringList released;
         for (const QString& step : c.steps) {
             const QString id = step.mid(1);
@@ -47,7 +47,7 @@ TEST(RowHoverTest, EnterExitClearSequences)
 
 TEST(RowHoverTest, QmlFormAnnouncesTheReleasedRow)
 {
-    qm::RowHover hover;
+    qm::RowHover hover(nullptr);
     QStringList released;
     QObject::connect(&hover, &qm::RowHover::released, [&](const QString& id) { released.append(id); });
     hover.enter(QStringLiteral("place:/a"));
