@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -163,11 +164,24 @@ TEST_F(MenuBarPanelWindow, TheTrayItemOpensTheCompactDashboardWhichArrangesAndCl
     QString met = QStringLiteral("from %1,%2 to %3,%4, feed at %5 of %6;")
                       .arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y())
                       .arg(feed->property("contentY").toReal()).arg(feed->property("contentHeight").toReal());
+    // Who holds the pointer, and whether the card's drag area took the press.
+    const auto holder = [&] {
+        QQuickItem* grabber = panel->mouseGrabberItem();
+        QQuickItem* area = tile(a) ? qmtest::findShown(tile(a), "panelTileDrag") : nullptr;
+        return QStringLiteral(" grabber '%1' drag area %2 pressed %3")
+            .arg(grabber ? grabber->objectName() + QLatin1Char('/') + QString::fromLatin1(grabber->metaObject()->className()) : QString())
+            .arg(area ? QStringLiteral("enabled %1").arg(area->isEnabled()) : QStringLiteral("missing"))
+            .arg(area && area->property("pressed").toBool());
+    };
+    met += QStringLiteral(" buttons before the press %1;").arg(int(QGuiApplication::mouseButtons()));
     QTest::mousePress(panel, Qt::LeftButton, {}, from);
+    met += holder();
     for (int step = 1; step <= 8; ++step) {
         QTest::mouseMove(panel, from + (to - from) * step / 8);
         met += QStringLiteral(" %1: carried '%2' feed %3").arg(step).arg(gridModel()->property("carried").toString())
                    .arg(feed->property("contentY").toReal());
+        if (step == 1)
+            met += holder();
     }
     QTest::mouseRelease(panel, Qt::LeftButton, {}, to);
     met += QStringLiteral("; panel open %1 active %2, order %3")

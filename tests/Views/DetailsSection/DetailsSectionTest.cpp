@@ -12,6 +12,7 @@
 #include "support/ViewHost.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -80,13 +81,19 @@ using detailstest::DetailsFixture;
 // result finally comes it is dropped: the family shown is B's, never A's.
 TEST_F(DetailsFixture, AQuickSelectionChangeDropsTheEarlierFamily)
 {
-    QSemaphore releaseA;
-    std::atomic<int> searches{0};
+    // The searches run on the pool and may outlive this body (the last one is still running when it
+    // ends): what they touch is theirs to share, and leaving, even by a failed assertion, lets A go.
+    struct Held {
+        QSemaphore releaseA;
+        std::atomic<int> searches{0};
+    };
+    const auto held = std::make_shared<Held>();
+    const auto letAGo = qScopeGuard([held] { held->releaseA.release(); });
     DetailsModel::Sources s = sources();
-    s.relatives = [&](const FileItem& shown, const QList<FileItem>& items, const CancelToken& cancel) {
-        ++searches;
+    s.relatives = [held](const FileItem& shown, const QList<FileItem>& items, const CancelToken& cancel) {
+        ++held->searches;
         if (shown.name == QLatin1String("notes.txt")) {
-            releaseA.acquire();
+            held->releaseA.acquire();
             // What a search that ignored its cancel token would hand back.
             return QList<MediaRelative>{{shown, MediaRole::other}, {shown, MediaRole::other}};
         }
@@ -98,10 +105,10 @@ TEST_F(DetailsFixture, AQuickSelectionChangeDropsTheEarlierFamily)
     browser->pick(item("take.mov"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return model.familyShown(); }));
     EXPECT_EQ(model.relatives().size(), 3);
-    releaseA.release();
+    held->releaseA.release();
     ASSERT_TRUE(qmtest::drainGlobalPool());
     QCoreApplication::processEvents();
-    EXPECT_EQ(searches.load(), 2);
+    EXPECT_EQ(held->searches.load(), 2);
     EXPECT_EQ(model.relatives().size(), 3);
     EXPECT_EQ(model.relatives().first().item.name, "take.mov");
     EXPECT_TRUE(model.familyShown());
