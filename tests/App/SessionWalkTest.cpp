@@ -290,14 +290,11 @@ TEST_F(SessionWalk, F2AfterThePaletteClosesShowsTheNameField)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
-// In the Favorites, Delete and Return on a favourite, F2 and a new name on the other, then the duplicates
-// review: the selection reads back all along. Found by the long grid walk (seed 7, steps 1406-1410: the
-// palette's Show Favorites, a Shift-click, Delete and Return, F2 and a new name, Ctrl+Shift+D). Kept
-// disabled until mended: it fails at its last check, "selected but not listed" naming the file the
-// Delete sent to the Trash; the browser's selected set still names that file from the Delete on, while
-// the walk's Delete check, which reads the selection through selectedURLs, passed. The cause is not yet
-// found. Run it with --gtest_also_run_disabled_tests.
-TEST_F(SessionWalk, DISABLED_TrashingAndRenamingInTheFavoritesKeepsTheSelectionListed)
+// In the Favorites, Delete and Return on a favourite, F2 and a new name on the one the selection moved
+// to, then the duplicates review: the selection reads back all along. Found by the long grid walk (seed
+// 7, steps 1406-1410: the palette's Show Favorites, a Shift-click, Delete and Return, F2 and a new name,
+// Ctrl+Shift+D): the Favorites read again listed the file by its new name and the selection kept the old.
+TEST_F(SessionWalk, RenamingAFavouriteLeavesNoSelectionBehind)
 {
     // The grid shows every file of the home; the Favorites are then shown as a list (F2's name field).
     ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));

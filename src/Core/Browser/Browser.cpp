@@ -520,6 +520,13 @@ QSet<QString> Browser::selectedStillListed() const
     return still;
 }
 
+void Browser::keepSelectionListed()
+{
+    const QSet<QString> still = selectedStillListed();
+    if (still.size() != m_selected.size())
+        setSelected(still);
+}
+
 void Browser::endListing()
 {
     std::unique_ptr<ListingRun> run = std::move(m_loadTask);
@@ -536,9 +543,7 @@ void Browser::endListing()
     } else {
         // What left the folder (a move, its undo, a change on disk) leaves the selection with its row;
         // kept, it named a file the window no longer lists.
-        const QSet<QString> still = selectedStillListed();
-        if (still.size() != m_selected.size())
-            setSelected(still);
+        keepSelectionListed();
     }
     startCounting();
     if (m_loadError) {

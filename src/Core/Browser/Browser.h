@@ -438,6 +438,8 @@ private:
     QHash<QString, int> m_deepIndex;
     // The selection less what neither the folder nor the deep results list any more.
     QSet<QString> selectedStillListed() const;
+    // Lets go of the selected paths that are no longer listed (a listing read again, new deep results).
+    void keepSelectionListed();
     bool m_isSearchingDeep = false;
     CancelToken m_deepSearchTask;
     quint64 m_deepSearchRun = 0;

@@ -181,9 +181,7 @@ void Browser::setDeepResults(const std::optional<QList<FileItem>>& results)
     Q_EMIT deepResultsChanged();
     rebuildVisible();
     // Found items the new results leave out leave the selection (the folder's own rows stay).
-    const QSet<QString> still = selectedStillListed();
-    if (still.size() != m_selected.size())
-        setSelected(still);
+    keepSelectionListed();
 }
 
 void Browser::cancelDeepSearch()

@@ -85,6 +85,8 @@ void Browser::loadCollection()
             if (!self || self->m_collectionRuns != run || self->activeCollection() != id)
                 return;
             self->setItems(built.records);
+            // A member renamed or gone leaves the selection with its row.
+            self->keepSelectionListed();
             self->setLoading(false);
             self->startCounting();
             if (self->m_services.warmCovers)

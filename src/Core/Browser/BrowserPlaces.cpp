@@ -211,6 +211,8 @@ void Browser::loadFavorites()
                 storeList(favoritesKey, self->m_favorites);
             }
             self->setItems(gathered.records);
+            // A favourite renamed or gone leaves the selection with its row.
+            self->keepSelectionListed();
             self->setLoading(false);
             self->startCounting();
         });
