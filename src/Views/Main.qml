@@ -41,8 +41,6 @@ ApplicationWindow {
         showStorage: mainModel.showStorage
         dashboardView: Component { DashboardScreen { onSearchRequested: if (rootView.windowState.presenter) rootView.windowState.presenter.showCommandCenter = true } }
         showDuplicates: mainModel.showDuplicates
-        showCommandCenter: rootView.windowState.presenter ? rootView.windowState.presenter.showCommandCenter === true : false
-        tourActive: rootView.windowState.presenter ? rootView.windowState.presenter.tourActive === true : false
         commandCenterView: Component { CommandCenterView { presented: rootView.showCommandCenter } }
         paneNotice: mainModel.missingPath.length > 0
         onPaneNoticeDismissed: mainModel.dismissMissingPath()

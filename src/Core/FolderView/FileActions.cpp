@@ -284,8 +284,12 @@ std::optional<QUuid> FileActions::copyInto(const QStringList& paths, const QStri
 
 void FileActions::addToCollection(const QString& id, const QStringList& paths)
 {
-    if (state(FileAction::addToCollection, paths).enabled)
-        m_services.addToCollection(id, paths);
+    if (!state(FileAction::addToCollection, paths).enabled)
+        return;
+    m_services.addToCollection(id, paths);
+    // The collection on screen lists its new members at once.
+    if (browser().activeCollection() == id)
+        browser().loadCollection();
 }
 
 void FileActions::newCollection(const QStringList& paths, const QString& suggested)

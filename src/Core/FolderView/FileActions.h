@@ -125,6 +125,7 @@ public:
     std::optional<QUuid> move(const QStringList& paths, const QString& folder);
     // One copy job of the targets into `folder` (a name taken there gets a free one); its identity.
     std::optional<QUuid> copyInto(const QStringList& paths, const QString& folder);
+    // Into the collection `id`; the window lists them at once when it shows that collection.
     void addToCollection(const QString& id, const QStringList& paths);
     // Asks for a name (starting from `suggested`), makes the collection and adds the targets.
     void newCollection(const QStringList& paths, const QString& suggested);

@@ -98,6 +98,16 @@ bool Presenter::blocksContent() const
                        [](const auto& r) { return r.locks && (r.kind == K::overlay || r.kind == K::tourStep); });
 }
 
+bool Presenter::answerHead(bool confirm)
+{
+    if (m_queue.isEmpty())
+        return false;
+    // A copy: the owner's answer withdraws the request while the signal is out.
+    const QString id = m_queue.first().id;
+    Q_EMIT answered(id, confirm);
+    return true;
+}
+
 QString Presenter::headId() const { return m_queue.isEmpty() ? QString() : m_queue.first().id; }
 
 QString Presenter::headKind() const

@@ -3,7 +3,8 @@
 // The one owner of what a window shows over its content. Everything shown there (a sheet, a
 // question, a prompt, an overlay, a tour stop) is a request submitted here under an id and taken
 // back by that id; the queue holds them highest priority first, so its head is what is on top and
-// answers Escape and Return, and what waits behind it comes up when it is dismissed. "Is something
+// answers Escape and Return (`answerHead`: the window's key router hands them here, and the head's
+// owner runs its cancel or default action), and what waits behind it comes up when it is dismissed. "Is something
 // modal?" has one answer, `isModal()`: some request locks the window (its commands, its rows' clicks
 // and keys, its interaction lock). `blocksContent()` is the stronger lock of the first-run layer and
 // the tour: the content takes no input at all.
@@ -69,12 +70,18 @@ public:
     bool isModal() const;
     bool blocksContent() const;
 
+    // Escape (`confirm` false: the head's cancel) or Return (its default action), handed to the head
+    // alone: `answered(headId, confirm)` goes out for its owner. False when nothing is queued: the
+    // key belongs to the content.
+    Q_INVOKABLE bool answerHead(bool confirm);
+
     QString headId() const;
     QString headKind() const;
     QStringList queuedIds() const;
 
 Q_SIGNALS:
     void changed();
+    void answered(const QString& id, bool confirm);
 
 private:
     QList<PresentationRequest> m_catalogue;

@@ -42,6 +42,7 @@ WindowPresenter::WindowPresenter(Browser& browser)
     , m_browser(browser)
     , m_mailbox(std::make_shared<Mailbox>(this))
 {
+    connect(this, &Presenter::changed, this, &WindowPresenter::followQueue);
 }
 
 WindowPresenter::~WindowPresenter() { m_mailbox->close(); }
@@ -53,24 +54,18 @@ WindowPresenter& WindowPresenter::of(Browser& browser)
     return *new WindowPresenter(browser);
 }
 
-// Each request is in the queue before its own signal goes out: a listener finds both current.
-void WindowPresenter::setShowCommandCenter(bool show)
+void WindowPresenter::followQueue()
 {
-    if (show == m_showCommandCenter)
-        return;
-    m_showCommandCenter = show;
-    present(palette, show);
-    Q_EMIT showCommandCenterChanged();
+    storeObserved(this, m_showCommandCenter, showCommandCenter(), &WindowPresenter::showCommandCenterChanged);
+    storeObserved(this, m_tourActive, tourActive(), &WindowPresenter::tourActiveChanged);
 }
 
-void WindowPresenter::setTourActive(bool active)
+Presenter& WindowPresenter::chosenOrMain(Presenter* chosen)
 {
-    if (active == m_tourActive)
-        return;
-    m_tourActive = active;
-    present(tour, active);
-    Q_EMIT tourActiveChanged();
+    return chosen ? *chosen : static_cast<Presenter&>(of(Browser::shared()));
 }
+
+// Each request is in the queue before its own signal goes out: a listener finds both current.
 
 void WindowPresenter::setPreviewItem(const std::optional<FileItem>& item)
 {

@@ -54,17 +54,20 @@ public:
     // The presenter of `browser`, made as its child on first use.
     static WindowPresenter& of(Browser& browser);
     static const WindowPresenter& of(const Browser& browser) { return of(const_cast<Browser&>(browser)); }
+    // `chosen`, else the main window's (the application's browser's): where a view's request goes.
+    static Presenter& chosenOrMain(Presenter* chosen);
     ~WindowPresenter() override;
 
     Browser& browser() const { return m_browser; }
 
-    // --- the command palette
-    bool showCommandCenter() const { return m_showCommandCenter; }
-    void setShowCommandCenter(bool show);
+    // --- the command palette: open while its request is queued (one answer, whoever submitted it)
+    bool showCommandCenter() const { return contains(palette); }
+    void setShowCommandCenter(bool show) { present(palette, show); }
 
-    // --- the product tour: while it runs the window's content, its commands and its keys keep still
-    bool tourActive() const { return m_tourActive; }
-    void setTourActive(bool active);
+    // --- the product tour: runs while its request is queued; the window's content, its commands
+    // and its keys keep still
+    bool tourActive() const { return contains(tour); }
+    void setTourActive(bool active) { present(tour, active); }
 
     // --- the sheets' requests
     const std::optional<FileItem>& previewItem() const { return m_previewItem; }
@@ -98,6 +101,8 @@ Q_SIGNALS:
 private:
     explicit WindowPresenter(Browser& browser);
 
+    // Tells the palette's and the tour's observers when their requests came or went.
+    void followQueue();
     void setPendingTrashBytes(const std::optional<qint64>& bytes);
     void askTrash(const QStringList& paths);   // the question with the size already set
     void submitTrash(const QStringList& paths);
@@ -105,7 +110,7 @@ private:
 
     Browser& m_browser;
     std::shared_ptr<Mailbox> m_mailbox;
-    bool m_showCommandCenter = false;
+    bool m_showCommandCenter = false;   // as last told
     bool m_tourActive = false;
     std::optional<FileItem> m_previewItem;
     std::optional<QStringList> m_renameTargets;

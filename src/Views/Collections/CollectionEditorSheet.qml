@@ -5,7 +5,8 @@ import Quillmoor
 // The sheet in which a collection is created or edited: a header, the cover well beside the name and
 // description fields, and "Cancel" / "Create" (or "Save"). Nothing is stored until the user saves;
 // `model.done(id)` then tells the host to close the sheet, `model.dismissed()` that it was cancelled.
-// Return saves when the name is not blank; Escape cancels. The well opens a picture chooser on a click
+// Return saves when the name is not blank; Escape cancels (handed here by the window's presenter while
+// the editor's request "shared" is the head of its queue; Return in the note is a new line). The well opens a picture chooser on a click
 // and takes the first of any files dropped on it.
 Rectangle {
     id: sheet
@@ -22,9 +23,11 @@ Rectangle {
     Accessible.role: Accessible.Dialog
     Accessible.name: header.title
 
-    Keys.onEscapePressed: sheet.model.cancel()
-    Keys.onReturnPressed: sheet.model.save()
-    Keys.onEnterPressed: sheet.model.save()
+    RequestKeys {
+        name: "shared"
+        onCancelled: sheet.model.cancel()
+        onConfirmed: sheet.model.save()
+    }
     Component.onCompleted: nameInput.forceActiveFocus()
 
     component Divider: Rectangle {
@@ -271,8 +274,6 @@ Rectangle {
                             KeyNavigation.tab: noteInput
                             Accessible.role: Accessible.EditableText
                             Accessible.name: qsTr("Name")
-                            Keys.onReturnPressed: sheet.model.save()
-                            Keys.onEnterPressed: sheet.model.save()
                             Text {
                                 anchors.fill: parent
                                 verticalAlignment: Text.AlignVCenter

@@ -32,6 +32,13 @@ Item {
         : Qt.point(0.5, 0)
 
     CommandCenterModel { id: center }
+    // Return runs the highlighted row and Escape closes, handed here by the window's presenter while
+    // the palette is the head of its queue.
+    RequestKeys {
+        name: "palette"
+        onCancelled: center.close()
+        onConfirmed: center.activate()
+    }
 
     function openPalette() {
         center.open()
@@ -186,9 +193,6 @@ Item {
                             case Qt.Key_PageUp: center.jump(center.highlighted - 8); break
                             case Qt.Key_Home: center.jump(0); break
                             case Qt.Key_End: center.jump(center.count - 1); break
-                            case Qt.Key_Return:
-                            case Qt.Key_Enter: center.activate(); break
-                            case Qt.Key_Escape: center.close(); break
                             case Qt.Key_Tab:
                             case Qt.Key_Backtab: break
                             default: return

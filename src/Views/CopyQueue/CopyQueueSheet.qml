@@ -4,8 +4,8 @@ import Quillmoor
 
 // "Paste from Copy Queue": choose which gathered files to copy into the folder shown and start one
 // copy job of them. Every present entry is ticked on opening; missing ones never are. Keys: Up and
-// Down move between rows, Space ticks the focused row, Ctrl+A ticks all, Return pastes, Escape
-// cancels. A paste that copies nothing keeps the sheet open and says why. `closed()` asks the host
+// Down move between rows, Space ticks the focused row, Ctrl+A ticks all; Return pastes and Escape
+// cancels through the window's presenter (the host calls `paste` and `cancel`). A paste that copies nothing keeps the sheet open and says why. `closed()` asks the host
 // to take the sheet down (Cancel, or after a paste).
 FocusScope {
     id: sheet
@@ -29,9 +29,6 @@ FocusScope {
         model.cancel()
         sheet.closed()
     }
-    Keys.onEscapePressed: cancel()
-    Keys.onReturnPressed: paste()
-    Keys.onEnterPressed: paste()
     Shortcut {
         sequences: [StandardKey.SelectAll]
         enabled: sheet.activeFocus || sheet.focus

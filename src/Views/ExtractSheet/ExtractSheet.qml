@@ -6,7 +6,7 @@ import Quillmoor
 // The extract sheet: what the archive holds (files, compressed and extracted size), where it lands,
 // another folder ("Choose…", the desktop's folder dialog or portal), whether the contents get a
 // folder of their own, and notes on items in the way, missing room and compression that cannot be
-// read. Return extracts, Escape cancels. Its state is `model` (ExtractSheetModel), active while shown.
+// read. Return extracts, Escape cancels (the host hands them on from the window's presenter). Its state is `model` (ExtractSheetModel), active while shown.
 FocusScope {
     id: sheet
     property alias model: sheetModel
@@ -24,10 +24,6 @@ FocusScope {
         id: sheetModel
         active: sheet.shown
     }
-
-    Keys.onReturnPressed: sheetModel.extract()
-    Keys.onEnterPressed: sheetModel.extract()
-    Keys.onEscapePressed: sheetModel.cancel()
 
     Rectangle {
         anchors.fill: parent

@@ -1,6 +1,5 @@
 #include "ModalPresenter.h"
 
-#include "Core/Browser/Browser.h"
 #include "Core/Window/WindowPresenter.h"
 
 #include <QQuickWindow>
@@ -53,7 +52,7 @@ void ModalPresenter::itemChange(ItemChange change, const ItemChangeData& value)
 
 Presenter& ModalPresenter::target() const
 {
-    return m_presenter ? *m_presenter : static_cast<Presenter&>(WindowPresenter::of(Browser::shared()));
+    return WindowPresenter::chosenOrMain(m_presenter);
 }
 
 void ModalPresenter::withdraw()

@@ -6,7 +6,7 @@ import Quillmoor
 // the name on one line, the size text, Close) over the file itself: a picture or PDF page drawn at
 // the sheet's size, a song or film playing in the sheet's own player (it starts by itself and ends
 // with the sheet), the first 1 MiB of a text or code file, or else the file's icon and facts.
-// Close, Escape and Space close it (the host's `closed`).
+// Close and Space close it (the host's `closed`; Escape comes through the window's presenter).
 FocusScope {
     id: sheet
     objectName: "previewSheet"
@@ -19,7 +19,6 @@ FocusScope {
     Accessible.role: Accessible.Dialog
     Accessible.name: sheetModel.name
 
-    Keys.onEscapePressed: sheet.closed()
     Keys.onSpacePressed: sheet.closed()
 
     Rectangle { anchors.fill: parent; radius: 12; color: Theme.panel; border.width: 1; border.color: Theme.firmEdgeSubtle }

@@ -4,14 +4,17 @@ import Quillmoor
 // One of the window's questions (the Trash confirmation, the extraction conflict, the operation
 // notice, an alert such as a refused eject): a scrim over the window and a card with the title, the message and the buttons. Each
 // button is {label, role: "" | "destructive" | "cancel", action}; Escape runs the cancel button's
-// action and Return (or Enter) the first button's, the default one. Shown while `shown` is true; it
-// owns the keyboard focus while it is up.
+// action and Return (or Enter) the first button's, the default one, when the window's presenter hands
+// them to its request `requestId` (the head of the queue). Shown while `shown` is true; it owns the
+// keyboard focus while it is up.
 FocusScope {
     id: dialog
     property bool shown: false
     property string title: ""
     property string message: ""
     property var buttons: []
+    property string requestId: ""
+    property QtObject presenter: null
     readonly property bool keyboardLayer: true   // the folder's rows never take the keys from it
 
     visible: shown
@@ -35,9 +38,12 @@ FocusScope {
             buttons[0].action()
     }
 
-    Keys.onEscapePressed: cancel()
-    Keys.onReturnPressed: accept()
-    Keys.onEnterPressed: accept()
+    RequestKeys {
+        presenter: dialog.presenter
+        name: dialog.requestId
+        onCancelled: dialog.cancel()
+        onConfirmed: dialog.accept()
+    }
     onShownChanged: if (shown) forceActiveFocus()
 
     Rectangle {

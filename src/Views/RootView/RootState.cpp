@@ -28,6 +28,7 @@ RootState::RootState(QObject* parent)
     followPresenter();
     AppSettings& s = AppSettings::shared();
     m_mounted = s.hasCompletedFirstLaunch();
+    presentFirstRun();
     submitRequests();
     connect(&ControlPanelStore::shared(), &ControlPanelStore::isOpenChanged, this, &RootState::controlPanelOpenChanged);
     connect(&s, &AppSettings::sidebarWidthChanged, this, &RootState::sidebarWidthChanged);
@@ -37,7 +38,7 @@ RootState::RootState(QObject* parent)
     connect(&s, &AppSettings::dateStyleChanged, this, &RootState::displayKeyChanged);
     connect(&s, &AppSettings::showExtensionsChanged, this, &RootState::displayKeyChanged);
     connect(&s, &AppSettings::hasCompletedFirstLaunchChanged, this, [this] {
-        submitRequests();
+        presentFirstRun();
         Q_EMIT firstLaunchCompletedChanged();
         // Completing the first run mounts the content at once; nothing unmounts it.
         if (AppSettings::shared().hasCompletedFirstLaunch() && !m_mounted) {
@@ -83,10 +84,13 @@ const QStringList& RootState::submittedIds()
     return ids;
 }
 
+// The first-run layer is asked for when the window opens on a first run (or the setting is set back),
+// and withdrawn when the first run is completed; the layer shows while its request is queued.
+void RootState::presentFirstRun() { presenter().present(WindowPresenter::firstRun, !firstLaunchCompleted()); }
+
 void RootState::submitRequests()
 {
     Presenter* w = &presenter();
-    w->present(WindowPresenter::firstRun, !firstLaunchCompleted());
     w->present(WindowPresenter::extract, extractPickingArchive().has_value());
     w->present(WindowPresenter::copyQueue, CopyQueue::shared().isPicking());
     w->present(WindowPresenter::conflict, m_conflict.has_value());
@@ -140,6 +144,7 @@ void RootState::setBrowserObject(QObject* object)
     withdrawRequests();
     m_browser = browser;
     followPresenter();
+    presentFirstRun();
     submitRequests();
     if (m_browser) {
         WindowPresenter* w = window();

@@ -177,6 +177,7 @@ Q_SIGNALS:
 
 private:
     static const QStringList& submittedIds();
+    void presentFirstRun();
     void submitRequests();
     void withdrawRequests();
     // Follows the presenter of the window's browser (or its own): the question and the sheet shown.

@@ -22,10 +22,11 @@ Item {
     property QtObject browser: null
     property bool showStorage: false
     property bool showDuplicates: false
-    property bool showCommandCenter: false
+    // The palette and the tour show while their requests are queued: the presenter's one answer.
+    readonly property bool showCommandCenter: root.queued("palette")
     property bool videoShown: false
     property bool catchingDrag: Shelves.isCatchingDrag
-    property bool tourActive: false
+    readonly property bool tourActive: root.queued("tour")
     property string paneLabelText: ""
     // The label is a notice to show over the pane (a place asked for that does not exist).
     property bool paneNotice: false
@@ -132,14 +133,19 @@ Item {
                 // It holds the keyboard: Return, Enter and Space press it (Space as a focused
                 // button takes it).
                 PrimaryButton {
+                    id: getStarted
                     objectName: "onboardingDone"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("Get Started")
                     focus: true
                     onClicked: rootState.firstLaunchCompleted = true
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     Component.onCompleted: forceActiveFocus()
+                }
+                // Return (or Enter) answers the layer while it is the head of the window's queue.
+                RequestKeys {
+                    presenter: rootState.presenter
+                    name: "firstRun"
+                    onConfirmed: getStarted.clicked()
                 }
             }
         }
@@ -149,6 +155,10 @@ Item {
         id: rootState
         browser: root.browser
     }
+    // Whether the presenter queues the request `id`.
+    function queued(id) { return rootState.presenter.queuedIds.indexOf(id) >= 0 }
+    // Escape and Return go to the head of the queue while anything is queued.
+    PresenterKeys { presenter: rootState.presenter }
     WindowContext {
         id: windowContext
         content: mainContent
@@ -226,6 +236,7 @@ Item {
 
         SheetHost {
             objectName: "sheetHost"
+            presenter: rootState.presenter
             kind: rootState.sheetKind
             sheetId: rootState.sheetId
             paths: rootState.sheetPaths
@@ -237,7 +248,9 @@ Item {
         // the tour holds the window: a question waits behind them and takes the keys when it comes up.
         RootDialog {
             objectName: "trashDialog"
-            shown: rootState.question === "trash" && !windowContext.appBlocked
+            presenter: rootState.presenter
+            requestId: "trash"
+            shown: rootState.question === requestId && !windowContext.appBlocked
             title: rootState.trashPrompt
             message: rootState.trashMessage
             buttons: [
@@ -248,7 +261,9 @@ Item {
         }
         RootDialog {
             objectName: "conflictDialog"
-            shown: rootState.question === "conflict" && !windowContext.appBlocked
+            presenter: rootState.presenter
+            requestId: "conflict"
+            shown: rootState.question === requestId && !windowContext.appBlocked
             title: rootState.conflictPrompt
             message: rootState.conflictMessage
             buttons: [
@@ -260,7 +275,9 @@ Item {
         }
         RootDialog {
             objectName: "noticeDialog"
-            shown: rootState.question === "notice" && !windowContext.appBlocked
+            presenter: rootState.presenter
+            requestId: "notice"
+            shown: rootState.question === requestId && !windowContext.appBlocked
             title: rootState.noticeTitle
             message: rootState.noticeBody
             buttons: {
@@ -276,7 +293,9 @@ Item {
         // An alert from the browser (an eject the system refused), after the questions.
         RootDialog {
             objectName: "alertDialog"
-            shown: rootState.question === "alert" && !windowContext.appBlocked
+            presenter: rootState.presenter
+            requestId: "alert"
+            shown: rootState.question === requestId && !windowContext.appBlocked
             title: rootState.alertTitle
             message: rootState.alertMessage
             buttons: [ { label: qsTr("OK"), role: "cancel", action: () => rootState.dismissAlert() } ]
@@ -308,7 +327,8 @@ Item {
         objectName: "onboardingSlot"
         anchors.fill: parent
         z: 100
-        active: !rootState.firstLaunchCompleted
+        // Shows while its request is queued (submitted at start when the first run is not completed).
+        active: root.queued("firstRun")
         sourceComponent: root.onboardingView
         // The layer held the keys; the window takes them back (and the folder's rows from it).
         onActiveChanged: if (!active && activeFocus) root.forceActiveFocus()

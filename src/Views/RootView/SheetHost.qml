@@ -6,12 +6,14 @@ import Quillmoor
 // and "extract" the extract sheet (which closes itself through the archive service), each a screen of
 // its own, and "preview" the preview sheet of the first path. Closing it (its Close or Cancel button, Escape, the paste sheet's paste) asks
 // `dismissed(id)`, which clears only this sheet's request, so a request that waited behind it comes up
-// next.
+// next. Escape and Return come from the window's presenter (`presenter`) while the sheet's request is
+// the head of its queue: Escape cancels the sheet, Return runs the paste or the extraction.
 FocusScope {
     id: host
     property string kind: ""
     property string sheetId: ""
     property var paths: []
+    property QtObject presenter: null
     signal dismissed(string id)
 
     readonly property bool shown: kind.length > 0
@@ -27,7 +29,25 @@ FocusScope {
     Accessible.role: Accessible.Dialog
     Accessible.name: sheetName
 
-    Keys.onEscapePressed: host.dismissed(host.sheetId)
+    // The kinds are the presenter's ids of the sheets' requests.
+    RequestKeys {
+        presenter: host.presenter
+        name: host.kind
+        onCancelled: {
+            if (host.kind === "copyQueue" && copyQueueSheet.item)
+                copyQueueSheet.item.cancel()
+            else if (host.kind === "extract")
+                extractSheet.model.cancel()
+            else
+                host.dismissed(host.sheetId)
+        }
+        onConfirmed: {
+            if (host.kind === "copyQueue" && copyQueueSheet.item)
+                copyQueueSheet.item.paste()
+            else if (host.kind === "extract")
+                extractSheet.model.extract()
+        }
+    }
     onSheetIdChanged: if (shown) focusSheet()
     onShownChanged: if (shown) focusSheet()
     function focusSheet() {

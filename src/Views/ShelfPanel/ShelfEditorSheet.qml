@@ -3,7 +3,8 @@ import Quillmoor
 
 // Names a new shelf or renames one: a header, the name field with a dot previewing the shelf's
 // colour, Cancel and Create (or Save). Create/Save stays disabled until the name holds something
-// besides white space; Return saves, Escape cancels. The sheet writes through the section's model.
+// besides white space; Return saves, Escape cancels (handed here by the window's presenter while the
+// editor's request "shelf" is the head of its queue). The sheet writes through the section's model.
 Rectangle {
     id: sheet
     objectName: "shelfEditor"
@@ -36,7 +37,11 @@ Rectangle {
         field.text = model ? model.editorInitial : ""
         field.forceActiveFocus()
     }
-    Keys.onEscapePressed: cancel()
+    RequestKeys {
+        name: "shelf"
+        onCancelled: sheet.cancel()
+        onConfirmed: sheet.save()
+    }
 
     Column {
         id: column
@@ -118,9 +123,6 @@ Rectangle {
                     clip: true
                     Accessible.role: Accessible.EditableText
                     Accessible.name: qsTr("Name")
-                    Keys.onReturnPressed: sheet.save()
-                    Keys.onEnterPressed: sheet.save()
-                    Keys.onEscapePressed: sheet.cancel()
                     Text {
                         anchors.fill: parent
                         visible: field.text.length === 0

@@ -299,7 +299,7 @@ Item {
         modal: true
         padding: 0
         visible: section.model.editorTarget.length > 0
-        closePolicy: Popup.CloseOnEscape
+        closePolicy: Popup.NoAutoClose   // Escape reaches the editor through the window's presenter
         onClosed: section.model.closeEditor()
         background: Item {}
         contentItem: Loader {

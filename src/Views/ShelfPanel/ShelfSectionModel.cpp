@@ -273,8 +273,8 @@ void ShelfSectionModel::renameAll()
 void ShelfSectionModel::addToCollection(const QString& id)
 {
     const QStringList paths = existing();
-    if (!paths.isEmpty() && m_browser)
-        m_browser->addToCollection(id, paths);
+    if (!paths.isEmpty() && m_files)
+        m_files->addToCollection(id, paths);
 }
 
 void ShelfSectionModel::newCollection()

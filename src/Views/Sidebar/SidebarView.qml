@@ -224,7 +224,7 @@ Item {
         modal: true
         padding: 0
         visible: sidebar.editorTarget.length > 0
-        closePolicy: Popup.CloseOnEscape
+        closePolicy: Popup.NoAutoClose   // Escape reaches the editor through the window's presenter
         onClosed: sidebar.editorTarget = ""
         background: Item {}
         contentItem: Loader {

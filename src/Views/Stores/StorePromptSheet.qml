@@ -4,7 +4,8 @@ import Quillmoor
 // The confirmation the stores ask for (clear a shelf, delete a shelf or a collection, name a
 // collection), shown over the window while `prompts` holds a request: the message, its information,
 // an optional "Don't ask again" box or name field, and the buttons, the first being the default
-// (Return) and the last cancelling (Escape). Modal: clicks outside the card do nothing.
+// (Return) and the last cancelling (Escape), both handed here by the window's presenter while the
+// prompt is the head of its queue. Modal: clicks outside the card do nothing.
 Item {
     id: overlay
     property var prompts: StorePrompts
@@ -17,6 +18,11 @@ Item {
     z: 1000
     // A request to the main window's presenter while a question shows: the window keeps still.
     ModalPresenter { name: "storePrompt"; presented: overlay.pending }
+    RequestKeys {
+        name: "storePrompt"
+        onCancelled: if (overlay.pending) overlay.answer(overlay.prompts.buttons.length - 1)
+        onConfirmed: if (overlay.pending) overlay.answer(0)
+    }
     // Every new request on screen starts with the box cleared and the field filled.
     function present() {
         suppressed = false
@@ -58,10 +64,6 @@ Item {
         height: content.implicitHeight + 40
         Accessible.role: Accessible.AlertMessage
         Accessible.name: overlay.pending ? overlay.prompts.message : ""
-        Keys.onEscapePressed: overlay.answer(overlay.prompts.buttons.length - 1)
-        Keys.onReturnPressed: overlay.answer(0)
-        Keys.onEnterPressed: overlay.answer(0)
-
         CardSurface { anchors.fill: parent; radius: 14 }
 
         Column {
@@ -107,9 +109,6 @@ Item {
                     clip: true
                     Accessible.role: Accessible.EditableText
                     Accessible.name: overlay.pending ? overlay.prompts.placeholder : ""
-                    Keys.onReturnPressed: overlay.answer(0)
-                    Keys.onEnterPressed: overlay.answer(0)
-                    Keys.onEscapePressed: overlay.answer(overlay.prompts.buttons.length - 1)
                     Text {
                         anchors.fill: parent
                         verticalAlignment: Text.AlignVCenter

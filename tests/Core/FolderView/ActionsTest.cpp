@@ -133,3 +133,39 @@ TEST_F(Actions, PauseHoldsTheNextJobUntilResumed)
     actions->resumeJobs();
     EXPECT_TRUE(qmtest::waitUntil([&] { return QFile::exists(path("a 2.txt")); }, 10s));
 }
+
+// Adding to the collection the window shows (the shelf's and the row menu's path) lists the new
+// member at once; adding to another one changes only its store.
+TEST(ActionsCollections, TheShownCollectionListsWhatIsAddedToIt)
+{
+    const QString dir = QFileInfo(qmtest::makeTempDir(QStringLiteral("actions-collection"))).canonicalFilePath();
+    const QString a = dir + QStringLiteral("/a.txt");
+    const QString b = dir + QStringLiteral("/b.txt");
+    ASSERT_TRUE(qmtest::writeFile(a, "a"));
+    ASSERT_TRUE(qmtest::writeFile(b, "b"));
+    QHash<QString, QStringList> store{{QStringLiteral("A"), {a}}, {QStringLiteral("B"), {}}};
+    qm::BrowserServices browserServices;
+    browserServices.watchMounts = false;
+    browserServices.collections.paths = [&](const QString& id) -> std::optional<QStringList> {
+        return store.contains(id) ? std::optional(store.value(id)) : std::nullopt;
+    };
+    browserServices.collections.keepOnly = [&](const QStringList& listed, const QString& id) { store[id] = listed; };
+    browserServices.collections.add = [&](const QStringList& paths, const QString& id) { store[id] += paths; };
+    browsertest::TestSettings settings;
+    qm::Browser browser(dir, settings.source(), browserServices);
+    ASSERT_TRUE(browsertest::settle(browser));
+    // As the application wires it: the store alone, not the browser.
+    qm::FolderViewServices services;
+    services.collections = [&](const QString&) { return QList<qm::CollectionEntry>{}; };
+    services.addToCollection = [&](const QString& id, const QStringList& paths) { store[id] += paths; };
+    qm::FileActions actions(browser, services, qm::FileOperationQueue::shared());
+
+    browser.showCollection(QStringLiteral("A"));
+    ASSERT_TRUE(browsertest::settle(browser));
+    ASSERT_EQ(browsertest::names(browser.items()), QStringList{"a.txt"});
+    actions.addToCollection(QStringLiteral("B"), {b});
+    EXPECT_EQ(store.value(QStringLiteral("B")), QStringList{b});
+    actions.addToCollection(QStringLiteral("A"), {b});
+    EXPECT_TRUE(qmtest::waitUntil([&] { return browsertest::names(browser.items()) == QStringList({"a.txt", "b.txt"}); }, 10s))
+        << browsertest::names(browser.items()).join(", ").toStdString();
+}

@@ -85,3 +85,38 @@ TEST(Presenter, TheMainWindowsPayloadsSubmitTheirRequests)
     window.setTourActive(true);
     EXPECT_TRUE(window.blocksContent());
 }
+
+// Escape and Return go to the head alone; with nothing queued they are the content's.
+TEST(Presenter, EscapeAndReturnAnswerTheHeadOnly)
+{
+    Presenter presenter({{"question", K::question, 20, true}, {"sheet", K::sheet, 10, true}});
+    QSignalSpy answered(&presenter, &Presenter::answered);
+    EXPECT_FALSE(presenter.answerHead(false));
+    presenter.present(QStringLiteral("sheet"), true);
+    presenter.present(QStringLiteral("question"), true);
+    EXPECT_TRUE(presenter.answerHead(false));
+    EXPECT_TRUE(presenter.answerHead(true));
+    ASSERT_EQ(answered.count(), 2);
+    EXPECT_EQ(answered[0], (QVariantList{QStringLiteral("question"), false}));
+    EXPECT_EQ(answered[1], (QVariantList{QStringLiteral("question"), true}));
+}
+
+// Whether the palette is open or the tour runs is the queue's answer, whoever submitted the request.
+TEST(Presenter, ThePaletteAndTheTourAreTheirRequests)
+{
+    browsertest::TestSettings settings;
+    auto browser = browsertest::openBrowser(qmtest::makeTempDir(QStringLiteral("presenter")), settings);
+    qm::WindowPresenter& window = qm::WindowPresenter::of(*browser);
+    QSignalSpy palette(&window, &qm::WindowPresenter::showCommandCenterChanged);
+    QSignalSpy tour(&window, &qm::WindowPresenter::tourActiveChanged);
+    window.present(qm::WindowPresenter::palette, true);
+    window.present(qm::WindowPresenter::tour, true);
+    EXPECT_TRUE(window.showCommandCenter());
+    EXPECT_TRUE(window.tourActive());
+    window.withdraw(qm::WindowPresenter::palette);
+    window.setTourActive(false);
+    EXPECT_FALSE(window.showCommandCenter());
+    EXPECT_FALSE(window.contains(qm::WindowPresenter::tour));
+    EXPECT_EQ(palette.count(), 2);
+    EXPECT_EQ(tour.count(), 2);
+}

@@ -1,4 +1,7 @@
 #include "Collections/CollectionEditorModel.h"
+#include "Core/Browser/Browser.h"
+#include "Core/Window/WindowPresenter.h"
+#include "RootView/PresenterKeys.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/StoreFormat.h"
 #include "Core/Stores/StorePrompter.h"
@@ -204,6 +207,11 @@ TEST(SheetViewTest, KeysSaveOnlyANamedCollectionAndEscapeCancels)
     window.resize(470, 266);
     auto* sheet = qobject_cast<QQuickItem*>(root.get());
     sheet->setParentItem(window.contentItem());
+    // The keys reach the editor through the main window's presenter while its request is the head.
+    qm::PresenterKeys keys;
+    keys.setParentItem(window.contentItem());
+    qm::WindowPresenter& presenter = qm::WindowPresenter::of(qm::Browser::shared());
+    presenter.present(QStringLiteral("shared"), true);
     window.show();
     ASSERT_TRUE(qmtest::waitUntil([&] { return window.isExposed(); }));
 
@@ -232,5 +240,6 @@ TEST(SheetViewTest, KeysSaveOnlyANamedCollectionAndEscapeCancels)
     EXPECT_EQ(store.collections()[0].name, "Trips");
     press(Qt::Key_Escape);
     EXPECT_EQ(dismissed, 1);
+    presenter.withdraw(QStringLiteral("shared"));
     store.drain();
 }

@@ -256,9 +256,9 @@ TEST_F(PanelFixture, TheSheetPastesTheTickedFilesIntoTheFolder)
     EXPECT_FALSE(first("selectAll")->isEnabled());
     EXPECT_EQ(copyQueue->prunes(), 1);
 
+    // Return reaches paste() through the window's presenter and the sheet host (the window tests).
     QSignalSpy closed(sheet, SIGNAL(closed()));
-    sheet->forceActiveFocus();
-    QTest::keyClick(&window, Qt::Key_Return);
+    QMetaObject::invokeMethod(sheet, "paste");
     ASSERT_TRUE(settled());
     EXPECT_EQ(everythingUnder(target).size(), 3);
     EXPECT_TRUE(copyQueue->entries().isEmpty());
@@ -268,7 +268,7 @@ TEST_F(PanelFixture, TheSheetPastesTheTickedFilesIntoTheFolder)
 }
 
 // Space unticks the focused row, Ctrl+A ticks all again; a paste whose files are all gone copies
-// nothing and keeps the sheet open with the reason; Escape cancels.
+// nothing and keeps the sheet open with the reason; cancelling ends the picking.
 TEST_F(PanelFixture, TheSheetsKeysAndAPasteOfNothing)
 {
     const QString source = makeTempDir(QStringLiteral("src"));
@@ -293,7 +293,7 @@ TEST_F(PanelFixture, TheSheetsKeysAndAPasteOfNothing)
     for (const QString& file : files)
         ASSERT_TRUE(QFile::remove(file));
     QSignalSpy closed(sheet, SIGNAL(closed()));
-    QTest::keyClick(&window, Qt::Key_Return);
+    QMetaObject::invokeMethod(sheet, "paste");
     EXPECT_EQ(closed.size(), 0);
     EXPECT_EQ(text(first("pasteNotice")), "Nothing was pasted: the files are no longer on disk.");
     EXPECT_FALSE(queue->hasActive());
@@ -302,7 +302,7 @@ TEST_F(PanelFixture, TheSheetsKeysAndAPasteOfNothing)
     EXPECT_EQ(shown(root.get(), "pickFolder").first()->property("text").toString(), "No longer on disk");
 
     copyQueue->setPicking(true);
-    QTest::keyClick(&window, Qt::Key_Escape);
+    QMetaObject::invokeMethod(sheet, "cancel");
     EXPECT_EQ(closed.size(), 1);
     EXPECT_FALSE(copyQueue->isPicking());
     EXPECT_EQ(copyQueue->entries().size(), 2);

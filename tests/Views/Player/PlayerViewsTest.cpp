@@ -217,12 +217,11 @@ TEST(PreviewSheet, EachKindGetsItsBody)
     EXPECT_EQ(renderer->asked, QStringList{folder + "/photo.png"});
     EXPECT_EQ(playerViewsText(w, "previewName"), QStringLiteral("gone.txt"));
 
-    // Space and Escape close it.
+    // Space closes it (Escape comes through the window's presenter and the sheet host).
     QSignalSpy closed(sheet, SIGNAL(closed()));
     sheet->forceActiveFocus();
     QTest::keyClick(w.window.get(), Qt::Key_Space);
-    QTest::keyClick(w.window.get(), Qt::Key_Escape);
-    EXPECT_EQ(closed.count(), 2);
+    EXPECT_EQ(closed.count(), 1);
     PreviewSheetModel::setDefaultRenderer(nullptr);
 }
 

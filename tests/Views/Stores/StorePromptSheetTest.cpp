@@ -12,7 +12,8 @@
 
 namespace {
 
-// The prompt sheet over a window, driven by its own queue.
+// The prompt sheet over a window, driven by its own queue; its request goes to the main window's
+// presenter, which hands it Escape and Return.
 class PromptSheetTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -20,7 +21,9 @@ protected:
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Quillmoor\nItem { property var prompts; width: 520; height: 300\n"
-                          "StorePromptSheet { objectName: \"sheet\"; prompts: parent.prompts } }",
+                          "StorePromptSheet { objectName: \"sheet\"; prompts: parent.prompts }\n"
+                          // Escape and Return reach the prompt through the main window's presenter.
+                          "PresenterKeys {} }",
                           QUrl());
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"prompts", QVariant::fromValue(&queue)}})));
         ASSERT_TRUE(root) << component.errorString().toStdString();
