@@ -295,7 +295,10 @@ void AppSettings::assign(SettingId id, const QVariant& value)
     if (changed)
         notifyChanged(id);
 
-    if (entry.key) {
+    // An equal value is neither written nor announced: an echo would give the sync a fresh stamp
+    // for this computer that beats a newer choice made on another one. Side effects still run;
+    // their owners decide what an unchanged value means to them.
+    if (changed && entry.key) {
         const QVariant stored = SettingsCatalogue::storedForm(entry, corrected);
         if (entry.settled)
             settle(stored, keyOf(entry));

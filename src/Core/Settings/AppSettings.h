@@ -2,7 +2,7 @@
 
 // The one settings object of the process. Every setting is a property backed by one key of the
 // user-defaults store ("QVR.settings.<key>"): loaded once with its default and correction, written
-// back on every assignment (five continuous controls 0.4 s after their last change), announced with
+// back on every change of value (five continuous controls 0.4 s after their last change), announced with
 // "QVR.settings.didChange" when the account sync carries it. Main thread only.
 
 #include "Core/Settings/IntelligenceThresholds.h"

@@ -11,22 +11,38 @@
 using namespace qm;
 using namespace std::chrono_literals;
 
-TEST_F(SettingsFixture, EveryAssignmentWritesButOnlyChangesTellObservers)
+TEST_F(SettingsFixture, OnlyARealChangeIsWrittenAndAnnounced)
 {
+    // Picking the value a setting already has must not look like a change to the sync: it would
+    // stamp this computer's entry as newest and beat a later choice made on another one.
     AppSettings& s = settings();
     SignalCounter staleSpy(&s, &AppSettings::staleAfterYearsChanged);
     SignalCounter thresholdSpy(&s, &AppSettings::thresholdsChanged);
 
     s.setStaleAfterYears(2); // equal to the current value
+    s.setAccent(s.accent());
+    s.setDashboardCards(s.dashboardCards());
+    s.setColorIntensity(s.colorIntensity()); // a settled (deferred) write
     EXPECT_EQ(staleSpy.count(), 0);
     EXPECT_EQ(thresholdSpy.count(), 0);
-    EXPECT_EQ(store().integerValue("QVR.settings.staleYears"), 2);
-    EXPECT_EQ(posted, QStringList({"QVR.settings.staleYears"}));
-    EXPECT_EQ(calls.value("rebuild"), 1);
+    EXPECT_FALSE(store().integerValue("QVR.settings.staleYears"));
+    EXPECT_FALSE(s.hasPendingWrite("QVR.settings.colorIntensity"));
+    EXPECT_EQ(posted, QStringList());
 
+    calls.clear();
     s.setStaleAfterYears(7);
     EXPECT_EQ(staleSpy.count(), 1);
     EXPECT_EQ(thresholdSpy.count(), 1);
+    EXPECT_EQ(store().integerValue("QVR.settings.staleYears"), 7);
+    EXPECT_EQ(posted, QStringList({"QVR.settings.staleYears"}));
+    EXPECT_EQ(calls.value("rebuild"), 1);
+    s.setStaleAfterYears(7);
+    EXPECT_EQ(posted.size(), 1);
+
+    // A value the correction maps onto the current one is no change either.
+    s.setStaleAfterYears(7000);
+    s.setStaleAfterYears(60);
+    EXPECT_EQ(s.staleAfterYears(), 50);
     EXPECT_EQ(posted.size(), 2);
 
     // Not synced: written, not announced.
