@@ -630,41 +630,6 @@ IndexScopeSettings AppSettings::indexScopeConfiguration() const
                                     homePath());
 }
 
-// ------------------------------------------------------------------------------ synced rows
-
-const QList<AppSettings::SyncedSetting>& AppSettings::syncedSettings()
-{
-    static const QList<SyncedSetting> rows = [] {
-        QList<SyncedSetting> list;
-        for (const QString& key : syncedKeys()) {
-            const SettingEntry* entry = SettingsCatalogue::entryForKey(key);
-            Q_ASSERT(entry);
-            const SettingId id = entry->id;
-            const bool snaps = entry->snapOptions != nullptr;
-            list.append(SyncedSetting{
-                key, QString::fromLatin1(entry->name),
-                [id](const AppSettings& settings) {
-                    return SettingsCatalogue::storedForm(SettingsCatalogue::entry(id), settings.value(id));
-                },
-                [id, snaps](AppSettings& settings, const QVariant& stored) {
-                    const SettingEntry& s = SettingsCatalogue::entry(id);
-                    const auto value = SettingsCatalogue::fromStored(s, stored);
-                    if (!value)
-                        return;
-                    if (snaps) {
-                        const QVariant snapped = SettingsCatalogue::correct(s, *value);
-                        if (snapped != settings.value(id))
-                            settings.assign(id, snapped);
-                        return;
-                    }
-                    settings.assign(id, *value);
-                }});
-        }
-        return list;
-    }();
-    return rows;
-}
-
 // ------------------------------------------------------------------------------ observers
 
 void AppSettings::notifyChanged(SettingId id)
