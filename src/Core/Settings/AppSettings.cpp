@@ -295,7 +295,10 @@ void AppSettings::assign(SettingId id, const QVariant& value)
     if (changed)
         notifyChanged(id);
 
-    if (entry.key) {
+    // An equal value is neither written nor announced: an echo would give the sync a fresh stamp
+    // for this computer that beats a newer choice made on another one. Side effects still run;
+    // their owners decide what an unchanged value means to them.
+    if (changed && entry.key) {
         const QVariant stored = SettingsCatalogue::storedForm(entry, corrected);
         if (entry.settled)
             settle(stored, keyOf(entry));
@@ -625,41 +628,6 @@ IndexScopeSettings AppSettings::indexScopeConfiguration() const
 {
     return IndexScopeSettings::make(activityRulesDisabled(), activityExcludedFolders(), indexHiddenFiles(),
                                     homePath());
-}
-
-// ------------------------------------------------------------------------------ synced rows
-
-const QList<AppSettings::SyncedSetting>& AppSettings::syncedSettings()
-{
-    static const QList<SyncedSetting> rows = [] {
-        QList<SyncedSetting> list;
-        for (const QString& key : syncedKeys()) {
-            const SettingEntry* entry = SettingsCatalogue::entryForKey(key);
-            Q_ASSERT(entry);
-            const SettingId id = entry->id;
-            const bool snaps = entry->snapOptions != nullptr;
-            list.append(SyncedSetting{
-                key, QString::fromLatin1(entry->name),
-                [id](const AppSettings& settings) {
-                    return SettingsCatalogue::storedForm(SettingsCatalogue::entry(id), settings.value(id));
-                },
-                [id, snaps](AppSettings& settings, const QVariant& stored) {
-                    const SettingEntry& s = SettingsCatalogue::entry(id);
-                    const auto value = SettingsCatalogue::fromStored(s, stored);
-                    if (!value)
-                        return;
-                    if (snaps) {
-                        const QVariant snapped = SettingsCatalogue::correct(s, *value);
-                        if (snapped != settings.value(id))
-                            settings.assign(id, snapped);
-                        return;
-                    }
-                    settings.assign(id, *value);
-                }});
-        }
-        return list;
-    }();
-    return rows;
 }
 
 // ------------------------------------------------------------------------------ observers

@@ -2,13 +2,14 @@
 
 // The one settings object of the process. Every setting is a property backed by one key of the
 // user-defaults store ("QVR.settings.<key>"): loaded once with its default and correction, written
-// back on every assignment (five continuous controls 0.4 s after their last change), announced with
+// back on every change of value (five continuous controls 0.4 s after their last change), announced with
 // "QVR.settings.didChange" when the account sync carries it. Main thread only.
 
 #include "Core/Settings/IntelligenceThresholds.h"
 #include "Core/Settings/ScannerSettings.h"
 #include "Core/Settings/SettingEnums.h"
 #include "Core/Settings/SettingsCatalogue.h"
+#include "Core/Settings/SyncValue.h"
 
 #include <QHash>
 #include <QList>
@@ -173,13 +174,17 @@ public:
     // Whether the current locale writes times on a 24-hour clock.
     static bool systemUses24Hour();
 
-    // ---- One row per synced setting: the name the synced payload uses and its stored form.
+    // ---- One row per synced setting: its key, the name the synced payload uses, and its reader and
+    // writer of typed values (SyncedSettings.cpp).
     struct SyncedSetting {
         QString key;
         QString name;
-        std::function<QVariant(const AppSettings&)> read;
-        // Takes the stored form; a value of the wrong kind is ignored.
-        std::function<void(AppSettings&, const QVariant&)> write;
+        std::function<SyncValue(const AppSettings&)> read;
+        // True when the value was taken: of the row's kind and, where the setting has fixed
+        // choices, one of them; numbers are clamped or snapped, never refused. A refused value
+        // changes nothing. A value equal to the current one (after correction) is taken and
+        // changes nothing either.
+        std::function<bool(AppSettings&, const SyncValue&)> write;
     };
     static const QList<SyncedSetting>& syncedSettings();
 

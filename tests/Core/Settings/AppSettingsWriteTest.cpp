@@ -11,22 +11,38 @@
 using namespace qm;
 using namespace std::chrono_literals;
 
-TEST_F(SettingsFixture, EveryAssignmentWritesButOnlyChangesTellObservers)
+TEST_F(SettingsFixture, OnlyARealChangeIsWrittenAndAnnounced)
 {
+    // Picking the value a setting already has must not look like a change to the sync: it would
+    // stamp this computer's entry as newest and beat a later choice made on another one.
     AppSettings& s = settings();
     SignalCounter staleSpy(&s, &AppSettings::staleAfterYearsChanged);
     SignalCounter thresholdSpy(&s, &AppSettings::thresholdsChanged);
 
     s.setStaleAfterYears(2); // equal to the current value
+    s.setAccent(s.accent());
+    s.setDashboardCards(s.dashboardCards());
+    s.setColorIntensity(s.colorIntensity()); // a settled (deferred) write
     EXPECT_EQ(staleSpy.count(), 0);
     EXPECT_EQ(thresholdSpy.count(), 0);
-    EXPECT_EQ(store().integerValue("QVR.settings.staleYears"), 2);
-    EXPECT_EQ(posted, QStringList({"QVR.settings.staleYears"}));
-    EXPECT_EQ(calls.value("rebuild"), 1);
+    EXPECT_FALSE(store().integerValue("QVR.settings.staleYears"));
+    EXPECT_FALSE(s.hasPendingWrite("QVR.settings.colorIntensity"));
+    EXPECT_EQ(posted, QStringList());
 
+    calls.clear();
     s.setStaleAfterYears(7);
     EXPECT_EQ(staleSpy.count(), 1);
     EXPECT_EQ(thresholdSpy.count(), 1);
+    EXPECT_EQ(store().integerValue("QVR.settings.staleYears"), 7);
+    EXPECT_EQ(posted, QStringList({"QVR.settings.staleYears"}));
+    EXPECT_EQ(calls.value("rebuild"), 1);
+    s.setStaleAfterYears(7);
+    EXPECT_EQ(posted.size(), 1);
+
+    // A value the correction maps onto the current one is no change either.
+    s.setStaleAfterYears(7000);
+    s.setStaleAfterYears(60);
+    EXPECT_EQ(s.staleAfterYears(), 50);
     EXPECT_EQ(posted.size(), 2);
 
     // Not synced: written, not announced.
@@ -343,42 +359,4 @@ TEST_F(SettingsFixture, ClockFollowsTheLocaleWithoutWriting)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(store().keys(), before);
     QLocale::setDefault(saved);
-}
-
-TEST_F(SettingsFixture, SyncedRowsFollowTheSyncOrderAndSnapIncomingValues)
-{
-    const auto& rows = AppSettings::syncedSettings();
-    ASSERT_EQ(rows.size(), 34);
-    EXPECT_EQ(rows.first().key, "QVR.settings.openDashboard");
-    EXPECT_EQ(rows.first().name, "openDashboardOnLaunch");
-    EXPECT_EQ(rows.last().name, "screenRecordingDays");
-    for (const auto& row : rows)
-        EXPECT_TRUE(AppSettings::synced().contains(row.key));
-
-    AppSettings& s = settings();
-    const auto row = [&](const char* name) {
-        for (const auto& r : rows)
-            if (r.name == QLatin1String(name))
-                return r;
-        return rows.first();
-    };
-    s.setApplyingRemote(true);
-    row("largeFileGB").write(s, qint64(75));
-    row("accent").write(s, QString("ocean"));
-    row("deepSearchLimit").write(s, qint64(0));
-    row("showHiddenFiles").write(s, QString("yes")); // wrong kind: ignored
-    s.setApplyingRemote(false);
-    EXPECT_EQ(s.largeFileGB(), 50);
-    EXPECT_EQ(s.accent(), AccentChoice::ocean);
-    EXPECT_EQ(s.deepSearchLimit(), 100);
-    EXPECT_FALSE(s.showHiddenFiles());
-    EXPECT_EQ(row("accent").read(s), QVariant(QString("ocean")));
-    EXPECT_EQ(row("dashboardRange").read(s), QVariant(qint64(30)));
-    EXPECT_TRUE(posted.isEmpty());
-
-    // An unchanged snapped value is not assigned again, so it is not written or announced.
-    calls.clear();
-    row("largeFileGB").write(s, qint64(60));
-    EXPECT_EQ(calls.value("rebuild"), 0);
-    EXPECT_TRUE(posted.isEmpty());
 }

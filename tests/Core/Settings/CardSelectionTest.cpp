@@ -45,7 +45,7 @@ TEST_F(SettingsFixture, SetCardInsertsAtTheCanonicalPlace)
         {{"bogus", "age"}, DashboardCard::reclaimable, true, {"bogus", "reclaimable", "age"}, true},
         {{"growth", "age"}, DashboardCard::growth, true, {"growth", "age"}, false},
         {{"growth", "age", "growth"}, DashboardCard::growth, false, {"age"}, true},
-        {{"growth", "age"}, DashboardCard::health, false, {"growth", "age"}, true},
+        {{"growth", "age"}, DashboardCard::health, false, {"growth", "age"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before.join(',').toStdString() + " / " + rawValue(c.card).toStdString());
