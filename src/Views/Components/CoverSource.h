@@ -66,4 +66,21 @@ public:
     static void setShared(std::shared_ptr<CoverSource> source);
 };
 
+// The source while none is installed: no covers and no readings. Tests derive from it to answer
+// only what they need.
+class NoCovers : public CoverSource {
+public:
+    std::optional<QList<Cover>> remembered(const QList<FileItem>&) override { return QList<Cover>{}; }
+    void covers(const QList<FileItem>&, QObject*, std::function<void(QList<Cover>)> done) override { done({}); }
+    std::optional<std::optional<CoverSourceReading>> rememberedReading(const QList<Cover>&) override
+    {
+        return std::optional<CoverSourceReading>{};
+    }
+    void reading(const QList<Cover>&, int, QObject*, std::function<void(std::optional<CoverSourceReading>)> done) override
+    {
+        done(std::nullopt);
+    }
+    std::optional<CoverSourceReading> readingOfMark(quint32) override { return std::nullopt; }
+};
+
 } // namespace qm

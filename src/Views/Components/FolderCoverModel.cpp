@@ -19,22 +19,6 @@ std::shared_ptr<CoverSource>& folderCoverShared()
     return source;
 }
 
-// Until the design system's cover picker is installed, a listing has no covers and no reading.
-class NoCovers final : public CoverSource {
-public:
-    std::optional<QList<Cover>> remembered(const QList<FileItem>&) override { return QList<Cover>{}; }
-    void covers(const QList<FileItem>&, QObject*, std::function<void(QList<Cover>)> done) override { done({}); }
-    std::optional<std::optional<CoverSourceReading>> rememberedReading(const QList<Cover>&) override
-    {
-        return std::optional<CoverSourceReading>{};
-    }
-    void reading(const QList<Cover>&, int, QObject*, std::function<void(std::optional<CoverSourceReading>)> done) override
-    {
-        done(std::nullopt);
-    }
-    std::optional<CoverSourceReading> readingOfMark(quint32) override { return std::nullopt; }
-};
-
 QVariant readingVariant(const std::optional<CoverSourceReading>& reading)
 {
     if (!reading)

@@ -18,21 +18,10 @@ using namespace std::chrono_literals;
 namespace {
 
 // Readings of pictures only: a picture's reading is its top-left colour; everything else is empty.
-class PublisherCovers final : public CoverSource {
+class PublisherCovers final : public NoCovers {
 public:
     std::vector<std::optional<quint32>> published;
 
-    std::optional<QList<Cover>> remembered(const QList<FileItem>&) override { return QList<Cover>{}; }
-    void covers(const QList<FileItem>&, QObject*, std::function<void(QList<Cover>)> done) override { done({}); }
-    std::optional<std::optional<CoverSourceReading>> rememberedReading(const QList<Cover>&) override
-    {
-        return std::optional<CoverSourceReading>{};
-    }
-    void reading(const QList<Cover>&, int, QObject*, std::function<void(std::optional<CoverSourceReading>)> done) override
-    {
-        done(std::nullopt);
-    }
-    std::optional<CoverSourceReading> readingOfMark(quint32) override { return std::nullopt; }
     std::optional<CoverSourceReading> readingOfPicture(const QImage& picture) override
     {
         const quint32 tone = picture.pixel(0, 0) & 0xFFFFFF;
