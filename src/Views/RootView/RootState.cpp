@@ -5,6 +5,8 @@
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
+#include "Core/Appearance/ContrastPreference.h"
+#include "Core/Appearance/ThemeTokens.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
@@ -34,6 +36,8 @@ RootState::RootState(QObject* parent)
     connect(&s, &AppSettings::sidebarWidthChanged, this, &RootState::sidebarWidthChanged);
     connect(&s, &AppSettings::inspectorWidthChanged, this, &RootState::inspectorWidthChanged);
     connect(&s, &AppSettings::animationsEnabledChanged, this, &RootState::animationsEnabledChanged);
+    connect(&ContrastPreference::shared(), &ContrastPreference::reduceMotionChanged, this,
+            &RootState::animationsEnabledChanged);
     connect(&s, &AppSettings::sizeUnitsChanged, this, &RootState::displayKeyChanged);
     connect(&s, &AppSettings::dateStyleChanged, this, &RootState::displayKeyChanged);
     connect(&s, &AppSettings::showExtensionsChanged, this, &RootState::displayKeyChanged);
@@ -169,7 +173,11 @@ double RootState::sidebarWidth() const { return AppSettings::shared().sidebarWid
 void RootState::setSidebarWidth(double width) { AppSettings::shared().setSidebarWidth(width); }
 double RootState::inspectorWidth() const { return AppSettings::shared().inspectorWidth(); }
 void RootState::setInspectorWidth(double width) { AppSettings::shared().setInspectorWidth(width); }
-bool RootState::animationsEnabled() const { return AppSettings::shared().animationsEnabled(); }
+// The window's own slides and fades: the program's setting, and the desktop's wish for less motion.
+bool RootState::animationsEnabled() const
+{
+    return MotionCurve::allowed(AppSettings::shared().animationsEnabled(), ContrastPreference::shared().reduceMotion());
+}
 
 QString RootState::displayKey() const
 {

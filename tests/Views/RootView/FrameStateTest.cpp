@@ -7,6 +7,7 @@
 #include "RootView/WindowContext.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Operations/FileOperationQueue.h"
+#include "Core/Appearance/ContrastPreference.h"
 #include "Core/Settings/AppSettings.h"
 #include "Models/FileItem.h"
 #include "support/TestSupport.h"
@@ -366,4 +367,19 @@ TEST(RootState, TheConflictQuestionNamesTheFolderMergedInto)
     EXPECT_TRUE(state.conflictMessage().contains(QStringLiteral("what is in Pack,"))) << state.conflictMessage().toStdString();
     state.cancelConflict();
     EXPECT_FALSE(ArchiveService::shared().conflict().has_value());
+}
+
+TEST(RootState, TheWindowsSlidesRestWhenLessMotionIsAskedFor)
+{
+    RootState state;
+    ASSERT_TRUE(AppSettings::shared().animationsEnabled());
+    ContrastPreference& contrast = ContrastPreference::shared();
+    const bool reduced = contrast.reduceMotion();
+    contrast.setReduceMotion(false);
+    EXPECT_TRUE(state.animationsEnabled());
+    QSignalSpy spy(&state, &RootState::animationsEnabledChanged);
+    contrast.setReduceMotion(true);
+    EXPECT_FALSE(state.animationsEnabled());
+    EXPECT_EQ(spy.count(), 1);
+    contrast.setReduceMotion(reduced);
 }
