@@ -95,12 +95,15 @@ TEST_F(FolderHeaderWindow, PicturesShowTheirCoversAndThePaneTakesTheirColours)
 
     QQuickItem* backdrop = shown("headerBackdrop");
     ASSERT_NE(backdrop, nullptr);
+    // The reading may be published more than once while the covers settle (first at once, the last
+    // after a pause): the backdrop is judged once the banner rests on the latest.
+    const auto backdropTone = [&] { return backdrop->property("bannerTone").value<QColor>(); };
     ASSERT_TRUE(qmtest::waitUntil([&] {
-        return backdrop->property("bannerTone").value<QColor>().isValid()
-               && backdrop->property("bannerPresence").toDouble() > 0.99;
-    }, 30s));
-    EXPECT_EQ(backdrop->property("bannerTone").value<QColor>().rgb() & 0xFFFFFF, *accent.tone());
-    EXPECT_TRUE(qmtest::waitUntil([&] { return !accent.banner()->isMoving(); }, 30s));
+        return backdropTone().isValid() && backdrop->property("bannerPresence").toDouble() > 0.99
+               && !accent.banner()->isMoving() && accent.tone()
+               && (backdropTone().rgb() & 0xFFFFFF) == *accent.tone();
+    }, 30s)) << "backdrop " << (backdropTone().rgb() & 0xFFFFFF) << ", window's tone "
+             << accent.tone().value_or(0);
     shoot("pictures-covers.png");
 }
 
