@@ -173,11 +173,15 @@ TEST(ProcessMemory, AWalksHeapsAreUnmarkedOnceTheLastWalkIsDone)
             afterOne = processMemoryTestFlagsAt(kept);
         }
         afterBoth = processMemoryTestFlagsAt(kept);
-        // Marked again by the next walk.
+        std::free(kept);
+        // Marked again by the next walk. The heap looked at is the one the marking probed: a thread's
+        // arena may hold several heaps, and the kept record need not lie in the one probed now (a
+        // fresh clone's CI saw that once). The probe's block is the next one of its size handed out.
         const ProcessMemory::LargeHeaps next;
         EXPECT_TRUE(ProcessMemory::preferLargePages());
-        EXPECT_TRUE(processMemoryTestFlagsAt(kept).contains(" hg "));
-        std::free(kept);
+        void* probed = std::malloc(64);
+        EXPECT_TRUE(processMemoryTestFlagsAt(probed).contains(" hg ")) << processMemoryTestFlagsAt(probed).constData();
+        std::free(probed);
     });
     walker.join();
     EXPECT_TRUE(during.contains(" hg ")) << during.constData();
