@@ -19,6 +19,7 @@
 #include "App/IndexWiring.h"
 #include "Core/Alerts/FolderWatch.h"
 #include "App/MenuBarController.h"
+#include "Core/Account/SettingsSync.h"
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Duplicates/DuplicateReview.h"
@@ -234,6 +235,17 @@ ShellServices makeShellServices()
     s.flushSettings = [] {
         AppSettings::shared().flushPendingWrites();
         Defaults::shared().flush();   // the browser's own keys (the last folder) as well
+    };
+    s.startSettingsSync = [] {
+        // Off until the account is signed in; a run follows the program becoming the active one.
+        static QMetaObject::Connection becameActive;
+        SettingsSync& sync = SettingsSync::shared();
+        QObject::disconnect(becameActive);
+        becameActive = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &sync,
+                                        [&sync](Qt::ApplicationState state) {
+                                            if (state == Qt::ApplicationActive)
+                                                sync.applicationBecameActive();
+                                        });
     };
     s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
     s.sweepTransferLeftovers = [] {

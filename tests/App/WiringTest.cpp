@@ -290,7 +290,6 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
     expectOnlyWaiting("FolderViewServices", emptySlots(FolderViewServices::shared(), folderViewSlots()), {});
     expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
         {"startTour", "the product tour is not built yet"},
-        {"startSettingsSync", "settings sync is not built yet"},
         {"showMissing", "the delegate's stand-in (its window model) serves it"},
     });
     expectOnlyWaiting("SettingsChanges", unfollowedSettings(), {

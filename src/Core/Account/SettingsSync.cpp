@@ -1,0 +1,473 @@
+#include "Core/Account/SettingsSync.h"
+
+#include "Core/Account/SettingsMerge.h"
+#include "Core/Account/SyncAccount.h"
+#include "Core/Account/UserSettingsRow.h"
+#include "Core/Settings/AppSettings.h"
+#include "Platform/Defaults.h"
+#include "Platform/NotificationCenter.h"
+
+#include <QSysInfo>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace qm {
+
+// One run: what it started with, kept to the end whatever the account does meanwhile.
+struct SettingsSync::Run {
+    QPointer<AccountBackendClient> client;
+    QString user;
+    int generation = 0;
+    std::function<void()> done;
+};
+
+namespace {
+
+std::unique_ptr<SettingsSync> g_sharedSettingsSync;
+
+bool sameUser(const QString& a, const QString& b)
+{
+    const QUuid left = QUuid::fromString(a);
+    const QUuid right = QUuid::fromString(b);
+    if (!left.isNull() && !right.isNull())
+        return left == right;
+    return a == b;
+}
+
+BackendError unreadableAnswer()
+{
+    return BackendError{BackendError::Kind::decoding, BackendError::Transport::other, QString()};
+}
+
+// The channel a run made is let go once its own call has returned.
+void releaseChannel(std::unique_ptr<AccountChannel> channel, bool unsubscribe)
+{
+    AccountChannel* held = channel.release();
+    if (!held)
+        return;
+    if (!unsubscribe) {
+        held->deleteLater();
+        return;
+    }
+    QTimer::singleShot(0, held, [held] { held->unsubscribe([held] { held->deleteLater(); }); });
+}
+
+} // namespace
+
+SettingsSync::SettingsSync(Environment environment, QObject* parent)
+    : QObject(parent),
+      m_settings(environment.settings ? *environment.settings : AppSettings::shared()),
+      m_store(environment.store ? *environment.store : Defaults::shared()),
+      m_account(environment.account),
+      m_now(std::move(environment.now)),
+      m_timer(std::move(environment.timer)),
+      m_hostName(std::move(environment.hostName))
+{
+    if (!m_now)
+        m_now = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    if (!m_hostName)
+        m_hostName = [] { return QSysInfo::machineHostName(); };
+    if (!m_timer) {
+        m_timer = [this](double seconds, std::function<void()> fire) -> std::function<void()> {
+            auto* timer = new QTimer(this);
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, this, [timer, fire] {
+                timer->deleteLater();
+                fire();
+            });
+            timer->start(int(std::max(0.0, seconds) * 1000.0));
+            QPointer<QTimer> held(timer);
+            return [held] {
+                if (held)
+                    held->deleteLater();
+            };
+        };
+    }
+    loadStored();
+
+    NotificationCenter& center = NotificationCenter::shared();
+    m_observers.append(center.addObserver(AppSettings::didChangeNotification, this, [this](const Notification& n) {
+        const QVariant key = n.userInfo.value(QStringLiteral("key"));
+        if (key.typeId() == QMetaType::QString)
+            settingChanged(key.toString());
+    }));
+    m_observers.append(center.addObserver(SyncAccount::stateDidChangeNotification, this, [this](const Notification&) {
+        // The account finishes its change before the sync reads it.
+        QTimer::singleShot(0, this, [this] { accountStateChanged(); });
+    }));
+    if (m_account && m_account->isSignedIn())
+        start();
+}
+
+SettingsSync::~SettingsSync()
+{
+    for (int token : std::as_const(m_observers))
+        NotificationCenter::shared().removeObserver(token);
+    if (m_pending)
+        m_pending();
+    releaseChannel(std::move(m_channel), false);
+}
+
+SettingsSync& SettingsSync::shared()
+{
+    if (!g_sharedSettingsSync) {
+        Environment environment;
+        environment.account = SyncAccount::installed();
+        g_sharedSettingsSync = std::make_unique<SettingsSync>(std::move(environment));
+    }
+    return *g_sharedSettingsSync;
+}
+
+void SettingsSync::resetShared()
+{
+    g_sharedSettingsSync.reset();
+}
+
+QString SettingsSync::failedText()
+{
+    return tr("Something went wrong. Try again in a moment.");
+}
+
+void SettingsSync::syncNow()
+{
+    if (m_status.state == State::off)
+        return;
+    QTimer::singleShot(0, this, [this] { sync(); });
+}
+
+void SettingsSync::applicationBecameActive()
+{
+    if (m_status.state != State::off)
+        sync();
+}
+
+void SettingsSync::accountStateChanged()
+{
+    if (m_account && m_account->isSignedIn())
+        start();
+    else
+        stop();
+}
+
+void SettingsSync::start()
+{
+    if (m_status.state != State::off)
+        return;
+    setStatus({State::upToDate, {}});
+    QTimer::singleShot(0, this, [this] { sync(); });
+}
+
+void SettingsSync::stop()
+{
+    ++m_session;
+    if (m_pending) {
+        m_pending();
+        m_pending = nullptr;
+    }
+    QObject::disconnect(m_listener);
+    m_listenerQueued = 0;
+    releaseChannel(std::move(m_channel), true);
+    m_stamps.clear();
+    writeStamps();
+    setLastSynced(QDateTime());
+    m_store.remove(lastSyncedKey);
+    setStatus({State::off, {}});
+}
+
+void SettingsSync::settingChanged(const QString& key)
+{
+    const auto& rows = AppSettings::syncedSettings();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&key](const auto& r) { return r.key == key; });
+    if (row == rows.end())
+        return;
+    // Stamped even while off: a change made signed out still beats an older entry of the account.
+    m_stamps.insert(row->name, m_now());
+    writeStamps();
+    if (m_status.state == State::off)
+        return;
+    if (m_pending)
+        m_pending();
+    QPointer<SettingsSync> self(this);
+    m_pending = m_timer(kDebounceSeconds, [self] {
+        if (!self)
+            return;
+        self->m_pending = nullptr;
+        self->sync();
+    });
+}
+
+void SettingsSync::sync(std::function<void()> done)
+{
+    const auto finish = [&done] {
+        if (done)
+            done();
+    };
+    if (m_status.state == State::off || !m_account) {
+        finish();
+        return;
+    }
+    AccountBackendClient* client = m_account->client();
+    const QString user = m_account->userID();
+    if (!client || user.isEmpty()) {
+        finish();
+        return;
+    }
+    if (m_inFlight) {
+        m_runAgain = true;
+        finish();
+        return;
+    }
+    m_inFlight = true;
+    setStatus({State::syncing, {}});
+    auto run = std::make_shared<Run>(Run{client, user, m_session, std::move(done)});
+    QPointer<SettingsSync> self(this);
+    client->fetchSettingsRows(user, [self, run](BackendAnswer<QByteArray> answer) {
+        if (self)
+            self->fetched(run, std::move(answer));
+    });
+}
+
+void SettingsSync::fetched(const std::shared_ptr<Run>& run, BackendAnswer<QByteArray> answer)
+{
+    if (m_session != run->generation) {
+        endRun(run);
+        return;
+    }
+    if (!answer.ok()) {
+        failed(run, *answer.error);
+        return;
+    }
+    if (answer.value.size() > kMaximumAnswerBytes) {
+        failed(run, unreadableAnswer());
+        return;
+    }
+    const auto rows = UserSettingsRow::decodeList(answer.value);
+    const bool foreign = rows && std::any_of(rows->begin(), rows->end(), [&run](const UserSettingsRow& row) {
+        return !sameUser(row.userId, run->user);
+    });
+    if (!rows || foreign) {
+        failed(run, unreadableAnswer());
+        return;
+    }
+    const SyncPayload remote = rows->isEmpty() ? SyncPayload() : SyncPayload::decode(rows->first().payload);
+    const SyncEntries local = localEntries();
+    const SyncEntries merged = SettingsMerge::merge(local, SettingsMerge::sanitised(remote.entries, m_now()));
+    apply(merged, local);
+    if (merged == remote.entries) {
+        succeeded(run);
+        return;
+    }
+    UserSettingsRow row{run->user, SyncPayload{merged, remote.opaque}.encode(), std::nullopt};
+    QString device = m_hostName();
+    if (!device.isEmpty()) {
+        int length = std::min<int>(int(device.size()), UserSettingsRow::kMaximumDeviceLength);
+        if (length < device.size() && device.at(length - 1).isHighSurrogate())
+            --length;
+        row.device = device.left(length);
+    }
+    if (!run->client) {
+        failed(run, BackendError{BackendError::Kind::transport, BackendError::Transport::other, QString()});
+        return;
+    }
+    QPointer<SettingsSync> self(this);
+    run->client->upsertSettingsRow(row.encode(), [self, run](std::optional<BackendError> error) {
+        if (self)
+            self->uploaded(run, error);
+    });
+}
+
+void SettingsSync::uploaded(const std::shared_ptr<Run>& run, std::optional<BackendError> error)
+{
+    if (m_session != run->generation)
+        endRun(run);
+    else if (error)
+        failed(run, *error);
+    else
+        succeeded(run);
+}
+
+void SettingsSync::succeeded(const std::shared_ptr<Run>& run)
+{
+    if (m_session != run->generation) {
+        endRun(run);
+        return;
+    }
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_now() * 1000.0), Qt::UTC);
+    setLastSynced(now);
+    m_store.setValue(lastSyncedKey, now);
+    setStatus({State::upToDate, {}});
+    QPointer<SettingsSync> self(this);
+    ensureListening(run, [self, run] {
+        if (self)
+            self->endRun(run);
+    });
+}
+
+void SettingsSync::failed(const std::shared_ptr<Run>& run, const BackendError& error)
+{
+    if (m_session == run->generation)
+        setStatus(error.isOffline() ? Status{State::offline, {}} : Status{State::failed, failedText()});
+    endRun(run);
+}
+
+void SettingsSync::endRun(const std::shared_ptr<Run>& run)
+{
+    m_inFlight = false;
+    std::function<void()> done = std::move(run->done);
+    if (m_runAgain) {
+        m_runAgain = false;
+        sync(std::move(done));
+    } else if (done) {
+        done();
+    }
+}
+
+SyncEntries SettingsSync::localEntries() const
+{
+    SyncEntries entries;
+    for (const AppSettings::SyncedSetting& row : AppSettings::syncedSettings())
+        entries.insert(row.name, SyncEntry{row.read(m_settings), m_stamps.value(row.name, 0.0)});
+    return entries;
+}
+
+void SettingsSync::apply(const SyncEntries& merged, const SyncEntries& local)
+{
+    m_settings.setApplyingRemote(true);
+    for (const AppSettings::SyncedSetting& row : AppSettings::syncedSettings()) {
+        const auto entry = merged.constFind(row.name);
+        if (entry == merged.constEnd())
+            continue;
+        const auto own = local.constFind(row.name);
+        if (own != local.constEnd() && own->value == entry->value) {
+            if (own->changedAt != entry->changedAt)
+                m_stamps.insert(row.name, entry->changedAt);
+            continue;
+        }
+        // A value this version refuses leaves the setting and its stamp as they were.
+        if (row.write(m_settings, entry->value))
+            m_stamps.insert(row.name, entry->changedAt);
+    }
+    writeStamps();
+    m_settings.setApplyingRemote(false);
+}
+
+void SettingsSync::ensureListening(const std::shared_ptr<Run>& run, std::function<void()> then)
+{
+    if (m_channel) {
+        const AccountChannel::Status status = m_channel->status();
+        if (status == AccountChannel::Status::subscribed || status == AccountChannel::Status::subscribing) {
+            then();
+            return;
+        }
+        // A channel that dropped is replaced once it has let go.
+        QObject::disconnect(m_listener);
+        AccountChannel* old = m_channel.release();
+        QPointer<SettingsSync> self(this);
+        old->unsubscribe([old, self, run, then = std::move(then)]() mutable {
+            old->deleteLater();
+            if (self)
+                self->subscribeAfresh(run, std::move(then));
+        });
+        return;
+    }
+    subscribeAfresh(run, std::move(then));
+}
+
+void SettingsSync::subscribeAfresh(const std::shared_ptr<Run>& run, std::function<void()> then)
+{
+    if (m_session != run->generation || !run->client) {
+        then();
+        return;
+    }
+    QObject::disconnect(m_listener);
+    m_listenerQueued = 0;
+    auto fresh = std::make_shared<std::unique_ptr<AccountChannel>>(run->client->settingsChannel(run->user));
+    if (!*fresh) {
+        then();
+        return;
+    }
+    QPointer<SettingsSync> self(this);
+    AccountChannel* channel = fresh->get();
+    channel->subscribe([self, run, fresh, then = std::move(then)](std::optional<BackendError> error) {
+        if (!self || error || self->m_session != run->generation) {
+            // A failed subscription is dropped: the next successful run tries again. One that ends
+            // after a sign-out lets go of its channel at once.
+            releaseChannel(std::move(*fresh), !error);
+            then();
+            return;
+        }
+        self->m_channel = std::move(*fresh);
+        self->m_listener = connect(self->m_channel.get(), &AccountChannel::rowChanged, self,
+                                   &SettingsSync::listenerEvent);
+        then();
+    });
+}
+
+void SettingsSync::listenerEvent()
+{
+    ++m_listenerQueued;
+    pumpListener();
+}
+
+// Row changes are taken one at a time, each a run; one that finds another run under way marks it for
+// one more and returns at once.
+void SettingsSync::pumpListener()
+{
+    if (m_listenerRunning || m_listenerQueued == 0)
+        return;
+    --m_listenerQueued;
+    m_listenerRunning = true;
+    QPointer<SettingsSync> self(this);
+    sync([self] {
+        if (!self)
+            return;
+        self->m_listenerRunning = false;
+        self->pumpListener();
+    });
+}
+
+void SettingsSync::setStatus(Status status)
+{
+    if (m_status == status)
+        return;
+    m_status = std::move(status);
+    Q_EMIT statusChanged();
+}
+
+void SettingsSync::setLastSynced(const QDateTime& when)
+{
+    if (m_lastSynced == when)
+        return;
+    m_lastSynced = when;
+    Q_EMIT lastSyncedChanged();
+}
+
+void SettingsSync::writeStamps()
+{
+    QVariantMap stored;
+    for (auto it = m_stamps.cbegin(); it != m_stamps.cend(); ++it)
+        stored.insert(it.key(), it.value());
+    m_store.setValue(stampsKey, stored);
+}
+
+void SettingsSync::loadStored()
+{
+    if (const auto stored = m_store.dictionaryValue(stampsKey)) {
+        QHash<QString, double> stamps;
+        bool numbers = true;
+        for (auto it = stored->cbegin(); it != stored->cend() && numbers; ++it) {
+            const int type = it.value().typeId();
+            numbers = type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
+            stamps.insert(it.key(), it.value().toDouble());
+        }
+        if (numbers)
+            m_stamps = std::move(stamps);
+    }
+    const QVariant last = m_store.value(lastSyncedKey);
+    if (last.typeId() == QMetaType::QDateTime && last.toDateTime().isValid())
+        m_lastSynced = last.toDateTime();
+}
+
+} // namespace qm
