@@ -13,12 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -213,8 +216,8 @@ std::map<QByteArray, QByteArray> SessionWalk::trashTree() const
 
 QQuickItem* SessionWalk::view() const
 {
-    QQuickItem* list = findShown(content(), QStringLiteral("fileList"));
-    return list ? list : findShown(content(), QStringLiteral("fileGrid"));
+    QQuickItem* list = shownItem(QStringLiteral("fileList"));
+    return list ? list : shownItem(QStringLiteral("fileGrid"));
 }
 
 QList<QPair<QString, QQuickItem*>> SessionWalk::shownRows() const
@@ -247,24 +250,42 @@ QList<QPair<QString, QQuickItem*>> SessionWalk::shownRows() const
 QList<QQuickItem*> SessionWalk::shownNamedLike(const QString& prefix) const
 {
     QList<QQuickItem*> found;
+    const ShownNames names = frozen ? ShownNames{} : shownNames();
+    for (QQuickItem* item : (frozen ? frozen : &names)->named)
+        if (item->objectName().startsWith(prefix))
+            found.append(item);
+    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) { return a->objectName() < b->objectName(); });
+    return found;
+}
+
+QQuickItem* SessionWalk::shownItem(const QString& name) const
+{
+    return frozen ? frozen->first.value(name) : findShown(content(), name);
+}
+
+SessionWalk::ShownNames SessionWalk::shownNames() const
+{
+    ShownNames names;
     const std::function<void(QQuickItem*)> collect = [&](QQuickItem* under) {
         for (QQuickItem* child : under->childItems()) {
             if (!child->isVisible())
                 continue;
-            if (child->objectName().startsWith(prefix))
-                found.append(child);
+            if (const QString name = child->objectName(); !name.isEmpty()) {
+                if (!names.first.contains(name))
+                    names.first.insert(name, child);
+                names.named.append(child);
+            }
             collect(child);
         }
     };
     collect(content());
-    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) { return a->objectName() < b->objectName(); });
-    return found;
+    return names;
 }
 
 QQuickItem* SessionWalk::rowOf(const QString& path) const
 {
     QQuickItem* row = nullptr;
-    EXPECT_TRUE(qmtest::waitUntil([&] {
+    EXPECT_TRUE(waitEvents([&] {
         for (const auto& [shown, item] : shownRows())
             if (shown == path)
                 row = item;
@@ -279,11 +300,20 @@ bool SessionWalk::selectByClick(const QString& path)
     if (!row)
         return false;
     clickAt(row);
-    return qmtest::waitUntil([&] { return Browser::shared().selection() == path; }, 30s);
+    return waitEvents([&] { return Browser::shared().selection() == path; }, 30s);
 }
 
 bool SessionWalk::popupOpen() const
 {
+    // An open popup shows its item on the window's overlay (a child of the window's root item): with
+    // nothing shown there, none is open, and the window's every object need not be looked at.
+    bool overlayShows = false;
+    for (QQuickItem* layer : content()->childItems())
+        if (layer->inherits("QQuickOverlay"))
+            for (QQuickItem* shown : layer->childItems())
+                overlayShows = overlayShows || shown->isVisible();
+    if (!overlayShows)
+        return false;
     for (QObject* object : window->findChildren<QObject*>())
         if (object->inherits("QQuickPopup") && !object->inherits("QQuickToolTip") && object->property("visible").toBool())
             return true;
@@ -293,20 +323,20 @@ bool SessionWalk::popupOpen() const
 QString SessionWalk::onTop() const
 {
     const WindowPresenter& presenter = WindowPresenter::of(Browser::shared());
-    if (presenter.hasPendingTrash() || findShown(content(), QStringLiteral("trashDialog")))
+    if (presenter.hasPendingTrash() || shownItem(QStringLiteral("trashDialog")))
         return QStringLiteral("the Trash question");
-    if (presenter.previewItem() || findShown(content(), QStringLiteral("previewSheet")))
+    if (presenter.previewItem() || shownItem(QStringLiteral("previewSheet")))
         return QStringLiteral("the preview");
     // The palette fades out over the whole window: until it is gone it takes the clicks.
-    if (presenter.showCommandCenter() || findShown(content(), QStringLiteral("commandCenterView")))
+    if (presenter.showCommandCenter() || shownItem(QStringLiteral("commandCenterView")))
         return QStringLiteral("the command palette");
-    if (findShown(content(), QStringLiteral("renameField")))
+    if (shownItem(QStringLiteral("renameField")))
         return QStringLiteral("the name field");
     if (popupOpen())
         return QStringLiteral("a menu");
     for (const char* sheet : {"conflictDialog", "noticeDialog", "alertDialog", "fileListSheet", "batchRenameSheet",
                               "extractSheet", "copyQueueSheet"})
-        if (findShown(content(), sheet))
+        if (shownItem(QString::fromLatin1(sheet)))
             return QString::fromLatin1(sheet);
     if (settingsShown())
         return QStringLiteral("the settings window");
@@ -315,7 +345,7 @@ QString SessionWalk::onTop() const
 
 bool SessionWalk::panelAtRest() const
 {
-    QQuickItem* column = findShown(content(), "controlPanelColumn");
+    QQuickItem* column = shownItem(QStringLiteral("controlPanelColumn"));
     const qreal reveal = column ? column->property("reveal").toReal() : 0;
     return reveal == 0 || reveal == 1;
 }
@@ -381,7 +411,7 @@ void SessionWalk::type(const QString& text)
 
 bool SessionWalk::settled() const
 {
-    return qmtest::waitUntil([] { return settledNow(); }, 60s);
+    return waitEvents([] { return settledNow(); }, 60s);
 }
 
 void SessionWalk::checkInvariants()
@@ -405,7 +435,7 @@ void SessionWalk::checkInvariants()
                 out.append(path);
         return out;
     };
-    ASSERT_TRUE(qmtest::waitUntil([&] { return strays().isEmpty(); }, 20s))
+    ASSERT_TRUE(waitEvents([&] { return strays().isEmpty(); }, 20s))
         << "selected but not listed: " << strays().join(", ").toStdString();
     if (b.selection()) {
         const std::optional<FileItem> item = b.selectedItem();
@@ -430,7 +460,7 @@ void SessionWalk::escapeAll()
     for (int i = 0; i < 4 && !onTop().isEmpty(); ++i) {
         const bool settings = settingsShown();
         key(Qt::Key_Escape);
-        qmtest::waitUntil([&] { return onTop().isEmpty(); }, 10s);
+        waitEvents([&] { return onTop().isEmpty(); }, 10s);
         if (settings && !settingsShown())
             backToTheWindow();
     }
@@ -445,7 +475,7 @@ void SessionWalk::undoAll()
         const QUuid last = queue.undoable()->id;
         record(QStringLiteral("undo (at the end)"));
         key(Qt::Key_Z, Qt::ControlModifier);
-        ASSERT_TRUE(qmtest::waitUntil([&] {
+        ASSERT_TRUE(waitEvents([&] {
             return !queue.hasActive() && (!queue.canUndo() || queue.undoable()->id != last);
         }, 60s)) << "Ctrl+Z did not undo";
         ASSERT_TRUE(settled());
@@ -482,7 +512,7 @@ void SessionWalk::launchIn(WalkLayout layout)
     // The home's index is built before the window comes, as it is after a first run.
     bool scanned = false;
     StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
-    ASSERT_TRUE(qmtest::waitUntil([&] { return scanned && !StorageIndex::shared().isScanning(); }, 90s));
+    ASSERT_TRUE(waitEvents([&] { return scanned && !StorageIndex::shared().isScanning(); }, 90s));
     ASSERT_NO_FATAL_FAILURE(start(true));
     if (layout == WalkLayout::details) {
         ControlPanelStore& panel = ControlPanelStore::shared();
@@ -490,18 +520,18 @@ void SessionWalk::launchIn(WalkLayout layout)
         panel.setOpen(true);
         ASSERT_TRUE(panel.isShowing(ControlPanelStore::Section::details));
     }
-    ASSERT_TRUE(qmtest::waitUntil([&] { return Browser::shared().location() == home && Browser::shared().visibleItems().size() == topCount; }, 90s))
+    ASSERT_TRUE(waitEvents([&] { return Browser::shared().location() == home && Browser::shared().visibleItems().size() == topCount; }, 90s))
         << Browser::shared().visibleItems().size();
     if (layout == WalkLayout::details) {
-        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "detailsSection") != nullptr && panelAtRest(); }, 30s));
+        ASSERT_TRUE(waitEvents([&] { return findShown(content(), "detailsSection") != nullptr && panelAtRest(); }, 30s));
     } else {
         QQuickItem* chip = nullptr;
-        ASSERT_TRUE(qmtest::waitUntil([&] { return (chip = findShown(content(), "gridChip")) != nullptr; }, 30s));
+        ASSERT_TRUE(waitEvents([&] { return (chip = findShown(content(), "gridChip")) != nullptr; }, 30s));
         clickAt(chip);
-        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "fileGrid") != nullptr; }, 30s));
+        ASSERT_TRUE(waitEvents([&] { return findShown(content(), "fileGrid") != nullptr; }, 30s));
     }
     // The rows are drawn (the window may show fewer than the home holds).
-    ASSERT_TRUE(qmtest::waitUntil([&] { return shownRows().size() >= std::min(topCount, 8); }, 30s)) << shownRows().size();
+    ASSERT_TRUE(waitEvents([&] { return shownRows().size() >= std::min(topCount, 8); }, 30s)) << shownRows().size();
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
@@ -519,6 +549,30 @@ SessionWalk::WalkScene SessionWalk::readScene() const
     return scene;
 }
 
+bool SessionWalk::waitEvents(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    if (condition())
+        return true;
+    const QDeadlineTimer deadline(timeout);
+    // Wakes the loop for what changes with no event here (a file another thread wrote).
+    QTimer tick;
+    tick.start(10);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+QString SessionWalk::timesText() const
+{
+    const auto s = [](qint64 ms) { return QString::number(double(ms) / 1000, 'f', 1); };
+    return QStringLiteral("%1 steps: launch %2 s, quiet %3 s, actions %4 s, checks %5 s, undo %6 s")
+        .arg(steps.size()).arg(s(times.launch), s(times.quiet), s(times.act), s(times.check), s(times.undo));
+}
+
 bool SessionWalk::settledNow()
 {
     const Browser& b = Browser::shared();
@@ -527,14 +581,17 @@ bool SessionWalk::settledNow()
 
 bool SessionWalk::untilStill(const std::function<QString()>& reading)
 {
+    // Each try waits for a frame of its own: nothing else to wait for between tries.
     QString seen = reading();
-    return waitFor([&] {
+    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    while (!deadline.hasExpired()) {
         nextFrame();
         QString now = reading();
-        const bool same = now == seen;
+        if (now == seen)
+            return true;
         seen = std::move(now);
-        return same;
-    });
+    }
+    return false;
 }
 
 void SessionWalk::nextFrame()
@@ -542,7 +599,7 @@ void SessionWalk::nextFrame()
     int frames = 0;
     const QMetaObject::Connection counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; });
     window->update();
-    qmtest::waitUntil([&] { return frames > 0; }, 2s);
+    waitEvents([&] { return frames > 0; }, 2s);
     QObject::disconnect(counting);
 }
 
@@ -558,7 +615,12 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
     WalkScene scene;
     QList<WalkAction> actions;
     QString up;
+    QElapsedTimer clock;
+    clock.start();
     const auto read = [&] {
+        // One pass over the window answers the reading's names; nothing runs until it ends.
+        const ShownNames names = shownNames();
+        frozen = &names;
         up = onTop();
         scene = readScene();
         actions.clear();
@@ -575,6 +637,7 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
         }
         for (const WalkAction& action : actions)
             signature += QStringLiteral("|") + QString::fromLatin1(action.name);
+        frozen = nullptr;
         return signature;
     };
     // A window that never is quiet (something moving for good) is walked as it stands after the wait.
@@ -586,12 +649,15 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
     }
     if (!quiet)
         read();
+    times.quiet += clock.restart();
     // A question or a sheet a step left up (a name conflict, a notice) takes the keys: Escape answers it.
     if (!up.isEmpty()) {
         record(QStringLiteral("Escape (%1 is up)").arg(up));
         escapeAll();
+        times.act += clock.restart();
         if (!::testing::Test::HasFatalFailure())
             checkInvariants();
+        times.check += clock.restart();
         return !::testing::Test::HasFailure();
     }
     actions.append({"Escape", [&] {
@@ -602,9 +668,12 @@ bool SessionWalk::takeStep(std::mt19937_64& random)
     }});
 
     const WalkAction& action = actions[pick(actions.size())];
-    if (!action.run())
+    const bool ran = action.run();
+    times.act += clock.restart();
+    if (!ran)
         return false;
     checkInvariants();
+    times.check += clock.restart();
     return !::testing::Test::HasFailure();
 }
 
@@ -616,7 +685,10 @@ void SessionWalk::walk(quint64 seed, int count, WalkLayout layout)
     // nothing slides or fades, so a step neither waits for it nor clicks what is on its way.
     // QM_WALK_ANIMATIONS=1 walks with them on; the fixed rows keep them on.
     AppSettings::shared().setAnimationsEnabled(qEnvironmentVariableIntValue("QM_WALK_ANIMATIONS") == 1);
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_NO_FATAL_FAILURE(launchIn(layout));
+    times.launch = clock.restart();
     std::mt19937_64 random(seed);
     for (int i = 0; i < count; ++i) {
         if (!takeStep(random)) {
@@ -624,7 +696,11 @@ void SessionWalk::walk(quint64 seed, int count, WalkLayout layout)
             return;
         }
     }
+    clock.restart();
     undoAll();
+    times.undo = clock.elapsed();
+    std::fprintf(stderr, "[walk seed %llu] %s: %s\n", static_cast<unsigned long long>(seed), layoutName(layout),
+                 timesText().toLocal8Bit().constData());
     if (::testing::Test::HasFailure())
         ADD_FAILURE() << replayText(seed, layout).toStdString();
 }

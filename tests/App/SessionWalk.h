@@ -15,6 +15,7 @@
 #include "ProgramWindow.h"
 #include "support/TestSupport.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QQuickItem>
@@ -60,6 +61,17 @@ protected:
     // The rows (or cells) shown inside the view's bounds, by path.
     QList<QPair<QString, QQuickItem*>> shownRows() const;
     QList<QQuickItem*> shownNamedLike(const QString& prefix) const;
+    // The first shown item named `name`, as findShown meets it.
+    QQuickItem* shownItem(const QString& name) const;
+    // The shown items that have a name, read in one pass over the window. While a step reads what the
+    // window shows (nothing runs in between), shownItem and shownNamedLike answer from one such pass
+    // (`frozen`) instead of a pass each: a step's reading asks for two dozen names.
+    struct ShownNames {
+        QHash<QString, QQuickItem*> first;
+        QList<QQuickItem*> named;   // in the order findShown meets them
+    };
+    ShownNames shownNames() const;
+    mutable const ShownNames* frozen = nullptr;
     // The shown row (or cell) of `path`, waited for; none (and a failure) when it does not come.
     QQuickItem* rowOf(const QString& path) const;
     // Clicks the shown row (or cell) of `path` and waits until it is the selection.
@@ -124,7 +136,21 @@ protected:
     // --- the walk's chances and waits
     quint64 random() { return (*rng)(); }
     qsizetype pick(qsizetype n) { return qsizetype(random() % quint64(n)); }
-    static bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition, std::chrono::seconds(30)); }
+    static bool waitFor(const std::function<bool()>& condition) { return waitEvents(condition, std::chrono::seconds(30)); }
+    // Waits until `condition` holds (true) or `timeout` passes (false), asleep in the event loop
+    // between events, with a tick that wakes it for what changes without one. The walk's conditions
+    // read the window's items: asked every millisecond, they took the cores the program's own work
+    // (listings, the queue, the frames) needed on a busy machine.
+    static bool waitEvents(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+    // Where a walk's time goes, printed at its end (QM_WALK_STEPS sets the length; a step's share
+    // shows what to make cheaper): starting the program, waiting for the window to be quiet and
+    // still, the actions themselves, the checks after each step, the undo at the end.
+    struct WalkTimes {
+        qint64 launch = 0, quiet = 0, act = 0, check = 0, undo = 0;
+    };
+    WalkTimes times;
+    QString timesText() const;
 
     // What the window shows when a step starts; the actions are offered from it.
     struct WalkScene {

@@ -126,7 +126,7 @@ bool SessionWalk::rowMenu(const WalkScene& scene)
         clickAt(entry);
         // What comes of it comes before the next step: the Trash question, the preview.
         const WindowPresenter& presenter = WindowPresenter::of(Browser::shared());
-        if (chosen == QLatin1String("trash") && !waitFor([&] { return findShown(content(), "trashDialog") != nullptr; })) {
+        if (chosen == QLatin1String("trash") && !waitFor([&] { return shownItem("trashDialog") != nullptr; })) {
             ADD_FAILURE() << "Move to Trash asked nothing";
             return false;
         }
@@ -162,7 +162,7 @@ void SessionWalk::offerPlaceActions(QList<WalkAction>& actions, const WalkScene&
     actions.append({"Alt+Left", [&] { record("Alt+Left"); key(Qt::Key_Left, Qt::AltModifier); return true; }});
     actions.append({"Alt+Right", [&] { record("Alt+Right"); key(Qt::Key_Right, Qt::AltModifier); return true; }});
     actions.append({"home place", [&] {
-        QQuickItem* place = findShown(content(), QStringLiteral("place:") + QDir::homePath());
+        QQuickItem* place = shownItem(QStringLiteral("place:") + QDir::homePath());
         record("click the Home place");
         if (!place) {
             ADD_FAILURE() << "no Home place in the sidebar";
@@ -186,7 +186,7 @@ void SessionWalk::offerPlaceActions(QList<WalkAction>& actions, const WalkScene&
         }});
     }
     for (const char* mode : {"listChip", "gridChip"}) {
-        if (QQuickItem* chip = findShown(content(), mode)) {
+        if (QQuickItem* chip = shownItem(mode)) {
             actions.append({mode, [&, chip, mode] {
                 record(QStringLiteral("click %1").arg(mode));
                 clickAt(chip);
@@ -254,23 +254,35 @@ void SessionWalk::offerFileActions(QList<WalkAction>& actions, const WalkScene& 
                 return false;
             }
             key(Qt::Key_Escape);
-            if (!waitFor([&] { return !presenter.previewItem().has_value() && !findShown(content(), "previewSheet"); })) {
+            if (!waitFor([&] { return !presenter.previewItem().has_value() && !shownItem("previewSheet"); })) {
                 ADD_FAILURE() << "Escape did not close the preview";
                 return false;
             }
             return true;
         }});
     }
-    // F2 edits the name in place in the list; the grid's F2 is an action of its own.
-    if (scene.single && scene.writable && b.viewMode() == ViewMode::list) {
+    // F2 edits the name in place in the list, in its row brought into view; an item the list has no
+    // row for (a typed search or a kind hides it) goes to the rename sheet, as in the grid (an action
+    // of its own).
+    const auto listsRow = [&](const QString& path) {
+        return std::any_of(b.visibleItems().begin(), b.visibleItems().end(), [&](const FileItem& item) { return item.path == path; });
+    };
+    if (scene.single && scene.writable && b.viewMode() == ViewMode::list && !listsRow(scene.single->path)) {
+        actions.append({"F2 on an unlisted item", [&] {
+            record(QStringLiteral("F2 on %1 (no row lists it: the rename sheet)").arg(shortName(scene.single->path)));
+            return f2InTheGrid();
+        }});
+    } else if (scene.single && scene.writable && b.viewMode() == ViewMode::list) {
         actions.append({"rename", [&] {
             const bool give = random() % 2;
             const QString path = scene.single->path;
             record(give ? QStringLiteral("F2 on %1, End, type _r, Return").arg(shortName(path))
                         : QStringLiteral("F2 on %1, Escape").arg(shortName(path)));
             key(Qt::Key_F2);
-            if (!waitFor([&] { return findShown(content(), "renameField") != nullptr; })) {
-                ADD_FAILURE() << "F2 did not show the name field";
+            if (!waitFor([&] { return shownItem("renameField") != nullptr; })) {
+                QQuickItem* row = findShownRow(content(), path);
+                ADD_FAILURE() << "F2 did not show the name field"
+                              << (row ? whatIsAt(row) : std::string(" (the row is not shown)"));
                 return false;
             }
             if (give) {
@@ -280,7 +292,7 @@ void SessionWalk::offerFileActions(QList<WalkAction>& actions, const WalkScene& 
             } else {
                 key(Qt::Key_Escape);
             }
-            if (!waitFor([&] { return findShown(content(), "renameField") == nullptr; })) {
+            if (!waitFor([&] { return shownItem("renameField") == nullptr; })) {
                 ADD_FAILURE() << "the name field stayed up";
                 return false;
             }
@@ -307,12 +319,12 @@ void SessionWalk::offerFileActions(QList<WalkAction>& actions, const WalkScene& 
         actions.append({"Ctrl+Shift+Z", [&] { record("Ctrl+Shift+Z"); key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); return true; }});
 }
 
-// F2 in the grid: its cells have no name field, so the rename sheet comes (Escape answers it at the
-// next step).
+// F2 in the grid (its cells have no name field), or on an item no row of the list shows: the rename
+// sheet comes (Escape answers it at the next step).
 bool SessionWalk::f2InTheGrid()
 {
     key(Qt::Key_F2);
-    if (!waitFor([&] { return findShown(content(), "batchRenameSheet") != nullptr; })) {
+    if (!waitFor([&] { return shownItem("batchRenameSheet") != nullptr; })) {
         ADD_FAILURE() << "F2 in the grid showed nothing";
         return false;
     }
@@ -327,12 +339,12 @@ bool SessionWalk::deleteAndAnswer(bool confirm)
     const WindowPresenter& presenter = WindowPresenter::of(b);
     const QStringList going = b.selectedURLs();
     key(Qt::Key_Delete);
-    if (!waitFor([&] { return findShown(content(), "trashDialog") != nullptr; })) {
+    if (!waitFor([&] { return shownItem("trashDialog") != nullptr; })) {
         ADD_FAILURE() << "Delete asked nothing";
         return false;
     }
     key(confirm ? Qt::Key_Return : Qt::Key_Escape);
-    if (!waitFor([&] { return !presenter.hasPendingTrash() && !findShown(content(), "trashDialog"); })) {
+    if (!waitFor([&] { return !presenter.hasPendingTrash() && !shownItem("trashDialog"); })) {
         ADD_FAILURE() << "the Trash question stayed up";
         return false;
     }
@@ -372,14 +384,14 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
                 return false;
             }
             clickAt(row);
-            if (!waitFor([&] { return b.showStorage() && findShown(content(), "dashboardScreen"); })) {
+            if (!waitFor([&] { return b.showStorage() && shownItem("dashboardScreen"); })) {
                 ADD_FAILURE() << "the dashboard did not come";
                 return false;
             }
             return true;
         }});
     }
-    if (b.showStorage() && findShown(content(), "dashboardScreen")) {
+    if (b.showStorage() && shownItem("dashboardScreen")) {
         // The plates and rows that open a list, those in view.
         const QList<QQuickItem*> openers = shownWhere(content(), [&](QQuickItem* item) {
             const QString name = item->objectName();
@@ -410,7 +422,7 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
         actions.append({"duplicates review", [&] {
             record("Ctrl+Shift+D (the duplicates review)");
             key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-            if (!waitFor([&] { return b.showDuplicates() && findShown(content(), "duplicatesPane"); })) {
+            if (!waitFor([&] { return b.showDuplicates() && shownItem("duplicatesPane"); })) {
                 ADD_FAILURE() << "Ctrl+Shift+D did not show the duplicates review";
                 return false;
             }
@@ -418,7 +430,7 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
             // what Escape does there depends on it.
             const DuplicateScanner& scanner = DuplicateScanner::shared();
             if (!waitFor([&] {
-                    const QQuickItem* find = findShown(content(), "duplicatesFind");
+                    const QQuickItem* find = shownItem("duplicatesFind");
                     return !scanner.isRunning() && (scanner.hasFinished() || (find && find->isEnabled()));
                 })) {
                 ADD_FAILURE() << "the duplicates review's scan never ended";
@@ -427,9 +439,9 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
             return true;
         }});
     }
-    if (findShown(content(), "controlPanel")) {
+    if (shownItem("controlPanel")) {
         for (const char* section : {"details", "shelf", "operations"}) {
-            QQuickItem* tab = findShown(content(), QStringLiteral("tab_") + section);
+            QQuickItem* tab = shownItem(QStringLiteral("tab_") + section);
             if (!tab)
                 continue;
             actions.append({"control panel tab", [&, tab, section] {
@@ -451,7 +463,7 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
                     return same;
                 });
                 const QRectF area(0, 0, window->width(), window->height());
-                if (!still || !shown || !shown->isVisible() || !findShown(content(), "controlPanel")
+                if (!still || !shown || !shown->isVisible() || !shownItem("controlPanel")
                     || !area.contains(shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height())))) {
                     record(QStringLiteral("(the %1 tab left the window before the click: no click)").arg(section));
                     return true;
@@ -466,7 +478,7 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
         }
     }
     // The folder toolbar's control panel button.
-    if (QQuickItem* toggle = scene.folderShown ? findShown(content(), "panelButton") : nullptr) {
+    if (QQuickItem* toggle = scene.folderShown ? shownItem("panelButton") : nullptr) {
         actions.append({"control panel button", [&, toggle] {
             const bool open = ControlPanelStore::shared().isOpen();
             record(open ? "click the control panel button (closes it)" : "click the control panel button (opens it)");
@@ -505,7 +517,7 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
             return false;
         }
         type(word);
-        QQuickItem* list = findShown(content(), "commandCenterList");
+        QQuickItem* list = shownItem("commandCenterList");
         auto* model = list ? list->property("model").value<QAbstractItemModel*>() : nullptr;
         if (run && !waitFor([&] { return model && model->rowCount() > 0 && !model->property("searching").toBool(); })) {
             ADD_FAILURE() << "the palette found nothing for " << word.toStdString();
@@ -519,7 +531,7 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
             record(QStringLiteral("(the first row cannot run now: Escape)"));
         key(runnable ? Qt::Key_Return : Qt::Key_Escape);
         // (Show Shelf, Show Operations slide the control panel in.)
-        if (!waitFor([&] { return !presenter.showCommandCenter() && !findShown(content(), "commandCenterView") && panelAtRest(); })) {
+        if (!waitFor([&] { return !presenter.showCommandCenter() && !shownItem("commandCenterView") && panelAtRest(); })) {
             ADD_FAILURE() << (runnable ? "Return" : "Escape") << " did not close the palette";
             return false;
         }

@@ -14,12 +14,17 @@
 
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Window/WindowPresenter.h"
+#include "Platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QTest>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -353,6 +358,45 @@ TEST_F(SessionWalk, RenamingAFavouriteLeavesNoSelectionBehind)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
     key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(qmtest::waitUntil([&] { return b.showDuplicates() && findShown(content(), "duplicatesPane"); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
+// The grid, a click on the name that is not UTF-8, the list, F2: the row comes into view with its name
+// field, which has the keys; Escape closes it, and F2 then a new name renames the file by its own bytes.
+// Found by details seed 11, step 1,040 ("click listChip", then "F2 on ~/caf\xe9 latin1.txt, Escape"):
+// the list came up at its top with the selected row below it, F2 began the edit in no row, and no
+// name field showed.
+TEST_F(SessionWalk, F2OnASelectionTheListLeftBelowItsFoldShowsTheField)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::grid));
+    Browser& b = Browser::shared();
+    const QString cafe = NativePath::decode(QFile::encodeName(home) + "/caf\xe9 latin1.txt");
+    ASSERT_TRUE(selectByClick(cafe));
+    // The window at its least height: the list shows fewer rows than the grid shows cells.
+    window->resize(window->width(), window->minimumHeight());
+    clickAt(findShown(content(), "listChip"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.viewMode() == ViewMode::list && findShown(content(), "fileList"); }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !shownRows().isEmpty(); }, 30s));
+    const auto rows = shownRows();
+    ASSERT_FALSE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.first == cafe; }))
+        << "the row should start below the list's fold";
+    for (const bool give : {false, true}) {
+        SCOPED_TRACE(give ? "a new name" : "Escape");
+        key(Qt::Key_F2);
+        QQuickItem* field = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (field = findShown(content(), "renameField")) != nullptr; }, 30s));
+        EXPECT_EQ(window->activeFocusItem(), field);
+        EXPECT_EQ(field->property("text").toString(), NativePath::nameOf(cafe));
+        if (give) {
+            key(Qt::Key_End);
+            type(QStringLiteral("_r"));
+        }
+        key(give ? Qt::Key_Return : Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") == nullptr; }, 30s));
+        ASSERT_TRUE(settled());
+    }
+    struct stat renamed {};
+    EXPECT_EQ(::lstat((QFile::encodeName(home) + "/caf\xe9 latin1.txt_r").constData(), &renamed), 0);
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 

@@ -339,10 +339,18 @@ bool MainPaneModel::key(int key, int modifiers, const QString& text)
         return false;
     // F2 on one selected item edits its name in place in the list; several, or any in the grid (its
     // cells have no name field), go to the rename sheet.
+    // The row comes into view first, so that its field opens where it can be seen and takes the keys:
+    // a selection kept from the grid (which shows more at once) or scrolled away had its name edit
+    // begun in no row, and a row scrolled to later came up with an empty field that had no keys. An
+    // item no row lists (a typed search or a kind hides it) goes to the sheet like several.
     if (key == Qt::Key_F2 && modifiers == Qt::NoModifier && m_browser->selected().size() == 1
         && m_browser->viewMode() == ViewMode::list) {
-        setRenamingPath(*m_browser->selected().cbegin());
-        return true;
+        const QString path = *m_browser->selected().cbegin();
+        if (const int row = m_rows.rowOf(path); row >= 0) {
+            Q_EMIT scrollRequested(row);
+            setRenamingPath(path);
+            return true;
+        }
     }
     KeyPress event;
     event.key = key;
