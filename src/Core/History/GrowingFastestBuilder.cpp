@@ -204,36 +204,37 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
     if (cancelled())
         return emptyFigures();
 
-    // Net figures, never above the parent's.
+    // Net figures, never above the parent's: the own tallies are rolled up, netted and capped in
+    // place (a column of a 200,000-folder index is 1.6 MB; twelve more of them, zeroed and then
+    // overwritten, were a third of this build).
     std::array<Column, rangeCount> netBytes, netNew, netChanged;
     for (int r = 0; r < rangeCount; ++r) {
-        // The own tallies are not needed again: rolled up in place rather than copied.
-        const Column rb = table.rolledUp(std::move(ownBytes[r]));
-        const Column rn = table.rolledUp(std::move(ownNew[r]));
-        const Column rc = table.rolledUp(std::move(ownChanged[r]));
-        netBytes[r].resize(size);
-        netNew[r].resize(size);
-        netChanged[r].resize(size);
+        netBytes[r] = table.rolledUp(std::move(ownBytes[r]));
+        netNew[r] = table.rolledUp(std::move(ownNew[r]));
+        netChanged[r] = table.rolledUp(std::move(ownChanged[r]));
+        Column& nb = netBytes[r];
+        Column& nn = netNew[r];
+        Column& nc = netChanged[r];
         if (bulkBytes[r].empty()) {
             for (std::size_t i = 0; i < size; ++i) {
-                netBytes[r][i] = std::max<qint64>(rb[i], 0);
-                netNew[r][i] = std::max<qint64>(rn[i], 0);
-                netChanged[r][i] = std::max<qint64>(rc[i], 0);
+                nb[i] = std::max<qint64>(nb[i], 0);
+                nn[i] = std::max<qint64>(nn[i], 0);
+                nc[i] = std::max<qint64>(nc[i], 0);
             }
         } else {
             const Column bb = table.rolledUp(std::move(bulkBytes[r]));
             const Column bf = table.rolledUp(std::move(bulkFiles[r]));
             for (std::size_t i = 0; i < size; ++i) {
-                netBytes[r][i] = std::max<qint64>(rb[i] - bb[i], 0);
-                netNew[r][i] = std::max<qint64>(rn[i] - bf[i], 0);
-                netChanged[r][i] = std::max<qint64>(rc[i] - bf[i], 0);
+                nb[i] = std::max<qint64>(nb[i] - bb[i], 0);
+                nn[i] = std::max<qint64>(nn[i] - bf[i], 0);
+                nc[i] = std::max<qint64>(nc[i] - bf[i], 0);
             }
         }
         for (int i : table.order()) {
             const int p = table.parent()[std::size_t(i)];
             if (p < 0)
                 continue;
-            for (Column* column : {&netBytes[r], &netNew[r], &netChanged[r]})
+            for (Column* column : {&nb, &nn, &nc})
                 (*column)[std::size_t(i)] = std::min((*column)[std::size_t(i)], (*column)[std::size_t(p)]);
         }
         if (cancelled())
@@ -297,12 +298,30 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
     if (cancelled())
         return emptyFigures();
 
-    // New files per candidate.
+    // The bursts inside each kept folder, per range: a new file that arrived in one of them is not
+    // among the folder's own new files.
+    std::array<std::vector<QList<BulkEvent>>, rangeCount> candidateEvents;
+    for (int r = 0; r < rangeCount; ++r) {
+        candidateEvents[r].resize(kept[r].size());
+        for (std::size_t k = 0; k < kept[r].size(); ++k) {
+            const QString& path = table.paths()[kept[r][k].node];
+            for (const BulkEvent& event : rangeEvents[r]) {
+                if (within(event.directory, path))
+                    candidateEvents[r][k].append(event);
+            }
+        }
+    }
+
+    // The largest new files per candidate and range, kept as they come: a file's figures are read
+    // from its list in place and its path is made only when it may enter a top few.
     const IndexScope::Configuration configuration = IndexScope::Configuration::stored();
     const bool keepTransient = configuration.isDisabled(IndexScope::Rule::transientFiles);
-    std::array<std::vector<QList<FileEntry>>, rangeCount> files;
+    std::array<std::vector<QList<FileEntry>>, rangeCount> topNew;
     for (int r = 0; r < rangeCount; ++r)
-        files[r].resize(kept[r].size());
+        topNew[r].resize(kept[r].size());
+    const qint64 longest = lengthOf(rangeCount - 1);
+    QString path;
+    QSet<QString> recentPaths;   // of one folder, when its notable files may repeat them
     for (int i = 0; i < n; ++i) {
         if (i % 1024 == 0 && cancelled())
             return emptyFigures();
@@ -324,16 +343,64 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         }
         if (!any)
             continue;
+        // A file listed as recent and as notable counts once, as its recent entry.
+        recentPaths.clear();
+        if (!a.notable.isEmpty()) {
+            for (qsizetype j = 0; j < a.recent.size(); ++j) {
+                a.recent.pathInto(j, path);
+                recentPaths.insert(path);
+            }
+        }
         for (const FileList* list : {&a.recent, &a.notable}) {
-            for (const FileEntry& file : *list) {
-                if (!keepTransient && IndexScope::isTransientName(file.name()))
+            const bool notable = list == &a.notable;
+            for (qsizetype j = 0; j < list->size(); ++j) {
+                const qint64 age = today - clock.day(list->arrivedAt(j));
+                if (age < 0 || age >= longest)
                     continue;
-                const qint64 age = today - clock.day(file.arrived);
-                if (age < 0)
-                    continue;
+                const qint64 bytes = list->bytesAt(j);
+                bool pathMade = false;
                 for (int r = 0; r < rangeCount; ++r) {
-                    if (lengthOf(r) > age && owner[std::size_t(r)] >= 0)
-                        files[r][std::size_t(owner[std::size_t(r)])].append(file);
+                    const int slot = owner[std::size_t(r)];
+                    if (slot < 0 || lengthOf(r) <= age)
+                        continue;
+                    QList<FileEntry>& top = topNew[r][std::size_t(slot)];
+                    // Below the smallest of a full top few: it cannot enter, whatever its path.
+                    if (top.size() >= topFiles && bytes < top.constLast().bytes)
+                        continue;
+                    if (!pathMade) {
+                        list->pathInto(j, path);
+                        pathMade = true;
+                        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+                        if ((!keepTransient && IndexScope::isTransientName(QStringView(path).mid(slash + 1)))
+                            || (notable && recentPaths.contains(path)))
+                            break;
+                    }
+                    const QList<BulkEvent>& events = candidateEvents[r][std::size_t(slot)];
+                    const Instant arrived = list->arrivedAt(j);
+                    if (std::any_of(events.cbegin(), events.cend(), [&](const BulkEvent& e) {
+                            return e.startedAt <= arrived && arrived < e.endedAt && within(path, e.directory);
+                        }))
+                        continue;
+                    const auto before = [](const FileEntry& x, qint64 xBytes, const QString& xPath) {
+                        return x.bytes != xBytes ? x.bytes > xBytes : x.path < xPath;
+                    };
+                    bool repeated = false;
+                    qsizetype place = 0;
+                    for (const FileEntry& held : std::as_const(top)) {
+                        if (held.path == path) {
+                            repeated = true;   // the same file met earlier counts once
+                            break;
+                        }
+                    }
+                    if (repeated)
+                        continue;
+                    while (place < top.size() && before(top.at(place), bytes, path))
+                        ++place;
+                    if (place >= topFiles)
+                        continue;
+                    top.insert(place, list->at(j));
+                    if (top.size() > topFiles)
+                        top.removeLast();
                 }
             }
         }
@@ -355,30 +422,8 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
             entry.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
             entry.level = candidate.level;
 
-            QList<BulkEvent> events;
-            for (const BulkEvent& event : rangeEvents[r]) {
-                if (within(event.directory, path))
-                    events.append(event);
-            }
-
-            QSet<QString> seen;
-            QList<FileEntry> newFiles;
-            for (const FileEntry& file : files[r][k]) {
-                if (seen.contains(file.path))
-                    continue;
-                seen.insert(file.path);
-                const bool inBurst = std::any_of(events.cbegin(), events.cend(), [&](const BulkEvent& e) {
-                    return e.startedAt <= file.arrived && file.arrived < e.endedAt && within(file.path, e.directory);
-                });
-                if (!inBurst)
-                    newFiles.append(file);
-            }
-            std::sort(newFiles.begin(), newFiles.end(), [](const FileEntry& a, const FileEntry& b) {
-                if (a.bytes != b.bytes)
-                    return a.bytes > b.bytes;
-                return a.path < b.path;
-            });
-            entry.topNewFiles = newFiles.mid(0, topFiles);
+            QList<BulkEvent> events = std::move(candidateEvents[r][k]);
+            entry.topNewFiles = std::move(topNew[r][k]);
 
             entry.bytes = netBytes[r][std::size_t(candidate.node)];
             entry.newFiles = netNew[r][std::size_t(candidate.node)];

@@ -120,17 +120,22 @@ void FileNameIndex::runNext()
             roots.append(root.path);
         Mailbox::runThenPost<bool>(
             *QThreadPool::globalInstance(), m_mailbox,
-            [table = m_table, roots, token = m_token, fed = std::exchange(m_fed, {})] {
-                if (!fed)
-                    return table->build(roots, token);
-                table->adopt(*fed);
+            [table = m_table, roots, token = m_token, fed = std::exchange(m_fed, {}), file = cacheFile(), stamp = stamp()] {
+                if (fed)
+                    table->adopt(*fed);
+                else if (!table->build(roots, token))
+                    return false;
+                // A whole table is saved with it: its ordered store (tens of MiB at a million
+                // names) then leaves the heap for a mapping at once instead of after the save's
+                // pause, when the program has long gone quiet holding it.
+                table->save(file, stamp);
                 return true;
             },
             [this](bool built) {
                 m_busy = false;
                 if (built) {
+                    m_save.stop();
                     Q_EMIT changed();
-                    m_save.start();
                 }
                 runNext();
             });

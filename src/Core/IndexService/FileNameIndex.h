@@ -4,8 +4,9 @@
 // cache file beside the index file when the index has loaded, filled by every full scan's walk as it
 // reads the folders (the disk is read once for both), and patched folder by folder as the index's
 // change follower refreshes folders. A cache written for another full scan or other roots is stale:
-// the next full scan fills the table, or, when none is running, a walk of its own. After each change
-// it says `changed` (the live search collects again) and, a few seconds later, saves the cache. The
+// the next full scan fills the table, or, when none is running, a walk of its own. A whole table is
+// saved as soon as it is filled; after each patch it says `changed` (the live search collects again)
+// and, a few seconds later, saves the cache. The
 // table's store, a mapping once saved or read back, is let go a few seconds after searches pause.
 //
 // Made by the application as a child of the index; main thread, the walks and patches run on the

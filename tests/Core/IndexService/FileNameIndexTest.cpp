@@ -98,3 +98,27 @@ TEST(FileNameIndex, AFirstStartWaitsForTheLaunchScanInsteadOfWalkingItself)
     EXPECT_TRUE(names.table()->query(QStringLiteral("inner")).isEmpty());
     EXPECT_FALSE(names.table()->query(QStringLiteral("report")).isEmpty());
 }
+
+// A table filled by a full scan's walk is saved with it: when it first says it changed, its cache file
+// is written and its ordered store is a mapping, not the heap the quiet program would hold on to.
+TEST(FileNameIndex, AWholeTableIsSavedAsItIsFilled)
+{
+    FakeWorld world;
+    auto options = world.options(fileNameIndexTree(), makeTempDir(QStringLiteral("support")) + "/storage-index.plist");
+    options.timing.launchDelay = 100ms;
+    StorageIndex index(std::move(options));
+    FileNameIndex names(index, {});
+    int changes = 0;
+    bool savedAtFirstChange = false;
+    bool mappedAtFirstChange = false;
+    QObject::connect(&names, &FileNameIndex::changed, [&] {
+        if (changes++ == 0) {
+            savedAtFirstChange = QFileInfo::exists(names.cacheFile());
+            mappedAtFirstChange = names.table()->isMapped();
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return changes > 0 && !names.isBuilding(); }, 30s));
+    EXPECT_TRUE(savedAtFirstChange);
+    EXPECT_TRUE(mappedAtFirstChange);
+    EXPECT_FALSE(names.table()->query(QStringLiteral("report")).isEmpty());
+}
