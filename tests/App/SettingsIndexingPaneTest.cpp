@@ -187,12 +187,14 @@ TEST_F(SettingsIndexPanes, ExcludedFoldersLeaveTheIndexAndSurviveARestart)
     });
     QSignalSpy writes(&AppSettings::shared(), &AppSettings::excludedFoldersChanged);
     click(settings, find(settings, "addExcludedFolder"));
-    ASSERT_EQ(asked, 1);
+    // The chooser answers after the press returned.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return asked == 1 && !FolderChooser::shared().asking(); }));
     EXPECT_EQ(AppSettings::shared().excludedFolders(), (QStringList{home + "/Work", home + "/Elsewhere"}));
     EXPECT_EQ(writes.count(), 1) << "the list is written once";
     EXPECT_TRUE(qmtest::waitUntil([&] { return !find(settings, "nothingExcluded") && find(settings, "excludedFolder"); }));
     // Chosen again: nothing new, nothing written.
     click(settings, find(settings, "addExcludedFolder"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return asked == 2 && !FolderChooser::shared().asking(); }));
     EXPECT_EQ(writes.count(), 1);
 
     // The next full scan leaves Work out.
