@@ -52,9 +52,19 @@ protected:
         return settings;
     }
     static QQuickItem* find(QQuickWindow* on, const QString& name) { return findShown(on->contentItem(), name); }
+    // Scrolls the settings window's detail until `item` is in view (the panes are taller than the
+    // window), then clicks its middle. Items of the main window are clicked where they are.
     static void click(QQuickWindow* on, QQuickItem* item)
     {
         ASSERT_NE(item, nullptr);
+        if (QQuickItem* detail = findShown(on->contentItem(), QStringLiteral("settingsDetail"))) {
+            auto* content = detail->property("contentItem").value<QQuickItem*>();
+            if (content && content->isAncestorOf(item)) {
+                const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+                const qreal most = std::max<qreal>(0, detail->property("contentHeight").toReal() - detail->height());
+                detail->setProperty("contentY", std::clamp<qreal>(top - detail->height() / 3, 0, most));
+            }
+        }
         QTest::mouseClick(on, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
     static QString rowDetail(QQuickWindow* on, const QString& row)
@@ -213,16 +223,21 @@ TEST_F(SettingsAnalysisPanes, ClearingKeptArtworkShowsTheRealSizeAfterwards)
         if (fd >= 0)
             ::close(fd);
     }
-    const auto release = [&] {
-        const int fd = ::open(QFile::encodeName(stuck).constData(), O_RDONLY);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    // The flag goes again whatever the test finds, so the home can be removed.
+    struct Release {
+        QString path;
+        ~Release()
+        {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
         }
-        if (fd >= 0)
-            ::close(fd);
-    };
+    } release{stuck};
 
     QQuickWindow* settings = openPane(QStringLiteral("performance"));
     ASSERT_NE(settings, nullptr);
@@ -244,5 +259,4 @@ TEST_F(SettingsAnalysisPanes, ClearingKeptArtworkShowsTheRealSizeAfterwards)
     EXPECT_TRUE(qmtest::waitUntil([&] { return changes.count() >= 2; }, 30s)) << "measured again once emptied";
     EXPECT_EQ(model->property("kept").toLongLong(), remaining);
     EXPECT_EQ(kept(), measured.arg(ByteFormat::string(remaining, currentSizeUnits(), ByteFormat::Zero::digits)));
-    release();
 }
