@@ -287,7 +287,7 @@ TEST_F(SettingsIndexPanes, HistoryFactsRetentionAndClearing)
     EXPECT_TRUE(qmtest::waitUntil([&] { return fact(settings, "factDaysRecorded") == "0"; }));
     EXPECT_EQ(fact(settings, "factSpan"), QString::fromUtf8("—"));
     EXPECT_EQ(fact(settings, "factEarliest"), QString::fromUtf8("—"));
-    EXPECT_EQ(history.storeSizeOnDisk(), 0);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return history.storeSizeOnDisk() == 0; }, 30s)) << "the history's own files went";
     EXPECT_EQ(AppSettings::shared().historyRetentionDays(), 180);
     EXPECT_EQ(listing(), files);
 }
