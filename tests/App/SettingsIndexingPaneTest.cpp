@@ -207,8 +207,14 @@ TEST_F(SettingsIndexPanes, ExcludedFoldersLeaveTheIndexAndSurviveARestart)
     ASSERT_TRUE(qmtest::waitUntil([&] { return asked == 2 && !FolderChooser::shared().asking(); }));
     EXPECT_EQ(writes.count(), 1);
 
-    // The next full scan leaves Work out.
+    // The next full scan leaves Work out (pressed once the index is at rest: a press during a scan
+    // of its own does nothing).
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return !index().isScanning() && !index().isRefreshPending() && index().pendingDirectories().isEmpty();
+    }, 60s));
+    QSignalSpy finished(&index(), &StorageIndex::scanFinished);
     click(settings, find(settings, "rescanNow"));
+    EXPECT_TRUE(index().isScanning());
     ASSERT_TRUE(qmtest::waitUntil([&] { return !index().isScanning(); }, 90s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return index().snapshot().totalFiles() == before - 3; }, 30s)) << index().snapshot().totalFiles();
 
