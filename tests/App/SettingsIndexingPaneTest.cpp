@@ -212,7 +212,6 @@ TEST_F(SettingsIndexPanes, ExcludedFoldersLeaveTheIndexAndSurviveARestart)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         return !index().isScanning() && !index().isRefreshPending() && index().pendingDirectories().isEmpty();
     }, 60s));
-    QSignalSpy finished(&index(), &StorageIndex::scanFinished);
     click(settings, find(settings, "rescanNow"));
     EXPECT_TRUE(index().isScanning());
     ASSERT_TRUE(qmtest::waitUntil([&] { return !index().isScanning(); }, 90s));
