@@ -70,15 +70,16 @@ QString IndexScope::label(Rule rule)
 QString IndexScope::detail(Rule rule)
 {
     switch (rule) {
-    case Rule::library: return QObject::tr("Support files macOS and apps keep in ~/Library.");
+    case Rule::library: return QObject::tr("Caches, settings and data that apps keep in ~/.cache, ~/.config and ~/.local/share.");
     case Rule::hiddenFolders: return QObject::tr("Folders whose name starts with a dot: .git, .cache, .npm and the like.");
     case Rule::buildOutput:
-        return QObject::tr("node_modules, DerivedData, .build, Pods, __pycache__ and other folders a tool can rebuild.");
-    case Rule::trash: return QObject::tr("Files waiting in the Trash.");
-    case Rule::mediaLibraries: return QObject::tr("The inside of Photos and Music libraries.");
+        return QObject::tr("node_modules, __pycache__, .venv, .gradle, .next, .build and other folders a tool can rebuild.");
+    case Rule::trash: return QObject::tr("Files waiting in the Trash (~/.local/share/Trash and each disk's .Trash-<uid>).");
+    case Rule::mediaLibraries: return QObject::tr("The inside of photo and music library bundles, such as .photoslibrary.");
     case Rule::packages:
-        return QObject::tr("The inside of apps, documents and project bundles \u2014 a package counts as one file.");
-    case Rule::transientFiles: return QObject::tr("*.log, *.lock, *.tmp, ~$ files and .DS_Store.");
+        return QObject::tr("The inside of application and document bundles, such as .app and .bundle \u2014 a bundle counts as one file.");
+    case Rule::transientFiles:
+        return QObject::tr("*.log, *.lock, *.tmp, *.part, *.swp, ~$ and .~lock. files, Thumbs.db and desktop.ini.");
     }
     return {};
 }

@@ -47,14 +47,25 @@ SourceCoordinator::SourceCoordinator(TrashReader* trash, LastUsedSource* lastUse
     }
 }
 
+namespace {
+QPointer<SourceCoordinator>& indexCoordinator()
+{
+    static QPointer<SourceCoordinator> latest;
+    return latest;
+}
+} // namespace
+
 std::unique_ptr<SourceCoordinator> SourceCoordinator::makeForIndex(LastUsedSource* lastUsed, QObject* parent)
 {
     auto coordinator = std::make_unique<SourceCoordinator>(
         &TrashReader::shared(), lastUsed, Paths::dataHome(), Timing{3.0, 30.0}, Clock{},
         [] { return AppSettings::shared().indexingEnabled(); }, Timer{}, parent);
     coordinator->setWatchesTrashFolders(true);
+    indexCoordinator() = coordinator.get();
     return coordinator;
 }
+
+SourceCoordinator* SourceCoordinator::ofIndex() { return indexCoordinator().data(); }
 
 SourceCoordinator::~SourceCoordinator()
 {

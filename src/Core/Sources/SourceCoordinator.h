@@ -40,6 +40,9 @@ public:
     // (may be null until there is one), the user's data folder, 3 s and 30 s, the system clock,
     // AppSettings::indexingEnabled, and its own watch of the Trash folders.
     static std::unique_ptr<SourceCoordinator> makeForIndex(LastUsedSource* lastUsed, QObject* parent = nullptr);
+    // The coordinator makeForIndex() made last while it lives (the settings clear its last-used
+    // dates through it), else none.
+    static SourceCoordinator* ofIndex();
 
     // Published values.
     const QHash<QString, TrashReading>& trashReadings() const { return m_trashReadings; }

@@ -328,22 +328,24 @@ void ThumbnailStore::forget(const QStringList& pathTokens)
     });
 }
 
-void ThumbnailStore::empty()
+void ThumbnailStore::empty(std::function<void()> done)
 {
-    m_queue->async([this] {
+    m_queue->async([this, done = std::move(done)] {
         // Only a root of our own is emptied, through its descriptor, and then removed from the
         // folder holding it (opened the same way).
         const QFileInfo info(m_root);
         const OwnFolder parent = OwnFolder::open(info.path());
         const QByteArray name = encoded(info.fileName());
         const OwnFolder root = parent.child(name);
-        if (!root.isOpen())
-            return;
-        if (root.removeContents())
-            ::unlinkat(parent.fd(), name.constData(), AT_REMOVEDIR);
-        std::lock_guard guard(m_state->mutex);
-        if (m_state->knownBytes)
-            m_state->knownBytes = 0;
+        if (root.isOpen()) {
+            if (root.removeContents())
+                ::unlinkat(parent.fd(), name.constData(), AT_REMOVEDIR);
+            std::lock_guard guard(m_state->mutex);
+            if (m_state->knownBytes)
+                m_state->knownBytes = 0;
+        }
+        if (done)
+            done();
     });
 }
 

@@ -64,7 +64,8 @@ public:
     void load(const QString& pathToken, const QString& contentToken, int side, std::function<void(QImage)> done);
     void save(const QImage& image, const QString& pathToken, const QString& contentToken, int side);
     void forget(const QStringList& pathTokens);
-    void empty();
+    // Empties the folder on the store's queue; `done` (if any) runs there once the emptying ended.
+    void empty(std::function<void()> done = {});
     void size(std::function<void(qint64)> done);
     void sweep(bool force, std::function<void()> done = {});
 

@@ -17,6 +17,8 @@ Item {
     SettingsWindowModel {
         id: settingsModel
     }
+    // Escape and Return go to the window's question on top, while one shows.
+    PresenterKeys { presenter: settingsModel.presenter }
 
     readonly property color quietBadge: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
                                                                 : Theme.textTertiary
@@ -279,6 +281,8 @@ Item {
                 width: block.paneWidth
                 active: settingsModel.panePage.length > 0
                 source: active ? Qt.resolvedUrl("../SettingsPanes/" + settingsModel.panePage + ".qml") : ""
+                // A pane that asks questions reaches the window's presenter through its model.
+                onLoaded: if (item.windowModel !== undefined) item.windowModel = settingsModel
             }
             Text {
                 id: placeholder

@@ -1,0 +1,118 @@
+// Opening the settings window's index and analysis panes over a large index, offscreen platform,
+// software frames: the Indexing, Activity & History and Storage Intelligence panes (and Dashboard and
+// Performance for comparison), each from choosing it in the window to its first frame, over the
+// published index of 1,000,000 files in 200,000 folders (the first argument changes the folder count)
+// and its dashboard; median of 5 openings after a first one that compiles the types (target: under
+// 50 ms each).
+//   bench_settings_panes [folders]
+#include "Core/Dashboard/DashboardPublication.h"
+#include "Core/Index/IndexFile.h"
+#include "Core/IndexService/StorageIndex.h"
+#include "Core/Settings/AppSettings.h"
+#include "support/BenchSupport.h"
+#include "support/FiveFileFolders.h"
+#include "Views/Shell/Support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+void settingsPanesSpin(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Milliseconds from choosing `pane` in the shown window to the next frame on screen.
+double settingsPaneOpen(QQuickWindow& window, QObject& model, const QString& pane)
+{
+    model.setProperty("pane", QStringLiteral("general"));
+    bool swapped = false;
+    const auto link = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = true; });
+    settingsPanesSpin([&] { return swapped; });
+    swapped = false;
+    QElapsedTimer timer;
+    timer.start();
+    model.setProperty("pane", pane);
+    settingsPanesSpin([&] { return swapped; });
+    const double ms = timer.nsecsElapsed() / 1e6;
+    QObject::disconnect(link);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir base;
+    qputenv("HOME", base.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (base.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (base.path() + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (base.path() + "/cache").toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::printf("bench_settings_panes  load %s\n", qPrintable(qmbench::loadAverage()));
+    const int folders = argc > 1 ? std::atoi(argv[1]) : 200000;
+
+    const QString home = base.path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    const QString store = base.path() + QStringLiteral("/storage-index.plist");
+    {
+        const VolumeIdentity volume{QStringLiteral("boot"), QStringLiteral("Disk"), QStringLiteral("/"), true, true};
+        const StorageSnapshot snapshot = qmbench::fiveFileFolders(home, folders, volume);
+        qmbench::report(QStringLiteral("indexed files"), double(snapshot.totalFiles()), {});
+        qmbench::report(QStringLiteral("indexed folders"), double(snapshot.folderCount), {});
+        IndexFile::save(store, snapshot);
+    }
+    StorageIndex::Options options;
+    options.storeFile = store;
+    options.home = home;
+    options.selfStarting = false;
+    options.followsFileEvents = false;
+    options.environment.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
+        return DashboardPublication::build(inputs, stop);
+    };
+    StorageIndex& index = StorageIndex::resetShared(options);
+    index.setDashboardOnScreen(true);
+    settingsPanesSpin([&] { return index.isLoaded() && index.derived().isBuilt; });
+
+    registerShellQmlTypes();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Quillmoor\nWindow { width: 900; height: 660; visible: true\n"
+                      "property alias model: view.model\nSettingsView { id: view; anchors.fill: parent } }",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return 1;
+    }
+    QObject* model = window->property("model").value<QObject*>();
+    for (const char* pane : {"indexing", "history", "intelligence", "dashboard", "performance"}) {
+        const QString name = QString::fromLatin1(pane);
+        settingsPaneOpen(*window, *model, name);   // the first opening compiles the pane's types: not counted
+        std::vector<double> opens;
+        for (int i = 0; i < 5; ++i)
+            opens.push_back(settingsPaneOpen(*window, *model, name));
+        qmbench::report(QStringLiteral("open the %1 pane to its first frame (median of 5)").arg(name), qmbench::median(opens),
+                        QStringLiteral("ms"));
+    }
+    window.reset();
+    StorageIndex::dropShared();
+    return 0;
+}
