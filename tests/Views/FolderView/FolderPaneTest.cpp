@@ -2,7 +2,9 @@
 // Alt+Left and Backspace, sort by a column title, switch to the grid, select with click, Ctrl and
 // Shift, drop files on a folder (and undo), rename in place, Delete to the Trash (and undo).
 
+#include "FolderView/FileRowPainter.h"
 #include "FolderView/MainPaneModel.h"
+#include "FolderView/RowColumns.h"
 #include "Components/DragStarter.h"
 #include "Sidebar/RowHover.h"
 #include "Player/PlayerBarModel.h"
@@ -23,7 +25,6 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStyleHints>
@@ -507,27 +508,57 @@ TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
     EXPECT_EQ(browser->selected(), set({many + "/file 2998.txt"}));
 }
 
-// A row is drawn into a picture of its own, which a scroll only moves: the picture must show the row
-// as it is drawn directly (the wrong mirroring turned every row upside down).
-TEST_F(FolderPane, ARowDrawnThroughItsLayerLooksAsDrawnDirectly)
+// A row's texts are one picture drawn from its roles: each lies where the columns and the two lines
+// put it, upright (the name's line above the subtitle's), and nothing is drawn outside them. A row
+// reused for another item draws that item: its picture changes.
+TEST_F(FolderPane, ARowsTextsAreDrawnInTheirSlotsAndFollowTheRowShown)
 {
     QQuickItem* item = row(rowOf("a.txt"));
     ASSERT_NE(item, nullptr);
-    QQmlProperty layered(item, QStringLiteral("layer.enabled"));
-    ASSERT_TRUE(layered.read().toBool());
-    const QRect place = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
-    const QImage throughLayer = window.grabWindow().copy(place);
-    ASSERT_TRUE(layered.write(false));
-    const QImage direct = window.grabWindow().copy(place);
-    ASSERT_EQ(throughLayer.size(), direct.size());
-    int differing = 0;
-    for (int y = 0; y < direct.height(); ++y)
-        for (int x = 0; x < direct.width(); ++x) {
-            const QColor a = throughLayer.pixelColor(x, y), b = direct.pixelColor(x, y);
-            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48;
-        }
-    EXPECT_LT(differing, direct.width() * direct.height() / 100);
-    layered.write(true);
+    auto* painter = item->findChild<FileRowPainter*>();
+    ASSERT_NE(painter, nullptr);
+    auto* columns = painter->columns();
+    ASSERT_NE(columns, nullptr);
+    const QImage picture = painter->render(1);
+    ASSERT_FALSE(picture.isNull());
+    // The picture has one clear pixel round it.
+    const auto inkIn = [&](const QRectF& r) {
+        int ink = 0;
+        const QRect px = r.toAlignedRect().translated(1, 1).intersected(picture.rect());
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                ink += qAlpha(picture.pixel(x, y)) > 96;
+        return ink;
+    };
+    const double h = painter->height();
+    const double lineTop = painter->nameLineY();
+    const double middle = h / 2;
+    struct Case {
+        const char* what;
+        QRectF where;
+        bool inked;
+    };
+    const SlotFrameValue size = columns->size(), leading = columns->leading(), name = columns->name();
+    ASSERT_TRUE(size.visible);
+    const Case cases[] = {
+        {"the name, on the upper line", QRectF(painter->nameX(), lineTop, painter->nameWidth(), middle - lineTop), true},
+        {"the subtitle, on the lower line", QRectF(painter->nameX(), middle, painter->nameWidth(), h - lineTop - middle), true},
+        {"the size", QRectF(size.x, 0, size.width, h), true},
+        {"the number", QRectF(leading.x, 0, leading.width, h), true},
+        {"above the lines", QRectF(painter->nameX(), 0, painter->nameWidth(), lineTop - 1), false},
+        {"under the thumbnail", QRectF(name.x, 0, painter->nameX() - name.x - 1, h), false},
+        {"between the number and the name", QRectF(leading.x + leading.width, 0, name.x - leading.x - leading.width, h), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inkIn(c.where) > 0, c.inked) << c.what << ": " << inkIn(c.where) << " inked pixels";
+
+    // The same item drawn again is the same picture; another item's row is another.
+    EXPECT_EQ(painter->render(1), picture);
+    const int before = painter->property("rowIndex").toInt();
+    painter->setProperty("rowIndex", rowOf("b.txt"));
+    EXPECT_NE(painter->render(1), picture);
+    painter->setProperty("rowIndex", before);
+    EXPECT_EQ(painter->render(1), picture);
 }
 
 // One hovered row in the whole program: the pointer moving from row to row hands the hover over at
