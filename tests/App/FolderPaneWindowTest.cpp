@@ -253,6 +253,21 @@ TEST_F(FolderPaneWindow, ShuffleIsARoundIconButtonAndTheKindChipsTurnOnOneAtATim
     ASSERT_TRUE(qmtest::waitUntil([&] { return (shuffle = shown("shuffleButton")) && shuffle->isEnabled(); }, 30s));
     EXPECT_EQ(shuffle->width(), 30);
     EXPECT_EQ(shuffle->height(), 30);
+    // The chips are made again as the filter changes: each is looked up when read.
+    const auto on = [&](const char* chip) {
+        QQuickItem* item = shown(chip);
+        return item && item->property("active").toBool();
+    };
+    ASSERT_NE(shown("kindChip_Audio"), nullptr);
+    EXPECT_TRUE(on("kindChip_All"));
+    click(shown("kindChip_Audio"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return on("kindChip_Audio") && !on("kindChip_All"); }, 10s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return Browser::shared().visibleItems().size() == 1; }, 10s));
+    ASSERT_NE(shown("kindChip_Audio"), nullptr);
+    click(shown("kindChip_Audio"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return on("kindChip_All") && !on("kindChip_Audio"); }, 10s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (shuffle = shown("shuffleButton")) != nullptr; }, 10s));
+
     QQuickItem* symbol = qmtest::findShown(shuffle, QStringLiteral("iconButtonSymbol"));
     ASSERT_NE(symbol, nullptr);
     const auto ink = [&] { return symbol->property("color").value<QColor>().rgb(); };
@@ -261,19 +276,9 @@ TEST_F(FolderPaneWindow, ShuffleIsARoundIconButtonAndTheKindChipsTurnOnOneAtATim
     EXPECT_TRUE(qmtest::waitUntil([&] { return shuffle->property("active").toBool(); }, 10s));
     EXPECT_EQ(ink(), Theme::shared().accentInk().rgb());
     shoot("shuffle-on.png");
+    // Off again (on, it started a song of the folder).
     click(shuffle);
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shuffle->property("active").toBool(); }, 10s));
-
-    QQuickItem* all = shown("kindChip_All");
-    QQuickItem* audio = shown("kindChip_Audio");
-    ASSERT_NE(all, nullptr);
-    ASSERT_NE(audio, nullptr);
-    EXPECT_TRUE(all->property("active").toBool());
-    click(audio);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return audio->property("active").toBool() && !all->property("active").toBool(); }, 10s));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return Browser::shared().visibleItems().size() == 1; }, 10s));
-    click(audio);
-    EXPECT_TRUE(qmtest::waitUntil([&] { return all->property("active").toBool() && !audio->property("active").toBool(); }, 10s));
 
     // Without audio, Shuffle is disabled.
     ASSERT_TRUE(QFile::remove(folder + "/tone.wav"));

@@ -133,8 +133,8 @@ void DragBadgePresenter::show(const QStringList& paths, const std::optional<QStr
     m_picture = DragBadge::draw(item->name, *artwork, count, themeColours(), scale, m_ground);
     m_window = std::make_unique<DragBadgeWindow>(m_picture, m_ground);
     place();
+    // A new tooltip-type window is mapped above every other one: no raise needed.
     m_window->show();
-    m_window->raise();
     m_follow.start();
 }
 

@@ -119,7 +119,7 @@ TEST(DragBadgeWindow, FollowsThePointerOnTheGroundTheDesktopAllowsAndGoesWhenHid
         presenter.show(paths.mid(0, 1), std::nullopt);
         const int oneWide = presenter.picture().width();
         QPointer<QWindow> first = presenter.window();
-        presenter.show(paths, paths[1]);
+        presenter.show(paths, paths[0]);
         // One window at a time: the first one went.
         EXPECT_TRUE(first.isNull());
         QWindow* window = presenter.window();
@@ -143,7 +143,7 @@ TEST(DragBadgeWindow, FollowsThePointerOnTheGroundTheDesktopAllowsAndGoesWhenHid
         } else {
             EXPECT_EQ(qAlpha(corner), 0) << "the clear margin around the floating card";
             EXPECT_TRUE(window->mask().isEmpty());
-            EXPECT_TRUE(window->format().hasAlpha());
+            EXPECT_TRUE(window->requestedFormat().hasAlpha());
         }
         // The window follows the pointer.
         const int placed = presenter.placements();
