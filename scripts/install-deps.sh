@@ -20,6 +20,8 @@ PACKAGES=(
   fonts-material-design-icons-iconfont adwaita-icon-theme
   # libraries
   zlib1g-dev libssl-dev libicu-dev
+  # the X server's answers Qt does not give (whether a compositing manager runs)
+  libxcb1-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli

@@ -45,6 +45,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/TransferLeftovers.h"
 #include "Views/Components/CollectionCoverModel.h"
+#include "Views/DragBadgeWindow/DragBadgePresenter.h"
 #include "Core/Browser/DragSession.h"
 #include "Views/RootView/RootPrompts.h"
 #include "Views/Charts/ChartVisibility.h"
@@ -347,6 +348,11 @@ ShellServices makeShellServices()
     drag.shelfIsCatchingDrag = [] { return ShelfStore::shared().isCatchingDrag(); };
     drag.shelfEndCatchingDrag = [] { ShelfStore::shared().endCatchingDrag(); };
     drag.clearRowHover = [] { RowHover::shared().clear(); };
+    // The badge of a drag floats in a window of its own that follows the pointer.
+    drag.showBadge = [](const QStringList& paths, const std::optional<QString>& grabbed) {
+        DragBadgePresenter::shared().show(paths, grabbed);
+    };
+    drag.hideBadge = [] { DragBadgePresenter::shared().hide(); };
     DragSession::shared().setHooks(std::move(drag));
     s.collections = [] {
         std::vector<std::pair<QString, QString>> list;

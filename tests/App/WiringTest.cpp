@@ -297,8 +297,6 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
         {"indexScopePublished", "no owner keeps its own copy of the index scope yet (they read the stored one)"},
     });
     expectOnlyWaiting("DragSession::Hooks", emptySlots(DragSession::shared().hooks(), dragSlots()), {
-        {"showBadge", "the drag picture is not built yet"},
-        {"hideBadge", "the drag picture is not built yet"},
         {"buttonsPressed", "unset means the application's own button state"},
     });
     expectOnlyWaiting("BrowserServices", emptySlots(Browser::shared().services(), browserSlots()), {

@@ -17,13 +17,32 @@ Row {
         text: qsTr("Play")
         Accessible.name: qsTr("Play")
         onClicked: row.model.play()
+        contentItem: Item {
+            implicitWidth: playLabel.implicitWidth
+            implicitHeight: playLabel.implicitHeight
+            Row {
+                id: playLabel
+                anchors.centerIn: parent
+                spacing: 6
+                Symbol { anchors.verticalCenter: parent.verticalCenter; name: "play.fill"; size: 11; weight: Font.Bold; color: Theme.onAccent }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Play")
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontCallout
+                    font.weight: Font.DemiBold
+                    color: Theme.onAccent
+                }
+            }
+        }
     }
-    SecondaryButton {
+    SecondaryIconButton {
         objectName: "shuffleButton"
-        implicitHeight: 30
+        anchors.verticalCenter: parent.verticalCenter
         enabled: row.model.canPlay
-        text: qsTr("Shuffle")
-        Accessible.name: qsTr("Shuffle")
+        symbol: "shuffle"
+        active: row.model.shuffle
+        label: qsTr("Shuffle")
         Accessible.checkable: true
         Accessible.checked: row.model.shuffle
         onClicked: row.model.toggleShuffle()

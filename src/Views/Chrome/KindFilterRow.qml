@@ -37,7 +37,7 @@ Flickable {
         spacing: 6
         Repeater {
             model: row.model.kindChips
-            FilterChip {
+            CategoryChip {
                 required property var modelData
                 required property int index
                 objectName: "kindChip_" + modelData.label
@@ -53,7 +53,7 @@ Flickable {
         }
         Repeater {
             model: row.model.quickChips
-            FilterChip {
+            CategoryChip {
                 required property var modelData
                 required property int index
                 objectName: "quickChip_" + index

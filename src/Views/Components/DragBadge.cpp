@@ -101,8 +101,11 @@ qreal DragBadge::countWidth(int count)
     return qMax<qreal>(22, text + 14);
 }
 
-QImage DragBadge::draw(const QString& name, const Artwork& artwork, int count, const Colours& colours, qreal scale)
+QImage DragBadge::draw(const QString& name, const Artwork& artwork, int count, const Colours& colours, qreal scale,
+                       Ground ground)
 {
+    const bool floating = ground == Ground::floating;
+    const qreal margin = floating ? kOuterPadding : 0;
     const bool counted = count >= 2;
     const QFont nameFont = badgeFont(11.5, QFont::Medium);
 
@@ -115,21 +118,27 @@ QImage DragBadge::draw(const QString& name, const Artwork& artwork, int count, c
 
     const qreal contentWidth = kSide + 8 + nameWidth + (counted ? 8 + capsule : 0);
     const QSizeF card(contentWidth + 16, kSide + 12);
-    const QSizeF whole(card.width() + 2 * kOuterPadding, card.height() + 2 * kOuterPadding);
+    const QSizeF whole(card.width() + 2 * margin, card.height() + 2 * margin);
 
     QImage image = blankImage(whole, scale);
+    // Opaque: the card's colour to the corners, which the window's shape cuts away.
+    if (!floating)
+        image.fill(colours.floating.rgb());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const QRectF cardRect(kOuterPadding, kOuterPadding, card.width(), card.height());
+    const QRectF cardRect(margin, margin, card.width(), card.height());
     QPainterPath cardShape;
-    cardShape.addRoundedRect(cardRect, 9, 9);
-    drawShadow(p, cardShape, QColor(0, 0, 0, int(0.35 * 255)), 8, {0, 3}, scale);
-    p.fillPath(cardShape, colours.floating);
+    cardShape.addRoundedRect(cardRect, kCardRadius, kCardRadius);
+    if (floating) {
+        drawShadow(p, cardShape, QColor(0, 0, 0, int(0.35 * 255)), 8, {0, 3}, scale);
+        p.fillPath(cardShape, colours.floating);
+    }
     QPainterPath edge;
-    edge.addRoundedRect(cardRect.adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+    edge.addRoundedRect(cardRect.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
+    // On the opaque ground a translucent edge is blended here, once, over the card's own colour.
     p.strokePath(edge, QPen(colours.edge, 1));
 
     // The picture: an icon fitted, a preview filled, in a 26-point square of radius 5.

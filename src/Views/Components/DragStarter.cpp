@@ -1,6 +1,7 @@
 #include "DragStarter.h"
 
 #include "Core/Browser/DragSession.h"
+#include "Views/DragBadgeWindow/DragBadgePresenter.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -69,11 +70,20 @@ int DragStarter::start(QQuickItem* source, const QStringList& paths, const QStri
     DragSession::shared().begin(paths, std::nullopt, grabbed.isEmpty() ? std::nullopt : std::optional<QString>(grabbed));
     auto* drag = new QDrag(source);
     drag->setMimeData(DragSession::mimeData(paths));
-    const qreal scale = source->window() ? source->window()->effectiveDevicePixelRatio() : 1.0;
-    const QImage picture = badge(paths, grabbed, scale);
-    if (!picture.isNull()) {
-        drag->setPixmap(QPixmap::fromImage(picture));
-        drag->setHotSpot(DragBadge::hotSpot());
+    if (DragBadgePresenter::shared().isShown()) {
+        // The badge floats in its own window (the session's showBadge): the drag's picture is a
+        // clear dot, so the platform draws nothing of its own (no picture at all would be its default).
+        QPixmap dot(1, 1);
+        dot.fill(Qt::transparent);
+        drag->setPixmap(dot);
+        drag->setHotSpot(QPoint(0, 0));
+    } else {
+        const qreal scale = source->window() ? source->window()->effectiveDevicePixelRatio() : 1.0;
+        const QImage picture = badge(paths, grabbed, scale);
+        if (!picture.isNull()) {
+            drag->setPixmap(QPixmap::fromImage(picture));
+            drag->setHotSpot(DragBadge::hotSpot());
+        }
     }
     Q_EMIT started();
     if (const Runner& runner = runnerSlot())

@@ -30,7 +30,8 @@ public:
 };
 
 // Starts the drag of files out of a view: the files' addresses as the drag's data and the drag badge
-// as its picture, the pointer over the badge's thumbnail. The pictured file is the grabbed one, else
+// as its picture, the pointer over the badge's thumbnail; while the badge floats in a window of its
+// own (Views/DragBadgeWindow, shown by the drag session), the drag's picture is a clear dot. The pictured file is the grabbed one, else
 // the first; when its record cannot be built (gone, unreadable) the drag carries no picture.
 // Main thread; `start` returns when the drop is done (the platform runs its own loop meanwhile).
 class DragStarter : public QObject {

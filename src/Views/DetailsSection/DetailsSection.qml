@@ -92,21 +92,16 @@ Item {
                 text: qsTr("Preview")
                 onClicked: actions.details.preview()
             }
-            CircleButton {
+            SecondaryIconButton {
                 objectName: "detailsFavorite"
-                size: 30
-                glyph: 12
                 symbol: actions.details.isFavorite ? "heart.fill" : "heart"
-                tint: actions.details.isFavorite ? Theme.accentInk : Theme.textSecond
+                active: actions.details.isFavorite
                 label: actions.details.isFavorite ? qsTr("Remove from Favorites") : qsTr("Add to Favorites")
                 onClicked: actions.details.toggleFavorite()
             }
-            CircleButton {
+            SecondaryIconButton {
                 objectName: "detailsReveal"
-                size: 30
-                glyph: 12
                 symbol: "arrow.up.forward.app"
-                tint: Theme.textSecond
                 label: qsTr("Show in Files")
                 onClicked: actions.details.reveal()
             }

@@ -46,16 +46,13 @@ Item {
             wrapMode: Text.WordWrap
         }
     }
-    CircleButton {
+    SecondaryIconButton {
         id: again
         objectName: "tempoAgain"
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
-        size: 30
-        glyph: 12
         symbol: "arrow.triangle.2.circlepath"
-        tint: Theme.textSecond
         label: qsTr("Analyse BPM Again")
         onClicked: card.model.reanalyze()
     }

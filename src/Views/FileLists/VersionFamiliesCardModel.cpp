@@ -1,5 +1,6 @@
 #include "VersionFamiliesCardModel.h"
 
+#include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/FileLists/VersionFamiliesCard.h"
 #include "Core/Format/ByteFormat.h"

@@ -1,14 +1,15 @@
 import QtQuick
 import Quillmoor
 
-// A capsule text chip that is on or off: the pane's kind filters and quick sorts. On: accent fill
-// and contrast text; off: the control colour (lighter under the pointer) with a firm outline.
-// Glass is never in use on Linux, so the drawn form is the only one.
+// A capsule text chip that is on or off: the pane's kind filters and quick sorts. On: the accent fill
+// and contrast text; off: the control colour (lighter under the pointer) with a firm outline. Turning
+// it on or off eases with the selection motion, the pointer's hover with the hover motion (neither
+// with animations off or reduced motion). Glass is never in use here, so the drawn form is the only one.
 Item {
     id: chip
     property string label
     property bool active: false
-    property bool previewHover: false
+    property bool previewHover: false   // the gallery's hovered state without a pointer
     signal clicked()
 
     readonly property bool hovering: area.containsMouse || previewHover
@@ -16,28 +17,31 @@ Item {
     implicitWidth: text.implicitWidth + 22
     implicitHeight: 26
     activeFocusOnTab: true
-    Accessible.role: Accessible.Button
+    Accessible.role: Accessible.CheckBox
     Accessible.name: label
     Accessible.checkable: true
     Accessible.checked: active
     Accessible.onPressAction: chip.clicked()
     Keys.onSpacePressed: chip.clicked()
+    Keys.onReturnPressed: chip.clicked()
 
     SurfaceShape {
         anchors.fill: parent
         radius: -1
-        visible: chip.active
-        fill: Theme.accentFill
-        direction: SurfaceShape.Diagonal
-    }
-    SurfaceShape {
-        anchors.fill: parent
-        radius: -1
-        visible: !chip.active
         color: chip.hovering ? Theme.controlHover : Theme.control
         borderWidth: 1
         borderColor: Theme.firmEdgeDefault
         Behavior on color { enabled: Theme.animate; ColorAnimation { duration: Theme.motionHover } }
+    }
+    SurfaceShape {
+        objectName: "chipFill"
+        anchors.fill: parent
+        radius: -1
+        opacity: chip.active ? 1 : 0
+        visible: opacity > 0
+        fill: Theme.accentFill
+        direction: Theme.accentFillDiagonal ? SurfaceShape.Diagonal : SurfaceShape.Vertical
+        Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: Theme.motionSelect } }
     }
     Rectangle {
         anchors.fill: parent

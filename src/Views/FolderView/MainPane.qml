@@ -103,13 +103,26 @@ Item {
         }
     }
 
-    // The drop outline: the pane's edge, lit while files hover it.
+    // The drop outline: the pane's edge, lit while files hover it; lighting up and going out ease with
+    // the hover motion (at once with animations off or reduced motion). `moving`: an ease is under way.
     SurfaceShape {
+        id: dropOutline
+        objectName: "dropOutline"
+        readonly property bool lit: paneDrop.containsDrag
+        readonly property bool moving: outlineWidth.running || outlineColour.running
         anchors.fill: parent
         radius: 14
         color: "transparent"
-        borderWidth: paneDrop.containsDrag ? 2 : 1
-        borderColor: paneDrop.containsDrag ? Theme.withAlpha(Theme.accentInk, 0.65) : Theme.firmEdgeStrong
+        borderWidth: lit ? 2 : 1
+        borderColor: lit ? Theme.withAlpha(Theme.accentInk, 0.65) : Theme.firmEdgeStrong
+        Behavior on borderWidth {
+            enabled: Theme.animate
+            NumberAnimation { id: outlineWidth; duration: Theme.motionHover; easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOut }
+        }
+        Behavior on borderColor {
+            enabled: Theme.animate
+            ColorAnimation { id: outlineColour; duration: Theme.motionHover; easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOut }
+        }
     }
 
     // The rows hold the keyboard whenever the pane shows a folder and no field, sheet or question

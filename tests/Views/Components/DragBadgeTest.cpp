@@ -2,6 +2,11 @@
 #include "support/TestSupport.h"
 
 #include "Views/Components/DragStarter.h"
+#include "Views/DragBadgeWindow/DragBadgePresenter.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +73,93 @@ TEST(DragBadge, ThreeFilesCarryTheCountAndOneFileNone)
     ThumbSource::setShared(nullptr);
     if (qEnvironmentVariableIsSet("QM_SAVE_PICTURES"))
         sharp.save(qEnvironmentVariable("QM_SAVE_PICTURES") + QStringLiteral("/drag-badge-3.png"));
+}
+
+// The floating badge window: where it sits for a pointer, the two grounds, one window at a time,
+// nothing for an empty or a gone drag, and no window or move left after hiding.
+TEST(DragBadgeWindow, FollowsThePointerOnTheGroundTheDesktopAllowsAndGoesWhenHidden)
+{
+    // The window's corner for the pointer at (500, 400): 23 and 30 points up-left on the floating
+    // ground (its clear margin of 11 around the card), 12 and 19 on the opaque one.
+    struct Place { DragBadge::Ground ground; QPoint pointer; QPoint corner; };
+    for (const Place& c : {Place{DragBadge::Ground::floating, {500, 400}, {477, 370}},
+                           Place{DragBadge::Ground::opaque, {500, 400}, {488, 381}},
+                           Place{DragBadge::Ground::floating, {0, 0}, {-23, -30}}}) {
+        SCOPED_TRACE(c.pointer.x());
+        EXPECT_EQ(DragBadgePresenter::origin(c.pointer, c.ground), c.corner);
+    }
+
+    ThumbSource::setShared(std::make_shared<qmtest::FakeThumbs>());
+    const QString dir = qmtest::makeTempDir();
+    QStringList paths;
+    for (const char* name : {"Holiday.jpg", "b.txt", "c.txt"}) {
+        paths.append(dir + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(qmtest::writeFile(paths.last(), "x"));
+    }
+    QPoint pointer(300, 200);
+    bool composites = true;
+    bool places = true;
+    DragBadgePresenter presenter;
+    presenter.setDesktop({[&] { return places; }, [&] { return composites; }, [&] { return pointer; }});
+
+    // Nothing to picture, a gone file, a desktop that places no windows: nothing shows.
+    presenter.show({}, std::nullopt);
+    EXPECT_FALSE(presenter.isShown());
+    presenter.show({dir + QStringLiteral("/gone")}, std::nullopt);
+    EXPECT_FALSE(presenter.isShown());
+    places = false;
+    presenter.show(paths, paths[0]);
+    EXPECT_FALSE(presenter.isShown());
+    places = true;
+
+    struct Ground { bool composites; DragBadge::Ground ground; int height; };
+    for (const Ground& g : {Ground{true, DragBadge::Ground::floating, 60}, Ground{false, DragBadge::Ground::opaque, 38}}) {
+        SCOPED_TRACE(g.composites ? "blending desktop" : "no compositing manager");
+        composites = g.composites;
+        presenter.show(paths.mid(0, 1), std::nullopt);
+        const int oneWide = presenter.picture().width();
+        QPointer<QWindow> first = presenter.window();
+        presenter.show(paths, paths[0]);
+        // One window at a time: the first one went.
+        EXPECT_TRUE(first.isNull());
+        QWindow* window = presenter.window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(presenter.ground(), g.ground);
+        EXPECT_TRUE(window->flags().testFlag(Qt::WindowTransparentForInput)) << "the badge takes no click";
+        EXPECT_TRUE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_EQ(window->height(), g.height);
+        EXPECT_GT(presenter.picture().width(), oneWide) << "three files carry the count";
+        EXPECT_EQ(window->position(), DragBadgePresenter::origin(pointer, g.ground));
+        const QImage picture = presenter.picture();
+        const QRgb corner = picture.pixel(0, 0);
+        if (g.ground == DragBadge::Ground::opaque) {
+            // Opaque to the corners, and the window cut to the card's rounded shape.
+            EXPECT_EQ(qAlpha(corner), 255);
+            EXPECT_TRUE(window->mask().contains(QPoint(window->width() / 2, window->height() / 2)));
+            EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
+            EXPECT_TRUE(window->mask().contains(QPoint(window->width() / 2, 1)));
+            EXPECT_FALSE(window->mask().contains(QPoint(window->width() - 1, window->height() - 1)));
+        } else {
+            EXPECT_EQ(qAlpha(corner), 0) << "the clear margin around the floating card";
+            EXPECT_TRUE(window->mask().isEmpty());
+            EXPECT_TRUE(window->requestedFormat().hasAlpha());
+        }
+        // The window follows the pointer.
+        const int placed = presenter.placements();
+        pointer = QPoint(640, 480);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return window->position() == DragBadgePresenter::origin(pointer, g.ground); }));
+        EXPECT_GT(presenter.placements(), placed);
+
+        // Hidden: no window, no more moves.
+        QPointer<QWindow> shown = window;
+        presenter.hide();
+        EXPECT_FALSE(presenter.isShown());
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_TRUE(presenter.picture().isNull());
+        EXPECT_FALSE(presenter.isFollowing());
+        presenter.hide();   // nothing shown: nothing happens
+        pointer = QPoint(300, 200);
+    }
+    ThumbSource::setShared(nullptr);
 }

@@ -39,6 +39,11 @@ Rectangle {
                 Labelled { caption: "hovered"; CircleButton { symbol: "chevron.left"; size: 24; glyph: 11; previewHover: true } }
                 Labelled { caption: "filled"; CircleButton { symbol: "play.fill"; size: 32; glyph: 13; filled: true } }
                 Labelled { caption: "close"; CircleButton { symbol: "xmark"; size: 24; glyph: 10; label: "Close" } }
+                Labelled { caption: "icon"; SecondaryIconButton { symbol: "shuffle" } }
+                Labelled { caption: "icon, hovered"; SecondaryIconButton { symbol: "shuffle"; previewHover: true } }
+                Labelled { caption: "icon, on"; SecondaryIconButton { symbol: "shuffle"; active: true } }
+                Labelled { caption: "chip"; CategoryChip { label: "Audio" } }
+                Labelled { caption: "chip, on"; CategoryChip { label: "Audio"; active: true } }
                 Labelled { caption: "palette"; CommandCenterButton {} }
                 Labelled { caption: "hovered"; CommandCenterButton { previewHover: true } }
                 Labelled { caption: "open"; CommandCenterButton { isOpen: true } }
