@@ -11,7 +11,7 @@ const QList<SettingsPaneInfo>& all()
     using P = SettingsPane;
     using B = PaneBadge;
     static const QList<SettingsPaneInfo> table = {
-        {P::general, "general", QT_TRANSLATE_NOOP("SettingsPane", "General"), "gearshape", B::none, ""},
+        {P::general, "general", QT_TRANSLATE_NOOP("SettingsPane", "General"), "gearshape", B::none, "GeneralPane"},
         {P::account, "account", QT_TRANSLATE_NOOP("SettingsPane", "Account"), "person.crop.circle", B::none, ""},
         {P::appearance, "appearance", QT_TRANSLATE_NOOP("SettingsPane", "Appearance"), "paintbrush", B::none, ""},
         {P::browsing, "browsing", QT_TRANSLATE_NOOP("SettingsPane", "Browsing"), "list.bullet.rectangle", B::none, ""},
