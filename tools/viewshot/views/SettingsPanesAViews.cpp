@@ -1,5 +1,5 @@
-// The General pane (its top and, scrolled, its lower groups) and the Updates group with no update
-// feed set up and after a check.
+// The General pane (its top and, scrolled, its lower groups), the Updates group with no update feed
+// set up and after a check, and the Appearance, Browsing, Files & Operations and Search panes.
 
 #include "ViewRegistry.h"
 
@@ -69,3 +69,53 @@ QM_VIEWSHOT_VIEW(settingsUpdatesChecked, {.name = "settings.updates.checked",
                                               qm::UpdateChecks::install(&checked);
                                           },
                                           .settleMs = 200})
+QM_VIEWSHOT_VIEW(settingsAppearance, {.name = "settings.appearance",
+                                      .description = "The Appearance pane with the ocean accent",
+                                      .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
+                                      .size = {820, 560},
+                                      .setup = [](qm::viewshot::Fixture&) {
+                                          onPane(QStringLiteral("appearance"));
+                                          qm::AppSettings::shared().setAccent(qm::AccentChoice::ocean);
+                                      },
+                                      .settleMs = 400})
+QM_VIEWSHOT_VIEW(settingsAppearanceRed, {.name = "settings.appearance.red",
+                                         .description = "The Appearance pane with the red accent, a stored 47 and glass at 80",
+                                         .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
+                                         .size = {820, 560},
+                                         .setup = [](qm::viewshot::Fixture& f) {
+                                             onPane(QStringLiteral("appearance"));
+                                             qm::AppSettings::shared().setAccent(qm::AccentChoice::red);
+                                             qm::AppSettings::shared().setColorIntensity(47);
+                                             qm::AppSettings::shared().setGlassIntensity(80);
+                                             qm::AppSettings::shared().setTopBarWashEnabled(false);
+                                             f.properties["scroll"] = 200.0;
+                                         },
+                                         .settleMs = 400})
+QM_VIEWSHOT_VIEW(settingsBrowsing, {.name = "settings.browsing",
+                                    .description = "The Browsing pane with BPM and Kind hidden",
+                                    .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
+                                    .size = {820, 560},
+                                    .setup = [](qm::viewshot::Fixture&) {
+                                        onPane(QStringLiteral("browsing"));
+                                        qm::AppSettings::shared().setHiddenListColumns({QStringLiteral("bpm"), QStringLiteral("kind")});
+                                    },
+                                    .settleMs = 300})
+QM_VIEWSHOT_VIEW(settingsOperations, {.name = "settings.operations",
+                                      .description = "The Files & Operations pane extracting into a chosen folder",
+                                      .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
+                                      .size = {820, 560},
+                                      .setup = [](qm::viewshot::Fixture& f) {
+                                          onPane(QStringLiteral("operations"));
+                                          qm::AppSettings::shared().setTrashWarnMB(2048);
+                                          qm::AppSettings::shared().setExtractLocation(qm::ExtractLocation::folder);
+                                          qm::AppSettings::shared().setExtractFolder(
+                                              QStringLiteral("/home/someone/Unpacked <b>zips</b>/from the long folder"));
+                                          f.properties["scroll"] = 260.0;
+                                      },
+                                      .settleMs = 300})
+QM_VIEWSHOT_VIEW(settingsSearch, {.name = "settings.search",
+                                  .description = "The Search pane",
+                                  .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
+                                  .size = {820, 560},
+                                  .setup = [](qm::viewshot::Fixture&) { onPane(QStringLiteral("search")); },
+                                  .settleMs = 300})
