@@ -56,7 +56,7 @@ Updater::Configuration Updater::storedConfiguration()
 }
 
 Updater::Updater(Configuration configuration, QObject* parent)
-    : QObject(parent)
+    : UpdateChecks(parent)
     , m_config(std::move(configuration))
 {
     m_timer.setInterval(kDueTickMs);
