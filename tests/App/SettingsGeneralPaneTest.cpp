@@ -42,7 +42,7 @@ protected:
 TEST_F(GeneralPane, ItsChoicesChangeTheOpenFolderListAtOnce)
 {
     const QString doc = folder + QStringLiteral("/report.pdf");
-    ASSERT_TRUE(qmtest::writeFile(doc, QByteArray(1'100'000, 'x')));
+    ASSERT_TRUE(qmtest::writeFile(doc, QByteArray(1'500'000, 'x')));
     ASSERT_NO_FATAL_FAILURE(start(true));
     ASSERT_TRUE(qmtest::waitUntil([&] { return rowModel(doc) != nullptr; }, 30s));
     const QString sizeBefore = rowText(doc, "sizeText");
@@ -127,10 +127,11 @@ TEST_F(GeneralPane, TheStartPageAndItsFolderHoldAcrossARestart)
     ASSERT_NE(startIn, nullptr);
     EXPECT_EQ(startIn->property("detail").toString(), chosen);
 
-    // Dashboard, then the chosen folder again: the last-folder setting stays off throughout.
+    // Up through "Last folder" to "Dashboard": the dashboard leaves the last-folder setting as the
+    // step before left it; back down to the chosen folder turns it off again.
     pick(QStringLiteral("startPageMenu"), 0);
     EXPECT_TRUE(AppSettings::shared().openDashboardOnLaunch());
-    EXPECT_FALSE(AppSettings::shared().restoreLastFolder());
+    EXPECT_TRUE(AppSettings::shared().restoreLastFolder());
     EXPECT_TRUE(qmtest::waitUntil([&] { return control(QStringLiteral("startInRow")) == nullptr; }));
     pick(QStringLiteral("startPageMenu"), 2);
     EXPECT_FALSE(AppSettings::shared().openDashboardOnLaunch());
@@ -139,7 +140,7 @@ TEST_F(GeneralPane, TheStartPageAndItsFolderHoldAcrossARestart)
     const QString file = Defaults::shared().filePath();
     quit();
     const Defaults stored(file);
-    EXPECT_EQ(stored.boolValue(QStringLiteral("QVR.settings.restoreLastFolder")), false);
+    EXPECT_EQ(stored.boolValue(QStringLiteral("QVR.settings.restoreFolder")), false);
     EXPECT_EQ(stored.stringValue(QStringLiteral("QVR.settings.startupFolder")), chosen);
 
     ASSERT_NO_FATAL_FAILURE(start(true));

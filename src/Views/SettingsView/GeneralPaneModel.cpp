@@ -60,13 +60,16 @@ GeneralPaneModel::GeneralPaneModel(QObject* parent) : QObject(parent)
 QVariantList GeneralPaneModel::languages() const
 {
     QVariantList list;
+    // "value" is what the menu matches and hands back; "code" names it for the reader.
     list.append(QVariantMap{{QStringLiteral("code"), QString()},
+                            {QStringLiteral("value"), QString()},
                             {QStringLiteral("label"), kGlobe + QStringLiteral("  ") + tr("System default")}});
     if (!shell().languages)
         return list;
     list.append(QVariantMap{{QStringLiteral("separator"), true}});
     for (const Language& language : shell().languages())
         list.append(QVariantMap{{QStringLiteral("code"), language.code},
+                                {QStringLiteral("value"), language.code},
                                 {QStringLiteral("label"), tr("%1  %2").arg(language.flag, language.name)}});
     return list;
 }
