@@ -241,6 +241,9 @@ TEST_F(GeneralPane, TheUpdatesGroupShowsTheCheckWhenItEnds)
     Defaults::shared().setValue(Updater::intervalKey, 3 * 86'400);
     Updater::resetShared();
     ASSERT_NO_FATAL_FAILURE(start(true));
+    // The outcome's message box would wait for a person; the row is what is looked at here.
+    int told = 0;
+    delegate->showUpdateOutcome = [&](const Updater::Outcome&) { ++told; };
     ASSERT_NE(openPane(), nullptr);
     group = control(QStringLiteral("updatesGroup"));
     EXPECT_EQ(lastChecked(), "Never");
@@ -254,6 +257,7 @@ TEST_F(GeneralPane, TheUpdatesGroupShowsTheCheckWhenItEnds)
     EXPECT_TRUE(qmtest::waitUntil([&] { return lastChecked().endsWith("The update server could not be reached."); }))
         << lastChecked().toStdString();
     EXPECT_NE(lastChecked(), "Never");
+    EXPECT_EQ(told, 1);
 
     pick(QStringLiteral("updatesInterval"), 1);
     EXPECT_EQ(Updater::shared().checkInterval(), 7 * 86'400);
