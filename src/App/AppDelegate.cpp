@@ -1,6 +1,8 @@
 #include "App/AppDelegate.h"
 
 #include "App/AppInfo.h"
+#include "App/AppLanguage.h"
+#include "App/LoginItem.h"
 #include "App/KeyWindowTracker.h"
 #include "App/MenuBarController.h"
 #include "App/ShellActions.h"
@@ -8,6 +10,7 @@
 #include "App/WindowFit.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
+#include "Views/SettingsView/GeneralPaneModel.h"
 #include "Views/Shell/Support.h"
 
 #include <QApplication>
@@ -134,6 +137,7 @@ AppDelegate::AppDelegate(ShellServices services, FileActions& files, QObject* pa
     context->setContextProperty(QStringLiteral("menuBarController"), &MenuBarController::shared());
     m_actions = std::make_unique<ShellActions>(*this);
     context->setContextProperty(QStringLiteral("shellActions"), m_actions.get());
+    installSettingsShell();
     connect(&Updater::shared(), &Updater::checkFinished, this, [this] {
         const Updater::Outcome& outcome = Updater::shared().lastOutcome();
         const bool newer = !outcome.networkError && outcome.result.status == UpdateFeed::Status::Available;
@@ -159,8 +163,32 @@ AppDelegate::AppDelegate(ShellServices services, FileActions& files, QObject* pa
     });
 }
 
+void AppDelegate::installSettingsShell()
+{
+    // The settings window's General and Updates groups reach the shell through these.
+    UpdateChecks::install(&Updater::shared());
+    GeneralPaneModel::Shell shell;
+    shell.languages = [] {
+        QList<GeneralPaneModel::Language> list;
+        for (const AppLanguage::Language& language : AppLanguage::all())
+            list.append({language.code, language.name, AppLanguage::flag(language.code)});
+        return list;
+    };
+    shell.chosenLanguage = [] { return AppLanguage::chosen(); };
+    shell.chooseLanguage = [](const std::optional<QString>& code) { AppLanguage::choose(code); };
+    shell.relaunch = [this] { requestRelaunch(); };
+    shell.opensAtLogin = [] { return LoginItem::isEnabled(); };
+    shell.setOpensAtLogin = [](bool on) {
+        LoginItem::set(on);
+        return LoginItem::isEnabled();
+    };
+    shell.trayAvailable = [this] { return trayAvailable && trayAvailable(); };
+    GeneralPaneModel::setShell(std::move(shell));
+}
+
 AppDelegate::~AppDelegate()
 {
+    GeneralPaneModel::setShell({});
     MenuBarController::shared().setEnabled(false);
     MenuBarController::shared().setHooks({});
     delete m_settingsWindow.data();

@@ -75,6 +75,8 @@ public:
 
     // Language change: quit (with the confirmation) and start again once this process is done.
     void requestRelaunch();
+    // Hands the settings window's General pane and Updates group their way to the shell.
+    void installSettingsShell();
     bool relaunchRequested() const { return m_relaunch; }
     static bool startRelaunch(const QString& program, const QStringList& arguments);
 

@@ -114,6 +114,22 @@ void chooseFolders(const QString& title, FolderChooser::Done done)
     dialog->open();
 }
 
+// "Choose…" of a single stored folder where no portal answers: the desktop's own dialog for one
+// folder, starting in the stored one.
+void chooseOneFolder(const QString& title, const QString& startIn, FolderChooser::Done done)
+{
+    const QString start = !startIn.isEmpty() && QFileInfo(startIn).isDir() ? startIn : QDir::homePath();
+    auto* dialog = new QFileDialog(nullptr, title, start);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setLabelText(QFileDialog::Accept, title);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+        done(result == QDialog::Accepted ? dialog->selectedFiles().mid(0, 1) : QStringList());
+    });
+    dialog->open();
+}
+
 // The menu-bar item and the thumbnail cache follow the settings they act on (the index subscribes in
 // IndexWiring). Once per process: a second wiring adds no second call.
 void subscribeToSettings()
@@ -196,6 +212,7 @@ ShellServices wireApplication()
     // The dashboard cards' file actions act in the window's browser.
     DashboardActions::shared().browser = &Browser::shared();
     FolderChooser::shared().setAsk(FolderChooser::portalThen(chooseFolders));
+    FolderChooser::shared().setAskOne(FolderChooser::portalThenOne(chooseOneFolder));
     return makeShellServices();
 }
 

@@ -14,6 +14,8 @@ namespace qm {
 const QString Updater::feedKey = QStringLiteral("QVR.updates.feedURL");
 const QString Updater::publicKeyKey = QStringLiteral("QVR.updates.publicKey");
 const QString Updater::automaticKey = QStringLiteral("QVR.updates.automatic");
+const QString Updater::intervalKey = QStringLiteral("QVR.updates.interval");
+const QString Updater::lastCheckKey = QStringLiteral("QVR.updates.lastCheck");
 
 namespace {
 std::unique_ptr<Updater>& instance()
@@ -44,19 +46,74 @@ Updater::Configuration Updater::storedConfiguration()
         config.publicKey = *decoded;
     config.current = QVersionNumber::fromString(AppInfo::version());
     config.automaticChecks = defaults.boolValue(automaticKey).value_or(false);
+    // An interval of the user's own (a hand edit, an older program) is kept as it is; none that
+    // makes no sense (zero, negative, beyond a year) is used.
+    if (const auto interval = defaults.integerValue(intervalKey); interval && *interval > 0 && *interval <= 366 * kDay)
+        config.interval = int(*interval);
+    if (const auto last = defaults.realValue(lastCheckKey); last && *last > 0)
+        config.lastCheck = QDateTime::fromSecsSinceEpoch(qint64(*last), Qt::UTC);
     return config;
 }
 
 Updater::Updater(Configuration configuration, QObject* parent)
-    : QObject(parent)
+    : UpdateChecks(parent)
     , m_config(std::move(configuration))
 {
-    m_timer.setInterval(kCheckInterval * 1000);
-    connect(&m_timer, &QTimer::timeout, this, [this] { checkForUpdates(false); });
+    m_timer.setInterval(kDueTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &Updater::checkIfDue);
     if (m_config.automaticChecks && canCheckForUpdates()) {
         m_timer.start();
-        QTimer::singleShot(kFirstCheckDelayMs, this, [this] { checkForUpdates(false); });
+        QTimer::singleShot(kFirstCheckDelayMs, this, &Updater::checkIfDue);
     }
+}
+
+bool Updater::isShared() const { return this == instance().get(); }
+
+bool Updater::due(const QDateTime& last, int interval, const QDateTime& now)
+{
+    if (!last.isValid() || last > now)
+        return true;
+    return last.secsTo(now) >= qMax(interval, 3600);
+}
+
+void Updater::checkIfDue()
+{
+    if (m_config.automaticChecks && due(m_config.lastCheck, m_config.interval, QDateTime::currentDateTimeUtc()))
+        checkForUpdates(false);
+}
+
+bool Updater::configured() const
+{
+    return m_config.publicKey.size() == 32 && UpdateFeed::isAcceptableAddress(m_config.feed);
+}
+
+void Updater::setCheckInterval(int seconds)
+{
+    if (seconds <= 0 || seconds == m_config.interval)
+        return;
+    m_config.interval = seconds;
+    if (isShared())
+        Defaults::shared().setValue(intervalKey, seconds);
+    Q_EMIT stateChanged();
+}
+
+QString Updater::outcomeText() const
+{
+    if (!m_checked)
+        return {};
+    if (m_last.networkError)
+        return tr("The update server could not be reached.");
+    switch (m_last.result.status) {
+    case UpdateFeed::Status::Available:
+        return tr("Quillmoor %1 is available.").arg(m_last.result.version.toString());
+    case UpdateFeed::Status::UpToDate:
+        return tr("Quillmoor is up to date.");
+    case UpdateFeed::Status::BadSignature:
+    case UpdateFeed::Status::Malformed:
+    case UpdateFeed::Status::NoKey:
+        break;
+    }
+    return tr("The update information could not be verified, so it was ignored.");
 }
 
 Updater::~Updater()
@@ -75,13 +132,14 @@ void Updater::setAutomaticChecks(bool on)
     if (m_config.automaticChecks == on)
         return;
     m_config.automaticChecks = on;
-    if (this == instance().get())
+    if (isShared())
         Defaults::shared().setValue(automaticKey, on);
     if (on && canCheckForUpdates())
         m_timer.start();
     else
         m_timer.stop();
     Q_EMIT automaticChecksChanged();
+    Q_EMIT stateChanged();
 }
 
 void Updater::setBusy(bool busy)
@@ -90,6 +148,7 @@ void Updater::setBusy(bool busy)
     m_busy = busy;
     if (could != canCheckForUpdates())
         Q_EMIT canCheckForUpdatesChanged();
+    Q_EMIT stateChanged();
 }
 
 void Updater::checkForUpdates(bool userInitiated)
@@ -125,8 +184,14 @@ void Updater::finished(QNetworkReply* reply, bool userInitiated)
         outcome.result = UpdateFeed::evaluate(reply->read(kMaxFeedBytes + 1), m_config.publicKey, m_config.current);
     }
     m_last = outcome;
+    m_checked = true;
+    // Whatever came of it, this is when the program last looked.
+    m_config.lastCheck = QDateTime::currentDateTimeUtc();
+    if (isShared())
+        Defaults::shared().setValue(lastCheckKey, double(m_config.lastCheck.toSecsSinceEpoch()));
     setBusy(false);
     Q_EMIT checkFinished();
+    Q_EMIT checkEnded();
 }
 
 } // namespace qm

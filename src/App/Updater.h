@@ -1,6 +1,9 @@
 #pragma once
 
 #include "App/UpdateFeed.h"
+#include "Views/SettingsView/UpdateChecks.h"
+
+#include <QDateTime>
 
 #include <QObject>
 #include <QPointer>
@@ -12,8 +15,11 @@ class QNetworkReply;
 namespace qm {
 
 // Check-only updates: reads the signed feed whose address is a setting, verifies it, and reports a
-// newer version. It never downloads or runs anything; the user follows the release page.
-class Updater : public QObject {
+// newer version. It never downloads or runs anything; the user follows the release page. Automatic
+// checks run once the chosen interval (a day, a week, a month) has passed since the last one; the
+// interval and the last check's date are kept in the user defaults beside the feed (keys a reset of
+// the settings leaves alone). The settings window steers it through UpdateChecks.
+class Updater : public UpdateChecks {
     Q_OBJECT
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
     Q_PROPERTY(bool automaticChecks READ automaticChecks WRITE setAutomaticChecks NOTIFY automaticChecksChanged)
@@ -23,6 +29,8 @@ public:
         QByteArray publicKey;   // raw 32-byte Ed25519 key
         QVersionNumber current;
         bool automaticChecks = false;
+        int interval = kDay;      // seconds between automatic checks
+        QDateTime lastCheck;      // invalid: never checked
     };
 
     static Updater& shared();    // configured from the user defaults; created by the launch sequence
@@ -32,7 +40,9 @@ public:
     static const QString feedKey;
     static const QString publicKeyKey;
     static const QString automaticKey;
-    static constexpr int kCheckInterval = 24 * 60 * 60;   // seconds between automatic checks
+    static const QString intervalKey;    // seconds
+    static const QString lastCheckKey;   // seconds since the epoch, UTC
+    static constexpr int kDueTickMs = 60 * 60 * 1000;   // how often an automatic check's time is looked at
     static constexpr qint64 kMaxFeedBytes = 1 << 20;
     static constexpr int kFirstCheckDelayMs = 60'000;   // the first automatic check after a start
 
@@ -41,8 +51,20 @@ public:
 
     // A check can start: a usable feed address and key are configured and none is running.
     bool canCheckForUpdates() const;
-    bool automaticChecks() const { return m_config.automaticChecks; }
-    void setAutomaticChecks(bool on);
+    bool automaticChecks() const override { return m_config.automaticChecks; }
+    void setAutomaticChecks(bool on) override;
+
+    // An automatic check is due at `now`: never checked, or `interval` seconds (at least an hour)
+    // have passed since `last`. A last check in the future (the clock was set back) makes one due.
+    static bool due(const QDateTime& last, int interval, const QDateTime& now);
+
+    bool configured() const override;
+    bool checking() const override { return m_busy; }
+    int checkInterval() const override { return m_config.interval; }
+    void setCheckInterval(int seconds) override;
+    QDateTime lastCheck() const override { return m_config.lastCheck; }
+    QString outcomeText() const override;
+    void checkNow() override { checkForUpdates(true); }
 
     // `userInitiated` checks report every outcome; background checks report only a newer version.
     Q_INVOKABLE void checkForUpdates(bool userInitiated = true);
@@ -63,12 +85,15 @@ Q_SIGNALS:
 private:
     void finished(QNetworkReply* reply, bool userInitiated);
     void setBusy(bool busy);
+    bool isShared() const;
+    void checkIfDue();
 
     Configuration m_config;
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     bool m_busy = false;
+    bool m_checked = false;   // a check ended in this run: m_last is its outcome
     Outcome m_last;
 };
 

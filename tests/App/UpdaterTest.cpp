@@ -184,3 +184,28 @@ TEST(Updater, CannotCheckWithoutKeyOrSafeAddress)
     EXPECT_FALSE(Updater({QUrl("http://quillmoor.app/feed"), key.publicKey, {}, false}).canCheckForUpdates());
     EXPECT_TRUE(Updater({QUrl("https://quillmoor.app/feed"), key.publicKey, {}, false}).canCheckForUpdates());
 }
+
+// When an automatic check is due: never checked, or the interval (at least an hour) has passed; a
+// last check in the future (the clock went back) makes one due rather than none for a month.
+TEST(Updater, AutomaticCheckIsDueOnceTheIntervalHasPassed)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    struct Case {
+        const char* name;
+        QDateTime last;
+        int interval;
+        bool due;
+    };
+    const std::vector<Case> cases = {
+        {"never", QDateTime(), 86'400, true},
+        {"a day ago, daily", now.addSecs(-86'400), 86'400, true},
+        {"a day less a second, daily", now.addSecs(-86'399), 86'400, false},
+        {"six days ago, weekly", now.addDays(-6), 604'800, false},
+        {"a month ago, monthly", now.addSecs(-2'592'000), 2'592'000, true},
+        {"three days, every three days", now.addDays(-3), 3 * 86'400, true},
+        {"in the future", now.addDays(2), 86'400, true},
+        {"ten minutes, a nonsense interval of one second", now.addSecs(-600), 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Updater::due(c.last, c.interval, now), c.due) << c.name;
+}

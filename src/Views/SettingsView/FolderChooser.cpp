@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFile>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QUrl>
@@ -79,7 +80,8 @@ private:
     std::function<void()> m_unavailable;
 };
 
-void askPortal(QDBusConnection bus, const QString& title, FolderChooser::Done done, std::function<void()> unavailable)
+void askPortal(QDBusConnection bus, const QString& title, const std::optional<QString>& startIn, FolderChooser::Done done,
+               std::function<void()> unavailable)
 {
     if (!bus.isConnected()) {
         unavailable();
@@ -98,10 +100,13 @@ void askPortal(QDBusConnection bus, const QString& title, FolderChooser::Done do
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.FileChooser"),
                                                        QStringLiteral("OpenFile"));
-    const QVariantMap options{{QStringLiteral("handle_token"), token},
-                              {QStringLiteral("directory"), true},
-                              {QStringLiteral("multiple"), true},
-                              {QStringLiteral("modal"), true}};
+    QVariantMap options{{QStringLiteral("handle_token"), token},
+                        {QStringLiteral("directory"), true},
+                        {QStringLiteral("multiple"), !startIn.has_value()},
+                        {QStringLiteral("modal"), true}};
+    // The portal takes the starting folder as the path's bytes with a closing NUL.
+    if (startIn && !startIn->isEmpty())
+        options.insert(QStringLiteral("current_folder"), QFile::encodeName(*startIn) + '\0');
     call << QString() << title << options;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher* w) {
@@ -113,7 +118,7 @@ void askPortal(QDBusConnection bus, const QString& title, FolderChooser::Done do
 
 } // namespace
 
-FolderChooser::FolderChooser(QObject* parent) : QObject(parent), m_ask(portalThen({})) {}
+FolderChooser::FolderChooser(QObject* parent) : QObject(parent), m_ask(portalThen({})), m_askOne(portalThenOne({})) {}
 
 FolderChooser& FolderChooser::shared()
 {
@@ -139,7 +144,7 @@ FolderChooser::Ask FolderChooser::portalThen(Ask fallback, const QDBusConnection
 {
     return [fallback = std::move(fallback), bus](const QString& title, Done done) {
         auto shared = std::make_shared<Done>(std::move(done));
-        askPortal(bus, title, [shared](const QStringList& folders) { (*shared)(folders); },
+        askPortal(bus, title, std::nullopt, [shared](const QStringList& folders) { (*shared)(folders); },
                   [fallback, title, shared] {
                       if (fallback)
                           fallback(title, *shared);
@@ -151,6 +156,29 @@ FolderChooser::Ask FolderChooser::portalThen(Ask fallback, const QDBusConnection
 
 void FolderChooser::setAsk(Ask ask) { m_ask = ask ? std::move(ask) : portalThen({}); }
 
+FolderChooser::AskOne FolderChooser::portalThenOne(AskOne fallback)
+{
+    return [fallback = std::move(fallback)](const QString& title, const QString& startIn, Done done) {
+        portalThenOne(fallback, QDBusConnection::sessionBus())(title, startIn, std::move(done));
+    };
+}
+
+FolderChooser::AskOne FolderChooser::portalThenOne(AskOne fallback, const QDBusConnection& bus)
+{
+    return [fallback = std::move(fallback), bus](const QString& title, const QString& startIn, Done done) {
+        auto shared = std::make_shared<Done>(std::move(done));
+        askPortal(bus, title, startIn, [shared](const QStringList& folders) { (*shared)(folders.mid(0, 1)); },
+                  [fallback, title, startIn, shared] {
+                      if (fallback)
+                          fallback(title, startIn, [shared](const QStringList& folders) { (*shared)(folders.mid(0, 1)); });
+                      else
+                          (*shared)({});
+                  });
+    };
+}
+
+void FolderChooser::setAskOne(AskOne ask) { m_askOne = ask ? std::move(ask) : portalThenOne({}); }
+
 std::optional<QStringList> FolderChooser::grown(const QStringList& existing, const QStringList& chosen)
 {
     const QStringList grownList = NotificationChoices::withAdded(existing, chosen);
@@ -161,6 +189,16 @@ std::optional<QStringList> FolderChooser::grown(const QStringList& existing, con
 
 int FolderChooser::choose(const QString& title)
 {
+    return ask([this, title](Done done) { m_ask(title, std::move(done)); });
+}
+
+int FolderChooser::chooseOne(const QString& title, const QString& startIn)
+{
+    return ask([this, title, startIn](Done done) { m_askOne(title, startIn, std::move(done)); });
+}
+
+int FolderChooser::ask(std::function<void(Done)> asking)
+{
     const int ticket = ++m_ticket;
     if (m_asking) {
         QMetaObject::invokeMethod(this, [this, ticket] { Q_EMIT answered(ticket, {}); }, Qt::QueuedConnection);
@@ -169,9 +207,11 @@ int FolderChooser::choose(const QString& title)
     m_asking = true;
     Q_EMIT askingChanged();
     QPointer<FolderChooser> self(this);
-    // The answer always comes after choose() returned, so the caller holds its ticket by then.
-    QMetaObject::invokeMethod(this, [this, self, title, ticket] {
-        m_ask(title, [self, ticket](const QStringList& folders) {
+    // The answer always comes after the call returned, so the caller holds its ticket by then.
+    QMetaObject::invokeMethod(this, [self, asking = std::move(asking), ticket] {
+        if (!self)
+            return;
+        asking([self, ticket](const QStringList& folders) {
             if (!self)
                 return;
             self->m_asking = false;

@@ -9,7 +9,9 @@
 //
 // A pane calls choose() and keeps the ticket; `answered(ticket, folders)` brings the chosen folders'
 // paths, empty when the person cancelled or nothing could ask. One question at a time: a second
-// choose() while one is open answers at once with nothing. Main thread only.
+// choose() while one is open answers at once with nothing. chooseOne() asks for one folder, starting in
+// a given one (the "Choose…" of a single stored folder), through its own portal call and fallback, and
+// answers the same way. Main thread only.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -45,6 +47,11 @@ public:
     static Ask portalThen(Ask fallback, const QDBusConnection& bus);
     // What choose() asks through; the application installs portalThen(its dialog).
     void setAsk(Ask ask);
+    // One folder, the question starting in `startIn` (a folder that is gone starts in the home).
+    using AskOne = std::function<void(const QString& title, const QString& startIn, Done done)>;
+    static AskOne portalThenOne(AskOne fallback);
+    static AskOne portalThenOne(AskOne fallback, const QDBusConnection& bus);
+    void setAskOne(AskOne ask);
 
     // `existing` grown by each of `chosen` not already in it (exact text, empty paths skipped), or
     // none when nothing is added: the caller then writes nothing.
@@ -52,6 +59,7 @@ public:
 
     bool asking() const { return m_asking; }
     Q_INVOKABLE int choose(const QString& title);
+    Q_INVOKABLE int chooseOne(const QString& title, const QString& startIn);
 
 Q_SIGNALS:
     void answered(int ticket, const QStringList& folders);
@@ -60,7 +68,10 @@ Q_SIGNALS:
 private:
     explicit FolderChooser(QObject* parent = nullptr);
 
+    int ask(std::function<void(Done)> asking);
+
     Ask m_ask;
+    AskOne m_askOne;
     int m_ticket = 0;
     bool m_asking = false;
 };

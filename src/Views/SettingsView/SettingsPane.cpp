@@ -11,15 +11,15 @@ const QList<SettingsPaneInfo>& all()
     using P = SettingsPane;
     using B = PaneBadge;
     static const QList<SettingsPaneInfo> table = {
-        {P::general, "general", QT_TRANSLATE_NOOP("SettingsPane", "General"), "gearshape", B::none, ""},
+        {P::general, "general", QT_TRANSLATE_NOOP("SettingsPane", "General"), "gearshape", B::none, "GeneralPane"},
         {P::account, "account", QT_TRANSLATE_NOOP("SettingsPane", "Account"), "person.crop.circle", B::none, ""},
-        {P::appearance, "appearance", QT_TRANSLATE_NOOP("SettingsPane", "Appearance"), "paintbrush", B::none, ""},
-        {P::browsing, "browsing", QT_TRANSLATE_NOOP("SettingsPane", "Browsing"), "list.bullet.rectangle", B::none, ""},
+        {P::appearance, "appearance", QT_TRANSLATE_NOOP("SettingsPane", "Appearance"), "paintbrush", B::none, "AppearancePane"},
+        {P::browsing, "browsing", QT_TRANSLATE_NOOP("SettingsPane", "Browsing"), "list.bullet.rectangle", B::none, "BrowsingPane"},
         {P::operations, "operations", QT_TRANSLATE_NOOP("SettingsPane", "Files & Operations"), "arrow.left.arrow.right",
-         B::recentOperations, ""},
+         B::recentOperations, "OperationsPane"},
         {P::notifications, "notifications", QT_TRANSLATE_NOOP("SettingsPane", "Notifications"), "bell.badge", B::none,
          "NotificationsPane"},
-        {P::search, "search", QT_TRANSLATE_NOOP("SettingsPane", "Search"), "magnifyingglass", B::none, ""},
+        {P::search, "search", QT_TRANSLATE_NOOP("SettingsPane", "Search"), "magnifyingglass", B::none, "SearchPane"},
         {P::indexing, "indexing", QT_TRANSLATE_NOOP("SettingsPane", "Indexing"), "externaldrive.badge.timemachine",
          B::filesIndexed, "IndexingPane"},
         {P::dashboard, "dashboard", QT_TRANSLATE_NOOP("SettingsPane", "Dashboard"), "chart.bar.xaxis", B::visibleCards, "DashboardPane"},

@@ -1,0 +1,115 @@
+#pragma once
+
+// The settings window's panes as the program opens them, for the pane tests: opens the window with
+// Ctrl+, on a pane, scrolls a control into view and clicks it, steps a menu with the keyboard, reads
+// the open folder list's row texts, and grabs the main window into QM_SHOTS_DIR when that is set.
+//
+// Main thread only. A missing control fails the test that asked for it.
+
+#include "ProgramWindow.h"
+
+#include "Views/SettingsView/FolderChooser.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace qmtest {
+
+class SettingsPaneWindow : public ProgramWindow {
+protected:
+    void TearDown() override
+    {
+        qm::FolderChooser::shared().setAskOne({});
+        ProgramWindow::TearDown();
+    }
+
+    static void clickIn(QQuickWindow* on, QQuickItem* item)
+    {
+        QTest::mouseClick(on, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    // Opens the settings window with Ctrl+, on the pane stored as `raw` and answers the pane's root.
+    QQuickItem* openPane(const QString& raw, const QString& name)
+    {
+        qm::AppSettings::shared().setLastPane(raw);
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isActive(); }, std::chrono::seconds(30)));
+        settings = delegate->settingsWindow();
+        if (!settings)
+            return nullptr;
+        // A window shown before keeps its pane: the pane list's row chooses it, as a click does.
+        if (!findShown(settings->contentItem(), name)) {
+            QQuickItem* row = findShown(settings->contentItem(), QStringLiteral("settingsPane_") + raw);
+            EXPECT_NE(row, nullptr) << raw.toStdString();
+            if (row)
+                clickIn(settings, row);
+        }
+        QQuickItem* pane = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (pane = findShown(settings->contentItem(), name)); })) << name.toStdString();
+        return pane;
+    }
+
+    void closeSettings()
+    {
+        settings->close();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+    }
+
+    QQuickItem* control(const QString& name) const { return findShown(settings->contentItem(), name); }
+
+    // Scrolls the pane until `item` is in view, so a click lands on it as a person's would.
+    void bringIntoView(QQuickItem* item) const
+    {
+        QQuickItem* detail = findShown(settings->contentItem(), QStringLiteral("settingsDetail"));
+        ASSERT_NE(detail, nullptr);
+        auto* content = detail->property("contentItem").value<QQuickItem*>();
+        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = qMax<qreal>(0, detail->property("contentHeight").toReal() - detail->height());
+        detail->setProperty("contentY", qBound<qreal>(0, y - detail->height() / 3, most));
+        QCoreApplication::processEvents();
+    }
+
+    void click(const QString& name)
+    {
+        QQuickItem* item = control(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        bringIntoView(item);
+        clickIn(settings, item);
+    }
+
+    // Picks the menu's entry `index` with the keyboard, as a person stepping through it does.
+    void pick(const QString& name, int index)
+    {
+        QQuickItem* menu = control(name);
+        ASSERT_NE(menu, nullptr) << name.toStdString();
+        bringIntoView(menu);
+        menu->forceActiveFocus();
+        for (int guard = 0; guard < 40 && menu->property("currentIndex").toInt() != index; ++guard)
+            QTest::keyClick(settings, menu->property("currentIndex").toInt() < index ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(menu->property("currentIndex").toInt(), index) << name.toStdString();
+    }
+
+    QObject* rowModel(const QString& path) const
+    {
+        QQuickItem* row = findShownRow(window->contentItem(), path);
+        return row ? row->property("model").value<QObject*>() : nullptr;
+    }
+    QString rowText(const QString& path, const char* role) const
+    {
+        QObject* model = rowModel(path);
+        return model ? model->property(role).toString() : QString();
+    }
+
+    // The main window grabbed into QM_SHOTS_DIR (when set) as <name>.png.
+    void shoot(const QString& name) const
+    {
+        const QString dir = qEnvironmentVariable("QM_SHOTS_DIR");
+        if (!dir.isEmpty())
+            window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    QQuickWindow* settings = nullptr;
+};
+
+} // namespace qmtest
