@@ -371,8 +371,6 @@ TEST_F(ReferencePanes, PrivacyShowsWhatTheProgramKeepsAndCannotRead)
     stored.inaccessible = {QDir::homePath() + QStringLiteral("/zz-private"), QDir::homePath() + QStringLiteral("/Documents")};
     ASSERT_TRUE(QDir().mkpath(QFileInfo(IndexFile::defaultPath()).absolutePath()));
     ASSERT_TRUE(IndexFile::save(IndexFile::defaultPath(), stored));
-    const QString lastUsed = LastUsedStore::standardPath();
-    ASSERT_TRUE(qmtest::writeFile(lastUsed, QByteArray(3000, 'x')));
     DuplicateScanStamp stamp;
     stamp.finishedAt = 1'700'000'000;
     stamp.reclaimable = 4096;
@@ -381,6 +379,11 @@ TEST_F(ReferencePanes, PrivacyShowsWhatTheProgramKeepsAndCannotRead)
     AppSettings::shared().setIndexingEnabled(false);
     ASSERT_NO_FATAL_FAILURE(start(true));
     ASSERT_TRUE(qmtest::waitUntil([] { return StorageIndex::existing() && StorageIndex::existing()->isLoaded(); }, 30s));
+    // The last-opened cache as the pane finds it (written once the program runs, so no load of the
+    // store meets it).
+    const QString lastUsed = LastUsedStore::standardPath();
+    ASSERT_FALSE(lastUsed.isEmpty());
+    ASSERT_TRUE(qmtest::writeFile(lastUsed, QByteArray(3000, 'x')));
 
     QQuickWindow* settings = openPane(QStringLiteral("privacy"));
     ASSERT_NE(settings, nullptr);
