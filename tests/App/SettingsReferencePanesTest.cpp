@@ -261,7 +261,7 @@ TEST_F(ReferencePanes, ResetBringsTheDefaultsBackAndLeavesEverythingElseAlone)
 // folder's own keys and the gestures listed do what their lines say in the real window.
 TEST_F(ReferencePanes, TheShortcutsListTheKeysTheProgramBinds)
 {
-    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
+    ASSERT_TRUE(qmtest::writeFile(folder + QStringLiteral("/inner/e.txt"), "e"));
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
         ASSERT_TRUE(qmtest::writeFile(folder + QLatin1Char('/') + QLatin1String(name), name));
     ASSERT_NO_FATAL_FAILURE(start(true));
@@ -356,7 +356,8 @@ TEST_F(ReferencePanes, TheShortcutsListTheKeysTheProgramBinds)
     click(window, inner);
     ASSERT_EQ(browser.selected(), QSet<QString>{folder + "/inner"});
     QTest::keySequence(window, keyOf(QStringLiteral("open")));
-    EXPECT_TRUE(qmtest::waitUntil([&] { return browser.location() == folder + "/inner"; }, 20s)) << "Return";
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser.location() == folder + "/inner"; }, 20s)) << "Return";
+    click(window, row("inner/e.txt"));
     QTest::keySequence(window, keyOf(QStringLiteral("backspace")));
     EXPECT_TRUE(qmtest::waitUntil([&] { return browser.location() == folder; }, 20s)) << "Backspace";
 }
