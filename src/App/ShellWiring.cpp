@@ -14,6 +14,7 @@
 #include "App/CoverWiring.h"
 #include "App/FolderViewWiring.h"
 #include "App/PaletteWiring.h"
+#include "App/ShortcutWiring.h"
 #include "Core/Palette/PaletteServices.h"
 #include "App/AlertWiring.h"
 #include "App/IndexWiring.h"
@@ -223,6 +224,7 @@ ShellServices makeShellServices()
     // dashboard.
     IndexWiring::install();
     AlertWiring::install();
+    installShortcutList();
     subscribeToSettings();
     s.reconfigureFolderWatch = [] { FolderWatch::shared().reconfigure(); };
     // The dashboard cards' file actions: the desktop's beep for a path gone. Making the services makes no

@@ -170,7 +170,7 @@ TEST_F(SettingsIndexPanes, StatusRescanAndClearingTheIndex)
 
     click(settings, find(settings, "clearIndex"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return question(settings, "clearIndex"); }));
-    click(settings, find(settings, "settingsQuestionAccept"));
+    click(settings, find(settings, "settingsQuestionAction"));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !question(settings, "clearIndex"); }));
     EXPECT_EQ(index().snapshot().totalFiles(), 0);
     EXPECT_FALSE(index().isScanning()) << "clearing starts no scan";
@@ -288,7 +288,7 @@ TEST_F(SettingsIndexPanes, HistoryFactsRetentionAndClearing)
     EXPECT_EQ(history.rows(QString()).size(), rows);
     click(settings, find(settings, "clearHistory"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return question(settings, "clearHistory"); }));
-    click(settings, find(settings, "settingsQuestionAccept"));
+    click(settings, find(settings, "settingsQuestionAction"));
     EXPECT_TRUE(qmtest::waitUntil([&] { return fact(settings, "factDaysRecorded") == "0"; }));
     EXPECT_EQ(fact(settings, "factSpan"), QString::fromUtf8("—"));
     EXPECT_EQ(fact(settings, "factEarliest"), QString::fromUtf8("—"));

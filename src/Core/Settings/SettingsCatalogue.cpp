@@ -100,7 +100,7 @@ const std::array<SettingEntry, kSettingCount> kCatalogue = {{
     {SettingId::confirmTrash, "confirmTrash", "QVR.settings.confirmTrash", SettingKind::Boolean, [] { return QVariant(bool(true)); }, kNoMinimum, kNoMaximum, nullptr, nullptr, true, false, SideEffect::None},
     {SettingId::confirmShelfClear, "confirmShelfClear", "QVR.settings.confirmShelfClear", SettingKind::Boolean, [] { return QVariant(bool(true)); }, kNoMinimum, kNoMaximum, nullptr, nullptr, true, false, SideEffect::None},
     {SettingId::lowSpaceAlert, "lowSpaceAlert", "QVR.settings.lowSpaceAlert", SettingKind::Boolean, [] { return QVariant(bool(false)); }, kNoMinimum, kNoMaximum, nullptr, nullptr, false, false, SideEffect::LowSpace},
-    {SettingId::lowSpacePercent, "lowSpacePercent", "QVR.settings.lowSpacePercent", SettingKind::Integer, [] { return QVariant(int(10)); }, kNoMinimum, kNoMaximum, nullptr, nullptr, false, false, SideEffect::LowSpace},
+    {SettingId::lowSpacePercent, "lowSpacePercent", "QVR.settings.lowSpacePercent", SettingKind::Integer, [] { return QVariant(int(10)); }, 1, 50, nullptr, nullptr, false, false, SideEffect::LowSpace},
     {SettingId::autoPlayNext, "autoPlayNext", "QVR.settings.autoPlayNext", SettingKind::Boolean, [] { return QVariant(bool(true)); }, kNoMinimum, kNoMaximum, nullptr, nullptr, false, false, SideEffect::None},
     {SettingId::analyzeBPM, "analyzeBPM", "QVR.settings.analyzeBPM", SettingKind::Boolean, [] { return QVariant(bool(true)); }, kNoMinimum, kNoMaximum, nullptr, nullptr, false, false, SideEffect::AnalyzeBPMMirror},
     {SettingId::operationHistoryLimit, "operationHistoryLimit", "QVR.settings.historyLimit", SettingKind::Integer, [] { return QVariant(int(200)); }, 10, 1000, nullptr, nullptr, true, false, SideEffect::None},

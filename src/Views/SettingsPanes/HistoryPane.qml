@@ -59,7 +59,8 @@ Column {
         requestId: "clearHistory"
         title: qsTr("Clear the recorded history?")
         message: qsTr("Every recorded day is forgotten and growth starts over from today. Only Quillmoor's own history file is removed; no file of yours is involved.")
-        acceptLabel: qsTr("Clear History")
+        destructive: true
+        actionLabel: qsTr("Clear History")
         onAccepted: paneModel.clearHistory()
     }
 }

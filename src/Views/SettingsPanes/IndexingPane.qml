@@ -231,7 +231,8 @@ Column {
         requestId: "clearIndex"
         title: qsTr("Clear the index?")
         message: qsTr("This deletes Quillmoor's own index file and nothing else. No file of yours is touched. Statistics stay empty until the next scan.")
-        acceptLabel: qsTr("Clear Index")
+        destructive: true
+        actionLabel: qsTr("Clear Index")
         onAccepted: paneModel.clearIndex()
     }
 }

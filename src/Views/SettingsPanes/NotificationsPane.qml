@@ -216,10 +216,8 @@ Column {
         title: qsTr("Reminders")
         SettingRow {
             title: qsTr("Trash about to be emptied")
-            // The emptying's age has no control of its own yet: until it is set, this switch waits.
-            detail: AppSettings.trashAutoEmptyDays > 0
-                    ? qsTr("Tell me a few days before the Trash is emptied automatically.")
-                    : qsTr("Tell me a few days before the Trash is emptied automatically. Automatic emptying of the Trash is not set up, so this waits until it is.")
+            // Usable whether or not automatic emptying is set up; without it no reminder comes.
+            detail: qsTr("Tell me a few days before the Trash is emptied automatically. Needs automatic emptying to be set up for the Trash.")
             NoticeSwitch { key: "alertTrashSoon"; title: parent.parent.title }
         }
         SettingRow {
@@ -254,7 +252,7 @@ Column {
         footnote: qsTr("A notification when the startup disk drops to this much free space. It speaks once, and again only after the disk has had room.")
         SettingRow {
             title: qsTr("Warn me")
-            detail: qsTr("Needs notifications to be allowed for Quillmoor.")
+            detail: qsTr("Shown through the desktop's notifications.")
             NoticeSwitch { key: "lowSpaceAlert"; title: parent.parent.title }
         }
         SettingRow {

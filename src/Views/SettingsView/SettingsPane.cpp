@@ -27,8 +27,9 @@ const QList<SettingsPaneInfo>& all()
          B::daysRecorded, "HistoryPane"},
         {P::intelligence, "intelligence", QT_TRANSLATE_NOOP("SettingsPane", "Storage Intelligence"), "sparkles", B::none, "IntelligencePane"},
         {P::performance, "performance", QT_TRANSLATE_NOOP("SettingsPane", "Performance"), "speedometer", B::none, "PerformancePane"},
-        {P::privacy, "privacy", QT_TRANSLATE_NOOP("SettingsPane", "Privacy"), "hand.raised", B::none, ""},
-        {P::shortcuts, "shortcuts", QT_TRANSLATE_NOOP("SettingsPane", "Keyboard Shortcuts"), "keyboard", B::none, ""},
+        {P::privacy, "privacy", QT_TRANSLATE_NOOP("SettingsPane", "Privacy"), "hand.raised", B::none, "PrivacyPane"},
+        {P::shortcuts, "shortcuts", QT_TRANSLATE_NOOP("SettingsPane", "Keyboard Shortcuts"), "keyboard", B::none,
+         "ShortcutsPane"},
         {P::about, "about", QT_TRANSLATE_NOOP("SettingsPane", "About"), "info.circle", B::none, "AboutPane"},
     };
     return table;

@@ -2,60 +2,57 @@ import QtQuick
 import QtQuick.Window
 import Quillmoor
 
-// A question of the settings window that destroys something of the program's own (clearing the index,
-// the history): a scrim over the whole window and a card with the title, the message, "Cancel" and the
-// red button. It shows while its request (`requestId`, an id of the window's presenter catalogue) is
-// the head of the presenter's queue: `ask()` submits it. The focus starts on "Cancel"; Escape and
-// Return both answer "Cancel" (Return never presses the red button: it takes a click or Space on it),
-// and only the red button sends `accepted()`. Declared inside a pane, it lays itself over the window's
-// content and withdraws its request when the pane goes away.
+// A question of the settings window, over the whole window: a scrim and a card with the title, the
+// message and two buttons, "Cancel" and the action (red when `destructive`). It shows while its
+// request (`requestId`, an id of the window's presenter catalogue) is the head of the presenter's
+// queue: `ask()` queues it, either answer takes it back. The focus starts on "Cancel"; Tab moves it.
+// Escape answers "Cancel" and Return (or Enter) the focused button, both handed here by the window's
+// presenter (the window's `PresenterKeys`), so Return alone never runs the destructive action. The
+// pane that owns the question hears `accepted()` or `cancelled()` once the question is gone. Declared
+// inside a pane, it covers the window's whole content (or `host`, when given) and withdraws its
+// request when the pane goes away.
 FocusScope {
     id: question
     property QtObject presenter: null
     property string requestId
     property string title
     property string message
-    property string acceptLabel
+    property string actionLabel
+    property bool destructive: false
     signal accepted()
+    signal cancelled()
 
     readonly property bool shown: presenter !== null && presenter.headId === requestId
-    readonly property Item host: Window.window ? Window.window.contentItem : null
-
-    function ask() {
-        if (presenter)
-            presenter.present(requestId, true)
-    }
-    function cancel() {
-        if (presenter)
-            presenter.present(requestId, false)
-    }
-    function accept() {
-        cancel()
-        question.accepted()
+    function ask() { if (presenter) presenter.present(requestId, true) }
+    function answer(accept) {
+        if (!shown)
+            return
+        presenter.present(requestId, false)
+        if (accept)
+            question.accepted()
+        else
+            question.cancelled()
     }
 
-    objectName: "settingsQuestion_" + requestId
-    // Over the whole window, not inside the pane's column.
-    onHostChanged: if (host && parent !== host) parent = host
-    Component.onCompleted: if (host && parent !== host) parent = host
-    x: 0
-    y: 0
-    width: host ? host.width : 0
-    height: host ? host.height : 0
-    z: 500
+    // Over the window's whole content, not only the pane that owns it.
+    property Item host: Window.window ? Window.window.contentItem : null
+    parent: host
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    z: 300
     visible: shown
     focus: shown
     Accessible.role: Accessible.AlertMessage
     Accessible.name: title
+    onShownChanged: if (shown) cancelButton.forceActiveFocus()
+    Component.onDestruction: if (presenter && presenter.contains(requestId)) presenter.present(requestId, false)
 
     RequestKeys {
         presenter: question.presenter
         name: question.requestId
-        onCancelled: question.cancel()
-        onConfirmed: question.cancel()
+        onCancelled: question.answer(false)
+        onConfirmed: question.answer(actionButton.activeFocus)
     }
-    onShownChanged: if (shown) cancelButton.forceActiveFocus()
-    Component.onDestruction: if (presenter && presenter.contains(requestId)) presenter.present(requestId, false)
 
     Rectangle {
         anchors.fill: parent
@@ -65,7 +62,7 @@ FocusScope {
     Item {
         objectName: "settingsQuestionCard"
         anchors.centerIn: parent
-        width: 380
+        width: Math.min(400, parent ? parent.width - 40 : 400)
         height: body.implicitHeight + 40
         CardSurface { anchors.fill: parent; radius: 14 }
         Column {
@@ -75,20 +72,23 @@ FocusScope {
             width: parent.width - 40
             spacing: 10
             Text {
+                objectName: "settingsQuestionTitle"
                 width: parent.width
                 text: question.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSubheadline
-                font.weight: Font.DemiBold
+                font.weight: Theme.weightSemibold
             }
             Text {
+                objectName: "settingsQuestionMessage"
+                visible: question.message.length > 0
                 width: parent.width
                 text: question.message
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Theme.secondaryText
+                color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textSecond, 0.45) : Theme.textSecond
                 font.pixelSize: Theme.fontBody
             }
             Item { width: 1; height: 6 }
@@ -99,13 +99,16 @@ FocusScope {
                     id: cancelButton
                     objectName: "settingsQuestionCancel"
                     text: qsTr("Cancel")
-                    onClicked: question.cancel()
+                    KeyNavigation.tab: actionButton
+                    onClicked: question.answer(false)
                 }
                 PrimaryButton {
-                    objectName: "settingsQuestionAccept"
-                    text: question.acceptLabel
-                    destructive: true
-                    onClicked: question.accept()
+                    id: actionButton
+                    objectName: "settingsQuestionAction"
+                    text: question.actionLabel
+                    destructive: question.destructive
+                    KeyNavigation.tab: cancelButton
+                    onClicked: question.answer(true)
                 }
             }
         }

@@ -57,7 +57,7 @@ QList<SettingsSearchEntry> makeCatalogue()
         {"fulltrash", P::notifications, QM_S("Full Trash"), QM_S("Tell me when the Trash holds this much."),
          {"trash", "full", "empty", "bin", "notification", "alert"}},
         {"archives", P::operations, QM_S("Extract into"), QM_S("Next to the archive."), {"zip", "archive", "extract", "unzip", "unpack"}},
-        {"lowdisk", P::notifications, QM_S("Low disk space"), QM_S("Needs notifications to be allowed for Quillmoor."),
+        {"lowdisk", P::notifications, QM_S("Low disk space"), QM_S("Shown through the desktop's notifications."),
          {"disk", "space", "free", "warning", "full"}},
         {"accent", P::appearance, QM_S("Accent Color"), QM_S("The one colour Quillmoor uses for emphasis."),
          {"colour", "color", "accent", "red", "theme", "appearance"}},

@@ -136,6 +136,10 @@ TEST_F(SettingsFixture, LoadCorrectsStoredValuesWithoutWritingThemBack)
         {"QVR.settings.dashRange", qint64(365), SettingId::dashboardRange, 365},
         // A stored empty list of folders stays empty.
         {"QVR.settings.alertFolders", QVariantList(), SettingId::alertFolders, QStringList()},
+        // The low-space share stays within 1 to 50 percent: 0 would never warn, 100 always.
+        {"QVR.settings.lowSpacePercent", qint64(0), SettingId::lowSpacePercent, 1},
+        {"QVR.settings.lowSpacePercent", qint64(150), SettingId::lowSpacePercent, 50},
+        {"QVR.settings.lowSpacePercent", qint64(15), SettingId::lowSpacePercent, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored.toString().toStdString());

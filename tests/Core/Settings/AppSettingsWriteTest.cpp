@@ -85,7 +85,10 @@ TEST_F(SettingsFixture, AssignmentsAreCorrectedLikeTheLoad)
         {SettingId::alertDesktopCount, 0, 1},
         {SettingId::glassIntensity, 250, 100},
         {SettingId::trashWarnMB, -1, 0},
-        {SettingId::lowSpacePercent, 500, 500}, // no range of its own
+        {SettingId::lowSpacePercent, 500, 50},
+        {SettingId::lowSpacePercent, 150, 50},
+        {SettingId::lowSpacePercent, 0, 1},
+        {SettingId::lowSpacePercent, 100, 50},
         {SettingId::accent, 99, int(AccentChoice::purple)},
         {SettingId::dashboardRange, 14, 30},
         // Upper ends of every range.
