@@ -13,8 +13,6 @@ namespace qm {
 
 DashboardFeed::~DashboardFeed()
 {
-    if (m_pause)
-        m_pause->stop();
     if (m_stop)
         m_stop->cancel();
 }
@@ -22,55 +20,19 @@ DashboardFeed::~DashboardFeed()
 void DashboardFeed::rebuild()
 {
     ++m_generation;
-    const auto now = std::chrono::steady_clock::now();
-    if (!m_wanted)
-        m_firstWaiting = now;
-    m_wanted = true;
-    m_lastWaiting = now;
     if (!m_inFlight) {
-        startAfterPause();
+        start();
         return;
     }
+    m_rebuildPending = true;
     if (!m_volume || *m_volume != m_index.selectedVolume()) {
         if (m_stop)
             m_stop->cancel();   // nobody looks at that volume any more
     }
 }
 
-void DashboardFeed::startAfterPause()
-{
-    if (!m_wanted || m_inFlight)
-        return;
-    if (!m_pause)
-        m_pause = m_index.singleShot([this] {
-            if (m_wanted && !m_inFlight)
-                start();
-        });
-    // Before the first dashboard only the requests of this turn are gathered: nothing shows yet.
-    using std::chrono::milliseconds;
-    const IndexTiming& timing = m_index.m_options.timing;
-    const milliseconds quiet = m_derived.isBuilt ? timing.dashboardSettle : milliseconds(0);
-    const milliseconds longest = m_derived.isBuilt ? timing.dashboardLongest : milliseconds(0);
-    const milliseconds wait = std::max(milliseconds(0), std::min(quiet - IndexTiming::since(m_lastWaiting),
-                                                                 longest - IndexTiming::since(m_firstWaiting)));
-    m_pause->start(int(wait.count()));
-}
-
-void DashboardFeed::startWaitingNow()
-{
-    if (!m_wanted || m_inFlight)
-        return;
-    if (m_pause)
-        m_pause->stop();
-    start();
-}
-
 void DashboardFeed::start()
 {
-    // This build reads the inputs as they are now: it answers every request made so far.
-    m_wanted = false;
-    m_firstWaiting.reset();
-    m_lastWaiting.reset();
     const quint64 generation = m_generation;
     DashboardBuildInputs inputs;
     inputs.snapshot = m_index.m_snapshot;
@@ -118,10 +80,12 @@ void DashboardFeed::finish(IndexDerived result, quint64 generation)
         if (m_index.env().dashboardPublished)
             m_index.env().dashboardPublished(m_derived, prune);
     }
-    if (m_wanted)
-        startAfterPause();
-    else
+    if (m_rebuildPending) {
+        m_rebuildPending = false;
+        start();
+    } else {
         rebuildIfStale();
+    }
     // What reads every record once a dashboard is out (its views, the next builds) is done within
     // the pause: the mapped lists' pages go then.
     if (!m_letPagesGo)

@@ -3,10 +3,8 @@
 // The storage index's side of the dashboard: after every publication (and when the selected volume,
 // its reading or the day changed while the dashboard shows) it gathers the build's inputs, runs the
 // environment's build off the main thread and keeps the newest published record, with the insight
-// sentences and absent cards the interface reads. One build runs at a time and reads its inputs as it
-// starts, so it answers every request made before then: requests wait for a pause (the index's
-// `dashboardSettle`, at most `dashboardLongest`) and start one build together; a request while one
-// runs starts one more build after it, and a build for a volume nobody looks at any more is stopped.
+// sentences and absent cards the interface reads. One build runs at a time; a request while one runs
+// starts one more build after it, and a build for a volume nobody looks at any more is stopped.
 //
 // Part of StorageIndex, which owns it and whose signals it emits; main thread only. A stopped build,
 // or none at all (no build in the environment), publishes the empty record.
@@ -18,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <optional>
 
 class QTimer;
@@ -38,16 +35,12 @@ public:
 
     void rebuild();
     void rebuildIfStale();
-    // Starts a build that waits for requests to pause at once (work is being settled).
-    void startWaitingNow();
-    // A build waits to start, runs, or its result waits to be applied.
-    bool isBuilding() const { return m_inFlight || m_wanted; }
+    // A build runs or its result waits to be applied.
+    bool isBuilding() const { return m_inFlight; }
     // The insight sentences and absent cards follow the record (and the readings).
     void refreshInsights();
 
 private:
-    // Starts the build the waiting requests ask for once they pause.
-    void startAfterPause();
     void start();
     void finish(IndexDerived result, quint64 generation);
 
@@ -59,9 +52,7 @@ private:
     CancelToken m_stop;
     quint64 m_generation = 0;
     std::optional<VolumeIdentity> m_volume;   // of the running build
-    bool m_wanted = false;   // requests wait for a build that has not read its inputs yet
-    std::optional<std::chrono::steady_clock::time_point> m_firstWaiting, m_lastWaiting;
-    QTimer* m_pause = nullptr;
+    bool m_rebuildPending = false;
     QTimer* m_letPagesGo = nullptr;   // once publications pause
 };
 

@@ -33,12 +33,6 @@ struct IndexTiming {
     // Under the quiet a person notices (a few seconds without work): held for 5 s, a 1M-file index
     // kept 70 MiB of them resident for the program's first seconds of quiet.
     Millis listPagesQuiet{1000};
-    // A dashboard build starts once requests for one have paused this long (never later than
-    // `dashboardLongest` after the first of them): what a publication sets off (the Trash read
-    // again, last-used dates checked, a volume chosen) asks within moments, each on its own, and one
-    // build then answers them all instead of one build each. The very first build waits a turn only.
-    Millis dashboardSettle{400};
-    Millis dashboardLongest{2000};
 
     // How long ago `then` was; never is forever ago.
     static Millis since(const std::optional<Clock::time_point>& then)

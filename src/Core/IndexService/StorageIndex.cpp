@@ -67,8 +67,7 @@ bool StorageIndex::settleWork(std::chrono::milliseconds timeout)
     // An idle pool alone does not say every result was applied: a build that an applied result
     // started may run and post its own result before the pool is looked at again, and then the
     // pool is idle with that result still waiting. The dashboard's build and the capacity reads
-    // are in flight until their results are applied, so they are waited for by their own marks; a
-    // build waiting for requests to pause starts at once.
+    // are in flight until their results are applied, so they are waited for by their own marks.
     const auto busy = [this] {
         return m_pool.activeThreadCount() > 0 || m_dashboard->isBuilding() || m_tracker->isReadInFlight();
     };
@@ -77,7 +76,6 @@ bool StorageIndex::settleWork(std::chrono::milliseconds timeout)
         if (!m_pool.waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
             return false;
         QCoreApplication::sendPostedEvents();
-        m_dashboard->startWaitingNow();
     } while (busy() && !deadline.hasExpired());
     return !busy();
 }

@@ -32,7 +32,6 @@ struct Builds {
         bool prune;
     };
     QList<Published> published;                  // main thread
-    std::function<void()> afterPublished;        // main thread: what a publication sets off
 
     void allow(int n = 1)
     {
@@ -65,8 +64,6 @@ struct Builds {
         };
         o.environment.dashboardPublished = [this](const IndexDerived& d, bool prune) {
             published.append({d.volume.id, prune});
-            if (afterPublished)
-                afterPublished();
         };
     }
 };
@@ -155,45 +152,6 @@ TEST(StorageIndexDerived, FiveRequestsDuringABuildGiveOneFollowUp)
     ASSERT_TRUE(index.settleWork(10s));               // a second follow-up would wait at the gate
     EXPECT_EQ(s.builds.started.load(), before + 2);   // exactly one follow-up
     EXPECT_TRUE(index.derived().isBuilt);
-}
-
-// A build reads its inputs as it starts, so it answers every request made before then: requests of
-// one moment, or those a publication sets off (the Trash read again, last-used dates checked), start
-// one build together, not one build each.
-TEST(StorageIndexDerived, RequestsBeforeABuildStartsAreAnsweredByIt)
-{
-    DerivedService s;
-    auto& index = s.start();
-    s.scan();
-
-    struct Case {
-        const char* name;
-        int asked;            // requests made together
-        bool byPublication;   // made by what the first build's publication sets off
-        int builds;           // builds started in all
-    };
-    const Case cases[] = {
-        {"three requests at once", 3, false, 1},
-        {"a publication that asks twice", 2, true, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int before = s.builds.started.load();
-        bool asked = false;
-        s.builds.afterPublished = [&] {
-            if (!c.byPublication || std::exchange(asked, true))
-                return;
-            for (int i = 0; i < c.asked; ++i)
-                index.rebuildDerived();
-        };
-        for (int i = 0; i < (c.byPublication ? 1 : c.asked); ++i)
-            index.rebuildDerived();
-        ASSERT_TRUE(s.startedCount(before + 1));
-        s.settle();
-        s.builds.afterPublished = {};
-        EXPECT_EQ(s.builds.started.load(), before + c.builds);
-        EXPECT_TRUE(index.derived().isBuilt);
-    }
 }
 
 // A build for a volume nobody looks at any more is cancelled and never published; an older build is
