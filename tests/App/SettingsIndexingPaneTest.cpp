@@ -140,13 +140,19 @@ TEST_F(SettingsIndexPanes, StatusRescanAndClearingTheIndex)
     click(settings, rescan);
     EXPECT_EQ(rescan->property("text").toString(), QString::fromUtf8("Scanning…"));
     EXPECT_NE(find(settings, "scanningLine"), nullptr);
-    click(settings, rescan);
-    click(settings, rescan);
+    // A press while a scan runs starts none; a small home's scan may end between two presses, and
+    // then the next press starts one.
+    int asked = 1;
+    for (int press = 0; press < 2; ++press) {
+        if (!index().isScanning())
+            ++asked;
+        click(settings, rescan);
+    }
     ASSERT_TRUE(qmtest::waitUntil([&] { return !index().isScanning(); }, 90s));
     int fullScans = 0;
     for (const QList<QVariant>& args : finished)
         fullScans += args.value(0).toBool() ? 0 : 1;
-    EXPECT_EQ(fullScans, 1);
+    EXPECT_EQ(fullScans, asked);
     EXPECT_TRUE(qmtest::waitUntil([&] { return fact(settings, "factFilesIndexed") == QLocale().toString(before + 5); }))
         << fact(settings, "factFilesIndexed").toStdString();
     EXPECT_EQ(rescan->property("text").toString(), "Rescan now");

@@ -6,6 +6,8 @@
 #include "FakeNotificationServer.h"
 #include "ProgramWindow.h"
 
+#include "Core/Account/SettingsSync.h"
+
 #include "App/AlertWiring.h"
 #include "App/AppLanguage.h"
 #include "App/CommandContext.h"
@@ -165,7 +167,10 @@ TEST_F(ReferencePanes, ResetBringsTheDefaultsBackAndLeavesEverythingElseAlone)
     const auto othersKeys = [&] {
         std::map<QString, QVariant> values;
         for (const QString& key : store.keys())
-            if (AppSettings::keptOnReset().contains(key)
+            // The sync stamps each setting the reset changed, so that the reset reaches the account.
+            if (key == SettingsSync::stampsKey)
+                continue;
+            else if (AppSettings::keptOnReset().contains(key)
                 || (!key.startsWith(QLatin1String("QVR.settings.")) && !key.startsWith(QLatin1String("QVR.controlPanel."))))
                 values[key] = store.value(key);
         return values;

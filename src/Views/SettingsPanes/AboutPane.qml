@@ -12,14 +12,8 @@ Column {
 
     AboutFacts { id: facts }
 
-    // The settings window's state (its presenter asks the reset question).
-    readonly property QtObject windowModel: {
-        for (let p = pane.parent; p; p = p.parent) {
-            if (p.objectName === "settingsView")
-                return p.model
-        }
-        return null
-    }
+    // The settings window's state, handed over by the window (its presenter asks the reset question).
+    property QtObject windowModel: null
 
     component Hairline: Rectangle {
         width: parent ? parent.width : 0

@@ -135,7 +135,7 @@ QVariantList optionList(const QList<A::Option>& options)
     return list;
 }
 
-QString grouped(qint64 count) { return QLocale().toString(count); }
+QString analysisGrouped(qint64 count) { return QLocale().toString(count); }
 
 const DashboardSnapshot* dashboardOf(const StorageIndex* index)
 {
@@ -226,7 +226,7 @@ QString IntelligencePaneModel::minimumLabel() const { return tr("%1 MB").arg(App
 QString IntelligencePaneModel::candidates() const
 {
     // Every file the last walk collected at or above its floor (the records keep no count of them).
-    return grouped(m_index ? m_index->snapshot().duplicateCandidateCount(0) : 0);
+    return analysisGrouped(m_index ? m_index->snapshot().duplicateCandidateCount(0) : 0);
 }
 
 QVariantList IntelligencePaneModel::staleOptions() const { return optionList(A::staleYears()); }
@@ -247,7 +247,7 @@ QString IntelligencePaneModel::staleDetail() const
 {
     const DashboardSnapshot* dashboard = dashboardOf(m_index);
     const CategoryStat stale = dashboard ? dashboard->stale : CategoryStat{};
-    return tr("Currently %1 files, %2.").arg(grouped(stale.count), ByteFormat::string(stale.bytes));
+    return tr("Currently %1 files, %2.").arg(analysisGrouped(stale.count), ByteFormat::string(stale.bytes));
 }
 
 QString IntelligencePaneModel::sourcesFootnote() const
@@ -285,7 +285,7 @@ QVariantList IntelligencePaneModel::sources() const
     const LastUsedCoverage coverage = dashboard ? dashboard->lastUsedCoverage : LastUsedCoverage{};
     const QString lastOpened = coverage.candidates != 0
                                    ? tr("Known for %1 of %2 files over %3")
-                                         .arg(grouped(coverage.checked), grouped(coverage.candidates), bytes(coverage.minimumBytes))
+                                         .arg(analysisGrouped(coverage.checked), analysisGrouped(coverage.candidates), bytes(coverage.minimumBytes))
                                    : tr("Not measured yet");
     list.append(sourceFact(tr("Last-opened dates"), lastOpened, QStringLiteral("observed"),
                            tr("From access times and the desktop's recent files"), QString()));

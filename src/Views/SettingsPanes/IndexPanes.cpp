@@ -125,7 +125,7 @@ QVariantList optionList(const QList<IndexPaneChoices::Option>& options)
     return list;
 }
 
-QString grouped(qint64 count) { return QLocale().toString(count); }
+QString indexGrouped(qint64 count) { return QLocale().toString(count); }
 
 IndexScope::Configuration currentConfiguration()
 {
@@ -156,9 +156,9 @@ IndexingPaneModel::IndexingPaneModel(QObject* parent) : QObject(parent), m_index
     connect(&s, &AppSettings::sizeUnitsChanged, this, &IndexingPaneModel::factsChanged);
 }
 
-QString IndexingPaneModel::filesIndexed() const { return grouped(m_index ? m_index->snapshot().totalFiles() : 0); }
+QString IndexingPaneModel::filesIndexed() const { return indexGrouped(m_index ? m_index->snapshot().totalFiles() : 0); }
 
-QString IndexingPaneModel::foldersIndexed() const { return grouped(m_index ? m_index->snapshot().folderCount : 0); }
+QString IndexingPaneModel::foldersIndexed() const { return indexGrouped(m_index ? m_index->snapshot().folderCount : 0); }
 
 QString IndexingPaneModel::indexedStorage() const
 {
@@ -179,7 +179,7 @@ bool IndexingPaneModel::scanning() const { return m_index && m_index->isScanning
 
 QString IndexingPaneModel::progressText() const
 {
-    return tr("Scanning \u2014 %1 files so far").arg(grouped(m_index ? m_index->scanProgress() : 0));
+    return tr("Scanning \u2014 %1 files so far").arg(indexGrouped(m_index ? m_index->scanProgress() : 0));
 }
 
 QVariantList IndexingPaneModel::intervals() const { return optionList(IndexPaneChoices::rescanIntervals()); }

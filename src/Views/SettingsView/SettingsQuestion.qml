@@ -22,6 +22,7 @@ FocusScope {
     signal accepted()
     signal cancelled()
 
+    objectName: "settingsQuestion_" + requestId
     readonly property bool shown: presenter !== null && presenter.headId === requestId
     function ask() { if (presenter) presenter.present(requestId, true) }
     function answer(accept) {
