@@ -24,6 +24,7 @@
 #include "Core/Stores/ControlPanelStore.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -62,6 +63,22 @@ inline QQuickItem* findShownWhere(QQuickItem* under, const std::function<bool(QQ
 inline QQuickItem* findShown(QQuickItem* under, const QString& name)
 {
     return findShownWhere(under, [&](QQuickItem* item) { return item->objectName() == name; });
+}
+
+// Scrolls the settings window's detail (its panes are taller than the window) until `item` is a
+// third of the way down, so that a click lands on it as a person's would; an item outside the detail
+// stays where it is.
+inline void scrollSettingsTo(QQuickItem* item)
+{
+    for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
+        if (p->objectName() != QLatin1String("settingsDetail"))
+            continue;
+        auto* content = p->property("contentItem").value<QQuickItem*>();
+        const double at = item->mapToItem(content, QPointF(0, 0)).y();
+        const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+        p->setProperty("contentY", std::clamp(at - p->height() / 3, 0.0, most));
+        return;
+    }
 }
 
 // The shown row or cell of `path` under `under` (a list's or grid's delegate carries its record's path

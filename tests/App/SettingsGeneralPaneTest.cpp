@@ -39,8 +39,7 @@ protected:
 
 // Sizes, dates, extensions and the double click: each choice in the pane changes the folder list
 // that is open behind it at once, and all are in the user defaults' file after the quit.
-// Off until the open list rewrites its size texts on a change of units: the row keeps "1.5 MB".
-TEST_F(GeneralPane, DISABLED_ItsChoicesChangeTheOpenFolderListAtOnce)
+TEST_F(GeneralPane, ItsChoicesChangeTheOpenFolderListAtOnce)
 {
     const QString doc = folder + QStringLiteral("/report.pdf");
     ASSERT_TRUE(qmtest::writeFile(doc, QByteArray(1'500'000, 'x')));

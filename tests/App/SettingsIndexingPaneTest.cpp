@@ -76,14 +76,7 @@ protected:
     static void click(QQuickWindow* on, QQuickItem* item)
     {
         ASSERT_NE(item, nullptr);
-        if (QQuickItem* detail = findShown(on->contentItem(), QStringLiteral("settingsDetail"))) {
-            auto* content = detail->property("contentItem").value<QQuickItem*>();
-            if (content && content->isAncestorOf(item)) {
-                const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-                const qreal most = std::max<qreal>(0, detail->property("contentHeight").toReal() - detail->height());
-                detail->setProperty("contentY", std::clamp<qreal>(top - detail->height() / 3, 0, most));
-            }
-        }
+        qmtest::scrollSettingsTo(item);
         QTest::mouseClick(on, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
     static QQuickItem* question(QQuickWindow* on, const QString& id)

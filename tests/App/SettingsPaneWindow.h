@@ -61,12 +61,8 @@ protected:
     // Scrolls the pane until `item` is in view, so a click lands on it as a person's would.
     void bringIntoView(QQuickItem* item) const
     {
-        QQuickItem* detail = findShown(settings->contentItem(), QStringLiteral("settingsDetail"));
-        ASSERT_NE(detail, nullptr);
-        auto* content = detail->property("contentItem").value<QQuickItem*>();
-        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-        const qreal most = qMax<qreal>(0, detail->property("contentHeight").toReal() - detail->height());
-        detail->setProperty("contentY", qBound<qreal>(0, y - detail->height() / 3, most));
+        ASSERT_NE(findShown(settings->contentItem(), QStringLiteral("settingsDetail")), nullptr);
+        qmtest::scrollSettingsTo(item);
         QCoreApplication::processEvents();
     }
 

@@ -84,23 +84,11 @@ protected:
     }
 
     // Scrolls the settings window's detail so that `item` shows (a pane is taller than the window).
-    static void bringIntoView(QQuickItem* item)
-    {
-        for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
-            if (p->objectName() != QLatin1String("settingsDetail"))
-                continue;
-            auto* content = p->property("contentItem").value<QQuickItem*>();
-            const double at = item->mapToItem(content, QPointF(0, 0)).y();
-            const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            p->setProperty("contentY", std::clamp(at - p->height() / 3, 0.0, most));
-            return;
-        }
-    }
 
     static void click(QQuickWindow* on, QQuickItem* item, Qt::KeyboardModifiers modifiers = {})
     {
         ASSERT_NE(item, nullptr);
-        bringIntoView(item);
+        qmtest::scrollSettingsTo(item);
         ASSERT_TRUE(qmtest::waitUntil([&] { return item->width() > 0 && item->height() > 0; }));
         QTest::mouseClick(on, Qt::LeftButton, modifiers,
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
