@@ -20,6 +20,8 @@ Column {
     component StepButton: SecondaryButton {
         implicitWidth: 26
         implicitHeight: 24
+        // The button's own side padding would leave no room for the sign in 26 points.
+        horizontalPadding: 0
         radius: 6
         font.pixelSize: Theme.fontBody
         glassSuppressed: true
