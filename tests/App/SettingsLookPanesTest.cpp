@@ -97,9 +97,7 @@ TEST_F(LookPanes, AccentDensityAndColumnsRedrawTheOpenList)
 }
 
 // Hidden files: the folder open now stays as it was; the next folder opened shows its dotfiles.
-// Off until the browser's navigation here is found to list the next folder with the setting: the
-// dotfile of the second folder did not appear within 30 s.
-TEST_F(LookPanes, DISABLED_HiddenFilesApplyToTheFoldersOpenedAfterwards)
+TEST_F(LookPanes, HiddenFilesApplyToTheFoldersOpenedAfterwards)
 {
     AppSettings::shared().setShowHiddenFiles(false);
     const QString dotfile = folder + QStringLiteral("/.quiet");

@@ -75,6 +75,7 @@ Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource set
     m_sort = s.defaultSort;
     m_ascending = s.defaultAscending;
     m_showHidden = s.showHiddenFiles;
+    m_hiddenSetting = s.showHiddenFiles;
     m_viewMode = s.defaultViewMode;
     m_location = start;
 
@@ -256,6 +257,13 @@ void Browser::navigate(const QString& target, bool recordHistory)
     storeObserved(this, m_selectionAnchor, std::optional<QString>(), &Browser::selectionAnchorChanged);
 
     setKindFilter(std::nullopt);
+    // A change of the hidden-files setting reaches the folders opened from then on; a Ctrl+H choice
+    // holds until the setting changes.
+    const bool hiddenSetting = m_settingsSource().showHiddenFiles;
+    if (hiddenSetting != m_hiddenSetting) {
+        m_hiddenSetting = hiddenSetting;
+        storeObserved(this, m_showHidden, hiddenSetting, &Browser::showHiddenChanged);
+    }
     watchShownFolder();
     load();
 }

@@ -446,6 +446,7 @@ private:
     SortField m_sort = SortField::name;
     bool m_ascending = true;
     bool m_showHidden = false;
+    bool m_hiddenSetting = false;   // the hidden-files setting as the last navigation read it
     std::optional<FileKind> m_kindFilter;
     ViewMode m_viewMode = ViewMode::list;
 
