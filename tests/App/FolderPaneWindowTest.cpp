@@ -71,8 +71,9 @@ protected:
         folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("pane"))).canonicalFilePath();
         for (const char* name : {"apple.txt", "banana.txt", "cherry.txt"})
             ASSERT_TRUE(qmtest::writeFile(folder + "/" + name, "x"));
-        if (withSong)
+        if (withSong) {
             ASSERT_TRUE(qmtest::writeFile(folder + "/tone.wav", folderPaneTone()));
+        }
         ASSERT_NO_FATAL_FAILURE(start(true));
         const int rows = withSong ? 4 : 3;
         ASSERT_TRUE(qmtest::waitUntil([&] { return Browser::shared().visibleItems().size() == rows; }, 90s));
