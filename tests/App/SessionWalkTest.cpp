@@ -228,6 +228,32 @@ TEST_F(SessionWalk, AFileAnUndoMovesAwayLeavesTheSelection)
     ASSERT_NO_FATAL_FAILURE(checkInvariants());
 }
 
+// A file selected, a deep search that does not find it, then a found file Ctrl-clicked: F2 edits the
+// found file's name in its row. Found by grid seed 2, step 258 (after switching to the list): the hidden
+// file still counted, so F2 took two for one and opened the rename sheet over the found file alone.
+TEST_F(SessionWalk, F2AfterASearchHidThePreviousSelectionEditsTheShownOne)
+{
+    ASSERT_NO_FATAL_FAILURE(launchIn(WalkLayout::details));
+    Browser& b = Browser::shared();
+    ASSERT_TRUE(selectByClick(home + "/bundle.zip"));
+    key(Qt::Key_F, Qt::ControlModifier);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("notes"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !b.isSearchingDeep() && b.deepResults().has_value(); }, 30s));
+    key(Qt::Key_Escape);
+    QQuickItem* notes = rowOf(home + "/Docs/notes.txt");
+    ASSERT_NE(notes, nullptr);
+    clickAt(notes, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return b.selectedURLs() == QStringList{home + "/Docs/notes.txt"}; }, 30s));
+    key(Qt::Key_F2);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") != nullptr; }, 30s))
+        << "on top: " << onTop().toStdString();
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(content(), "renameField") == nullptr; }, 30s));
+    ASSERT_NO_FATAL_FAILURE(checkInvariants());
+}
+
 // A found item selected, then another deep search that does not find it: it leaves the selection. Found
 // by grid seed 3, steps 137-139: the selection kept naming a file of a subfolder the window no longer
 // listed anywhere.

@@ -342,10 +342,13 @@ bool MainPaneModel::key(int key, int modifiers, const QString& text)
     // The row comes into view first, so that its field opens where it can be seen and takes the keys:
     // a selection kept from the grid (which shows more at once) or scrolled away had its name edit
     // begun in no row, and a row scrolled to later came up with an empty field that had no keys. An
-    // item no row lists (a typed search or a kind hides it) goes to the sheet like several.
-    if (key == Qt::Key_F2 && modifiers == Qt::NoModifier && m_browser->selected().size() == 1
+    // item no row lists (a typed search or a kind hides it) goes to the sheet like several. "One" is
+    // counted as every action counts it, over the selection the window shows: an item selected before a
+    // search hid it is not renamed with the one in view.
+    const QStringList targets = key == Qt::Key_F2 ? m_browser->selectedURLs() : QStringList();
+    if (key == Qt::Key_F2 && modifiers == Qt::NoModifier && targets.size() == 1
         && m_browser->viewMode() == ViewMode::list) {
-        const QString path = *m_browser->selected().cbegin();
+        const QString& path = targets.first();
         if (const int row = m_rows.rowOf(path); row >= 0) {
             Q_EMIT scrollRequested(row);
             setRenamingPath(path);
