@@ -222,6 +222,30 @@ int FolderChooser::ask(std::function<void(Done)> asking)
     return ticket;
 }
 
+OneFolderChoice::OneFolderChoice(QObject* owner, std::function<void()> openChanged,
+                                 std::function<void(const QString&)> chosen)
+    : m_openChanged(std::move(openChanged))
+{
+    QObject::connect(&FolderChooser::shared(), &FolderChooser::answered, owner,
+                     [this, chosen = std::move(chosen)](int ticket, const QStringList& folders) {
+                         if (ticket != m_ticket)
+                             return;
+                         m_ticket = -1;
+                         m_openChanged();
+                         // Cancelled, or nothing came back: the stored folder stays.
+                         if (!folders.isEmpty() && !folders.first().isEmpty())
+                             chosen(folders.first());
+                     });
+}
+
+void OneFolderChoice::ask(const QString& title, const QString& startIn)
+{
+    if (open())
+        return;
+    m_ticket = FolderChooser::shared().chooseOne(title, startIn);
+    m_openChanged();
+}
+
 } // namespace qm
 
 #include "FolderChooser.moc"

@@ -76,4 +76,22 @@ private:
     bool m_asking = false;
 };
 
+// The "Choose…" of one stored folder (the start folder, the extraction folder): at most one question
+// open at a time through the shared chooser, starting in the stored folder; the chosen folder goes to
+// `chosen`, a cancelled question changes nothing. `openChanged` is called when the question opens and
+// when it closes. Lives inside the pane model that owns it (`owner`), on the main thread.
+class OneFolderChoice {
+public:
+    OneFolderChoice(QObject* owner, std::function<void()> openChanged, std::function<void(const QString&)> chosen);
+    OneFolderChoice(const OneFolderChoice&) = delete;
+    OneFolderChoice& operator=(const OneFolderChoice&) = delete;
+
+    bool open() const { return m_ticket >= 0; }
+    void ask(const QString& title, const QString& startIn);
+
+private:
+    std::function<void()> m_openChanged;
+    int m_ticket = -1;
+};
+
 } // namespace qm

@@ -1,7 +1,5 @@
 #include "GeneralPaneModel.h"
 
-#include "FolderChooser.h"
-
 #include "Core/Settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -37,7 +35,10 @@ GeneralPaneModel::StartWrites GeneralPaneModel::writesOf(StartPage page)
     return {false, page == lastFolder};
 }
 
-GeneralPaneModel::GeneralPaneModel(QObject* parent) : QObject(parent)
+GeneralPaneModel::GeneralPaneModel(QObject* parent)
+    : QObject(parent),
+      m_folderChoice(this, [this] { Q_EMIT choosingFolderChanged(); },
+                     [](const QString& folder) { AppSettings::shared().setStartupFolder(folder); })
 {
     const Shell& s = shell();
     m_language = s.chosenLanguage ? s.chosenLanguage() : std::nullopt;
@@ -46,15 +47,6 @@ GeneralPaneModel::GeneralPaneModel(QObject* parent) : QObject(parent)
     AppSettings& settings = AppSettings::shared();
     connect(&settings, &AppSettings::openDashboardOnLaunchChanged, this, &GeneralPaneModel::startPageChanged);
     connect(&settings, &AppSettings::restoreLastFolderChanged, this, &GeneralPaneModel::startPageChanged);
-    connect(&FolderChooser::shared(), &FolderChooser::answered, this, [this](int ticket, const QStringList& folders) {
-        if (ticket != m_ticket)
-            return;
-        m_ticket = -1;
-        Q_EMIT choosingFolderChanged();
-        // Cancelled, or nothing came back: the stored folder stays.
-        if (!folders.isEmpty() && !folders.first().isEmpty())
-            AppSettings::shared().setStartupFolder(folders.first());
-    });
 }
 
 QVariantList GeneralPaneModel::languages() const
@@ -118,10 +110,7 @@ bool GeneralPaneModel::trayAvailable() const { return shell().trayAvailable && s
 
 void GeneralPaneModel::chooseStartFolder()
 {
-    if (m_ticket >= 0)
-        return;
-    m_ticket = FolderChooser::shared().chooseOne(tr("Choose"), AppSettings::shared().startupFolder());
-    Q_EMIT choosingFolderChanged();
+    m_folderChoice.ask(tr("Choose"), AppSettings::shared().startupFolder());
 }
 
 } // namespace qm

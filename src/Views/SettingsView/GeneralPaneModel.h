@@ -11,6 +11,8 @@
 // the restart row compares with). Main thread only. A login entry that cannot be written shows only in
 // the switch, which settles on what is in place.
 
+#include "FolderChooser.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -80,7 +82,7 @@ public:
     bool trayAvailable() const;
 
     // "Choose…" of "Start in": one folder, starting in the stored one; the answer is stored.
-    bool choosingFolder() const { return m_ticket >= 0; }
+    bool choosingFolder() const { return m_folderChoice.open(); }
     Q_INVOKABLE void chooseStartFolder();
 
 Q_SIGNALS:
@@ -93,7 +95,7 @@ private:
     std::optional<QString> m_language;
     std::optional<QString> m_languageAtOpen;
     bool m_opensAtLogin = false;
-    int m_ticket = -1;
+    OneFolderChoice m_folderChoice;
 };
 
 } // namespace qm

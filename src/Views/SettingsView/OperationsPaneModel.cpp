@@ -1,7 +1,5 @@
 #include "OperationsPaneModel.h"
 
-#include "FolderChooser.h"
-
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 
@@ -9,19 +7,14 @@
 
 namespace qm {
 
-OperationsPaneModel::OperationsPaneModel(QObject* parent) : QObject(parent)
+OperationsPaneModel::OperationsPaneModel(QObject* parent)
+    : QObject(parent),
+      m_folderChoice(this, [this] { Q_EMIT choosingFolderChanged(); },
+                     [](const QString& folder) { AppSettings::shared().setExtractFolder(folder); })
 {
     FileOperationQueue& queue = FileOperationQueue::shared();
     connect(&queue, &FileOperationQueue::jobsChanged, this, &OperationsPaneModel::figuresChanged);
     connect(&queue, &FileOperationQueue::historyChanged, this, &OperationsPaneModel::figuresChanged);
-    connect(&FolderChooser::shared(), &FolderChooser::answered, this, [this](int ticket, const QStringList& folders) {
-        if (ticket != m_ticket)
-            return;
-        m_ticket = -1;
-        Q_EMIT choosingFolderChanged();
-        if (!folders.isEmpty() && !folders.first().isEmpty())
-            AppSettings::shared().setExtractFolder(folders.first());
-    });
 }
 
 int OperationsPaneModel::recorded() const { return int(FileOperationQueue::shared().history().size()); }
@@ -36,11 +29,7 @@ void OperationsPaneModel::clearFinished() { FileOperationQueue::shared().clearFi
 
 void OperationsPaneModel::chooseExtractFolder()
 {
-    if (m_ticket >= 0)
-        return;
-    const QString stored = AppSettings::shared().extractFolder();
-    m_ticket = FolderChooser::shared().chooseOne(tr("Choose"), stored);
-    Q_EMIT choosingFolderChanged();
+    m_folderChoice.ask(tr("Choose"), AppSettings::shared().extractFolder());
 }
 
 } // namespace qm

@@ -7,6 +7,8 @@
 //
 // One per shown pane. Main thread only; a cancelled folder question changes nothing.
 
+#include "FolderChooser.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,7 +28,7 @@ public:
     int finishedJobs() const;
     Q_INVOKABLE void clearFinished();
 
-    bool choosingFolder() const { return m_ticket >= 0; }
+    bool choosingFolder() const { return m_folderChoice.open(); }
     Q_INVOKABLE void chooseExtractFolder();
 
 Q_SIGNALS:
@@ -34,7 +36,7 @@ Q_SIGNALS:
     void choosingFolderChanged();
 
 private:
-    int m_ticket = -1;
+    OneFolderChoice m_folderChoice;
 };
 
 } // namespace qm
