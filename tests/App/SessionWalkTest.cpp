@@ -43,13 +43,13 @@ class SessionWalkSeeds : public SessionWalk, public ::testing::WithParamInterfac
 
 } // namespace
 
-// Three seeds in each layout (QM_WALK_STEPS sets another length), 100 steps each: what fits a few
-// minutes for the six on two cores. A step costs 0.2-0.35 s there, most of it the program building the
-// screens it switches to (the palette, the dashboard, the duplicates review); 300 steps took 61-110 s a
-// walk pinned to two busy cores, 7-9 minutes for the six.
+// Three seeds in each layout (QM_WALK_STEPS sets another length), 300 steps each. Since the waits sleep
+// between events, a 300-step walk pinned to two cores took 34-46 s (25-34 s of CPU, load 19-40): 4 minutes
+// for the six, most of it the program building the screens it switches to (the palette, the dashboard,
+// the duplicates review).
 TEST_P(SessionWalkSeeds, KeepsTheProgramUpTheFilesWholeAndUndoesBack)
 {
-    const int count = qEnvironmentVariableIsSet("QM_WALK_STEPS") ? qEnvironmentVariableIntValue("QM_WALK_STEPS") : 100;
+    const int count = qEnvironmentVariableIsSet("QM_WALK_STEPS") ? qEnvironmentVariableIntValue("QM_WALK_STEPS") : 300;
     walk(GetParam().seed, count, GetParam().layout);
 }
 
