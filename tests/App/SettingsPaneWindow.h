@@ -87,8 +87,9 @@ protected:
     static void click(QQuickWindow* on, QQuickItem* item)
     {
         ASSERT_NE(item, nullptr);
+        // No event processing in between: a test reads the program's state right before the click
+        // and counts on nothing having moved on (a scan ending) until the click lands.
         qmtest::scrollSettingsTo(item);
-        QCoreApplication::processEvents();
         clickIn(on, item);
     }
 

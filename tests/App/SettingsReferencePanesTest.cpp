@@ -285,8 +285,9 @@ TEST_F(ReferencePanes, AboutCarriesTheUpdatesGroup)
     const bool wasOn = Updater::shared().automaticChecks();
     click(sw, findShown(group, QStringLiteral("updatesAutomatic")));
     EXPECT_NE(Updater::shared().automaticChecks(), wasOn);
-    if (!wasOn)
+    if (!wasOn) {
         EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(group, QStringLiteral("updatesInterval")) != nullptr; }));
+    }
     sw->close();
     quit();
     for (const QString& key : {Updater::automaticKey, Updater::intervalKey, Updater::lastCheckKey})
