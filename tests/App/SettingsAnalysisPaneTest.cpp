@@ -3,7 +3,7 @@
 // back; the duplicate-scan folders and the file types are stored normalised and survive a restart;
 // "Clear" of the kept artwork shows zero at once and then what the folder really holds.
 
-#include "ProgramWindow.h"
+#include "SettingsPaneWindow.h"
 
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
@@ -26,7 +26,7 @@ using qmtest::findShown;
 
 namespace {
 
-class SettingsAnalysisPanes : public qmtest::ProgramWindow {
+class SettingsAnalysisPanes : public qmtest::SettingsPaneWindow {
 protected:
     void SetUp() override
     {
@@ -35,31 +35,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(qmtest::writeFile(home + QStringLiteral("/Documents/note%1.txt").arg(i), QByteArray(3000, 'n')));
     }
-    void TearDown() override
-    {
-        FolderChooser::shared().setAsk({});
-        ProgramWindow::TearDown();
-    }
 
-    QQuickWindow* openPane(const QString& pane)
-    {
-        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isActive(); }, 30s));
-        QQuickWindow* settings = delegate->settingsWindow();
-        QQuickItem* view = findShown(settings->contentItem(), QStringLiteral("settingsView"));
-        view->property("model").value<QObject*>()->setProperty("pane", pane);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), pane + QStringLiteral("Pane")); }));
-        return settings;
-    }
-    static QQuickItem* find(QQuickWindow* on, const QString& name) { return findShown(on->contentItem(), name); }
-    // Scrolls the settings window's detail until `item` is in view (the panes are taller than the
-    // window), then clicks its middle. Items of the main window are clicked where they are.
-    static void click(QQuickWindow* on, QQuickItem* item)
-    {
-        ASSERT_NE(item, nullptr);
-        qmtest::scrollSettingsTo(item);
-        QTest::mouseClick(on, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    }
     static QString rowDetail(QQuickWindow* on, const QString& row)
     {
         QQuickItem* item = find(on, row);

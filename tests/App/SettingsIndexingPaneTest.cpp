@@ -3,7 +3,7 @@
 // times starts one scan, clearing asks first and deletes only the program's own files, an excluded
 // folder leaves the index and stays excluded after a restart.
 
-#include "ProgramWindow.h"
+#include "SettingsPaneWindow.h"
 
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/DateStamps.h"
@@ -24,7 +24,7 @@ using qmtest::findShown;
 
 namespace {
 
-class SettingsIndexPanes : public qmtest::ProgramWindow {
+class SettingsIndexPanes : public qmtest::SettingsPaneWindow {
 protected:
     void SetUp() override
     {
@@ -34,11 +34,6 @@ protected:
             ASSERT_TRUE(qmtest::writeFile(home + QStringLiteral("/Documents/note%1.txt").arg(i), QByteArray(3000 + i, 'n')));
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(qmtest::writeFile(home + QStringLiteral("/Work/draft%1.bin").arg(i), QByteArray(5000, 'w')));
-    }
-    void TearDown() override
-    {
-        FolderChooser::shared().setAsk({});
-        ProgramWindow::TearDown();
     }
 
     static StorageIndex& index() { return *StorageIndex::existing(); }
@@ -53,32 +48,6 @@ protected:
         }, 90s)) << (StorageIndex::existing() ? index().snapshot().totalFiles() : -1);
     }
 
-    // Opens the settings window with Ctrl+, on `pane`.
-    QQuickWindow* openPane(const QString& pane)
-    {
-        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isActive(); }, 30s));
-        QQuickWindow* settings = delegate->settingsWindow();
-        QQuickItem* view = findShown(settings->contentItem(), QStringLiteral("settingsView"));
-        view->property("model").value<QObject*>()->setProperty("pane", pane);
-        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), pane + QStringLiteral("Pane")); }));
-        return settings;
-    }
-
-    static QQuickItem* find(QQuickWindow* on, const QString& name) { return findShown(on->contentItem(), name); }
-    static QString fact(QQuickWindow* on, const QString& name)
-    {
-        QQuickItem* item = find(on, name);
-        return item ? item->property("value").toString() : QStringLiteral("<none>");
-    }
-    // Scrolls the settings window's detail until `item` is in view (the panes are taller than the
-    // window), then clicks its middle. Items of the main window are clicked where they are.
-    static void click(QQuickWindow* on, QQuickItem* item)
-    {
-        ASSERT_NE(item, nullptr);
-        qmtest::scrollSettingsTo(item);
-        QTest::mouseClick(on, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    }
     static QQuickItem* question(QQuickWindow* on, const QString& id)
     {
         return find(on, QStringLiteral("settingsQuestion_") + id);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The settings window's panes as the program opens them, for the pane tests: opens the window with
-// Ctrl+, on a pane, scrolls a control into view and clicks it, steps a menu with the keyboard, reads
-// the open folder list's row texts, and grabs the main window into QM_SHOTS_DIR when that is set.
+// Ctrl+, on a pane, finds a shown control and reads a fact line, scrolls a control into view and
+// clicks it, steps a menu with the keyboard, reads the open folder list's row texts, and grabs the
+// main window into QM_SHOTS_DIR when that is set.
 //
 // Main thread only. A missing control fails the test that asked for it.
 
@@ -19,6 +20,7 @@ class SettingsPaneWindow : public ProgramWindow {
 protected:
     void TearDown() override
     {
+        qm::FolderChooser::shared().setAsk({});
         qm::FolderChooser::shared().setAskOne({});
         ProgramWindow::TearDown();
     }
@@ -49,6 +51,13 @@ protected:
         return pane;
     }
 
+    // Opens the settings window with Ctrl+, on `raw`, whose root is named `<raw>Pane`, and answers the
+    // window (null when it did not open).
+    QQuickWindow* openPane(const QString& raw)
+    {
+        return openPane(raw, raw + QStringLiteral("Pane")) ? settings : nullptr;
+    }
+
     void closeSettings()
     {
         settings->close();
@@ -57,6 +66,13 @@ protected:
     }
 
     QQuickItem* control(const QString& name) const { return findShown(settings->contentItem(), name); }
+    static QQuickItem* find(QQuickWindow* on, const QString& name) { return findShown(on->contentItem(), name); }
+    // The value a fact line `name` of `on` shows.
+    static QString fact(QQuickWindow* on, const QString& name)
+    {
+        QQuickItem* item = find(on, name);
+        return item ? item->property("value").toString() : QStringLiteral("<none>");
+    }
 
     // Scrolls the pane until `item` is in view, so a click lands on it as a person's would.
     void bringIntoView(QQuickItem* item) const
@@ -64,6 +80,17 @@ protected:
         ASSERT_NE(findShown(settings->contentItem(), QStringLiteral("settingsDetail")), nullptr);
         qmtest::scrollSettingsTo(item);
         QCoreApplication::processEvents();
+    }
+
+    // Scrolls the settings window's detail until `item` is in view (the panes are taller than the
+    // window), then clicks its middle. Items of the main window are clicked where they are.
+    static void click(QQuickWindow* on, QQuickItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        // No event processing in between: a test reads the program's state right before the click
+        // and counts on nothing having moved on (a scan ending) until the click lands.
+        qmtest::scrollSettingsTo(item);
+        clickIn(on, item);
     }
 
     void click(const QString& name)

@@ -250,6 +250,51 @@ TEST_F(ReferencePanes, ResetBringsTheDefaultsBackAndLeavesEverythingElseAlone)
     sw->close();
 }
 
+// About carries the window's Updates group between Support and Diagnostics, with its own note on how
+// updates reach this machine; its controls steer the same checks as the General pane's.
+TEST_F(ReferencePanes, AboutCarriesTheUpdatesGroup)
+{
+    Updater::resetShared();
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* sw = openPane(QStringLiteral("about"));
+    ASSERT_NE(sw, nullptr);
+    QQuickItem* group = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (group = findShown(sw->contentItem(), QStringLiteral("aboutUpdates"))); }));
+    QQuickItem* pane = findShown(sw->contentItem(), QStringLiteral("aboutPane"));
+    const auto top = [&](const QString& name) {
+        QQuickItem* item = findShown(pane, name);
+        return item ? item->mapToItem(pane, QPointF(0, 0)).y() : -1.0;
+    };
+    EXPECT_LT(top(QStringLiteral("contactSupport")), top(QStringLiteral("aboutUpdates")));
+    EXPECT_LT(top(QStringLiteral("aboutUpdates")), top(QStringLiteral("aboutFilesIndexed")));
+    EXPECT_NE(qmtest::findShownWhere(group, [](QQuickItem* i) {
+                  return i->property("text").toString().contains(QLatin1String("Your package manager installs it"));
+              }), nullptr) << "the note on how updates arrive";
+
+    // No feed set up here: no check offered, and the row says why.
+    QQuickItem* checkNow = findShown(group, QStringLiteral("updatesCheckNow"));
+    ASSERT_NE(checkNow, nullptr);
+    EXPECT_FALSE(checkNow->isEnabled());
+    QQuickItem* last = qmtest::findShownWhere(group, [](QQuickItem* i) {
+        return i->property("title").toString() == QLatin1String("Last checked");
+    });
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->property("detail").toString(), "Update checks are not set up in this build.");
+
+    // The automatic checks' switch is the updater's: on, it offers the interval.
+    const bool wasOn = Updater::shared().automaticChecks();
+    click(sw, findShown(group, QStringLiteral("updatesAutomatic")));
+    EXPECT_NE(Updater::shared().automaticChecks(), wasOn);
+    if (!wasOn) {
+        EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(group, QStringLiteral("updatesInterval")) != nullptr; }));
+    }
+    sw->close();
+    quit();
+    for (const QString& key : {Updater::automaticKey, Updater::intervalKey, Updater::lastCheckKey})
+        Defaults::shared().remove(key);
+    Updater::resetShared();
+}
+
 // Every key of the command table is listed under its command, with the keys the table binds; the
 // folder's own keys and the gestures listed do what their lines say in the real window.
 TEST_F(ReferencePanes, TheShortcutsListTheKeysTheProgramBinds)

@@ -157,3 +157,23 @@ TEST_F(SettingsWindow, TheLastPaneSurvivesARestart)
     EXPECT_EQ(state->property("pane").toString(), "search");
     EXPECT_TRUE(state->property("query").toString().isEmpty());
 }
+
+// A pane chosen after scrolling down another starts at its top, not where the last one was left.
+TEST_F(SettingsWindow, AnotherPaneStartsAtItsTop)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
+    QQuickItem* detail = findShown(settings->contentItem(), QStringLiteral("settingsDetail"));
+    ASSERT_NE(detail, nullptr);
+    const double most = detail->property("contentHeight").toDouble() - detail->height();
+    ASSERT_GT(most, 100) << "the General pane is taller than the window";
+    detail->setProperty("contentY", most);
+    for (const char* raw : {"appearance", "about"}) {
+        SCOPED_TRACE(raw);
+        clickIn(settings, findShown(settings->contentItem(), QStringLiteral("settingsPane_") + raw));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), QLatin1String(raw) + QStringLiteral("Pane")); }));
+        EXPECT_EQ(detail->property("contentY").toDouble(), 0.0);
+        detail->setProperty("contentY", std::max(0.0, detail->property("contentHeight").toDouble() - detail->height()));
+    }
+}

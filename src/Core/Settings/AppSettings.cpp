@@ -284,6 +284,22 @@ void AppSettings::setLoading(bool loading)
 
 // ---------------------------------------------------------------------------------- assignment
 
+namespace {
+// The side effects that only mirror a setting into a process-wide value the formatters read.
+bool mirrorsProcessWide(SideEffect effect)
+{
+    switch (effect) {
+    case SideEffect::SizeUnitsMirror:
+    case SideEffect::DateStyleMirror:
+    case SideEffect::ShowExtensionsMirror:
+    case SideEffect::AnalyzeBPMMirror:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void AppSettings::assign(SettingId id, const QVariant& value)
 {
     const SettingEntry& entry = SettingsCatalogue::entry(id);
@@ -292,6 +308,11 @@ void AppSettings::assign(SettingId id, const QVariant& value)
     QVariant& slot = m_values[std::size_t(settingIndex(id))];
     const bool changed = slot != corrected;
     slot = corrected;
+    // A process-wide mirror (size units, date style, extensions, tempo) is set before the change is
+    // announced: a listener that redraws on the announcement reads the mirror, not the setting.
+    const bool mirror = mirrorsProcessWide(entry.effect);
+    if (mirror)
+        runSideEffect(entry);
     if (changed)
         notifyChanged(id);
 
@@ -305,7 +326,8 @@ void AppSettings::assign(SettingId id, const QVariant& value)
         else
             write(stored, keyOf(entry));
     }
-    runSideEffect(entry);
+    if (!mirror)
+        runSideEffect(entry);
 }
 
 void AppSettings::write(const QVariant& value, const QString& key)

@@ -1,7 +1,8 @@
 import QtQuick
 import Quillmoor
 
-// The About pane: what is running (version, system, architecture), how to reach support, a few
+// The About pane: what is running (version, system, architecture), how to reach support, the
+// update checks (the settings window's Updates group, with a note on how updates are verified), a few
 // counts and sizes read from the running program with the data folder, and the reset of every
 // setting, asked first through the settings window's presenter. Nothing the pane shows is sent
 // anywhere. Its facts and actions are AboutFacts.
@@ -45,6 +46,11 @@ Column {
             detail: qsTr("Click to copy it.")
             CopyAddressPill { }
         }
+    }
+
+    UpdatesGroup {
+        objectName: "aboutUpdates"
+        footnote: qsTr("Quillmoor reads a signed update feed, checks its signature and tells you when a new version is out. Your package manager installs it: Quillmoor itself downloads and installs nothing.")
     }
 
     SettingsGroup {

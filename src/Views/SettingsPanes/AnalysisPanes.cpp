@@ -4,6 +4,7 @@
 
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/IntelligenceThresholds.h"
@@ -12,6 +13,7 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Platform/Mailbox.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -100,6 +102,13 @@ std::optional<int> chosenIndex(const QList<Option>& options, int stored)
         if (options[i].value == stored)
             return i;
     return std::nullopt;
+}
+
+QString staleText(qint64 files, qint64 bytes)
+{
+    return countText(files, QCoreApplication::translate("IntelligencePaneModel", "Currently %n file, %1."),
+                     QCoreApplication::translate("IntelligencePaneModel", "Currently %n files, %1."))
+        .arg(ByteFormat::string(bytes));
 }
 
 int stepped(int value, int delta, int low, int high)
@@ -247,7 +256,7 @@ QString IntelligencePaneModel::staleDetail() const
 {
     const DashboardSnapshot* dashboard = dashboardOf(m_index);
     const CategoryStat stale = dashboard ? dashboard->stale : CategoryStat{};
-    return tr("Currently %1 files, %2.").arg(analysisGrouped(stale.count), ByteFormat::string(stale.bytes));
+    return A::staleText(stale.count, stale.bytes);
 }
 
 QString IntelligencePaneModel::sourcesFootnote() const

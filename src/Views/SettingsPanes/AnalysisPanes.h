@@ -57,6 +57,10 @@ QList<Option> downloadAges();      // "%1 days" over AppSettings::oldDownloadOpt
 QList<Option> recordingAges();     // "%1 days" over AppSettings::screenRecordingOptions
 std::optional<int> chosenIndex(const QList<Option>& options, int stored);
 
+// The stale threshold's detail: "Currently 1 file, 1.5 MB." or "Currently 1,204 files, 3 GB.",
+// the count in the locale's digits and the bytes under the current size units.
+QString staleText(qint64 files, qint64 bytes);
+
 // A stepper's next value: `value` moved by `delta`, held within [low, high] (a stored value already
 // outside moves toward the range and no further).
 int stepped(int value, int delta, int low, int high);

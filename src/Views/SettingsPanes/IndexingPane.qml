@@ -45,11 +45,32 @@ Column {
             objectName: "scanningLine"
             visible: paneModel.scanning
             spacing: Theme.spaceM
+            // Eight dots turning, in the secondary text colour (the stock indicator draws in the
+            // palette's dark shade, which does not show on the pane).
             BusyIndicator {
+                id: spinner
+                objectName: "scanningSpinner"
                 width: 14
                 height: 14
                 running: paneModel.scanning
                 anchors.verticalCenter: parent.verticalCenter
+                contentItem: Item {
+                    RotationAnimator on rotation {
+                        from: 0; to: 360; duration: 900; loops: Animation.Infinite
+                        running: Theme.animate && spinner.running && pane.Window.active
+                    }
+                    Repeater {
+                        model: 8
+                        Rectangle {
+                            required property int index
+                            x: parent.width / 2 - 0.9 + Math.sin(index / 8 * 2 * Math.PI) * 5
+                            y: parent.height / 2 - 0.9 - Math.cos(index / 8 * 2 * Math.PI) * 5
+                            width: 1.8; height: 1.8; radius: 0.9
+                            color: Theme.textSecond
+                            opacity: 0.3 + index / 8 * 0.7
+                        }
+                    }
+                }
             }
             Quiet {
                 objectName: "scanningText"

@@ -1,5 +1,7 @@
 #include "SettingsBadges.h"
 
+#include "Core/Format/CountText.h"
+
 #include <QCoreApplication>
 
 namespace qm {
@@ -7,14 +9,14 @@ namespace qm {
 namespace SettingsBadges {
 
 namespace {
-QString tr(const char* text, qint64 n = -1) { return QCoreApplication::translate("SettingsBadges", text, nullptr, int(n)); }
+QString tr(const char* text) { return QCoreApplication::translate("SettingsBadges", text); }
 } // namespace
 
 std::optional<QString> recentOperations(qint64 count)
 {
     if (count <= 0)
         return std::nullopt;
-    return tr("%n recent operations", count);
+    return countText(count, tr("%n recent operation"), tr("%n recent operations"));
 }
 
 std::optional<QString> filesIndexed(qint64 files, const QLocale& locale)
@@ -22,7 +24,7 @@ std::optional<QString> filesIndexed(qint64 files, const QLocale& locale)
     if (files < 1)
         return std::nullopt;
     // One substitution: the grouped figure is never read again as a placeholder.
-    return tr("%1 files indexed").arg(locale.toString(files));
+    return (files == 1 ? tr("%1 file indexed") : tr("%1 files indexed")).arg(locale.toString(files));
 }
 
 QString visibleCards(qint64 visible)
@@ -34,7 +36,7 @@ QString daysRecorded(qint64 span)
 {
     if (span < 1)
         return tr("no history yet");
-    return tr("%n days recorded", span);
+    return countText(span, tr("%n day recorded"), tr("%n days recorded"));
 }
 
 std::optional<QString> text(PaneBadge kind, const Figures& figures, const QLocale& locale)

@@ -258,6 +258,12 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+        // Another pane starts at its top, not where the last one was left.
+        Connections {
+            target: settingsModel
+            function onPaneChanged() { detail.contentY = 0 }
+        }
+
         Rectangle {
             parent: detail
             anchors.fill: parent

@@ -1,4 +1,5 @@
 #include "Core/Settings/ScannerSettings.h"
+#include "Models/FileItem.h"
 #include "SettingsFixture.h"
 
 #include <QCoreApplication>
@@ -240,6 +241,33 @@ TEST_F(SettingsFixture, SideEffectsReachTheirHooks)
     EXPECT_EQ(announced.userExclusions, scanner.userExclusions);
     EXPECT_EQ(announced.duplicateCandidateSize, scanner.duplicateCandidateSize);
     EXPECT_EQ(published, scope);
+}
+
+// A listener that redraws when the size units, the date style, the extensions or the tempo switch
+// change reads the process-wide value the formatters use: it is already the new one.
+TEST_F(SettingsFixture, TheMirrorsHoldTheNewValueWhenTheChangeIsAnnounced)
+{
+    AppSettings& s = settings();
+    QObject context;
+    QStringList heard;
+    QObject::connect(&s, &AppSettings::sizeUnitsChanged, &context,
+                     [&] { heard << QStringLiteral("units %1").arg(currentSizeUnits() == SizeUnits::binary ? "binary" : "decimal"); });
+    QObject::connect(&s, &AppSettings::dateStyleChanged, &context,
+                     [&] { heard << QStringLiteral("dates %1").arg(currentDateStyle() == DateStyle::absolute ? "absolute" : "relative"); });
+    QObject::connect(&s, &AppSettings::showExtensionsChanged, &context,
+                     [&] { heard << QStringLiteral("extensions %1").arg(FileItem::showsExtensions() ? "shown" : "hidden"); });
+    QObject::connect(&s, &AppSettings::analyzeBPMChanged, &context,
+                     [&] { heard << QStringLiteral("tempo %1").arg(AppSettings::analyzesBPM() ? "on" : "off"); });
+
+    s.setSizeUnits(SizeUnits::binary);
+    s.setDateStyle(DateStyle::absolute);
+    s.setShowExtensions(false);
+    s.setAnalyzeBPM(false);
+    EXPECT_EQ(heard, QStringList({"units binary", "dates absolute", "extensions hidden", "tempo off"}));
+    heard.clear();
+    s.resetAll();
+    EXPECT_TRUE(heard.contains("units decimal")) << heard.join(", ").toStdString();
+    EXPECT_TRUE(heard.contains("extensions shown")) << heard.join(", ").toStdString();
 }
 
 TEST_F(SettingsFixture, ResetRestoresDefaultsKeepsTheKeptKeysAndAnnouncesAll)

@@ -5,6 +5,8 @@
 
 #include "Core/Settings/AppSettings.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -133,6 +135,18 @@ TEST(AnalysisPaneChoices, OfferedValuesAndStepperEnds)
     };
     for (const Step& s : steps)
         EXPECT_EQ(A::stepped(s.value, s.delta, s.low, s.high), s.next) << s.value << " " << s.delta;
+
+    // The stale threshold's detail counts its files in the right number.
+    const struct {
+        qint64 files, bytes;
+        const char* text;
+    } stale[] = {{1, 1'500'000, "Currently 1 file, 1.5 MB."}, {2, 2'000, "Currently 2 files, 2 KB."},
+                 {1204, 3'000'000'000, "Currently 1,204 files, 3 GB."}};
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto& s : stale)
+        EXPECT_EQ(A::staleText(s.files, s.bytes), QString::fromLatin1(s.text));
+    QLocale::setDefault(before);
 
     EXPECT_EQ(A::restMilliseconds(IndexIntensity::gentle), 50);
     EXPECT_EQ(A::restMilliseconds(IndexIntensity::balanced), 25);

@@ -61,14 +61,17 @@ TEST(SettingsBadges, Texts)
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(SettingsBadges::recentOperations(0), std::nullopt);
-    EXPECT_EQ(SettingsBadges::recentOperations(1), QString("1 recent operations"));
+    EXPECT_EQ(SettingsBadges::recentOperations(1), QString("1 recent operation"));
+    EXPECT_EQ(SettingsBadges::recentOperations(2), QString("2 recent operations"));
     EXPECT_EQ(SettingsBadges::filesIndexed(0, english), std::nullopt);
+    EXPECT_EQ(SettingsBadges::filesIndexed(1, english), QString("1 file indexed"));
     EXPECT_EQ(SettingsBadges::filesIndexed(1234567, english), QString("1,234,567 files indexed"));
     EXPECT_EQ(SettingsBadges::filesIndexed(1234567, QLocale(QLocale::German, QLocale::Germany)), QString("1.234.567 files indexed"));
     EXPECT_EQ(SettingsBadges::visibleCards(15), "15 of 15 cards");
     EXPECT_EQ(SettingsBadges::visibleCards(0), "0 of 15 cards");
     EXPECT_EQ(SettingsBadges::daysRecorded(0), "no history yet");
-    EXPECT_EQ(SettingsBadges::daysRecorded(1), "1 days recorded");
+    EXPECT_EQ(SettingsBadges::daysRecorded(1), "1 day recorded");
+    EXPECT_EQ(SettingsBadges::daysRecorded(12), "12 days recorded");
 
     // Only the four panes that carry one get a line, from their own figure.
     SettingsBadges::Figures figures;
