@@ -1,6 +1,7 @@
 #include "Core/Duplicates/ReadLanes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <sys/sysmacros.h>
@@ -12,14 +13,27 @@
 
 namespace qm {
 
+bool ReadLanes::spins(const QString& devicePath, const QByteArray& rotationalFlag)
+{
+    if (rotationalFlag.trimmed() != "1")
+        return false;
+    // A paravirtual disk's flag is its driver's default, not its host's storage.
+    for (const QString& bus : {QStringLiteral("/virtio"), QStringLiteral("/vbd-")}) {
+        if (devicePath.contains(bus))
+            return false;
+    }
+    return true;
+}
+
 bool ReadLanes::isRotational(quint64 device)
 {
     const QString base = QStringLiteral("/sys/dev/block/%1:%2").arg(major(dev_t(device))).arg(minor(dev_t(device)));
+    const QString devicePath = QFileInfo(base).canonicalFilePath();
     // A partition's queue is its disk's, one folder up.
     for (const QString& path : {base + QStringLiteral("/queue/rotational"), base + QStringLiteral("/../queue/rotational")}) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
-            return f.read(4).trimmed() == "1";
+            return spins(devicePath, f.read(4));
     }
     return false;
 }
