@@ -21,7 +21,9 @@ namespace qm {
 
 class ReadLanes {
 public:
-    static constexpr int maxThreads = 4;
+    // A solid-state or virtual disk's queue keeps about this many small reads busy; twice as many
+    // read no faster.
+    static constexpr int maxThreads = 8;
 
     // `devices[i]` is item i's st_dev; `threads` at most (1 runs everything on the calling thread).
     static void run(const std::vector<quint64>& devices, int threads, const std::function<void(qsizetype)>& work);
