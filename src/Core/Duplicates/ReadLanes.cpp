@@ -1,5 +1,6 @@
 #include "Core/Duplicates/ReadLanes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -25,17 +26,27 @@ bool ReadLanes::spins(const QString& devicePath, const QByteArray& rotationalFla
     return true;
 }
 
-bool ReadLanes::isRotational(quint64 device)
+bool ReadLanes::spinsAt(const QString& folder, int depth)
 {
-    const QString base = QStringLiteral("/sys/dev/block/%1:%2").arg(major(dev_t(device))).arg(minor(dev_t(device)));
-    const QString devicePath = QFileInfo(base).canonicalFilePath();
+    // A device made of others (a logical volume, an array, an encrypted volume) keeps a flag of its
+    // own that says little; it spins when one of the devices under it does.
+    const QDir under(folder + QStringLiteral("/slaves"));
+    const QStringList parts = depth < 8 ? under.entryList(QDir::Dirs | QDir::NoDotAndDotDot) : QStringList();
+    if (!parts.isEmpty())
+        return std::any_of(parts.cbegin(), parts.cend(), [&](const QString& part) { return spinsAt(under.filePath(part), depth + 1); });
+    const QString devicePath = QFileInfo(folder).canonicalFilePath();
     // A partition's queue is its disk's, one folder up.
-    for (const QString& path : {base + QStringLiteral("/queue/rotational"), base + QStringLiteral("/../queue/rotational")}) {
+    for (const QString& path : {folder + QStringLiteral("/queue/rotational"), folder + QStringLiteral("/../queue/rotational")}) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
             return spins(devicePath, f.read(4));
     }
     return false;
+}
+
+bool ReadLanes::isRotational(quint64 device)
+{
+    return spinsAt(QStringLiteral("/sys/dev/block/%1:%2").arg(major(dev_t(device))).arg(minor(dev_t(device))));
 }
 
 namespace {

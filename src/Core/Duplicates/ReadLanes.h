@@ -29,8 +29,11 @@ public:
     static void run(const std::vector<quint64>& devices, int threads, const std::function<void(qsizetype)>& work);
 
     // Whether the block device holding st_dev `device` spins (its queue's "rotational" flag in sysfs,
-    // unless the disk is paravirtual); no when it cannot be told.
+    // unless the disk is paravirtual; for a device made of others, whether one of them spins); no
+    // when it cannot be told.
     static bool isRotational(quint64 device);
+    // The same for the device whose sysfs folder is `folder` ("/sys/dev/block/M:m").
+    static bool spinsAt(const QString& folder, int depth = 0);
     // The same from what sysfs says: the disk's device path with links resolved
     // ("/sys/devices/.../virtio1/block/vda") and its queue's rotational flag ("1\n").
     static bool spins(const QString& devicePath, const QByteArray& rotationalFlag);
