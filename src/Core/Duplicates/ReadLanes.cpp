@@ -1,6 +1,8 @@
 #include "Core/Duplicates/ReadLanes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <sys/sysmacros.h>
@@ -12,16 +14,39 @@
 
 namespace qm {
 
-bool ReadLanes::isRotational(quint64 device)
+bool ReadLanes::spins(const QString& devicePath, const QByteArray& rotationalFlag)
 {
-    const QString base = QStringLiteral("/sys/dev/block/%1:%2").arg(major(dev_t(device))).arg(minor(dev_t(device)));
+    if (rotationalFlag.trimmed() != "1")
+        return false;
+    // A paravirtual disk's flag is its driver's default, not its host's storage.
+    for (const QString& bus : {QStringLiteral("/virtio"), QStringLiteral("/vbd-")}) {
+        if (devicePath.contains(bus))
+            return false;
+    }
+    return true;
+}
+
+bool ReadLanes::spinsAt(const QString& folder, int depth)
+{
+    // A device made of others (a logical volume, an array, an encrypted volume) keeps a flag of its
+    // own that says little; it spins when one of the devices under it does.
+    const QDir under(folder + QStringLiteral("/slaves"));
+    const QStringList parts = depth < 8 ? under.entryList(QDir::Dirs | QDir::NoDotAndDotDot) : QStringList();
+    if (!parts.isEmpty())
+        return std::any_of(parts.cbegin(), parts.cend(), [&](const QString& part) { return spinsAt(under.filePath(part), depth + 1); });
+    const QString devicePath = QFileInfo(folder).canonicalFilePath();
     // A partition's queue is its disk's, one folder up.
-    for (const QString& path : {base + QStringLiteral("/queue/rotational"), base + QStringLiteral("/../queue/rotational")}) {
+    for (const QString& path : {folder + QStringLiteral("/queue/rotational"), folder + QStringLiteral("/../queue/rotational")}) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
-            return f.read(4).trimmed() == "1";
+            return spins(devicePath, f.read(4));
     }
     return false;
+}
+
+bool ReadLanes::isRotational(quint64 device)
+{
+    return spinsAt(QStringLiteral("/sys/dev/block/%1:%2").arg(major(dev_t(device))).arg(minor(dev_t(device))));
 }
 
 namespace {
