@@ -1,0 +1,52 @@
+import QtQuick
+import Quillmoor
+
+// The first run's stage: its pages stacked one stage height apart (each an OnboardingPage), moved
+// as one by the stage's eased position, over the glowing thread that joins the places the pages
+// mark. The stage hands its size, the motion switch, its position and velocity to everything on
+// its pages (StageContext). `step` is the page to rest on; the scroll engine eases toward it and
+// ticks once per frame only while something moves (the frame animation runs while the engine is
+// awake): a stage at rest asks for no frames. With motion off every change shows at once.
+Item {
+    id: stage
+    objectName: "onboardingStage"
+    property int step: 0
+    property int pageCount: 5
+    property bool motion: Theme.animate
+    default property alias pages: pagesItem.data
+    readonly property alias engine: engine
+
+    StageEngine {
+        id: engine
+        target: stage.step
+        motion: stage.motion
+    }
+    FrameAnimation {
+        running: engine.awake && stage.visible
+        onTriggered: engine.tick()
+    }
+    StageLook { id: look }
+
+    StageContext.size: Qt.size(width, height)
+    StageContext.motion: motion
+    StageContext.pos: engine.pos
+    StageContext.velocity: engine.velocity
+    StageContext.pagesItem: pagesItem
+
+    OnboardingThreadItem {
+        objectName: "onboardingThread"
+        anchors.fill: parent
+        stage: stage
+        pos: engine.pos
+        velocity: engine.velocity
+        ramp: look.ramp
+        Accessible.ignored: true
+    }
+    Item {
+        id: pagesItem
+        objectName: "onboardingPages"
+        width: stage.width
+        height: stage.height * stage.pageCount
+        y: -engine.pos * stage.height
+    }
+}

@@ -1,0 +1,70 @@
+#include "StageScrub.h"
+
+#include <QMatrix4x4>
+#include <QQuickItem>
+
+namespace qm {
+
+// The slide and the tilt, as one transform of the element (its scale is the item's own).
+class StageScrubTransform : public QQuickTransform {
+public:
+    explicit StageScrubTransform(QObject* parent)
+        : QQuickTransform(parent)
+    {
+    }
+    void set(QQuickItem* item, double dx, double dy, double tilt)
+    {
+        m_item = item;
+        if (dx == m_dx && dy == m_dy && tilt == m_tilt)
+            return;
+        m_dx = dx;
+        m_dy = dy;
+        m_tilt = tilt;
+        update();
+    }
+    void applyTo(QMatrix4x4* matrix) const override
+    {
+        if (m_tilt != 0 && m_item) {
+            const QPointF c(m_item->width() / 2, m_item->height() / 2);
+            matrix->translate(float(c.x()), float(c.y()));
+            matrix->projectedRotate(float(m_tilt), 1, 0, 0);
+            matrix->translate(float(-c.x()), float(-c.y()));
+        }
+        matrix->translate(float(m_dx), float(m_dy));
+    }
+
+private:
+    QPointer<QQuickItem> m_item;
+    double m_dx = 0, m_dy = 0, m_tilt = 0;
+};
+
+StageScrub::StageScrub(QObject* parent)
+    : StageLook(parent)
+{
+    connect(this, &StageLook::lookChanged, this, &StageScrub::apply);
+}
+
+StageScrub::~StageScrub() = default;
+
+void StageScrub::componentComplete()
+{
+    StageLook::componentComplete();
+    m_item = qobject_cast<QQuickItem*>(parent());
+    if (!m_item)
+        return;
+    m_transform = new StageScrubTransform(this);
+    m_transform->appendToItem(m_item);
+    apply();
+}
+
+void StageScrub::apply()
+{
+    if (!m_item || !m_transform)
+        return;
+    m_item->setScale(scale());
+    m_item->setOpacity(opacity());
+    m_item->setEnabled(interactive());
+    m_transform->set(m_item, dx(), dy(), tilt());
+}
+
+} // namespace qm

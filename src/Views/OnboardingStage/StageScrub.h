@@ -1,0 +1,31 @@
+#pragma once
+
+#include "StageLook.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace qm {
+
+class StageScrubTransform;
+
+// The scrubbed entrance of one element of the first run's stage: declared inside the element
+// (`StageScrub { kind: StageLook.Rise; y: 0.6 }`), it scales the element about its centre, slides
+// it, fades it, tilts it about its horizontal axis with the stage's speed and lets it take clicks
+// only once its entrance passes 0.92, all from the scroll position (StageLook), so scrolling back
+// plays it backwards. It owns the element's scale, opacity and enabled flag. GUI thread.
+class StageScrub : public StageLook {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit StageScrub(QObject* parent = nullptr);
+    ~StageScrub() override;
+    void componentComplete() override;
+
+private:
+    void apply();
+    QPointer<QQuickItem> m_item;
+    StageScrubTransform* m_transform = nullptr;
+};
+
+} // namespace qm

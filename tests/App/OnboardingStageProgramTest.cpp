@@ -1,0 +1,107 @@
+// The first-run layer of the program's own window (as main wires it) drawn with the onboarding's
+// stage kit until the onboarding's pages come: the lit pill, the heading whose words carry their
+// gradients, the glass panel round Get Started, the thread layer; the stage asks for no frames at
+// rest; Get Started still ends the first run.
+#include "Core/Settings/AppSettings.h"
+#include "ProgramWindow.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace qm;
+using namespace std::chrono_literals;
+using qmtest::findShown;
+
+namespace {
+
+class OnboardingStageProgram : public qmtest::ProgramWindow {
+protected:
+    void SetUp() override
+    {
+        folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("firstrun"))).canonicalFilePath();
+        ASSERT_TRUE(qmtest::writeFile(folder + "/apple.txt", "x"));
+    }
+    QQuickItem* shown(const char* name) const { return findShown(window->contentItem(), QString::fromLatin1(name)); }
+};
+
+// Pixels of `shot` inside the item's frame (at the window's pixel ratio) brighter than `floor`.
+int onboardingInkIn(const QImage& shot, QQuickItem* item, int floor)
+{
+    const double ratio = shot.devicePixelRatio();
+    const QRect r = QRectF(item->mapToScene(QPointF(0, 0)) * ratio, item->size() * ratio).toAlignedRect().intersected(shot.rect());
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            ink += std::max({c.red(), c.green(), c.blue()}) > floor;
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    QQuickItem* stage = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (stage = shown("onboardingStage")) != nullptr; }, 30s));
+    ASSERT_TRUE(shown("onboardingThread"));
+    QQuickItem* pill = shown("onboardingPill");
+    QQuickItem* heading = shown("onboardingHeading");
+    QQuickItem* glass = shown("onboardingGlass");
+    ASSERT_TRUE(pill && heading && glass);
+    EXPECT_EQ(heading->property("rowCount").toInt(), 1);
+    // The heading rises as the layer opens; its words come to rest on their line.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return heading->property("shown").toBool(); }, 30s));
+    QList<QQuickItem*> words;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        words.clear();
+        qmtest::findShownWhere(heading, [&](QQuickItem* i) {
+            if (i->objectName() == QLatin1String("headingWord"))
+                words.append(i);
+            return false;
+        });
+        return words.size() == 3 && std::all_of(words.begin(), words.end(), [](QQuickItem* w) {
+                   return w->parentItem()->property("hidden").toDouble() == 0;
+               });
+    }, 30s));
+
+    // The pill sits above the stage's reading line: lit, its title in the light colour.
+    QQuickItem* title = findShown(pill, QStringLiteral("pillTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_GT(title->property("color").value<QColor>().lightness(), 200);
+    // Get Started stands on the glass panel.
+    QQuickItem* done = shown("onboardingDone");
+    ASSERT_TRUE(done);
+    QQuickItem* onGlass = done;
+    while (onGlass && onGlass != glass)
+        onGlass = onGlass->parentItem();
+    EXPECT_EQ(onGlass, glass);
+
+    const QImage shot = window->grabWindow();
+    for (QQuickItem* word : words)
+        EXPECT_GT(onboardingInkIn(shot, word, 90), 50) << word->property("text").toString().toStdString();
+
+    // At rest the stage's engine does not tick, whatever the window draws.
+    auto* engine = stage->property("engine").value<QObject*>();
+    ASSERT_TRUE(engine);
+    EXPECT_FALSE(engine->property("awake").toBool());
+    const int ticks = engine->property("ticks").toInt();
+    int swapped = 0;
+    const auto link = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swapped; });
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        window->update();
+        return swapped >= 3;
+    }, 30s));
+    QObject::disconnect(link);
+    EXPECT_EQ(engine->property("ticks").toInt(), ticks);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !shown("onboardingStage"); }, 20s));
+}
