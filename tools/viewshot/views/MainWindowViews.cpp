@@ -26,7 +26,9 @@ QM_VIEWSHOT_VIEW(mainwindowFirstRun, {.name = "mainwindow.firstrun",
                                       .size = {1440, 900},
                                       .setup = [](qm::viewshot::Fixture&) {
                                           qm::AppSettings::shared().setHasCompletedFirstLaunch(false);
-                                      }})
+                                      },
+                                      // The heading's words rise for 1.15 s, one after another.
+                                      .settleMs = 1800})
 QM_VIEWSHOT_VIEW(emptyProgress, {.name = "components.emptystate",
                                  .description = "Empty states (regular, compact, tones) and progress bars",
                                  .source = "qrc:/viewshot/views/GalleryEmptyProgress.qml",
