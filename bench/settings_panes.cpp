@@ -3,7 +3,8 @@
 // Performance for comparison), each from choosing it in the window to its first frame, over the
 // published index of 1,000,000 files in 200,000 folders (the first argument changes the folder count)
 // and its dashboard; median of 5 openings after a first one that compiles the types (target: under
-// 50 ms each).
+// 50 ms each), as wall time and as the CPU time the process spent on it (the latter holds on a loaded
+// machine, where the wall time also counts the waits for a core).
 //   bench_settings_panes [folders]
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/IndexFile.h"
@@ -37,8 +38,13 @@ void settingsPanesSpin(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Milliseconds from choosing `pane` in the shown window to the next frame on screen.
-double settingsPaneOpen(QQuickWindow& window, QObject& model, const QString& pane)
+struct PaneOpening {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// From choosing `pane` in the shown window to the next frame on screen: wall and process CPU time.
+PaneOpening settingsPaneOpen(QQuickWindow& window, QObject& model, const QString& pane)
 {
     model.setProperty("pane", QStringLiteral("general"));
     bool swapped = false;
@@ -46,12 +52,13 @@ double settingsPaneOpen(QQuickWindow& window, QObject& model, const QString& pan
     settingsPanesSpin([&] { return swapped; });
     swapped = false;
     QElapsedTimer timer;
+    const double cpuBefore = qmbench::cpuSeconds();
     timer.start();
     model.setProperty("pane", pane);
     settingsPanesSpin([&] { return swapped; });
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const PaneOpening opening{timer.nsecsElapsed() / 1e6, (qmbench::cpuSeconds() - cpuBefore) * 1e3};
     QObject::disconnect(link);
-    return ms;
+    return opening;
 }
 
 } // namespace
@@ -106,11 +113,15 @@ int main(int argc, char** argv)
     for (const char* pane : {"indexing", "history", "intelligence", "dashboard", "performance"}) {
         const QString name = QString::fromLatin1(pane);
         settingsPaneOpen(*window, *model, name);   // the first opening compiles the pane's types: not counted
-        std::vector<double> opens;
-        for (int i = 0; i < 5; ++i)
-            opens.push_back(settingsPaneOpen(*window, *model, name));
-        qmbench::report(QStringLiteral("open the %1 pane to its first frame (median of 5)").arg(name), qmbench::median(opens),
+        std::vector<double> walls, cpus;
+        for (int i = 0; i < 5; ++i) {
+            const PaneOpening opening = settingsPaneOpen(*window, *model, name);
+            walls.push_back(opening.wallMs);
+            cpus.push_back(opening.cpuMs);
+        }
+        qmbench::report(QStringLiteral("open the %1 pane to its first frame (median of 5)").arg(name), qmbench::median(walls),
                         QStringLiteral("ms"));
+        qmbench::report(QStringLiteral("  CPU time of that opening (median of 5)"), qmbench::median(cpus), QStringLiteral("ms"));
     }
     window.reset();
     StorageIndex::dropShared();
