@@ -1,5 +1,7 @@
 #include "Core/Account/Account.h"
 
+#include "Core/Account/AccountBackendConfig.h"
+#include "Core/Account/HttpsAccountClient.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QPointer>
@@ -36,8 +38,13 @@ Account::~Account() = default;
 
 Account& Account::shared()
 {
-    if (!g_sharedAccount)
-        g_sharedAccount = std::make_unique<Account>(nullptr);
+    if (!g_sharedAccount) {
+        AccountBackendConfig config = AccountBackendConfig::built();
+        std::unique_ptr<AccountBackendClient> client;
+        if (config.isConfigured())
+            client = std::make_unique<HttpsAccountClient>(std::move(config));
+        g_sharedAccount = std::make_unique<Account>(std::move(client));
+    }
     return *g_sharedAccount;
 }
 

@@ -212,7 +212,7 @@ TEST_F(AccountFixture, TheBackendsEventsMoveTheState)
 
 TEST(AccountUnavailable, WithoutABackendNothingHappens)
 {
-    Account account(nullptr);
+    Account account(static_cast<AccountBackendClient*>(nullptr));
     EXPECT_EQ(account.state(), Account::State::unavailable);
     account.sendCode(QStringLiteral("a@b.c"));
     account.signOut();
