@@ -9,12 +9,6 @@
 
 namespace qm {
 
-namespace {
-
-std::unique_ptr<Account> g_sharedAccount;
-
-} // namespace
-
 Account::Account(AccountBackendClient* client, QObject* parent) : QObject(parent), m_client(client)
 {
     if (!m_client) {
@@ -38,14 +32,15 @@ Account::~Account() = default;
 
 Account& Account::shared()
 {
-    if (!g_sharedAccount) {
+    // Lives as long as the process: the sync and the panes hold on to it until the very end.
+    static Account* account = [] {
         AccountBackendConfig config = AccountBackendConfig::built();
         std::unique_ptr<AccountBackendClient> client;
         if (config.isConfigured())
             client = std::make_unique<HttpsAccountClient>(std::move(config));
-        g_sharedAccount = std::make_unique<Account>(std::move(client));
-    }
-    return *g_sharedAccount;
+        return new Account(std::move(client));
+    }();
+    return *account;
 }
 
 void Account::setErrorMessage(const QString& text)
