@@ -20,6 +20,8 @@ PACKAGES=(
   fonts-material-design-icons-iconfont adwaita-icon-theme
   # libraries
   zlib1g-dev libssl-dev libicu-dev
+  # the desktop keyring (Secret Service) that keeps the account's session
+  libsecret-1-dev
   # the X server's answers Qt does not give (whether a compositing manager runs)
   libxcb1-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
@@ -27,6 +29,9 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
   # the media-controls tests call the player over a private bus with gdbus, as another program would
   libglib2.0-bin dbus-daemon
+  # the keyring tests run a throwaway GNOME Keyring on a private bus (dbus-run-session); the HTTPS tests
+  # make their certificates with the openssl tool
+  gnome-keyring dbus openssl
   # benchmarks compare against these; bench/startup.sh runs both windows under Xvfb
   ncdu gdu imagemagick pcmanfm-qt xvfb xauth xdotool dbus-daemon
   # bench_duplicates times these duplicate finders on the same tree

@@ -20,6 +20,7 @@
 #include "App/IndexWiring.h"
 #include "Core/Alerts/FolderWatch.h"
 #include "App/MenuBarController.h"
+#include "Core/Account/Account.h"
 #include "Core/Account/SettingsSync.h"
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Browser/Browser.h"
@@ -257,7 +258,11 @@ ShellServices makeShellServices()
         Defaults::shared().flush();   // the browser's own keys (the last folder) as well
     };
     s.startSettingsSync = [] {
-        // Off until the account is signed in; a run follows the program becoming the active one.
+        // The program's account (unavailable in a build without a backend), unless one was installed
+        // before launch. The sync is off until it is signed in; a run follows the program becoming
+        // the active one, and the network coming back after a failed run.
+        if (!SyncAccount::installed())
+            SyncAccount::install(&Account::shared());
         static QMetaObject::Connection becameActive;
         SettingsSync& sync = SettingsSync::shared();
         QObject::disconnect(becameActive);

@@ -50,7 +50,7 @@ TEST_F(EditMenuWindow, FileCommandsAreOfferedOnlyWhenTheirActionCanRun)
     for (const char* key : {"moveToTrash", "undo", "redo", "cut", "copy", "paste", "moveItemsHere", "addToShelf", "rename"})
         ASSERT_NE(CommandTable::find(QString::fromLatin1(key)), nullptr) << key;
     // The list holds the keys, so no text field takes the commands.
-    QQuickItem* list = findShown(window->contentItem(), QStringLiteral("fileList"));
+    QQuickItem* list = qmtest::findShown(window->contentItem(), QStringLiteral("fileList"));
     ASSERT_NE(list, nullptr);
     list->forceActiveFocus();
 

@@ -29,6 +29,15 @@ void MemoryAccountServer::releaseAnswers()
             QTimer::singleShot(0, context, deliver);
 }
 
+void MemoryAccountServer::releaseNewestAnswer()
+{
+    if (m_held.isEmpty())
+        return;
+    const auto [context, deliver] = m_held.takeLast();
+    if (context)
+        QTimer::singleShot(0, context, deliver);
+}
+
 void MemoryAccountServer::store(const QString& userId, const QByteArray& rowJson)
 {
     m_rows.insert(userId, rowJson);

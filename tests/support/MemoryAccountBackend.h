@@ -41,6 +41,8 @@ public:
     bool holdAnswers = false;
     int heldAnswers() const { return int(m_held.size()); }
     void releaseAnswers();
+    // Only the answer held last, so a test can make answers land out of order.
+    void releaseNewestAnswer();
 
 private:
     friend class MemoryAccountClient;

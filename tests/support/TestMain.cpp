@@ -53,8 +53,10 @@ int main(int argc, char** argv)
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("QM_TEST_SANDBOX", QFile::encodeName(root));
-    // The session bus of the machine is not ours to talk to from tests.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The session bus of the machine is not ours to talk to from tests; a private one a test started
+    // for a child run of this program (dbus-run-session) is.
+    if (qEnvironmentVariableIsEmpty("QM_TEST_PRIVATE_BUS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -26,6 +26,7 @@ struct BackendError {
         transport,   // the connection failed: `transport` says how
         backend,     // the backend answered with an error: `code` holds its error code text
         decoding,    // the answer could not be read (malformed, too large, not the user's row)
+        keyring,     // the session could not be kept in (or read from) the desktop keyring
     };
     enum class Transport {
         notConnected, connectionLost, cannotFindHost, cannotConnectToHost, dnsLookupFailed, timedOut,

@@ -63,8 +63,11 @@ SettingsSync::SettingsSync(Environment environment, QObject* parent)
       m_account(environment.account),
       m_now(std::move(environment.now)),
       m_timer(std::move(environment.timer)),
-      m_hostName(std::move(environment.hostName))
+      m_hostName(std::move(environment.hostName)),
+      m_network(std::move(environment.network))
 {
+    if (!m_network)
+        m_network = NetworkWatch::system();
     if (!m_now)
         m_now = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
     if (!m_hostName)
@@ -107,6 +110,8 @@ SettingsSync::~SettingsSync()
         NotificationCenter::shared().removeObserver(token);
     if (m_pending)
         m_pending();
+    if (m_monitor)
+        m_monitor();
     releaseChannel(std::move(m_channel), false);
 }
 
@@ -156,7 +161,28 @@ void SettingsSync::start()
     if (m_status.state != State::off)
         return;
     setStatus({State::upToDate, {}});
+    startWatchingNetwork();
     QTimer::singleShot(0, this, [this] { sync(); });
+}
+
+void SettingsSync::startWatchingNetwork()
+{
+    if (m_monitor)
+        return;
+    QPointer<SettingsSync> self(this);
+    m_monitor = m_network([self](bool online) {
+        if (self)
+            self->networkReported(online);
+    });
+}
+
+// The network is back: a run, but only to recover from a run that failed.
+void SettingsSync::networkReported(bool online)
+{
+    if (!online || !m_monitor)
+        return;
+    if (m_status.state == State::offline || m_status.state == State::failed)
+        QTimer::singleShot(0, this, [this] { sync(); });
 }
 
 void SettingsSync::stop()
@@ -169,6 +195,8 @@ void SettingsSync::stop()
     QObject::disconnect(m_listener);
     m_listenerQueued = 0;
     releaseChannel(std::move(m_channel), true);
+    if (m_monitor)
+        std::exchange(m_monitor, nullptr)();
     m_stamps.clear();
     writeStamps();
     setLastSynced(QDateTime());

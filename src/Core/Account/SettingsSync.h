@@ -15,6 +15,7 @@
 
 #include "Core/Account/AccountBackendClient.h"
 #include "Core/Account/SyncPayload.h"
+#include "Platform/NetworkWatch.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -63,6 +64,7 @@ public:
         std::function<double()> now;       // Unix seconds; empty: the system clock
         Timer timer;                       // empty: a QTimer
         std::function<QString()> hostName; // empty: this computer's host name
+        NetworkWatch::Source network;      // empty: the desktop's network service
     };
 
     explicit SettingsSync(Environment environment, QObject* parent = nullptr);
@@ -109,6 +111,8 @@ private:
     void failed(const std::shared_ptr<Run>& run, const BackendError& error);
     void endRun(const std::shared_ptr<Run>& run);
 
+    void startWatchingNetwork();
+    void networkReported(bool online);
     void ensureListening(const std::shared_ptr<Run>& run, std::function<void()> then);
     void subscribeAfresh(const std::shared_ptr<Run>& run, std::function<void()> then);
     void listenerEvent();
@@ -126,6 +130,8 @@ private:
     std::function<double()> m_now;
     Timer m_timer;
     std::function<QString()> m_hostName;
+    NetworkWatch::Source m_network;
+    std::function<void()> m_monitor;   // ends the network watch
 
     Status m_status;
     QDateTime m_lastSynced;

@@ -49,6 +49,11 @@ protected:
         environment.account = account.get();
         environment.now = [this] { return now; };
         environment.hostName = [this] { return hostName; };
+        environment.network = [this](NetworkWatch::Report report) -> std::function<void()> {
+            ++watchesStarted;
+            networkReport = std::move(report);
+            return [this] { networkReport = nullptr; };
+        };
         environment.timer = [this](double seconds, std::function<void()> fire) -> std::function<void()> {
             auto slot = std::make_shared<std::function<void()>>(std::move(fire));
             timers.append({seconds, slot});
@@ -116,6 +121,8 @@ protected:
     double now = 1'800'000'000;
     QString hostName = QStringLiteral("desk");
     QList<std::pair<double, std::shared_ptr<std::function<void()>>>> timers;
+    NetworkWatch::Report networkReport;   // the watch the engine runs, while it runs one
+    int watchesStarted = 0;
 };
 
 } // namespace
@@ -340,6 +347,37 @@ TEST_F(SettingsSyncFixture, ADroppedChannelIsReplacedAtTheNextRunAndAFailedSubsc
     settle();
     otherComputerWrites({{QStringLiteral("accent"), {QStringLiteral("forest"), now + 20}}});
     ASSERT_TRUE(qmtest::waitUntil([this] { return settings().accent() == AccentChoice::forest; }));
+}
+
+// The network coming back repeats a run that failed, and only such a run.
+TEST_F(SettingsSyncFixture, TheNetworkComingBackRepeatsAFailedRunOnly)
+{
+    makeEngine();
+    EXPECT_EQ(watchesStarted, 0);   // signed out: no watch
+    signedIn();
+    ASSERT_TRUE(networkReport);
+    account->signIn(kSyncUser);     // signed in again without a stop: still one watch
+    settle();
+    EXPECT_EQ(watchesStarted, 1);
+
+    const int fetches = server.fetches;
+    networkReport(true);            // up to date: nothing to repeat
+    qmtest::spin(std::chrono::milliseconds(30));
+    EXPECT_EQ(server.fetches, fetches);
+
+    server.failNextFetch = BackendError{BackendError::Kind::transport, BackendError::Transport::cannotConnectToHost, {}};
+    engine->syncNow();
+    ASSERT_TRUE(qmtest::waitUntil([this] { return engine->state() == SettingsSync::State::offline; }));
+    networkReport(false);
+    qmtest::spin(std::chrono::milliseconds(30));
+    EXPECT_EQ(engine->state(), SettingsSync::State::offline);
+    networkReport(true);
+    ASSERT_TRUE(qmtest::waitUntil([this] { return engine->state() == SettingsSync::State::upToDate; }));
+    EXPECT_EQ(server.fetches, fetches + 2);
+
+    account->signOut();
+    ASSERT_TRUE(qmtest::waitUntil([this] { return engine->state() == SettingsSync::State::off; }));
+    EXPECT_FALSE(networkReport);    // the watch ended with the sync
 }
 
 TEST(UserSettingsRow, ReadsTheBackendsRowsAndRefusesMalformedOnes)

@@ -1,0 +1,97 @@
+#pragma once
+
+// The program's account backend client: the code sign-in and the user's row of "user_settings" over
+// HTTPS (JSON), and the row's change feed over a WebSocket (see docs/sync-protocol.md). The session
+// (access and refresh tokens and the user) lives in the desktop keyring under the service
+// "Quillmoor.account" and in this object's memory, nowhere else: it is never logged, written to a
+// file or handed out. The access token is renewed with the refresh token shortly before it expires.
+//
+// Main thread; the keyring is read and written on a worker of its own, its answers posted back.
+// Certificates are checked as for any HTTPS peer (extra authorities only when the configuration names
+// them); a redirect is refused rather than followed. Failures answer as BackendError: a transport error
+// for a connection that could not be made or was lost (`transportError()`), a backend error with the
+// backend's code for an error answer, a keyring error when the session could not be kept, in which
+// case the user stays signed out.
+
+#include "Core/Account/AccountBackendClient.h"
+#include "Core/Account/AccountBackendConfig.h"
+
+#include <QJsonObject>
+#include <QNetworkReply>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace qm {
+
+class Mailbox;
+
+class HttpsAccountClient : public AccountBackendClient {
+    Q_OBJECT
+public:
+    static inline const QString keyringService = QStringLiteral("Quillmoor.account");
+    // The largest answer read; a longer one fails as unreadable.
+    static constexpr qint64 kMaximumAnswerBytes = 4 << 20;
+    // Renew the access token when it has less than this left (seconds).
+    static constexpr qint64 kRenewMargin = 60;
+
+    // Reads the stored session from the keyring; `initialSession` follows once it is read.
+    explicit HttpsAccountClient(AccountBackendConfig config, QObject* parent = nullptr);
+    ~HttpsAccountClient() override;
+
+    std::optional<BackendUser> currentUser() const override;
+    void sendCode(const QString& email, std::function<void(std::optional<BackendError>)> done) override;
+    void verifyCode(const QString& email, const QString& code,
+                    std::function<void(BackendAnswer<BackendUser>)> done) override;
+    void signOut(std::function<void(std::optional<BackendError>)> done) override;
+    void fetchSettingsRows(const QString& userId, std::function<void(BackendAnswer<QByteArray>)> done) override;
+    void upsertSettingsRow(const QByteArray& rowJson, std::function<void(std::optional<BackendError>)> done) override;
+    std::unique_ptr<AccountChannel> settingsChannel(const QString& userId) override;
+
+    // Whether the stored session has been read (the initial event was sent).
+    bool sessionLoaded() const { return m_loaded; }
+
+    // How a failed reply reads: connection failures by kind; an HTTP error answer as the backend's
+    // code ("error_code", else "code", else "http_<status>").
+    static BackendError replyError(QNetworkReply::NetworkError error, int httpStatus, const QByteArray& body);
+    static BackendError transportError(QNetworkReply::NetworkError error);
+
+    // For the change feed: its address, the key, the TLS settings and a current access token.
+    QUrl feedUrl() const;
+    QSslConfiguration tlsConfiguration() const;
+    void withAccessToken(std::function<void(std::optional<BackendError>, QString token)> then);
+
+private:
+    struct Session {
+        QString accessToken;
+        QString refreshToken;
+        qint64 expiresAt = 0;   // Unix seconds
+        BackendUser user;
+    };
+    using Answer = std::function<void(std::optional<BackendError>, const QByteArray& body)>;
+
+    void request(const QByteArray& verb, const QString& path, const QString& query, const QByteArray& body,
+                 const QString& bearer, const QList<std::pair<QByteArray, QByteArray>>& headers, Answer done);
+    void withFreshSession(std::function<void(std::optional<BackendError>)> then);
+    void renew();
+    void keep(const Session& session, std::function<void(bool kept)> done);
+    void forget(std::function<void()> done);
+    void sessionRead(int outcome, const QByteArray& secret);
+
+    static std::optional<Session> sessionFromAnswer(const QJsonObject& answer, qint64 now);
+    static std::optional<Session> sessionFromSecret(const QByteArray& secret);
+    static QByteArray secretOf(const Session& session);
+
+    AccountBackendConfig m_config;
+    QNetworkAccessManager* m_network;
+    std::shared_ptr<Mailbox> m_mailbox;
+    std::optional<Session> m_session;
+    bool m_loaded = false;
+    bool m_renewing = false;
+    QList<std::function<void(std::optional<BackendError>)>> m_waitingForRenewal;
+};
+
+} // namespace qm

@@ -1,0 +1,116 @@
+// The account and the settings sync as the program starts them: this test program is a test build
+// whose account backend is the loopback server started here (see CMakeLists.txt), so the window's own
+// wiring signs in with an e-mailed code, keeps the session in a throwaway keyring on a private bus, and
+// takes an accent chosen on another computer. The window test runs as a child of itself on that bus.
+
+#include "ProgramWindow.h"
+
+#include "Core/Account/Account.h"
+#include "Core/Account/SettingsSync.h"
+#include "Core/Account/UserSettingsRow.h"
+#include "Theme/Theme.h"
+
+#include "support/LoopbackAccountServer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kProgramAccountEmail = QStringLiteral("pat@example.com");
+
+bool accountProgramInPrivateBus()
+{
+    return !qEnvironmentVariableIsEmpty("QM_TEST_PRIVATE_BUS");
+}
+
+class AccountProgram : public qmtest::ProgramWindow {
+protected:
+    SyncValue accountsAccent() const
+    {
+        const auto row = UserSettingsRow::decode(server->row(LoopbackAccountServer_user()));
+        return row ? SyncPayload::decode(row->payload).entries.value(QStringLiteral("accent")).value : SyncValue();
+    }
+    static QString LoopbackAccountServer_user() { return qmtest::LoopbackAccountServer::userFor(kProgramAccountEmail); }
+
+    std::unique_ptr<qmtest::LoopbackAccountServer> server;
+};
+
+} // namespace
+
+TEST_F(AccountProgram, SignsInWithACodeAndTakesTheAccountsAccent)
+{
+    if (!accountProgramInPrivateBus())
+        GTEST_SKIP() << "runs on a private bus (AccountProgramParent.InAPrivateKeyring)";
+    // The server the build points at, with the authority it trusts.
+    server = std::make_unique<qmtest::LoopbackAccountServer>(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server->ok());
+    QFile::remove(QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES));
+    ASSERT_TRUE(QFile::copy(server->authorityFile(), QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES)));
+    ASSERT_TRUE(server->start(QM_TEST_ACCOUNT_PORT)) << "port " << QM_TEST_ACCOUNT_PORT << " is taken";
+
+    AppSettings::shared().setAccent(AccentChoice::green);
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    Account& account = Account::shared();
+    ASSERT_EQ(SyncAccount::installed(), &account);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return account.state() == Account::State::signedOut; }, 30s));
+    EXPECT_EQ(SettingsSync::shared().state(), SettingsSync::State::off);
+    EXPECT_TRUE(server->received().isEmpty());   // signed out: no request at all
+
+    account.sendCode(kProgramAccountEmail);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return account.state() == Account::State::codeSent; }, 30s))
+        << account.errorMessage().toStdString();
+    account.verify(server->codeFor(kProgramAccountEmail));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return account.state() == Account::State::signedIn; }, 30s))
+        << account.errorMessage().toStdString();
+
+    // The sync starts on its own and uploads this computer's settings, then listens.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return accountsAccent() == SyncValue(QStringLiteral("green")); }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return server->feedSubscribers() == 1; }, 30s));
+
+    // Another computer chooses an accent: the feed tells, and this window takes it.
+    const QColor before = Theme::shared().accent();
+    const auto row = UserSettingsRow::decode(server->row(LoopbackAccountServer_user()));
+    ASSERT_TRUE(row.has_value());
+    SyncPayload payload = SyncPayload::decode(row->payload);
+    payload.entries.insert(QStringLiteral("accent"),
+                           SyncEntry{QStringLiteral("ember"), double(QDateTime::currentSecsSinceEpoch() + 60)});
+    server->putRow(LoopbackAccountServer_user(),
+                   UserSettingsRow{LoopbackAccountServer_user(), payload.encode(), QStringLiteral("laptop")}.encode());
+    ASSERT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().accent() == AccentChoice::ember; }, 30s));
+    EXPECT_NE(Theme::shared().accent(), before);
+
+    account.signOut();
+    ASSERT_TRUE(qmtest::waitUntil([] { return SettingsSync::shared().state() == SettingsSync::State::off; }, 30s));
+    quit();
+    QFile::remove(QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES));
+}
+
+TEST(AccountProgramParent, InAPrivateKeyring)
+{
+    if (accountProgramInPrivateBus())
+        GTEST_SKIP() << "the parent run";
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
+        GTEST_SKIP() << "dbus-run-session and gnome-keyring-daemon are not installed";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QM_TEST_PRIVATE_BUS"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString script = QStringLiteral(
+        "printf throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 3\n"
+        "exec \"$0\" --gtest_filter=AccountProgram.SignsInWithACodeAndTakesTheAccountsAccent\n");
+    child.start(QStringLiteral("dbus-run-session"),
+                {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script, QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(child.waitForFinished(600'000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// An account backend on 127.0.0.1 for the tests of the HTTPS client: the code sign-in, the token
+// renewal, the user's row of "user_settings" with the per-user rule the real backend must keep (a
+// token reads and writes only its own user's row and feed), and the change feed over a WebSocket on
+// the same port. Its certificate comes from an authority made when the server is made (with the
+// openssl tool, in a folder of the test's sandbox); no key is kept anywhere else. Main thread.
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QUrl>
+
+class QSslServer;
+class QSslSocket;
+class QWebSocket;
+class QWebSocketServer;
+
+namespace qmtest {
+
+class LoopbackAccountServer : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString publishableKey = QStringLiteral("qm_publishable_loopback0000000000000000000000");
+
+    // Makes the authority and the server's certificate in `folder`; `ok()` says whether it could.
+    explicit LoopbackAccountServer(const QString& folder);
+    ~LoopbackAccountServer() override;
+
+    bool ok() const { return !m_certificate.isNull(); }
+    // Listens on 127.0.0.1 (`port` 0: any free port; a restart passes the port it had).
+    bool start(quint16 port = 0);
+    // Closes the port and every connection, as a server that went away.
+    void stop();
+    quint16 port() const { return m_port; }
+    QUrl base() const;
+    QList<QSslCertificate> authority() const { return {m_authority}; }
+    QString authorityFile() const { return m_authorityFile; }
+
+    // The code last e-mailed to `email`, and the user an address signs in as.
+    QString codeFor(const QString& email) const { return m_codes.value(email); }
+    static QString userFor(const QString& email);
+    // A session for `email` as the backend would answer a verified code: its access token.
+    QString tokenFor(const QString& email);
+
+    QByteArray row(const QString& userId) const { return m_rows.value(userId); }
+    // Writes a row as another client would, and tells the feed.
+    void putRow(const QString& userId, const QByteArray& rowJson);
+    int feedSubscribers() const;
+    // Every request line and body the server received, for looking for what must not be sent.
+    const QList<QByteArray>& received() const { return m_received; }
+    // Access tokens answered from now on expire after this many seconds.
+    qint64 tokenLifetime = 3600;
+    int refreshes = 0;
+
+private:
+    struct Reply {
+        int status = 200;
+        QByteArray body = "{}";
+    };
+    struct Subscriber {
+        QPointer<QWebSocket> socket;
+        QString topic;
+        QString user;
+    };
+
+    void accepted();
+    void readRequests(QSslSocket* socket);
+    Reply answer(const QByteArray& verb, const QUrl& url, const QHash<QByteArray, QByteArray>& headers,
+                 const QByteArray& body);
+    QByteArray session(const QString& email);
+    void feedConnected();
+    void feedMessage(QWebSocket* socket, const QString& text);
+    void tellFeed(const QString& userId);
+
+    QString m_folder;
+    QString m_authorityFile;
+    QSslCertificate m_authority;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QSslServer* m_server = nullptr;
+    QWebSocketServer* m_feed = nullptr;
+    quint16 m_port = 0;
+    QList<QPointer<QSslSocket>> m_sockets;
+    QList<Subscriber> m_subscribers;
+    QHash<QString, QString> m_codes;      // email -> code
+    QHash<QString, QString> m_access;     // access token -> user
+    QHash<QString, QString> m_refresh;    // refresh token -> email
+    QHash<QString, QByteArray> m_rows;    // user -> row JSON
+    QList<QByteArray> m_received;
+};
+
+} // namespace qmtest
