@@ -26,6 +26,8 @@
 #include "Views/SettingsPanes/PrivacyFacts.h"
 #include "Views/SettingsPanes/ShortcutList.h"
 
+#include "support/MemoryAccountBackend.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -293,6 +295,41 @@ TEST_F(ReferencePanes, AboutCarriesTheUpdatesGroup)
     for (const QString& key : {Updater::automaticKey, Updater::intervalKey, Updater::lastCheckKey})
         Defaults::shared().remove(key);
     Updater::resetShared();
+}
+
+// Signed in, a reset reaches the account's other computers (each key it changes is synced), and the
+// question says so; signed out, it does not.
+TEST_F(ReferencePanes, TheResetQuestionNamesTheOtherComputersWhileSignedIn)
+{
+    qmtest::MemoryAccountServer server;
+    qmtest::MemoryAccountClient client(server);
+    qmtest::MemorySyncAccount account(&client);
+    SyncAccount::install(&account);
+    account.signIn(QStringLiteral("3d813cbb-47fb-32ba-91df-831e1593ac29"));
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* sw = openPane(QStringLiteral("about"));
+    ASSERT_NE(sw, nullptr);
+    QQuickItem* reset = findShown(sw->contentItem(), QStringLiteral("aboutReset"));
+    ASSERT_NE(reset, nullptr);
+    const QString line = QStringLiteral("Your other computers signed in to this account get these defaults too.");
+    const auto askedMessage = [&] {
+        click(sw, reset);
+        QQuickItem* message = nullptr;
+        EXPECT_TRUE(qmtest::waitUntil([&] { return (message = findShown(sw->contentItem(), QStringLiteral("settingsQuestionMessage"))); }));
+        const QString text = message ? message->property("text").toString() : QString();
+        QTest::keyClick(sw, Qt::Key_Escape);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !findShown(sw->contentItem(), QStringLiteral("settingsQuestionCard")); }));
+        return text;
+    };
+    EXPECT_TRUE(askedMessage().contains(line));
+    account.signOut();
+    const QString signedOut = askedMessage();
+    EXPECT_FALSE(signedOut.contains(line));
+    EXPECT_TRUE(signedOut.startsWith(QLatin1String("Preferences return to their defaults")));
+    sw->close();
+    quit();
+    SettingsSync::resetShared();
+    SyncAccount::install(nullptr);
 }
 
 // Every key of the command table is listed under its command, with the keys the table binds; the

@@ -2,6 +2,7 @@
 
 #include "PrivacyFacts.h"
 
+#include "Core/Account/SyncAccount.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/History/HistoryStore.h"
 #include "Core/IndexService/StorageIndex.h"
@@ -10,6 +11,7 @@
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -30,6 +32,14 @@ AboutFacts::AboutFacts(QObject* parent) : QObject(parent)
     connect(&ShelfStore::shared(), &ShelfStore::shelvesChanged, this, &AboutFacts::changed);
     connect(&RenameRecipeStore::shared(), &RenameRecipeStore::recipesChanged, this, &AboutFacts::changed);
     connect(&AppSettings::shared(), &AppSettings::sizeUnitsChanged, this, &AboutFacts::changed);
+    NotificationCenter::shared().addObserver(SyncAccount::stateDidChangeNotification, this,
+                                             [this](const Notification&) { Q_EMIT signedInChanged(); });
+}
+
+bool AboutFacts::signedIn() const
+{
+    const SyncAccount* account = SyncAccount::installed();
+    return account && account->isSignedIn();
 }
 
 QString AboutFacts::version(const QString& version, const QString& build)

@@ -12,6 +12,9 @@
 // item, the updater's keys, favourites, collections, shelves, recipes, the index and the user's files
 // stay as they are. The pane asks first (the settings window's presenter); this type does not ask.
 //
+// While an account is signed in, each reset key is synced to the account's other computers too;
+// `signedIn` follows the installed account for the question to say so.
+//
 // One per pane, on the main thread. Counts follow the index and the stores; a size that cannot be
 // read shows the formatter's zero. Nothing fails.
 
@@ -34,6 +37,7 @@ class AboutFacts : public QObject {
     Q_PROPERTY(QString collections READ collections NOTIFY changed)
     Q_PROPERTY(QString shelves READ shelves NOTIFY changed)
     Q_PROPERTY(QString recipes READ recipes NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
 
 public:
     explicit AboutFacts(QObject* parent = nullptr);
@@ -51,6 +55,7 @@ public:
     QString collections() const;
     QString shelves() const;
     QString recipes() const;
+    bool signedIn() const;
 
     Q_INVOKABLE bool showDataFolder();
     // Every setting back to its default, then the control panel's layout (see above).
@@ -58,6 +63,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void signedInChanged();
 };
 
 } // namespace qm

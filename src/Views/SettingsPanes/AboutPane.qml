@@ -95,6 +95,7 @@ Column {
         requestId: "resetAll"
         title: qsTr("Reset every setting?")
         message: qsTr("Preferences return to their defaults, and so does the layout of the control panel. Language, Open at login and update checks stay as they are. Your files, collections, shelves, rename recipes, favourites and the index are all left as they are.")
+                 + (facts.signedIn ? "\n\n" + qsTr("Your other computers signed in to this account get these defaults too.") : "")
         actionLabel: qsTr("Reset Settings")
         destructive: true
         onAccepted: facts.resetSettings()
