@@ -467,6 +467,11 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Close || m_quitAccepted)
         return QObject::eventFilter(watched, event);
     auto* closing = qobject_cast<QWindow*>(watched);
+    // A main window that goes ends what ran over it (the tour puts the window back first).
+    const auto windowGoes = [this, closing] {
+        if (m_services.mainWindowClosing && KeyWindowTracker::shared().mainWindows().contains(closing))
+            m_services.mainWindowClosing();
+    };
     bool othersVisible = false;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         // The tray panel (a tool window), menus and tooltips do not keep the program open.
@@ -475,14 +480,17 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
             && type != Qt::ToolTip && window->transientParent() == nullptr)
             othersVisible = true;
     }
-    if (othersVisible || !shouldTerminateAfterLastWindowClosed())
+    if (othersVisible || !shouldTerminateAfterLastWindowClosed()) {
+        windowGoes();
         return QObject::eventFilter(watched, event);   // the window goes; the process stays
+    }
     // The last window closes with the menu-bar item off or no tray to hold it: that is a quit, and
     // it asks first.
     if (!shouldTerminate()) {
         event->ignore();
         return true;
     }
+    windowGoes();
     acceptQuit();
     return QObject::eventFilter(watched, event);
 }

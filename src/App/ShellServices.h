@@ -65,7 +65,11 @@ struct ShellServices : LaunchTarget {
     std::function<QString()> focusedDuplicateCopy;     // path, empty when none
     std::function<bool(const QString& path)> preview;  // false: no file record
     std::function<void()> togglePlayback;
+    // Help's "Show Product Tour" (menu and palette): the tour from its first stop, seen or not.
     std::function<void()> startTour;
+    // One of the main windows closes (the close went through): a running tour ends and puts back
+    // what it changed.
+    std::function<void()> mainWindowClosing;
 };
 
 } // namespace qm

@@ -42,6 +42,7 @@
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Core/Trash/TrashPolicy.h"
+#include "Core/Tour/ProductTourFlow.h"
 #include "Core/Window/WindowPresenter.h"
 #include "Models/FileItem.h"
 #include "Platform/Defaults.h"
@@ -413,6 +414,13 @@ ShellServices makeShellServices()
         WindowPresenter& window = WindowPresenter::of(browser());
         window.setShowCommandCenter(!window.showCommandCenter());
     };
+    // The tour locks the window through its presenter while it runs.
+    s.startTour = [] {
+        ProductTourFlow& tour = ProductTourFlow::shared();
+        tour.setPresenter(&WindowPresenter::of(browser()));
+        tour.start(true);
+    };
+    s.mainWindowClosing = [] { ProductTourFlow::shared().finish(); };
     s.goBack = [] { browser().goBack(); };
     s.goForward = [] { browser().goForward(); };
     s.goUp = [] { browser().goUp(); };

@@ -123,10 +123,10 @@ const std::vector<Slot<ShellServices>>& shellSlots()
         QM_SLOT(S, toggleControlPanel), QM_SLOT(S, toggleShelf), QM_SLOT(S, toggleOperations),
         QM_SLOT(S, addToCopyQueue), QM_SLOT(S, pickFromCopyQueue), QM_SLOT(S, startDuplicateScan),
         QM_SLOT(S, markAllDuplicates), QM_SLOT(S, focusedDuplicateCopy), QM_SLOT(S, preview),
-        QM_SLOT(S, togglePlayback), QM_SLOT(S, startTour),
+        QM_SLOT(S, togglePlayback), QM_SLOT(S, startTour), QM_SLOT(S, mainWindowClosing),
     };
     // The base (LaunchTarget) counts as one field.
-    static_assert(fieldCount<S>() == 1 + 34, "a ShellServices slot was added or removed: list it here");
+    static_assert(fieldCount<S>() == 1 + 35, "a ShellServices slot was added or removed: list it here");
     return slots;
 }
 
@@ -289,7 +289,6 @@ void expectWiring(const ShellServices& shell, AppDelegate& delegate)
 {
     expectOnlyWaiting("FolderViewServices", emptySlots(FolderViewServices::shared(), folderViewSlots()), {});
     expectOnlyWaiting("ShellServices", emptySlots(shell, shellSlots()), {
-        {"startTour", "the product tour is not built yet"},
         {"showMissing", "the delegate's stand-in (its window model) serves it"},
     });
     expectOnlyWaiting("SettingsChanges", unfollowedSettings(), {

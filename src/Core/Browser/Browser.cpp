@@ -318,8 +318,7 @@ Browser::ViewState Browser::viewState() const { return ViewState{m_location, m_p
 void Browser::restore(const ViewState& state)
 {
     const auto listingOf = [](const PaneContent& pane) { return pane.isGathered() ? pane : PaneContent::folder(); };
-    const bool wasPaused = m_historyPaused;
-    m_historyPaused = true;
+    const HistoryPause pause(*this);
     const PaneContent listing = listingOf(state.pane);
     if (listingOf(m_pane) != listing) {
         if (listing.kind == PaneContent::Kind::favorites)
@@ -332,7 +331,6 @@ void Browser::restore(const ViewState& state)
         setQuery(state.query);
     }
     setPane(state.pane);
-    m_historyPaused = wasPaused;
 }
 
 QStringList Browser::breadcrumbs() const

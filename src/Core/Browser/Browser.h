@@ -140,6 +140,23 @@ public:
     bool isGatheredView() const;
     bool isElsewhere(const FileItem& item) const;
     ViewState viewState() const;
+    // While one lives, changes of the view record no back or forward stop (what the program shows
+    // on its own, such as the product tour's stops). Nests; each puts back what it found.
+    class HistoryPause {
+    public:
+        explicit HistoryPause(Browser& browser) : m_browser(browser), m_was(browser.m_historyPaused)
+        {
+            browser.m_historyPaused = true;
+        }
+        ~HistoryPause() { m_browser.m_historyPaused = m_was; }
+        HistoryPause(const HistoryPause&) = delete;
+        HistoryPause& operator=(const HistoryPause&) = delete;
+
+    private:
+        Browser& m_browser;
+        bool m_was;
+    };
+    bool isHistoryPaused() const { return m_historyPaused; }
     // Shows `state` again without recording history; the listing is redone only when the snapshot's
     // is another (a folder's against the favourites or a collection).
     void restore(const ViewState& state);

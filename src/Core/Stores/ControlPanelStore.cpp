@@ -179,6 +179,8 @@ void ControlPanelStore::load()
 void ControlPanelStore::persist()
 {
     m_persistTimer->stop();
+    if (m_suspended)
+        return;
     QJsonArray visible;
     for (Section s : m_visible)
         visible.append(rawValue(s));
@@ -192,7 +194,15 @@ void ControlPanelStore::persist()
 
 void ControlPanelStore::schedulePersist()
 {
-    m_persistTimer->start();
+    if (!m_suspended)
+        m_persistTimer->start();
+}
+
+void ControlPanelStore::setPersistenceSuspended(bool suspended)
+{
+    m_suspended = suspended;
+    if (suspended)
+        m_persistTimer->stop();
 }
 
 bool ControlPanelStore::hasPendingSave() const
@@ -202,7 +212,7 @@ bool ControlPanelStore::hasPendingSave() const
 
 void ControlPanelStore::flush()
 {
-    if (m_persistTimer->isActive())
+    if (m_persistTimer->isActive() && !m_suspended)
         persist();
 }
 

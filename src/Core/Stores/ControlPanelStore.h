@@ -4,7 +4,8 @@
 // sections are visible, whether they are stacked (split mode) and how the stack shares its height.
 // Main thread only. The layout lives in the user-defaults store; the visible list and split flag are
 // written at once, the weights 0.3 s after their last change. Stored values that do not decode fall
-// back to the defaults; nothing fails and nothing is set aside. (The user-defaults store writes its
+// back to the defaults; nothing fails and nothing is set aside. Saving can be suspended as a whole
+// (setPersistenceSuspended). (The user-defaults store writes its
 // file on its own thread.)
 
 #include <QList>
@@ -114,6 +115,11 @@ public:
     bool hasPendingSave() const;
     // Runs a scheduled save at once; the shell calls it at quit.
     void flush();
+    // While suspended nothing is stored: not the immediate saves of the visible list and split flag,
+    // not a weight save, not the quit's flush (the product tour rearranges the panel and puts it back;
+    // a crash meanwhile leaves the stored layout as it was). Resuming stores nothing by itself.
+    bool persistenceSuspended() const { return m_suspended; }
+    void setPersistenceSuspended(bool suspended);
 
 Q_SIGNALS:
     void isOpenChanged();
@@ -133,6 +139,7 @@ private:
     bool m_isSplit = true;
     Weights m_weights;
     QTimer* m_persistTimer = nullptr;
+    bool m_suspended = false;
 };
 
 } // namespace qm

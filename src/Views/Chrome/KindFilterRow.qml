@@ -13,7 +13,8 @@ Flickable {
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
     clip: true
-    WindowContext.tourAnchor: "browse"
+    // Where the chips are, for the tour's filter stop.
+    TourChipsReport { parent: row }
 
     // A soft edge on the side where more chips wait, so a cut chip reads as "scroll for more".
     Rectangle {

@@ -272,6 +272,7 @@ Item {
         ListView {
             id: list
             objectName: "fileList"
+            WindowContext.tourAnchor: "browse"
             focus: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -340,6 +341,7 @@ Item {
         ListView {
             id: grid
             objectName: "fileGrid"
+            WindowContext.tourAnchor: "browse"
             focus: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds

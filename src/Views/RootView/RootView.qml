@@ -111,7 +111,9 @@ Item {
     property Component videoOverlayView: Component { VideoOverlay {} }
     property Component commandCenterView: Component { PanePlaceholder { title: qsTr("Command palette"); width: 640; height: 420 } }
     property Component shelfStripView: Component { ShelfLandingStrip {} }
-    property Component tourOverlayView: Component { PanePlaceholder { title: qsTr("Product tour"); opacity: 0.92 } }
+    property Component tourOverlayView: Component {
+        ProductTourOverlay { browser: root.browser; context: windowContext }
+    }
     property Component onboardingView: Component {
         Rectangle {
             readonly property bool keyboardLayer: true
@@ -226,7 +228,9 @@ Item {
         id: mainContent
         objectName: "mainContent"
         anchors.fill: parent
-        enabled: !windowContext.appBlocked
+        // Under the first-run layer the content takes no input. Under the tour it keeps its look (a
+        // disabled content greys its buttons): the tour's overlay takes every click and key instead.
+        enabled: !windowContext.appBlocked || root.tourActive
         opacity: rootState.firstLaunchCompleted ? 1 : 0
         Accessible.ignored: windowContext.appBlocked
         Behavior on opacity {

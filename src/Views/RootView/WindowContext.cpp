@@ -130,7 +130,7 @@ QStringList WindowContext::anchorIds() const
 {
     QStringList ids;
     for (auto it = m_anchors.begin(); it != m_anchors.end(); ++it) {
-        if (it.value())
+        if (it.value() && it.value()->isVisible())
             ids.append(it.key());
     }
     ids.sort();
@@ -145,7 +145,7 @@ QQuickItem* WindowContext::anchorItem(const QString& id) const
 QRectF WindowContext::anchorFrame(const QString& id) const
 {
     QQuickItem* item = anchorItem(id);
-    if (!item)
+    if (!item || !item->isVisible())
         return {};
     const QRectF local(0, 0, item->width(), item->height());
     QQuickItem* frame = m_frameItem ? m_frameItem.data() : (item->window() ? item->window()->contentItem() : nullptr);

@@ -64,8 +64,9 @@ public:
     void removeAnchor(const QString& id, QQuickItem* item);
     QStringList anchorIds() const;
     Q_INVOKABLE QQuickItem* anchorItem(const QString& id) const;
+    // The anchors shown: an item marked but hidden (itself or through a parent) is left out.
     // The anchor's frame in `frameItem`'s coordinates (mapToItem), or an empty rectangle when no
-    // item is marked with that id.
+    // shown item is marked with that id.
     Q_INVOKABLE QRectF anchorFrame(const QString& id) const;
 
 Q_SIGNALS:

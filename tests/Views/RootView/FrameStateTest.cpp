@@ -249,6 +249,13 @@ TEST(WindowContext, TheLockHoldsForEachReasonAndOnlyInsideTheContent)
     EXPECT_EQ(ctx->anchorIds(), QStringList{"favorites"});
     EXPECT_EQ(ctx->anchorFrame("favorites"), QRectF(35, 47, 100, 20));
     EXPECT_TRUE(ctx->anchorFrame("settings").isEmpty());
+    // An anchor hidden through its parent is not on screen: the tour does not count it.
+    auto* inside = root->findChild<QQuickItem*>("inside");
+    inside->setVisible(false);
+    EXPECT_TRUE(ctx->anchorIds().isEmpty());
+    EXPECT_TRUE(ctx->anchorFrame("favorites").isEmpty());
+    inside->setVisible(true);
+    EXPECT_EQ(ctx->anchorIds(), QStringList{"favorites"});
     delete row;
     EXPECT_TRUE(ctx->anchorIds().isEmpty());
 }
