@@ -152,6 +152,7 @@ TEST_F(ShellKeys, EveryShortcutOfTheCommandTableWorksInTheMainWindow)
     auto* field = qobject_cast<QQuickItem*>(fieldComponent.create());
     ASSERT_NE(field, nullptr);
     field->setParentItem(main->contentItem());
+    field->setParent(main->contentItem());   // the window's end takes it: create() hands it over unowned
 
     // What each command's shortcut must do; a command added to the table without an entry here fails.
     const std::map<Command, QString> effects = {

@@ -418,6 +418,11 @@ TEST(SingleInstanceChannel, RunningProgramTakesASecondStartAndEndsCleanlyOnSigte
     first.start();
     const QString socket = SingleInstance::socketPath("quillmoor.sock");
     ASSERT_TRUE(qmtest::waitUntil([&] { return QFileInfo::exists(socket); }, 30s));
+    // The copy listens before it builds its window and answers once it has: a start that comes
+    // meanwhile waits ten seconds and then ends saying so, which a slow build (the sanitizers', on a
+    // busy machine) outlasts. The second start here comes to a copy that has started.
+    SingleInstance ready;
+    ASSERT_TRUE(ready.forward({"quillmoor"}, qmtest::sandboxRoot(), 120000));
 
     QProcess second;
     second.start(QStringLiteral(QM_APP_BINARY), {"/some/folder"});

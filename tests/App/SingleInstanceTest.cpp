@@ -145,6 +145,9 @@ TEST(SingleInstanceHostile, AnOversizedSecondStartNeverBecomesASecondCopy)
     first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString socket = SingleInstance::socketPath(QStringLiteral("quillmoor.sock"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return SingleInstance::someoneListens(socket, 200); }, 30s));
+    // It answers once its window is built (a slow build takes longer than a later start waits).
+    SingleInstance ready;
+    ASSERT_TRUE(ready.forward({"quillmoor"}, qmtest::sandboxRoot(), 120000));
 
     QProcess* second = startProgram(&owner, oversized().mid(1));
     ASSERT_TRUE(finishes(*second));
