@@ -11,12 +11,10 @@
 #include "Theme/Theme.h"
 
 #include "support/LoopbackAccountServer.h"
+#include "support/PrivateKeyring.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -24,11 +22,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kProgramAccountEmail = QStringLiteral("pat@example.com");
-
-bool accountProgramInPrivateBus()
-{
-    return !qEnvironmentVariableIsEmpty("QM_TEST_PRIVATE_BUS");
-}
 
 class AccountProgram : public qmtest::ProgramWindow {
 protected:
@@ -46,7 +39,7 @@ protected:
 
 TEST_F(AccountProgram, SignsInWithACodeAndTakesTheAccountsAccent)
 {
-    if (!accountProgramInPrivateBus())
+    if (!qmtest::inPrivateKeyring())
         GTEST_SKIP() << "runs on a private bus (AccountProgramParent.InAPrivateKeyring)";
     // The server the build points at, with the authority it trusts.
     server = std::make_unique<qmtest::LoopbackAccountServer>(qmtest::makeTempDir(QStringLiteral("tls")));
@@ -94,23 +87,11 @@ TEST_F(AccountProgram, SignsInWithACodeAndTakesTheAccountsAccent)
 
 TEST(AccountProgramParent, InAPrivateKeyring)
 {
-    if (accountProgramInPrivateBus())
+    if (qmtest::inPrivateKeyring())
         GTEST_SKIP() << "the parent run";
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
+    if (!qmtest::keyringToolsInstalled())
         GTEST_SKIP() << "dbus-run-session and gnome-keyring-daemon are not installed";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QM_TEST_PRIVATE_BUS"), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString script = QStringLiteral(
-        "printf throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 3\n"
-        "exec \"$0\" --gtest_filter=AccountProgram.SignsInWithACodeAndTakesTheAccountsAccent\n");
-    child.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script, QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForFinished(600'000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const auto [exitCode, output] = qmtest::runInPrivateKeyring({QStringLiteral("AccountProgram.SignsInWithACodeAndTakesTheAccountsAccent")});
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

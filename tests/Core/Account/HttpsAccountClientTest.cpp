@@ -7,6 +7,7 @@
 #include "Platform/SecretStore.h"
 
 #include "support/LoopbackAccountServer.h"
+#include "support/PrivateKeyring.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
@@ -15,7 +16,6 @@
 #include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -24,6 +24,9 @@
 
 using namespace qm;
 using qmtest::LoopbackAccountServer;
+using qmtest::inPrivateKeyring;
+using qmtest::keyringToolsInstalled;
+using qmtest::runInPrivateKeyring;
 
 namespace {
 
@@ -96,41 +99,6 @@ struct LoopbackSync {
     std::unique_ptr<SettingsSync> engine;
     NetworkWatch::Report report;
 };
-
-bool inPrivateKeyring()
-{
-    return !qEnvironmentVariableIsEmpty("QM_TEST_PRIVATE_BUS");
-}
-
-// Runs this test program again for each filter in turn, on a private session bus with a throwaway
-// GNOME Keyring unlocked, while this process keeps serving; the children's exit code and output.
-std::pair<int, QByteArray> runInPrivateKeyring(const QStringList& filters, const QProcessEnvironment& extra = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : extra.keys())
-        environment.insert(key, extra.value(key));
-    environment.insert(QStringLiteral("QM_TEST_PRIVATE_BUS"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QM_TEST_SELF"), QCoreApplication::applicationFilePath());
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    const QString script = QStringLiteral(
-        "printf throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 3\n"
-        "for f in \"$@\"; do \"$QM_TEST_SELF\" --gtest_filter=\"$f\" || exit 1; done\n");
-    process.start(QStringLiteral("dbus-run-session"),
-                  QStringList{QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")} + filters);
-    QByteArray output;
-    QObject::connect(&process, &QProcess::readyRead, [&] { output += process.readAll(); });
-    qmtest::waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::minutes(5));
-    output += process.readAll();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, output};
-}
-
-bool keyringToolsInstalled()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
-        && !QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty();
-}
 
 // The tokens of the session the keyring holds.
 QStringList storedTokens()
