@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -113,14 +114,17 @@ TEST_F(PaletteWindow, OddQueriesMatchLiterallyAndStartNothing)
 {
     launch(false);
     open();
-    QObject* model = paletteModel();
+    const QPointer<QObject> model = paletteModel();
     ASSERT_NE(model, nullptr);
-    for (const QString& query : {QStringLiteral("$(touch x)"), QStringLiteral("-rf"), QStringLiteral("'\"\\*?")}) {
+    // Each holds a space or a character no path of the test's sandbox has: rows match their paths too,
+    // and a bare "-rf" matched every place once the sandbox's random name began with "rf".
+    for (const QString& query : {QStringLiteral("$(touch x)"), QStringLiteral("rm -rf ~"), QStringLiteral("'\"\\*?")}) {
         SCOPED_TRACE(query.toStdString());
         model->setProperty("query", query);
+        ASSERT_TRUE(model->property("nothingMatches").toBool());
         QTest::keyClick(window, Qt::Key_Return);
         EXPECT_TRUE(paletteShown()) << "nothing matches, so Return runs nothing";
-        EXPECT_TRUE(model->property("nothingMatches").toBool());
+        ASSERT_NE(model, nullptr) << "the palette went";
     }
     EXPECT_FALSE(QFileInfo::exists(folder + "/x"));
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/x"));
