@@ -6,12 +6,10 @@
 // 50 ms each), as wall time and as the CPU time the process spent on it (the latter holds on a loaded
 // machine, where the wall time also counts the waits for a core).
 //   bench_settings_panes [folders]
-#include "Core/Dashboard/DashboardPublication.h"
-#include "Core/Index/IndexFile.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "support/BenchSupport.h"
-#include "support/FiveFileFolders.h"
+#include "support/PublishedIndex.h"
 #include "Views/Shell/Support.h"
 
 #include <QDir>
@@ -75,27 +73,9 @@ int main(int argc, char** argv)
     std::printf("bench_settings_panes  load %s\n", qPrintable(qmbench::loadAverage()));
     const int folders = argc > 1 ? std::atoi(argv[1]) : 200000;
 
-    const QString home = base.path() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    const QString store = base.path() + QStringLiteral("/storage-index.plist");
-    {
-        const VolumeIdentity volume{QStringLiteral("boot"), QStringLiteral("Disk"), QStringLiteral("/"), true, true};
-        const StorageSnapshot snapshot = qmbench::fiveFileFolders(home, folders, volume);
-        qmbench::report(QStringLiteral("indexed files"), double(snapshot.totalFiles()), {});
-        qmbench::report(QStringLiteral("indexed folders"), double(snapshot.folderCount), {});
-        IndexFile::save(store, snapshot);
-    }
-    StorageIndex::Options options;
-    options.storeFile = store;
-    options.home = home;
-    options.selfStarting = false;
-    options.followsFileEvents = false;
-    options.environment.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
-        return DashboardPublication::build(inputs, stop);
-    };
-    StorageIndex& index = StorageIndex::resetShared(options);
-    index.setDashboardOnScreen(true);
-    settingsPanesSpin([&] { return index.isLoaded() && index.derived().isBuilt; });
+    const qmbench::PublishedIndex published = qmbench::publishFiveFileFolders(base.path(), folders);
+    qmbench::report(QStringLiteral("indexed files"), double(published.files), {});
+    qmbench::report(QStringLiteral("indexed folders"), double(published.folders), {});
 
     registerShellQmlTypes();
     QQmlEngine engine;

@@ -6,15 +6,13 @@
 //    live moments over 6 s, median of 60: as the card draws it (the still pages kept as pictures per
 //    size) and drawn afresh (target: under 10 ms as the card draws it).
 //   bench_tray_panel [folders]
-#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/DuplicateCard/ScanFieldLayout.h"
-#include "Core/Index/IndexFile.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Tiles/DashboardLight.h"
 #include "ScanFieldPainter.h"
 #include "support/BenchSupport.h"
-#include "support/FiveFileFolders.h"
+#include "support/PublishedIndex.h"
 #include "support/ScanFieldFrames.h"
 
 #include <QDir>
@@ -88,26 +86,8 @@ int main(int argc, char** argv)
     std::printf("bench_tray_panel  load %s\n", qPrintable(qmbench::loadAverage()));
     const int folders = argc > 1 ? std::atoi(argv[1]) : 200000;
 
-    const QString home = base.path() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    const QString store = base.path() + QStringLiteral("/storage-index.plist");
-    {
-        const VolumeIdentity volume{QStringLiteral("boot"), QStringLiteral("Disk"), QStringLiteral("/"), true, true};
-        const StorageSnapshot snapshot = qmbench::fiveFileFolders(home, folders, volume);
-        qmbench::report(QStringLiteral("indexed files"), double(snapshot.totalFiles()), {});
-        IndexFile::save(store, snapshot);
-    }
-    StorageIndex::Options options;
-    options.storeFile = store;
-    options.home = home;
-    options.selfStarting = false;
-    options.followsFileEvents = false;
-    options.environment.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
-        return DashboardPublication::build(inputs, stop);
-    };
-    StorageIndex& index = StorageIndex::resetShared(options);
-    index.setDashboardOnScreen(true);
-    trayPanelSpin([&] { return index.isLoaded() && index.derived().isBuilt; });
+    const qmbench::PublishedIndex published = qmbench::publishFiveFileFolders(base.path(), folders);
+    qmbench::report(QStringLiteral("indexed files"), double(published.files), {});
 
     for (DashboardCard card : allCases<DashboardCard>())
         AppSettings::shared().setCard(card, true);
