@@ -48,11 +48,8 @@ DISPLAY=$display openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
 ticks=$(getconf CLK_TCK)
-tree() { local p=$1; echo "$p"; for c in $(pgrep -P "$p" || true); do tree "$c"; done; }
-cputicks() { local sum=0; for p in $(tree "$1"); do
-    [ -r /proc/$p/stat ] || continue
-    local f; f=$(sed 's/^.*) //' /proc/$p/stat)
-    set -- $f; sum=$((sum + ${12} + ${13})); done; echo $sum; }
+# shellcheck source=proc_tree.sh
+source "$(dirname "$0")/proc_tree.sh"
 
 env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
     XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 DISPLAY="$display" \

@@ -17,15 +17,8 @@ if [ "${1:-}" = "--inner" ]; then
   shift
   name=$1 folder=$2 log=$3; shift 3
   ticks=$(getconf CLK_TCK)
-  # Every process of the tree under $1: its own pid and its children's, recursively.
-  tree() { local p=$1; echo "$p"; for c in $(pgrep -P "$p" || true); do tree "$c"; done; }
-  cputicks() { local sum=0; for p in $(tree "$1"); do
-      [ -r /proc/$p/stat ] || continue
-      local f; f=$(sed 's/^.*) //' /proc/$p/stat)
-      set -- $f; sum=$((sum + ${12} + ${13})); done; echo $sum; }
-  rsskb() { local sum=0; for p in $(tree "$1"); do
-      local kb; kb=$(awk '/^VmRSS:/ {print $2}' /proc/$p/status 2>/dev/null || echo 0)
-      sum=$((sum + ${kb:-0})); done; echo $sum; }
+  # shellcheck source=proc_tree.sh
+  source "$(dirname "$0")/proc_tree.sh"
   start=$(date +%s%N)
   QUILLMOOR_PRINT_STARTUP_TIMES=1 "$@" "$folder" >"$log" 2>&1 &
   pid=$!
