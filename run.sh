@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what Quillmoor needs, builds the program (not the tests or benchmarks: ./test.sh builds
-# those) and starts it.
+# Installs what Quillmoor needs, builds the program (not the tests: ./test.sh builds those; nor the
+# benchmarks: the `bench` target) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
