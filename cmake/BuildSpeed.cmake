@@ -45,6 +45,23 @@ elseif(NOT QM_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "QM_DEBUG_INFO is lines or full, not '${QM_DEBUG_INFO}'")
 endif()
 
+# Optimisation of the program's own code in an optimised build (RelWithDebInfo, Release): 2 by default,
+# as the program is run and measured. ./test.sh builds its own folder at 1: the suite needs no more,
+# and a library or views batch compiles in a fifth to a quarter less time (one batch each, cache off,
+# one core, load 18-30, user + system: dashboard 55.8 / 46.8 CPU-seconds at -O2 against 49.4 / 34.8
+# at -O1, views 25.7 / 21.3 against 18.5 / 19.0, index 42.8 against 31.2; -O0 saved little more and
+# loses the warnings that need optimisation).
+set(QM_OPTIMIZE "2" CACHE STRING "Optimisation level of the program's code in an optimised build (1, 2, 3, s)")
+set_property(CACHE QM_OPTIMIZE PROPERTY STRINGS 1 2 3 s)
+if(NOT QM_OPTIMIZE MATCHES "^(1|2|3|s)$")
+  message(FATAL_ERROR "QM_OPTIMIZE is 1, 2, 3 or s, not '${QM_OPTIMIZE}'")
+endif()
+foreach(lang C CXX)
+  foreach(config RELWITHDEBINFO RELEASE)
+    string(REGEX REPLACE "-O[0-9s]" "-O${QM_OPTIMIZE}" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+  endforeach()
+endforeach()
+
 # The tests' own code (the suites, their entry and fixtures; not the code under test, which keeps the
 # build type's optimisation) is optimised lightly: a test batch compiles in 31 CPU-seconds at -O1
 # against 35 at -O2, and -O1 keeps the warnings that need optimisation (uninitialised values).
