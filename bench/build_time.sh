@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times a clean build and a full test run as a small machine would do them: pinned to CORES (default
+# Times a clean build and a full test run as ./test.sh does them on a small machine: pinned to CORES (default
 # "0,1", two cores), with the compiler cache off, in a fresh build folder. Prints the wall time and the
 # CPU time (user + system) of each step; CPU-minutes / cores estimates the wall time on an idle
 # machine of that size when this one is busy.
@@ -38,7 +38,7 @@ step() {
 
 echo "Cores: $cores ($ncores); build folder: $build; log: $log"
 : >"$log"
-step configure cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_CCACHE=OFF
+step configure cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_CCACHE=OFF -DQM_OPTIMIZE=1
 step build ninja -C "$build" -j "$ncores"
 cd "$build"
 QT_QPA_PLATFORM=offscreen step test ctest --parallel "$ncores" --timeout 600 || echo "(some tests failed: see $log)"
