@@ -76,11 +76,13 @@ Item {
                 }
                 Symbol { anchors.centerIn: parent; name: bar.kind.symbol || ""; size: 11.5; weight: Font.Medium; color: bar.tint }
             }
+            // Compact: its text's advance or its ink, the wider (an overhanging last glyph would
+            // otherwise elide the name).
             Text {
                 id: label
                 objectName: "categoryLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: bar.compact ? Math.ceil(nameMetrics.advanceWidth) : 112 - 30
+                width: bar.compact ? Math.ceil(Math.max(nameMetrics.advanceWidth, nameMetrics.boundingRect.x + nameMetrics.boundingRect.width)) : 112 - 30
                 text: bar.kind.label || ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
