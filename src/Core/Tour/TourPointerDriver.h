@@ -51,16 +51,16 @@ public:
     int rippleMs() const { return m_rippleMs; }
 
     // A new generation: hidden, released, the ripple gone, all at once. The tip stays where it was.
-    void reset();
+    Q_INVOKABLE void reset();
     // Placed at `p` at once, then fades in over 0.25 s.
-    void enter(QPointF p);
+    Q_INVOKABLE void enter(QPointF p);
     // Glides to `p` over `seconds` (ease in-out); answers how long to wait for it: the glide plus 50 ms.
     int move(QPointF p, double seconds);
     // Glides to `p` over `ms` along the cubic curve (x1, y1, x2, y2); no wait of its own.
     void glide(QPointF p, int ms, QList<qreal> curve);
     // Presses (a quick spring) and starts a ripple at the tip: 0.2 -> 1.6 while it fades from 0.7.
-    void press();
-    void release();
+    Q_INVOKABLE void press();
+    Q_INVOKABLE void release();
     // Fades out over 0.25 s; answers the wait that follows (260 ms).
     int leave();
 
