@@ -66,6 +66,7 @@ const SymbolTable::Entry kEntries[] = {
     {"clock.arrow.circlepath", "history", 0xe889},
     {"clock.badge", "more_time", 0xea5d},
     {"command", "keyboard_command_key", 0xeae7},
+    {"cpu", "memory", 0xe322},
     {"curlybraces", "code", 0xe86f},
     {"doc", "description", 0xe873},
     {"doc.badge.gearshape", "description", 0xe873},

@@ -1,7 +1,8 @@
-// The first-run layer of the program's own window (as main wires it) drawn with the onboarding's
-// stage kit until the onboarding's pages come: the lit pill, the heading whose words carry their
-// gradients, the glass panel round Get Started, the thread layer; the stage asks for no frames at
-// rest; Get Started still ends the first run.
+// The first-run introduction of the program's own window (as main wires it) drawn with the stage
+// kit: the lit pill, the heading whose words carry their gradients, the glass under the welcome
+// page's chips, the thread layer; the stage asks for no frames at rest; Return on the last page ends
+// the first run.
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Tour/ProductTourFlow.h"
 #include "ProgramWindow.h"
@@ -83,13 +84,10 @@ TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
     QQuickItem* title = findShown(pill, QStringLiteral("pillTitle"));
     ASSERT_TRUE(title);
     EXPECT_GT(title->property("color").value<QColor>().lightness(), 200);
-    // Get Started stands on the glass panel.
-    QQuickItem* done = shown("onboardingDone");
-    ASSERT_TRUE(done);
-    QQuickItem* onGlass = done;
-    while (onGlass && onGlass != glass)
-        onGlass = onGlass->parentItem();
-    EXPECT_EQ(onGlass, glass);
+    // The welcome page's chips stand on the stage's glass.
+    EXPECT_TRUE(qmtest::findShownWhere(glass, [](QQuickItem* i) {
+        return i->property("text").toString() == QLatin1String("Index is current");
+    }));
 
     const QImage shot = window->grabWindow();
     for (QQuickItem* word : words)
@@ -109,7 +107,13 @@ TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
     QObject::disconnect(link);
     EXPECT_EQ(engine->property("ticks").toInt(), ticks);
 
-    QTest::mouseClick(window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    // Return pages forward to the last page, whose button Return presses.
+    AppSettings::shared().setHasCompletedProductTour(true);
+    QQuickItem* done = shown("onboardingDone");
+    ASSERT_TRUE(done);
+    OnboardingFlow::shared().land(OnboardingFlow::Step::ready);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return done->isEnabled(); }, 20s));
+    QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shown("onboardingStage"); }, 20s));
 }

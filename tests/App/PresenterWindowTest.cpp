@@ -6,6 +6,7 @@
 // takes the focus as it loads); with nothing up they are the folder view's.
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Browser/Browser.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/StorePrompter.h"
 #include "Core/Window/WindowPresenter.h"
@@ -127,7 +128,12 @@ TEST_F(PresenterWindow, TheHeadOfTheQueueShowsHoldsTheKeysAndGivesWayToWhatWaits
         {"Escape on the Trash question closes it alone, whatever took the focus beneath", true,
          [&] { trashApple(); previewBeneath(); },
          WindowPresenter::trash, WindowPresenter::preview, false, Dismissal::escape, WindowPresenter::preview},
-        {"the first-run layer with a question queued behind it", false, trashApple,
+        {"the first-run layer, on its last page, with a question queued behind it", false,
+         [&] {
+             OnboardingFlow::shared().land(OnboardingFlow::Step::ready);   // Return there ends it
+             AppSettings::shared().setHasCompletedProductTour(true);        // and no tour follows
+             trashApple();
+         },
          WindowPresenter::firstRun, {}, false, Dismissal::returnKey, WindowPresenter::trash},
         // Last: the Trash takes cherry.txt, which the rows above count.
         {"Return answers the Trash question with its default while a rename sheet waits", true,

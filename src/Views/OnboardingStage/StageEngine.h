@@ -42,6 +42,12 @@ public:
     Q_INVOKABLE void jump();
 
     const OnboardingScrollEngine& engine() const { return m_engine; }
+    // The wheel's gesture state lives in the engine (accumulated, drag, cooldown, last event); who
+    // changes it calls `wake()` after, so a lean starts the frames.
+    OnboardingScrollEngine& gesture() { return m_engine; }
+    void wake() { updateAwake(); }
+    // Seconds on the clock `tick()` reads.
+    double now() const { return m_clock.nsecsElapsed() / 1e9; }
 
 Q_SIGNALS:
     void targetChanged();

@@ -114,65 +114,11 @@ Item {
     property Component tourOverlayView: Component {
         ProductTourOverlay { browser: root.browser; context: windowContext }
     }
+    // The first run's introduction; it ends by marking the first launch completed, which withdraws
+    // its request.
     property Component onboardingView: Component {
-        Rectangle {
+        OnboardingView {
             readonly property bool keyboardLayer: true
-            color: Theme.base
-            Accessible.role: Accessible.Pane
-            Accessible.name: qsTr("Onboarding")
-            // Until the onboarding's pages exist: the head of its first page on the stage, and the
-            // one way past the first run.
-            OnboardingStage {
-                anchors.fill: parent
-                pageCount: 1
-                OnboardingPage {
-                    id: firstPage
-                    page: 0
-                    Column {
-                        id: welcome
-                        anchors.centerIn: parent
-                        width: Math.min(parent.width - 80, 780)
-                        spacing: 22
-                        OnboardingPill {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            title: qsTr("Welcome")
-                            pageY: (welcome.y + y) / Math.max(1, firstPage.height)
-                        }
-                        OnboardingHeading {
-                            width: parent.width
-                            size: Math.min(Math.max(0.085 * firstPage.height, 40), 64)
-                            maxWidth: 780
-                            runs: [{ text: qsTr("Welcome to"), accent: false }, { text: qsTr("Quillmoor."), accent: true }]
-                        }
-                        OnboardingGlass {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            radius: 16
-                            pageY: (welcome.y + y) / Math.max(1, firstPage.height)
-                            Item {
-                                implicitWidth: getStarted.implicitWidth + 48
-                                implicitHeight: getStarted.implicitHeight + 36
-                                // It holds the keyboard: Return, Enter and Space press it (Space as
-                                // a focused button takes it).
-                                PrimaryButton {
-                                    id: getStarted
-                                    objectName: "onboardingDone"
-                                    anchors.centerIn: parent
-                                    text: qsTr("Get Started")
-                                    focus: true
-                                    onClicked: rootState.firstLaunchCompleted = true
-                                    Component.onCompleted: forceActiveFocus()
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-            // Return (or Enter) answers the layer while it is the head of the window's queue.
-            RequestKeys {
-                presenter: rootState.presenter
-                name: "firstRun"
-                onConfirmed: getStarted.clicked()
-            }
         }
     }
 

@@ -4,6 +4,7 @@
 #include "RootView/RootState.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Browser/Place.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "support/TestSupport.h"
@@ -150,6 +151,8 @@ TEST_F(Frame, AWindowOpenedOnStorageMakesItsFolderPaneTheFirstTimeItShowsAndKeep
 
 TEST_F(Frame, FirstRunLayerCoversTheContentUntilTheFirstRunIsCompleted)
 {
+    OnboardingFlow::shared().land(OnboardingFlow::Step::welcome);
+    AppSettings::shared().setHasCompletedProductTour(true);   // no tour starts over the next tests
     open({1440, 900}, false);
     QQuickItem* content = item("mainContent");
     ASSERT_NE(content, nullptr);
@@ -160,8 +163,11 @@ TEST_F(Frame, FirstRunLayerCoversTheContentUntilTheFirstRunIsCompleted)
     EXPECT_DOUBLE_EQ(content->opacity(), 0);
     shot("main-window-first-run");
 
+    // The last page's button ends it (the flow stands there once its pages were walked).
+    OnboardingFlow::shared().land(OnboardingFlow::Step::ready);
     QQuickItem* done = item("onboardingDone");
     ASSERT_NE(done, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return done->isEnabled() && done->opacity() == 1 && centre(done).y() < window->height(); }, 20s));
     QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(done));
     EXPECT_TRUE(AppSettings::shared().hasCompletedFirstLaunch());
     EXPECT_TRUE(item("workingArea")->property("active").toBool());

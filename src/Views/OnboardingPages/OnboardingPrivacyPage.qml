@@ -1,0 +1,88 @@
+import QtQuick
+import Quillmoor
+
+// The introduction's second page: what stays on this computer. On the left a drawn eclipse round
+// the figure "0"; on the right the pill "Privacy", the heading, a short paragraph and three glass
+// cards with one promise each, sliding in from the right one after another as the page scrolls in.
+// Every measure follows the stage (StageContext): W x H below. No controls of its own.
+Item {
+    id: page
+    objectName: "onboardingPrivacyPage"
+    readonly property real stageWidth: StageContext.size.width
+    readonly property real stageHeight: StageContext.size.height
+
+    StageLook { id: look }
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: Math.min(0.07 * page.stageWidth, 100)
+
+        OnboardingEclipse {
+            objectName: "privacyEclipse"
+            anchors.verticalCenter: parent.verticalCenter
+            side: Math.min(0.52 * page.stageHeight, 0.3 * page.stageWidth, 420)
+            ramp: look.ramp
+            StageContext.anchor: "eclipse"
+            StageScrub { kind: StageLook.Up; y: 0.5; delay: 0; x: 0.5 }
+        }
+        Column {
+            id: textColumn
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(540, Math.max(240, page.width - 112 - row.spacing - Math.min(0.52 * page.stageHeight, 0.3 * page.stageWidth, 420)))
+            spacing: 0
+            OnboardingPill {
+                symbol: "lock"
+                title: qsTr("Privacy")
+                pageY: 0.2
+                StageContext.anchor: "pill1"
+                StageScrub { kind: StageLook.Up; y: 0.2; delay: 0; x: 0.5 }
+            }
+            Item { width: 1; height: 20 }
+            OnboardingHeading {
+                width: Math.min(parent.width, 520)
+                size: Math.min(0.07 * page.stageHeight, 52)
+                maxWidth: 520
+                leading: true
+                runs: [{ text: qsTr("Nothing,"), accent: false }, { text: qsTr("unless you ask it to."), accent: true }]
+            }
+            Item { width: 1; height: 20 }
+            Text {
+                objectName: "privacyParagraph"
+                width: parent.width
+                text: qsTr("Your files never leave your computer. The daily update check is the only connection the program makes, unless you sign in to sync settings. There is no telemetry watching how you use it.")
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 15.5
+                color: Theme.textSecond
+                StageScrub { kind: StageLook.Up; y: 0.45; delay: 0.1; x: 0.5 }
+            }
+            Item { width: 1; height: 26 }
+            Column {
+                width: parent.width
+                spacing: 12
+                Repeater {
+                    model: [
+                        { symbol: "lock", title: qsTr("An account is optional — and small"),
+                          text: qsTr("An email and a one-time code, no password. Only preferences follow you: theme, accent, density, dashboard cards. Paths, the index, history and collections stay here.") },
+                        { symbol: "magnifyingglass", title: qsTr("It says what it wasn’t allowed to read"),
+                          text: qsTr("Refuse access to a folder and the storage view lists it, rather than quietly leaving it out of the totals.") },
+                        { symbol: "cpu", title: qsTr("Built to stand still"),
+                          text: qsTr("No work at rest: nothing is polled, the index follows the disk's own change notices. Details are read only for the rows you can see.") }
+                    ]
+                    delegate: OnboardingPointCard {
+                        required property var modelData
+                        required property int index
+                        objectName: "privacyCard" + index
+                        width: parent.width
+                        symbol: modelData.symbol
+                        title: modelData.title
+                        text: modelData.text
+                        ramp: look.ramp
+                        StageScrub { kind: StageLook.Right; y: 0.62 + 0.1 * index; delay: 0.09 * index; x: 0.5 }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,12 @@
+#include "WelcomeFigures.h"
+
+#include "Core/DashboardGrid/DashboardContents.h"
+#include "Core/Rename/RenameStep.h"
+
+namespace qm {
+
+int WelcomeFigures::dashboardCards() { return int(DashboardContents::allEntries().size()); }
+
+int WelcomeFigures::renameSteps() { return int(RenameStep::allKinds().size()); }
+
+} // namespace qm

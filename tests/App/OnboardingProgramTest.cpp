@@ -1,0 +1,114 @@
+// The first-run introduction in the program's own window (as main wires it): it opens on the welcome
+// page, the keys page forward to the last page one page at a time, Tab reaches Back and Space presses
+// it, a wheel event over the window is counted once, the last page's button ends the first run, and
+// the window then takes its keys; the stored setting says the next start shows no introduction.
+#include "Core/Browser/Browser.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
+#include "Core/Settings/AppSettings.h"
+#include "ProgramWindow.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace qm;
+using namespace std::chrono_literals;
+using qmtest::findShown;
+
+namespace {
+
+class OnboardingProgram : public qmtest::ProgramWindow {
+protected:
+    void SetUp() override
+    {
+        folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("intro"))).canonicalFilePath();
+        ASSERT_TRUE(qmtest::writeFile(folder + "/apple.txt", "a"));
+        ASSERT_TRUE(qmtest::writeFile(folder + "/banana.txt", "b"));
+        AppSettings::shared().setHasCompletedProductTour(true);   // the tour has tests of its own
+    }
+    QQuickItem* shown(const char* name) const { return findShown(window->contentItem(), QString::fromLatin1(name)); }
+    static int step() { return OnboardingFlow::shared().stepIndex(); }
+    // Presses `key` until the page changes to `to`: a press within the 0.35 s beat of the last change
+    // is dropped, so it is pressed again (each press turns at most one page).
+    void pageTo(int key, int to)
+    {
+        const int from = step();
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            if (step() == from)
+                QTest::keyClick(window, Qt::Key(key));
+            return step() != from;
+        }, 20s));
+        EXPECT_EQ(step(), to);
+    }
+    // One wheel event, as the window system hands it to the window.
+    void wheel(QPoint pixels, QPoint angle, Qt::ScrollPhase phase)
+    {
+        const QPointF at(window->width() / 2.0, window->height() / 2.0);
+        QWheelEvent event(at, window->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+        QCoreApplication::sendEvent(window, &event);
+    }
+};
+
+} // namespace
+
+TEST_F(OnboardingProgram, KeysWalkTheIntroductionAndTheLastPageEndsTheFirstRun)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (view = shown("onboardingView")) != nullptr; }, 30s));
+    EXPECT_EQ(step(), 0);
+    QQuickItem* next = shown("onboardingNext");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->property("title").toString(), QStringLiteral("Get started"));
+    QQuickItem* back = findShown(view, QStringLiteral("onboardingBack"));
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->isEnabled());   // not on the first page
+
+    // A precise wheel event of 40 points leans the stage and turns no page: the window's event alone
+    // is counted (counted again as Qt Quick passes it on to its items, it would make 80 and page).
+    wheel(QPoint(0, -40), QPoint(0, -40), Qt::ScrollUpdate);
+    EXPECT_EQ(step(), 0);
+    wheel(QPoint(0, 0), QPoint(0, 0), Qt::ScrollEnd);
+
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Return, 1));
+    EXPECT_EQ(next->property("title").toString(), QStringLiteral("Next"));
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Space, 2));
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Right, 3));
+    EXPECT_EQ(next->property("title").toString(), QStringLiteral("Continue without account"));
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_PageDown, 4));
+    EXPECT_FALSE(next->isVisible());   // the last page has its own button
+
+    // Tab reaches Back; Space presses it.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return back->isEnabled(); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (!back->hasActiveFocus())
+            QTest::keyClick(window, Qt::Key_Tab);
+        return back->hasActiveFocus();
+    }, 20s));
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Space, 3));
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Down, 4));   // a focused button leaves the arrows to the pages
+
+    // Tab to "Start using Quillmoor"; Return presses it and the first run ends.
+    QQuickItem* done = shown("onboardingDone");
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (!done->hasActiveFocus())
+            QTest::keyClick(window, Qt::Key_Tab);
+        return done->hasActiveFocus();
+    }, 20s));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !shown("onboardingView"); }, 20s));
+
+    // The window takes the keys: the rows move the selection.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return shown("fileList") && shown("fileList")->hasActiveFocus(); }, 30s));
+    Browser& b = Browser::shared();
+    const std::optional<QString> before = b.selection();
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return b.selection() != before; }, 20s));
+    quit();
+}
