@@ -130,7 +130,9 @@ QImage gradeImage(const QImage& frame, const SilkRamp& ramp, const std::optional
 {
     if (frame.isNull())
         return {};
-    QImage source = frame.convertToFormat(QImage::Format_RGB32);
+    // A grey picture (the video's luma plane) is its own grey level; anything else is read as RGB.
+    const bool grey = frame.format() == QImage::Format_Grayscale8;
+    QImage source = grey ? frame : frame.convertToFormat(QImage::Format_RGB32);
     const QSize size = gradeSize(source.size(), gradeWidth);
     if (size != source.size())
         source = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -147,11 +149,17 @@ QImage gradeImage(const QImage& frame, const SilkRamp& ramp, const std::optional
         const float a = finish ? top + (bottom - top) * ((float(y) + 0.5f) / float(h)) : 0.f;
         const float keep = 1.f - a;
         const float vr = veil[0] * a, vg = veil[1] * a, vb = veil[2] * a;
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        const uchar* bytes = source.constScanLine(y);
+        const auto* in = reinterpret_cast<const QRgb*>(bytes);
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const QRgb p = in[x];
-            const float pos = 0.2126f * float(qRed(p)) + 0.7152f * float(qGreen(p)) + 0.0722f * float(qBlue(p));
+            float pos;
+            if (grey) {
+                pos = float(bytes[x]);
+            } else {
+                const QRgb p = in[x];
+                pos = 0.2126f * float(qRed(p)) + 0.7152f * float(qGreen(p)) + 0.0722f * float(qBlue(p));
+            }
             const int k = std::min(int(pos), 254);
             const float frac = std::min(pos - float(k), 1.f);
             const SilkRgb& lo = entries[k];

@@ -75,7 +75,8 @@ float toSrgb(float linear);
 
 // One frame graded: scaled down to `gradeWidth` when wider, each pixel's grey level coloured from the
 // ramp (interpolated between table entries, as a sampled gradient is), the veil (when given) laid over
-// it in linear light, the result in sRGB (RGB32). Any thread.
+// it in linear light, the result in sRGB (RGB32). A Grayscale8 frame (a video's luma plane) gives its
+// grey levels directly. Any thread.
 QImage gradeImage(const QImage& frame, const SilkRamp& ramp, const std::optional<Finish>& finish,
                   double gradeWidth = 720);
 

@@ -125,6 +125,7 @@ Item {
             OnboardingStage {
                 anchors.fill: parent
                 pageCount: 1
+                backdrop: true
                 OnboardingPage {
                     id: firstPage
                     page: 0

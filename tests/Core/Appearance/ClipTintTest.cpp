@@ -16,14 +16,14 @@ TEST(ClipTint, TurnsTheVioletTowardTheAccent)
     // Greys keep (almost) no colour; higher bits are ignored.
     for (quint32 hex : {0x808080u, 0xFFFFFFu, 0x000000u, 0xFF808080u})
         EXPECT_NEAR(AccentPalette::clipTintOf(hex).saturation, 0, 1e-3) << std::hex << hex;
-    // Every accent's shift stays within a half turn; a saturated red is capped at 1.3.
+    // Every accent's shift stays within a half turn; a magenta is capped at 1.3.
     for (AccentChoice choice : {AccentChoice::red, AccentChoice::blue, AccentChoice::green, AccentChoice::lagoon}) {
         const AccentPalette::ClipTint tint = AccentPalette::resolve(choice, ColourDial{10}).clipTint();
         EXPECT_LE(std::abs(tint.hueShift), M_PI) << int(choice);
         EXPECT_GT(tint.saturation, 0.2) << int(choice);
         EXPECT_LE(tint.saturation, 1.3) << int(choice);
     }
-    EXPECT_DOUBLE_EQ(AccentPalette::clipTintOf(0xFF0000).saturation, 1.3);
+    EXPECT_DOUBLE_EQ(AccentPalette::clipTintOf(0xFF00FF).saturation, 1.3);   // magenta: more chroma than the violet by half
     // Blue lies clockwise of the violet in OKLab, red the other way round past magenta.
     EXPECT_LT(AccentPalette::clipTintOf(0x2060FF).hueShift, 0);
     EXPECT_GT(AccentPalette::clipTintOf(0xFF2040).hueShift, 0);
