@@ -127,11 +127,10 @@ QImage silkShaderGrade(QOpenGLContext& context, const QImage& frame, const QList
     QOpenGLTexture texture(frame.convertToFormat(QImage::Format_RGBA8888), QOpenGLTexture::DontGenerateMipMaps);
     texture.setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
     texture.setWrapMode(QOpenGLTexture::ClampToEdge);
-    gl->glActiveTexture(GL_TEXTURE1);
-    texture.bind(1);
-
+    // The target first: making it binds its own texture to the active unit.
     QOpenGLFramebufferObject target(frame.size());
     target.bind();
+    texture.bind(1);
     gl->glViewport(0, 0, frame.width(), frame.height());
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_FRAMEBUFFER_SRGB);
