@@ -15,6 +15,8 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
   qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
+  # the shaders are baked at build time (qt6_add_shaders runs qsb)
+  qt6-shadertools-dev qt6-shader-baker
   libgl-dev libvulkan-dev libxkbcommon-dev fonts-dejavu-core
   # symbols (Material Icons) and file-type icons (Adwaita)
   fonts-material-design-icons-iconfont adwaita-icon-theme

@@ -3,6 +3,7 @@
 // page's chips, the thread layer; the stage asks for no frames at rest; Return on the last page ends
 // the first run.
 #include "Core/OnboardingFlow/OnboardingFlow.h"
+#include "Core/Media/QtPlayerBackend.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Tour/ProductTourFlow.h"
 #include "ProgramWindow.h"
@@ -116,4 +117,54 @@ TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shown("onboardingStage"); }, 20s));
+}
+
+// Behind the first run's pages the stage lays its backdrop: the silk video, graded on the processor in
+// this window drawn in software (the light is left out there), lights the window's ground around the
+// pages where it would otherwise be black.
+TEST_F(OnboardingStageProgram, BackdropPlaysBehindThePages)
+{
+    QtPlayerBackend::chooseMediaBackend();   // as main does before Qt Multimedia loads
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    QQuickItem* stage = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (stage = shown("onboardingStage")) != nullptr; }, 30s));
+    QQuickItem* backdrop = shown("stageBackdrop");
+    QQuickItem* pages = shown("onboardingPages");
+    ASSERT_TRUE(backdrop && pages);
+    // Behind: the backdrop's branch of the stage comes before the pages in paint order.
+    const QList<QQuickItem*> order = stage->childItems();
+    const auto branchOf = [&](QQuickItem* item) {
+        while (item && item->parentItem() != stage)
+            item = item->parentItem();
+        return order.indexOf(item);
+    };
+    EXPECT_LT(branchOf(backdrop), branchOf(pages));
+    EXPECT_EQ(backdrop->size(), stage->size());
+    EXPECT_FALSE(shown("onboardingLightShade"));   // no light under the software renderer
+
+    QQuickItem* frames = shown("silkFrames");
+    ASSERT_TRUE(frames);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return frames->property("gradedFrames").toInt() >= 2; }, 60s)) << "no frame graded";
+    // The bottom strip of the window, below the first page's content, is lit by the silk.
+    int lit = 0;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const QImage shot = window->grabWindow();
+        const int top = shot.height() * 85 / 100;
+        lit = 0;
+        for (int y = top; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2) {
+                const QColor c = shot.pixelColor(x, y);
+                lit += std::max({c.red(), c.green(), c.blue()}) > 20;
+            }
+        return lit > 100;
+    }, 30s)) << lit << " lit pixels below the page";
+
+    // The last page's button ends the first run, and the backdrop goes with the stage.
+    AppSettings::shared().setHasCompletedProductTour(true);
+    QQuickItem* done = shown("onboardingDone");
+    ASSERT_TRUE(done);
+    OnboardingFlow::shared().land(OnboardingFlow::Step::ready);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return done->isEnabled(); }, 20s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !shown("stageBackdrop"); }, 20s));
 }

@@ -1,6 +1,10 @@
 #include "Core/Appearance/AccentPalette.h"
 
+#include "Core/Appearance/ToneMath.h"
 #include "Core/Settings/AccentColors.h"
+
+#include <cmath>
+#include <numbers>
 
 #include <QHash>
 
@@ -61,6 +65,26 @@ quint32 AccentPalette::inkHexOf(AccentChoice choice)
 {
     const quint32 ink = row(choice).ink;
     return ink ? ink : baseHex(choice);
+}
+
+AccentPalette::ClipTint AccentPalette::clipTintOf(quint32 hex)
+{
+    const ToneMath::Lab violet = ToneMath::oklab(0x8A66FF);
+    const ToneMath::Lab own = ToneMath::oklab(hex & 0xFFFFFFu);
+    const double cv = violet.a * violet.a + violet.b * violet.b;
+    ClipTint tint;
+    tint.saturation = cv > 0 ? std::min(std::sqrt(own.a * own.a + own.b * own.b) / std::sqrt(cv), 1.3) : 1.0;
+    const auto hue = [](const ToneMath::Lab& lab) {
+        const double h = std::atan2(lab.b, lab.a) * 180 / std::numbers::pi;
+        return h < 0 ? h + 360 : h;
+    };
+    double d = hue(own) - hue(violet);
+    if (d > 180)
+        d -= 360;
+    else if (d < -180)
+        d += 360;
+    tint.hueShift = d * std::numbers::pi / 180;
+    return tint;
 }
 
 QColor AccentPalette::bright() const { return drawing(AccentColors::mix(hex, 0xFFFFFF, 0.22)); }

@@ -31,6 +31,16 @@ struct AccentPalette {
     QColor bright() const;
     QColor deep() const;
 
+    // How far pictures drawn in the onboarding artwork's native violet (0x8A66FF) turn toward this
+    // palette: the hue shift in radians (OKLab hue of `hex` less the violet's, within +-180 degrees) and
+    // the saturation factor (the chroma ratio, at most 1.3; 1 for a violet without chroma).
+    struct ClipTint {
+        double hueShift = 0;
+        double saturation = 1;
+    };
+    ClipTint clipTint() const { return clipTintOf(hex); }
+    static ClipTint clipTintOf(quint32 hex);
+
     static AccentPalette resolve(AccentChoice choice, const ColourDial& dial);
     // The accent's own colours before any dial.
     static quint32 baseHex(AccentChoice choice);

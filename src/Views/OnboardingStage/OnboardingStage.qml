@@ -6,13 +6,15 @@ import Quillmoor
 // mark. The stage hands its size, the motion switch, its position and velocity to everything on
 // its pages (StageContext). `step` is the page to rest on; the scroll engine eases toward it and
 // ticks once per frame only while something moves (the frame animation runs while the engine is
-// awake): a stage at rest asks for no frames. With motion off every change shows at once.
+// awake): a stage at rest asks for no frames. With motion off every change shows at once. With
+// `backdrop` the stage lays the graded silk video and its light behind the thread and the pages.
 Item {
     id: stage
     objectName: "onboardingStage"
     property int step: 0
     property int pageCount: 5
     property bool motion: Theme.animate
+    property bool backdrop: false
     default property alias pages: pagesItem.data
     readonly property alias engine: engine
 
@@ -33,6 +35,22 @@ Item {
     StageContext.velocity: engine.velocity
     StageContext.pagesItem: pagesItem
 
+    Loader {
+        id: backdropLoader
+        anchors.fill: parent
+        active: stage.backdrop
+        sourceComponent: StageBackdrop {
+            pos: engine.pos
+            motion: stage.motion
+            ambience: look.ambience
+            pointerPresent: pointerWatch.hovered
+            pointer: pointerWatch.point.position
+        }
+    }
+    HoverHandler {
+        id: pointerWatch
+        enabled: stage.backdrop
+    }
     OnboardingThreadItem {
         objectName: "onboardingThread"
         anchors.fill: parent

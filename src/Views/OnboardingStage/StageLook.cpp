@@ -107,6 +107,14 @@ QString StageLook::headingLabel(const QVariantList& runs) const
     return StageMotion::headingLabel(stageRunsOf(runs));
 }
 
+QVariantList StageLook::ambience() const
+{
+    QVariantList out;
+    for (quint32 hex : Theme::shared().palette().ambience)
+        out.append(hex & 0xFFFFFFu);
+    return out;
+}
+
 QVariantList StageLook::ramp() const
 {
     QVariantList out;

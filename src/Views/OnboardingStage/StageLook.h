@@ -50,6 +50,9 @@ class StageLook : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool headingActive READ headingActive NOTIFY lookChanged)
     Q_PROPERTY(bool motion READ motion NOTIFY lookChanged)
     Q_PROPERTY(QVariantList ramp READ ramp NOTIFY rampChanged)
+    // The accent palette's ambience colours as 0xRRGGBB numbers, darkest first, as the palette holds
+    // them (the backdrop's grade and light guard their own lengths).
+    Q_PROPERTY(QVariantList ambience READ ambience NOTIFY rampChanged)
 public:
     // The kinds of entrance, as QML names them (StageLook.Rise).
     enum Entrance { Rise, Right, Up, Sides };
@@ -88,6 +91,7 @@ public:
     bool headingActive() const { return m_headingActive; }
     bool motion() const { return m_state.motion; }
     QVariantList ramp() const;
+    QVariantList ambience() const;
 
     // The stage's ramp for the current accent (tests, painted items).
     static StageRamp currentRamp();

@@ -68,6 +68,8 @@ Item {
         anchors.fill: parent
         step: view.step
         motion: view.motion
+        // The silk and the light behind the pages; with motion off the still gradient stands alone.
+        backdrop: view.motion
         visible: view.visible && view.Window.visibility !== Window.Minimized && view.Window.visibility !== Window.Hidden
 
         OnboardingPage {

@@ -1,0 +1,141 @@
+// The stage's backdrop in a window drawn by the software renderer: the silk video plays, each frame is
+// graded on the processor into the accent's colours (the picture is not black and carries the ramp's
+// hue), the light is not made at all, and the video pauses while the window is hidden.
+
+#include "SilkFrameItem.h"
+#include "SilkTint.h"
+
+#include "Core/Media/QtPlayerBackend.h"
+#include "support/QmlWindow.h"
+#include "support/TestSupport.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Pixels of `shot` whose brightest channel is above `floor`, and of those how many lean blue-violet
+// (blue above green) as the violet ramp does.
+struct SilkBackdropInk {
+    int lit = 0;
+    int violet = 0;
+};
+
+SilkBackdropInk silkBackdropInk(const QImage& shot, int floor)
+{
+    SilkBackdropInk ink;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) > floor) {
+                ++ink.lit;
+                ink.violet += c.blue() > c.green() + 8;
+            }
+        }
+    return ink;
+}
+
+TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
+{
+    QtPlayerBackend::chooseMediaBackend();   // before the window's QML loads Qt Multimedia
+    qmtest::QmlWindow w;
+    ASSERT_TRUE(w.open("StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
+                       " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }",
+                       {480, 300}))
+        << w.error().toStdString();
+    ASSERT_EQ(w.window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    auto* frames = w.item<SilkFrameItem>("silkFrames");
+    ASSERT_NE(frames, nullptr) << "the software window's face is not the processor's grade";
+    // No light under the software renderer: neither its driver nor its shader exists.
+    QObject* light = w.item<QObject>("onboardingLight");
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->property("driver").value<QObject*>(), nullptr);
+    EXPECT_EQ(w.item<QObject>("onboardingLightShade"), nullptr);
+
+    ASSERT_TRUE(qmtest::waitUntil([&] { return frames->gradedFrames() >= 2; }, 30s)) << "no frame was graded";
+    EXPECT_LE(frames->frameSize().width(), 720);
+    QObject* silk = w.item<QObject>("silkBackdrop");
+    ASSERT_NE(silk, nullptr);
+    EXPECT_TRUE(silk->property("playing").toBool());
+
+    // Motion off: the video shows at once, over the ground; the graded silk is lit and violet.
+    QImage shot;
+    SilkBackdropInk ink;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        shot = w.window->grabWindow();
+        ink = silkBackdropInk(shot, 24);
+        return ink.lit > 200;
+    }, 30s)) << "the backdrop stays black: " << ink.lit << " lit pixels";
+    EXPECT_GT(ink.violet * 10, ink.lit * 8) << ink.violet << " of " << ink.lit;
+
+    // A green ramp turns the same silk green, at once with motion off.
+    auto* tint = silk->property("tint").value<SilkTint*>();
+    ASSERT_NE(tint, nullptr);
+    silk->setProperty("ramp", QVariantList{0x103010, 0x1A5A1A, 0x228B22, 0x2EB82E, 0x40D040, 0x60E060, 0x90F090});
+    EXPECT_FALSE(tint->melting());
+    const int before = frames->gradedFrames();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return frames->gradedFrames() > before + 1; }, 30s));
+    const QImage green = frames->picture();
+    int greener = 0, counted = 0;
+    for (int y = 0; y < green.height(); y += 3)
+        for (int x = 0; x < green.width(); x += 3) {
+            const QColor c = green.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) > 24) {
+                ++counted;
+                greener += c.green() > c.blue() && c.green() > c.red();
+            }
+        }
+    EXPECT_GT(greener * 10, counted * 8) << greener << " of " << counted;
+
+    // A hidden window pauses the video; shown again, it plays.
+    w.window->hide();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !silk->property("playing").toBool(); }, 20s));
+    w.window->show();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return silk->property("playing").toBool(); }, 20s));
+}
+
+TEST(SilkBackdrop, MeltEasesTowardTheNewRampAndSettles)
+{
+    SilkTint tint;
+    tint.setMelt(0.2);
+    tint.setRamp({0x000000, 0x000000});
+    EXPECT_EQ(tint.ramp(), SilkRamp::fromHexes({0, 0}));   // the first ramp shows at once
+    EXPECT_EQ(tint.stopCount(), 3);
+    tint.setRamp({0xFFFFFF, 0xFFFFFF});
+    EXPECT_TRUE(tint.melting());
+    EXPECT_EQ(tint.ramp(), SilkRamp::fromHexes({0, 0}));
+    tint.setRamp({0xFFFFFF, 0xFFFFFF});   // the same target again: nothing restarts
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !tint.melting(); }, 20s));
+    EXPECT_EQ(tint.ramp(), SilkRamp::fromHexes({0xFFFFFF, 0xFFFFFF}));
+    // The shader's stops: the ground first, the ramp, the last stop repeated to nine.
+    const QVariantList stops = tint.stops();
+    ASSERT_EQ(stops.size(), 9);
+    EXPECT_NEAR(stops[0].value<QVector4D>().z(), 0.03f, 1e-6f);
+    EXPECT_EQ(stops[8].value<QVector4D>(), QVector4D(1, 1, 1, 1));
+    tint.setMelt(0);
+    tint.setRamp({});
+    EXPECT_FALSE(tint.melting());
+    EXPECT_EQ(tint.stopCount(), 2);   // the ground twice
+}
+
+TEST(SilkBackdrop, CoverCropKeepsTheItemsAspect)
+{
+    struct Case {
+        QSizeF picture, area;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {{640, 360}, {1280, 720}, {0, 0, 640, 360}},
+        {{640, 360}, {900, 900}, {140, 0, 360, 360}},
+        {{640, 360}, {1600, 600}, {0, 60, 640, 240}},
+        {{0, 0}, {100, 100}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SilkFrameItem::coverSource(c.picture, c.area), c.expected) << c.area.width() << "x" << c.area.height();
+}
+
+} // namespace
