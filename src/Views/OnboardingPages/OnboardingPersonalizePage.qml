@@ -1,25 +1,55 @@
 import QtQuick
 import Quillmoor
 
-// The introduction's accent page until it is built: its pill and heading, and the view's "Next".
+// The first run's third page: "Make it yours." and the accent picker. Choosing a swatch writes the
+// accent setting at once, so this page (its heading, pill, glass and the stage's light) and the
+// whole program take the colour as it is clicked; there is nothing to confirm.
 Item {
     id: page
     objectName: "onboardingPersonalizePage"
-    readonly property real stageHeight: StageContext.size.height
-    Column {
+    readonly property real stageWidth: width
+    readonly property real stageHeight: height
+
+    Row {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 112, 780)
-        spacing: 22
-        OnboardingPill {
-            anchors.horizontalCenter: parent.horizontalCenter
-            title: qsTr("Personalize")
-            pageY: 0.4
-        }
-        OnboardingHeading {
-            width: parent.width
-            size: Math.min(0.07 * page.stageHeight, 52)
-            maxWidth: 780
-            runs: [{ text: qsTr("Personalize"), accent: true }]
+        width: Math.min(implicitWidth, page.width - 2 * 56)
+        spacing: Math.min(0.05 * page.stageWidth, 72)
+
+        Column {
+            id: text
+            width: Math.min(440, page.width - 2 * 56)
+            spacing: 0
+
+            OnboardingPill {
+                symbol: "sparkles"
+                title: qsTr("Personalize")
+                pageY: 0.2
+                StageContext.anchor: "pill2"
+                StageScrub { kind: StageLook.Up; y: 0.2; delay: 0; x: 0.5 }
+            }
+            Item { width: 1; height: 20 }
+            OnboardingHeading {
+                width: Math.min(420, text.width)
+                size: Math.min(0.078 * page.stageHeight, 56)
+                maxWidth: 420
+                leading: true
+                runs: [{ text: qsTr("Make it"), accent: false }, { text: qsTr("yours."), accent: true }]
+            }
+            Item { width: 1; height: 18 }
+            Text {
+                width: Math.min(400, text.width)
+                text: qsTr("Pick an accent. The whole app wears it — the dashboard, the buttons, even this room.")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.fontHeadline
+                color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textSecond, 0.45) : Theme.textSecond
+                StageScrub { kind: StageLook.Up; y: 0.4; delay: 0.1; x: 0.5 }
+            }
+            Item { width: 1; height: 28 }
+            OnboardingAccentGrid {
+                StageContext.anchor: "picker"
+                StageScrub { kind: StageLook.Rise; y: 0.6; delay: 0.2; x: 0.5 }
+            }
         }
     }
 }

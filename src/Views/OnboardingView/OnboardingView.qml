@@ -41,7 +41,8 @@ Item {
     }
 
     StageLook { id: look }
-    OnboardingSignIn { id: signIn }
+    // The account page's forms, for the next button's title there.
+    AccountPageModel { id: accountPage }
     OnboardingInput {
         view: view
         engine: stage.engine
@@ -145,7 +146,7 @@ Item {
         id: next
         objectName: "onboardingNext"
         readonly property string title: view.step === 0 ? qsTr("Get started")
-                                      : view.step === 3 ? (signIn.signedIn ? qsTr("Continue") : qsTr("Continue without account"))
+                                      : view.step === 3 ? accountPage.forwardTitle
                                       : qsTr("Next")
         visible: view.step !== 4
         radius: 23
