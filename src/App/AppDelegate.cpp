@@ -10,8 +10,8 @@
 #include "App/WindowFit.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
-#include "Core/Tour/ProductTourFlow.h"
 #include "Views/OnboardingWeb/OnboardingWebHost.h"
 #include "Views/SettingsView/GeneralPaneModel.h"
 #include "Views/Shell/Support.h"
@@ -194,14 +194,11 @@ void AppDelegate::installOnboardingWeb()
 {
     // The web form of the first run reaches the flow and the interface language through these.
     OnboardingWebBridge::Host hooks;
-    hooks.step = [] { return 0; };
-    hooks.land = [](int) {};
-    hooks.finish = [] {
-        if (AppSettings::shared().hasCompletedFirstLaunch())
-            return;
-        AppSettings::shared().setHasCompletedFirstLaunch(true);
-        ProductTourFlow::shared().startAfterOnboarding();
-    };
+    hooks.step = [] { return OnboardingFlow::shared().stepIndex(); };
+    hooks.land = [](int step) { OnboardingFlow::shared().landOn(step); };
+    hooks.finish = [] { OnboardingFlow::shared().finish(); };
+    // A page given up hands over to the native pages at the step it had reached.
+    hooks.webFailed = [] { OnboardingFlow::shared().setWebFailed(true); };
     hooks.languages = [] {
         QList<OnboardingWebBridge::Language> list;
         for (const AppLanguage::Language& language : AppLanguage::all())

@@ -3,6 +3,7 @@
 // never says "ready", the watchdog gives it up 15 s later on the test's clock and the native
 // onboarding takes its place.
 #include "Core/OnboardingWeb/OnboardingWeb.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
 #include "ProgramWindow.h"
 #include "Views/OnboardingWeb/OnboardingWebHost.h"
@@ -112,4 +113,7 @@ TEST_F(OnboardingWebProgram, ASilentPageHandsOverToTheNativeOnboarding)
     EXPECT_FALSE(host.showsWeb());
     EXPECT_EQ(lines, QStringList{QStringLiteral("Quillmoor: web onboarding abandoned (no ready message from the page); using the native flow")});
     EXPECT_FALSE(AppSettings::shared().hasCompletedFirstLaunch());
+    // The native pages take over at the step the page had reached, and the flow knows the page failed.
+    EXPECT_TRUE(OnboardingFlow::shared().webFailed());
+    EXPECT_EQ(OnboardingFlow::shared().stepIndex(), 2);
 }
