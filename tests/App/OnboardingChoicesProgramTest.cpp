@@ -52,7 +52,7 @@ protected:
     void typeText(const QString& text)
     {
         for (const QChar c : text)
-            QTest::keyClick(window, Qt::Key_unknown, Qt::NoModifier, c);
+            QTest::keyClick(window, c.toLatin1());
     }
     // Waits until `item` stands still on the page in view (the stage eases to it).
     bool settled(QQuickItem* item)
