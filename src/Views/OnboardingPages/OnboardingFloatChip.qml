@@ -39,7 +39,7 @@ OnboardingGlass {
                 Text {
                     text: chip.title
                     textFormat: Text.PlainText
-                    font.pixelSize: 12.5
+                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: Theme.textPrimary
                 }

@@ -55,7 +55,7 @@ Item {
                 anchors.centerIn: parent
                 text: qsTr("Quillmoor — Dashboard")
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
             }
         }

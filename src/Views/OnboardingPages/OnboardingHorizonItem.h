@@ -18,7 +18,7 @@ class OnboardingHorizonItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList ramp READ ramp WRITE setRamp NOTIFY changed)
-    Q_PROPERTY(Layer layer READ layer WRITE setLayer NOTIFY changed)
+    Q_PROPERTY(Layer part READ layer WRITE setLayer NOTIFY changed)   // "layer" is every item's own
 public:
     enum Layer { Halo, HaloGlow, Planet, RimGlow };
     Q_ENUM(Layer)

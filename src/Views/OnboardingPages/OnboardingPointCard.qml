@@ -53,7 +53,7 @@ OnboardingGlass {
                 text: card.title
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 14.5
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
             }
@@ -62,7 +62,7 @@ OnboardingGlass {
                 text: card.text
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 color: Theme.textSecond
             }
         }

@@ -53,7 +53,7 @@ Item {
                 text: qsTr("Your files never leave your computer. The daily update check is the only connection the program makes, unless you sign in to sync settings. There is no telemetry watching how you use it.")
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 15.5
+                font.pixelSize: 16
                 color: Theme.textSecond
                 StageScrub { kind: StageLook.Up; y: 0.45; delay: 0.1; x: 0.5 }
             }

@@ -28,10 +28,10 @@ Item {
         height: parent.height
         y: (1 - page.rise) * 120
         Accessible.ignored: true
-        OnboardingHorizonItem { anchors.fill: parent; ramp: look.ramp; layer: OnboardingHorizonItem.Halo }
-        OnboardingHorizonItem { anchors.fill: parent; ramp: look.ramp; layer: OnboardingHorizonItem.HaloGlow; opacity: page.glow }
-        OnboardingHorizonItem { anchors.fill: parent; ramp: look.ramp; layer: OnboardingHorizonItem.Planet }
-        OnboardingHorizonItem { anchors.fill: parent; ramp: look.ramp; layer: OnboardingHorizonItem.RimGlow; opacity: page.glow }
+        OnboardingHorizonItem { anchors.fill: parent; ramp: look.ramp; part: OnboardingHorizonItem.Halo }
+        OnboardingHorizonItem { anchors.fill: parent; ramp: look.ramp; part: OnboardingHorizonItem.HaloGlow; opacity: page.glow }
+        OnboardingHorizonItem { anchors.fill: parent; ramp: look.ramp; part: OnboardingHorizonItem.Planet }
+        OnboardingHorizonItem { anchors.fill: parent; ramp: look.ramp; part: OnboardingHorizonItem.RimGlow; opacity: page.glow }
         Item {
             x: parent.width / 2 - 1
             y: 0.64 * parent.height - 1

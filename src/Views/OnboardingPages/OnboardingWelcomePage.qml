@@ -104,7 +104,7 @@ Item {
                         Text {
                             text: modelData.caption
                             textFormat: Text.PlainText
-                            font.pixelSize: 12.5
+                            font.pixelSize: 12
                             color: Theme.textSecond
                         }
                     }

@@ -67,7 +67,13 @@ Item {
     onShownChanged: follow()
     onFaceChanged: follow()
     Component.onCompleted: follow()
-    Component.onDestruction: player.stop()
+    // The player's render thread hands frames to the face's sink: let go of the sink before the face
+    // goes, and of the clip, so that no frame is on its way when the items are destroyed.
+    Component.onDestruction: {
+        player.videoOutput = null
+        player.stop()
+        player.source = ""
+    }
 
     Component {
         id: paintedFace

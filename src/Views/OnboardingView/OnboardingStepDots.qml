@@ -29,7 +29,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: dots.labels[entry.index]
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 font.weight: Font.Medium
                 color: Theme.textPrimary
                 opacity: entry.current ? 1 : 0

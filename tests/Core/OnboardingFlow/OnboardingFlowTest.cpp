@@ -17,6 +17,7 @@ class OnboardingFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        tours = 0;
         AppSettings::shared().setHasCompletedFirstLaunch(false);
         AppSettings::shared().setHasCompletedProductTour(false);
         flow = std::make_unique<OnboardingFlow>(AppSettings::shared(), [this] { ++tours; }, [this] { return now; });
