@@ -42,7 +42,9 @@ protected:
         ASSERT_TRUE(qmtest::writeFile(folder + "/apple.txt", "x"));
         s_onboardingProgramLines = &lines;
         s_onboardingProgramPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (context.category && QByteArray(context.category) == "quillmoor.onboarding")
+            // The native pages log in the same category (a picture that does not ship): only the web
+            // form's lines are the watchdog's.
+            if (context.category && QByteArray(context.category) == "quillmoor.onboarding" && text.contains(QLatin1String("web onboarding")))
                 s_onboardingProgramLines->append(text);
             else if (s_onboardingProgramPrevious)
                 s_onboardingProgramPrevious(type, context, text);
