@@ -226,7 +226,6 @@ QList<QPair<QString, QQuickItem*>> SessionWalk::shownRows() const
     QQuickItem* v = view();
     if (!v)
         return rows;
-    const QRectF bounds = v->mapRectToScene(QRectF(0, 0, v->width(), v->height()));
     const std::function<void(QQuickItem*)> collect = [&](QQuickItem* under) {
         for (QQuickItem* child : under->childItems()) {
             if (!child->isVisible())
@@ -234,8 +233,7 @@ QList<QPair<QString, QQuickItem*>> SessionWalk::shownRows() const
             const auto* model = child->property("model").value<QObject*>();
             const QString path = model ? model->property("path").toString() : QString();
             if (!path.isEmpty()) {
-                const QPointF centre = child->mapToScene(QPointF(child->width() / 2, child->height() / 2));
-                if (bounds.contains(centre) && child->width() > 0 && centre.y() < window->height() - 4)
+                if (inView(child))
                     rows.append({path, child});
                 continue;
             }
@@ -245,6 +243,16 @@ QList<QPair<QString, QQuickItem*>> SessionWalk::shownRows() const
     collect(v);
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return rows;
+}
+
+bool SessionWalk::inView(const QQuickItem* item) const
+{
+    const QQuickItem* v = view();
+    if (!v || item->width() <= 0)
+        return false;
+    const QRectF bounds = v->mapRectToScene(QRectF(0, 0, v->width(), v->height()));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    return bounds.contains(centre) && centre.y() < window->height() - 4;
 }
 
 QList<QQuickItem*> SessionWalk::shownNamedLike(const QString& prefix) const
@@ -553,7 +561,7 @@ bool SessionWalk::waitEvents(const std::function<bool()>& condition, std::chrono
 {
     if (condition())
         return true;
-    const QDeadlineTimer deadline(timeout);
+    const QDeadlineTimer deadline(timeout * patience);
     // Wakes the loop for what changes with no event here (a file another thread wrote).
     QTimer tick;
     tick.start(10);
@@ -583,7 +591,7 @@ bool SessionWalk::untilStill(const std::function<QString()>& reading)
 {
     // Each try waits for a frame of its own: nothing else to wait for between tries.
     QString seen = reading();
-    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    const QDeadlineTimer deadline(std::chrono::seconds(30) * patience);
     while (!deadline.hasExpired()) {
         nextFrame();
         QString now = reading();

@@ -60,6 +60,9 @@ protected:
     QQuickItem* view() const;
     // The rows (or cells) shown inside the view's bounds, by path.
     QList<QPair<QString, QQuickItem*>> shownRows() const;
+    // Whether a click on the centre of `item` lands inside the view's bounds (and the window): an
+    // item the view has scrolled away (a row, the column titles above the rows) is drawn nowhere.
+    bool inView(const QQuickItem* item) const;
     QList<QQuickItem*> shownNamedLike(const QString& prefix) const;
     // The first shown item named `name`, as findShown meets it.
     QQuickItem* shownItem(const QString& name) const;
@@ -137,6 +140,15 @@ protected:
     quint64 random() { return (*rng)(); }
     qsizetype pick(qsizetype n) { return qsizetype(random() % quint64(n)); }
     static bool waitFor(const std::function<bool()>& condition) { return waitEvents(condition, std::chrono::seconds(30)); }
+    // The waits end on what the program signals; their limits only stop a walk that is stuck. Under
+    // the sanitizers the program runs many times slower (a duplicate scan outlasted 30 s on a loaded
+    // machine), so the limits stretch there.
+    static constexpr int patience =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        10;
+#else
+        1;
+#endif
     // Waits until `condition` holds (true) or `timeout` passes (false), asleep in the event loop
     // between events, with a tick that wakes it for what changes without one. The walk's conditions
     // read the window's items: asked every millisecond, they took the cores the program's own work

@@ -224,7 +224,10 @@ void SessionWalk::offerPlaceActions(QList<WalkAction>& actions, const WalkScene&
             return true;
         }});
     }
-    if (const QList<QQuickItem*> titles = shownNamedLike(QStringLiteral("title_")); b.viewMode() == ViewMode::list && !titles.isEmpty()) {
+    // The titles scroll away with the rows: only those in the view's bounds can be clicked.
+    QList<QQuickItem*> titles = shownNamedLike(QStringLiteral("title_"));
+    titles.removeIf([&](const QQuickItem* title) { return !inView(title); });
+    if (b.viewMode() == ViewMode::list && !titles.isEmpty()) {
         actions.append({"sort by a column", [&, titles] {
             QQuickItem* title = titles[pick(titles.size())];
             const auto before = std::pair{b.sort(), b.ascending()};

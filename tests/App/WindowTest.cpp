@@ -870,7 +870,14 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(window->contentItem(), QStringLiteral("jumpMenu"))->opacity() > 0.99; }, 20s));
     click(row);
     EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("fileTypes"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 300; }, 20s));
+    // The jump glides the page on its spring: the clicks below wait until it has landed (a glide
+    // still running takes the page back from the contentY set below) and the jump menu has gone.
+    const QObject* glide = screen->findChild<QObject*>(QStringLiteral("pageGlide"));
+    ASSERT_NE(glide, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const QQuickItem* menu = findShown(window->contentItem(), QStringLiteral("jumpMenu"));
+        return page->property("contentY").toDouble() > 300 && !glide->property("running").toBool() && !menu;
+    }, 20s));
 
     click(findShown(screen, QStringLiteral("editLayoutButton")));
     ASSERT_TRUE(DashboardEdit::shared().isEditing());

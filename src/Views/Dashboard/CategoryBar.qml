@@ -59,9 +59,11 @@ Item {
             id: name
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            // Compact: as wide as it needs (width reset, not bound to its own implicit width: a
-            // bound width lays the eliding label out again within its own layout, a binding loop).
-            width: bar.compact ? undefined : 112
+            // Compact: as wide as the name needs, measured apart from the label (a width bound to the
+            // label's own implicit width lays the eliding label out again within its own layout, a
+            // binding loop). Never a width binding that yields undefined to reset it: Qt 6.4 keeps
+            // such a binding alive after its item is gone, with the engine's records behind it.
+            width: bar.compact ? 22 + spacing + label.width : 112
             Item {
                 width: 22; height: 22
                 anchors.verticalCenter: parent.verticalCenter
@@ -74,10 +76,13 @@ Item {
                 }
                 Symbol { anchors.centerIn: parent; name: bar.kind.symbol || ""; size: 11.5; weight: Font.Medium; color: bar.tint }
             }
+            // Compact: its text's advance or its ink, the wider (an overhanging last glyph would
+            // otherwise elide the name).
             Text {
+                id: label
                 objectName: "categoryLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: bar.compact ? undefined : 112 - 30
+                width: bar.compact ? Math.ceil(Math.max(nameMetrics.advanceWidth, nameMetrics.boundingRect.x + nameMetrics.boundingRect.width)) : 112 - 30
                 text: bar.kind.label || ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -86,6 +91,7 @@ Item {
                 font.weight: bar.isFocused ? Font.DemiBold : Font.Medium
             }
         }
+        TextMetrics { id: nameMetrics; font: label.font; text: label.text }
         // The size bar, count, sparkline and change badge (none when compact: a flexible gap).
         Row {
             id: middle
