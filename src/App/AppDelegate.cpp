@@ -10,6 +10,9 @@
 #include "App/WindowFit.h"
 #include "Core/Browser/Browser.h"
 #include "Core/FolderView/FileActions.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Tour/ProductTourFlow.h"
+#include "Views/OnboardingWeb/OnboardingWebHost.h"
 #include "Views/SettingsView/GeneralPaneModel.h"
 #include "Views/Shell/Support.h"
 
@@ -138,6 +141,7 @@ AppDelegate::AppDelegate(ShellServices services, FileActions& files, QObject* pa
     m_actions = std::make_unique<ShellActions>(*this);
     context->setContextProperty(QStringLiteral("shellActions"), m_actions.get());
     installSettingsShell();
+    installOnboardingWeb();
     connect(&Updater::shared(), &Updater::checkFinished, this, [this] {
         const Updater::Outcome& outcome = Updater::shared().lastOutcome();
         const bool newer = !outcome.networkError && outcome.result.status == UpdateFeed::Status::Available;
@@ -186,8 +190,35 @@ void AppDelegate::installSettingsShell()
     GeneralPaneModel::setShell(std::move(shell));
 }
 
+void AppDelegate::installOnboardingWeb()
+{
+    // The web form of the first run reaches the flow and the interface language through these.
+    OnboardingWebBridge::Host hooks;
+    hooks.step = [] { return 0; };
+    hooks.land = [](int) {};
+    hooks.finish = [] {
+        if (AppSettings::shared().hasCompletedFirstLaunch())
+            return;
+        AppSettings::shared().setHasCompletedFirstLaunch(true);
+        ProductTourFlow::shared().startAfterOnboarding();
+    };
+    hooks.languages = [] {
+        QList<OnboardingWebBridge::Language> list;
+        for (const AppLanguage::Language& language : AppLanguage::all())
+            list.append({language.code, language.name, AppLanguage::flag(language.code)});
+        return list;
+    };
+    hooks.language = [] { return AppLanguage::chosen().value_or(AppLanguage::inUse()); };
+    hooks.chooseLanguage = [this](const QString& code) {
+        AppLanguage::choose(code);
+        requestRelaunch();
+    };
+    OnboardingWebHost::shared().setHooks(std::move(hooks));
+}
+
 AppDelegate::~AppDelegate()
 {
+    OnboardingWebHost::shared().setHooks({});
     GeneralPaneModel::setShell({});
     MenuBarController::shared().setEnabled(false);
     MenuBarController::shared().setHooks({});

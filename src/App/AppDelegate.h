@@ -77,6 +77,8 @@ public:
     void requestRelaunch();
     // Hands the settings window's General pane and Updates group their way to the shell.
     void installSettingsShell();
+    // Hands the first run's web form its way to the flow, the language and the relaunch.
+    void installOnboardingWeb();
     bool relaunchRequested() const { return m_relaunch; }
     static bool startRelaunch(const QString& program, const QStringList& arguments);
 

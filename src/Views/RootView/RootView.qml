@@ -349,6 +349,10 @@ Item {
         }
     }
 
+    // The first run's web form, chosen over the native onboarding while a page is installed, this
+    // build can show it, and it has not been given up.
+    property Component onboardingWebView: Component { OnboardingWebSurface {} }
+
     // 4: the onboarding
     Loader {
         objectName: "onboardingSlot"
@@ -356,7 +360,7 @@ Item {
         z: 100
         // Shows while its request is queued (submitted at start when the first run is not completed).
         active: root.queued("firstRun")
-        sourceComponent: root.onboardingView
+        sourceComponent: OnboardingWebHost.showsWeb ? root.onboardingWebView : root.onboardingView
         // The layer held the keys; the window takes them back (and the folder's rows from it).
         onActiveChanged: if (!active && activeFocus) root.forceActiveFocus()
     }
