@@ -3,6 +3,7 @@
 // gradients, the glass panel round Get Started, the thread layer; the stage asks for no frames at
 // rest; Get Started still ends the first run.
 #include "Core/Settings/AppSettings.h"
+#include "Core/Tour/ProductTourFlow.h"
 #include "ProgramWindow.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +26,13 @@ protected:
     {
         folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("firstrun"))).canonicalFilePath();
         ASSERT_TRUE(qmtest::writeFile(folder + "/apple.txt", "x"));
+    }
+    void TearDown() override
+    {
+        // Get Started hands over to the product tour: it ends with the window, a pending start is dropped.
+        ProductTourFlow::shared().setTimers({});
+        ProductTourFlow::shared().finish();
+        qmtest::ProgramWindow::TearDown();
     }
     QQuickItem* shown(const char* name) const { return findShown(window->contentItem(), QString::fromLatin1(name)); }
 };

@@ -47,6 +47,8 @@ protected:
     void launch(bool firstRunDone, const char* name = "apple.txt")
     {
         AppSettings::shared().setConfirmTrash(true);
+        // The product tour has been seen: the end of a first run here does not queue it behind.
+        AppSettings::shared().setHasCompletedProductTour(true);
         ASSERT_NO_FATAL_FAILURE(start(firstRunDone));
         ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 5; }, 90s));
         if (!firstRunDone)

@@ -1,16 +1,20 @@
 // The product tour through the program's own window: Help's "Show Product Tour" starts it, every
 // stop's hole encloses its anchor's frame with the card beside it, the window's shortcuts keep still
-// under it, Escape ends it with the user's query, view mode, selection and panel as they were, the
-// hole follows its anchor through a resize, and closing the window ends it.
+// under it, Escape ends it with the user's query, view mode, selection and panel as they were (also
+// in the middle of a stop's demonstration), each stop's demonstration plays on the window, the hole
+// follows its anchor through a resize, closing the window ends it, and the end of the first run
+// starts it half a second later.
 #include "App/CommandContext.h"
 #include "App/MenuCommands.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Tour/ProductTourFlow.h"
+#include "Core/Tour/TourPointerDriver.h"
 #include "Core/Window/WindowPresenter.h"
 #include "ProgramWindow.h"
 #include "RootView/WindowContext.h"
+#include "support/ManualTourClock.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +42,7 @@ protected:
     void TearDown() override
     {
         ProductTourFlow::shared().finish();
+        ProductTourFlow::shared().setTimers({});
         qmtest::ProgramWindow::TearDown();
     }
     QQuickItem* shown(const char* name) const { return findShown(window->contentItem(), QString::fromLatin1(name)); }
@@ -139,8 +144,24 @@ protected:
         ControlPanelStore::shared().setLayout({true, {ControlPanelStore::Section::shelf}, false, ControlPanelStore::equalWeights()});
     }
 
+    // The tour's waits run on `clock`, moved by the test (before the tour shows).
+    void useManualClock() { ProductTourFlow::shared().setTimers(clock.timers()); }
+    // Moves the tour's clock on in 20 ms ticks until `done` holds (at most `limit` ms of tour time);
+    // the window lays out and lists between ticks as it would.
+    bool play(const std::function<bool()>& done, int limit = 8000)
+    {
+        for (int t = 0; t <= limit; t += 20) {
+            QMetaObject::invokeMethod(layout, "relayout");
+            if (done())
+                return true;
+            clock.advance(20);
+        }
+        return done();
+    }
+
     WindowContext* context = nullptr;
     QQuickItem* layout = nullptr;
+    qmtest::ManualTourClock clock;
 };
 
 } // namespace
@@ -246,4 +267,105 @@ TEST_F(TourWindow, ClosingTheWindowEndsTheTourAndPutsTheStopBack)
     ASSERT_TRUE(qmtest::waitUntil([] { return !ProductTourFlow::shared().isActive(); }, 20s));
     EXPECT_TRUE(AppSettings::shared().hasCompletedProductTour());
     expectSame(snapshot(), before);
+}
+
+TEST_F(TourWindow, EachStopsDemonstrationPlaysOnTheWindowAndTheEndPutsItBack)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    window->resize(1440, 900);
+    arrangeUsersView();
+    const Snapshot before = snapshot();
+    useManualClock();
+    ASSERT_NO_FATAL_FAILURE(showTour());
+    const Browser& b = Browser::shared();
+    const ControlPanelStore& panel = ControlPanelStore::shared();
+    using Section = ControlPanelStore::Section;
+    auto* pointer = layout->property("pointer").value<TourPointerDriver*>();
+    ASSERT_NE(pointer, nullptr);
+    int entrances = 0;   // the drawn pointer came in, over all stops
+    QObject::connect(pointer, &TourPointerDriver::visibleChanged, layout, [&] { entrances += pointer->visible(); });
+    // What each stop's demonstration visibly does to the window (none: the pointer only hovers).
+    const QHash<int, std::function<bool()>> shows = {
+        {1, [&] { return b.query().size() > 1 && b.query().startsWith(QLatin1Char('a')); }},
+        {2, [&] { return b.viewMode() == ViewMode::list; }},
+        {3, [&] { return b.showStorage(); }},
+        {4, [&] { return b.isFavoritesView() && layout->property("spotlightMoved").toBool(); }},
+        {6, [&] { return panel.isOpen() && layout->property("spotlightMoved").toBool(); }},
+        {8, [&] { return panel.isShowing(Section::shelf); }},
+        {9, [&] { return panel.isShowing(Section::operations); }},
+        {10, [&] { return panel.weight(Section::details) > panel.weight(Section::shelf); }},
+    };
+    for (int step = 0; step < kTourStepCount; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(showsStop(step)) << state();
+        if (shows.contains(step)) {
+            EXPECT_TRUE(play(shows[step])) << state();
+        }
+        EXPECT_TRUE(play([&] { return !layout->property("demonstrating").toBool(); })) << "the demonstration ends";
+        EXPECT_FALSE(pointer->visible()) << "the pointer left";
+        if (step + 1 < kTourStepCount)
+            QTest::keyClick(window, Qt::Key_Right);
+    }
+    EXPECT_EQ(entrances, 10) << "every stop but the first and the details shows the pointer";
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([] { return !ProductTourFlow::shared().isActive(); }, 20s));
+    expectSame(snapshot(), before);
+}
+
+TEST_F(TourWindow, EscapeMidDemonstrationLeavesTheWindowAsItWas)
+{
+    struct Case {
+        int step;
+        const char* what;
+        std::function<bool()> midway;
+    };
+    const Browser& b = Browser::shared();
+    const QList<Case> cases = {
+        {1, "typing", [&] { return b.query().size() == 3; }},
+        {2, "view flipped", [&] { return b.viewMode() == ViewMode::list; }},
+        {4, "favourites open", [&] { return b.isFavoritesView(); }},
+        {8, "shelf added", [&] { return ControlPanelStore::shared().isShowing(ControlPanelStore::Section::shelf); }},
+    };
+    ASSERT_NO_FATAL_FAILURE(launch());
+    window->resize(1440, 900);
+    arrangeUsersView();
+    const Snapshot before = snapshot();
+    useManualClock();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(showTour());
+        for (int step = 0; step < c.step; ++step) {
+            ASSERT_TRUE(showsStop(step)) << state();
+            QTest::keyClick(window, Qt::Key_Right);
+        }
+        ASSERT_TRUE(showsStop(c.step)) << state();
+        ASSERT_TRUE(play(c.midway)) << state();
+        ASSERT_TRUE(layout->property("demonstrating").toBool());
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([] { return !ProductTourFlow::shared().isActive(); }, 20s));
+        clock.advance(5000);   // nothing of the demonstration runs behind the end
+        ASSERT_TRUE(qmtest::waitUntil([&] { return shown("tourLayout") == nullptr; }, 20s));
+        expectSame(snapshot(), before);
+    }
+}
+
+TEST_F(TourWindow, FinishingTheFirstRunStartsTheTourHalfASecondLater)
+{
+    AppSettings::shared().setHasCompletedProductTour(false);
+    useManualClock();
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    QQuickItem* done = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (done = shown("onboardingDone")) != nullptr; }, 30s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
+    ProductTourFlow& tour = ProductTourFlow::shared();
+    EXPECT_FALSE(tour.isActive());
+    clock.advance(499);
+    EXPECT_FALSE(tour.isActive());
+    clock.advance(1);
+    ASSERT_TRUE(tour.isActive());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (layout = shown("tourLayout")) != nullptr; }, 20s));
+    EXPECT_TRUE(WindowPresenter::of(Browser::shared()).tourActive());
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !tour.isActive(); }, 20s));
 }

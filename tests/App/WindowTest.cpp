@@ -511,6 +511,8 @@ TEST_F(Window, GetStartedAnswersReturnEnterAndSpaceAndTheRowsTakeTheKeys)
         {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}, {Qt::Key_Space, "Space"}};
     for (const auto& [key, name] : keys) {
         SCOPED_TRACE(name);
+        // The product tour has been seen, so none follows the first run and takes the keys.
+        AppSettings::shared().setHasCompletedProductTour(true);
         ASSERT_NO_FATAL_FAILURE(launch(false));
         ASSERT_TRUE(qmtest::waitUntil([&] { return focusName() == QLatin1String("onboardingDone"); }))
             << focusName().toStdString();

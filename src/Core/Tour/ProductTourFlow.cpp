@@ -3,8 +3,6 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Window/WindowPresenter.h"
 
-#include <QTimer>
-
 #include <memory>
 
 namespace qm {
@@ -72,7 +70,22 @@ bool ProductTourFlow::start(bool force)
 
 void ProductTourFlow::startAfterOnboarding(int delayMs)
 {
-    QTimer::singleShot(delayMs, this, [this] { start(false); });
+    if (!m_startDelay)
+        m_startDelay = makeTimer();
+    m_startDelay->start(delayMs, [this] { start(false); });
+}
+
+void ProductTourFlow::setTimers(TourTimers timers)
+{
+    m_timers = std::move(timers);
+    m_startDelay.reset();
+}
+
+std::unique_ptr<TourTimer> ProductTourFlow::makeTimer() const
+{
+    if (m_timers)
+        return m_timers();
+    return std::make_unique<SystemTourTimer>();
 }
 
 void ProductTourFlow::advance()

@@ -13,6 +13,7 @@
 // nothing.
 
 #include "Core/Tour/TourStops.h"
+#include "Core/Tour/TourTimer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,8 +52,14 @@ public:
     // after a completed tour unless `force`.
     Q_INVOKABLE bool start(bool force);
     // The first-run onboarding's hand-over: the tour starts, unforced, `delayMs` after the
-    // onboarding finished (the window has settled by then).
+    // onboarding finished (the window has settled by then). A second call starts the wait anew.
     void startAfterOnboarding(int delayMs = 500);
+    bool isStartPending() const { return m_startDelay && m_startDelay->isActive(); }
+
+    // Where the tour's waits come from (this start's delay, the demonstrations' pauses): the
+    // system's monotonic timers unless a test hands in its own clock.
+    void setTimers(TourTimers timers);
+    std::unique_ptr<TourTimer> makeTimer() const;
     Q_INVOKABLE void advance();   // after the last stop: finish()
     Q_INVOKABLE void back();      // nothing on the first stop
     Q_INVOKABLE void finish();
@@ -62,6 +69,12 @@ public:
     void setStopUndo(std::function<void()> undo) { m_stopUndo = std::move(undo); }
     std::function<void()> takeStopUndo() { return std::exchange(m_stopUndo, {}); }
     bool hasStopUndo() const { return bool(m_stopUndo); }
+    // Runs the current stop's revert and keeps it: a demonstration starts from the stop's saved state.
+    void runStopUndo() const
+    {
+        if (const std::function<void()> undo = m_stopUndo)
+            undo();
+    }
     // Brings the window's view back as it was before the tour moved it; run by finish().
     void setWindowRestore(std::function<void()> restore) { m_windowRestore = std::move(restore); }
     bool hasWindowRestore() const { return bool(m_windowRestore); }
@@ -83,6 +96,8 @@ private:
     std::optional<ControlPanelStore::Layout> m_panelLayout;
     std::function<void()> m_stopUndo;
     std::function<void()> m_windowRestore;
+    TourTimers m_timers;
+    std::unique_ptr<TourTimer> m_startDelay;
 };
 
 } // namespace qm

@@ -31,6 +31,7 @@ FocusScope {
         context: overlay.context
         browser: overlay.browser
         cardHeight: card.height
+        animate: Theme.animate
         onStepShown: {
             overlay.reveal()
             // A screen reader hears the stop: the card takes the focus with its whole text as name.
@@ -86,6 +87,13 @@ FocusScope {
         ringColor: Theme.accent
         glowColor: Theme.accentGlow
         Accessible.ignored: true
+    }
+
+    // The demonstrations' pointer: above the dimming and the rings, below the card.
+    TourPointerStage {
+        objectName: "tourPointerStage"
+        anchors.fill: parent
+        driver: layout.pointer
     }
 
     TourCalloutCard {

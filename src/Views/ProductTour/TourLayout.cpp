@@ -2,6 +2,7 @@
 
 #include "Core/Browser/Browser.h"
 #include "Core/Stores/ControlPanelStore.h"
+#include "Core/Tour/TourDemonstrations.h"
 #include "TourChipsFrame.h"
 
 #include <QAccessible>
@@ -65,6 +66,14 @@ void TourLayout::setAnchorPatience(int ms)
     Q_EMIT contextChanged();
 }
 
+void TourLayout::setAnimate(bool animate)
+{
+    if (animate == m_animate)
+        return;
+    m_animate = animate;
+    Q_EMIT contextChanged();
+}
+
 void TourLayout::setSpotlightMoved(bool moved)
 {
     if (moved == m_spotlightMoved)
@@ -97,6 +106,11 @@ void TourLayout::componentComplete()
 {
     QQuickItem::componentComplete();
     connect(&flow(), &ProductTourFlow::stepChanged, this, &TourLayout::showStep);
+    // The tour ended (Escape, Done, the window closing): nothing of a demonstration runs after it.
+    connect(&flow(), &ProductTourFlow::isActiveChanged, this, [this] {
+        if (!flow().isActive())
+            stopDemonstration();
+    });
     begin();
 }
 
@@ -106,6 +120,7 @@ void TourLayout::begin()
     if (m_staging || !browser || !flow().isActive())
         return;
     m_staging = std::make_unique<TourStaging>(*browser, ControlPanelStore::shared(), flow());
+    m_runner = std::make_unique<TourScriptRunner>(m_pointer, flow().makeTimer());
     showStep();
 }
 
@@ -114,6 +129,8 @@ void TourLayout::showStep()
     if (!m_staging || !flow().isActive())
         return;
     const TourStep step = flow().step();
+    // The old stop's demonstration stops before its revert runs; the pointer vanishes at once.
+    stopDemonstration();
     m_staging->transition(step);
     m_spotlightMoved = false;
     m_displayed = step;
@@ -186,6 +203,61 @@ void TourLayout::relayout()
         m_wait.stop();
     if (changed)
         Q_EMIT layoutChanged();
+    followDemonstration();
+}
+
+void TourLayout::followDemonstration()
+{
+    if (m_performing || !m_runner)
+        return;
+    if (m_displayed == m_scriptStep && m_ready == m_scriptReady) {
+        if (m_wasDemonstrating != demonstrating()) {
+            m_wasDemonstrating = demonstrating();
+            Q_EMIT demonstratingChanged();
+        }
+        return;
+    }
+    m_scriptStep = m_displayed;
+    m_scriptReady = m_ready;
+    m_runner->cancel();
+    // A stop that is being left (the flow moved on) does not start.
+    if (m_displayed && m_ready && flow().isActive() && *m_displayed == flow().step())
+        perform(*m_displayed);
+    if (m_wasDemonstrating != demonstrating()) {
+        m_wasDemonstrating = demonstrating();
+        Q_EMIT demonstratingChanged();
+    }
+}
+
+void TourLayout::perform(TourStep step)
+{
+    auto* browser = qobject_cast<Browser*>(m_browser.data());
+    if (!browser)
+        return;
+    m_performing = true;
+    // From the state the stop saved on arrival: a demonstration that starts again undoes its last run.
+    flow().runStopUndo();
+    const TourStage stage{*browser, ControlPanelStore::shared(), m_pointer,
+                          [this](const QString& anchor) { return frameOf(anchor); },
+                          [this] { setSpotlightMoved(true); }, m_animate};
+    TourScript script = tourDemonstration(step, stage);
+    // The script's last move tells the overlay it ended.
+    script.push_back({[this] { QMetaObject::invokeMethod(this, &TourLayout::relayout, Qt::QueuedConnection); }, -1});
+    m_runner->run(std::move(script));
+    m_performing = false;
+}
+
+void TourLayout::stopDemonstration()
+{
+    if (m_runner)
+        m_runner->cancel();
+    m_pointer.reset();
+    m_scriptStep.reset();
+    m_scriptReady = false;
+    if (m_wasDemonstrating) {
+        m_wasDemonstrating = false;
+        Q_EMIT demonstratingChanged();
+    }
 }
 
 void TourLayout::anchorWaitEnded()

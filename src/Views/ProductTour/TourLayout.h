@@ -7,11 +7,15 @@
 // so the spotlight follows its view through resizes, scrolls and the panel sliding in. A stop whose
 // view never shows is skipped after `anchorPatience` ms. It owns the keys' meaning
 // (`keyAction`) and the card's actions. Going away (the tour ended, the window closed) ends a tour it
-// showed.
+// showed. Once a stop shows and every anchor it needs is on screen it plays the stop's demonstration
+// (`tourDemonstration`, run by a `TourScriptRunner` over the drawn pointer `pointer`), again from the
+// start when those anchors went and came back; each step change and the end of the tour stop it.
 //
 // GUI thread. Nothing fails: an anchor not shown keeps the last spotlight, or none.
 
 #include "Core/Tour/ProductTourFlow.h"
+#include "Core/Tour/TourPointerDriver.h"
+#include "Core/Tour/TourScriptRunner.h"
 #include "Core/Tour/TourGeometry.h"
 #include "Core/Tour/TourStaging.h"
 #include "RootView/WindowContext.h"
@@ -38,6 +42,11 @@ class TourLayout : public QQuickItem {
     Q_PROPERTY(int anchorPatience READ anchorPatience WRITE setAnchorPatience NOTIFY contextChanged)
     // Set once a stop's demonstration opened its second view: the spotlight moves there.
     Q_PROPERTY(bool spotlightMoved READ spotlightMoved WRITE setSpotlightMoved NOTIFY layoutChanged)
+    // Motion is allowed: the demonstrations move the pointer (else they make their change at once).
+    Q_PROPERTY(bool animate READ animate WRITE setAnimate NOTIFY contextChanged)
+    Q_PROPERTY(qm::TourPointerDriver* pointer READ pointer CONSTANT)
+    // A stop's demonstration is under way.
+    Q_PROPERTY(bool demonstrating READ demonstrating NOTIFY demonstratingChanged)
 
     Q_PROPERTY(int displayedStep READ displayedStep NOTIFY stepShown)
     Q_PROPERTY(int stepCount READ stepCount CONSTANT)
@@ -76,6 +85,10 @@ public:
     void setAnchorPatience(int ms);
     bool spotlightMoved() const { return m_spotlightMoved; }
     void setSpotlightMoved(bool moved);
+    bool animate() const { return m_animate; }
+    void setAnimate(bool animate);
+    TourPointerDriver* pointer() { return &m_pointer; }
+    bool demonstrating() const { return m_runner && m_runner->isRunning(); }
 
     int displayedStep() const { return m_displayed ? rawValue(*m_displayed) : -1; }
     static int stepCount() { return kTourStepCount; }
@@ -114,6 +127,7 @@ Q_SIGNALS:
     void contextChanged();
     void layoutChanged();
     void stepShown();
+    void demonstratingChanged();
 
 protected:
     void componentComplete() override;
@@ -126,6 +140,10 @@ private:
     void showStep();
     std::optional<QRectF> frameOf(const QString& anchor) const;
     void anchorWaitEnded();
+    // Starts, restarts or stops the demonstration as the displayed stop and its readiness change.
+    void followDemonstration();
+    void perform(TourStep step);
+    void stopDemonstration();
 
     QPointer<WindowContext> m_context;
     QPointer<QObject> m_browser;
@@ -147,6 +165,15 @@ private:
     double m_radius = 0;
     std::optional<QRectF> m_chips;
     TourCallout m_callout;
+
+    TourPointerDriver m_pointer;
+    std::unique_ptr<TourScriptRunner> m_runner;
+    bool m_animate = true;
+    // What the running demonstration was started for: the displayed stop and its readiness.
+    std::optional<TourStep> m_scriptStep;
+    bool m_scriptReady = false;
+    bool m_performing = false;
+    bool m_wasDemonstrating = false;
 };
 
 } // namespace qm

@@ -1,9 +1,10 @@
 #pragma once
 
 // The product tour's process-wide models as QML singletons of the module: `ProductTour` (the tour's
-// run) and `TourChips` (where the kind chips are). QML never owns them. GUI thread.
+// run) and `TourChips` (where the kind chips are); and the pointer driver's type. QML never owns them. GUI thread.
 
 #include "Core/Tour/ProductTourFlow.h"
+#include "Core/Tour/TourPointerDriver.h"
 #include "TourChipsFrame.h"
 
 #include <QJSEngine>
@@ -23,6 +24,14 @@ public:
         QJSEngine::setObjectOwnership(&qm::ProductTourFlow::shared(), QJSEngine::CppOwnership);
         return &qm::ProductTourFlow::shared();
     }
+};
+
+// The tour pointer's model, as the overlay's `tour.pointer` hands it to the pointer stage.
+struct TourPointerDriverForeign {
+    Q_GADGET
+    QML_FOREIGN(qm::TourPointerDriver)
+    QML_NAMED_ELEMENT(TourPointerDriver)
+    QML_UNCREATABLE("made by the tour overlay")
 };
 
 struct TourChipsSingleton {

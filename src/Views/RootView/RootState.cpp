@@ -10,6 +10,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
+#include "Core/Tour/ProductTourFlow.h"
 
 namespace qm {
 
@@ -48,6 +49,14 @@ RootState::RootState(QObject* parent)
         if (AppSettings::shared().hasCompletedFirstLaunch() && !m_mounted) {
             m_mounted = true;
             Q_EMIT appMountedChanged();
+            // The first run this window showed is over: the product tour follows once the window
+            // has settled (the tour itself refuses when it was already seen). Only a window with a
+            // browser can show it.
+            if (WindowPresenter* presenter = window()) {
+                ProductTourFlow& tour = ProductTourFlow::shared();
+                tour.setPresenter(presenter);
+                tour.startAfterOnboarding();
+            }
         }
     });
 

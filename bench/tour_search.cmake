@@ -1,0 +1,1 @@
+set(BENCH_LIBS qm_core_tour qm_core_browser)
