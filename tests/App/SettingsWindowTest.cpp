@@ -92,10 +92,9 @@ TEST_F(SettingsWindow, TheGearOpensItAndASearchResultLeadsToItsPane)
     EXPECT_TRUE(field->property("text").toString().isEmpty());
     EXPECT_NE(findShown(settings->contentItem(), QStringLiteral("settingsPaneList")), nullptr);
     EXPECT_EQ(AppSettings::shared().lastPane(), "account");
-    // A pane not built yet shows its title.
-    QQuickItem* title = findShown(settings->contentItem(), QStringLiteral("settingsPaneTitle"));
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), "Account");
+    // The result's pane is the one shown.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), QStringLiteral("accountPane")) != nullptr; }));
+    EXPECT_EQ(findShown(settings->contentItem(), QStringLiteral("settingsPaneTitle")), nullptr);
 
     // Text typed as markup or a placeholder shows as typed.
     QTest::keyClick(settings, Qt::Key_F, Qt::ControlModifier);

@@ -12,7 +12,7 @@ const QList<SettingsPaneInfo>& all()
     using B = PaneBadge;
     static const QList<SettingsPaneInfo> table = {
         {P::general, "general", QT_TRANSLATE_NOOP("SettingsPane", "General"), "gearshape", B::none, "GeneralPane"},
-        {P::account, "account", QT_TRANSLATE_NOOP("SettingsPane", "Account"), "person.crop.circle", B::none, ""},
+        {P::account, "account", QT_TRANSLATE_NOOP("SettingsPane", "Account"), "person.crop.circle", B::none, "AccountPane"},
         {P::appearance, "appearance", QT_TRANSLATE_NOOP("SettingsPane", "Appearance"), "paintbrush", B::none, "AppearancePane"},
         {P::browsing, "browsing", QT_TRANSLATE_NOOP("SettingsPane", "Browsing"), "list.bullet.rectangle", B::none, "BrowsingPane"},
         {P::operations, "operations", QT_TRANSLATE_NOOP("SettingsPane", "Files & Operations"), "arrow.left.arrow.right",
