@@ -39,10 +39,16 @@ constexpr int chunkCount = 4;
 // Below this many records one thread does it all.
 constexpr qsizetype parallelFrom = 8192;
 
+using Entries = std::vector<DirectoryRecords::const_iterator>;
+
 // The folders as numbered slots with children in flat ranges, so sizes can be summed and children
-// ordered before a single node is made, and every node is made once, in its final place.
+// ordered before a single node is made, and every node is made once, in its final place. The records
+// are the first slots, numbered in the map's iteration order so that the map's own index finds them;
+// folders listed by a record but without one of their own follow.
 struct Slots {
-    PathIndex index;
+    const DirectoryRecords& records;
+    Entries entries;   // entries[slot] for the records' slots
+    PathIndex missing;   // slot - records
     std::vector<qint64> files;   // direct
     std::vector<qint64> bytes;
     std::vector<qint64> treeFiles;   // the whole subtree
@@ -53,17 +59,31 @@ struct Slots {
     std::vector<int> firstChild;   // children of slot s: kids[firstChild[s] .. firstChild[s + 1])
     std::vector<int> kids;
 
-    explicit Slots(qsizetype expected) : index(expected + expected / 8) {}
+    explicit Slots(const DirectoryRecords& directories) : records(directories) {}
 
+    int recordCount() const { return int(entries.size()); }
+    int size() const { return recordCount() + missing.size(); }
+    const QString& path(int slot) const
+    {
+        return slot < recordCount() ? entries[std::size_t(slot)].key() : missing.path(slot - recordCount());
+    }
+    // The slot of `path`, or -1.
+    int find(QStringView path) const
+    {
+        if (const qsizetype record = records.positionOf(path); record >= 0)
+            return int(record);
+        const int other = missing.find(path);
+        return other < 0 ? -1 : recordCount() + other;
+    }
     int addMissing(QStringView path)
     {
-        const int slot = index.add(path);
-        if (slot == int(files.size())) {
-            files.push_back(0);
-            bytes.push_back(0);
-            parent.push_back(-1);
-            names.emplace_back();
-        }
+        if (const int slot = find(path); slot >= 0)
+            return slot;
+        const int slot = recordCount() + missing.add(path);
+        files.push_back(0);
+        bytes.push_back(0);
+        parent.push_back(-1);
+        names.emplace_back();
         return slot;
     }
 };
@@ -92,7 +112,7 @@ FolderNode make(const Slots& s, int slot, int depth, std::vector<FolderNode>* do
     if (doneOf && (*doneOf)[std::size_t(slot)] >= 0)
         return std::move((*done)[std::size_t((*doneOf)[std::size_t(slot)])]);
     FolderNode node;
-    node.path = s.index.path(slot);
+    node.path = s.path(slot);
     const QString& listed = s.names[std::size_t(slot)];
     node.name = listed.isNull() ? FolderNode::nameOf(node.path) : listed;
     node.depth = depth;
@@ -118,33 +138,31 @@ struct Listing {
     QString path;
 };
 
-using Entries = std::vector<DirectoryRecords::const_iterator>;
-
-// Records first, numbered in map order; their sizes and the hashes of their paths at once.
-void numberRecords(Slots& s, const Entries& entries, int chunks)
+// Records first, numbered in map order, with their sizes.
+void numberRecords(Slots& s, int chunks)
 {
-    const qsizetype records = qsizetype(entries.size());
+    const qsizetype records = s.records.size();
+    s.entries.reserve(std::size_t(records));
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
+        s.entries.push_back(it);
     s.files.resize(std::size_t(records));
     s.bytes.resize(std::size_t(records));
     s.parent.assign(std::size_t(records), -1);
     s.names.resize(std::size_t(records));
-    std::vector<size_t> hashes(static_cast<std::size_t>(records));
     forChunks(records, chunks, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
-            const auto& it = entries[std::size_t(i)];
-            hashes[std::size_t(i)] = PathIndex::hashOf(it.key());
+            const auto& it = s.entries[std::size_t(i)];
             s.files[std::size_t(i)] = it->totalFiles();
             s.bytes[std::size_t(i)] = it->totalBytes();
         }
     });
-    for (qsizetype i = 0; i < records; ++i)
-        s.index.add(entries[std::size_t(i)].key(), hashes[std::size_t(i)]);
 }
 
 // Listed subfolders, looked up at once; the links are then applied in map and listing order, so
 // that subfolders no record has are numbered in that order and a later listing wins.
-void linkListedSubfolders(Slots& s, const Entries& entries, int chunks)
+void linkListedSubfolders(Slots& s, int chunks)
 {
+    const Entries& entries = s.entries;
     std::vector<std::vector<Listing>> listings(static_cast<std::size_t>(chunks));
     forChunks(qsizetype(entries.size()), chunks, [&](int chunk, qsizetype begin, qsizetype end) {
         std::vector<Listing>& out = listings[std::size_t(chunk)];
@@ -159,7 +177,7 @@ void linkListedSubfolders(Slots& s, const Entries& entries, int chunks)
                 childPath.append(QLatin1Char('/'));
                 childPath.append(name);
                 const bool links = !name.isEmpty() && !name.contains(QLatin1Char('/'));
-                const int child = s.index.find(childPath);
+                const int child = s.find(childPath);
                 out.push_back({int(i), child, links ? &name : nullptr, child < 0 ? QString(childPath) : QString()});
             }
         }
@@ -181,13 +199,13 @@ void linkListedSubfolders(Slots& s, const Entries& entries, int chunks)
 // the links form no cycle.
 std::vector<int> arrangeChildren(Slots& s)
 {
-    const int count = s.index.size();
+    const int count = s.size();
     std::vector<int> top;
     std::vector<int> childCount(std::size_t(count) + 1, 0);
     for (int slot = 0; slot < count; ++slot) {
         int& parent = s.parent[std::size_t(slot)];
         if (parent < 0)
-            parent = s.index.find(IndexScope::parentPath(s.index.path(slot)));
+            parent = s.find(IndexScope::parentPath(s.path(slot)));
         if (parent == slot)
             parent = -1;
         if (parent >= 0)
@@ -220,7 +238,7 @@ struct Levels {
 // children, and the top folders, largest first.
 Levels sumSubtrees(Slots& s, std::vector<int>& top)
 {
-    const int count = s.index.size();
+    const int count = s.size();
     Levels levels{top, std::vector<int>(std::size_t(count), 0)};
     std::vector<int>& order = levels.order;
     order.reserve(std::size_t(count));
@@ -269,7 +287,7 @@ MadeAhead makeSubtreesAtOnce(const Slots& s, const Levels& levels, int chunks)
     while (std::size_t(cut) + 1 < levelSize.size() && levelSize[std::size_t(cut)] < 64)
         ++cut;
     std::vector<int> tasks;
-    made.doneOf.assign(std::size_t(s.index.size()), -1);
+    made.doneOf.assign(std::size_t(s.size()), -1);
     for (int slot : levels.order) {
         if (levels.depthOf[std::size_t(slot)] == cut) {
             made.doneOf[std::size_t(slot)] = int(tasks.size());
@@ -298,15 +316,9 @@ FolderNode FolderNode::build(const DirectoryRecords& directories)
     if (records == 0)
         return empty();
     const int chunks = records >= parallelFrom ? chunkCount : 1;
-    Slots s(records);
-    {
-        Entries entries;
-        entries.reserve(std::size_t(records));
-        for (auto it = directories.cbegin(); it != directories.cend(); ++it)
-            entries.push_back(it);
-        numberRecords(s, entries, chunks);
-        linkListedSubfolders(s, entries, chunks);
-    }
+    Slots s(directories);
+    numberRecords(s, chunks);
+    linkListedSubfolders(s, chunks);
     std::vector<int> top = arrangeChildren(s);
     const Levels levels = sumSubtrees(s, top);
 

@@ -8,6 +8,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace qm {
 
@@ -20,23 +22,44 @@ QString ProjectAnalyzerText(const char* text)
 
 enum class ProjectSignalSort { video, audio, photo, raw, design };
 
-const QHash<QString, ProjectSignalSort>& projectInterestingExtensions()
+struct ProjectExtension {
+    QString name;
+    ProjectSignalSort sort;
+};
+// The extensions that mark a project's files, grouped by length: every folder's extension tallies
+// are read through it, so a lookup compares a view of the tally's key and copies nothing.
+using ProjectExtensionsByLength = std::array<std::vector<ProjectExtension>, 12>;
+
+const ProjectExtensionsByLength& projectInterestingExtensions()
 {
-    static const QHash<QString, ProjectSignalSort> table = [] {
-        QHash<QString, ProjectSignalSort> t;
-        for (const char* e : {"prproj", "drp", "fcpxml", "aep", "veg", "kdenlive", "wlmp"})
-            t.insert(QString::fromLatin1(e), ProjectSignalSort::video);
-        for (const char* e : {"als", "flp", "rpp", "ptx", "aup3", "reason"})
-            t.insert(QString::fromLatin1(e), ProjectSignalSort::audio);
-        for (const char* e : {"lrcat", "cosessiondb", "cocatalogdb"})
-            t.insert(QString::fromLatin1(e), ProjectSignalSort::photo);
-        for (const char* e : {"cr2", "cr3", "nef", "arw", "dng", "raf", "orf", "rw2", "pef"})
-            t.insert(QString::fromLatin1(e), ProjectSignalSort::raw);
-        for (const char* e : {"indd", "sketch", "afdesign", "afphoto", "afpub", "psd", "ai"})
-            t.insert(QString::fromLatin1(e), ProjectSignalSort::design);
+    static const ProjectExtensionsByLength table = [] {
+        ProjectExtensionsByLength t;
+        const auto add = [&t](std::initializer_list<const char*> names, ProjectSignalSort sort) {
+            for (const char* e : names) {
+                const QString name = QString::fromLatin1(e);
+                t.at(std::size_t(name.size())).push_back({name, sort});
+            }
+        };
+        add({"prproj", "drp", "fcpxml", "aep", "veg", "kdenlive", "wlmp"}, ProjectSignalSort::video);
+        add({"als", "flp", "rpp", "ptx", "aup3", "reason"}, ProjectSignalSort::audio);
+        add({"lrcat", "cosessiondb", "cocatalogdb"}, ProjectSignalSort::photo);
+        add({"cr2", "cr3", "nef", "arw", "dng", "raf", "orf", "rw2", "pef"}, ProjectSignalSort::raw);
+        add({"indd", "sketch", "afdesign", "afphoto", "afpub", "psd", "ai"}, ProjectSignalSort::design);
         return t;
     }();
     return table;
+}
+
+const ProjectExtension* projectInterestingExtension(QStringView extension)
+{
+    const ProjectExtensionsByLength& table = projectInterestingExtensions();
+    if (std::size_t(extension.size()) >= table.size())
+        return nullptr;
+    for (const ProjectExtension& e : table[std::size_t(extension.size())]) {
+        if (e.name == extension)
+            return &e;
+    }
+    return nullptr;
 }
 
 struct ProjectBundleSuffix {
@@ -74,19 +97,23 @@ QSet<QString> projectSystemLocations(const QString& homePath)
     return out;
 }
 
-// The position of the first bundle suffix `name` ends with (ASCII capitals folded), or -1.
-int projectBundleSuffixOf(const QString& name)
+// The position of the first bundle suffix `name` ends with (ASCII capitals folded), or -1. Every
+// child of every folder the detection visits is asked, so it compares in place.
+int projectBundleSuffixOf(QStringView name)
 {
-    const QString lower = [&] {
-        QString l = name;
-        for (QChar& c : l) {
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 32);
-        }
-        return l;
-    }();
     for (int i = 0; i < int(std::size(projectBundleSuffixes)); ++i) {
-        if (lower.endsWith(QLatin1String(projectBundleSuffixes[i].suffix)))
+        const QLatin1StringView suffix(projectBundleSuffixes[i].suffix);
+        if (name.size() < suffix.size())
+            continue;
+        const QStringView tail = name.last(suffix.size());
+        bool same = true;
+        for (qsizetype k = 0; k < suffix.size() && same; ++k) {
+            char16_t c = tail[k].unicode();
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + 32);
+            same = c == suffix[k].unicode();
+        }
+        if (same)
             return i;
     }
     return -1;
@@ -290,13 +317,13 @@ QHash<QString, ProjectAnalyzer::ExtensionSignals> ProjectAnalyzer::readSignals(c
             const qsizetype bar = key.indexOf(QLatin1Char('|'));
             if (bar < 0)
                 continue;
-            auto sort = projectInterestingExtensions().constFind(key.mid(bar + 1));
-            if (sort == projectInterestingExtensions().cend())
+            const ProjectExtension* sort = projectInterestingExtension(QStringView(key).sliced(bar + 1));
+            if (!sort)
                 continue;
-            switch (*sort) {
-            case ProjectSignalSort::video: projectKeepSmaller(s.video, sort.key()); break;
-            case ProjectSignalSort::audio: projectKeepSmaller(s.audio, sort.key()); break;
-            case ProjectSignalSort::photo: projectKeepSmaller(s.photo, sort.key()); break;
+            switch (sort->sort) {
+            case ProjectSignalSort::video: projectKeepSmaller(s.video, sort->name); break;
+            case ProjectSignalSort::audio: projectKeepSmaller(s.audio, sort->name); break;
+            case ProjectSignalSort::photo: projectKeepSmaller(s.photo, sort->name); break;
             case ProjectSignalSort::raw: s.raw += e.value().count; break;
             case ProjectSignalSort::design: s.design += e.value().count; break;
             }

@@ -32,17 +32,14 @@ DirectoryTable::DirectoryTable(const DirectoryRecords& directories)
     const int n = int(m_source.size());
     m_paths.reserve(n);
     m_aggregates.reserve(std::size_t(n));
-    m_lookup.reserve(n);
     for (auto it = m_source.cbegin(); it != m_source.cend(); ++it) {
-        m_lookup.insert(it.key(), int(m_paths.size()));
         m_paths.append(it.key());
         m_aggregates.push_back(&it.value());
     }
 
     m_parent.assign(std::size_t(n), -1);
     m_children.assign(std::size_t(n), {});
-    // Ancestors are looked up through one reused buffer, so the search allocates nothing per folder.
-    QString candidate;
+    // Ancestors are looked up by views of the path, so the search allocates nothing per folder.
     for (int i = 0; i < n; ++i) {
         QStringView rest(m_paths[i]);
         while (true) {
@@ -50,9 +47,7 @@ DirectoryTable::DirectoryTable(const DirectoryRecords& directories)
             if (cut < 0)
                 break;
             rest = cut == 0 ? rest.left(1) : rest.left(cut);
-            candidate.resize(0);
-            candidate.append(rest);
-            const int found = m_lookup.value(candidate, -1);
+            const int found = indexOf(rest);
             if (found >= 0 && found != i) {
                 m_parent[std::size_t(i)] = found;
                 break;

@@ -5,7 +5,6 @@
 
 #include "Core/Index/IndexRecords.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +28,10 @@ public:
     // Every index, shortest path (UTF-8 bytes) first; equal lengths in table order.
     const std::vector<int>& order() const { return m_order; }
     // -1 when the path is not in the table.
-    int indexOf(const QString& path) const { return m_lookup.value(path, -1); }
+    // -1 when the path is not in the table. Entries are numbered in the map's iteration order, so the
+    // map's own index finds them.
+    int indexOf(QStringView path) const { return int(m_source.positionOf(path)); }
+    int indexOf(const QString& path) const { return indexOf(QStringView(path)); }
 
     // Per entry, the sum over the folder and everything below it.
     template <typename T>
@@ -47,7 +49,6 @@ private:
     DirectoryRecords m_source;
     QStringList m_paths;
     std::vector<const DirectoryAggregate*> m_aggregates;
-    QHash<QString, int> m_lookup;
     std::vector<int> m_parent;
     std::vector<std::vector<int>> m_children;
     std::vector<int> m_roots;

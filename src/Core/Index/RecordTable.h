@@ -336,6 +336,10 @@ public:
     void clear() { d.reset(); }
 
     bool contains(const QString& key) const { return d && d->indexOf(key) >= 0; }
+    // The record's place in iteration (0 for the first record a loop over the table meets), -1 when
+    // absent; the places hold while the table is unchanged, so a reader can number the records by
+    // iterating and find them again by path without an index of its own.
+    qsizetype positionOf(QStringView key) const { return d ? d->indexOf(key) : -1; }
     T value(const QString& key) const { return value(key, T()); }
     T value(const QString& key, const T& fallback) const
     {

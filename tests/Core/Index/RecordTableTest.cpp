@@ -51,7 +51,12 @@ void expectSame(const DirectoryRecords& table, const Model& model, const QString
         EXPECT_TRUE(table.contains(key));
         EXPECT_EQ(table.value(key).emptyFiles, mark);
     }
+    // A record's position is the place iteration meets it at.
+    qsizetype place = 0;
+    for (auto it = table.cbegin(); it != table.cend(); ++it, ++place)
+        EXPECT_EQ(table.positionOf(it.key()), place) << qPrintable(it.key());
     for (const QString& key : absent) {
+        EXPECT_EQ(table.positionOf(key), -1) << qPrintable(key);
         EXPECT_FALSE(table.contains(key)) << qPrintable(key);
         EXPECT_EQ(table.constFind(key), table.cend());
         EXPECT_EQ(table.value(key, recordOf(-1)).emptyFiles, -1);

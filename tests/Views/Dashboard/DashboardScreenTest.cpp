@@ -18,6 +18,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <memory>
+
 using namespace qm;
 using namespace std::chrono_literals;
 
@@ -31,9 +33,10 @@ protected:
         DashboardEdit::shared().setEditing(false);
         // While the index's first scan of the test's empty home runs, the screen shows its first-scan
         // state instead of the grid; let that scan end first, so the grid stays for the whole test.
-        bool scanned = false;
-        StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
-        ASSERT_TRUE(qmtest::waitUntil([&] { return scanned && !StorageIndex::shared().isScanning(); }, 60s));
+        // The flag is shared with the callback, which may come after this fixture gave up waiting.
+        const auto scanned = std::make_shared<bool>(false);
+        StorageIndex::shared().rescanEverything(true, [scanned] { *scanned = true; });
+        ASSERT_TRUE(qmtest::waitUntil([&] { return *scanned && !StorageIndex::shared().isScanning(); }, 60s));
         ASSERT_NO_FATAL_FAILURE(qmtest::openDashboardWindow(engine, window));
         screen = find("screen");
         ASSERT_TRUE(screen);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -157,8 +158,14 @@ void diskCardsFixtureIndex(const QString& folder, bool data, qm::DashRange range
         }
         QEventLoop loop;
         QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
-        const auto scan = [&] {
-            index.runScan({qm::IndexRoot{folder + QStringLiteral("/files"), index.bootVolume(), false}}, false, [&] { loop.quit(); });
+        // The scan's answer may come after this function gave up waiting: it reaches the loop only
+        // while the loop lives.
+        const QPointer<QEventLoop> waiting(&loop);
+        const auto scan = [&index, folder, waiting] {
+            index.runScan({qm::IndexRoot{folder + QStringLiteral("/files"), index.bootVolume(), false}}, false, [waiting] {
+                if (waiting)
+                    waiting->quit();
+            });
         };
         if (index.isLoaded()) {
             scan();
