@@ -185,12 +185,15 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const
     case GitLetterRole:
     case GitColorRole:
     case GitTipRole: {
-        const std::optional<GitState> state = m_git ? m_git->state(item.path) : std::nullopt;
+        const std::optional<GitState> found = m_git ? m_git->state(item.path) : std::nullopt;
+        if (!found)
+            return role == GitColorRole ? QVariant(-1) : QVariant(QString());
+        const GitState state = *found;
         if (role == GitLetterRole)
-            return state ? GitStates::letter(*state) : QString();
+            return GitStates::letter(state);
         if (role == GitColorRole)
-            return state ? GitStates::color(*state) : -1;
-        return state ? QCoreApplication::translate("FileRow", "Git: %1").arg(GitStates::label(*state)) : QString();
+            return GitStates::color(state);
+        return QCoreApplication::translate("FileRow", "Git: %1").arg(GitStates::label(state));
     }
     default: break;
     }

@@ -44,8 +44,9 @@ protected:
     QQuickItem* showPane()
     {
         QQuickItem* pane = host.show("AccountPane {}", QSize(620, 900));
-        if (pane)
+        if (pane) {
             EXPECT_TRUE(qmtest::waitUntil([&] { return host.window.isExposed(); }));
+        }
         return pane;
     }
     QQuickItem* item(const char* name) const { return host.first(QString::fromLatin1(name)); }
@@ -197,8 +198,9 @@ TEST_F(AccountPaneView, EachAccountStateShowsItsParts)
         ASSERT_TRUE(showPane());
         ASSERT_TRUE(qmtest::waitUntil([&] { return item(c.card) != nullptr; }));
         for (const char* card : {"accountUnavailableCard", "accountSignInCard", "accountSignedInCard"})
-            if (QLatin1String(card) != QLatin1String(c.card))
+            if (QLatin1String(card) != QLatin1String(c.card)) {
                 EXPECT_EQ(item(card), nullptr) << card;
+            }
         EXPECT_EQ(item("accountIntroduction") != nullptr, c.rest);
         EXPECT_EQ(item("accountSyncedSettings") != nullptr, c.rest);
         EXPECT_EQ(item("accountPrivacy") != nullptr, c.rest);
