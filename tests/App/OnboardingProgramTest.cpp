@@ -100,8 +100,13 @@ TEST_F(OnboardingProgram, KeysWalkTheIntroductionAndTheLastPageEndsTheFirstRun)
             QTest::keyClick(window, Qt::Key_Tab);
         return done->hasActiveFocus();
     }, 20s));
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
+    // Return presses it; a press within the page's beat of the last page change is refused, so the
+    // test presses again until the first run ends.
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (!AppSettings::shared().hasCompletedFirstLaunch())
+            QTest::keyClick(window, Qt::Key_Return);
+        return AppSettings::shared().hasCompletedFirstLaunch();
+    }, 20s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !shown("onboardingView"); }, 20s));
 
     // The window takes the keys: the rows move the selection.

@@ -7,6 +7,7 @@
 #include "App/CommandContext.h"
 #include "App/MenuCommands.h"
 #include "Core/Browser/Browser.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Tour/ProductTourFlow.h"
@@ -356,8 +357,13 @@ TEST_F(TourWindow, FinishingTheFirstRunStartsTheTourHalfASecondLater)
     ASSERT_NO_FATAL_FAILURE(start(false));
     QQuickItem* done = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (done = shown("onboardingDone")) != nullptr; }, 30s));
-    QTest::mouseClick(window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
+    // The introduction's last page, whose button ends the first run.
+    OnboardingFlow::shared().land(OnboardingFlow::Step::ready);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (done->isEnabled() && !AppSettings::shared().hasCompletedFirstLaunch())
+            QTest::mouseClick(window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+        return AppSettings::shared().hasCompletedFirstLaunch();
+    }, 20s));
     ProductTourFlow& tour = ProductTourFlow::shared();
     EXPECT_FALSE(tour.isActive());
     clock.advance(499);

@@ -29,6 +29,7 @@
 #include "Core/Media/PlayerEngine.h"
 #include "Core/Media/QtPlayerBackend.h"
 #include "Core/Time/DayIndex.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/ControlPanelStore.h"
@@ -503,8 +504,8 @@ TEST_F(Window, BatchRenameFromF2IsUndoneByOneUndo)
     EXPECT_FALSE(QFileInfo::exists(folder + "/opple.txt"));
 }
 
-// On the first run the layer's "Get Started" holds the keys (Return, Enter and Space press it); then
-// the rows do.
+// On the first run the introduction holds the keys: on its last page, with "Start using Quillmoor"
+// focused, Return, Enter and Space press it; then the rows take the keys.
 TEST_F(Window, GetStartedAnswersReturnEnterAndSpaceAndTheRowsTakeTheKeys)
 {
     const std::pair<Qt::Key, const char*> keys[] = {
@@ -514,10 +515,20 @@ TEST_F(Window, GetStartedAnswersReturnEnterAndSpaceAndTheRowsTakeTheKeys)
         // The product tour has been seen, so none follows the first run and takes the keys.
         AppSettings::shared().setHasCompletedProductTour(true);
         ASSERT_NO_FATAL_FAILURE(launch(false));
-        ASSERT_TRUE(qmtest::waitUntil([&] { return focusName() == QLatin1String("onboardingDone"); }))
+        ASSERT_TRUE(qmtest::waitUntil([&] { return focusName() == QLatin1String("onboardingView") || focusName() == QLatin1String("onboardingNext"); }))
             << focusName().toStdString();
-        press(key);
-        EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }));
+        OnboardingFlow::shared().land(OnboardingFlow::Step::ready);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            if (focusName() != QLatin1String("onboardingDone"))
+                press(Qt::Key_Tab);
+            return focusName() == QLatin1String("onboardingDone");
+        })) << focusName().toStdString();
+        // A press within the page's beat of the landing is refused: press until the first run ends.
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            if (!AppSettings::shared().hasCompletedFirstLaunch())
+                press(key);
+            return AppSettings::shared().hasCompletedFirstLaunch();
+        }));
         EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
         quit();
     }

@@ -13,6 +13,9 @@ PrimaryButton {
     property bool isDisabled: false
     property real fontSize: 16
     signal triggered()
+    // The keyboard's press (Return, or Space when focused) comes through here: Qt 6.4's buttons
+    // offer no click() to call.
+    function activate() { if (enabled && !isLoading) triggered() }
 
     text: title
     radius: 9

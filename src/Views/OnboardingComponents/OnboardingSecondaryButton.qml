@@ -10,6 +10,9 @@ T.AbstractButton {
     property string title
     property real fontSize: 14
     signal triggered()
+    // The keyboard's press (Return, or Space when focused) comes through here: Qt 6.4's buttons
+    // offer no click() to call.
+    function activate() { if (enabled) triggered() }
 
     implicitWidth: label.implicitWidth
     implicitHeight: 46
