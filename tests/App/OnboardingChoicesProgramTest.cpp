@@ -152,7 +152,9 @@ TEST_F(OnboardingChoicesProgram, ACodeTypedAndPastedSignsInOnTheAccountPage)
     typeText(email);
     QTest::keyClick(window, Qt::Key_Return);   // sends; the page stays
     ASSERT_TRUE(qmtest::waitUntil([&] { return account.state() == Account::State::codeSent; }, 30s))
-        << account.errorMessage().toStdString();
+        << account.errorMessage().toStdString() << " field: " << field->property("text").toString().toStdString()
+        << " page: " << shown("onboardingAccountPage")->property("email").toString().toStdString()
+        << " form: " << shown("onboardingAccountPage")->property("form").toInt();
     EXPECT_EQ(step(), 3);
     shoot(QStringLiteral("account-code-sent"));
 

@@ -229,6 +229,8 @@ Item {
                                     selectByMouse: true
                                     activeFocusOnTab: true
                                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                    // Return here sends the code, not the window's head request.
+                                    property bool keepsReturn: true
                                     Accessible.role: Accessible.EditableText
                                     Accessible.name: qsTr("Email")
                                     Keys.onReturnPressed: model.pressReturn(AccountPageModel.EmailField, page.email, page.code)

@@ -98,6 +98,8 @@ Row {
                 cursorDelegate: Item {}
                 activeFocusOnTab: true
                 inputMethodHints: Qt.ImhDigitsOnly
+                // Return here presses "Sign In", not the window's head request.
+                property bool keepsReturn: true
                 Accessible.role: Accessible.EditableText
                 Accessible.name: qsTr("Digit %1 of %2").arg(box.index + 1).arg(field.length)
                 // A box reached by a click or Tab past the first empty one hands the focus on; the

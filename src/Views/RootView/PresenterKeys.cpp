@@ -45,7 +45,10 @@ bool PresenterKeys::focusKeeps(const QQuickItem* item, int key)
 {
     const bool returnKey = key == Qt::Key_Return || key == Qt::Key_Enter;
     for (const QQuickItem* i = item; i; i = i->parentItem()) {
-        if (returnKey && i == item && i->inherits("QQuickTextEdit"))
+        // A multi-line editor takes Return as a new line; a field that answers Return itself (the
+        // first run's address and code boxes, which sit under the first-run layer) says so with a
+        // `keepsReturn` property.
+        if (returnKey && i == item && (i->inherits("QQuickTextEdit") || i->property("keepsReturn").toBool()))
             return true;
         if (i->inherits("QQuickMenuItem"))
             return true;
