@@ -117,11 +117,17 @@ function(qm_suites_add NAME FILTER SUITE_SCALE)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES labels)
+  # The window tests that sign in run their child in a private keyring and start the loopback account
+  # server on the one port the test build's account configuration names: two at once would meet there.
+  set(lock "")
+  if(NAME MATCHES "\\.InAPrivateKeyring$")
+    set(lock " RESOURCE_LOCK account-loopback")
+  endif()
   string(APPEND out
     "add_test([==[${NAME}]==] [==[${QM_SUITES_PROGRAM}]==] [==[--gtest_filter=${FILTER}]==])\n"
     "set_tests_properties([==[${NAME}]==] PROPERTIES WORKING_DIRECTORY [==[${work}]==]"
     " LABELS [==[${labels}]==] TIMEOUT [==[${timeout}]==] PROCESSORS [==[${processors}]==]"
-    " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==])\n")
+    " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==]${lock})\n")
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 

@@ -111,6 +111,7 @@ TEST_F(OnboardingWebMessages, StartOverLeavesOnlyAWaitingCode)
             EXPECT_EQ(c.account->email(), QStringLiteral("someone@example.com"));
         }
     }
+    bridge.reset();   // it holds the account that ends here
 }
 
 TEST_F(OnboardingWebMessages, AccountMessagesReachTheAccountAndComeBackAsPushes)

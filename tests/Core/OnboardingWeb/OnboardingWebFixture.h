@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,9 +85,11 @@ protected:
 
     QJsonObject config() const { return QJsonDocument::fromJson(bridge->configJSON().toUtf8()).object(); }
 
-    // The account settles its request.
+    // The account settles its request. The bridge hands a request to the account on the next turn of
+    // the event loop: that turn is taken first, or an account not yet busy would look settled.
     void settleAccount(qm::Account& a)
     {
+        QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(waitUntil([&] { return !a.isBusy(); }));
         spin(std::chrono::milliseconds(10));
     }
