@@ -7,12 +7,14 @@
 #include "Platform/SerialQueue.h"
 #include "Platform/StoredFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace qm {
 
@@ -56,8 +58,19 @@ QVariant normalised(const QVariant& value)
 Defaults& Defaults::shared()
 {
     std::lock_guard lock(g_sharedMutex);
-    if (!g_defaults)
+    if (!g_defaults) {
         g_defaults = new Defaults(Paths::configFolder() + QStringLiteral("/defaults.plist"));
+        // The store lives to the end of the process, but its writer must not be halfway through a
+        // write while the process tears its globals down: the application's end waits for it.
+        static std::once_flag endHook;
+        std::call_once(endHook, [] {
+            qAddPostRoutine([] {
+                std::lock_guard lock(g_sharedMutex);
+                if (g_defaults)
+                    g_defaults->flush();
+            });
+        });
+    }
     return *g_defaults;
 }
 

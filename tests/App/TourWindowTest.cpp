@@ -71,7 +71,11 @@ protected:
             QMetaObject::invokeMethod(layout, "relayout");
             QQuickItem* card = shown("tourCard");
             QQuickItem* scrim = shown("tourScrim");
-            return displayed() == step && layout->property("resolved").toBool()
+            // The keys are the tour's again: a list the window listed anew (a demonstration undone)
+            // takes the focus for a turn before the tour takes it back.
+            QQuickItem* overlay = shown("productTourOverlay");
+            const bool keys = overlay && (overlay->hasActiveFocus() || (card && card->hasActiveFocus()));
+            return keys && displayed() == step && layout->property("resolved").toBool()
                    && layout->property("hasSpotlight").toBool() && card && card->opacity() == 1
                    && card->scale() == 1 && scrim && scrim->property("holeOpacity").toDouble() == 1
                    && scrim->property("holeScale").toDouble() == 1;
