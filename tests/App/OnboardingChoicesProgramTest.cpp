@@ -7,6 +7,7 @@
 #include "Core/Account/Account.h"
 #include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
+#include "OnboardingPaging.h"
 #include "SettingsPaneWindow.h"
 #include "Theme/Theme.h"
 #include "support/LoopbackAccountServer.h"
@@ -27,26 +28,13 @@ using qmtest::findShown;
 
 namespace {
 
-class OnboardingChoicesProgram : public qmtest::SettingsPaneWindow {
+class OnboardingChoicesProgram : public qmtest::OnboardingPaging<qmtest::SettingsPaneWindow> {
 protected:
     void SetUp() override
     {
         folder = QFileInfo(qmtest::makeTempDir(QStringLiteral("choices"))).canonicalFilePath();
         ASSERT_TRUE(qmtest::writeFile(folder + "/apple.txt", "a"));
         AppSettings::shared().setHasCompletedProductTour(true);   // the tour has tests of its own
-    }
-    QQuickItem* shown(const char* name) const { return findShown(window->contentItem(), QString::fromLatin1(name)); }
-    static int step() { return OnboardingFlow::shared().stepIndex(); }
-    // Presses `key` until the page changes (a press within the beat of the last change is dropped).
-    void pageTo(int key, int to)
-    {
-        const int from = step();
-        ASSERT_TRUE(qmtest::waitUntil([&] {
-            if (step() == from)
-                QTest::keyClick(window, Qt::Key(key));
-            return step() != from;
-        }, 20s));
-        ASSERT_EQ(step(), to);
     }
     void clickOn(QQuickItem* item) { clickIn(window, item); }
     void typeText(const QString& text)

@@ -5,6 +5,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
+#include "OnboardingPaging.h"
 #include "ProgramWindow.h"
 #include "support/TestSupport.h"
 
@@ -21,7 +22,7 @@ using qmtest::findShown;
 
 namespace {
 
-class OnboardingProgram : public qmtest::ProgramWindow {
+class OnboardingProgram : public qmtest::OnboardingPaging<qmtest::ProgramWindow> {
 protected:
     void SetUp() override
     {
@@ -29,20 +30,6 @@ protected:
         ASSERT_TRUE(qmtest::writeFile(folder + "/apple.txt", "a"));
         ASSERT_TRUE(qmtest::writeFile(folder + "/banana.txt", "b"));
         AppSettings::shared().setHasCompletedProductTour(true);   // the tour has tests of its own
-    }
-    QQuickItem* shown(const char* name) const { return findShown(window->contentItem(), QString::fromLatin1(name)); }
-    static int step() { return OnboardingFlow::shared().stepIndex(); }
-    // Presses `key` until the page changes to `to`: a press within the 0.35 s beat of the last change
-    // is dropped, so it is pressed again (each press turns at most one page).
-    void pageTo(int key, int to)
-    {
-        const int from = step();
-        ASSERT_TRUE(qmtest::waitUntil([&] {
-            if (step() == from)
-                QTest::keyClick(window, Qt::Key(key));
-            return step() != from;
-        }, 20s));
-        EXPECT_EQ(step(), to);
     }
     // One wheel event, as the window system hands it to the window.
     void wheel(QPoint pixels, QPoint angle, Qt::ScrollPhase phase)
