@@ -1,5 +1,7 @@
 #include "SignInForm.h"
 
+#include "Core/SignIn/AccountPageRules.h"
+
 namespace qm {
 
 namespace {
@@ -66,7 +68,7 @@ SignInForm::Buttons SignInForm::buttons(Step step, bool busy, const QString& ema
     Buttons out;
     if (busy)
         return out;
-    out.send = step == Step::email && !email.isEmpty();
+    out.send = step == Step::email && AccountPageRules::canSend(email);
     out.verify = step == Step::code && !code.isEmpty();
     out.changeEmail = step == Step::code;
     out.signOut = step == Step::signedIn;
@@ -128,7 +130,7 @@ bool SignInForm::busy() const { return m_following && m_following->isBusy(); }
 
 QString SignInForm::errorMessage() const { return m_following ? m_following->errorMessage() : QString(); }
 
-bool SignInForm::codeComplete() const { return Account::codeDigits(m_code).size() == Account::kCodeLength; }
+bool SignInForm::codeComplete() const { return AccountPageRules::canSignIn(m_code); }
 
 SignInForm::Buttons SignInForm::current() const { return buttons(step(), busy(), m_email, m_code); }
 

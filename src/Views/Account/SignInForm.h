@@ -1,8 +1,9 @@
 #pragma once
 
-// The sign-in steps of the account's views (the settings window's account pane and the first-run
-// account page): which step shows for the account's state, what Return presses, which buttons a busy
-// account disables, and the way back from the code step to the e-mail step. A view binds its fields
+// The sign-in steps of the settings window's account pane: which step shows for the account's state,
+// what Return presses, which buttons a busy account disables, and the way back from the code step to
+// the e-mail step. What a typed address or code must be to press a button is the first-run account
+// page's rule as well (`AccountPageRules`), so the two views never disagree on it. A view binds its fields
 // to `email` and `code` and its buttons to the `can…` flags and the actions; every action is one call
 // on the account, which trims, checks and answers (its `errorMessage` carries every failure), so the
 // form adds no text and no check of its own.
