@@ -77,6 +77,12 @@ endfunction()
 set(QM_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined (empty: none)")
 if(QM_SANITIZE)
   add_compile_options(-fsanitize=${QM_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # Every check stops its test, but GCC's runtime reads suppressions only for checks built
+  # recoverable: the null-argument check is, so that scripts/sanitize/ubsan.supp can name the one
+  # Qt header that trips it. halt_on_error=1 (scripts/sanitize/setup.sh) still stops at any other.
+  if(QM_SANITIZE MATCHES "undefined")
+    add_compile_options(-fsanitize-recover=nonnull-attribute)
+  endif()
   add_link_options(-fsanitize=${QM_SANITIZE})
   message(STATUS "Sanitizers: ${QM_SANITIZE}")
 endif()

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <mutex>
 
 namespace qm {
 
@@ -60,18 +59,31 @@ Defaults& Defaults::shared()
     std::lock_guard lock(g_sharedMutex);
     if (!g_defaults) {
         g_defaults = new Defaults(Paths::configFolder() + QStringLiteral("/defaults.plist"));
-        // The store lives to the end of the process, but its writer must not be halfway through a
-        // write while the process tears its globals down: the application's end waits for it.
-        static std::once_flag endHook;
-        std::call_once(endHook, [] {
-            qAddPostRoutine([] {
-                std::lock_guard lock(g_sharedMutex);
-                if (g_defaults)
-                    g_defaults->flush();
-            });
-        });
+        // The shared store lives until the process ends; its writer must not. Left running, a write
+        // still waiting out its delay ran during the exit's static teardown, reading Qt's freed
+        // globals (or never ran, losing the change). When the application object goes, whatever is
+        // pending is written and the writer stopped, in any process, whatever its own quit wiring.
+        qAddPostRoutine(&Defaults::finishShared);
     }
     return *g_defaults;
+}
+
+void Defaults::finishShared()
+{
+    std::lock_guard lock(g_sharedMutex);
+    if (g_defaults)
+        g_defaults->stopWriter();
+}
+
+void Defaults::stopWriter()
+{
+    flush();
+    std::unique_ptr<SerialQueue> writer;
+    {
+        std::lock_guard l(m_mutex);
+        writer = std::move(d->writer);
+    }
+    writer.reset();   // joins the idle thread; a later change starts another
 }
 
 void Defaults::resetShared()

@@ -31,6 +31,9 @@ public:
     static Defaults& shared();
     // Tests: drop the shared instance so that the next shared() reads the file again.
     static void resetShared();
+    // Run when the application object goes: the shared store's pending change is written and its
+    // writer thread stopped, so that none runs on into the process's exit.
+    static void finishShared();
 
     static constexpr std::chrono::milliseconds defaultWriteDelay{500};
 
@@ -61,6 +64,9 @@ public:
     void remove(const QString& key);
     // Writes a pending change now and waits for it (and for any write under way).
     void flush();
+    // Writes what is pending and stops the writer thread (the shared store's, when the
+    // application object goes: see shared()).
+    void stopWriter();
     // How many times the file was written (each a whole, atomic write).
     int writeCount() const;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace qm;
 
@@ -226,6 +228,37 @@ TEST(Defaults, SharedStoreLivesInTheConfigFolder)
     EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("QVR.sharedProbe")), QStringLiteral("yes"));
     Defaults::shared().remove(QStringLiteral("QVR.sharedProbe"));
     Defaults::resetShared();
+}
+
+// A process that changes the shared store and simply ends (no quit wiring of its own, as a
+// command-line run or a test) still leaves the change on disk: the store writes it when the
+// application object goes, not from its writer thread racing the process's exit (which freed Qt's
+// globals under it). The child is this program again, running the next test alone.
+TEST(Defaults, TheSharedStoreIsWrittenWhenTheApplicationEnds)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_DEFAULTS_EXIT_CONFIG"), config.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Defaults.ChildChangesTheSharedStoreAndEnds")});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+    Defaults written(config.path() + QStringLiteral("/Quillmoor/defaults.plist"));
+    EXPECT_EQ(written.integerValue(QStringLiteral("exit.check")), 42);
+}
+
+// The child of the test above (skipped unless it runs as that child).
+TEST(Defaults, ChildChangesTheSharedStoreAndEnds)
+{
+    const QString config = qEnvironmentVariable("QM_DEFAULTS_EXIT_CONFIG");
+    if (config.isEmpty())
+        GTEST_SKIP() << "runs as the child of TheSharedStoreIsWrittenWhenTheApplicationEnds";
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    Defaults::shared().setValue(QStringLiteral("exit.check"), 42);
 }
 
 TEST(FileSetAside, NamesKeepTheFolderAndTheLastExtension)

@@ -60,18 +60,22 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    int result = 0;
+    {
 #if defined(QM_TEST_WIDGETS)
-    QApplication app(argc, argv);
+        QApplication app(argc, argv);
 #elif defined(QM_TEST_GUI)
-    QGuiApplication app(argc, argv);
+        QGuiApplication app(argc, argv);
 #else
-    QCoreApplication app(argc, argv);
+        QCoreApplication app(argc, argv);
 #endif
-    ::testing::InitGoogleTest(&argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
 #if defined(QM_TEST_GUI)
-    qmtest::watchQmlWarnings();
+        qmtest::watchQmlWarnings();
 #endif
-    const int result = RUN_ALL_TESTS();
+        result = RUN_ALL_TESTS();
+    }
+    // After the application object: what the program writes as it goes lands in the sandbox.
     removeTree(QFile::encodeName(root));
     return result;
 }
