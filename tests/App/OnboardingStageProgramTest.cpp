@@ -122,8 +122,7 @@ TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
 // Behind the first run's pages the stage lays its backdrop: the silk video, graded on the processor in
 // this window drawn in software (the light is left out there), lights the window's ground around the
 // pages where it would otherwise be black.
-// Off while the introduction leaves its backdrop out (see OnboardingView.qml).
-TEST_F(OnboardingStageProgram, DISABLED_BackdropPlaysBehindThePages)
+TEST_F(OnboardingStageProgram, BackdropPlaysBehindThePages)
 {
     QtPlayerBackend::chooseMediaBackend();   // as main does before Qt Multimedia loads
     ASSERT_NO_FATAL_FAILURE(start(false));

@@ -98,6 +98,50 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
     EXPECT_TRUE(qmtest::waitUntil([&] { return silk->property("playing").toBool(); }, 20s));
 }
 
+// The backdrop made and dropped over and over in one process, at each moment of its start: before
+// the clip is open, once it plays, once frames are graded; then whole windows with it, closed as the
+// gallery closes them. Whatever decodes the clip on another thread must never reach what was dropped.
+TEST(SilkBackdrop, MadeAndDroppedOverAndOverNeverCrashes)
+{
+    QtPlayerBackend::chooseMediaBackend();
+    const QByteArray backdrop = "StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
+                                " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }";
+    qmtest::QmlWindow w;
+    ASSERT_TRUE(w.open("Loader { objectName: \"holder\"; anchors.fill: parent; active: false; sourceComponent: "
+                           + backdrop + " }",
+                       {320, 200}))
+        << w.error().toStdString();
+    QObject* holder = w.item<QObject>("holder");
+    ASSERT_NE(holder, nullptr);
+    enum class Drop { atOnce, playing, graded };
+    const auto reached = [](QObject* root, Drop when) {
+        QObject* silk = root->findChild<QObject*>(QStringLiteral("silkBackdrop"));
+        auto* frames = root->findChild<SilkFrameItem*>(QStringLiteral("silkFrames"));
+        switch (when) {
+        case Drop::atOnce: return true;
+        case Drop::playing: return silk && silk->property("playing").toBool();
+        case Drop::graded: return frames && frames->gradedFrames() >= 1;
+        }
+        return false;
+    };
+    for (int round = 0; round < 36; ++round) {
+        const Drop when = Drop(round % 3);
+        holder->setProperty("active", true);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return reached(w.window.get(), when); }, 30s)) << "round " << round;
+        holder->setProperty("active", false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (int round = 0; round < 12; ++round) {
+        qmtest::QmlWindow shown;
+        ASSERT_TRUE(shown.open(backdrop, {320, 200})) << shown.error().toStdString();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return reached(shown.window.get(), Drop(round % 3)); }, 30s))
+            << "window " << round;
+    }
+    // Still whole: a backdrop made now plays and grades.
+    holder->setProperty("active", true);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return reached(w.window.get(), Drop::graded); }, 30s));
+}
+
 TEST(SilkBackdrop, MeltEasesTowardTheNewRampAndSettles)
 {
     SilkTint tint;
