@@ -91,7 +91,7 @@ void SilkFrameItem::setGrade(bool on)
     if (on == m_grade)
         return;
     m_grade = on;
-    m_regrade = true;
+    ++m_look;
     Q_EMIT finishChanged();
     follow();
 }
@@ -103,13 +103,14 @@ void SilkFrameItem::setTint(SilkTint* tint)
     if (m_tint)
         disconnect(m_tint, nullptr, this, nullptr);
     m_tint = tint;
-    // While the colours melt, the shown frame is graded again at each step even when the clip is
-    // paused; a playing clip's next frame shows them anyway.
+    ++m_look;
+    // A change of colours makes the frames not yet shown again, and while paused the shown one; the
+    // steps of a melt reach a playing clip's next frames anyway (only its end counts as a change).
     if (m_tint)
         connect(m_tint, &SilkTint::currentChanged, this, [this] {
-            if (!m_grade)
+            if (!m_grade || (playing() && m_tint->melting()))
                 return;
-            m_regrade = true;
+            ++m_look;
             follow();
         });
     Q_EMIT tintChanged();
@@ -120,7 +121,7 @@ void SilkFrameItem::setVeil(bool on)
     if (on == m_veil)
         return;
     m_veil = on;
-    m_regrade = true;
+    ++m_look;
     Q_EMIT finishChanged();
     follow();
 }
@@ -130,7 +131,7 @@ void SilkFrameItem::setVideoOpacity(double opacity)
     if (opacity == m_opacity)
         return;
     m_opacity = opacity;
-    m_regrade = true;
+    ++m_look;
     Q_EMIT finishChanged();
     follow();
 }
@@ -151,7 +152,7 @@ std::optional<SilkGrade::Finish> SilkFrameItem::finish() const
 }
 
 // Starts what is due: the clock while playing; the first frame (opening the clip); the shown frame
-// graded again after a change of colours while paused.
+// made again after a change of colours while paused.
 void SilkFrameItem::follow()
 {
     if (playing() && !m_clock.isActive())
@@ -162,64 +163,75 @@ void SilkFrameItem::follow()
         return;
     if (!m_clip) {
         if (m_running)
-            request(true);
+            request({}, true);
         return;
     }
-    if (m_regrade && !m_grey.isNull() && !playing())
-        request(false);
+    if (m_shownLook != m_look && !m_grey.isNull() && !playing())
+        request(m_grey, true);
 }
 
 void SilkFrameItem::tick()
 {
+    if (m_next && m_next->look != m_look) {
+        // Made with colours since changed: made again before it shows.
+        if (m_busy)
+            return;
+        const QImage grey = m_next->grey;
+        m_next.reset();
+        request(grey, false);
+        return;
+    }
     if (m_next) {
         Frame frame = std::move(*m_next);
         m_next.reset();
         show(std::move(frame));
     }
     if (!m_busy && !m_next)
-        request(true);
+        request({}, false);
 }
 
-// One job: the next frame decoded (or, without `decode`, the shown one again) and made into the
-// picture, on the pool; its result comes back through the mailbox unless the item is gone.
-void SilkFrameItem::request(bool decode)
+// One job on the pool: the next frame decoded (or `again`, a frame already decoded) and made into
+// the picture with the current look; its result comes back through the mailbox unless the item is
+// gone. `atOnce`: shown as soon as it comes, not at the next tick.
+void SilkFrameItem::request(const QImage& again, bool atOnce)
 {
     if (!m_clip)
         m_clip = std::make_shared<Clip>();
     m_busy = true;
-    m_regrade = false;
     const std::shared_ptr<Clip> clip = m_clip;
     const QUrl source = m_source;
-    const QImage shown = decode ? QImage() : m_grey;
     const bool grade = m_grade;
     const SilkRamp ramp = m_tint ? m_tint->ramp() : SilkRamp{};
     const auto look = finish();
     const double width = m_gradeWidth;
+    const int generation = m_look;
     Mailbox::runThenPost<Frame>(
         *QThreadPool::globalInstance(), m_mailbox,
-        [clip, source, shown, grade, ramp, look, width]() {
+        [clip, source, again, grade, ramp, look, width, generation, atOnce]() {
             Frame frame;
+            frame.look = generation;
+            frame.atOnce = atOnce;
             if (!clip->ensureOpen(source)) {
                 frame.problem = clip->problem;
                 return frame;
             }
             frame.opened = true;
             frame.rate = clip->frames.frameRate();
-            frame.grey = shown.isNull() ? clip->frames.next(SilkGrade::gradeSize(clip->frames.size(), width)) : shown;
+            frame.grey = again.isNull() ? clip->frames.next(SilkGrade::gradeSize(clip->frames.size(), width)) : again;
             if (!frame.grey.isNull())
                 frame.picture = grade ? SilkGrade::gradeImage(frame.grey, ramp, look, width) : frame.grey;
             return frame;
         },
-        [this, clip, decode](Frame frame) {
+        [this, clip](Frame frame) {
             m_busy = false;
             if (clip == m_clip)
-                arrived(std::move(frame), decode);
+                arrived(std::move(frame));
             else   // a frame of a clip since let go of
                 follow();
         });
 }
 
-void SilkFrameItem::arrived(Frame frame, bool decoded)
+void SilkFrameItem::arrived(Frame frame)
 {
     if (!frame.opened) {
         std::fprintf(stderr, "quillmoor: the silk clip %s cannot be played: %s\n", qPrintable(m_source.toString()),
@@ -233,17 +245,27 @@ void SilkFrameItem::arrived(Frame frame, bool decoded)
         m_clock.setInterval(std::max(1, int(std::lround(1000 / frame.rate))));
         Q_EMIT playingChanged();
     }
-    // The first frame and a frame graded again show at once; a playing clip's frames wait for
-    // their tick.
-    if (!frame.picture.isNull() && (!decoded || m_graded == 0))
+    if (frame.picture.isNull()) {
+        follow();
+        return;
+    }
+    // The first frame and a frame made again while paused show at once; a playing clip's frames
+    // wait for their tick.
+    if (frame.atOnce || m_graded == 0) {
+        if (frame.look != m_look && !frame.grey.isNull()) {
+            request(frame.grey, true);
+            return;
+        }
         show(std::move(frame));
-    else if (!frame.picture.isNull())
+    } else {
         m_next = std::move(frame);
+    }
     follow();
 }
 
 void SilkFrameItem::show(Frame frame)
 {
+    m_shownLook = frame.look;
     m_grey = std::move(frame.grey);
     m_picture = std::move(frame.picture);
     m_newPicture = true;

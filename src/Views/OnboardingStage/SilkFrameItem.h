@@ -80,6 +80,8 @@ public:
         QImage picture;   // what the item shows: the graded frame, or the grey one
         bool opened = false;
         double rate = 0;
+        int look = 0;          // the look it was made with (see m_look)
+        bool atOnce = false;
         QString problem;
     };
 
@@ -97,8 +99,8 @@ protected:
 private:
     void follow();
     void tick();
-    void request(bool decode);
-    void arrived(Frame frame, bool decoded);
+    void request(const QImage& again, bool atOnce);
+    void arrived(Frame frame);
     void show(Frame frame);
     std::optional<SilkGrade::Finish> finish() const;
 
@@ -114,7 +116,8 @@ private:
     bool m_clipOpen = false;
     bool m_failed = false;
     bool m_busy = false;       // a job is in flight
-    bool m_regrade = false;    // the colours changed: grade the shown frame again
+    int m_look = 0;            // counts changes of the colours, the veil and the grade
+    int m_shownLook = 0;       // the look of the picture shown
     std::optional<Frame> m_next;   // decoded ahead, shown at the next tick
     QImage m_grey;             // the shown frame's grey levels
     QImage m_picture;

@@ -1,11 +1,11 @@
 // The stage's backdrop in a window drawn by the software renderer: the silk video plays, each frame is
 // graded on the processor into the accent's colours (the picture is not black and carries the ramp's
-// hue), the light is not made at all, and the video pauses while the window is hidden.
+// hue), the light is not made at all, and the video pauses while the window is hidden or minimised;
+// made and dropped at any moment, over and over, it never reaches what is gone.
 
 #include "SilkFrameItem.h"
 #include "SilkTint.h"
 
-#include "Core/Media/QtPlayerBackend.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 
@@ -41,7 +41,6 @@ SilkBackdropInk silkBackdropInk(const QImage& shot, int floor)
 
 TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
 {
-    QtPlayerBackend::chooseMediaBackend();   // before the window's QML loads Qt Multimedia
     qmtest::QmlWindow w;
     ASSERT_TRUE(w.open("StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
                        " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }",
@@ -91,11 +90,20 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
         }
     EXPECT_GT(greener * 10, counted * 8) << greener << " of " << counted;
 
-    // A hidden window pauses the video; shown again, it plays.
-    w.window->hide();
-    EXPECT_TRUE(qmtest::waitUntil([&] { return !silk->property("playing").toBool(); }, 20s));
-    w.window->show();
-    EXPECT_TRUE(qmtest::waitUntil([&] { return silk->property("playing").toBool(); }, 20s));
+    // A hidden or minimised window pauses the video; shown again, it plays on.
+    const struct {
+        const char* name;
+        void (QWindow::*leave)();
+    } pauses[] = {{"hidden", &QWindow::hide}, {"minimised", &QWindow::showMinimized}};
+    for (const auto& pause : pauses) {
+        SCOPED_TRACE(pause.name);
+        (w.window.get()->*pause.leave)();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !silk->property("playing").toBool(); }, 20s));
+        w.window->showNormal();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return silk->property("playing").toBool(); }, 20s));
+        const int shown = frames->gradedFrames();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return frames->gradedFrames() > shown + 1; }, 20s));
+    }
 }
 
 // The backdrop made and dropped over and over in one process, at each moment of its start: before
@@ -103,7 +111,6 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
 // gallery closes them. Whatever decodes the clip on another thread must never reach what was dropped.
 TEST(SilkBackdrop, MadeAndDroppedOverAndOverNeverCrashes)
 {
-    QtPlayerBackend::chooseMediaBackend();
     const QByteArray backdrop = "StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
                                 " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }";
     qmtest::QmlWindow w;
