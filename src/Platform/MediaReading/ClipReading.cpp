@@ -129,19 +129,19 @@ private:
             size = QSize(w, h);
         size = size.boundedTo(QSize(kClipMaxSide, kClipMaxSide));
         const auto format = AVPixelFormat(m_frame->format);
-        SwsContext* sws = sws_getCachedContext(m_sws, w, h, format, size.width(), size.height(), AV_PIX_FMT_GRAY8,
-                                               SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!sws) {
-            m_sws = nullptr;   // freed by swscale
-            return {};
-        }
-        if (sws != m_sws) {
+        const std::array<int, 5> shape{w, h, int(format), size.width(), size.height()};
+        if (!m_sws || shape != m_swsShape) {
+            sws_freeContext(m_sws);
+            m_sws = sws_getContext(w, h, format, size.width(), size.height(), AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr,
+                                   nullptr, nullptr);
+            if (!m_sws)
+                return {};
+            m_swsShape = shape;
             // Levels copied as they are (grey counts as full range to swscale): the range is ours below.
             int *inverse = nullptr, *table = nullptr;
             int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-            if (sws_getColorspaceDetails(sws, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
-                sws_setColorspaceDetails(sws, inverse, 1, table, 1, brightness, contrast, saturation);
-            m_sws = sws;
+            if (sws_getColorspaceDetails(m_sws, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
+                sws_setColorspaceDetails(m_sws, inverse, 1, table, 1, brightness, contrast, saturation);
         }
         QImage grey(size, QImage::Format_Grayscale8);
         if (grey.isNull())
@@ -171,6 +171,7 @@ private:
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
     SwsContext* m_sws = nullptr;
+    std::array<int, 5> m_swsShape{};   // what m_sws converts: source size and format, picture size
     int m_stream = -1;
     int m_passFrames = 0;   // frames decoded since the clip last started over
     double m_rate = 24;
