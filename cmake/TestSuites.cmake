@@ -91,6 +91,10 @@ function(qm_suites_area OUT FILE)
   set(${OUT} "${best}" PARENT_SCOPE)
 endfunction()
 
+# An entry whose tests were all skipped (none passed, none failed: the summary ends with the skipped
+# list) is reported skipped, not passed; e.g. a test that needs an OpenGL context where none comes up.
+set(qm_suites_skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*[\n ]*$")
+
 # qm_suites_add(<name> <filter> <rows...>): one CTest entry, taking the labels of every row's area,
 # the largest time limit and processors, and the first row's build folder.
 function(qm_suites_add NAME FILTER SUITE_SCALE)
@@ -127,7 +131,7 @@ function(qm_suites_add NAME FILTER SUITE_SCALE)
     "add_test([==[${NAME}]==] [==[${QM_SUITES_PROGRAM}]==] [==[--gtest_filter=${FILTER}]==])\n"
     "set_tests_properties([==[${NAME}]==] PROPERTIES WORKING_DIRECTORY [==[${work}]==]"
     " LABELS [==[${labels}]==] TIMEOUT [==[${timeout}]==] PROCESSORS [==[${processors}]==]"
-    " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==]${lock})\n")
+    " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==] SKIP_REGULAR_EXPRESSION [==[${qm_suites_skipped}]==]${lock})\n")
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 

@@ -1,4 +1,5 @@
 #include "Platform/AudioSamples.h"
+#include "Platform/ClipFrames.h"
 #include "Platform/MediaFrames.h"
 #include "Platform/MediaReaders.h"
 #include "Platform/MediaTags.h"
@@ -122,5 +123,22 @@ double AudioSamples::sampleRate() const { return d ? d->sampleRate() : 0; }
 qint64 AudioSamples::lengthFrames() const { return d ? d->lengthFrames() : 0; }
 bool AudioSamples::seek(qint64 frame) { return d && d->seek(frame); }
 qint64 AudioSamples::read(std::vector<float>& out, qint64 maxFrames) { return d ? d->read(out, maxFrames) : 0; }
+
+ClipFrames::ClipFrames() = default;
+ClipFrames::~ClipFrames() = default;
+
+bool ClipFrames::open(const QByteArray& clip)
+{
+    d.reset();
+    if (const MediaReaders* readers = MediaReaders::get())
+        d = readers->clip();
+    if (d && !d->open(clip))
+        d.reset();
+    return d != nullptr;
+}
+
+double ClipFrames::frameRate() const { return d ? d->frameRate() : 24; }
+QSize ClipFrames::size() const { return d ? d->size() : QSize(); }
+QImage ClipFrames::next(QSize size) { return d ? d->next(size) : QImage(); }
 
 } // namespace qm

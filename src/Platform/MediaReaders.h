@@ -14,6 +14,7 @@
 
 #include "Platform/MediaTags.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -36,10 +37,20 @@ public:
     virtual qint64 read(std::vector<float>& out, qint64 maxFrames) = 0;
 };
 
+// A clip in memory decoded frame after frame as grey levels, looping (see ClipFrames.h for each call).
+class ClipSource {
+public:
+    virtual ~ClipSource() = default;
+    virtual bool open(const QByteArray& clip) = 0;
+    virtual double frameRate() const = 0;
+    virtual QSize size() const = 0;
+    virtual QImage next(QSize size) = 0;
+};
+
 struct MediaReaders {
     using Cancel = std::function<bool()>;
     // Raised whenever a member below changes: a module of another build is refused.
-    static constexpr quint32 currentVersion = 1;
+    static constexpr quint32 currentVersion = 2;
 
     quint32 version = currentVersion;
     QImage (*attachedPicture)(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds) = nullptr;
@@ -47,6 +58,7 @@ struct MediaReaders {
     QImage (*thumbnail)(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds) = nullptr;
     std::optional<MediaTags::Facts> (*tags)(const QString& path, double budgetSeconds) = nullptr;
     std::unique_ptr<SampleSource> (*samples)() = nullptr;
+    std::unique_ptr<ClipSource> (*clip)() = nullptr;
 
     // The readers of this process: linked in, else the first of modulePlaces() that loads, loaded
     // by the first call; null when there are none.

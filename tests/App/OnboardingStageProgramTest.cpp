@@ -121,9 +121,8 @@ TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
 
 // Behind the first run's pages the stage lays its backdrop: the silk video, graded on the processor in
 // this window drawn in software (the light is left out there), lights the window's ground around the
-// pages where it would otherwise be black.
-// Off while the introduction leaves its backdrop out (see OnboardingView.qml).
-TEST_F(OnboardingStageProgram, DISABLED_BackdropPlaysBehindThePages)
+// pages where it would otherwise be black; it stops while the window is minimised.
+TEST_F(OnboardingStageProgram, BackdropPlaysBehindThePages)
 {
     QtPlayerBackend::chooseMediaBackend();   // as main does before Qt Multimedia loads
     ASSERT_NO_FATAL_FAILURE(start(false));
@@ -159,6 +158,15 @@ TEST_F(OnboardingStageProgram, DISABLED_BackdropPlaysBehindThePages)
             }
         return lit > 100;
     }, 30s)) << lit << " lit pixels below the page";
+
+    // Minimised, the silk stops; shown again, it plays on.
+    QQuickItem* silk = shown("silkBackdrop");
+    ASSERT_TRUE(silk);
+    EXPECT_TRUE(silk->property("playing").toBool());
+    window->showMinimized();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !silk->property("playing").toBool(); }, 20s));
+    window->showNormal();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return silk->property("playing").toBool(); }, 20s));
 
     // The last page's button ends the first run, and the backdrop goes with the stage.
     AppSettings::shared().setHasCompletedProductTour(true);

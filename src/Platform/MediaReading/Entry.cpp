@@ -9,6 +9,7 @@ const qm::MediaReaders mediaReadingTable = [] {
     readers.thumbnail = &qm::MediaReading::thumbnail;
     readers.tags = &qm::MediaReading::tags;
     readers.samples = &qm::MediaReading::samples;
+    readers.clip = &qm::MediaReading::clip;
     return readers;
 }();
 

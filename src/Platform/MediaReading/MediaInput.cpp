@@ -9,7 +9,9 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +49,13 @@ void MediaInput::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_bytes.clear();
+    m_offset = 0;
+}
+
+void MediaInput::renew(double budgetSeconds)
+{
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(budgetSeconds * 1000));
 }
 
 bool MediaInput::interrupted() const
@@ -63,6 +72,14 @@ int MediaInput::readPacket(void* self, unsigned char* buffer, int size)
     auto* in = static_cast<MediaInput*>(self);
     if (in->interrupted())
         return AVERROR_EXIT;
+    if (in->m_fd < 0) {
+        const qint64 n = std::min<qint64>(size, in->m_bytes.size() - in->m_offset);
+        if (n <= 0)
+            return AVERROR_EOF;
+        std::memcpy(buffer, in->m_bytes.constData() + in->m_offset, size_t(n));
+        in->m_offset += n;
+        return int(n);
+    }
     ssize_t n;
     do {
         n = ::read(in->m_fd, buffer, size_t(size));
@@ -75,6 +92,17 @@ int MediaInput::readPacket(void* self, unsigned char* buffer, int size)
 int64_t MediaInput::seekTo(void* self, int64_t offset, int whence)
 {
     auto* in = static_cast<MediaInput*>(self);
+    if (in->m_fd < 0) {
+        const qint64 size = in->m_bytes.size();
+        if (whence & AVSEEK_SIZE)
+            return size;
+        const int from = whence & ~AVSEEK_FORCE;
+        const qint64 base = from == SEEK_SET ? 0 : from == SEEK_CUR ? in->m_offset : from == SEEK_END ? size : -1;
+        if (base < 0 || offset < -base || base + offset > size)
+            return AVERROR(EINVAL);
+        in->m_offset = base + offset;
+        return in->m_offset;
+    }
     if (whence & AVSEEK_SIZE) {
         struct stat st {};
         return ::fstat(in->m_fd, &st) == 0 ? int64_t(st.st_size) : int64_t(AVERROR(errno));
@@ -98,6 +126,23 @@ bool MediaInput::open(const QString& path, double budgetSeconds, Cancel cancel)
     const int flags = ::fcntl(m_fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+    // The name only helps FFmpeg guess the format; the bytes come from our descriptor.
+    return openContext(QByteArrayLiteral("file:") + native);
+}
+
+bool MediaInput::openBytes(const QByteArray& bytes, double budgetSeconds)
+{
+    close();
+    m_cancel = {};
+    renew(budgetSeconds);
+    if (bytes.isEmpty())
+        return false;
+    m_bytes = bytes;
+    return openContext(QByteArrayLiteral("clip"));
+}
+
+bool MediaInput::openContext(const QByteArray& url)
+{
     auto* buffer = static_cast<unsigned char*>(av_malloc(mediaInputBufferSize));
     m_io = buffer ? avio_alloc_context(buffer, mediaInputBufferSize, 0, this, &MediaInput::readPacket, nullptr,
                                        &MediaInput::seekTo)
@@ -117,8 +162,6 @@ bool MediaInput::open(const QString& path, double budgetSeconds, Cancel cancel)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", mediaInputFormats, 0);
-    // The name only helps FFmpeg guess the format; the bytes come from our descriptor.
-    const QByteArray url = QByteArrayLiteral("file:") + native;
     const int opened = avformat_open_input(&m_ctx, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {

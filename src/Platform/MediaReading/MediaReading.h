@@ -17,5 +17,6 @@ QImage videoFrame(const QString& path, int maxSide, const Cancel& cancel, double
 QImage thumbnail(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds);
 std::optional<MediaTags::Facts> tags(const QString& path, double budgetSeconds);
 std::unique_ptr<SampleSource> samples();
+std::unique_ptr<ClipSource> clip();
 
 } // namespace qm::MediaReading

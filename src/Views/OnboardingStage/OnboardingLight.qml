@@ -31,7 +31,7 @@ Item {
                 boost: light.boost
                 ramp: light.ramp
                 viewSize: Qt.size(light.width, light.height)
-                pixelRatio: light.Window.window ? light.Window.window.devicePixelRatio : 0
+                pixelRatio: light.Window.window ? light.Screen.devicePixelRatio : 0
                 pointerPresent: light.pointerPresent
                 pointer: light.pointer
                 running: light.shown && light.width > 0 && light.height > 0

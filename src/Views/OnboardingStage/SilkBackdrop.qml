@@ -1,5 +1,4 @@
 import QtQuick
-import QtMultimedia
 import Quillmoor
 
 // The silk video: a looping, soundless clip whose brightness pattern is recoloured on every frame
@@ -7,9 +6,10 @@ import Quillmoor
 // black ground. With `veil` the frames are darkened by a violet-black veil, denser toward the bottom,
 // that bakes in `videoOpacity`; without it the video shows at `videoOpacity`. It fades in over 0.9 s
 // once the first frame shows, and plays only while its window is shown (not hidden or minimised).
-// Through a graphics API the grade is a shader over the player's VideoOutput; under Qt Quick's
-// software renderer (where VideoOutput and shaders draw nothing) each frame is graded on a worker at
-// most `gradeWidth` pixels wide (SilkFrameItem). A clip that cannot be read leaves the ground alone.
+// The program decodes the clip itself (SilkFrameItem, on a worker, at most `gradeWidth` wide).
+// Through a graphics API the grade is a shader over the clip's grey frames; under Qt Quick's software
+// renderer (where shaders draw nothing) each frame is graded on that worker. A clip that cannot be
+// read leaves the ground alone.
 Item {
     id: root
     property var ramp: []
@@ -21,9 +21,9 @@ Item {
     readonly property bool software: GraphicsInfo.api === GraphicsInfo.Software
     readonly property bool shown: visible && Window.window !== null && Window.visibility !== Window.Hidden
                                   && Window.visibility !== Window.Minimized
-    readonly property bool playing: player.playbackState === MediaPlayer.PlayingState
+    readonly property bool playing: frames.playing
     readonly property alias tint: tint
-    readonly property Item face: faceLoader.item
+    readonly property alias frames: frames
     property bool risen: false
 
     Accessible.ignored: true
@@ -45,61 +45,33 @@ Item {
             enabled: Theme.animate
             NumberAnimation { duration: 900; easing.type: Easing.OutCubic }
         }
-        Loader {
-            id: faceLoader
-            anchors.fill: parent
-            sourceComponent: root.software ? paintedFace : shadedFace
-        }
-    }
-    MediaPlayer {
-        id: player
-        source: root.source
-        loops: MediaPlayer.Infinite
-        videoOutput: root.face ? root.face.output : null
-        onPlaybackStateChanged: if (playbackState === MediaPlayer.PlayingState && !root.software) root.risen = true
-    }
-    function follow() {
-        if (root.shown && root.face)
-            player.play()
-        else
-            player.pause()
-    }
-    onShownChanged: follow()
-    onFaceChanged: follow()
-    Component.onCompleted: follow()
-    // The player's render thread hands frames to the face's sink: let go of the sink before the face
-    // goes, and of the clip, so that no frame is on its way when the items are destroyed.
-    Component.onDestruction: {
-        player.videoOutput = null
-        player.stop()
-        player.source = ""
-    }
-
-    Component {
-        id: paintedFace
         SilkFrameItem {
-            id: frameItem
+            id: frames
             objectName: "silkFrames"
-            readonly property QtObject output: frameItem
+            anchors.fill: parent
+            source: root.source
+            running: root.shown
+            grade: root.software
             tint: root.tint
             veil: root.veil
             videoOpacity: root.videoOpacity
             gradeWidth: root.gradeWidth
             onGraded: root.risen = true
         }
+        Loader {
+            anchors.fill: parent
+            active: !root.software
+            sourceComponent: shadedFace
+        }
     }
+
+    // The shader's face: the grey frames (hidden) graded into the ramp with the veil.
     Component {
         id: shadedFace
         Item {
-            readonly property QtObject output: video
-            VideoOutput {
-                id: video
-                anchors.fill: parent
-                fillMode: VideoOutput.PreserveAspectCrop
-            }
             ShaderEffectSource {
-                id: frames
-                sourceItem: video
+                id: greyFrames
+                sourceItem: frames
                 hideSource: true
                 visible: false
                 textureSize: Qt.size(Math.max(2, Math.round(Math.min(width, root.gradeWidth))),
@@ -109,7 +81,7 @@ Item {
             ShaderEffect {
                 objectName: "silkShade"
                 anchors.fill: parent
-                property variant source: frames
+                property variant source: greyFrames
                 property real stopCount: tint.stopCount
                 property real veilTop: root.veil ? 1 - Math.pow(0.7 * root.videoOpacity, 2.2) : 0
                 property real veilBottom: root.veil ? 1 - Math.pow(0.28 * root.videoOpacity, 2.2) : 0

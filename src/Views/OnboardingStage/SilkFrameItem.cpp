@@ -1,70 +1,99 @@
 #include "SilkFrameItem.h"
 
+#include "Platform/ClipFrames.h"
 #include "Platform/Mailbox.h"
 #include "SilkTint.h"
 
+#include <QFile>
+#include <QQmlFile>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <array>
+#include <cmath>
+#include <cstdio>
 
 namespace qm {
 
 namespace {
-
-// The grey levels of a frame: a planar or semi-planar YUV frame's luma plane, taken to full range (the
-// clip's picture is its luma; reading it alone costs a fraction of a conversion to RGB); any other
-// frame converted to a picture.
-QImage lumaOf(QVideoFrame frame)
-{
-    switch (frame.pixelFormat()) {
-    case QVideoFrameFormat::Format_YUV420P:
-    case QVideoFrameFormat::Format_YUV422P:
-    case QVideoFrameFormat::Format_YV12:
-    case QVideoFrameFormat::Format_NV12:
-    case QVideoFrameFormat::Format_NV21:
-    case QVideoFrameFormat::Format_IMC1:
-    case QVideoFrameFormat::Format_IMC2:
-    case QVideoFrameFormat::Format_IMC3:
-    case QVideoFrameFormat::Format_IMC4:
-        break;
-    default:
-        return frame.toImage();
-    }
-    if (!frame.map(QVideoFrame::ReadOnly))
-        return {};
-    const int w = frame.width();
-    const int h = frame.height();
-    const bool limited = frame.surfaceFormat().colorRange() != QVideoFrameFormat::ColorRange_Full;   // unknown: video range
-    std::array<uchar, 256> level;
-    for (int v = 0; v < 256; ++v)
-        level[v] = limited ? uchar(std::clamp((v - 16) * 255 / 219.0 + 0.5, 0.0, 255.0)) : uchar(v);
-    QImage grey(w, h, QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y) {
-        const uchar* in = frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0);
-        uchar* out = grey.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            out[x] = level[in[x]];
-    }
-    frame.unmap();
-    return grey;
-}
-
+constexpr qint64 kSilkClipMaxBytes = 64 << 20;
 } // namespace
 
+// The clip being played: opened by the first job, then used by one job at a time. Whoever lets go
+// last (the item, or a job still running when the item went) frees it.
+struct SilkFrameItem::Clip {
+    ClipFrames frames;
+    bool tried = false;
+    bool open = false;
+    QString problem;
+
+    // Opens the clip at `source` once; false (with the problem) when it cannot be read or decoded.
+    bool ensureOpen(const QUrl& source)
+    {
+        if (tried)
+            return open;
+        tried = true;
+        QFile file(QQmlFile::urlToLocalFileOrQrc(source));
+        if (!file.open(QIODevice::ReadOnly)) {
+            problem = file.errorString();
+            return false;
+        }
+        const QByteArray bytes = file.size() <= kSilkClipMaxBytes ? file.read(kSilkClipMaxBytes) : QByteArray();
+        open = !bytes.isEmpty() && frames.open(bytes);
+        if (!open)
+            problem = QStringLiteral("not a clip that can be decoded");
+        return open;
+    }
+};
+
 SilkFrameItem::SilkFrameItem(QQuickItem* parent)
-    : QQuickItem(parent), m_sink(new QVideoSink(this)), m_mailbox(std::make_shared<Mailbox>(this))
+    : QQuickItem(parent), m_mailbox(std::make_shared<Mailbox>(this))
 {
     setFlag(ItemHasContents);
-    // Queued when the player hands frames over on its own thread.
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, &SilkFrameItem::take);
+    m_clock.setTimerType(Qt::PreciseTimer);
+    m_clock.setInterval(1000 / 24);
+    connect(&m_clock, &QTimer::timeout, this, &SilkFrameItem::tick);
 }
 
 SilkFrameItem::~SilkFrameItem()
 {
     m_mailbox->close();
+}
+
+void SilkFrameItem::setSource(const QUrl& source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    // A new clip: the job in flight (if any) finishes with the old one, whose frame is dropped.
+    m_clip.reset();
+    m_clipOpen = false;
+    m_failed = false;
+    m_next.reset();
+    Q_EMIT sourceChanged();
+    Q_EMIT playingChanged();
+    follow();
+}
+
+void SilkFrameItem::setRunning(bool on)
+{
+    if (on == m_running)
+        return;
+    m_running = on;
+    Q_EMIT runningChanged();
+    Q_EMIT playingChanged();
+    follow();
+}
+
+void SilkFrameItem::setGrade(bool on)
+{
+    if (on == m_grade)
+        return;
+    m_grade = on;
+    ++m_look;
+    Q_EMIT finishChanged();
+    follow();
 }
 
 void SilkFrameItem::setTint(SilkTint* tint)
@@ -74,12 +103,15 @@ void SilkFrameItem::setTint(SilkTint* tint)
     if (m_tint)
         disconnect(m_tint, nullptr, this, nullptr);
     m_tint = tint;
-    // While the colours melt, the last frame is graded again at each step even when the video is
-    // paused; a playing video's next frame shows them anyway.
+    ++m_look;
+    // A change of colours makes the frames not yet shown again, and while paused the shown one; the
+    // steps of a melt reach a playing clip's next frames anyway (only its end counts as a change).
     if (m_tint)
         connect(m_tint, &SilkTint::currentChanged, this, [this] {
-            m_regrade = true;
-            gradeNext();
+            if (!m_grade || (playing() && m_tint->melting()))
+                return;
+            ++m_look;
+            follow();
         });
     Q_EMIT tintChanged();
 }
@@ -89,7 +121,9 @@ void SilkFrameItem::setVeil(bool on)
     if (on == m_veil)
         return;
     m_veil = on;
+    ++m_look;
     Q_EMIT finishChanged();
+    follow();
 }
 
 void SilkFrameItem::setVideoOpacity(double opacity)
@@ -97,7 +131,9 @@ void SilkFrameItem::setVideoOpacity(double opacity)
     if (opacity == m_opacity)
         return;
     m_opacity = opacity;
+    ++m_look;
     Q_EMIT finishChanged();
+    follow();
 }
 
 void SilkFrameItem::setGradeWidth(double width)
@@ -115,42 +151,127 @@ std::optional<SilkGrade::Finish> SilkFrameItem::finish() const
     return SilkGrade::Finish{float(m_opacity), 0.3f, 0.72f};
 }
 
-void SilkFrameItem::take(const QVideoFrame& frame)
+// Starts what is due: the clock while playing; the first frame (opening the clip); the shown frame
+// made again after a change of colours while paused.
+void SilkFrameItem::follow()
 {
-    if (!frame.isValid())
+    if (playing() && !m_clock.isActive())
+        m_clock.start();
+    else if (!playing())
+        m_clock.stop();
+    if (m_busy || m_source.isEmpty() || m_failed)
         return;
-    m_waiting = frame;
-    gradeNext();
+    if (!m_clip) {
+        if (m_running)
+            request({}, true);
+        return;
+    }
+    if (m_shownLook != m_look && !m_grey.isNull() && !playing())
+        request(m_grey, true);
 }
 
-void SilkFrameItem::gradeNext()
+void SilkFrameItem::tick()
 {
-    if (m_busy)
+    if (m_next && m_next->look != m_look) {
+        // Made with colours since changed: made again before it shows.
+        if (m_busy)
+            return;
+        const QImage grey = m_next->grey;
+        m_next.reset();
+        request(grey, false);
         return;
-    QVideoFrame frame = m_waiting.isValid() ? m_waiting : (m_regrade ? m_last : QVideoFrame());
-    if (!frame.isValid())
-        return;
-    m_waiting = QVideoFrame();
-    m_regrade = false;
-    m_last = frame;
+    }
+    if (m_next) {
+        Frame frame = std::move(*m_next);
+        m_next.reset();
+        show(std::move(frame));
+    }
+    if (!m_busy && !m_next)
+        request({}, false);
+}
+
+// One job on the pool: the next frame decoded (or `again`, a frame already decoded) and made into
+// the picture with the current look; its result comes back through the mailbox unless the item is
+// gone. `atOnce`: shown as soon as it comes, not at the next tick.
+void SilkFrameItem::request(const QImage& again, bool atOnce)
+{
+    if (!m_clip)
+        m_clip = std::make_shared<Clip>();
     m_busy = true;
+    const std::shared_ptr<Clip> clip = m_clip;
+    const QUrl source = m_source;
+    const bool grade = m_grade;
     const SilkRamp ramp = m_tint ? m_tint->ramp() : SilkRamp{};
     const auto look = finish();
     const double width = m_gradeWidth;
-    Mailbox::runThenPost<QImage>(
+    const int generation = m_look;
+    Mailbox::runThenPost<Frame>(
         *QThreadPool::globalInstance(), m_mailbox,
-        [frame, ramp, look, width]() mutable { return SilkGrade::gradeImage(lumaOf(frame), ramp, look, width); },
-        [this](QImage graded) {
-            m_busy = false;
-            if (!graded.isNull()) {
-                m_picture = std::move(graded);
-                m_newPicture = true;
-                ++m_graded;
-                update();
-                Q_EMIT this->graded();
+        [clip, source, again, grade, ramp, look, width, generation, atOnce]() {
+            Frame frame;
+            frame.look = generation;
+            frame.atOnce = atOnce;
+            if (!clip->ensureOpen(source)) {
+                frame.problem = clip->problem;
+                return frame;
             }
-            gradeNext();
+            frame.opened = true;
+            frame.rate = clip->frames.frameRate();
+            frame.grey = again.isNull() ? clip->frames.next(SilkGrade::gradeSize(clip->frames.size(), width)) : again;
+            if (!frame.grey.isNull())
+                frame.picture = grade ? SilkGrade::gradeImage(frame.grey, ramp, look, width) : frame.grey;
+            return frame;
+        },
+        [this, clip](Frame frame) {
+            m_busy = false;
+            if (clip == m_clip)
+                arrived(std::move(frame));
+            else   // a frame of a clip since let go of
+                follow();
         });
+}
+
+void SilkFrameItem::arrived(Frame frame)
+{
+    if (!frame.opened) {
+        std::fprintf(stderr, "quillmoor: the silk clip %s cannot be played: %s\n", qPrintable(m_source.toString()),
+                     qPrintable(frame.problem));
+        m_failed = true;
+        Q_EMIT playingChanged();
+        return;
+    }
+    if (!m_clipOpen) {
+        m_clipOpen = true;
+        m_clock.setInterval(std::max(1, int(std::lround(1000 / frame.rate))));
+        Q_EMIT playingChanged();
+    }
+    if (frame.picture.isNull()) {
+        follow();
+        return;
+    }
+    // The first frame and a frame made again while paused show at once; a playing clip's frames
+    // wait for their tick.
+    if (frame.atOnce || m_graded == 0) {
+        if (frame.look != m_look && !frame.grey.isNull()) {
+            request(frame.grey, true);
+            return;
+        }
+        show(std::move(frame));
+    } else {
+        m_next = std::move(frame);
+    }
+    follow();
+}
+
+void SilkFrameItem::show(Frame frame)
+{
+    m_shownLook = frame.look;
+    m_grey = std::move(frame.grey);
+    m_picture = std::move(frame.picture);
+    m_newPicture = true;
+    ++m_graded;
+    update();
+    Q_EMIT graded();
 }
 
 QRectF SilkFrameItem::coverSource(QSizeF picture, QSizeF area)

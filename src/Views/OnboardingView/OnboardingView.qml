@@ -69,11 +69,8 @@ Item {
         anchors.fill: parent
         step: view.step
         motion: view.motion
-        // The silk and the light stay out until tearing the player down while it opens its clip is
-        // safe: Qt 6.4's FFmpeg player can still hand a frame to a sink already gone (the gallery,
-        // which makes and drops these pages within a second, crashed in its render thread). The still
-        // gradient stands behind the pages.
-        backdrop: false
+        // The silk and (through a graphics API) the light behind the pages, over the still gradient.
+        backdrop: true
         visible: view.visible && view.Window.visibility !== Window.Minimized && view.Window.visibility !== Window.Hidden
 
         OnboardingPage {

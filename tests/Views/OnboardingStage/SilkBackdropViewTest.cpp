@@ -1,11 +1,11 @@
 // The stage's backdrop in a window drawn by the software renderer: the silk video plays, each frame is
 // graded on the processor into the accent's colours (the picture is not black and carries the ramp's
-// hue), the light is not made at all, and the video pauses while the window is hidden.
+// hue), the light is not made at all, and the video pauses while the window is hidden or minimised;
+// made and dropped at any moment, over and over, it never reaches what is gone.
 
 #include "SilkFrameItem.h"
 #include "SilkTint.h"
 
-#include "Core/Media/QtPlayerBackend.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 
@@ -41,7 +41,6 @@ SilkBackdropInk silkBackdropInk(const QImage& shot, int floor)
 
 TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
 {
-    QtPlayerBackend::chooseMediaBackend();   // before the window's QML loads Qt Multimedia
     qmtest::QmlWindow w;
     ASSERT_TRUE(w.open("StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
                        " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }",
@@ -91,11 +90,63 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
         }
     EXPECT_GT(greener * 10, counted * 8) << greener << " of " << counted;
 
-    // A hidden window pauses the video; shown again, it plays.
-    w.window->hide();
-    EXPECT_TRUE(qmtest::waitUntil([&] { return !silk->property("playing").toBool(); }, 20s));
-    w.window->show();
-    EXPECT_TRUE(qmtest::waitUntil([&] { return silk->property("playing").toBool(); }, 20s));
+    // A hidden or minimised window pauses the video; shown again, it plays on.
+    const struct {
+        const char* name;
+        void (QWindow::*leave)();
+    } pauses[] = {{"hidden", &QWindow::hide}, {"minimised", &QWindow::showMinimized}};
+    for (const auto& pause : pauses) {
+        SCOPED_TRACE(pause.name);
+        (w.window.get()->*pause.leave)();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !silk->property("playing").toBool(); }, 20s));
+        w.window->showNormal();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return silk->property("playing").toBool(); }, 20s));
+        const int shown = frames->gradedFrames();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return frames->gradedFrames() > shown + 1; }, 20s));
+    }
+}
+
+// The backdrop made and dropped over and over in one process, at each moment of its start: before
+// the clip is open, once it plays, once frames are graded; then whole windows with it, closed as the
+// gallery closes them. Whatever decodes the clip on another thread must never reach what was dropped.
+TEST(SilkBackdrop, MadeAndDroppedOverAndOverNeverCrashes)
+{
+    const QByteArray backdrop = "StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
+                                " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }";
+    qmtest::QmlWindow w;
+    ASSERT_TRUE(w.open("Loader { objectName: \"holder\"; anchors.fill: parent; active: false; sourceComponent: "
+                           + backdrop + " }",
+                       {320, 200}))
+        << w.error().toStdString();
+    QObject* holder = w.item<QObject>("holder");
+    ASSERT_NE(holder, nullptr);
+    enum class Drop { atOnce, playing, graded };
+    const auto reached = [](QObject* root, Drop when) {
+        QObject* silk = root->findChild<QObject*>(QStringLiteral("silkBackdrop"));
+        auto* frames = root->findChild<SilkFrameItem*>(QStringLiteral("silkFrames"));
+        switch (when) {
+        case Drop::atOnce: return true;
+        case Drop::playing: return silk && silk->property("playing").toBool();
+        case Drop::graded: return frames && frames->gradedFrames() >= 1;
+        }
+        return false;
+    };
+    for (int round = 0; round < 36; ++round) {
+        const Drop when = Drop(round % 3);
+        holder->setProperty("active", true);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return reached(w.window.get(), when); }, 30s)) << "round " << round;
+        holder->setProperty("active", false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (int round = 0; round < 12; ++round) {
+        qmtest::QmlWindow shown;
+        ASSERT_TRUE(shown.open(backdrop, {320, 200})) << shown.error().toStdString();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return reached(shown.window.get(), Drop(round % 3)); }, 30s))
+            << "window " << round;
+    }
+    // Still whole: a backdrop made now plays and grades.
+    holder->setProperty("active", true);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return reached(w.window.get(), Drop::graded); }, 30s));
 }
 
 TEST(SilkBackdrop, MeltEasesTowardTheNewRampAndSettles)

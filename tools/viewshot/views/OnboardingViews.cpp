@@ -3,7 +3,6 @@
 #include "ViewRegistry.h"
 
 #include "Core/OnboardingFlow/OnboardingFlow.h"
-#include "Core/Media/QtPlayerBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,28 +32,23 @@ QM_ONBOARDING_PAGE_VIEW(onboardingprivacy, privacy, "The introduction's privacy 
 QM_ONBOARDING_PAGE_VIEW(onboardingready, ready, "The introduction's last page: the horizon and \"Start using Quillmoor\"")
 // The backdrop behind the first run's pages: the silk video graded in the accent, with its veil, and
 // (through a graphics API) the light; in the corner the appearance pane's theme swatch of the same
-// silk (no veil, at 0.3, graded 480 wide). The picture waits for graded frames (software) or playback
-// and the light's fade-in (graphics API).
+// silk (no veil, at 0.3, graded 480 wide). The picture waits for both to show a few frames, and the
+// fade-in.
 QM_VIEWSHOT_VIEW(onboardingbackdrop,
                  {.name = "onboarding.backdrop",
                   .description = "The first run's backdrop behind a page: the silk graded in the accent with its veil and "
                                  "the light (graphics API only), and the theme swatch's silk",
                   .source = "qrc:/viewshot/views/OnboardingBackdropFixture.qml",
                   .size = {1200, 760},
-                  .setup = [](qm::viewshot::Fixture&) { qm::QtPlayerBackend::chooseMediaBackend(); },
                   .shown =
                       [](QQuickWindow* window) {
                           QElapsedTimer waited;
                           waited.start();
                           const auto ready = [window] {
-                              int graded = 0;
+                              int shown = 0;
                               for (QObject* frames : window->contentItem()->findChildren<QObject*>(QStringLiteral("silkFrames")))
-                                  graded += frames->property("gradedFrames").toInt() >= 3;
-                              if (graded >= 2)
-                                  return true;
-                              QObject* silk = window->contentItem()->findChild<QObject*>(QStringLiteral("silkBackdrop"));
-                              return window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software && silk
-                                     && silk->property("playing").toBool();
+                                  shown += frames->property("gradedFrames").toInt() >= 3;
+                              return shown >= 2;
                           };
                           while (!ready() && waited.elapsed() < 20000)
                               QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -1,0 +1,188 @@
+#include "Platform/MediaReading/MediaReading.h"
+
+#include "Platform/MediaReading/MediaInput.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+constexpr double kClipBudgetSeconds = 5.0;   // for the opening, then for each frame
+constexpr int kClipMaxPackets = 2000;        // packets read while looking for the next frame
+constexpr int kClipMaxSide = 4096;
+
+class ClipReading final : public ClipSource {
+public:
+    ~ClipReading() override
+    {
+        sws_freeContext(m_sws);
+        avcodec_free_context(&m_codec);
+        av_packet_free(&m_packet);
+        av_frame_free(&m_frame);
+    }
+
+    bool open(const QByteArray& clip) override
+    {
+        if (!m_input.openBytes(clip, kClipBudgetSeconds) || avformat_find_stream_info(m_input.context(), nullptr) < 0)
+            return false;
+        AVFormatContext* ctx = m_input.context();
+        for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+            const AVStream* s = ctx->streams[i];
+            if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+                m_stream = int(i);
+                break;
+            }
+        }
+        if (m_stream < 0)
+            return false;
+        const AVStream* stream = ctx->streams[m_stream];
+        const AVCodecParameters* par = stream->codecpar;
+        if (par->width <= 0 || par->height <= 0 || par->width > kClipMaxSide || par->height > kClipMaxSide)
+            return false;
+        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+        m_codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+        m_frame = av_frame_alloc();
+        m_packet = av_packet_alloc();
+        if (!m_codec || !m_frame || !m_packet || avcodec_parameters_to_context(m_codec, par) < 0)
+            return false;
+        m_codec->thread_count = 1;
+        if (avcodec_open2(m_codec, decoder, nullptr) < 0) {
+            avcodec_free_context(&m_codec);
+            return false;
+        }
+        const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (rate.num > 0 && rate.den > 0)
+            m_rate = std::clamp(av_q2d(rate), 1.0, 120.0);
+        m_size = QSize(par->width, par->height);
+        return true;
+    }
+
+    double frameRate() const override { return m_rate; }
+    QSize size() const override { return m_size; }
+
+    QImage next(QSize size) override
+    {
+        if (!m_codec)
+            return {};
+        m_input.renew(kClipBudgetSeconds);
+        for (int packets = 0; packets < kClipMaxPackets;) {
+            const int got = avcodec_receive_frame(m_codec, m_frame);
+            if (got == 0) {
+                ++m_passFrames;
+                QImage grey = greyOf(size);
+                av_frame_unref(m_frame);
+                if (!grey.isNull())
+                    return grey;
+                continue;
+            }
+            if (got == AVERROR_EOF) {
+                // The whole clip went by: from the top again (a clip with no frame at all gives none).
+                if (m_passFrames == 0 || !rewind())
+                    return {};
+                continue;
+            }
+            if (got != AVERROR(EAGAIN))
+                return {};
+            const int read = av_read_frame(m_input.context(), m_packet);
+            ++packets;
+            if (read == AVERROR_EXIT)
+                return {};
+            if (read < 0) {
+                avcodec_send_packet(m_codec, nullptr);   // the end: drain what the decoder holds
+                continue;
+            }
+            if (m_packet->stream_index == m_stream)
+                avcodec_send_packet(m_codec, m_packet);   // a packet the decoder refuses is skipped
+            av_packet_unref(m_packet);
+        }
+        return {};
+    }
+
+private:
+    bool rewind()
+    {
+        m_passFrames = 0;
+        avcodec_flush_buffers(m_codec);
+        const AVStream* stream = m_input.context()->streams[m_stream];
+        const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        return av_seek_frame(m_input.context(), m_stream, start, AVSEEK_FLAG_BACKWARD) >= 0;
+    }
+
+    // The decoded frame's grey levels at `size`: its luma scaled by swscale, then taken to full range
+    // when the frame is in video range.
+    QImage greyOf(QSize size)
+    {
+        const int w = m_frame->width, h = m_frame->height;
+        if (w <= 0 || h <= 0 || w > kClipMaxSide || h > kClipMaxSide || m_frame->format < 0)
+            return {};
+        if (size.isEmpty())
+            size = QSize(w, h);
+        size = size.boundedTo(QSize(kClipMaxSide, kClipMaxSide));
+        const auto format = AVPixelFormat(m_frame->format);
+        const std::array<int, 5> shape{w, h, int(format), size.width(), size.height()};
+        if (!m_sws || shape != m_swsShape) {
+            sws_freeContext(m_sws);
+            m_sws = sws_getContext(w, h, format, size.width(), size.height(), AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr,
+                                   nullptr, nullptr);
+            if (!m_sws)
+                return {};
+            m_swsShape = shape;
+            // Levels copied as they are (grey counts as full range to swscale): the range is ours below.
+            int *inverse = nullptr, *table = nullptr;
+            int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+            if (sws_getColorspaceDetails(m_sws, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
+                sws_setColorspaceDetails(m_sws, inverse, 1, table, 1, brightness, contrast, saturation);
+        }
+        QImage grey(size, QImage::Format_Grayscale8);
+        if (grey.isNull())
+            return {};
+        uint8_t* planes[4] = {grey.bits(), nullptr, nullptr, nullptr};
+        int strides[4] = {int(grey.bytesPerLine()), 0, 0, 0};
+        if (sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, h, planes, strides) <= 0)
+            return {};
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+        const bool videoRange = m_frame->color_range != AVCOL_RANGE_JPEG && desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB)
+                                && desc->nb_components >= 3;
+        if (videoRange) {
+            std::array<uchar, 256> level;
+            for (int v = 0; v < 256; ++v)
+                level[size_t(v)] = uchar(std::clamp(std::lround((v - 16) * 255 / 219.0), 0L, 255L));
+            for (int y = 0; y < grey.height(); ++y) {
+                uchar* row = grey.scanLine(y);
+                for (int x = 0; x < grey.width(); ++x)
+                    row[x] = level[row[x]];
+            }
+        }
+        return grey;
+    }
+
+    MediaInput m_input;
+    AVCodecContext* m_codec = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_sws = nullptr;
+    std::array<int, 5> m_swsShape{};   // what m_sws converts: source size and format, picture size
+    int m_stream = -1;
+    int m_passFrames = 0;   // frames decoded since the clip last started over
+    double m_rate = 24;
+    QSize m_size;
+};
+
+} // namespace
+
+std::unique_ptr<ClipSource> MediaReading::clip()
+{
+    return std::make_unique<ClipReading>();
+}
+
+} // namespace qm
