@@ -2,7 +2,6 @@
 
 #include "Platform/LargePageMemory.h"
 #include "Platform/ParallelChunks.h"
-#include "Platform/ProcessMemory.h"
 #include "Core/Dashboard/PathIndex.h"
 #include "Core/Index/IndexScope.h"
 
@@ -311,14 +310,8 @@ MadeAhead makeSubtreesAtOnce(const Slots& s, const Levels& levels, int chunks)
         }
     }
     made.done.resize(tasks.size());
-    // The nodes' lists of children (tens of megabytes over a large index, freed with the build) grow
-    // the making threads' heaps a whole heap at a time, in large pages: in 4 KiB steps their faults
-    // were half of this stage on a virtual machine. The heaps are unmarked once the last such scope
-    // (this or a walk's) is gone.
-    const ProcessMemory::LargeHeaps largeHeaps;
     std::atomic<std::size_t> next{0};
     forChunks(chunks, chunks, [&](int, qsizetype, qsizetype) {
-        ProcessMemory::preferLargePages();
         for (std::size_t t = next++; t < tasks.size(); t = next++)
             made.done[t] = make(s, tasks[t], cut);
     });
