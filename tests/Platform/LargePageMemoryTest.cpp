@@ -2,6 +2,7 @@
 // back them with large pages, writable to their last byte, gone from the process once released.
 
 #include "Platform/LargePageMemory.h"
+#include "Platform/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,10 @@ QString largePageMappingFlags(const void* start)
 
 TEST(LargePageMemory, LargeBlocksGetAlignedMappingsMarkedForLargePagesAndGoWhenReleased)
 {
+    // The allocator set up as the program sets it: the small cases below come from it, and left to
+    // itself glibc would raise its thresholds after the first mapped block is freed, for every later
+    // test in this process.
+    ProcessMemory::configure();
     struct Case {
         const char* what;
         std::size_t bytes;
