@@ -65,8 +65,9 @@ TEST(LargePageMemory, LargeBlocksGetAlignedMappingsMarkedForLargePagesAndGoWhenR
             EXPECT_TRUE(flags.contains(QLatin1String(" hg"))) << flags.toStdString();
         }
         LargePageMemory::release(block, c.bytes);
-        if (c.ownMapping)
+        if (c.ownMapping) {
             EXPECT_TRUE(largePageMappingFlags(block).isEmpty());
+        }
     }
 }
 
