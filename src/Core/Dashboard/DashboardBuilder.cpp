@@ -195,7 +195,8 @@ void DashboardBuilder::startHelperLanes()
     });
 }
 
-// The directory pass, then the volume's totals.
+// The directory pass (the tallies and what project detection reads of the records), then the
+// volume's totals.
 bool DashboardBuilder::tallyDirectories()
 {
     qint64 n = 0;
@@ -203,6 +204,7 @@ bool DashboardBuilder::tallyDirectories()
         if (++n % checkEvery == 0 && cancelled())
             return false;
         m_t.visit(it.key(), it.value());
+        m_projectEvidence.add(it.key(), it.value());
     }
     if (cancelled())
         return false;

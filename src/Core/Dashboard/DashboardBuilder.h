@@ -114,6 +114,7 @@ private:
     TreemapRoots m_roots;
     QList<BulkEvent> m_keptOfVolume;
     DirectoryTallies m_t;
+    ProjectAnalyzer::Evidence m_projectEvidence;   // gathered by the directory pass
     QHash<qint64, qint64> m_burstsPerDay;
     QList<bool> m_attributed;
     IndexScope::Configuration m_configuration;

@@ -183,7 +183,7 @@ void DashboardBuilder::makeEmptyFolders()
 // Projects, version families and rebuildable output, with each project's share of the latter.
 void DashboardBuilder::makeProjects()
 {
-    m_s.projects = ProjectAnalyzer::detect(m_restricted, m_folderTree, m_sources.home);
+    m_s.projects = ProjectAnalyzer::detect(m_restricted, m_folderTree, m_sources.home, &m_projectEvidence);
     m_s.projectsByDepth = m_s.projects;
     std::stable_sort(m_s.projectsByDepth.begin(), m_s.projectsByDepth.end(),
                      [](const DetectedProject& a, const DetectedProject& b) { return a.path.size() > b.path.size(); });

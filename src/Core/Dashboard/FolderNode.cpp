@@ -1,5 +1,6 @@
 #include "Core/Dashboard/FolderNode.h"
 
+#include "Platform/LargePageMemory.h"
 #include "Platform/ParallelChunks.h"
 #include "Core/Dashboard/PathIndex.h"
 #include "Core/Index/IndexScope.h"
@@ -39,7 +40,10 @@ constexpr int chunkCount = 4;
 // Below this many records one thread does it all.
 constexpr qsizetype parallelFrom = 8192;
 
-using Entries = std::vector<DirectoryRecords::const_iterator>;
+using Entries = LargePageMemory::Vector<DirectoryRecords::const_iterator>;
+// Per-slot columns; over a large index each is megabytes, made and dropped with every build.
+using Sizes = LargePageMemory::Vector<qint64>;
+using SlotColumn = LargePageMemory::Vector<int>;
 
 // The folders as numbered slots with children in flat ranges, so sizes can be summed and children
 // ordered before a single node is made, and every node is made once, in its final place. The records
@@ -49,15 +53,15 @@ struct Slots {
     const DirectoryRecords& records;
     Entries entries;   // entries[slot] for the records' slots
     PathIndex missing;   // slot - records
-    std::vector<qint64> files;   // direct
-    std::vector<qint64> bytes;
-    std::vector<qint64> treeFiles;   // the whole subtree
-    std::vector<qint64> treeBytes;
-    std::vector<int> parent;
+    Sizes files;   // direct
+    Sizes bytes;
+    Sizes treeFiles;   // the whole subtree
+    Sizes treeBytes;
+    SlotColumn parent;
     // The name a parent's record lists the folder by, shared with the record; null: none listed it.
-    std::vector<QString> names;
-    std::vector<int> firstChild;   // children of slot s: kids[firstChild[s] .. firstChild[s + 1])
-    std::vector<int> kids;
+    LargePageMemory::Vector<QString> names;
+    SlotColumn firstChild;   // children of slot s: kids[firstChild[s] .. firstChild[s + 1])
+    SlotColumn kids;
 
     explicit Slots(const DirectoryRecords& directories) : records(directories) {}
 
@@ -89,7 +93,7 @@ struct Slots {
 };
 
 // Largest first; equal sizes keep their order. Children lists are short, so insertion sort mostly.
-void sortBySize(int* first, int* last, const std::vector<qint64>& size)
+void sortBySize(int* first, int* last, const Sizes& size)
 {
     const auto larger = [&](int a, int b) { return size[std::size_t(a)] > size[std::size_t(b)]; };
     if (last - first > 32) {
@@ -107,7 +111,7 @@ void sortBySize(int* first, int* last, const std::vector<qint64>& size)
 
 // Makes the node of `slot` with everything below it; a slot with a made subtree in `done` takes it.
 FolderNode make(const Slots& s, int slot, int depth, std::vector<FolderNode>* done = nullptr,
-                const std::vector<int>* doneOf = nullptr)
+                const SlotColumn* doneOf = nullptr)
 {
     if (doneOf && (*doneOf)[std::size_t(slot)] >= 0)
         return std::move((*done)[std::size_t((*doneOf)[std::size_t(slot)])]);
@@ -130,12 +134,16 @@ FolderNode make(const Slots& s, int slot, int depth, std::vector<FolderNode>* do
     return node;
 }
 
-// A listed subfolder of a record: the slot it names, or its path when no record has it.
+// A listed subfolder of a record: the slot it names, or the place of its path among the chunk's
+// paths that no record has.
 struct Listing {
     int self;
-    int child;   // -1: missing, see path
+    int child;   // < 0: missing, its path at missing[-1 - child]
     const QString* name;   // in the record's list; a plain name (no '/') links the record as the child's parent
-    QString path;
+};
+struct ChunkListings {
+    std::vector<Listing> listed;
+    std::vector<QString> missing;
 };
 
 // Records first, numbered in map order, with their sizes.
@@ -163,9 +171,12 @@ void numberRecords(Slots& s, int chunks)
 void linkListedSubfolders(Slots& s, int chunks)
 {
     const Entries& entries = s.entries;
-    std::vector<std::vector<Listing>> listings(static_cast<std::size_t>(chunks));
+    std::vector<ChunkListings> listings(static_cast<std::size_t>(chunks));
     forChunks(qsizetype(entries.size()), chunks, [&](int chunk, qsizetype begin, qsizetype end) {
-        std::vector<Listing>& out = listings[std::size_t(chunk)];
+        std::vector<Listing>& out = listings[std::size_t(chunk)].listed;
+        std::vector<QString>& missing = listings[std::size_t(chunk)].missing;
+        // A tree's records list about one subfolder each.
+        out.reserve(std::size_t(end - begin) + 16);
         // Child paths are composed in one reused buffer; only children missing from the map keep a copy.
         QString childPath;
         for (qsizetype i = begin; i < end; ++i) {
@@ -177,15 +188,19 @@ void linkListedSubfolders(Slots& s, int chunks)
                 childPath.append(QLatin1Char('/'));
                 childPath.append(name);
                 const bool links = !name.isEmpty() && !name.contains(QLatin1Char('/'));
-                const int child = s.find(childPath);
-                out.push_back({int(i), child, links ? &name : nullptr, child < 0 ? QString(childPath) : QString()});
+                int child = s.find(childPath);
+                if (child < 0) {
+                    missing.push_back(childPath);
+                    child = -int(missing.size());
+                }
+                out.push_back({int(i), child, links ? &name : nullptr});
             }
         }
     });
     // A linked child's path ends in "/" and the listed name, so the name is the one its path gives.
-    for (const std::vector<Listing>& chunk : listings) {
-        for (const Listing& l : chunk) {
-            const int child = l.child >= 0 ? l.child : s.addMissing(l.path);
+    for (const ChunkListings& chunk : listings) {
+        for (const Listing& l : chunk.listed) {
+            const int child = l.child >= 0 ? l.child : s.addMissing(chunk.missing[std::size_t(-1 - l.child)]);
             if (child != l.self && l.name) {
                 s.parent[std::size_t(child)] = l.self;
                 s.names[std::size_t(child)] = *l.name;
@@ -201,7 +216,7 @@ std::vector<int> arrangeChildren(Slots& s)
 {
     const int count = s.size();
     std::vector<int> top;
-    std::vector<int> childCount(std::size_t(count) + 1, 0);
+    SlotColumn childCount(std::size_t(count) + 1, 0);
     for (int slot = 0; slot < count; ++slot) {
         int& parent = s.parent[std::size_t(slot)];
         if (parent < 0)
@@ -217,7 +232,7 @@ std::vector<int> arrangeChildren(Slots& s)
     for (int slot = 0; slot < count; ++slot)
         s.firstChild[std::size_t(slot) + 1] = s.firstChild[std::size_t(slot)] + childCount[std::size_t(slot)];
     s.kids.resize(std::size_t(s.firstChild[std::size_t(count)]));
-    std::vector<int>& next = childCount;
+    SlotColumn& next = childCount;
     std::copy(s.firstChild.begin(), s.firstChild.end() - 1, next.begin());
     for (int slot = 0; slot < count; ++slot) {
         const int parent = s.parent[std::size_t(slot)];
@@ -229,8 +244,8 @@ std::vector<int> arrangeChildren(Slots& s)
 
 // The folders in breadth-first order from the top ones, and the depth of each.
 struct Levels {
-    std::vector<int> order;
-    std::vector<int> depthOf;
+    SlotColumn order;
+    SlotColumn depthOf;
 };
 
 // Whole sizes: parents come before their children in breadth-first order, so a backward sweep adds
@@ -239,8 +254,8 @@ struct Levels {
 Levels sumSubtrees(Slots& s, std::vector<int>& top)
 {
     const int count = s.size();
-    Levels levels{top, std::vector<int>(std::size_t(count), 0)};
-    std::vector<int>& order = levels.order;
+    Levels levels{SlotColumn(top.begin(), top.end()), SlotColumn(std::size_t(count), 0)};
+    SlotColumn& order = levels.order;
     order.reserve(std::size_t(count));
     for (std::size_t i = 0; i < order.size(); ++i) {
         const int slot = order[i];
@@ -268,7 +283,7 @@ Levels sumSubtrees(Slots& s, std::vector<int>& top)
 // The subtrees made ahead on several threads, and which slot's subtree each one is.
 struct MadeAhead {
     std::vector<FolderNode> done;
-    std::vector<int> doneOf;
+    SlotColumn doneOf;
 };
 
 // The subtrees below the first level with enough folders are made at once, so that the levels above
@@ -326,7 +341,7 @@ FolderNode FolderNode::build(const DirectoryRecords& directories)
     if (chunks > 1)
         ahead = makeSubtreesAtOnce(s, levels, chunks);
     std::vector<FolderNode>* made = chunks > 1 ? &ahead.done : nullptr;
-    const std::vector<int>* madeOf = chunks > 1 ? &ahead.doneOf : nullptr;
+    const SlotColumn* madeOf = chunks > 1 ? &ahead.doneOf : nullptr;
 
     if (top.size() == 1)
         return make(s, top.front(), 0, made, madeOf);

@@ -26,9 +26,10 @@ struct ProjectExtension {
     QString name;
     ProjectSignalSort sort;
 };
-// The extensions that mark a project's files, grouped by length: every folder's extension tallies
-// are read through it, so a lookup compares a view of the tally's key and copies nothing.
-using ProjectExtensionsByLength = std::array<std::vector<ProjectExtension>, 12>;
+// The extensions that mark a project's files, grouped by length and first letter: every folder's
+// extension tallies are read through it, so a lookup compares a view of the tally's key with the one
+// or two names that may match and copies nothing.
+using ProjectExtensionsByLength = std::array<std::array<std::vector<ProjectExtension>, 128>, 12>;
 
 const ProjectExtensionsByLength& projectInterestingExtensions()
 {
@@ -37,7 +38,7 @@ const ProjectExtensionsByLength& projectInterestingExtensions()
         const auto add = [&t](std::initializer_list<const char*> names, ProjectSignalSort sort) {
             for (const char* e : names) {
                 const QString name = QString::fromLatin1(e);
-                t.at(std::size_t(name.size())).push_back({name, sort});
+                t.at(std::size_t(name.size())).at(std::size_t(e[0])).push_back({name, sort});
             }
         };
         add({"prproj", "drp", "fcpxml", "aep", "veg", "kdenlive", "wlmp"}, ProjectSignalSort::video);
@@ -53,9 +54,9 @@ const ProjectExtensionsByLength& projectInterestingExtensions()
 const ProjectExtension* projectInterestingExtension(QStringView extension)
 {
     const ProjectExtensionsByLength& table = projectInterestingExtensions();
-    if (std::size_t(extension.size()) >= table.size())
+    if (extension.isEmpty() || std::size_t(extension.size()) >= table.size() || extension.front().unicode() >= 128)
         return nullptr;
-    for (const ProjectExtension& e : table[std::size_t(extension.size())]) {
+    for (const ProjectExtension& e : table[std::size_t(extension.size())][extension.front().unicode()]) {
         if (e.name == extension)
             return &e;
     }
@@ -70,6 +71,29 @@ constexpr ProjectBundleSuffix projectBundleSuffixes[] = {
     {".xcodeproj", "code"}, {".xcworkspace", "code"}, {".logicx", "audio"},
     {".band", "audio"},     {".ptx", "audio"},        {".fcpbundle", "video"},
 };
+
+// Whether a folder name may be a production folder's: an ASCII name is compared with each in place
+// (every child of every folder the detection visits is asked); any other is left to the set.
+bool mayBeProductionName(QStringView name)
+{
+    static constexpr QLatin1StringView names[] = {
+        QLatin1StringView("footage"),  QLatin1StringView("proxies"), QLatin1StringView("proxy"),
+        QLatin1StringView("exports"),  QLatin1StringView("renders"), QLatin1StringView("graphics"),
+        QLatin1StringView("luts"),     QLatin1StringView("stills"),  QLatin1StringView("dailies"),
+        QLatin1StringView("deliverables"), QLatin1StringView("delivery"), QLatin1StringView("project files"),
+        QLatin1StringView("subtitles"), QLatin1StringView("sfx"),    QLatin1StringView("vo"),
+        QLatin1StringView("b-roll"),   QLatin1StringView("broll"),
+    };
+    for (const QChar c : name) {
+        if (c.unicode() >= 128)
+            return true;
+    }
+    for (const QLatin1StringView n : names) {
+        if (n.size() == name.size() && name.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 const QSet<QString>& projectProductionFolders()
 {
@@ -142,9 +166,19 @@ QString projectCapitalised(const QString& text)
 
 class ProjectDetection {
 public:
-    ProjectDetection(const StorageSnapshot& snapshot, const QString& home)
-        : m_snapshot(snapshot), m_signals(ProjectAnalyzer::readSignals(snapshot)), m_system(projectSystemLocations(home))
+    ProjectDetection(const StorageSnapshot& snapshot, const QString& home, const ProjectAnalyzer::Evidence* evidence)
+        : m_snapshot(snapshot)
+        , m_ownEvidence(evidence ? std::nullopt : std::optional(ProjectAnalyzer::Evidence::read(snapshot.directories)))
+        , m_signals(evidence ? evidence->signals : m_ownEvidence->signals)
+        , m_marked(evidence ? evidence->marked : m_ownEvidence->marked)
+        , m_system(projectSystemLocations(home))
     {
+        for (const QString& path : m_system) {
+            if (path.size() < qsizetype(m_systemLengths.size()))
+                m_systemLengths[std::size_t(path.size())] = true;
+            else
+                m_systemLong = true;
+        }
     }
 
     QList<DetectedProject> run(const FolderNode& tree)
@@ -163,9 +197,22 @@ private:
         return it == m_snapshot.directories.cend() ? nullptr : &*it;
     }
 
+    // The record of a folder that may make or stop a project on its own (see Evidence::marked).
+    const DirectoryAggregate* marked(const QString& path) const
+    {
+        return m_marked.isEmpty() ? nullptr : m_marked.value(path, nullptr);
+    }
+
+    bool isSystem(const QString& path) const
+    {
+        if (path.size() < qsizetype(m_systemLengths.size()) ? !m_systemLengths[std::size_t(path.size())] : !m_systemLong)
+            return false;
+        return m_system.contains(path);
+    }
+
     void visit(const FolderNode& node)
     {
-        const DirectoryAggregate* own = record(node.path);
+        const DirectoryAggregate* own = marked(node.path);
         if (own && own->scope.isBuild())
             return;
         if (auto project = classify(node, own)) {
@@ -178,7 +225,7 @@ private:
 
     std::optional<DetectedProject> classify(const FolderNode& node, const DirectoryAggregate* own) const
     {
-        if (node.files < 5 || m_system.contains(node.path))
+        if (node.files < 5 || isSystem(node.path))
             return std::nullopt;
         QStringList evidence;
         QString kind;
@@ -209,8 +256,11 @@ private:
                 kind = QString::fromLatin1(projectBundleSuffixes[bestSuffix].kind);
         }
         if (kind.isEmpty() || kind == u"code") {
-            ProjectAnalyzer::ExtensionSignals merged = m_signals.value(node.path);
+            ProjectAnalyzer::ExtensionSignals merged = m_signals.isEmpty() ? ProjectAnalyzer::ExtensionSignals()
+                                                                           : m_signals.value(node.path);
             for (const FolderNode& child : node.children) {
+                if (m_signals.isEmpty())
+                    break;
                 auto s = m_signals.constFind(child.path);
                 if (s == m_signals.cend())
                     continue;
@@ -233,7 +283,7 @@ private:
                 evidence.append(ProjectAnalyzerText("a .%1 catalogue").arg(*merged.photo));
                 kind = QStringLiteral("photo");
             } else if (!taken) {
-                if (!classifyByContent(node, own, merged, evidence, kind))
+                if (!classifyByContent(node, merged, evidence, kind))
                     return std::nullopt;
             }
         }
@@ -253,13 +303,13 @@ private:
 
     // Production folders beside video, camera raw files, design documents: the evidence of a folder
     // that neither a repository, a marker nor a bundle made a project.
-    bool classifyByContent(const FolderNode& node, const DirectoryAggregate* own,
-                           const ProjectAnalyzer::ExtensionSignals& merged, QStringList& evidence, QString& kind) const
+    bool classifyByContent(const FolderNode& node, const ProjectAnalyzer::ExtensionSignals& merged, QStringList& evidence,
+                           QString& kind) const
     {
         // Production names first: only a folder with two of them needs its video files looked up.
         QSet<QString> production;
         for (const FolderNode& child : node.children) {
-            if (child.name.size() > 13)
+            if (child.name.size() > 13 || !mayBeProductionName(child.name))
                 continue;
             const QString lower = child.name.toLower();
             if (projectProductionFolders().contains(lower))
@@ -267,6 +317,7 @@ private:
         }
         bool video = false;
         if (production.size() >= 2) {
+            const DirectoryAggregate* own = record(node.path);
             video = own && own->byKind.value(QStringLiteral("video")).count > 0;
             for (const FolderNode& child : node.children) {
                 const DirectoryAggregate* r = record(child.path);
@@ -298,40 +349,73 @@ private:
     }
 
     const StorageSnapshot& m_snapshot;
-    const QHash<QString, ProjectAnalyzer::ExtensionSignals> m_signals;
+    const std::optional<ProjectAnalyzer::Evidence> m_ownEvidence;
+    const QHash<QString, ProjectAnalyzer::ExtensionSignals>& m_signals;
+    const QHash<QString, const DirectoryAggregate*>& m_marked;
     const QSet<QString> m_system;
+    // Which lengths the system locations have, so that most paths are told apart without a hash.
+    std::array<bool, 256> m_systemLengths{};
+    bool m_systemLong = false;
     QList<DetectedProject> m_found;
 };
 
 } // namespace
 
+namespace {
+
+// The extension part of a "kind|ext" key; keys are short, so a plain loop finds the bar.
+QStringView projectKeyExtension(const QString& key)
+{
+    const QChar* chars = key.constData();
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (chars[i] == u'|')
+            return QStringView(key).sliced(i + 1);
+    }
+    return {};
+}
+
+ProjectAnalyzer::ExtensionSignals projectSignalsOf(const DirectoryAggregate& record)
+{
+    ProjectAnalyzer::ExtensionSignals s;
+    for (auto e = record.byExtension.begin(); e != record.byExtension.end(); ++e) {
+        const QString& key = e.key();
+        const ProjectExtension* sort = projectInterestingExtension(projectKeyExtension(key));
+        if (!sort)
+            continue;
+        switch (sort->sort) {
+        case ProjectSignalSort::video: projectKeepSmaller(s.video, sort->name); break;
+        case ProjectSignalSort::audio: projectKeepSmaller(s.audio, sort->name); break;
+        case ProjectSignalSort::photo: projectKeepSmaller(s.photo, sort->name); break;
+        case ProjectSignalSort::raw: s.raw += e.value().count; break;
+        case ProjectSignalSort::design: s.design += e.value().count; break;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+void ProjectAnalyzer::Evidence::add(const QString& path, const DirectoryAggregate& record)
+{
+    if (record.scope.isBuild() || record.hasRepository || !record.seldom().markers.isEmpty())
+        marked.insert(path, &record);
+    if (record.scope.isBuild())
+        return;
+    if (const ExtensionSignals s = projectSignalsOf(record); s.any())
+        signals.insert(path, s);
+}
+
+ProjectAnalyzer::Evidence ProjectAnalyzer::Evidence::read(const DirectoryRecords& directories)
+{
+    Evidence out;
+    for (auto it = directories.cbegin(); it != directories.cend(); ++it)
+        out.add(it.key(), it.value());
+    return out;
+}
+
 QHash<QString, ProjectAnalyzer::ExtensionSignals> ProjectAnalyzer::readSignals(const StorageSnapshot& snapshot)
 {
-    QHash<QString, ExtensionSignals> out;
-    for (auto it = snapshot.directories.cbegin(); it != snapshot.directories.cend(); ++it) {
-        if (it->scope.isBuild())
-            continue;
-        ExtensionSignals s;
-        for (auto e = it->byExtension.begin(); e != it->byExtension.end(); ++e) {
-            const QString& key = e.key();
-            const qsizetype bar = key.indexOf(QLatin1Char('|'));
-            if (bar < 0)
-                continue;
-            const ProjectExtension* sort = projectInterestingExtension(QStringView(key).sliced(bar + 1));
-            if (!sort)
-                continue;
-            switch (sort->sort) {
-            case ProjectSignalSort::video: projectKeepSmaller(s.video, sort->name); break;
-            case ProjectSignalSort::audio: projectKeepSmaller(s.audio, sort->name); break;
-            case ProjectSignalSort::photo: projectKeepSmaller(s.photo, sort->name); break;
-            case ProjectSignalSort::raw: s.raw += e.value().count; break;
-            case ProjectSignalSort::design: s.design += e.value().count; break;
-            }
-        }
-        if (s.any())
-            out.insert(it.key(), s);
-    }
-    return out;
+    return Evidence::read(snapshot.directories).signals;
 }
 
 std::optional<qint64> ProjectAnalyzer::lastActivity(const FolderNode& node, const StorageSnapshot& snapshot)
@@ -355,9 +439,10 @@ std::optional<qint64> ProjectAnalyzer::lastActivity(const FolderNode& node, cons
     return latest;
 }
 
-QList<DetectedProject> ProjectAnalyzer::detect(const StorageSnapshot& snapshot, const FolderNode& tree, const QString& home)
+QList<DetectedProject> ProjectAnalyzer::detect(const StorageSnapshot& snapshot, const FolderNode& tree, const QString& home,
+                                               const Evidence* evidence)
 {
-    return ProjectDetection(snapshot, home).run(tree);
+    return ProjectDetection(snapshot, home, evidence).run(tree);
 }
 
 QList<DetectedProject> ProjectAnalyzer::detect(const StorageSnapshot& snapshot, const FolderNode& tree)

@@ -61,9 +61,22 @@ struct ExtensionSignals {
     qint64 design = 0;
     bool any() const { return video || audio || photo || raw != 0 || design != 0; }
 };
+// What detection reads of the folder records, gathered record by record: by a pass of its own
+// (`read`), or by a pass over the records that reads them anyway (the dashboard's tallies), so that
+// the walk over the folder tree looks up no record but the few that can make or stop a project.
+struct Evidence {
+    QHash<QString, ExtensionSignals> signals;
+    // Records of build output, with a repository or with project markers.
+    QHash<QString, const DirectoryAggregate*> marked;
+
+    void add(const QString& path, const DirectoryAggregate& record);
+    static Evidence read(const DirectoryRecords& directories);
+};
 // Projects of the snapshot, largest first (equal sizes in the order found). `home` names the folders
-// that are never projects (the home folder, its XDG folders, its caches).
-QList<DetectedProject> detect(const StorageSnapshot& snapshot, const FolderNode& tree, const QString& home);
+// that are never projects (the home folder, its XDG folders, its caches). `evidence`, when given, was
+// gathered from the snapshot's records, which must outlive the call.
+QList<DetectedProject> detect(const StorageSnapshot& snapshot, const FolderNode& tree, const QString& home,
+                              const Evidence* evidence = nullptr);
 QList<DetectedProject> detect(const StorageSnapshot& snapshot, const FolderNode& tree);
 QHash<QString, ExtensionSignals> readSignals(const StorageSnapshot& snapshot);
 // The innermost project at or above `path` in a list that runs longest path first; none outside all.

@@ -73,7 +73,7 @@ BulkKind kindOf(const DirectoryTable& table, int index)
             return BulkKind::repository;
         at = parent[std::size_t(at)];
     }
-    const QString& path = table.paths()[index];
+    const QString& path = table.path(index);
     for (const QString& component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (packageFolders().contains(component.toLower()))
             return BulkKind::packageInstall;
@@ -176,7 +176,7 @@ QList<BulkEvent> detectIn(const DirectoryRecords& directories, const DirectoryTa
             const double total = double(windowRolled[std::size_t(folder)]);
             std::vector<int> dominant;
             std::vector<int> others;
-            for (int child : table.children()[std::size_t(folder)]) {
+            for (int child : table.children(folder)) {
                 const qint64 value = windowRolled[std::size_t(child)];
                 if (value < threshold)
                     continue;
@@ -192,7 +192,7 @@ QList<BulkEvent> detectIn(const DirectoryRecords& directories, const DirectoryTa
                     self(self, child);
                 return;
             }
-            if (rootPaths.contains(table.paths()[folder])
+            if (rootPaths.contains(table.path(folder))
                 && 2 * windowOwn[std::size_t(folder)] < windowRolled[std::size_t(folder)]) {
                 for (int child : others)
                     self(self, child);
@@ -227,11 +227,11 @@ QList<BulkEvent> detectIn(const DirectoryRecords& directories, const DirectoryTa
                 extend->lastSlot = std::max(extend->lastSlot, last);
                 continue;
             }
-            const QString& path = table.paths()[f];
+            const QString& path = table.path(f);
             const bool conflicts = std::any_of(running.begin(), running.end(), [&](const Running& r) {
                 if (r.lastSlot < first)
                     return false;
-                const QString& other = table.paths()[r.root];
+                const QString& other = table.path(r.root);
                 return r.root == f || inside(other, path) || inside(path, other);
             });
             if (conflicts)
@@ -251,7 +251,7 @@ QList<BulkEvent> detectIn(const DirectoryRecords& directories, const DirectoryTa
     events.reserve(qsizetype(running.size()));
     for (const Running& r : running) {
         BulkEvent event;
-        event.directory = table.paths()[r.root];
+        event.directory = table.path(r.root);
         event.id = BulkEvent::makeId(event.directory, r.firstSlot);
         const IndexRoot* owner = ownership.owner(event.directory);
         event.volume = (owner == nullptr || owner->volume.isBoot) ? QString() : owner->volume.id;

@@ -30,18 +30,15 @@ DirectoryTable::DirectoryTable(const DirectoryRecords& directories)
     : m_source(directories)
 {
     const int n = int(m_source.size());
-    m_paths.reserve(n);
-    m_aggregates.reserve(std::size_t(n));
-    for (auto it = m_source.cbegin(); it != m_source.cend(); ++it) {
-        m_paths.append(it.key());
-        m_aggregates.push_back(&it.value());
-    }
+    m_entries.reserve(std::size_t(n));
+    for (auto it = m_source.cbegin(); it != m_source.cend(); ++it)
+        m_entries.push_back({&it.key(), &it.value()});
 
     m_parent.assign(std::size_t(n), -1);
-    m_children.assign(std::size_t(n), {});
+    Column childCount(std::size_t(n) + 1, 0);
     // Ancestors are looked up by views of the path, so the search allocates nothing per folder.
     for (int i = 0; i < n; ++i) {
-        QStringView rest(m_paths[i]);
+        QStringView rest(path(i));
         while (true) {
             const qsizetype cut = rest.lastIndexOf(QLatin1Char('/'));
             if (cut < 0)
@@ -58,12 +55,22 @@ DirectoryTable::DirectoryTable(const DirectoryRecords& directories)
         if (m_parent[std::size_t(i)] < 0)
             m_roots.push_back(i);
         else
-            m_children[std::size_t(m_parent[std::size_t(i)])].push_back(i);
+            ++childCount[std::size_t(m_parent[std::size_t(i)])];
+    }
+    // Children in flat ranges, each in table order.
+    m_firstChild.assign(std::size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        m_firstChild[std::size_t(i) + 1] = m_firstChild[std::size_t(i)] + childCount[std::size_t(i)];
+    m_children.resize(std::size_t(m_firstChild[std::size_t(n)]));
+    std::copy(m_firstChild.begin(), m_firstChild.end() - 1, childCount.begin());
+    for (int i = 0; i < n; ++i) {
+        if (const int p = m_parent[std::size_t(i)]; p >= 0)
+            m_children[std::size_t(childCount[std::size_t(p)]++)] = i;
     }
 
-    std::vector<qsizetype> lengths(static_cast<std::size_t>(n));
+    LargePageMemory::Vector<qsizetype> lengths(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        lengths[std::size_t(i)] = utf8Length(m_paths[i]);
+        lengths[std::size_t(i)] = utf8Length(path(i));
     m_order.resize(std::size_t(n));
     std::iota(m_order.begin(), m_order.end(), 0);
     std::stable_sort(m_order.begin(), m_order.end(),

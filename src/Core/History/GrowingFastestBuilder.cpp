@@ -45,13 +45,13 @@ std::vector<int> subtree(const DirectoryTable& table, int node)
 {
     std::vector<int> out{node};
     for (std::size_t i = 0; i < out.size(); ++i) {
-        for (int child : table.children()[std::size_t(out[i])])
+        for (int child : table.children(out[i]))
             out.push_back(child);
     }
     return out;
 }
 
-using Column = std::vector<qint64>;
+using Column = LargePageMemory::Vector<qint64>;
 
 } // namespace
 
@@ -254,7 +254,7 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         if (net[std::size_t(root)] < 1)
             continue;
         std::vector<Candidate> candidates;
-        for (int child : table.children()[std::size_t(root)]) {
+        for (int child : table.children(root)) {
             if (net[std::size_t(child)] < 1)
                 continue;
             if (depth < 2) {
@@ -266,9 +266,9 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
             int level = 1;
             while (true) {
                 int best = -1;
-                for (int c : table.children()[std::size_t(current)]) {
+                for (int c : table.children(current)) {
                     if (best < 0 || net[std::size_t(c)] > net[std::size_t(best)]
-                        || (net[std::size_t(c)] == net[std::size_t(best)] && table.paths()[c] < table.paths()[best]))
+                        || (net[std::size_t(c)] == net[std::size_t(best)] && table.path(c) < table.path(best)))
                         best = c;
                 }
                 if (best < 0 || net[std::size_t(best)] < 1
@@ -286,7 +286,7 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
             const qint64 y = net[std::size_t(b.node)];
             if (x != y)
                 return x > y;
-            return table.paths()[a.node] < table.paths()[b.node];
+            return table.path(a.node) < table.path(b.node);
         });
         if (candidates.size() > std::size_t(maximumEntries))
             candidates.resize(std::size_t(maximumEntries));
@@ -304,7 +304,7 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
     for (int r = 0; r < rangeCount; ++r) {
         candidateEvents[r].resize(kept[r].size());
         for (std::size_t k = 0; k < kept[r].size(); ++k) {
-            const QString& path = table.paths()[kept[r][k].node];
+            const QString& path = table.path(kept[r][k].node);
             for (const BulkEvent& event : rangeEvents[r]) {
                 if (within(event.directory, path))
                     candidateEvents[r][k].append(event);
@@ -416,7 +416,7 @@ QMap<DashRange, GrowingFastestFigure> build(const DirectoryTable& table, const Q
         figure.total = netBytes[r][std::size_t(root)];
         for (std::size_t k = 0; k < kept[r].size(); ++k) {
             const Candidate& candidate = kept[r][k];
-            const QString& path = table.paths()[candidate.node];
+            const QString& path = table.path(candidate.node);
             GrowingFastestEntry entry;
             entry.path = path;
             entry.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

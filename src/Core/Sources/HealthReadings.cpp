@@ -48,13 +48,15 @@ RawReadings RawReadings::compute(const QList<FileEntry>& userSizable, const std:
                                  Instant now, int limit)
 {
     RawReadings out;
-    const qint64 today = DayIndex::index(DayIndex::dateFromReference(now));
+    // One zone for the whole list: asking the system for it costs a file status each time.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const qint64 today = DayIndex::index(DayIndex::dateFromReference(now), zone);
     const qint64 oldCut = today - thresholds.oldDownloadDays;
     const qint64 recordingCut = today - thresholds.screenRecordingDays;
     const QString prefix = downloads ? *downloads + QLatin1Char('/') : QString();
 
     for (const FileEntry& e : userSizable) {
-        const qint64 day = DayIndex::index(DayIndex::dateFromReference(e.touch()));
+        const qint64 day = DayIndex::index(DayIndex::dateFromReference(e.touch()), zone);
         const bool inDownloads = downloads && e.path.startsWith(prefix);
         const QString name = lastComponent(e.path);
         if (inDownloads && day <= oldCut)

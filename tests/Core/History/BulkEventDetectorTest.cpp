@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 using namespace qm;
 
@@ -221,7 +223,18 @@ TEST(DirectoryTable, LinksOrderAndRollUp)
     EXPECT_EQ(table.parent()[std::size_t(at("/a/b/c"))], at("/a/b"));
     EXPECT_EQ(table.parent()[std::size_t(at("/x/y"))], at("/"));   // nearest present ancestor
     EXPECT_EQ(table.roots(), (std::vector<int>{at("/")}));
-    EXPECT_EQ(table.paths()[table.order().front()], QStringLiteral("/"));
+    // Each folder's children in table order, a leaf none.
+    const auto children = [&](const char* p) {
+        const std::span<const int> c = table.children(at(p));
+        return std::vector<int>(c.begin(), c.end());
+    };
+    std::vector<int> underRoot{at("/a"), at("/x/y")};
+    std::sort(underRoot.begin(), underRoot.end());
+    EXPECT_EQ(children("/"), underRoot);
+    EXPECT_EQ(children("/a"), (std::vector<int>{at("/a/b")}));
+    EXPECT_EQ(children("/a/b"), (std::vector<int>{at("/a/b/c")}));
+    EXPECT_TRUE(children("/a/b/c").empty());
+    EXPECT_EQ(table.path(table.order().front()), QStringLiteral("/"));
     std::vector<qint64> own(std::size_t(table.size()), 1);
     const auto rolled = table.rolledUp(own);
     EXPECT_EQ(rolled[std::size_t(at("/"))], 5);
@@ -236,7 +249,7 @@ TEST(DirectoryTable, LinksOrderAndRollUp)
     names.insert("/abc", {});                                // 4 bytes
     names.insert(QString::fromUtf8("/\U0001F600"), {});        // 5 bytes, 3 UTF-16 units
     const DirectoryTable byBytes(names);
-    EXPECT_EQ(byBytes.paths()[byBytes.order().front()], QStringLiteral("/abc"));
+    EXPECT_EQ(byBytes.path(byBytes.order().front()), QStringLiteral("/abc"));
 }
 
 // The window is the build's setting, not a constant: the same arrivals make a burst or not by it.
