@@ -36,13 +36,16 @@ endif()
 # what backtraces, sanitizer reports and breakpoints by line need, and leaves out where variables live.
 # Tracking variables through optimised code is most of the cost of -g: a test batch compiles in 35
 # CPU-seconds instead of 59 and writes a 3.9 MB object instead of 13.7 MB. "full" (-g) gives a
-# debugger the variables too.
-set(QM_DEBUG_INFO "lines" CACHE STRING "Debug information: lines (-g1) or full (-g)")
-set_property(CACHE QM_DEBUG_INFO PROPERTY STRINGS lines full)
+# debugger the variables too. "none" (-g0) is the suite's own build (./test.sh): a failing test names
+# its file and line itself, and the suite's folder is not debugged or read by scripts/unity-names.py.
+set(QM_DEBUG_INFO "lines" CACHE STRING "Debug information: lines (-g1), full (-g) or none (-g0)")
+set_property(CACHE QM_DEBUG_INFO PROPERTY STRINGS lines full none)
 if(QM_DEBUG_INFO STREQUAL "lines")
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+elseif(QM_DEBUG_INFO STREQUAL "none")
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g0>)
 elseif(NOT QM_DEBUG_INFO STREQUAL "full")
-  message(FATAL_ERROR "QM_DEBUG_INFO is lines or full, not '${QM_DEBUG_INFO}'")
+  message(FATAL_ERROR "QM_DEBUG_INFO is lines, full or none, not '${QM_DEBUG_INFO}'")
 endif()
 
 # Optimisation of the program's own code in an optimised build (RelWithDebInfo, Release): 2 by default,
@@ -159,9 +162,9 @@ endfunction()
 # header leaves out once, so fewer, larger batches save that much per batch dropped. Two batches of
 # eight compiled alone and joined: browser 18.3 + 31.0 against 32.1 CPU-seconds, platform 10.7 + 14.0
 # against 18.2, views 15.3 + 34.8 against 44.8 (no compiler cache, cores 2-3 of a machine at a load
-# of about 20, user + system time). The views keep 8 for now:
-# joined, their batches meet file-private helpers of one name in different files (two clamp01 in the
-# charts). The test areas keep 8 (QM_UNITY_BATCH): the joined test programs take their chunks at that
+# of about 20, user + system time). The views' code takes 16 too, and their compiled QML batches of its
+# own (src/Views/CMakeLists.txt). The tools keep 8, where file-private helpers of one name meet when
+# joined. The test areas keep 8 (QM_UNITY_BATCH): the joined test programs take their chunks at that
 # size, known to share no names.
 option(QM_UNITY "Compile each area in unity batches" ON)
 set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (views, tools, test areas)")
