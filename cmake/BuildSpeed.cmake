@@ -180,3 +180,51 @@ function(qm_unity TARGET)
     set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()
 endfunction()
+
+# moc without the system headers: AUTOMOC gives moc the compiler's own include folders, and moc
+# follows every #include it can resolve, so each header it ran on read some 180 headers of the C and
+# C++ libraries besides Qt's. They declare no class or macro moc uses: without them the generated code
+# and type descriptions of all 166 of the views' headers are the same, byte for byte, and moc takes
+# about a third of the CPU time (the views' AUTOMOC step, 166 headers: some 300 CPU-seconds with them
+# against about 107 without). Qt's own headers stay, which tell moc the QObject classes it meets.
+# -DQM_MOC_SYSTEM_HEADERS=ON gives moc the compiler's folders again.
+option(QM_MOC_SYSTEM_HEADERS "Let moc read the compiler's own include folders" OFF)
+if(NOT QM_MOC_SYSTEM_HEADERS AND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  set(QM_MOC_SYSTEM_PATTERNS "")
+  foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    list(APPEND QM_MOC_SYSTEM_PATTERNS "\"-I${dir}\"")
+  endforeach()
+  list(JOIN QM_MOC_SYSTEM_PATTERNS "|" QM_MOC_SYSTEM_PATTERNS)
+  set(QM_MOC_WRAPPER "${CMAKE_BINARY_DIR}/qm_moc/moc")
+endif()
+
+# qm_moc_without_system_headers(<directory>): every AUTOMOC target made in the directory and below runs
+# moc through that wrapper. Called once all targets are made.
+function(qm_moc_without_system_headers DIR)
+  if(NOT QM_MOC_WRAPPER OR NOT TARGET Qt6::moc)
+    return()
+  endif()
+  if(NOT EXISTS "${QM_MOC_WRAPPER}")
+    get_target_property(QM_MOC_PROGRAM Qt6::moc IMPORTED_LOCATION)
+    if(NOT QM_MOC_PROGRAM)
+      get_target_property(QM_MOC_PROGRAM Qt6::moc LOCATION)
+    endif()
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/moc-without-system-headers.sh.in" "${QM_MOC_WRAPPER}"
+                   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                   WORLD_READ WORLD_EXECUTE)
+  endif()
+  get_property(targets DIRECTORY "${DIR}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${QM_MOC_WRAPPER}")
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${DIR}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    qm_moc_without_system_headers("${sub}")
+  endforeach()
+endfunction()
