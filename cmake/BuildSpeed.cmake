@@ -36,13 +36,16 @@ endif()
 # what backtraces, sanitizer reports and breakpoints by line need, and leaves out where variables live.
 # Tracking variables through optimised code is most of the cost of -g: a test batch compiles in 35
 # CPU-seconds instead of 59 and writes a 3.9 MB object instead of 13.7 MB. "full" (-g) gives a
-# debugger the variables too.
-set(QM_DEBUG_INFO "lines" CACHE STRING "Debug information: lines (-g1) or full (-g)")
-set_property(CACHE QM_DEBUG_INFO PROPERTY STRINGS lines full)
+# debugger the variables too. "none" (-g0) is the suite's own build (./test.sh): a failing test names
+# its file and line itself, and the suite's folder is not debugged or read by scripts/unity-names.py.
+set(QM_DEBUG_INFO "lines" CACHE STRING "Debug information: lines (-g1), full (-g) or none (-g0)")
+set_property(CACHE QM_DEBUG_INFO PROPERTY STRINGS lines full none)
 if(QM_DEBUG_INFO STREQUAL "lines")
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+elseif(QM_DEBUG_INFO STREQUAL "none")
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g0>)
 elseif(NOT QM_DEBUG_INFO STREQUAL "full")
-  message(FATAL_ERROR "QM_DEBUG_INFO is lines or full, not '${QM_DEBUG_INFO}'")
+  message(FATAL_ERROR "QM_DEBUG_INFO is lines, full or none, not '${QM_DEBUG_INFO}'")
 endif()
 
 # Optimisation of the program's own code in an optimised build (RelWithDebInfo, Release): 2 by default,
@@ -165,9 +168,9 @@ endfunction()
 # header leaves out once, so fewer, larger batches save that much per batch dropped. Two batches of
 # eight compiled alone and joined: browser 18.3 + 31.0 against 32.1 CPU-seconds, platform 10.7 + 14.0
 # against 18.2, views 15.3 + 34.8 against 44.8 (no compiler cache, cores 2-3 of a machine at a load
-# of about 20, user + system time). The views keep 8 for now:
-# joined, their batches meet file-private helpers of one name in different files (two clamp01 in the
-# charts). The test areas keep 8 (QM_UNITY_BATCH): the joined test programs take their chunks at that
+# of about 20, user + system time). The views' code takes 16 too, and their compiled QML batches of its
+# own (src/Views/CMakeLists.txt). The tools keep 8, where file-private helpers of one name meet when
+# joined. The test areas keep 8 (QM_UNITY_BATCH): the joined test programs take their chunks at that
 # size, known to share no names.
 option(QM_UNITY "Compile each area in unity batches" ON)
 set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (views, tools, test areas)")
@@ -182,4 +185,52 @@ function(qm_unity TARGET)
   if(QM_UNITY)
     set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()
+endfunction()
+
+# moc without the system headers: AUTOMOC gives moc the compiler's own include folders, and moc
+# follows every #include it can resolve, so each header it ran on read some 180 headers of the C and
+# C++ libraries besides Qt's. They declare no class or macro moc uses: without them the generated code
+# and type descriptions of all 166 of the views' headers are the same, byte for byte, and moc takes
+# about a third of the CPU time (the views' AUTOMOC step, 166 headers: some 300 CPU-seconds with them
+# against about 107 without). Qt's own headers stay, which tell moc the QObject classes it meets.
+# -DQM_MOC_SYSTEM_HEADERS=ON gives moc the compiler's folders again.
+option(QM_MOC_SYSTEM_HEADERS "Let moc read the compiler's own include folders" OFF)
+if(NOT QM_MOC_SYSTEM_HEADERS AND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  set(QM_MOC_SYSTEM_PATTERNS "")
+  foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    list(APPEND QM_MOC_SYSTEM_PATTERNS "\"-I${dir}\"")
+  endforeach()
+  list(JOIN QM_MOC_SYSTEM_PATTERNS "|" QM_MOC_SYSTEM_PATTERNS)
+  set(QM_MOC_WRAPPER "${CMAKE_BINARY_DIR}/qm_moc/moc")
+endif()
+
+# qm_moc_without_system_headers(<directory>): every AUTOMOC target made in the directory and below runs
+# moc through that wrapper. Called once all targets are made.
+function(qm_moc_without_system_headers DIR)
+  if(NOT QM_MOC_WRAPPER OR NOT TARGET Qt6::moc)
+    return()
+  endif()
+  if(NOT EXISTS "${QM_MOC_WRAPPER}")
+    get_target_property(QM_MOC_PROGRAM Qt6::moc IMPORTED_LOCATION)
+    if(NOT QM_MOC_PROGRAM)
+      get_target_property(QM_MOC_PROGRAM Qt6::moc LOCATION)
+    endif()
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/moc-without-system-headers.sh.in" "${QM_MOC_WRAPPER}"
+                   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                   WORLD_READ WORLD_EXECUTE)
+  endif()
+  get_property(targets DIRECTORY "${DIR}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${QM_MOC_WRAPPER}")
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${DIR}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    qm_moc_without_system_headers("${sub}")
+  endforeach()
 endfunction()

@@ -136,7 +136,7 @@ namespace {
 
 namespace A = AnalysisPaneChoices;
 
-QVariantList optionList(const QList<A::Option>& options)
+QVariantList analysisOptionList(const QList<A::Option>& options)
 {
     QVariantList list;
     for (const A::Option& option : options)
@@ -185,7 +185,7 @@ QVariantList DashboardPaneModel::cards() const
     return list;
 }
 
-QVariantList DashboardPaneModel::ranges() const { return optionList(A::dashRanges()); }
+QVariantList DashboardPaneModel::ranges() const { return analysisOptionList(A::dashRanges()); }
 
 int DashboardPaneModel::rangeIndex() const
 {
@@ -238,10 +238,10 @@ QString IntelligencePaneModel::candidates() const
     return analysisGrouped(m_index ? m_index->snapshot().duplicateCandidateCount(0) : 0);
 }
 
-QVariantList IntelligencePaneModel::staleOptions() const { return optionList(A::staleYears()); }
-QVariantList IntelligencePaneModel::largeOptions() const { return optionList(A::largeFileSizes()); }
-QVariantList IntelligencePaneModel::downloadOptions() const { return optionList(A::downloadAges()); }
-QVariantList IntelligencePaneModel::recordingOptions() const { return optionList(A::recordingAges()); }
+QVariantList IntelligencePaneModel::staleOptions() const { return analysisOptionList(A::staleYears()); }
+QVariantList IntelligencePaneModel::largeOptions() const { return analysisOptionList(A::largeFileSizes()); }
+QVariantList IntelligencePaneModel::downloadOptions() const { return analysisOptionList(A::downloadAges()); }
+QVariantList IntelligencePaneModel::recordingOptions() const { return analysisOptionList(A::recordingAges()); }
 
 QVariantMap IntelligencePaneModel::chosen() const
 {

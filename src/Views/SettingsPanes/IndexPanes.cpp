@@ -117,7 +117,7 @@ std::optional<QString> activityNote(const QString& path, const IndexScope::Confi
 
 namespace {
 
-QVariantList optionList(const QList<IndexPaneChoices::Option>& options)
+QVariantList indexOptionList(const QList<IndexPaneChoices::Option>& options)
 {
     QVariantList list;
     for (const IndexPaneChoices::Option& option : options)
@@ -182,7 +182,7 @@ QString IndexingPaneModel::progressText() const
     return tr("Scanning \u2014 %1 files so far").arg(indexGrouped(m_index ? m_index->scanProgress() : 0));
 }
 
-QVariantList IndexingPaneModel::intervals() const { return optionList(IndexPaneChoices::rescanIntervals()); }
+QVariantList IndexingPaneModel::intervals() const { return indexOptionList(IndexPaneChoices::rescanIntervals()); }
 
 int IndexingPaneModel::intervalIndex() const
 {
@@ -324,7 +324,7 @@ QString HistoryPaneModel::earliestReading() const
 
 QString HistoryPaneModel::fileSize() const { return ByteFormat::string(HistoryStore::shared().storeSizeOnDisk()); }
 
-QVariantList HistoryPaneModel::retentions() const { return optionList(IndexPaneChoices::retentions()); }
+QVariantList HistoryPaneModel::retentions() const { return indexOptionList(IndexPaneChoices::retentions()); }
 
 int HistoryPaneModel::retentionIndex() const
 {

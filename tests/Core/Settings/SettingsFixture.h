@@ -21,11 +21,6 @@
 // Readable failure messages for Qt's texts.
 #include "support/QtPrinters.h"
 
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-
 // Counts emissions of one signal (a stand-in for QSignalSpy, which lives in QtTest).
 class SignalCounter {
 public:

@@ -21,11 +21,6 @@
 
 #include "support/QtPrinters.h"
 
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-
 // Answers every request with the next scripted answer (Cancel when the script is empty), and keeps
 // the requests it saw.
 class ScriptedPrompter : public qm::StorePrompter {
