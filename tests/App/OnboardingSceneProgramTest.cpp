@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -128,11 +129,16 @@ TEST_F(OnboardingSceneProgram, TheAccentPageStagesTheDashboardWhileItIsNear)
     if (const QByteArray dir = qgetenv("QM_SHOTS_DIR"); !dir.isEmpty())
         shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/onboarding-scene-page.png"));
 
-    // Hidden, the window takes no frames from the scene; shown again, it plays on.
+    // Hidden, the window takes no frames from the scene; shown again, it plays on (in the scene the
+    // page has then, which may be a new one).
+    QPointer<QQuickItem> hidden = scene;
     window->hide();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !scene->property("ticking").toBool(); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !hidden || !hidden->property("ticking").toBool(); }, 20s));
     window->show();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return scene->property("ticking").toBool(); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        scene = shown("dashboardSceneItem");
+        return scene && scene->property("ticking").toBool();
+    }, 20s));
 
     // A page on, the scene is gone; on the ready page the first run ends as before.
     ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Right, 3));
