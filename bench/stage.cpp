@@ -5,7 +5,10 @@
 // Two figures per frame: the interval between frames shown within a transition (bounded below by the
 // 60 Hz animation clock) and the frame's scene work (sync, which paints the changed items, and
 // render), each as median and 95th percentile; with motion off, the work of the frames each
-// change draws. Prints the load average beside them, and the process's CPU over the 3 s at rest.
+// change draws. Then the change between the privacy page and the accent page with its staged
+// dashboard (pages 1 and 2, motion on): the scene arrives and leaves while the stage moves, drawing
+// at most 30 times a second beside the stage's own frames. Prints the load average beside them, and
+// the process's CPU over the 3 s at rest.
 //
 //   bench_stage [transitions]
 #include "StageEngine.h"
@@ -65,6 +68,10 @@ Window {
                         StageScrub { kind: StageLook.Sides; y: 0.55 + 0.1 * index; x: 0.3 } }
                 }
             }
+        }
+        OnboardingPage {
+            page: 2
+            OnboardingPersonalizePage { anchors.fill: parent }
         }
     }
 }
@@ -165,8 +172,16 @@ int main(int argc, char** argv)
     std::printf("stage 1440x900, renderer %s, load %s\n", qPrintable(qEnvironmentVariable("QT_QUICK_BACKEND")),
                 qPrintable(qmbench::loadAverage()));
 
-    for (bool motion : {true, false}) {
+    struct Pass {
+        const char* title;
+        bool motion;
+        int from, to;
+    };
+    const Pass passes[] = {{"motion on", true, 0, 1}, {"motion off", false, 0, 1}, {"accent page and its scene, motion on", true, 1, 2}};
+    for (const Pass& pass : passes) {
+        const bool motion = pass.motion;
         stage->setProperty("motion", motion);
+        stage->setProperty("step", pass.from);
         stageSpin([&] { return !stageEngine->awake(); }, 20000);
         f = FrameClock{std::move(f.clock)};
         std::vector<double> perTransition;   // the work of all of a transition's frames
@@ -175,7 +190,7 @@ int main(int argc, char** argv)
             f.lastSwap = -1;
             const size_t mark = f.work.size();
             const int before = f.swapped;
-            stage->setProperty("step", (i + 1) % 2);
+            stage->setProperty("step", i % 2 == 0 ? pass.to : pass.from);
             // Motion off: the frame the change asks for; on: every frame until the engine rests.
             stageSpin([&] { return !stageEngine->awake() && f.swapped > before; }, 20000);
             stageIdle(100);   // and whatever it left to draw
@@ -183,11 +198,13 @@ int main(int argc, char** argv)
         }
         if (!motion)
             f.intervals.clear();   // a frame or two a transition: nothing to pace
-        stageReport(motion ? "motion on" : "motion off", f, transitions);
+        stageReport(pass.title, f, transitions);
         std::printf("  work a transition  median %.2f ms  p95 %.2f ms\n", qmbench::median(perTransition),
                     stagePercentile(perTransition, 0.95));
+        std::printf("  load %s\n", qPrintable(qmbench::loadAverage()));
     }
 
+    stage->setProperty("step", 0);
     stage->setProperty("motion", true);
     stageSpin([&] { return !stageEngine->awake(); }, 20000);
     stageIdle(300);

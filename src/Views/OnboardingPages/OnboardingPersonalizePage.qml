@@ -3,12 +3,15 @@ import Quillmoor
 
 // The first run's third page: "Make it yours." and the accent picker. Choosing a swatch writes the
 // accent setting at once, so this page (its heading, pill, glass and the stage's light) and the
-// whole program take the colour as it is clicked; there is nothing to confirm.
+// whole program take the colour as it is clicked; there is nothing to confirm. On a wide stage the
+// staged dashboard stands beside the picker in the chosen colour: made only while the stage is within
+// a page of this one, its timeline paused beyond 0.85 of a page.
 Item {
     id: page
     objectName: "onboardingPersonalizePage"
     readonly property real stageWidth: width
     readonly property real stageHeight: height
+    readonly property real distance: Math.abs(StageContext.pos - StageContext.page)
 
     Row {
         anchors.centerIn: parent
@@ -49,6 +52,25 @@ Item {
             OnboardingAccentGrid {
                 StageContext.anchor: "picker"
                 StageScrub { kind: StageLook.Rise; y: 0.6; delay: 0.2; x: 0.5 }
+            }
+        }
+
+        Item {
+            id: sceneColumn
+            objectName: "onboardingSceneColumn"
+            visible: page.stageWidth > 900
+            anchors.verticalCenter: parent.verticalCenter
+            width: visible ? Math.min(0.44 * page.stageWidth, 560) : 0
+            height: Math.min(0.72 * page.stageHeight, 0.95 * width)
+            StageScrub { kind: StageLook.Sides; y: 0.5; delay: 0.1; x: 0.8 }
+            Loader {
+                anchors.fill: parent
+                active: sceneColumn.visible && page.distance < 1
+                sourceComponent: OnboardingDashboardScene {
+                    arrival: StageContext.motion ? Math.min(Math.max(1.15 - 1.4 * page.distance, 0), 1) : 1
+                    running: page.distance <= 0.85
+                    reduceMotion: !StageContext.motion
+                }
             }
         }
     }

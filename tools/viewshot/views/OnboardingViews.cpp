@@ -54,3 +54,21 @@ QM_VIEWSHOT_VIEW(onboardingbackdrop,
                               QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                       },
                   .settleMs = 2600})
+
+// The accent page's staged dashboard: settled, its charts drawn in (the tour under way); and caught
+// flying in, half arrived, its timeline paused on that frame.
+QM_VIEWSHOT_VIEW(onboardingscene, {.name = "onboarding.scene",
+                                   .description = "The staged dashboard at rest: cards on the plate, charts drawn",
+                                   .source = "qrc:/viewshot/views/OnboardingSceneFixture.qml",
+                                   .size = {700, 680},
+                                   .settleMs = 2600})
+QM_VIEWSHOT_VIEW(onboardingsceneflight,
+                 {.name = "onboarding.scene.flight",
+                  .description = "The staged dashboard mid-flight: the page half arrived, cards scattered and tilted",
+                  .source = "qrc:/viewshot/views/OnboardingSceneFixture.qml",
+                  .size = {700, 680},
+                  .setup = [](qm::viewshot::Fixture& f) {
+                      f.properties[QStringLiteral("arrival")] = 0.45;
+                      f.properties[QStringLiteral("running")] = false;
+                  },
+                  .settleMs = 400})
