@@ -6,8 +6,9 @@
 
 #include <cmath>
 
-using namespace qm;
-using namespace qm::ScanField;
+// Inside the layout's namespace rather than opening it: in a unity batch a using-directive would
+// reach the files after this one.
+namespace qm::ScanField {
 
 namespace {
 
@@ -103,3 +104,5 @@ TEST(ScanFieldLayoutTest, BadgeSettlesAtItsBaseRadius)
 }
 
 } // namespace
+
+} // namespace qm::ScanField

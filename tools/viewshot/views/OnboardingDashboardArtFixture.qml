@@ -25,13 +25,13 @@ Rectangle {
         { name: "filetypes", key: "fileTypes", x: 0, y: 0.88771, w: 1.0, h: 0.10593 }
     ]
 
-    DashboardScreenModel { id: screenModel }
-    StorageChartsModel { id: charts }
+    DashboardScreenModel { id: artScreen }
+    StorageChartsModel { id: artCharts }
 
     DashboardTopBar {
         objectName: "art_topbar"
         width: rig.width
-        screenModel: screenModel
+        screenModel: artScreen
     }
     Repeater {
         model: rig.cards
@@ -43,8 +43,8 @@ Rectangle {
             width: Math.round(modelData.w * rig.width)
             height: Math.round(modelData.h * rig.height)
             key: modelData.key
-            screenModel: screenModel
-            charts: charts
+            screenModel: artScreen
+            charts: artCharts
         }
     }
 }
