@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace qm;
@@ -239,6 +240,33 @@ TEST_F(TourWindow, EscapeAtFilterEndsItWithNothingRunBehindIt)
     ASSERT_TRUE(qmtest::waitUntil([] { return !ProductTourFlow::shared().isActive(); }, 20s));
     EXPECT_FALSE(presenter.tourActive());
     expectSame(snapshot(), before);
+}
+
+// The folder's rows take the keyboard when the place changes (a demonstration that opens a folder or
+// puts the old one back): never from the tour, or the step key pressed in that turn went to the rows.
+TEST_F(TourWindow, ThePlaceChangingUnderItLeavesTheKeysWithTheTour)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(showTour());
+    ASSERT_TRUE(showsStop(0)) << state();
+    QQuickItem* overlay = shown("productTourOverlay");
+    ASSERT_NE(overlay, nullptr);
+    QStringList takers;
+    const QMetaObject::Connection watch = QObject::connect(window, &QQuickWindow::activeFocusItemChanged, overlay, [&] {
+        QQuickItem* focus = window->activeFocusItem();
+        if (focus != nullptr && focus != overlay && !overlay->isAncestorOf(focus))
+            takers << QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ') + focus->objectName();
+    });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
+    Browser::shared().navigate(folder + QStringLiteral("/Inner"));
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().isEmpty(); }, 20s));
+    Browser::shared().navigate(folder);
+    ASSERT_TRUE(qmtest::waitUntil([] { return Browser::shared().visibleItems().size() == 6; }, 20s));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(takers.isEmpty()) << "the keys left the tour for " << takers.join(QStringLiteral(", ")).toStdString();
+    QTest::keyClick(window, Qt::Key_Right);
+    ASSERT_TRUE(showsStop(1)) << state();
 }
 
 TEST_F(TourWindow, TheHoleFollowsItsAnchorThroughAResize)

@@ -128,7 +128,7 @@ Item {
     // The rows hold the keyboard whenever the pane shows a folder and no field, sheet or question
     // holds it. When the place changes (a sidebar click, a typed path, Back) or the rows come, they
     // take it from anything but a text field or a layer over the window (a sheet, a question, a
-    // popup, the first-run layer: items with `keyboardLayer`). When the focus falls back to the
+    // popup, the first-run layer, the tour: items with `keyboardLayer`). When the focus falls back to the
     // window (a field, a sheet, a question or the first-run layer closed) or to a button inside the
     // pane, they take it back; a control elsewhere (a sidebar button) keeps it until the place changes.
     function claimKeyboard(placeChanged) {

@@ -15,6 +15,7 @@ FocusScope {
     readonly property alias card: card
 
     focus: true
+    readonly property bool keyboardLayer: true   // the folder's rows never take the keys from it
     Component.onCompleted: forceActiveFocus()
     // The keys stay the tour's: a view of the window that takes the focus on its own (a list that
     // was listed again) gives it back at once.
