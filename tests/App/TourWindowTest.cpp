@@ -404,6 +404,8 @@ TEST_F(TourWindow, FinishingTheFirstRunStartsTheTourHalfASecondLater)
     ASSERT_TRUE(tour.isActive());
     ASSERT_TRUE(qmtest::waitUntil([&] { return (layout = shown("tourLayout")) != nullptr; }, 20s));
     EXPECT_TRUE(WindowPresenter::of(Browser::shared()).tourActive());
+    // It opens on its first stop: the window coming out from under the first run is no reason to skip one.
+    ASSERT_TRUE(showsStop(0)) << state();
     QTest::keyClick(window, Qt::Key_Escape);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !tour.isActive(); }, 20s));
 }
