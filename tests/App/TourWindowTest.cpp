@@ -269,6 +269,31 @@ TEST_F(TourWindow, ThePlaceChangingUnderItLeavesTheKeysWithTheTour)
     ASSERT_TRUE(showsStop(1)) << state();
 }
 
+// When the tour ends the keyboard is the rows' again: Down selects, as before the tour.
+TEST_F(TourWindow, TheRowsHaveTheKeysWhenItEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(showTour());
+    ASSERT_TRUE(showsStop(0)) << state();
+    QTest::keyClick(window, Qt::Key_Right);
+    ASSERT_TRUE(showsStop(1)) << state();
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([] { return !ProductTourFlow::shared().isActive(); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return shown("tourLayout") == nullptr; }, 20s));
+    QQuickItem* pane = shown("folderPane");
+    ASSERT_NE(pane, nullptr);
+    const auto focusName = [&] {
+        QQuickItem* focus = window->activeFocusItem();
+        return focus ? std::string(focus->metaObject()->className()) + " " + focus->objectName().toStdString() : std::string("none");
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* focus = window->activeFocusItem();
+        return focus != nullptr && pane->isAncestorOf(focus);
+    }, 20s)) << "the keys are with " << focusName();
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_TRUE(qmtest::waitUntil([] { return !Browser::shared().selectedItems().isEmpty(); }, 20s)) << focusName();
+}
+
 TEST_F(TourWindow, TheHoleFollowsItsAnchorThroughAResize)
 {
     ASSERT_NO_FATAL_FAILURE(launch());

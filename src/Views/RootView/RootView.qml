@@ -320,6 +320,8 @@ Item {
         z: 300
         active: root.tourActive
         sourceComponent: root.tourOverlayView
+        // The tour held the keys; the window takes them back (and the folder's rows from it).
+        onActiveChanged: if (!active && activeFocus) root.forceActiveFocus()
         onLoaded: {
             if (!rootState.animationsEnabled)
                 return
