@@ -14,7 +14,9 @@
 // measures the real program instead, its window shown offscreen (QT_QPA_PLATFORM=offscreen, on a
 // 1920x1080 screen so that the window opens at its own size), the
 // dashboard open and the index on, with <home folder> as its home (started without naming a folder,
-// which would open on that folder instead) and its own folders in a scratch folder: a first start walks the home and stores its index, then quits; a second start reads that
+// which would open on that folder instead) and its own folders in a scratch folder: the bare walk of
+// the home is timed first (bench_index --walk-only beside this benchmark, the first start's
+// yardstick), then a first start walks the home and stores its index, then quits; a second start reads that
 // index and, once it has gone quiet (under 2 % of a core over 3 s), its resident memory is printed,
 // and again 10 s later (the first start's too, once it has gone quiet and 10 s later), with what it holds by kind (heap, other anonymous memory, files) and the
 // mappings that hold the most (a library's pages with the ones it changed, a font, the QML engine's
@@ -520,6 +522,23 @@ int measureProgram(const QString& home, ProgramRun run)
                 run.display.isEmpty() ? "offscreen on a 1920x1080 screen"
                                       : qPrintable(QStringLiteral("on the X display ") + run.display),
                 run.folderFirst ? "folder view" : "dashboard", qPrintable(qmbench::loadAverage()));
+    // The yardstick: the index's bare walk of the same home on the same cores, a process of its own
+    // (bench_index --walk-only), just before the first start.
+    double bareWalk = 0;
+    {
+        QProcess walk;
+        walk.setProcessChannelMode(QProcess::MergedChannels);
+        walk.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer t;
+        t.start();
+        walk.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_index"), {home, QStringLiteral("--walk-only")});
+        if (walk.waitForStarted(30000) && walk.waitForFinished(1800000) && walk.exitCode() == 0) {
+            bareWalk = t.elapsed() / 1000.0;
+            qmbench::report(QStringLiteral("the bare walk of the home (bench_index --walk-only)"), bareWalk, QStringLiteral("s"));
+        } else {
+            std::printf("the bare walk could not be timed (build bench_index beside this benchmark)\n");
+        }
+    }
     {
         QProcess first;
         QElapsedTimer t;
@@ -533,6 +552,9 @@ int measureProgram(const QString& home, ProgramRun run)
         }
         qmbench::report(QStringLiteral("first start: walked, stored and quiet after"), t.elapsed() / 1000.0,
                         QStringLiteral("s"));
+        if (bareWalk > 0)
+            qmbench::report(QStringLiteral("first start: times the bare walk"), t.elapsed() / 1000.0 / bareWalk,
+                            QStringLiteral("x"));
         qmbench::report(QStringLiteral("first start: index file"), double(QFileInfo(indexFile).size()), QStringLiteral("B"));
         qmbench::report(QStringLiteral("first start: name table's cache file"),
                         double(QFileInfo(data + QStringLiteral("/Quillmoor/file-names.cache")).size()), QStringLiteral("B"));

@@ -243,9 +243,14 @@ qsizetype FileListStore::map(std::span<FileList* const> lists, const QString& fo
 
 qsizetype FileListStore::map(StorageSnapshot& snapshot, const QString& folder)
 {
+    return map(snapshot.directories, folder);
+}
+
+qsizetype FileListStore::map(DirectoryRecords& records, const QString& folder)
+{
     std::vector<FileList*> lists;
-    lists.reserve(std::size_t(snapshot.directories.size()) * 2);
-    for (DirectoryAggregate& record : snapshot.directories) {
+    lists.reserve(std::size_t(records.size()) * 2);
+    for (DirectoryAggregate& record : records) {
         for (FileList* list : {&record.notable, &record.recent, &record.sizable, &record.captures, &record.empties})
             if (!list->isEmpty())
                 lists.push_back(list);

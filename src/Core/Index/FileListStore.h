@@ -16,6 +16,7 @@
 // own (see FileListStore.cpp), so that moving them out gives whole chunks back to the system.
 
 #include "Core/Index/FileList.h"
+#include "Core/Index/IndexRecords.h"
 
 #include <QString>
 
@@ -31,8 +32,10 @@ public:
     // Moves the packed heap blocks of `lists` into one new mapping; returns how many lists point
     // into it (none: nothing changed).
     static qsizetype map(std::span<FileList* const> lists, const QString& folder);
-    // The same for every list of `snapshot`'s records (the totals' own lists are left in the heap).
+    // The same for every list of `snapshot`'s records (the totals' own lists are left in the heap),
+    // and of a walk's records.
     static qsizetype map(StorageSnapshot& snapshot, const QString& folder);
+    static qsizetype map(DirectoryRecords& records, const QString& folder);
     // Lets go of every mapping's pages read since (the file gives them back when read again).
     static void letPagesGo();
 

@@ -311,9 +311,9 @@ void walkThread(PendingFolders& pending, const WalkRules& rules, WalkPart& out)
 
 // How many threads an unpaced walk uses: directory reads and file status calls scale well across
 // cores, and a walk that pauses between steps is meant to stay light, so it keeps to one.
-int walkThreads()
+int walkThreads(const StorageScanner::Pace& pace)
 {
-    if (StorageScanner::storedBreath() > 0)
+    if (pace.rests() && StorageScanner::storedBreath() > 0)
         return 1;
     return std::clamp(usableCores(), 1, 8);
 }
@@ -337,7 +337,7 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
                           context.configuration.indexHidden,
                           context.configuration.isDisabled(IndexScope::Rule::transientFiles)};
     const dev_t device = deviceOf(rootFd);
-    const int threads = walkThreads();
+    const int threads = walkThreads(pace);
     // One part per walking thread; the root is listed into the first.
     WalkTable table;
     std::vector<WalkPart> parts(static_cast<std::size_t>(threads), WalkPart{table});

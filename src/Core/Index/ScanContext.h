@@ -38,6 +38,12 @@ struct ScanContext {
     LocalClock clock;
     WallClock wall;   // what the walk and the refreshes stamp their records with
     FolderNamesObserver folderNames;   // told each folder the full walk reads, when set
+    // The first index, which the user waits for with nothing to show: walked with every walking
+    // thread and no rests, whatever the intensity (every later scan rests as set).
+    bool fullSpeed = false;
+    // Where the walked records' packed file lists leave the heap for a mapping as each root's walk
+    // ends (FileListStore), as a load's do; empty: they stay in the heap.
+    QString listFolder;
 
     ScanContext() = default;
     // Without `downloadsFolders`, they are probed on disk.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "Core/Index/FileListStore.h"
 #include "Core/Index/FolderReading.h"
 #include "Core/Settings/ScannerSettings.h"
 #include "Platform/NativePath.h"
@@ -250,7 +251,7 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
     ActiveWalk active;
     const QList<IndexRoot> all = among ? *among : roots;
     const ScanContext context = given ? *given : ScanContext::current(all);
-    Pace pace(emit, stop);
+    Pace pace(emit, stop, context.fullSpeed ? Pace::Rests::never : Pace::Rests::asSet);
     const Instant now = context.wall.reference();
     const qint64 today = todayIndex(now, context.clock);
     StorageSnapshot snapshot;
@@ -288,6 +289,9 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
             } else {
                 walkResult = walk(root, context, now, today, pace);
             }
+            // The walk alone holds its records: their lists leave the heap before the totals share any.
+            if (!context.listFolder.isEmpty())
+                FileListStore::map(walkResult.directories, context.listFolder);
             if (snapshot.directories.isEmpty()) {
                 snapshot.directories = std::move(walkResult.directories);
             } else {

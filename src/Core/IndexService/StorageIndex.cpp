@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -352,6 +353,11 @@ void StorageIndex::setLastIndexed(std::optional<Instant> value)
     Q_EMIT lastIndexedChanged();
 }
 
+bool StorageIndex::walksAtFullSpeed(const StorageSnapshot& base, bool partial)
+{
+    return !partial && base.directories.isEmpty();
+}
+
 void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::function<void()> done)
 {
     if (!done)
@@ -382,9 +388,14 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
     FolderNamesObserver folderNames = !partial && m_walkObserver ? m_walkObserver(roots) : FolderNamesObserver{};
     Mailbox::runThenPost<bool>(
         m_pool, m_mailbox,
-        [this, roots, all, base, partial, stop, id, mailbox, wall = clock(), folderNames = std::move(folderNames)] {
+        [this, roots, all, base, partial, stop, id, mailbox, wall = clock(), folderNames = std::move(folderNames),
+         fullSpeed = walksAtFullSpeed(base, partial), listFolder = QFileInfo(storeFile()).absolutePath()] {
             ScanContext context = ScanContext::current(all, wall);
             context.folderNames = folderNames;
+            context.fullSpeed = fullSpeed;
+            // The index file's folder, which its first save would make a moment later.
+            if (Paths::ensureFolder(listFolder))
+                context.listFolder = listFolder;
             StorageScanner::scan(
                 roots, all, &base, partial, context,
                 [&](const ScanEvent& event) {

@@ -142,6 +142,9 @@ public:
     // observer): those who would walk the roots themselves wait for it instead.
     bool fullScanComing() const;
     QList<IndexRoot> scanRoots() const;
+    // Whether a full scan over `base` walks at full speed: when the index holds no folder yet, the
+    // dashboard has nothing to show until the walk ends, so the first index does not rest.
+    static bool walksAtFullSpeed(const StorageSnapshot& base, bool partial);
     void runScan(const QList<IndexRoot>& roots, bool partial, std::function<void()> done = {});
     // Asked on the main thread as each full scan starts for an observer of the folders its walk
     // reads (see FolderNames.h), so that another table can be filled by the same reading of the disk.

@@ -1,4 +1,7 @@
+#include "Core/Index/FileListStore.h"
+#include "Core/Index/IndexFile.h"
 #include "Core/Index/StorageScanner.h"
+#include "Core/Settings/ScannerSettings.h"
 #include "Platform/NativePath.h"
 
 #include "support/TestSupport.h"
@@ -650,4 +653,84 @@ TEST(Walk, AScanStoppedDuringItsWalkGivesNothing)
         EXPECT_EQ(finished, 0);
         EXPECT_EQ(StorageScanner::activeWalks(), 0);
     }
+}
+
+// The pace rests the stored breath after each 25 ms of work, unless it is the first index's, which
+// never rests; progress is reported either way. The clock and the sleep are the test's.
+TEST(Pace, RestsAfterEachSliceOfWorkUnlessMadeNeverToRest)
+{
+    struct Case {
+        const char* name;
+        StorageScanner::Pace::Rests rests;
+        double breath;
+        int sleeps;
+    };
+    const Case cases[] = {
+        {"balanced", StorageScanner::Pace::Rests::asSet, 0.025, 4},
+        {"gentle", StorageScanner::Pace::Rests::asSet, 0.05, 4},
+        {"no breath set", StorageScanner::Pace::Rests::asSet, 0.0, 0},
+        {"first index, balanced", StorageScanner::Pace::Rests::never, 0.025, 0},
+        {"first index, gentle", StorageScanner::Pace::Rests::never, 0.05, 0},
+    };
+    const double before = ScannerSettings::breath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScannerSettings::setBreath(c.breath);
+        using Clock = StorageScanner::Pace::Clock;
+        std::atomic<Clock::rep> now{Clock::now().time_since_epoch().count()};
+        std::vector<double> slept;
+        int reports = 0;
+        StorageScanner::Pace pace([&](const ScanEvent&) { ++reports; }, {}, c.rests,
+                                  {[&] { return Clock::time_point(Clock::duration(now.load())); },
+                                   [&](std::chrono::duration<double> d) { slept.push_back(d.count()); }});
+        for (int i = 0; i < 4; ++i) {
+            now += std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(30)).count();
+            pace.tick(QStringLiteral("/folder"), 10);
+        }
+        EXPECT_EQ(int(slept.size()), c.sleeps);
+        for (double d : slept)
+            EXPECT_DOUBLE_EQ(d, c.breath);
+        EXPECT_GE(reports, 1);
+        EXPECT_EQ(pace.discovered(), 40);
+    }
+    ScannerSettings::setBreath(before);
+}
+
+// A scan told where to keep them moves its walked records' packed lists out of the heap into a
+// mapping: the records read the same, and the index file holds the same bytes, as a scan that keeps
+// them in the heap.
+TEST(Scan, WalkedListsLeaveTheHeapAndTheFileKeepsItsBytes)
+{
+    const QString r = buildFixture();
+    for (int i = 0; i < 30; ++i)
+        put(r + QString("/photos/p%1.jpg").arg(i), 1000 + i);
+    const QString store = qmtest::makeTempDir("lists");
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    auto scanWith = [&](const QString& listFolder) {
+        ScanContext context = contextFor(r);
+        context.wall.read = [at] { return at; };
+        context.listFolder = listFolder;
+        std::optional<StorageSnapshot> result;
+        EXPECT_TRUE(StorageScanner::scan({IndexRoot{r, bootVolume, false}}, std::nullopt, nullptr, false, context,
+                                         [&](const ScanEvent& e) {
+                                             if (e.kind == ScanEvent::Kind::finished)
+                                                 result = e.snapshot;
+                                         }));
+        return result;
+    };
+    const int mappingsBefore = FileListStore::figures().mappings;
+    const std::optional<StorageSnapshot> inHeap = scanWith(QString());
+    ASSERT_TRUE(inHeap);
+    EXPECT_EQ(FileListStore::figures().mappings, mappingsBefore);
+    const std::optional<StorageSnapshot> mapped = scanWith(store);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(FileListStore::figures().mappings, mappingsBefore + 1);
+    EXPECT_EQ(mapped->directories.size(), inHeap->directories.size());
+    for (auto it = inHeap->directories.constBegin(); it != inHeap->directories.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        ASSERT_TRUE(mapped->directories.contains(it.key()));
+        EXPECT_TRUE(mapped->directories.value(it.key()) == it.value());
+    }
+    EXPECT_EQ(mapped->directories.value(r + "/photos").recent.size(), inHeap->directories.value(r + "/photos").recent.size());
+    EXPECT_EQ(IndexFile::encode(*mapped), IndexFile::encode(*inHeap));
 }

@@ -402,3 +402,32 @@ TEST(StorageIndexService, AStoredIndexIsPublishedAsStoredAndTheDashboardBuildSha
     std::lock_guard lock(mutex);
     EXPECT_TRUE(built->directories.isSharedWith(index.snapshot().directories));
 }
+
+// Only the first index, with no folder to show yet, walks without resting; a rescan of a stored index
+// and a partial scan rest as the intensity says.
+TEST(StorageIndexService, OnlyAFullScanOfAnEmptyIndexWalksAtFullSpeed)
+{
+    StorageSnapshot empty;
+    StorageSnapshot stored;
+    stored.directories.insert(QStringLiteral("/home/u"), DirectoryAggregate{});
+    stored.complete = true;
+    StorageSnapshot olderVersion = stored;
+    olderVersion.version = StorageSnapshot::currentVersion - 1;
+    struct Case {
+        const char* name;
+        const StorageSnapshot& base;
+        bool partial;
+        bool fullSpeed;
+    };
+    const Case cases[] = {
+        {"first index", empty, false, true},
+        {"new volume of an empty index", empty, true, false},
+        {"rescan of a stored index", stored, false, false},
+        {"rebuild of an index still shown", olderVersion, false, false},
+        {"partial scan", stored, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StorageIndex::walksAtFullSpeed(c.base, c.partial), c.fullSpeed);
+    }
+}
