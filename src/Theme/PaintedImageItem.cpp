@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRectangleNode>
 #include <QSGRendererInterface>
 #include <QSet>
 
@@ -113,6 +114,25 @@ bool clearIn(const QImage& picture, const QRectF& area)
             return false;
     }
     return true;
+}
+
+// The one opaque colour of the picture all over `area` (its pixels), if it has one; only small areas
+// (a stretched sliver) are looked at.
+QColor opaqueColourIn(const QImage& picture, const QRectF& area)
+{
+    const QRect pixels = area.toAlignedRect() & picture.rect();
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 4096
+        || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32))
+        return {};
+    const QRgb first = reinterpret_cast<const QRgb*>(picture.constScanLine(pixels.top()))[pixels.left()];
+    if (qAlpha(first) != 255)
+        return {};
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (std::any_of(line + pixels.left(), line + pixels.right() + 1, [first](QRgb pixel) { return pixel != first; }))
+            return {};
+    }
+    return QColor::fromRgb(first);
 }
 
 } // namespace
@@ -367,16 +387,33 @@ QSGNode* PaintedImageItem::nodeFor(QQuickWindow& shownIn, const QImage& picture,
     }
     if (shown.isEmpty())
         return nullptr;
-    QSGTexture* texture = shownIn.createTextureFromImage(picture);
+    // A stretched part of one opaque colour (a plate's middle) is that colour filled: the renderer
+    // fills it instead of scaling a sliver of the picture over it, and knows nothing behind it shows.
+    QList<QColor> plain(shown.size());
+    qsizetype pictured = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        plain[i] = shown.size() > 1 ? opaqueColourIn(picture, shown[i].source) : QColor();
+        pictured += plain[i].isValid() ? 0 : 1;
+    }
+    QSGTexture* texture = pictured > 0 ? shownIn.createTextureFromImage(picture) : nullptr;
     QSGNode* group = shown.size() > 1 ? new QSGNode : nullptr;
-    QSGImageNode* node = nullptr;
-    for (const Part& part : std::as_const(shown)) {
-        node = shownIn.createImageNode();
-        node->setTexture(texture);
-        node->setOwnsTexture(&part == &shown.constLast());   // the last one goes last
-        node->setFiltering(filtering);
-        node->setSourceRect(part.source);
-        node->setRect(part.target);
+    QSGNode* node = nullptr;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const Part& part = shown[i];
+        if (plain[i].isValid()) {
+            QSGRectangleNode* fill = shownIn.createRectangleNode();
+            fill->setColor(plain[i]);
+            fill->setRect(part.target);
+            node = fill;
+        } else {
+            QSGImageNode* image = shownIn.createImageNode();
+            image->setTexture(texture);
+            image->setOwnsTexture(--pictured == 0);   // the last one goes last
+            image->setFiltering(filtering);
+            image->setSourceRect(part.source);
+            image->setRect(part.target);
+            node = image;
+        }
         if (group)
             group->appendChildNode(node);
     }

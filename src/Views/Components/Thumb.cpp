@@ -240,6 +240,17 @@ void Thumb::deliver(quint64 generation, const ThumbKey& key, Artwork artwork, bo
     Q_EMIT pictureChanged();
 }
 
+QString Thumb::sharedLook() const
+{
+    const std::optional<Artwork> picture = artwork();
+    if (picture && !picture->isIcon)
+        return {};
+    // An icon image is one in the cache's table, shared by every file of its type: its cache key
+    // names the pixels.
+    const qint64 icon = picture && !picture->image.isNull() ? picture->image.cacheKey() : 0;
+    return lookOf({icon, m_side, m_corner, m_wash});
+}
+
 void Thumb::paint(QPainter* painter)
 {
     const qreal side = m_side > 0 ? m_side : qMin(width(), height());

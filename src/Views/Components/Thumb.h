@@ -90,6 +90,10 @@ Q_SIGNALS:
     void pictureChanged();
 
 protected:
+    // An icon (or the plain square before one is known) looks the same for every file showing it:
+    // the rows of one kind share one picture instead of each painting its own. A preview is the
+    // file's own.
+    QString sharedLook() const override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
     void updatePolish() override;
 

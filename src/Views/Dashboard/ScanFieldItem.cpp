@@ -22,6 +22,8 @@ ScanFieldItem::Clock& scanFieldItemClock()
 
 ScanFieldItem::ScanFieldItem(QQuickItem* parent) : PaintedImageItem(parent)
 {
+    // The canvas is shown pixel for pixel, unfiltered, as a drawn item's picture always was.
+    setSmooth(false);
     m_born = now() + 0.35;
     m_stageSince = now();
     m_timer.setInterval(1000 / 30);
@@ -109,6 +111,32 @@ void ScanFieldItem::geometryChange(const QRectF& next, const QRectF& old)
     polish();
 }
 
+namespace {
+
+// `canvas` (painted by `p`) times the mask's alpha where the mask is not opaque (its rows' `spans`),
+// in bands of 64 rows: laid over the whole canvas, the mask touched every pixel and the painter
+// handed the canvas to its helper threads.
+void applyMask(QPainter& p, const QImage& mask, const QList<std::pair<int, int>>& spans)
+{
+    const double ratio = mask.devicePixelRatio();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    for (int top = 0; top < spans.size(); top += 64) {
+        int first = mask.width(), last = -1;
+        for (int y = top; y < std::min<int>(top + 64, int(spans.size())); ++y) {
+            first = std::min(first, spans[y].first);
+            last = std::max(last, spans[y].second);
+        }
+        if (first > last)
+            continue;
+        const QRect pixels(first, top, last - first + 1, std::min<int>(64, int(spans.size()) - top));
+        p.drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio), mask, QRectF(pixels));
+    }
+    p.restore();
+}
+
+} // namespace
+
 // The frame is drawn here, on the GUI thread (the palette lives there); paint() only shows it.
 void ScanFieldItem::updatePolish()
 {
@@ -117,14 +145,15 @@ void ScanFieldItem::updatePolish()
     // The canvas is kept from frame to frame (paint() only reads it while this thread waits).
     const QSize pixels = (size * dpr).toSize();
     if (pixels.isEmpty()) {
-        m_image = {};
+        m_canvases[0] = m_canvases[1] = {};
         return;
     }
-    if (m_image.size() != pixels || m_image.devicePixelRatio() != dpr) {
-        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_image.setDevicePixelRatio(dpr);
+    m_shown = 1 - m_shown;
+    QImage& image = m_canvases[m_shown];
+    if (image.size() != pixels || image.devicePixelRatio() != dpr) {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
     }
-    QImage& image = m_image;
     image.fill(Qt::transparent);
     ScanFieldFrame frame;
     frame.stage = DuplicateProgress::Stage(std::clamp(m_stage, 0, 2));
@@ -152,12 +181,22 @@ void ScanFieldItem::updatePolish()
             corner.setStops({{0, Qt::transparent}, {0.5, Qt::transparent}, {1, Qt::white}});
             m.fillRect(QRectF(QPointF(0, 0), size), corner);
         }
+        m.end();
+        m_maskSpans.resize(m_mask.height());
+        for (int y = 0; y < m_mask.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(m_mask.constScanLine(y));
+            int first = 0, last = m_mask.width() - 1;
+            while (first <= last && qAlpha(line[first]) == 255)
+                ++first;
+            while (last >= first && qAlpha(line[last]) == 255)
+                --last;
+            m_maskSpans[y] = {first, last};
+        }
     }
     {
         QPainter p(&image);
         ScanFieldPainter::draw(p, size, frame, ElementStyle::current().light, &m_pages);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(QPointF(0, 0), m_mask);
+        applyMask(p, m_mask, m_maskSpans);
     }
     // A slow machine gets fewer frames rather than a busy window: drawing takes at most a third of it.
     m_timer.setInterval(std::max(1000 / 30, int(3 * cost.elapsed())));
@@ -166,10 +205,20 @@ void ScanFieldItem::updatePolish()
     Q_EMIT framesChanged();
 }
 
+QImage ScanFieldItem::pictureInParts(double, QList<Part>& parts)
+{
+    const QImage& image = m_canvases[m_shown];
+    if (image.isNull())
+        return {};
+    parts = {Part{QRectF(QPointF(0, 0), QSizeF(image.size())), QRectF(0, 0, width(), height())}};
+    return image;
+}
+
 void ScanFieldItem::paint(QPainter* painter)
 {
-    if (!m_image.isNull())
-        painter->drawImage(QRectF(0, 0, width(), height()), m_image);
+    const QImage& image = m_canvases[m_shown];
+    if (!image.isNull())
+        painter->drawImage(QRectF(0, 0, width(), height()), image);
 }
 
 } // namespace qm

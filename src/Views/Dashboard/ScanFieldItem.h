@@ -58,6 +58,8 @@ Q_SIGNALS:
     void framesChanged();
 
 protected:
+    // The canvas itself is the picture (no copy of it a frame).
+    QImage pictureInParts(double scale, QList<Part>& parts) override;
     void updatePolish() override;
     void geometryChange(const QRectF& next, const QRectF& old) override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
@@ -77,10 +79,14 @@ private:
     QTimer m_timer;
     QMetaObject::Connection m_watch;
     int m_frames = 0;
-    QImage m_image;
-    // Kept per canvas: the pages' still pictures and the mask of the faded foot and the clear corner.
+    // Two canvases drawn in turn: the one the screen shows is not drawn over (which would copy it).
+    QImage m_canvases[2];
+    int m_shown = 0;
+    // Kept per canvas: the pages' still pictures and the mask of the faded foot and the clear corner,
+    // with the span of each of its rows that is not wholly opaque (none: first > last).
     ScanFieldPainter::Pages m_pages;
     QImage m_mask;
+    QList<std::pair<int, int>> m_maskSpans;
     bool m_maskCorner = false;
 };
 

@@ -5,10 +5,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace qm {
 
@@ -39,18 +41,48 @@ double advance(const QFont& font, const QString& text)
     return std::ceil(QFontMetricsF(font).horizontalAdvance(text));
 }
 
-// A line of text at `top`, `x` its left edge, elided to `width` when it is wider.
-void drawLine(QPainter& p, const QFont& font, const QColor& colour, const QString& text, double x, double top,
-              double width, Qt::TextElideMode elide = Qt::ElideRight)
-{
-    if (text.isEmpty() || width <= 0)
-        return;
-    const QFontMetricsF m(font);
-    const QString shown = m.horizontalAdvance(text) > width ? m.elidedText(text, elide, width) : text;
-    p.setFont(font);
-    p.setPen(colour);
-    p.drawText(QPointF(x, top + m.ascent()), shown);
-}
+// A line of text shaped once: its width and its drawing come from the same shaping. (Measured with
+// the font's metrics and then drawn, every text was shaped twice, a column's three times, and that
+// shaping was most of a row's picture.)
+class ShapedLine {
+public:
+    ShapedLine(const QString& text, const QFont& font)
+        : m_layout(text, font)
+    {
+        if (text.isEmpty())
+            return;
+        // Left to right from its left edge whatever its script, as a painter draws a text at a point.
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(Qt::LeftToRight);
+        m_layout.setTextOption(option);
+        m_layout.setCacheEnabled(true);   // else the shaping is let go once the line is laid
+        m_layout.beginLayout();
+        m_line = m_layout.createLine();
+        m_layout.endLayout();
+    }
+    // The advance in whole points (rounded up), as the slots are reckoned.
+    double width() const { return m_line.isValid() ? std::ceil(m_line.naturalTextWidth()) : 0; }
+    // At `top`, `x` its left edge, elided to `width` when it is wider.
+    void draw(QPainter& p, const QColor& colour, double x, double top, double width,
+              Qt::TextElideMode elide = Qt::ElideRight) const
+    {
+        if (!m_line.isValid() || width <= 0)
+            return;
+        p.setPen(colour);
+        if (m_line.naturalTextWidth() > width) {   // rare: shaped again, elided
+            const QFontMetricsF m(m_layout.font());
+            p.setFont(m_layout.font());
+            p.drawText(QPointF(x, top + m.ascent()), m.elidedText(m_layout.text(), elide, width));
+            return;
+        }
+        m_layout.draw(&p, QPointF(x, top));
+    }
+
+private:
+    QTextLayout m_layout;
+    QTextLine m_line;
+};
 
 struct RowTexts {
     QString title, displayIndex, subtitle, codec, typeLabel, size, added, modified, bpm, duration, gitLetter;
@@ -236,9 +268,9 @@ void FileRowPainter::paint(QPainter* painter)
     if (m_numberShown) {
         const SlotFrameValue slot = m_columns->leading();
         const QFont font = fontOf(m_m.cellSize);
-        const double w = advance(font, t.displayIndex);
-        drawLine(p, font, m_current ? theme.accentInk() : tertiary, t.displayIndex, slot.x + (slot.width - w) / 2,
-                 centred(font), w + 1);
+        const ShapedLine number(t.displayIndex, font);
+        const double w = number.width();
+        number.draw(p, m_current ? theme.accentInk() : tertiary, slot.x + (slot.width - w) / 2, centred(font), w + 1);
     }
 
     // The name column's two lines.
@@ -253,31 +285,34 @@ void FileRowPainter::paint(QPainter* painter)
     const double top = (h - (nameLine + m_m.lineGap + subtitleLine)) / 2;
     if (!m_renaming) {
         const double room = m_nameWidth - (hasBadge ? badgeSide + badgeGap : 0);
-        const double width = std::min(advance(nameFont, t.title), room);
-        drawLine(p, nameFont, theme.textPrimary(), t.title, m_nameX, top + (nameLine - lineHeight(nameFont)) / 2, width,
-                 Qt::ElideMiddle);
+        const ShapedLine name(t.title, nameFont);
+        const double width = std::min(name.width(), room);
+        name.draw(p, theme.textPrimary(), m_nameX, top + (nameLine - lineHeight(nameFont)) / 2, width, Qt::ElideMiddle);
         if (hasBadge) {
             const QRectF badge(m_nameX + std::max(0.0, width) + badgeGap, top + (nameLine - badgeSide) / 2, badgeSide, badgeSide);
             p.setPen(Qt::NoPen);
             p.setBrush(theme.categorySoft(t.gitColor, step));
             p.drawRoundedRect(badge, 3, 3);
             const QFont font = fontOf(theme.fontCaption(), QFont::Bold);
-            const double w = advance(font, t.gitLetter);
-            drawLine(p, font, theme.categoryColor(t.gitColor, step), t.gitLetter, badge.x() + (badgeSide - w) / 2,
-                     badge.y() + (badgeSide - lineHeight(font)) / 2, w + 1);
+            const ShapedLine letter(t.gitLetter, font);
+            const double w = letter.width();
+            letter.draw(p, theme.categoryColor(t.gitColor, step), badge.x() + (badgeSide - w) / 2,
+                        badge.y() + (badgeSide - lineHeight(font)) / 2, w + 1);
         }
     }
     {
         const double subtitleTop = top + nameLine + m_m.lineGap;
-        const double codecWidth = hasCodec ? advance(chipFont, t.codec) + 12 : 0;
-        const double width = std::min(advance(subtitleFont, t.subtitle), m_nameWidth - (hasCodec ? codecWidth + chipGap : 0));
-        drawLine(p, subtitleFont, tertiary, t.subtitle, m_nameX, subtitleTop, width);
+        const ShapedLine codec(t.codec, chipFont);
+        const ShapedLine subtitle(t.subtitle, subtitleFont);
+        const double codecWidth = hasCodec ? codec.width() + 12 : 0;
+        const double width = std::min(subtitle.width(), m_nameWidth - (hasCodec ? codecWidth + chipGap : 0));
+        subtitle.draw(p, tertiary, m_nameX, subtitleTop, width);
         if (hasCodec) {
             const QRectF chip(m_nameX + (t.subtitle.isEmpty() ? 0 : std::max(0.0, width) + chipGap), subtitleTop, codecWidth, chipHeight);
             p.setPen(Qt::NoPen);
             p.setBrush(theme.categorySoft(t.kindColor, step));
             p.drawRoundedRect(chip, 6, 6);
-            drawLine(p, chipFont, theme.categoryColor(t.kindColor, step), t.codec, chip.x() + 6, chip.y() + 2.5, codecWidth);
+            codec.draw(p, theme.categoryColor(t.kindColor, step), chip.x() + 6, chip.y() + 2.5, codecWidth);
         }
     }
 
@@ -287,14 +322,14 @@ void FileRowPainter::paint(QPainter* painter)
             return;
         QFont font = fontOf(size, weight);
         const int smallest = int(m_m.cellSize * 0.85);
-        double w = advance(font, text);
-        while (w > slot.width && font.pixelSize() > smallest) {
+        std::optional<ShapedLine> line(std::in_place, text, font);
+        while (line->width() > slot.width && font.pixelSize() > smallest) {
             font.setPixelSize(font.pixelSize() - 1);
-            w = advance(font, text);
+            line.emplace(text, font);
         }
-        const double shown = std::min(w, slot.width);
+        const double shown = std::min(line->width(), slot.width);
         const double x = (slot.alignment & Qt::AlignRight) ? slot.x + slot.width - shown : slot.x;
-        drawLine(p, font, colour, text, x, centred(font), slot.width);
+        line->draw(p, colour, x, centred(font), slot.width);
     };
     cell(m_columns->kind(), t.typeLabel, theme.textSecond(), m_m.subtitleSize, QFont::Medium);
     cell(m_columns->size(), t.size, theme.textSecond(), m_m.cellSize, QFont::Normal);
@@ -308,14 +343,15 @@ void FileRowPainter::paint(QPainter* painter)
         const QFont font = fontOf(theme.fontBody(), t.bpmTone == 0 ? QFont::Medium : QFont::Normal);
         const QFont tildeFont = fontOf(theme.fontCaption());
         const QString tilde = QStringLiteral("~");
-        const double textWidth = advance(font, t.bpm);
-        const double tildeWidth = t.bpmEstimated ? advance(tildeFont, tilde) : 0;
+        const ShapedLine tempo(t.bpm, font);
+        const ShapedLine mark(t.bpmEstimated ? tilde : QString(), tildeFont);
+        const double textWidth = tempo.width();
+        const double tildeWidth = mark.width();
         const double width = textWidth + (t.bpmEstimated ? 2 + tildeWidth : 0);
         const double x = bpm.x + bpm.width - width;
         const QColor colour = t.bpmTone == 0 ? theme.accentInk() : t.bpmTone == 1 ? tertiary : theme.withAlpha(tertiary, 0.5);
-        drawLine(p, font, colour, t.bpm, x, centred(font), textWidth + 1);
-        if (t.bpmEstimated)
-            drawLine(p, tildeFont, tertiary, tilde, x + textWidth + 2, centred(tildeFont), tildeWidth + 1);
+        tempo.draw(p, colour, x, centred(font), textWidth + 1);
+        mark.draw(p, tertiary, x + textWidth + 2, centred(tildeFont), tildeWidth + 1);
     }
 }
 
