@@ -37,6 +37,7 @@
 #include "Core/Stores/StorePrompter.h"
 #include "Views/Components/DragStarter.h"
 #include "Views/Charts/ChartVisibility.h"
+#include "support/SpotlightLog.h"
 #include "support/TestSupport.h"
 #include "Core/Thumbnails/MediaFixtures.h"
 #include "ProgramWindow.h"
@@ -868,10 +869,11 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     ASSERT_NE(page, nullptr);
 
     const qint64 token = DashboardJump::shared().token();
+    const qmtest::SpotlightLog spotlight;
     press(Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(DashboardJump::shared().token(), token + 1);
     EXPECT_EQ(DashboardJump::shared().piece(), QStringLiteral("activity"));
-    ASSERT_TRUE(qmtest::waitUntil([] { return DashboardSpotlight::shared().piece() == QLatin1String("activity"); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return spotlight.lit(QStringLiteral("activity")); }, 20s)) << spotlight.text();
 
     AppSettings::shared().setCard(DashboardCard::fileTypes, false);
     const auto click = [&](QQuickItem* item) {

@@ -12,6 +12,13 @@ using qm::BackendAnswer;
 using qm::BackendError;
 using qm::BackendUser;
 
+MemoryAccountServer::~MemoryAccountServer()
+{
+    for (const auto& channel : std::as_const(m_channels))
+        if (channel)
+            channel->m_server = nullptr;
+}
+
 void MemoryAccountServer::answer(QObject* context, std::function<void()> deliver)
 {
     if (holdAnswers) {
@@ -55,23 +62,27 @@ void MemoryAccountServer::putRow(const QString& userId, const QByteArray& rowJso
 }
 
 MemoryAccountChannel::MemoryAccountChannel(MemoryAccountServer& server, QString userId)
-    : m_server(server), m_userId(std::move(userId))
+    : m_server(&server), m_userId(std::move(userId))
 {
-    m_server.m_channels.append(this);
+    m_server->m_channels.append(this);
 }
 
 void MemoryAccountChannel::subscribe(std::function<void(std::optional<BackendError>)> done)
 {
     m_status = Status::subscribing;
-    m_server.answer(this, [this, done = std::move(done)] {
-        if (m_server.failSubscriptions) {
+    const auto answer = [this, done = std::move(done)] {
+        if (!m_server || m_server->failSubscriptions) {
             m_status = Status::unsubscribed;
             done(BackendError{BackendError::Kind::backend, BackendError::Transport::other, QStringLiteral("channel_error")});
             return;
         }
         m_status = Status::subscribed;
         done(std::nullopt);
-    });
+    };
+    if (m_server)
+        m_server->answer(this, answer);
+    else
+        QTimer::singleShot(0, this, answer);
 }
 
 void MemoryAccountChannel::unsubscribe(std::function<void()> done)

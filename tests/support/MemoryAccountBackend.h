@@ -23,6 +23,13 @@ namespace qmtest {
 
 class MemoryAccountServer {
 public:
+    MemoryAccountServer() = default;
+    MemoryAccountServer(const MemoryAccountServer&) = delete;
+    MemoryAccountServer& operator=(const MemoryAccountServer&) = delete;
+    // A channel may outlive its server (a sync that goes while a subscription is pending leaves the
+    // channel to its answer, as the real backend's would): the channels still alive are told it went.
+    ~MemoryAccountServer();
+
     // The stored row's JSON text for `userId` (empty when none).
     QByteArray row(const QString& userId) const { return m_rows.value(userId); }
     // Writes a row as another client would, and tells the channels of that user.
@@ -67,7 +74,8 @@ public:
     void drop() { m_status = Status::unsubscribed; }
 
 private:
-    MemoryAccountServer& m_server;
+    friend class MemoryAccountServer;
+    MemoryAccountServer* m_server;   // null once the server went: a pending subscription then fails
     QString m_userId;
     Status m_status = Status::unsubscribed;
 };

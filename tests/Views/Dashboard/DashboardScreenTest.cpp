@@ -8,6 +8,7 @@
 #include "DashboardGridModel.h"
 #include "DashboardWindowHost.h"
 #include "GridEditController.h"
+#include "support/SpotlightLog.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,7 @@ TEST_F(DashboardScreenView, JumpMenuAndShortcutsPostRequests)
 {
     AppSettings::shared().setCard(DashboardCard::age, false);
     const qint64 token = DashboardJump::shared().token();
+    const qmtest::SpotlightLog spotlight;
     click(find("jumpButton"));
     QQuickItem* row = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (row = find("jumpRow:age")); }, 20s));
@@ -165,7 +167,7 @@ TEST_F(DashboardScreenView, JumpMenuAndShortcutsPostRequests)
     // The page scrolls to the piece and lights it.
     QObject* page = screen->property("page").value<QObject*>();
     ASSERT_TRUE(qmtest::waitUntil([&] { return page->property("contentY").toDouble() > 500; }, 20s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return DashboardSpotlight::shared().piece() == "age"; }, 20s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return spotlight.lit(QStringLiteral("age")); }, 20s)) << spotlight.text();
 
     // Ctrl+2: the activity card; switched off, the shortcut does not switch it on.
     AppSettings::shared().setCard(DashboardCard::activity, false);

@@ -13,6 +13,7 @@
 #include "DashboardScreenModel.h"
 #include "DashboardWindowHost.h"
 #include "DuplicateReveal.h"
+#include "support/SpotlightLog.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,7 @@ TEST_F(DuplicatesCardWindow, FindDuplicatesLiftsTheCardAndAClickLetsItGo)
     DuplicateReveal::setSteadyClock([&] { return clock; });
     const auto restore = qScopeGuard([] { DuplicateReveal::setSteadyClock({}); });
     ASSERT_NO_FATAL_FAILURE(show());
+    const qmtest::SpotlightLog spotlight;
     ASSERT_TRUE(qmtest::waitUntil([&] { return find("findDuplicatesButton") != nullptr; }, 30s));
     click(find("findDuplicatesButton"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return model->lift() == "up" && find("liftedCard"); }, 30s));
@@ -151,7 +153,7 @@ TEST_F(DuplicatesCardWindow, FindDuplicatesLiftsTheCardAndAClickLetsItGo)
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(20, window->height() - 20));
     EXPECT_EQ(model->lift(), "leaving");
     // Time runs on: the tile is brought into view and lit, and the lift ends.
-    EXPECT_TRUE(qmtest::waitUntil([&] { clock += 0.05; return DashboardSpotlight::shared().piece() == "duplicates"; }, 30s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { clock += 0.05; return spotlight.lit(QStringLiteral("duplicates")); }, 30s)) << spotlight.text();
     EXPECT_TRUE(qmtest::waitUntil([&] { clock += 0.05; return model->lift() == "none" && !find("liftedCard"); }, 30s));
 }
 
@@ -161,8 +163,9 @@ TEST_F(DuplicatesCardWindow, WithoutMotionNothingLiftsButTheTileIsLit)
     ASSERT_NO_FATAL_FAILURE(show());
     QStringList lifts;
     QObject::connect(model, &DashboardScreenModel::liftChanged, [&] { lifts.append(model->lift()); });
+    const qmtest::SpotlightLog spotlight;
     model->findDuplicates();
-    EXPECT_TRUE(qmtest::waitUntil([&] { return DashboardSpotlight::shared().piece() == "duplicates"; }, 20s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return spotlight.lit(QStringLiteral("duplicates")); }, 20s)) << spotlight.text();
     EXPECT_TRUE(lifts.isEmpty());
 }
 
