@@ -731,3 +731,5 @@ qint64 StorageIndex::storeSizeOnDisk() const
 }
 
 } // namespace qm
+
+#include "moc_StorageIndex.cpp"
