@@ -152,7 +152,13 @@ function(qm_use_pch TARGET KIND)
   # The file AUTOMOC gathers the target's moc output in is nearly always empty, or holds a few small
   # moc files: mapping a precompiled header of 130-180 MB costs it 3.5 CPU-seconds (mostly system
   # time) against 0.2 without, and there is one per target. Only the views' (moc output of some 80
-  # QML types, which the GUI header does speed up) keeps it.
+  # QML types, which the GUI header does speed up) keeps it. In the core's libraries and the platform
+  # the file stays nearly empty: each source whose header declares a QObject, a gadget or a namespace
+  # for moc includes that header's moc output at its end (#include "moc_<name>.cpp"), compiled in the
+  # source's unity batch, where the header and Qt's are already read. Gathered here, they read them
+  # all again: a library's two objects (the file and its batch, cache off, load 20-25, user +
+  # system) took 24.1 CPU-seconds against 18.7 so (settings), 14.0 / 10.9 (git), 33.4 / 31.6
+  # (history), 22.3 / 16.1 (trash).
   if(NOT "${TARGET}" STREQUAL "qm_views")
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_autogen/mocs_compilation.cpp"
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
@@ -170,8 +176,9 @@ endfunction()
 # against 18.2, views 15.3 + 34.8 against 44.8 (no compiler cache, cores 2-3 of a machine at a load
 # of about 20, user + system time). The views' code takes 16 too, and their compiled QML batches of its
 # own (src/Views/CMakeLists.txt). The tools keep 8, where file-private helpers of one name meet when
-# joined. The test areas keep 8 (QM_UNITY_BATCH): the joined test programs take their chunks at that
-# size, known to share no names.
+# joined, but the pictures' registrations (qm_viewshot) and the shell's tests (tests_app) take 16,
+# their helpers named after their files. The test areas keep 8 (QM_UNITY_BATCH): the joined test
+# programs take their chunks at that size, known to share no names.
 option(QM_UNITY "Compile each area in unity batches" ON)
 set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (views, tools, test areas)")
 set(QM_LIBRARY_UNITY_BATCH 16 CACHE STRING "Files per unity batch of the core's libraries")

@@ -95,6 +95,21 @@ endfunction()
 # list) is reported skipped, not passed; e.g. a test that needs an OpenGL context where none comes up.
 set(qm_suites_skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*[\n ]*$")
 
+# The entries that take longest: a pattern of their names and their seconds on a busy two-core
+# machine. CTest starts the costliest entries first, by the times it measured on the last run
+# (Testing/Temporary/CTestCostData.txt); on a run with none (a fresh clone) every entry costs the
+# same and they start in the order listed, which left the six walks (tests_app is listed last) and
+# the gallery's parts for the end, when the short entries that could run beside them were done. These
+# figures give such a run the order a measured one has; CTest's own times replace them after a run.
+set(qm_suites_costs
+    "^Views[0-9]+/GalleryPart$" 80
+    "^BenignArchives$" 50
+    "^Walks/SessionWalkSeeds\\." 40
+    "^DashboardScreenView" 35
+    "^(FolderPane|DiskCardsView)$" 30
+    "^(DuplicatesCardWindow|DuplicatesCardStamp|Frame|PresenterWindow\\..*)$" 20
+    "^(FileNameIndex|FileListViews|PropertyListBytes|TourWindow\\..*)$" 12)
+
 # qm_suites_add(<name> <filter> <rows...>): one CTest entry, taking the labels of every row's area,
 # the largest time limit and processors, and the first row's build folder.
 function(qm_suites_add NAME FILTER SUITE_SCALE)
@@ -127,11 +142,23 @@ function(qm_suites_add NAME FILTER SUITE_SCALE)
   if(NAME MATCHES "\\.InAPrivateKeyring$")
     set(lock " RESOURCE_LOCK account-loopback")
   endif()
+  set(cost "")
+  set(pattern "")
+  foreach(field IN LISTS qm_suites_costs)
+    if(NOT pattern)
+      set(pattern "${field}")
+      continue()
+    endif()
+    if(NOT cost AND NAME MATCHES "${pattern}")
+      set(cost " COST ${field}")
+    endif()
+    set(pattern "")
+  endforeach()
   string(APPEND out
     "add_test([==[${NAME}]==] [==[${QM_SUITES_PROGRAM}]==] [==[--gtest_filter=${FILTER}]==])\n"
     "set_tests_properties([==[${NAME}]==] PROPERTIES WORKING_DIRECTORY [==[${work}]==]"
     " LABELS [==[${labels}]==] TIMEOUT [==[${timeout}]==] PROCESSORS [==[${processors}]==]"
-    " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==] SKIP_REGULAR_EXPRESSION [==[${qm_suites_skipped}]==]${lock})\n")
+    " ENVIRONMENT [==[${QM_SUITES_ENVIRONMENT}]==] SKIP_REGULAR_EXPRESSION [==[${qm_suites_skipped}]==]${lock}${cost})\n")
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 

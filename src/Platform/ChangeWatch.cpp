@@ -54,3 +54,5 @@ void ChangeWatch::check()
 }
 
 } // namespace qm
+
+#include "moc_ChangeWatch.cpp"

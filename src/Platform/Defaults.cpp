@@ -368,3 +368,5 @@ QString Defaults::loadError() const
 }
 
 } // namespace qm
+
+#include "moc_Defaults.cpp"

@@ -130,3 +130,5 @@ void DesktopAccessibility::settle()
 }
 
 } // namespace qm
+
+#include "moc_DesktopAccessibility.cpp"

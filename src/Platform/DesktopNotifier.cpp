@@ -77,3 +77,5 @@ void DesktopNotifier::notify(const Notice& notice)
 }
 
 } // namespace qm
+
+#include "moc_DesktopNotifier.cpp"

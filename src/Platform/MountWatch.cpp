@@ -38,3 +38,5 @@ MountWatch::MountWatch(QObject* parent, QString table)
 }
 
 } // namespace qm
+
+#include "moc_MountWatch.cpp"

@@ -75,3 +75,5 @@ void NotificationCenter::deliver(const Notification& notification)
 }
 
 } // namespace qm
+
+#include "moc_NotificationCenter.cpp"

@@ -81,3 +81,5 @@ void TimeZoneWatch::beforeReport()
 }
 
 } // namespace qm
+
+#include "moc_TimeZoneWatch.cpp"

@@ -255,3 +255,5 @@ QString Account::describe(const BackendError& error)
 }
 
 } // namespace qm
+
+#include "moc_Account.cpp"

@@ -151,3 +151,5 @@ QString FeedChannel::send(const QString& event, const QJsonObject& payload, cons
 }
 
 } // namespace qm
+
+#include "moc_FeedChannel.cpp"

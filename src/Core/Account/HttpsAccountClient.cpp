@@ -442,3 +442,5 @@ std::unique_ptr<AccountChannel> HttpsAccountClient::settingsChannel(const QStrin
 }
 
 } // namespace qm
+
+#include "moc_HttpsAccountClient.cpp"

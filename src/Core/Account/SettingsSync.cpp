@@ -499,3 +499,5 @@ void SettingsSync::loadStored()
 }
 
 } // namespace qm
+
+#include "moc_SettingsSync.cpp"

@@ -241,3 +241,5 @@ void FolderWatch::announce()
 }
 
 } // namespace qm
+
+#include "moc_FolderWatch.cpp"

@@ -60,3 +60,5 @@ void ContrastPreference::takeDesktop()
 }
 
 } // namespace qm
+
+#include "moc_ContrastPreference.cpp"

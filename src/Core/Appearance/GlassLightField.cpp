@@ -51,3 +51,5 @@ QRectF GlassLightField::gridded(const QRectF& f)
 }
 
 } // namespace qm
+
+#include "moc_GlassLightField.cpp"

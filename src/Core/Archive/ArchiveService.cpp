@@ -484,3 +484,5 @@ void ArchiveService::announce(const ArchiveError& error, const QString& archive)
 }
 
 } // namespace qm
+
+#include "moc_ArchiveService.cpp"

@@ -756,3 +756,5 @@ void Browser::viewportChanged(const ViewportBand& band)
 }
 
 } // namespace qm
+
+#include "moc_Browser.cpp"

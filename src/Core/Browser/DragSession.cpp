@@ -129,3 +129,5 @@ QVariantMap DragSession::mimeMap(const QStringList& paths)
 }
 
 } // namespace qm
+
+#include "moc_DragSession.cpp"

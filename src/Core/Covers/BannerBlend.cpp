@@ -127,3 +127,5 @@ void BannerBlend::setMoving(bool moving)
 }
 
 } // namespace qm
+
+#include "moc_BannerBlend.cpp"

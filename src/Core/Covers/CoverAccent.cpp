@@ -220,3 +220,5 @@ void CoverFollow::setOnDashboard(bool on)
 }
 
 } // namespace qm
+
+#include "moc_CoverAccent.cpp"

@@ -275,3 +275,5 @@ void CoverPicker::runWarm(QList<QList<FileItem>> lists, CancelToken cancel)
 }
 
 } // namespace qm
+
+#include "moc_CoverPicker.cpp"

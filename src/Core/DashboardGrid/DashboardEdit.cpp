@@ -49,3 +49,5 @@ void DashboardEdit::setResizing(const QString& key)
 }
 
 } // namespace qm
+
+#include "moc_DashboardEdit.cpp"

@@ -59,3 +59,5 @@ void DashboardSpotlight::light(const QString& piece, int holdMs)
 }
 
 } // namespace qm
+
+#include "moc_DashboardJump.cpp"

@@ -95,3 +95,5 @@ bool CapacityReadings::isStale(const QString& id) const
 }
 
 } // namespace qm
+
+#include "moc_CapacityReadings.cpp"

@@ -135,3 +135,5 @@ bool DuplicateFreedStore::hasFreed(int days, const QDateTime& endingOn) const
 void DuplicateFreedStore::flush() { m_writer->drain(); }
 
 } // namespace qm
+
+#include "moc_DuplicateFreedStore.cpp"

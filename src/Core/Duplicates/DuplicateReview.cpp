@@ -538,3 +538,5 @@ void DuplicateReview::toggleFocused()
 }
 
 } // namespace qm
+
+#include "moc_DuplicateReview.cpp"

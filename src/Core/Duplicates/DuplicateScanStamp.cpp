@@ -210,3 +210,5 @@ qint64 DuplicateScanStampStore::sizeOnDisk() const
 }
 
 } // namespace qm
+
+#include "moc_DuplicateScanStamp.cpp"

@@ -249,3 +249,5 @@ void DuplicateScanner::setFinishedAt(std::optional<Instant> at)
 }
 
 } // namespace qm
+
+#include "moc_DuplicateScanner.cpp"

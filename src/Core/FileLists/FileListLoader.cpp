@@ -64,3 +64,5 @@ void FileListLoader::setLoading(bool loading)
 }
 
 } // namespace qm
+
+#include "moc_FileListLoader.cpp"

@@ -267,3 +267,5 @@ QString FileListSheet::confirmQuestion() const
 }
 
 } // namespace qm
+
+#include "moc_FileListSheet.cpp"

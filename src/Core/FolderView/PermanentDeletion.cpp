@@ -60,3 +60,5 @@ void PermanentDeletion::run(const QStringList& paths, std::function<void(const Q
 }
 
 } // namespace qm
+
+#include "moc_PermanentDeletion.cpp"

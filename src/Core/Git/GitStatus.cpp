@@ -114,3 +114,5 @@ void GitStatus::setReading(bool reading)
 }
 
 } // namespace qm
+
+#include "moc_GitStatus.cpp"

@@ -603,3 +603,5 @@ QList<StorageDay> HistoryStore::comparableRows(const QList<StorageDay>& rows)
 }
 
 } // namespace qm
+
+#include "moc_HistoryStore.cpp"

@@ -161,3 +161,5 @@ void FileNameIndex::runNext()
 }
 
 } // namespace qm
+
+#include "moc_FileNameIndex.cpp"

@@ -742,3 +742,5 @@ qint64 StorageIndex::storeSizeOnDisk() const
 }
 
 } // namespace qm
+
+#include "moc_StorageIndex.cpp"

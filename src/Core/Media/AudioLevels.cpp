@@ -193,3 +193,5 @@ void AudioLevels::tick()
 }
 
 } // namespace qm
+
+#include "moc_AudioLevels.cpp"

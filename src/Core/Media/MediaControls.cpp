@@ -303,3 +303,5 @@ void MediaControls::sendChanged(const QString& interface, const QVariantMap& cha
 } // namespace qm
 
 #include "MediaControls.moc"
+
+#include "moc_MediaControls.cpp"

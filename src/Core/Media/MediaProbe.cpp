@@ -197,3 +197,5 @@ std::optional<MediaInfo> MediaProbe::read(const QString& path)
 }
 
 } // namespace qm
+
+#include "moc_MediaProbe.cpp"

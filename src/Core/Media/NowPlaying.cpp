@@ -17,3 +17,5 @@ void NowPlaying::publish(const NowPlayingState& state)
 }
 
 } // namespace qm
+
+#include "moc_NowPlaying.cpp"

@@ -170,3 +170,5 @@ std::optional<QString> NowPlayingCover::besideCover(const QString& path)
 }
 
 } // namespace qm
+
+#include "moc_NowPlayingCover.cpp"

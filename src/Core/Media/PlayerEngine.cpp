@@ -388,3 +388,5 @@ void PlayerEngine::stateChanged()
 }
 
 } // namespace qm
+
+#include "moc_PlayerEngine.cpp"

@@ -236,3 +236,5 @@ void QtPlayerBackend::fail(const QString& why)
 }
 
 } // namespace qm
+
+#include "moc_QtPlayerBackend.cpp"

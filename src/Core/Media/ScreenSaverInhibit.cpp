@@ -90,3 +90,5 @@ void ScreenSaverInhibit::release()
 }
 
 } // namespace qm
+
+#include "moc_ScreenSaverInhibit.cpp"

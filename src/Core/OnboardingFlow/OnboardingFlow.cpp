@@ -110,3 +110,5 @@ void OnboardingFlow::finish()
 }
 
 } // namespace qm
+
+#include "moc_OnboardingFlow.cpp"

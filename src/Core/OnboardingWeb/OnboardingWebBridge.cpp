@@ -414,3 +414,5 @@ QString OnboardingWebBridge::configJSON() const
 }
 
 } // namespace qm
+
+#include "moc_OnboardingWebBridge.cpp"

@@ -119,3 +119,5 @@ void FileNameSearch::setRunning(bool running)
 }
 
 } // namespace qm
+
+#include "moc_FileNameSearch.cpp"

@@ -104,3 +104,5 @@ void RenameRecipeStore::persist()
 }
 
 } // namespace qm
+
+#include "moc_RenameRecipeStore.cpp"

@@ -683,3 +683,5 @@ void AppSettings::notifyChanged(SettingId id)
 }
 
 } // namespace qm
+
+#include "moc_AppSettings.cpp"

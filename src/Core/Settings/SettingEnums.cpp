@@ -291,3 +291,5 @@ DateStyle currentDateStyle() { return g_dateStyle.load(std::memory_order_relaxed
 void setCurrentDateStyle(DateStyle value) { g_dateStyle.store(value, std::memory_order_relaxed); }
 
 } // namespace qm
+
+#include "moc_SettingEnums.cpp"

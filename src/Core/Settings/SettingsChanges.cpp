@@ -9,3 +9,5 @@ SettingsChanges& SettingsChanges::shared()
 }
 
 } // namespace qm
+
+#include "moc_SettingsChanges.cpp"

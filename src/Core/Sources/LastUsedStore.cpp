@@ -409,3 +409,5 @@ std::optional<QHash<QString, LastUsedRecord>> LastUsedStore::decode(const QByteA
 }
 
 } // namespace qm
+
+#include "moc_LastUsedStore.cpp"

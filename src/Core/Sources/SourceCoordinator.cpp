@@ -373,3 +373,5 @@ void SourceCoordinator::clearLastUsed()
 }
 
 } // namespace qm
+
+#include "moc_SourceCoordinator.cpp"

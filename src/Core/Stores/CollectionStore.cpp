@@ -471,3 +471,5 @@ void CollectionStore::removeCover(const QUuid& id)
 }
 
 } // namespace qm
+
+#include "moc_CollectionStore.cpp"

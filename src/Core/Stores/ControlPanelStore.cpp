@@ -506,3 +506,5 @@ QVariantMap ControlPanelStore::heightsNamed(const QStringList& names, double ava
 }
 
 } // namespace qm
+
+#include "moc_ControlPanelStore.cpp"

@@ -586,3 +586,5 @@ void ShelfStore::removeUrl(const QUrl& url)
 }
 
 } // namespace qm
+
+#include "moc_ShelfStore.cpp"

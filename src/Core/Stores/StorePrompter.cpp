@@ -56,3 +56,5 @@ void NamePrompt::ask(StorePrompter& prompter, const QString& title, const QStrin
 }
 
 } // namespace qm
+
+#include "moc_StorePrompter.cpp"

@@ -276,3 +276,5 @@ int ProcessThumbnailRenderer::serve(std::FILE* in, std::FILE* out)
 }
 
 } // namespace qm
+
+#include "moc_ProcessThumbnailRenderer.cpp"

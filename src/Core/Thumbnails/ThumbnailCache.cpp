@@ -441,3 +441,5 @@ bool ThumbnailCache::isFailed(const Key& key) const
 }
 
 } // namespace qm
+
+#include "moc_ThumbnailCache.cpp"

@@ -123,3 +123,5 @@ void ProductTourFlow::finish()
 }
 
 } // namespace qm
+
+#include "moc_ProductTourFlow.cpp"

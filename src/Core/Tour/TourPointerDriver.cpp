@@ -110,3 +110,5 @@ int TourPointerDriver::leave()
 }
 
 } // namespace qm
+
+#include "moc_TourPointerDriver.cpp"

@@ -164,3 +164,5 @@ void TrashEmptying::empty(const VolumeIdentity& volume, const std::optional<Tras
 }
 
 } // namespace qm
+
+#include "moc_TrashEmptying.cpp"

@@ -292,3 +292,5 @@ void TrashReader::forget(const QString& volume)
 }
 
 } // namespace qm
+
+#include "moc_TrashReader.cpp"

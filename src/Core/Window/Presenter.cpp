@@ -124,3 +124,5 @@ QStringList Presenter::queuedIds() const
 }
 
 } // namespace qm
+
+#include "moc_Presenter.cpp"

@@ -177,3 +177,5 @@ void WindowPresenter::confirmPendingTrash()
 }
 
 } // namespace qm
+
+#include "moc_WindowPresenter.cpp"

@@ -20,7 +20,7 @@ using qm::viewshot::View;
 
 namespace {
 
-void write(const QString& path, qint64 bytes)
+void writeChromeFile(const QString& path, qint64 bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -34,16 +34,16 @@ void fixture(qm::viewshot::Fixture& f)
 {
     qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
     const QString root = f.folder + QStringLiteral("/Studio Sessions");
-    write(root + "/Takes/take-01.wav", 300'000);
-    write(root + "/Takes/take-02.wav", 280'000);
-    write(root + "/Mixes/final mix.flac", 900'000);
-    write(root + "/Stems/vocals.mp3", 120'000);
-    write(root + "/cover.png", 60'000);
-    write(root + "/session notes.txt", 2'000);
-    write(root + "/render.mp4", 1'400'000);
-    write(root + "/backup.zip", 500'000);
-    write(root + "/intro.mp3", 90'000);
-    write(root + "/outro.mp3", 80'000);
+    writeChromeFile(root + "/Takes/take-01.wav", 300'000);
+    writeChromeFile(root + "/Takes/take-02.wav", 280'000);
+    writeChromeFile(root + "/Mixes/final mix.flac", 900'000);
+    writeChromeFile(root + "/Stems/vocals.mp3", 120'000);
+    writeChromeFile(root + "/cover.png", 60'000);
+    writeChromeFile(root + "/session notes.txt", 2'000);
+    writeChromeFile(root + "/render.mp4", 1'400'000);
+    writeChromeFile(root + "/backup.zip", 500'000);
+    writeChromeFile(root + "/intro.mp3", 90'000);
+    writeChromeFile(root + "/outro.mp3", 80'000);
 
     auto* browser = new qm::Browser(f.folder, &qm::BrowserSettings::fromAppSettings, {}, f.keep);
     browser->navigate(root, true);

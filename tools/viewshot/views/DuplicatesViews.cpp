@@ -27,7 +27,7 @@ using qm::viewshot::View;
 
 namespace {
 
-qm::FileEntry write(const QString& path, const QByteArray& bytes, const QString& kind)
+qm::FileEntry writeDuplicate(const QString& path, const QByteArray& bytes, const QString& kind)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -53,12 +53,12 @@ void duplicatesFixture(qm::viewshot::Fixture& f)
 {
     const QByteArray report(6'200'000, 'r'), photo(4'800'000, 'p');
     const QList<qm::FileEntry> files = {
-        write(f.folder + "/Documents/Quarterly report.pdf", report, "document"),
-        write(f.folder + "/Documents/Quarterly report copy.pdf", report, "document"),
-        write(f.folder + "/Pictures/Harbour at dusk.jpg", photo, "image"),
-        write(f.folder + "/Downloads/IMG_2041.jpg", photo, "image"),
-        write(f.folder + "/Downloads/<img src=x>.txt", QByteArray(7'000'000, 'm'), "document"),
-        write(f.folder + "/Desktop/<img src=x>.txt", QByteArray(7'000'000, 'm'), "document"),
+        writeDuplicate(f.folder + "/Documents/Quarterly report.pdf", report, "document"),
+        writeDuplicate(f.folder + "/Documents/Quarterly report copy.pdf", report, "document"),
+        writeDuplicate(f.folder + "/Pictures/Harbour at dusk.jpg", photo, "image"),
+        writeDuplicate(f.folder + "/Downloads/IMG_2041.jpg", photo, "image"),
+        writeDuplicate(f.folder + "/Downloads/<img src=x>.txt", QByteArray(7'000'000, 'm'), "document"),
+        writeDuplicate(f.folder + "/Desktop/<img src=x>.txt", QByteArray(7'000'000, 'm'), "document"),
     };
     scanAndWait(files);
     qm::DuplicateReview& review = qm::DuplicateReview::shared();
@@ -74,8 +74,8 @@ void duplicatesFixture(qm::viewshot::Fixture& f)
 
 void cleanFixture(qm::viewshot::Fixture& f)
 {
-    scanAndWait({write(f.folder + "/a.bin", QByteArray(5'000'000, 'a'), "other"),
-                 write(f.folder + "/b.bin", QByteArray(5'000'000, 'b'), "other")});
+    scanAndWait({writeDuplicate(f.folder + "/a.bin", QByteArray(5'000'000, 'a'), "other"),
+                 writeDuplicate(f.folder + "/b.bin", QByteArray(5'000'000, 'b'), "other")});
 }
 
 // The first group's second copy is gone from the disk when the inspector opens on it.
@@ -175,10 +175,10 @@ void busyFixture(qm::viewshot::Fixture& f)
     auto* review = new qm::DuplicateReview(reviewEnv);
 
     const QByteArray report(6'200'000, 'r'), photo(4'800'000, 'p');
-    scanner->scan({write(f.folder + "/Documents/Quarterly report.pdf", report, "document"),
-                   write(f.folder + "/Documents/Quarterly report copy.pdf", report, "document"),
-                   write(f.folder + "/Pictures/Harbour at dusk.jpg", photo, "image"),
-                   write(f.folder + "/Downloads/IMG_2041.jpg", photo, "image")});
+    scanner->scan({writeDuplicate(f.folder + "/Documents/Quarterly report.pdf", report, "document"),
+                   writeDuplicate(f.folder + "/Documents/Quarterly report copy.pdf", report, "document"),
+                   writeDuplicate(f.folder + "/Pictures/Harbour at dusk.jpg", photo, "image"),
+                   writeDuplicate(f.folder + "/Downloads/IMG_2041.jpg", photo, "image")});
     duplicatesViewsSpin([scanner] { return !scanner->isRunning(); });
     review->sync(false);
     if (const qm::DuplicateRow* row = review->row(review->rows().value(0).id)) {

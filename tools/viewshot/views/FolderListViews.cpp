@@ -21,7 +21,7 @@ using qm::viewshot::View;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
+void writeListedFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
@@ -59,26 +59,26 @@ QString makeFixture(const QString& root)
     QDir().mkpath(dir + QStringLiteral("/Albums/one"));
     QDir().mkpath(dir + QStringLiteral("/Holiday 2024"));
     QDir().mkpath(dir + QStringLiteral("/quillmoor-repo"));
-    write(dir + QStringLiteral("/quillmoor-repo/README.md"), "# readme\n");
-    write(dir + QStringLiteral("/Albums/one/cover.txt"), "cover\n");
+    writeListedFile(dir + QStringLiteral("/quillmoor-repo/README.md"), "# readme\n");
+    writeListedFile(dir + QStringLiteral("/Albums/one/cover.txt"), "cover\n");
     picture(dir + QStringLiteral("/Beach.png"), QColor(0x2f, 0x80, 0xed), QColor(0xf2, 0xc9, 0x4c));
     picture(dir + QStringLiteral("/Forest.png"), QColor(0x11, 0x99, 0x8e), QColor(0x38, 0xef, 0x7d));
     picture(dir + QStringLiteral("/Sunset.png"), QColor(0xee, 0x09, 0x79), QColor(0xff, 0x6a, 0x00));
-    write(dir + QStringLiteral("/Night Drive.mp3"), QByteArray(4096, '\0'));
-    write(dir + QStringLiteral("/Morning Run.flac"), QByteArray(8192, '\0'));
-    write(dir + QStringLiteral("/Untitled Loop.wav"), QByteArray(2048, '\0'));
-    write(dir + QStringLiteral("/Budget.pdf"), "%PDF-1.4\n%%EOF\n");
-    write(dir + QStringLiteral("/<b>Report<b> &amp; notes.txt"), "plain\n");
-    write(dir + QStringLiteral("/main.cpp"), "int main() {}\n");
+    writeListedFile(dir + QStringLiteral("/Night Drive.mp3"), QByteArray(4096, '\0'));
+    writeListedFile(dir + QStringLiteral("/Morning Run.flac"), QByteArray(8192, '\0'));
+    writeListedFile(dir + QStringLiteral("/Untitled Loop.wav"), QByteArray(2048, '\0'));
+    writeListedFile(dir + QStringLiteral("/Budget.pdf"), "%PDF-1.4\n%%EOF\n");
+    writeListedFile(dir + QStringLiteral("/<b>Report<b> &amp; notes.txt"), "plain\n");
+    writeListedFile(dir + QStringLiteral("/main.cpp"), "int main() {}\n");
     // The fixture is a working copy: files committed and changed since, a rename, one staged, the
     // rest new.
-    write(dir + QStringLiteral("/Loop draft.wav"), QByteArray(2048, '\0'));
+    writeListedFile(dir + QStringLiteral("/Loop draft.wav"), QByteArray(2048, '\0'));
     git(dir, {QStringLiteral("init"), QStringLiteral("-q")});
     git(dir, {QStringLiteral("add"), QStringLiteral("Beach.png"), QStringLiteral("Forest.png"), QStringLiteral("main.cpp"),
               QStringLiteral("Budget.pdf"), QStringLiteral("Albums"), QStringLiteral("Loop draft.wav")});
     git(dir, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
-    write(dir + QStringLiteral("/main.cpp"), "int main() { return 0; }\n");
-    write(dir + QStringLiteral("/Albums/one/cover.txt"), "changed\n");
+    writeListedFile(dir + QStringLiteral("/main.cpp"), "int main() { return 0; }\n");
+    writeListedFile(dir + QStringLiteral("/Albums/one/cover.txt"), "changed\n");
     QFile::remove(dir + QStringLiteral("/Untitled Loop.wav"));
     git(dir, {QStringLiteral("mv"), QStringLiteral("Loop draft.wav"), QStringLiteral("Untitled Loop.wav")});
     git(dir, {QStringLiteral("add"), QStringLiteral("Sunset.png")});

@@ -19,7 +19,7 @@ namespace {
 
 [[maybe_unused]] const bool settingsIndexViewsShellTypes = (qm::registerShellQmlTypes(), true);
 
-void onPane(qm::viewshot::Fixture& f, const QString& pane)
+void onIndexPane(qm::viewshot::Fixture& f, const QString& pane)
 {
     qm::AppSettings::shared().setLastPane(pane);
     f.properties["query"] = QString();
@@ -53,7 +53,7 @@ void indexingSetup(qm::viewshot::Fixture& f, bool scanning)
                                   QStringLiteral("/home/someone/Work/exports")});
     s.setActivityRulesDisabled({QStringLiteral("packages")});
     scannedIndex(f, scanning);
-    onPane(f, QStringLiteral("indexing"));
+    onIndexPane(f, QStringLiteral("indexing"));
 }
 
 void historySetup(qm::viewshot::Fixture& f, int days)
@@ -70,7 +70,7 @@ void historySetup(qm::viewshot::Fixture& f, int days)
         reading.indexedFiles = 120'000;
         history.record(reading, day, qm::DayIndex::referenceSeconds(qm::DayIndex::date(day)) + 3600);
     }
-    onPane(f, QStringLiteral("history"));
+    onIndexPane(f, QStringLiteral("history"));
 }
 
 } // namespace
@@ -109,7 +109,7 @@ QM_VIEWSHOT_VIEW(settingsDashboard, {.name = "settings.dashboard",
                                          for (qm::DashboardCard card : qm::allCases<qm::DashboardCard>())
                                              if (card != qm::DashboardCard::hourly && card != qm::DashboardCard::treemap)
                                                  s.setCard(card, true);
-                                         onPane(f, QStringLiteral("dashboard"));
+                                         onIndexPane(f, QStringLiteral("dashboard"));
                                      },
                                      .settleMs = 300})
 QM_VIEWSHOT_VIEW(settingsIntelligence, {.name = "settings.intelligence",
@@ -121,7 +121,7 @@ QM_VIEWSHOT_VIEW(settingsIntelligence, {.name = "settings.intelligence",
                                             s.setDuplicateExcludedExtensions({QStringLiteral("iso"), QStringLiteral("dmg")});
                                             s.setDuplicateExcludedFolders({QStringLiteral("/home/someone/Pictures/Library")});
                                             scannedIndex(f, false);
-                                            onPane(f, QStringLiteral("intelligence"));
+                                            onIndexPane(f, QStringLiteral("intelligence"));
                                         },
                                         .settleMs = 300})
 QM_VIEWSHOT_VIEW(settingsPerformance, {.name = "settings.performance",
@@ -131,6 +131,6 @@ QM_VIEWSHOT_VIEW(settingsPerformance, {.name = "settings.performance",
                                        .setup = [](qm::viewshot::Fixture& f) {
                                            qm::AppSettings::shared().setPersistThumbnails(true);
                                            qm::viewshot::quietIndex(f);
-                                           onPane(f, QStringLiteral("performance"));
+                                           onIndexPane(f, QStringLiteral("performance"));
                                        },
                                        .settleMs = 600})

@@ -27,7 +27,7 @@ public:
     void checkNow() override {}
 };
 
-void onPane(const QString& pane)
+void onPanesPane(const QString& pane)
 {
     qm::AppSettings::shared().setLastPane(pane);
     qm::UpdateChecks::install(nullptr);
@@ -39,14 +39,14 @@ QM_VIEWSHOT_VIEW(settingsGeneral, {.name = "settings.general",
                                    .description = "The General pane as it opens",
                                    .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
                                    .size = {820, 560},
-                                   .setup = [](qm::viewshot::Fixture&) { onPane(QStringLiteral("general")); },
+                                   .setup = [](qm::viewshot::Fixture&) { onPanesPane(QStringLiteral("general")); },
                                    .settleMs = 300})
 QM_VIEWSHOT_VIEW(settingsGeneralLower, {.name = "settings.general.lower",
                                         .description = "The General pane scrolled to its lower groups, a chosen start folder",
                                         .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
                                         .size = {820, 560},
                                         .setup = [](qm::viewshot::Fixture& f) {
-                                            onPane(QStringLiteral("general"));
+                                            onPanesPane(QStringLiteral("general"));
                                             qm::AppSettings::shared().setOpenDashboardOnLaunch(false);
                                             qm::AppSettings::shared().setRestoreLastFolder(false);
                                             qm::AppSettings::shared().setStartupFolder(
@@ -74,7 +74,7 @@ QM_VIEWSHOT_VIEW(settingsAppearance, {.name = "settings.appearance",
                                       .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
                                       .size = {820, 560},
                                       .setup = [](qm::viewshot::Fixture&) {
-                                          onPane(QStringLiteral("appearance"));
+                                          onPanesPane(QStringLiteral("appearance"));
                                           qm::AppSettings::shared().setAccent(qm::AccentChoice::ocean);
                                       },
                                       .settleMs = 400})
@@ -83,7 +83,7 @@ QM_VIEWSHOT_VIEW(settingsAppearanceRed, {.name = "settings.appearance.red",
                                          .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
                                          .size = {820, 560},
                                          .setup = [](qm::viewshot::Fixture& f) {
-                                             onPane(QStringLiteral("appearance"));
+                                             onPanesPane(QStringLiteral("appearance"));
                                              qm::AppSettings::shared().setAccent(qm::AccentChoice::red);
                                              qm::AppSettings::shared().setColorIntensity(47);
                                              qm::AppSettings::shared().setGlassIntensity(80);
@@ -96,7 +96,7 @@ QM_VIEWSHOT_VIEW(settingsBrowsing, {.name = "settings.browsing",
                                     .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
                                     .size = {820, 560},
                                     .setup = [](qm::viewshot::Fixture&) {
-                                        onPane(QStringLiteral("browsing"));
+                                        onPanesPane(QStringLiteral("browsing"));
                                         qm::AppSettings::shared().setHiddenListColumns({QStringLiteral("bpm"), QStringLiteral("kind")});
                                     },
                                     .settleMs = 300})
@@ -105,7 +105,7 @@ QM_VIEWSHOT_VIEW(settingsOperations, {.name = "settings.operations",
                                       .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
                                       .size = {820, 560},
                                       .setup = [](qm::viewshot::Fixture& f) {
-                                          onPane(QStringLiteral("operations"));
+                                          onPanesPane(QStringLiteral("operations"));
                                           qm::AppSettings::shared().setTrashWarnMB(2048);
                                           qm::AppSettings::shared().setExtractLocation(qm::ExtractLocation::folder);
                                           qm::AppSettings::shared().setExtractFolder(
@@ -117,5 +117,5 @@ QM_VIEWSHOT_VIEW(settingsSearch, {.name = "settings.search",
                                   .description = "The Search pane",
                                   .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",
                                   .size = {820, 560},
-                                  .setup = [](qm::viewshot::Fixture&) { onPane(QStringLiteral("search")); },
+                                  .setup = [](qm::viewshot::Fixture&) { onPanesPane(QStringLiteral("search")); },
                                   .settleMs = 300})
