@@ -32,6 +32,7 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -243,6 +244,12 @@ int main(int argc, char** argv)
         bool motion;
         int from, to;
     };
+    // The staged dashboard's frames and those painted on the main thread, per scene item made.
+    std::map<QQuickItem*, std::pair<int, int>> sceneCounts;
+    const auto noteScene = [&] {
+        if (QQuickItem* scene = stageItemNamed(window->contentItem(), QStringLiteral("dashboardSceneItem")))
+            sceneCounts[scene] = {scene->property("frames").toInt(), scene->property("paintedInPlace").toInt()};
+    };
     const Pass passes[] = {{"motion on", true, 0, 1}, {"motion off", false, 0, 1}, {"accent page and its scene, motion on", true, 1, 2}};
     for (const Pass& pass : passes) {
         const bool motion = pass.motion;
@@ -257,10 +264,12 @@ int main(int argc, char** argv)
             f.lastSwap = -1;
             const size_t mark = f.work.size();
             const int before = f.swapped;
+            noteScene();
             stage->setProperty("step", i % 2 == 0 ? pass.to : pass.from);
             // Motion off: the frame the change asks for; on: every frame until the engine rests.
             stageSpin([&] { return !stageEngine->awake() && f.swapped > before; }, 20000);
             stageIdle(100);   // and whatever it left to draw
+            noteScene();
             perTransition.push_back(std::accumulate(f.work.begin() + long(mark), f.work.end(), 0.0));
             if (i == 0 && pass.to == 2) {
                 // The scene's first arrival: its pictures decode (and take the accent) off the main
@@ -277,6 +286,15 @@ int main(int argc, char** argv)
         if (!motion)
             f.intervals.clear();   // a frame or two a transition: nothing to pace
         stageReport(pass.title, f, transitions);
+        if (pass.to == 2) {
+            noteScene();
+            int frames = 0, inPlace = 0;
+            for (const auto& [item, counts] : sceneCounts) {
+                frames += counts.first;
+                inPlace += counts.second;
+            }
+            std::printf("  the scene: %d frames advanced, %d pictures painted on the main thread\n", frames, inPlace);
+        }
         std::printf("  work a transition  median %.2f ms  p95 %.2f ms\n", qmbench::median(perTransition),
                     stagePercentile(perTransition, 0.95));
         stalls.print("during the transitions");

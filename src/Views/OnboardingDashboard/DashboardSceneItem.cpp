@@ -318,6 +318,7 @@ void DashboardSceneItem::paint(QPainter* painter)
     if (!fits(m_picture.image, m_picture.ratio)) {
         m_picture = paintSnapshot(snapshot());
         m_drawn = m_picture.drawn;
+        ++m_paintedInPlace;
     }
     // The picture copied pixel for pixel where the item's origin falls in the painter's.
     const QPointF origin = painter->worldTransform().map(QPointF(0, 0));

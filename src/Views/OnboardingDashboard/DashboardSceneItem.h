@@ -50,6 +50,8 @@ class DashboardSceneItem : public PaintedImageItem {
     // pooled (painted away from the GUI thread) (tests, bench).
     Q_PROPERTY(int frames READ frames NOTIFY advanced)
     Q_PROPERTY(QVariantMap drawn READ drawn)
+    // Pictures painted in place by `paint`, on the GUI thread (the first of each size) (bench).
+    Q_PROPERTY(int paintedInPlace READ paintedInPlace)
     Q_PROPERTY(bool pictures READ pictures NOTIFY picturesChanged)
 public:
     static constexpr int tickMs = 34;   // at most 30 frames a second
@@ -71,6 +73,7 @@ public:
     bool ticking() const { return m_timer.isActive(); }
     int frames() const { return m_frames; }
     QVariantMap drawn() const { return m_drawn; }
+    int paintedInPlace() const { return m_paintedInPlace; }
     bool pictures() const { return bool(m_library); }
 
     // The scene's own copy of the library recoloured by `accent`'s turn and saturation.
@@ -136,6 +139,7 @@ private:
     bool m_rich = false;
     double m_inset = 0;
     int m_frames = 0;
+    int m_paintedInPlace = 0;
     QVariantMap m_drawn;
     QTimer m_timer;
     QElapsedTimer m_clock;
