@@ -1,16 +1,21 @@
 // The first run's stage at 1440 x 900 (offscreen, Qt Quick's software renderer unless the
-// environment names another): a page transition (page 0 to 1 and back, ten times) with motion on,
-// the frames it draws and the time each takes; the same with motion off (each transition one
-// frame); then the stage at rest for 3 s: the engine's ticks and the frames drawn (both should be 0).
+// environment names another), with its backdrop (the silk graded on the processor under the software
+// renderer) unless --bare: a page transition (page 0 to 1 and back, ten times) with motion on, the
+// frames it draws and the time each takes; the same with motion off (each transition one frame); then
+// the change between the privacy page and the accent page with its staged dashboard (pages 1 and 2,
+// motion on): the scene arrives and leaves while the stage moves, drawing at most 30 times a second
+// beside the stage's own frames; its first arrival decodes the dashboard's pictures, and is shown
+// apart. Then the stage at rest for 3 s: the engine's ticks, the frames drawn (the silk's only) and the
+// process's CPU.
 // Two figures per frame: the interval between frames shown within a transition (bounded below by the
 // 60 Hz animation clock) and the frame's scene work (sync, which paints the changed items, and
-// render), each as median and 95th percentile; with motion off, the work of the frames each
-// change draws. Then the change between the privacy page and the accent page with its staged
-// dashboard (pages 1 and 2, motion on): the scene arrives and leaves while the stage moves, drawing
-// at most 30 times a second beside the stage's own frames. Prints the load average beside them, and
-// the process's CPU over the 3 s at rest.
+// render), each as median and 95th percentile; with motion off, the work of the frames each change
+// draws. Beside them the main thread's stalls: the longest gap between the turns of a 1 ms timer on
+// the main thread, less its millisecond, and how many gaps passed 16 ms (a frame drawn, a picture
+// decoded or anything else that holds the main thread shows there). At rest, the silk as the program
+// shows it under this renderer and at the clip's own rate. Prints the load average beside them.
 //
-//   bench_stage [transitions]
+//   bench_stage [transitions] [--bare]
 #include "StageEngine.h"
 #include "support/BenchSupport.h"
 
@@ -24,8 +29,10 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -42,6 +49,7 @@ Window {
     OnboardingStage {
         objectName: "stage"
         anchors.fill: parent
+        backdrop: true
         OnboardingPage {
             page: 0
             OnboardingPill { anchors.horizontalCenter: parent.horizontalCenter; y: 160; title: "Welcome"; pageY: 0.2
@@ -120,6 +128,54 @@ void stageIdle(int ms)
     loop.exec();
 }
 
+// The item named `name` in the visual tree under `root` (null when there is none).
+QQuickItem* stageItemNamed(QQuickItem* root, const QString& name)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = stageItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The main thread's turns: a 1 ms timer whose gaps, less the millisecond, are the stalls.
+struct StallWatch {
+    QTimer timer;
+    QElapsedTimer clock;
+    double last = -1;
+    double longest = 0;
+    int over16 = 0;
+
+    StallWatch()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (last >= 0) {
+                const double stall = now - last - 1;
+                longest = std::max(longest, stall);
+                over16 += stall > 16;
+            }
+            last = now;
+        });
+        clock.start();
+        timer.start();
+    }
+    void reset()
+    {
+        last = -1;
+        longest = 0;
+        over16 = 0;
+    }
+    void print(const char* what) const
+    {
+        std::printf("  main-thread stalls %s: longest %.2f ms, %d over 16 ms\n", what, longest, over16);
+    }
+};
+
 void stageReport(const char* title, const FrameClock& f, int transitions)
 {
     std::printf("%s: %d transitions, %zu frames\n", title, transitions, f.work.size());
@@ -138,12 +194,22 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
-    const int transitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    int transitions = 10;
+    bool bare = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bare") == 0)
+            bare = true;
+        else
+            transitions = std::max(1, std::atoi(argv[i]));
+    }
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData(kStageQml, QUrl());
+    QByteArray qml(kStageQml);
+    if (bare)
+        qml.replace("backdrop: true", "backdrop: false");
+    component.setData(qml, QUrl());
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
     if (!window) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
@@ -169,13 +235,20 @@ int main(int argc, char** argv)
     }, Qt::DirectConnection);
     stageSpin([&] { return f.swapped >= 3; }, 20000);
 
-    std::printf("stage 1440x900, renderer %s, load %s\n", qPrintable(qEnvironmentVariable("QT_QUICK_BACKEND")),
-                qPrintable(qmbench::loadAverage()));
+    std::printf("stage 1440x900, renderer %s, %s, load %s\n", qPrintable(qEnvironmentVariable("QT_QUICK_BACKEND")),
+                bare ? "no backdrop" : "with the backdrop", qPrintable(qmbench::loadAverage()));
+    StallWatch stalls;
 
     struct Pass {
         const char* title;
         bool motion;
         int from, to;
+    };
+    // The staged dashboard's frames and those painted on the main thread, per scene item made.
+    std::map<QQuickItem*, std::pair<int, int>> sceneCounts;
+    const auto noteScene = [&] {
+        if (QQuickItem* scene = stageItemNamed(window->contentItem(), QStringLiteral("dashboardSceneItem")))
+            sceneCounts[scene] = {scene->property("frames").toInt(), scene->property("paintedInPlace").toInt()};
     };
     const Pass passes[] = {{"motion on", true, 0, 1}, {"motion off", false, 0, 1}, {"accent page and its scene, motion on", true, 1, 2}};
     for (const Pass& pass : passes) {
@@ -186,21 +259,45 @@ int main(int argc, char** argv)
         f = FrameClock{std::move(f.clock)};
         std::vector<double> perTransition;   // the work of all of a transition's frames
         stageIdle(100);
+        stalls.reset();
         for (int i = 0; i < transitions; ++i) {
             f.lastSwap = -1;
             const size_t mark = f.work.size();
             const int before = f.swapped;
+            noteScene();
             stage->setProperty("step", i % 2 == 0 ? pass.to : pass.from);
             // Motion off: the frame the change asks for; on: every frame until the engine rests.
             stageSpin([&] { return !stageEngine->awake() && f.swapped > before; }, 20000);
             stageIdle(100);   // and whatever it left to draw
+            noteScene();
             perTransition.push_back(std::accumulate(f.work.begin() + long(mark), f.work.end(), 0.0));
+            if (i == 0 && pass.to == 2) {
+                // The scene's first arrival: its pictures decode (and take the accent) off the main
+                // thread meanwhile; the stalls until they show are reported apart.
+                QQuickItem* scene = stageItemNamed(window->contentItem(), QStringLiteral("dashboardSceneItem"));
+                stageSpin([&] { return scene && scene->property("pictures").toBool(); }, 20000);
+                stageIdle(300);
+                std::printf("%s: first arrival, the pictures %s\n", pass.title,
+                            scene && scene->property("pictures").toBool() ? "decoded" : "not there");
+                stalls.print("meanwhile");
+                stalls.reset();
+            }
         }
         if (!motion)
             f.intervals.clear();   // a frame or two a transition: nothing to pace
         stageReport(pass.title, f, transitions);
+        if (pass.to == 2) {
+            noteScene();
+            int frames = 0, inPlace = 0;
+            for (const auto& [item, counts] : sceneCounts) {
+                frames += counts.first;
+                inPlace += counts.second;
+            }
+            std::printf("  the scene: %d frames advanced, %d pictures painted on the main thread\n", frames, inPlace);
+        }
         std::printf("  work a transition  median %.2f ms  p95 %.2f ms\n", qmbench::median(perTransition),
                     stagePercentile(perTransition, 0.95));
+        stalls.print("during the transitions");
         std::printf("  load %s\n", qPrintable(qmbench::loadAverage()));
     }
 
@@ -208,12 +305,25 @@ int main(int argc, char** argv)
     stage->setProperty("motion", true);
     stageSpin([&] { return !stageEngine->awake(); }, 20000);
     stageIdle(300);
-    const int ticks = stageEngine->ticks();
-    const int frames = f.swapped;
-    const double cpu = qmbench::cpuSeconds();
-    stageIdle(3000);
-    std::printf("at rest for 3 s: %d engine ticks, %d frames, %.1f ms CPU\n", stageEngine->ticks() - ticks,
-                f.swapped - frames, (qmbench::cpuSeconds() - cpu) * 1000);
+    // At rest: the silk as the program shows it, then (for comparison) at the clip's own rate. The
+    // stall watch's timer stops, so that the CPU is the stage's alone.
+    stalls.timer.stop();
+    QQuickItem* silk = stageItemNamed(window->contentItem(), QStringLiteral("silkFrames"));
+    const double shownRate = silk ? silk->property("maxRate").toDouble() : 0;
+    for (const double rate : bare ? std::vector<double>{0} : std::vector<double>{shownRate, 0}) {
+        if (silk)
+            silk->setProperty("maxRate", rate);
+        stageIdle(500);
+        const int ticks = stageEngine->ticks();
+        const int frames = f.swapped;
+        const double cpu = qmbench::cpuSeconds();
+        stageIdle(3000);
+        const double spent = qmbench::cpuSeconds() - cpu;
+        std::printf("at rest for 3 s%s: %d engine ticks, %d frames, %.1f ms CPU (%.1f %% of one core)\n",
+                    !silk ? "" : rate > 0 ? qPrintable(QStringLiteral(", the silk at most %1 frames a second").arg(rate))
+                                          : ", the silk at the clip's rate",
+                    stageEngine->ticks() - ticks, f.swapped - frames, spent * 1000, spent / 3 * 100);
+    }
     std::printf("load %s\n", qPrintable(qmbench::loadAverage()));
     return 0;
 }

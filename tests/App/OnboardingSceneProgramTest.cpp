@@ -1,6 +1,6 @@
 // The staged dashboard on the first run's accent page, in the program's own window (as main wires it,
 // drawn by Qt Quick's software renderer): paging to the accent page makes the scene, its timeline
-// ticks and its cards are painted with their pictures; the timeline stops while the window is hidden;
+// ticks and its cards are painted with their pictures, off the GUI thread; the timeline stops while the window is hidden;
 // paging on to the account and ready pages removes it. The pictures come from the folder the
 // environment names when the program carries none of its own (a fixture folder of plain cards, two of
 // them with charts). With QM_SHOTS_DIR set, the window is grabbed into it on the accent page.
@@ -111,7 +111,8 @@ TEST_F(OnboardingSceneProgram, TheAccentPageStagesTheDashboardWhileItIsNear)
     EXPECT_EQ(scene->size(), column->size());
 
     // The page arrives: the timeline ticks, the pictures arrive from the pool, every card in view
-    // is drawn with its picture and some of their charts have parts.
+    // is drawn with its picture and some of their charts have parts; the ticks' frames are painted
+    // on the pool, not on the GUI thread that the stage's own frames need.
     ASSERT_TRUE(qmtest::waitUntil([&] { return scene->property("ticking").toBool(); }, 30s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return scene->property("pictures").toBool(); }, 30s));
     const int frames = scene->property("frames").toInt();
@@ -120,7 +121,7 @@ TEST_F(OnboardingSceneProgram, TheAccentPageStagesTheDashboardWhileItIsNear)
         const QVariantMap drawn = scene->property("drawn").toMap();
         return scene->property("frames").toInt() > frames + 3 && drawn.value("cards").toInt() >= 5
                && drawn.value("pictured").toInt() == drawn.value("cards").toInt() && drawn.value("parts").toInt() > 0
-               && drawn.value("topbar").toBool();
+               && drawn.value("topbar").toBool() && drawn.value("pooled").toBool();
     }, 30s)) << QJsonDocument::fromVariant(scene->property("drawn")).toJson().toStdString();
 
     // The faces show in the window's own picture: the plate and the cards light the dark window.

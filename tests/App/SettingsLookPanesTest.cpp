@@ -10,6 +10,8 @@
 #include "Theme/Theme.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QSet>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -94,6 +96,59 @@ TEST_F(LookPanes, AccentDensityAndColumnsRedrawTheOpenList)
     EXPECT_EQ(AppSettings::shared().hiddenListColumns(), QStringList({"later"}));
     AppSettings::shared().setDensity(Density::standard);
     AppSettings::shared().setHiddenListColumns({});
+}
+
+// The Appearance pane's theme swatch plays the first run's silk behind its miniature window: graded
+// on the processor in this window drawn in software, at most 480 pixels wide, without the veil, it
+// lights the swatch's ground with the accent's colours; it stops once another pane is chosen.
+TEST_F(LookPanes, ThemeSwatchPlaysTheGradedSilk)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickItem* pane = openPane(QStringLiteral("appearance"), QStringLiteral("appearancePane"));
+    ASSERT_NE(pane, nullptr);
+    QQuickItem* header = control(QStringLiteral("appearanceHeader"));
+    ASSERT_NE(header, nullptr);
+    QQuickItem* frames = findShown(header, QStringLiteral("silkFrames"));
+    ASSERT_NE(frames, nullptr) << "no silk in the swatch";
+    ASSERT_TRUE(qmtest::waitUntil([&] { return frames->property("gradedFrames").toInt() >= 2; }, 60s)) << "no frame graded";
+    EXPECT_TRUE(frames->property("playing").toBool());
+    EXPECT_FALSE(frames->property("veil").toBool());
+    EXPECT_DOUBLE_EQ(frames->property("videoOpacity").toDouble(), 0.3);
+    const QSize graded = frames->property("frameSize").toSize();
+    EXPECT_GT(graded.width(), 0);
+    EXPECT_LE(graded.width(), 480);
+
+    // The swatch's ground below its rows, right of its sidebar: lit by the silk (not black), and a
+    // pattern (many colours), in the accent's hue family rather than grey.
+    const auto lookAtGround = [&](int& lit, int& colours, int& tinted) {
+        const QImage shot = settings->grabWindow();
+        const double ratio = shot.width() / double(settings->width());
+        const QRectF area = header->mapRectToScene(QRectF(header->width() * 0.4, header->height() * 0.8,
+                                                          header->width() * 0.55, header->height() * 0.15));
+        const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & shot.rect();
+        QSet<QRgb> seen;
+        lit = tinted = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); y += 2)
+            for (int x = pixels.left(); x <= pixels.right(); x += 2) {
+                const QColor c = shot.pixelColor(x, y);
+                const int top = std::max({c.red(), c.green(), c.blue()});
+                lit += top > 8;
+                tinted += top - std::min({c.red(), c.green(), c.blue()}) > 4;
+                seen.insert(c.rgb());
+            }
+        colours = int(seen.size());
+    };
+    int lit = 0, colours = 0, tinted = 0;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        lookAtGround(lit, colours, tinted);
+        return lit > 200 && colours > 20 && tinted > 100;
+    }, 30s)) << lit << " lit, " << colours << " colours, " << tinted << " tinted";
+    shoot(QStringLiteral("look-swatch-silk"));
+
+    // Another pane: the swatch goes, or stops playing.
+    const QPointer<QQuickItem> silk(frames);
+    ASSERT_NE(openPane(QStringLiteral("browsing"), QStringLiteral("browsingPane")), nullptr);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !silk || !silk->property("playing").toBool(); }, 20s));
 }
 
 // Hidden files: the folder open now stays as it was; the next folder opened shows its dotfiles.

@@ -3,6 +3,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace qm {
@@ -145,21 +146,36 @@ QImage gradeImage(const QImage& frame, const SilkRamp& ramp, const std::optional
     QImage out(size, QImage::Format_RGB32);
     const int w = size.width();
     const int h = size.height();
+    // A grey frame has 256 levels: each row's colours are worked out once per level (once for the
+    // whole frame without the veil, whose rows all alike) and the pixels only look them up.
+    std::array<QRgb, 256> levels{};
+    float levelsFor = -1;
     for (int y = 0; y < h; ++y) {
         const float a = finish ? top + (bottom - top) * ((float(y) + 0.5f) / float(h)) : 0.f;
         const float keep = 1.f - a;
         const float vr = veil[0] * a, vg = veil[1] * a, vb = veil[2] * a;
         const uchar* bytes = source.constScanLine(y);
-        const auto* in = reinterpret_cast<const QRgb*>(bytes);
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            float pos;
-            if (grey) {
-                pos = float(bytes[x]);
-            } else {
-                const QRgb p = in[x];
-                pos = 0.2126f * float(qRed(p)) + 0.7152f * float(qGreen(p)) + 0.0722f * float(qBlue(p));
+        if (grey) {
+            if (a != levelsFor) {
+                for (int k = 0; k < 256; ++k) {
+                    const SilkRgb& c = entries[std::min(k, 254)];
+                    const SilkRgb& hi = entries[std::min(k, 254) + 1];
+                    const float frac = float(k) - float(std::min(k, 254));
+                    levels[k] = qRgb(encode((c[0] + (hi[0] - c[0]) * frac) * keep + vr),
+                                     encode((c[1] + (hi[1] - c[1]) * frac) * keep + vg),
+                                     encode((c[2] + (hi[2] - c[2]) * frac) * keep + vb));
+                }
+                levelsFor = a;
             }
+            for (int x = 0; x < w; ++x)
+                line[x] = levels[bytes[x]];
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(bytes);
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = in[x];
+            const float pos = 0.2126f * float(qRed(p)) + 0.7152f * float(qGreen(p)) + 0.0722f * float(qBlue(p));
             const int k = std::min(int(pos), 254);
             const float frac = std::min(pos - float(k), 1.f);
             const SilkRgb& lo = entries[k];

@@ -10,8 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QThread>
 
 #include <cmath>
+#include <utility>
 
 namespace qm {
 
@@ -74,7 +76,7 @@ void DashboardSceneItem::setRich(bool v)
         return;
     m_rich = v;
     Q_EMIT inputsChanged();
-    update();
+    paintAway();
 }
 
 void DashboardSceneItem::setInset(double v)
@@ -117,7 +119,10 @@ void DashboardSceneItem::updatePacing()
     const QSizeF size = sceneSize();
     const bool shown = isVisible() && m_window && m_window->isVisible() && m_window->visibility() != QWindow::Minimized
                        && m_window->visibility() != QWindow::Hidden && size.width() > 1 && size.height() > 1;
-    // A scene shown for the first time draws its first frame at once, ticking or not.
+    // A scene shown for the first time draws its first frame at once, ticking or not; one not shown
+    // holds no picture.
+    if (!shown)
+        m_picture.image = QImage();
     if (shown && (!m_frame || m_frame->size != size))
         advanceFrame();
     const bool tick = shown && m_running;
@@ -145,7 +150,7 @@ void DashboardSceneItem::advanceFrame()
     m_frame = m_model.advance(m_arrival, m_clock.nsecsElapsed() / 1e9, size, m_reduceMotion, m_accent);
     ++m_frames;
     askTint();
-    update();
+    paintAway();
     Q_EMIT advanced();
 }
 
@@ -159,7 +164,7 @@ void DashboardSceneItem::takeLibrary()
     m_tintKey.reset();
     m_tintAsked.reset();
     askTint();
-    update();
+    paintAway();
     Q_EMIT picturesChanged();
 }
 
@@ -194,42 +199,133 @@ void DashboardSceneItem::askTint()
                                                m_tinted = std::make_shared<const DashboardLibrary>(std::move(tinted));
                                                m_tintKey = key;
                                                m_tintAsked.reset();
-                                               update();
+                                               paintAway();
                                            });
 }
 
-const QImage& DashboardSceneItem::halo(const QSize& pixels, double ratio)
+double DashboardSceneItem::pixelRatio() const
 {
-    const DashboardAccent::Rgb& o1 = m_frame->accent.o1;
-    const QColor colour = QColor::fromRgbF(float(o1[0]), float(o1[1]), float(o1[2]), 0.4f);
-    if (m_halo.isNull() || m_haloPixels != pixels || m_haloColour != colour) {
-        const double u = m_frame->unit;
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(m_inset, m_inset), m_frame->size).adjusted(30 * u, 30 * u, -30 * u, -30 * u), 28, 28);
-        m_halo = ShadowBlur::render(QSizeF(width(), height()).toSize(), ratio, shape, colour, 70 * u, QPointF(0, 0), false);
-        m_haloPixels = pixels;
-        m_haloColour = colour;
+    return window() ? window()->effectiveDevicePixelRatio() : 1;
+}
+
+bool DashboardSceneItem::fits(const QImage& image, double ratio) const
+{
+    const double now = pixelRatio();
+    return !image.isNull() && ratio == now
+           && image.size() == QSize(int(std::ceil(width() * now)), int(std::ceil(height() * now)));
+}
+
+DashboardSceneItem::Snapshot DashboardSceneItem::snapshot() const
+{
+    Snapshot s{.frame = *m_frame,
+               .library = m_tinted ? m_tinted : m_library,
+               .itemSize = QSizeF(width(), height()),
+               .inset = m_inset,
+               .ratio = pixelRatio(),
+               .rich = m_rich,
+               .antialiasing = antialiasing(),
+               .halo = m_picture.halo,
+               .haloPixels = m_picture.haloPixels,
+               .haloColour = m_picture.haloColour,
+               .guiThread = thread(),
+               .sequence = m_frames};
+    return s;
+}
+
+DashboardSceneItem::Picture DashboardSceneItem::paintSnapshot(const Snapshot& s)
+{
+    Picture out{.ratio = s.ratio, .halo = s.halo, .haloPixels = s.haloPixels, .haloColour = s.haloColour, .sequence = s.sequence};
+    const double w = s.itemSize.width(), h = s.itemSize.height();
+    const QSize logical(qRound(w), qRound(h));
+    const QSize pixels(int(std::ceil(w * s.ratio)), int(std::ceil(h * s.ratio)));
+    if (logical.isEmpty() || pixels.isEmpty())
+        return out;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return out;
+    image.fill(Qt::transparent);
+    // Set up as a drawn item's picture is: the item's points scaled to its whole pixels.
+    QPainter painter(&image);
+    if (s.antialiasing)
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipRect(QRect(QPoint(0, 0), pixels));
+    painter.scale(double(pixels.width()) / logical.width(), double(pixels.height()) / logical.height());
+    if (s.rich && s.inset > 0) {
+        const DashboardAccent::Rgb& o1 = s.frame.accent.o1;
+        const QColor colour = QColor::fromRgbF(float(o1[0]), float(o1[1]), float(o1[2]), 0.4f);
+        const QSize haloPixels = QSizeF(w * s.ratio, h * s.ratio).toSize();
+        if (out.halo.isNull() || out.haloPixels != haloPixels || out.haloColour != colour) {
+            const double u = s.frame.unit;
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(QPointF(s.inset, s.inset), s.frame.size).adjusted(30 * u, 30 * u, -30 * u, -30 * u), 28, 28);
+            out.halo = ShadowBlur::render(s.itemSize.toSize(), s.ratio, shape, colour, 70 * u, QPointF(0, 0), false);
+            out.haloPixels = haloPixels;
+            out.haloColour = colour;
+        }
+        painter.drawImage(QRectF(0, 0, w, h), out.halo);
     }
-    return m_halo;
+    painter.translate(s.inset, s.inset);
+    const DashboardScenePainter::Drawn d = DashboardScenePainter::paint(painter, s.frame, s.library.get(), s.rich);
+    painter.end();
+    out.image = std::move(image);
+    out.drawn = {{QStringLiteral("cards"), d.cards},
+                 {QStringLiteral("pictured"), d.pictured},
+                 {QStringLiteral("parts"), d.parts},
+                 {QStringLiteral("topbar"), d.topbar},
+                 {QStringLiteral("pooled"), QThread::currentThread() != s.guiThread}};
+    return out;
+}
+
+void DashboardSceneItem::paintAway()
+{
+    if (!m_frame)
+        return;
+    // Without a picture of this size and ratio to show meanwhile, the next sync paints the frame.
+    if (!fits(m_picture.image, m_picture.ratio)) {
+        update();
+        return;
+    }
+    if (m_painting) {
+        m_paintAgain = true;
+        return;
+    }
+    m_painting = true;
+    Mailbox::runThenPost<Picture>(*QThreadPool::globalInstance(), m_mailbox,
+                                  [taken = snapshot()] { return paintSnapshot(taken); },
+                                  [this](Picture picture) {
+                                      m_painting = false;
+                                      take(std::move(picture));
+                                      if (std::exchange(m_paintAgain, false))
+                                          paintAway();
+                                  });
+}
+
+void DashboardSceneItem::take(Picture picture)
+{
+    // A picture painted before a resize, or older than the one shown, is dropped; so is any while
+    // the item is not shown (its picture let go).
+    if (m_picture.image.isNull() || !fits(picture.image, picture.ratio) || picture.sequence < m_picture.sequence)
+        return;
+    m_picture = std::move(picture);
+    m_drawn = m_picture.drawn;
+    update();
 }
 
 void DashboardSceneItem::paint(QPainter* painter)
 {
     if (!m_frame)
         return;
-    if (m_rich && m_inset > 0) {
-        const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
-        painter->drawImage(QRectF(0, 0, width(), height()), halo(QSizeF(width() * ratio, height() * ratio).toSize(), ratio));
+    if (!fits(m_picture.image, m_picture.ratio)) {
+        m_picture = paintSnapshot(snapshot());
+        m_drawn = m_picture.drawn;
+        ++m_paintedInPlace;
     }
+    // The picture copied pixel for pixel where the item's origin falls in the painter's.
+    const QPointF origin = painter->worldTransform().map(QPointF(0, 0));
     painter->save();
-    painter->translate(m_inset, m_inset);
-    const DashboardLibrary* library = m_tinted ? m_tinted.get() : m_library.get();
-    const DashboardScenePainter::Drawn d = DashboardScenePainter::paint(*painter, *m_frame, library, m_rich);
+    painter->resetTransform();
+    painter->drawImage(QPoint(qRound(origin.x()), qRound(origin.y())), m_picture.image);
     painter->restore();
-    m_drawn = {{QStringLiteral("cards"), d.cards},
-               {QStringLiteral("pictured"), d.pictured},
-               {QStringLiteral("parts"), d.parts},
-               {QStringLiteral("topbar"), d.topbar}};
 }
 
 } // namespace qm

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QThread;
+
 namespace qm {
 
 struct DashboardLibrary;
@@ -27,8 +29,14 @@ struct DashboardLibrary;
 // `rich` (a graphics card draws the window) the halo round the window, the halos of focused cards and
 // the light added onto the charts are drawn too; the halo needs `inset` points round the scene.
 //
-// GUI thread; the pictures are decoded and recoloured on the global pool and handed back through a
-// Mailbox. Nothing fails: without pictures the cards show as faint panels and the plate bare.
+// GUI thread; the frames are painted on the global pool: each tick takes a snapshot of what a frame
+// needs (the scene's frame for that time, the size and pixel ratio, the accent's halo, the recoloured
+// pictures, implicitly shared and only read) and a pool thread paints it into an image, handed back
+// through a Mailbox and shown by `paint`, which only copies it. One paint at most is under way: a tick
+// meanwhile asks for one more, with the newest frame, once it is back. When no picture of the item's
+// size and pixel ratio is there yet (first shown, resized, moved to another screen), `paint` paints
+// the frame itself, so nothing shows empty. The pictures are decoded and recoloured on the pool too.
+// Nothing fails: without pictures the cards show as faint panels and the plate bare.
 class DashboardSceneItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
@@ -38,9 +46,12 @@ class DashboardSceneItem : public PaintedImageItem {
     Q_PROPERTY(bool rich READ rich WRITE setRich NOTIFY inputsChanged)
     Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY inputsChanged)
     Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
-    // Frames advanced, and what the last paint drew: cards, pictured, parts, topbar (tests, bench).
+    // Frames advanced, and what the last picture shown drew: cards, pictured, parts, topbar, and
+    // pooled (painted away from the GUI thread) (tests, bench).
     Q_PROPERTY(int frames READ frames NOTIFY advanced)
     Q_PROPERTY(QVariantMap drawn READ drawn)
+    // Pictures painted in place by `paint`, on the GUI thread (the first of each size) (bench).
+    Q_PROPERTY(int paintedInPlace READ paintedInPlace)
     Q_PROPERTY(bool pictures READ pictures NOTIFY picturesChanged)
 public:
     static constexpr int tickMs = 34;   // at most 30 frames a second
@@ -62,10 +73,38 @@ public:
     bool ticking() const { return m_timer.isActive(); }
     int frames() const { return m_frames; }
     QVariantMap drawn() const { return m_drawn; }
+    int paintedInPlace() const { return m_paintedInPlace; }
     bool pictures() const { return bool(m_library); }
 
     // The scene's own copy of the library recoloured by `accent`'s turn and saturation.
     static DashboardLibrary tintedLibrary(const DashboardLibrary& library, double hueShift, double saturation);
+
+    // Everything one frame's picture is painted from, copied or shared read-only: safe on any thread.
+    struct Snapshot {
+        DashboardSceneFrame frame;
+        std::shared_ptr<const DashboardLibrary> library;   // may be null (still loading)
+        QSizeF itemSize;
+        double inset = 0;
+        double ratio = 1;
+        bool rich = false;
+        bool antialiasing = false;
+        QImage halo;   // the halo last painted, and what it was painted for
+        QSize haloPixels;
+        QColor haloColour;
+        const QThread* guiThread = nullptr;
+        int sequence = 0;
+    };
+    struct Picture {
+        QImage image;   // the item's pixels, ceil(size x ratio), without the drawn item's clear border
+        double ratio = 1;
+        QVariantMap drawn;
+        QImage halo;
+        QSize haloPixels;
+        QColor haloColour;
+        int sequence = 0;
+    };
+    // Paints a snapshot; on any thread.
+    static Picture paintSnapshot(const Snapshot& snapshot);
 
 Q_SIGNALS:
     void inputsChanged();
@@ -85,7 +124,11 @@ private:
     void takeLibrary();
     void askTint();
     QSizeF sceneSize() const;
-    const QImage& halo(const QSize& pixels, double ratio);
+    double pixelRatio() const;
+    Snapshot snapshot() const;
+    void paintAway();
+    void take(Picture picture);
+    bool fits(const QImage& image, double ratio) const;
 
     OnboardingDashboardSceneModel m_model;
     std::optional<DashboardSceneFrame> m_frame;
@@ -96,6 +139,7 @@ private:
     bool m_rich = false;
     double m_inset = 0;
     int m_frames = 0;
+    int m_paintedInPlace = 0;
     QVariantMap m_drawn;
     QTimer m_timer;
     QElapsedTimer m_clock;
@@ -107,9 +151,9 @@ private:
     std::optional<std::pair<double, double>> m_tintAsked;
     std::shared_ptr<Mailbox> m_mailbox;
 
-    QImage m_halo;
-    QSize m_haloPixels;
-    QColor m_haloColour;
+    Picture m_picture;          // the picture shown (and the halo it was painted with)
+    bool m_painting = false;    // a paint is under way on the pool
+    bool m_paintAgain = false;  // and a newer frame waits for it
 };
 
 } // namespace qm

@@ -51,20 +51,29 @@ Item {
         id: pointerWatch
         enabled: stage.backdrop
     }
-    OnboardingThreadItem {
-        objectName: "onboardingThread"
-        anchors.fill: parent
-        stage: stage
-        pos: engine.pos
-        velocity: engine.velocity
-        ramp: look.ramp
-        Accessible.ignored: true
-    }
+    // What lies over the backdrop. Under the software renderer each silk frame repaints everything
+    // over it on the processor: at rest the thread and the pages are drawn once into a layer, and a
+    // frame repaints that one picture (while the stage moves they are drawn as they go).
     Item {
-        id: pagesItem
-        objectName: "onboardingPages"
-        width: stage.width
-        height: stage.height * stage.pageCount
-        y: -engine.pos * stage.height
+        id: foreground
+        objectName: "onboardingForeground"
+        anchors.fill: parent
+        layer.enabled: stage.backdrop && stage.GraphicsInfo.api === GraphicsInfo.Software && !engine.awake
+        OnboardingThreadItem {
+            objectName: "onboardingThread"
+            anchors.fill: parent
+            stage: stage
+            pos: engine.pos
+            velocity: engine.velocity
+            ramp: look.ramp
+            Accessible.ignored: true
+        }
+        Item {
+            id: pagesItem
+            objectName: "onboardingPages"
+            width: stage.width
+            height: stage.height * stage.pageCount
+            y: -engine.pos * stage.height
+        }
     }
 }

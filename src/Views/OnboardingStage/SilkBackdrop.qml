@@ -8,8 +8,10 @@ import Quillmoor
 // once the first frame shows, and plays only while its window is shown (not hidden or minimised).
 // The program decodes the clip itself (SilkFrameItem, on a worker, at most `gradeWidth` wide).
 // Through a graphics API the grade is a shader over the clip's grey frames; under Qt Quick's software
-// renderer (where shaders draw nothing) each frame is graded on that worker. A clip that cannot be
-// read leaves the ground alone.
+// renderer (where shaders draw nothing) each frame is graded on that worker, and no more than
+// `softwareRate` frames a second are shown (the clip keeps its pace): there every frame repaints the
+// window beneath and above the video on the processor. A clip that cannot be read leaves the ground
+// alone.
 Item {
     id: root
     property var ramp: []
@@ -17,6 +19,7 @@ Item {
     property bool veil: true
     property real videoOpacity: 0.5
     property real gradeWidth: 720
+    property real softwareRate: 12
     property url source: "qrc:/Quillmoor/OnboardingStage/welcome-silk.mp4"
     readonly property bool software: GraphicsInfo.api === GraphicsInfo.Software
     readonly property bool shown: visible && Window.window !== null && Window.visibility !== Window.Hidden
@@ -56,6 +59,7 @@ Item {
             veil: root.veil
             videoOpacity: root.videoOpacity
             gradeWidth: root.gradeWidth
+            maxRate: root.software ? root.softwareRate : 0
             onGraded: root.risen = true
         }
         Loader {

@@ -144,6 +144,29 @@ void SilkFrameItem::setGradeWidth(double width)
     Q_EMIT finishChanged();
 }
 
+void SilkFrameItem::setMaxRate(double rate)
+{
+    if (rate == m_maxRate)
+        return;
+    m_maxRate = rate;
+    if (m_clipOpen)
+        m_clock.setInterval(tickInterval());
+    Q_EMIT maxRateChanged();
+}
+
+int SilkFrameItem::tickInterval() const
+{
+    const double rate = m_clipRate > 0 ? m_clipRate : 24;
+    return std::max(1, int(std::lround(1000.0 * frameStep(rate, m_maxRate) / rate)));
+}
+
+int SilkFrameItem::frameStep(double clipRate, double maxRate)
+{
+    if (!(clipRate > 0) || !(maxRate > 0) || maxRate >= clipRate)
+        return 1;
+    return std::max(1, int(std::ceil(clipRate / maxRate - 1e-9)));
+}
+
 std::optional<SilkGrade::Finish> SilkFrameItem::finish() const
 {
     if (!m_veil)
@@ -204,10 +227,11 @@ void SilkFrameItem::request(const QImage& again, bool atOnce)
     const SilkRamp ramp = m_tint ? m_tint->ramp() : SilkRamp{};
     const auto look = finish();
     const double width = m_gradeWidth;
+    const double maxRate = m_maxRate;
     const int generation = m_look;
     Mailbox::runThenPost<Frame>(
         *QThreadPool::globalInstance(), m_mailbox,
-        [clip, source, again, grade, ramp, look, width, generation, atOnce]() {
+        [clip, source, again, grade, ramp, look, width, maxRate, generation, atOnce]() {
             Frame frame;
             frame.look = generation;
             frame.atOnce = atOnce;
@@ -217,7 +241,16 @@ void SilkFrameItem::request(const QImage& again, bool atOnce)
             }
             frame.opened = true;
             frame.rate = clip->frames.frameRate();
-            frame.grey = again.isNull() ? clip->frames.next(SilkGrade::gradeSize(clip->frames.size(), width)) : again;
+            if (again.isNull()) {
+                // Frames between two shown ones are decoded (the clip's pictures build on one another)
+                // and dropped.
+                const QSize size = SilkGrade::gradeSize(clip->frames.size(), width);
+                for (int skip = frameStep(frame.rate, maxRate) - 1; skip > 0; --skip)
+                    clip->frames.next(size);
+                frame.grey = clip->frames.next(size);
+            } else {
+                frame.grey = again;
+            }
             if (!frame.grey.isNull())
                 frame.picture = grade ? SilkGrade::gradeImage(frame.grey, ramp, look, width) : frame.grey;
             return frame;
@@ -242,7 +275,8 @@ void SilkFrameItem::arrived(Frame frame)
     }
     if (!m_clipOpen) {
         m_clipOpen = true;
-        m_clock.setInterval(std::max(1, int(std::lround(1000 / frame.rate))));
+        m_clipRate = frame.rate;
+        m_clock.setInterval(tickInterval());
         Q_EMIT playingChanged();
     }
     if (frame.picture.isNull()) {

@@ -6,7 +6,10 @@
 // the veil when `veil` is set): the face of windows drawn by Qt Quick's software renderer, where
 // shaders draw nothing. Without it the item shows the clip's grey levels at most `gradeWidth` wide, for
 // a shader over it to grade. The picture fills the item, cropped to keep its aspect; before the first
-// frame the item draws nothing, so the ground beneath shows.
+// frame the item draws nothing, so the ground beneath shows. With `maxRate` the item shows at most that
+// many frames a second, stepping over the clip's frames between them so that it keeps its pace: each
+// frame shown costs a repaint of whatever the item covers, which the software renderer pays on the
+// processor.
 //
 // Main thread; one job on the global pool at a time decodes (and grades) the frame after the one
 // shown. The decoder belongs to the jobs as much as to the item: a job in flight when the item goes
@@ -41,6 +44,7 @@ class SilkFrameItem : public QQuickItem {
     Q_PROPERTY(bool veil READ veil WRITE setVeil NOTIFY finishChanged)
     Q_PROPERTY(double videoOpacity READ videoOpacity WRITE setVideoOpacity NOTIFY finishChanged)
     Q_PROPERTY(double gradeWidth READ gradeWidth WRITE setGradeWidth NOTIFY finishChanged)
+    Q_PROPERTY(double maxRate READ maxRate WRITE setMaxRate NOTIFY maxRateChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY playingChanged)
     Q_PROPERTY(int gradedFrames READ gradedFrames NOTIFY graded)
@@ -63,6 +67,10 @@ public:
     void setVideoOpacity(double opacity);
     double gradeWidth() const { return m_gradeWidth; }
     void setGradeWidth(double width);
+    double maxRate() const { return m_maxRate; }
+    void setMaxRate(double rate);
+    // The clip's frames a frame shown stands for: 1, or more when `maxRate` is below the clip's rate.
+    static int frameStep(double clipRate, double maxRate);
     // Running with the clip open: frames come at the clip's rate.
     bool playing() const { return m_running && m_clipOpen; }
     bool failed() const { return m_failed; }
@@ -92,6 +100,7 @@ Q_SIGNALS:
     void finishChanged();
     void playingChanged();
     void graded();
+    void maxRateChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
@@ -99,6 +108,7 @@ protected:
 private:
     void follow();
     void tick();
+    int tickInterval() const;
     void request(const QImage& again, bool atOnce);
     void arrived(Frame frame);
     void show(Frame frame);
@@ -111,6 +121,8 @@ private:
     bool m_veil = false;
     double m_opacity = 1;
     double m_gradeWidth = 720;
+    double m_maxRate = 0;
+    double m_clipRate = 0;
 
     std::shared_ptr<Clip> m_clip;
     bool m_clipOpen = false;

@@ -4,8 +4,9 @@ import Quillmoor
 // A miniature of the main window (sidebar with the accent band, title bar, three rows with the
 // first selected) over the backdrop gradient, shown at the head of the appearance settings so that
 // accent, intensity and motion changes can be seen at once. Every length is a multiple of `unit`.
-// Behind it lies a still diagonal wash of the accent's ambience colours at 0.3 in place of the
-// graded background film.
+// Behind it plays the first run's silk film graded in the accent's ambience colours, on its black
+// ground, at 0.3 without the veil and graded at most 480 pixels wide; palette changes melt over
+// 0.55 s (at once with motion off). It plays only while the swatch is shown in a shown window.
 Item {
     id: swatch
     // Item has a `scale` of its own, hence `unit`.
@@ -24,11 +25,15 @@ Item {
         fill: Theme.backdrop
         fillLocations: Theme.backdropLocations
     }
-    SurfaceShape {
+    StageLook { id: look }
+    SilkBackdrop {
+        objectName: "swatchSilk"
         anchors.fill: parent
-        opacity: 0.3
-        fill: Theme.accentAmbience
-        direction: SurfaceShape.Diagonal
+        ramp: look.ambience
+        melt: Theme.animate ? 0.55 : 0
+        veil: false
+        videoOpacity: 0.3
+        gradeWidth: 480
     }
 
     Row {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qm;
 using namespace std::chrono_literals;
 
@@ -57,6 +59,9 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
 
     ASSERT_TRUE(qmtest::waitUntil([&] { return frames->gradedFrames() >= 2; }, 30s)) << "no frame was graded";
     EXPECT_LE(frames->frameSize().width(), 720);
+    // Each frame shown repaints the window on the processor here: fewer than the clip's 24 a second.
+    EXPECT_GT(frames->maxRate(), 0);
+    EXPECT_LT(frames->maxRate(), 24);
     QObject* silk = w.item<QObject>("silkBackdrop");
     ASSERT_NE(silk, nullptr);
     EXPECT_TRUE(silk->property("playing").toBool());
@@ -171,6 +176,21 @@ TEST(SilkBackdrop, MeltEasesTowardTheNewRampAndSettles)
     tint.setRamp({});
     EXPECT_FALSE(tint.melting());
     EXPECT_EQ(tint.stopCount(), 2);   // the ground twice
+}
+
+// Below the clip's rate a frame shown stands for as many of the clip's frames as keep its pace.
+TEST(SilkBackdrop, FrameStepKeepsTheClipsPace)
+{
+    struct Case {
+        double clipRate, maxRate;
+        int step;
+    };
+    const Case cases[] = {
+        {24, 0, 1},  {24, 24, 1}, {24, 30, 1}, {24, 12, 2}, {25, 12, 3},
+        {30, 12, 3}, {24, 8, 3},  {0, 12, 1},  {std::nan(""), 12, 1}, {24, std::nan(""), 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SilkFrameItem::frameStep(c.clipRate, c.maxRate), c.step) << c.clipRate << " at most " << c.maxRate;
 }
 
 TEST(SilkBackdrop, CoverCropKeepsTheItemsAspect)

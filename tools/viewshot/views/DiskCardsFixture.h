@@ -11,12 +11,16 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace qm::viewshot {
 
 std::shared_ptr<const DashboardSnapshot> diskCardsFixtureSnapshot(const VolumeIdentity& volume);
 // Resets the shared index over `folder`; with `data` its dashboard build publishes the fixture
-// snapshot, else the empty one. Sets the dashboard range.
-void diskCardsFixtureIndex(const QString& folder, bool data, DashRange range);
+// snapshot, else the empty one. Sets the dashboard range. With `disk` (total, free) the startup disk
+// reads those figures, else none.
+void diskCardsFixtureIndex(const QString& folder, bool data, DashRange range,
+                           std::optional<std::pair<qint64, qint64>> disk = std::nullopt);
 
 } // namespace qm::viewshot

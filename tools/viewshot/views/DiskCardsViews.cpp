@@ -129,9 +129,23 @@ std::shared_ptr<const qm::DashboardSnapshot> diskCardsFixtureSnapshot(const qm::
     return s;
 }
 
-void diskCardsFixtureIndex(const QString& folder, bool data, qm::DashRange range)
+void diskCardsFixtureIndex(const QString& folder, bool data, qm::DashRange range,
+                           std::optional<std::pair<qint64, qint64>> disk)
 {
     qm::StorageIndex::Options options;
+    if (disk)
+        options.environment.readVolumes = [disk](const QList<qm::VolumeReader::Target>& targets,
+                                                 const qm::IndexEnvironment::Readings&) {
+            qm::IndexEnvironment::Readings readings;
+            for (const qm::VolumeReader::Target& target : targets) {
+                qm::VolumeReader::Reading reading;
+                reading.info = qm::VolumeInfo{QStringLiteral("Home Disk"), disk->first, disk->second};
+                reading.cheapFree = disk->second;
+                reading.readAt = qm::DayIndex::referenceSeconds(QDateTime::currentDateTime());
+                readings.insert(target.id, reading);
+            }
+            return readings;
+        };
     options.selfStarting = false;
     options.followsFileEvents = false;
     options.storeFile = folder + QStringLiteral("/index/storage-index.plist");

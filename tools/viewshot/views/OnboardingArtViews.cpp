@@ -8,9 +8,12 @@
 #include "DiskCardsFixture.h"
 #include "ViewRegistry.h"
 
+#include "Core/History/HistoryStore.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Time/DayIndex.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -40,6 +43,27 @@ const ArtChart kArtCharts[] = {
     {"breakdown", {QStringLiteral("storageDonut")}, false},
     {"age", {QStringLiteral("ageRowBar")}, true},
 };
+
+// Ninety days of the startup disk's readings, its use climbing in steps with a clear-out in the
+// middle: the growth card's curve, and the disk card's figures.
+void onboardingArtHistory()
+{
+    qm::HistoryStore& history = qm::HistoryStore::shared();
+    history.clear();
+    const qint64 today = qm::DayIndex::index(QDateTime::currentDateTime());
+    const qint64 capacity = 1'000'000'000'000;
+    for (int i = 0; i < 90; ++i) {
+        const qint64 day = today - 89 + i;
+        const double wave = std::sin(i * 0.35) * 6e9 + std::sin(i * 0.11) * 14e9;
+        const qint64 used = qint64(412e9 + i * 2.6e9 + wave - (i >= 52 ? 38e9 : 0));
+        qm::HistoryStore::Reading reading;
+        reading.volumeUsed = used;
+        reading.volumeFree = capacity - used;
+        reading.indexedBytes = used / 2;
+        reading.indexedFiles = 180'000 + i * 400;
+        history.record(reading, day, qm::DayIndex::referenceSeconds(qm::DayIndex::date(day)));
+    }
+}
 
 void onboardingArtSettle(int ms)
 {
@@ -141,7 +165,9 @@ QM_VIEWSHOT_VIEW(onboardingdashboardart,
                   .source = "qrc:/viewshot/views/OnboardingDashboardArtFixture.qml",
                   .size = {660, 1888},
                   .setup = [](qm::viewshot::Fixture& f) {
-                      qm::viewshot::diskCardsFixtureIndex(f.folder, true, qm::DashRange::month);
+                      onboardingArtHistory();
+                      qm::viewshot::diskCardsFixtureIndex(f.folder, true, qm::DashRange::month,
+                                                          std::pair<qint64, qint64>(1'000'000'000'000, 401'000'000'000));
                   },
                   .shown = onboardingArtCut,
                   .settleMs = 600})
