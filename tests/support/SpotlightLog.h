@@ -17,8 +17,14 @@ class SpotlightLog {
 public:
     SpotlightLog()
     {
-        QObject::connect(&qm::DashboardSpotlight::shared(), &qm::DashboardSpotlight::pieceChanged, &m_context,
-                         [this] { m_lit.append(qm::DashboardSpotlight::shared().piece()); });
+        // Every lighting pulses, also of the piece still lit from before (its name does not change).
+        qm::DashboardSpotlight& light = qm::DashboardSpotlight::shared();
+        QObject::connect(&light, &qm::DashboardSpotlight::pulseChanged, &m_context,
+                         [this, &light] { m_lit.append(light.piece()); });
+        QObject::connect(&light, &qm::DashboardSpotlight::pieceChanged, &m_context, [this, &light] {
+            if (light.piece().isEmpty())
+                m_lit.append(QString());
+        });
     }
     SpotlightLog(const SpotlightLog&) = delete;
     SpotlightLog& operator=(const SpotlightLog&) = delete;
