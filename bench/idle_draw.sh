@@ -34,18 +34,12 @@ chmod 700 "$home/run"
 (cd "$home/Documents" && seq -f "note %04g.txt" 1 "$files" | xargs -d '\n' touch)
 (cd "$home/Pictures" && seq -f "photo %04g.jpg" 1 "$((files / 5))" | xargs -d '\n' -I{} truncate -s 2M {})
 # A user past the welcome, with the index on and the dashboard open at start.
-python3 - "$home/.config/Quillmoor/defaults.plist" <<'EOF'
-import plistlib, sys
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump({"QVR.settings.firstLaunchCompleted": True, "QVR.settings.openDashboard": True,
-                   "QVR.settings.indexing": True}, f, fmt=plistlib.FMT_BINARY)
-EOF
+# shellcheck source=xserver.sh
+source "$(dirname "$0")/xserver.sh"
+write_settings "$home/.config/Quillmoor/defaults.plist" QVR.settings.firstLaunchCompleted=true \
+    QVR.settings.openDashboard=true QVR.settings.indexing=true
 
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_xserver "$display" 1600x1000x24 wm
 
 ticks=$(getconf CLK_TCK)
 # shellcheck source=proc_tree.sh

@@ -38,18 +38,12 @@ chmod 700 "$home/run"
   seq -f "file number %05g of a long folder.$ext" 1 "$((files / 5))"
 done | xargs -d '\n' touch)
 # A user past the welcome who opens folders, not the dashboard; the index off: only the scroll runs.
-python3 - "$home/.config/Quillmoor/defaults.plist" <<'EOF'
-import plistlib, sys
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump({"QVR.settings.firstLaunchCompleted": True, "QVR.settings.openDashboard": False,
-                   "QVR.settings.indexing": False}, f, fmt=plistlib.FMT_BINARY)
-EOF
+# shellcheck source=xserver.sh
+source "$(dirname "$0")/xserver.sh"
+write_settings "$home/.config/Quillmoor/defaults.plist" QVR.settings.firstLaunchCompleted=true \
+    QVR.settings.openDashboard=false QVR.settings.indexing=false
 
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_xserver "$display" 1600x1000x24 wm
 
 ticks=$(getconf CLK_TCK)
 # shellcheck source=proc_tree.sh

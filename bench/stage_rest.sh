@@ -23,9 +23,9 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=xserver.sh
+source "$(dirname "$0")/xserver.sh"
+start_xserver "$display" 1440x900x24
 
 ticks=$(getconf CLK_TCK)
 # shellcheck source=proc_tree.sh
@@ -37,12 +37,8 @@ measure() {
   mkdir -p "$home/Documents" "$home/.config/Quillmoor" "$home/.cache" "$home/.local/share" "$home/run"
   chmod 700 "$home/run"
   if [ "$1" = past ]; then
-    python3 - "$home/.config/Quillmoor/defaults.plist" <<'PY'
-import plistlib, sys
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump({"QVR.settings.firstLaunchCompleted": True, "QVR.settings.productTourCompleted": True},
-                  f, fmt=plistlib.FMT_BINARY)
-PY
+    write_settings "$home/.config/Quillmoor/defaults.plist" QVR.settings.firstLaunchCompleted=true \
+        QVR.settings.productTourCompleted=true
   fi
   env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
       XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 DISPLAY="$display" \
