@@ -180,8 +180,11 @@ TEST_F(SettingsIndexPanes, ExcludedFoldersLeaveTheIndexAndSurviveARestart)
     ASSERT_TRUE(qmtest::waitUntil([&] {
         return !index().isScanning() && !index().isRefreshPending() && index().pendingDirectories().isEmpty();
     }, 60s));
+    // The press starts a scan; a small home's scan may have ended by the time the click returns (the
+    // click's own event processing delivers its end), so the start is counted, not looked at.
+    QSignalSpy scanning(&index(), &StorageIndex::isScanningChanged);
     click(settings, find(settings, "rescanNow"));
-    EXPECT_TRUE(index().isScanning());
+    EXPECT_GE(scanning.count(), 1) << "the press started no scan";
     ASSERT_TRUE(qmtest::waitUntil([&] { return !index().isScanning(); }, 90s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return index().snapshot().totalFiles() == before - 3; }, 30s)) << index().snapshot().totalFiles();
 
