@@ -50,13 +50,7 @@ env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME=
     QT_QUICK_BACKEND=software "$quillmoor" >"$work/quillmoor.log" 2>&1 &
 pid=$!
 pids+=($pid)
-window=
-for _ in $(seq 1 1500); do
-  window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "the window never came" >&2; exit 1; }
+window=$(wait_for_window "$pid") || exit 1
 DISPLAY=$display xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 
 # Quiet: under 2 % of a core over 3 s.

@@ -57,13 +57,7 @@ env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME=
     "$quillmoor" "$folder" >"$work/quillmoor.log" 2>&1 &
 pid=$!
 pids+=($pid)
-window=
-for _ in $(seq 1 1500); do
-  window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "the window never came" >&2; exit 1; }
+window=$(wait_for_window "$pid") || exit 1
 DISPLAY=$display xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 DISPLAY=$display xdotool windowsize --sync "$window" 1500 950 >/dev/null 2>&1 || true
 for _ in $(seq 1 600); do grep -q "first-row" "$work/quillmoor.log" && break; sleep 0.1; done

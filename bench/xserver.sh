@@ -26,3 +26,16 @@ with open(sys.argv[1], "wb") as f:
     plistlib.dump(values, f, fmt=plistlib.FMT_BINARY)
 PY
 }
+
+# wait_for_window PID: the id of PID's first shown window on $display, waiting up to 150 s; it fails
+# (and says so) when none comes.
+wait_for_window() {
+  local found=
+  for _ in $(seq 1 1500); do
+    found=$(DISPLAY=$display xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  [ -n "$found" ] || { echo "the window never came" >&2; exit 1; }
+  echo "$found"
+}
