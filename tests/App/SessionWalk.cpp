@@ -490,12 +490,59 @@ void SessionWalk::undoAll()
     }
     EXPECT_FALSE(queue.canUndo());
     const std::map<QByteArray, QByteArray> now = tree();
+    bool back = true;
     for (const auto& [path, hash] : original) {
         const auto found = now.find(path);
-        EXPECT_TRUE(found != now.end() && found->second == hash) << "not back: ~" << path.toStdString();
+        const bool same = found != now.end() && found->second == hash;
+        EXPECT_TRUE(same) << "not back: ~" << path.toStdString();
+        back = back && same;
     }
-    for (const auto& [path, hash] : now)
+    for (const auto& [path, hash] : now) {
         EXPECT_TRUE(original.count(path)) << "left behind: ~" << path.toStdString();
+        back = back && original.count(path);
+    }
+    if (!back)
+        std::fprintf(stderr, "%s", historyText().toLocal8Bit().constData());
+}
+
+// One record of the queue's history: what the job did and where (the first items), and whether it
+// was undone since or went stale.
+static QString recordText(const OperationRecord& record)
+{
+    const QString home = QDir::homePath();
+    const auto shortPath = [&](const QString& path) { return path.startsWith(home) ? QLatin1Char('~') + path.mid(home.size()) : path; };
+    QString text = QStringLiteral("  %1 %2%3%4%5\n")
+                       .arg(record.id.toString(QUuid::WithoutBraces).left(8), record.title,
+                            record.reverses ? QStringLiteral(" (reverses %1)").arg(record.reverses->toString(QUuid::WithoutBraces).left(8)) : QString(),
+                            record.undone ? QStringLiteral(" [undone]") : QString(), record.stale ? QStringLiteral(" [stale]") : QString());
+    for (const LandedPair& pair : record.landed.mid(0, 6))
+        text += QStringLiteral("      %1 -> %2\n").arg(shortPath(pair.from), shortPath(pair.to));
+    return text;
+}
+
+// The queue's history, newest first, for a walk whose end left files out of place.
+QString SessionWalk::historyText() const
+{
+    QString text = QStringLiteral("The queue's history (at most %1 jobs), newest first:\n").arg(AppSettings::shared().operationHistoryLimit());
+    for (const OperationRecord& record : FileOperationQueue::shared().history())
+        text += recordText(record);
+    return text;
+}
+
+// The jobs that ended since the last call, oldest first, under the step that started them: a replay
+// shows which step moved what, and where the program put an item whose name was taken.
+void SessionWalk::printEndedJobs()
+{
+    QString text;
+    for (const OperationRecord& record : FileOperationQueue::shared().history()) {
+        if (recordsSeen.contains(record.id))
+            break;
+        text.prepend(recordText(record));
+    }
+    for (const OperationRecord& record : FileOperationQueue::shared().history())
+        recordsSeen.insert(record.id);
+    if (!text.isEmpty())
+        std::fprintf(stderr, "%s", text.toLocal8Bit().constData());
 }
 
 void SessionWalk::record(const QString& step)
@@ -552,7 +599,9 @@ SessionWalk::WalkScene SessionWalk::readScene() const
     scene.rows = scene.folderShown ? shownRows() : QList<QPair<QString, QQuickItem*>>{};
     scene.writable = scene.folderShown && inHome(b.location());
     scene.selected = b.selectedURLs();
-    scene.single = scene.selected.size() == 1 ? b.selectedItem() : std::nullopt;
+    // The one item the actions take: the focused item can be another, hidden by a search, when the
+    // selection the window shows is a single row (F2 then renames that row, not the hidden one).
+    scene.single = scene.selected.size() == 1 ? b.itemFor(scene.selected.first()) : std::nullopt;
     scene.folderSelected = scene.single && scene.single->isDirectory && scene.single->path == scene.selected.first();
     return scene;
 }
@@ -699,7 +748,9 @@ void SessionWalk::walk(quint64 seed, int count, WalkLayout layout)
     times.launch = clock.restart();
     std::mt19937_64 random(seed);
     for (int i = 0; i < count; ++i) {
-        if (!takeStep(random)) {
+        const bool stepped = takeStep(random);
+        printEndedJobs();
+        if (!stepped) {
             ADD_FAILURE() << replayText(seed, layout).toStdString();
             return;
         }

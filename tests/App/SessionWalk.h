@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
+#include <QUuid>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
@@ -91,6 +93,8 @@ protected:
     // The settings window went: a click on the main window makes it the active one again.
     bool backToTheWindow();
     // Where `item` is and what lies on top at its centre, for a failure's message.
+    QString historyText() const;
+    void printEndedJobs();
     std::string whatIsAt(QQuickItem* item) const;
     bool inHome(const QString& location) const { return location == home || location.startsWith(home + "/"); }
     QString shortName(const QString& path) const { return path.startsWith(home) ? "~" + path.mid(home.size()) : path; }
@@ -193,6 +197,7 @@ protected:
     std::map<QByteArray, QByteArray> original;   // path below the home -> content hash, at the start
     std::map<QByteArray, int> trashAtStart;
     QStringList steps;
+    QSet<QUuid> recordsSeen;   // the queue's jobs already printed under their step
     int walkSteps = 0;
     quint64 walkSeed = 0;
 };

@@ -473,7 +473,8 @@ void SessionWalk::offerScreenActions(QList<WalkAction>& actions, const WalkScene
                 }
                 clickAt(tab);
                 if (!waitFor([&] { return panel.visibleNames() != before || before == QStringList{QString::fromLatin1(section)}; })) {
-                    ADD_FAILURE() << "the " << section << " tab changed nothing" << whatIsAt(tab);
+                    ADD_FAILURE() << "the " << section << " tab changed nothing"
+                                  << (shown ? whatIsAt(shown) : std::string(" (the panel holding the tab went)"));
                     return false;
                 }
                 return true;

@@ -207,6 +207,7 @@ std::optional<QUuid> FileOperationQueue::submit(FileOperationKind kind, const QS
         step.source = path;
         if (destinationFolder)
             step.destination = joined(*destinationFolder, nameOf(path));
+        step.intoStandingFolder = destinationFolder && (kind == FileOperationKind::copy || kind == FileOperationKind::move);
         step.onlyIfEmpty = kind == FileOperationKind::trash && onlyIfEmpty.contains(path);
         if (kind == FileOperationKind::trash)
             step.guard = guards.value(path);

@@ -62,6 +62,10 @@ struct OperationStep {
     bool onlyIfEmpty = false;
     // Trash only: the item goes only while the guard lets it (shared by the steps it guards).
     std::shared_ptr<const StepGuard> guard;
+    // Copy and move into a folder the user chose (a paste, a drop): the folder must still be there.
+    // One that went meanwhile (trashed while shown) is never made again around the item; an undo's
+    // steps may make the folders an item came from.
+    bool intoStandingFolder = false;
 
     bool operator==(const OperationStep&) const = default;
 };

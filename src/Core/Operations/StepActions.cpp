@@ -135,6 +135,11 @@ QString StepActions::trashDeniedText()
               "Restore it from the Trash in Files, or check the permissions of the Trash folder.");
 }
 
+QString StepActions::folderGoneText(const QString& folder)
+{
+    return tr("The folder \u201c%1\u201d is no longer there.").arg(NativePath::display(NativePath::nameOf(folder)));
+}
+
 QString StepActions::noLongerEmptyText()
 {
     return tr("It is no longer empty, so it was left where it is.");
@@ -297,6 +302,12 @@ StepOutcome StepActions::perform(FileOperationKind kind, const OperationStep& st
     if ((kind == FileOperationKind::move || kind == FileOperationKind::rename) && sameLocation(source, destination))
         return StepOutcome::success();
 
+    if (step.intoStandingFolder) {
+        const QString folder = NativePath::folderOf(destination);
+        struct stat st {};
+        if (::lstat(NativePath::encode(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return StepOutcome::failure(folderGoneText(folder));
+    }
     if (const int error = FileTransfer::makeFolders(NativePath::folderOf(destination)); error != 0) {
         if (isInTrash(source) && isPermission(error))
             return StepOutcome::failure(trashDeniedText());

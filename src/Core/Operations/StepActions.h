@@ -49,6 +49,7 @@ public:
     static QString extractionStepText();   // "An extraction can’t be done one file at a time."
     static QString nowhereText();          // "There is nowhere to put it."
     static QString trashDeniedText();
+    static QString folderGoneText(const QString& folder); // "The folder “Project” is no longer there."
     static QString noLongerEmptyText();    // "It is no longer empty, so it was left where it is."
     // The prefix of the temporary name a case-only rename passes through.
     static QString caseRenamePrefix() { return QStringLiteral(".quillmoor-rename-"); }

@@ -230,3 +230,35 @@ TEST(QueueUndo, AJobThatRenamedAParentAfterItsItemsUndoesWhatIsLeft)
         }
     }
 }
+
+// A paste into the folder the window shows, after that folder went to the Trash (the window still
+// showing it): nothing is made in its place, the item stays where it was, and the folder's undo
+// brings it back under its own name. Making the folder again around the pasted item left a stranger
+// there, so the undo put the user's folder back as "Project 2".
+TEST(QueueUndo, APasteIntoAFolderThatWentFailsAndItsUndoFindsItsNameFree)
+{
+    for (const FileOperationKind kind : {FileOperationKind::copy, FileOperationKind::move}) {
+        SCOPED_TRACE(kind == FileOperationKind::copy ? "copy" : "move");
+        QueueFixture f;
+        ASSERT_TRUE(qmtest::writeFile(f.path("Project/README"), "readme"));
+        ASSERT_TRUE(qmtest::writeFile(f.path("a.txt"), "a"));
+        const auto trashed = f.queue->submit(FileOperationKind::trash, {f.path("Project")});
+        ASSERT_TRUE(f.finish(trashed));
+
+        const auto pasted = f.queue->submit(kind, {f.path("a.txt")}, f.path("Project"));
+        ASSERT_TRUE(f.finish(pasted));
+        const OperationJob* job = f.job(pasted);
+        ASSERT_EQ(job->failures.size(), 1);
+        EXPECT_TRUE(job->failures.first().contains(QStringLiteral("The folder \u201cProject\u201d is no longer there.")))
+            << job->failures.first().toStdString();
+        EXPECT_FALSE(QueueFixture::exists(f.path("Project"))) << "the gone folder was made again";
+        EXPECT_EQ(QueueFixture::read(f.path("a.txt")), "a");
+
+        ASSERT_TRUE(f.queue->undoable().has_value());
+        EXPECT_EQ(f.queue->undoable()->id, *trashed) << "the failed paste leaves nothing to undo";
+        f.queue->undo(*trashed);
+        ASSERT_TRUE(f.settle());
+        EXPECT_EQ(QueueFixture::read(f.path("Project/README")), "readme");
+        EXPECT_FALSE(QueueFixture::exists(f.path("Project 2")));
+    }
+}
