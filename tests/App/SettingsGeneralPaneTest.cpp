@@ -15,10 +15,15 @@
 #include "Views/SettingsView/FolderChooser.h"
 #include "Views/SettingsView/GeneralPaneModel.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRawFont>
 #include <QStyleHints>
 #include <QTcpServer>
 
@@ -346,4 +351,23 @@ TEST_F(GeneralPane, TheLanguageMenuReadsTheStoredOverride)
     }
     EXPECT_EQ(GeneralPaneModel().languages()[8].toMap().value("label").toString(), QString::fromUtf8("🇵🇹  Português"));
     Defaults::shared().remove(AppLanguage::preferenceKey());
+}
+
+// Every character of the language menu's entries (the globe, the flags, the names in their own
+// scripts) is drawn by a font the program can find, so no entry shows an empty box for a glyph.
+TEST_F(GeneralPane, TheLanguageMenuHasAFontForEveryCharacter)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QList<QRawFont> fonts;
+    for (const QString& family : QFontDatabase::families())
+        fonts.append(QRawFont::fromFont(QFont(family)));
+    for (const QVariant& entry : GeneralPaneModel().languages()) {
+        const QString label = entry.toMap().value("label").toString();
+        for (const char32_t c : label.toUcs4()) {
+            if (QChar::isSpace(c))
+                continue;
+            const bool drawn = std::any_of(fonts.cbegin(), fonts.cend(), [&](const QRawFont& f) { return f.supportsCharacter(c); });
+            EXPECT_TRUE(drawn) << label.toStdString() << ": U+" << std::hex << uint(c);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "Core/Thumbnails/FileIcons.h"
 
+#include "Platform/NativePath.h"
 #include "Platform/StoredFile.h"
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -143,9 +146,14 @@ QImage FileIcons::forFile(const QString& path, int pixels)
     if (!haveGui())
         return drawnPage(pixels);
     ensureTheme();
-    const QFileInfo info(path);
-    if (info.isDir())
+    // The kernel's bytes, not QFileInfo: Qt's conversion of a name that is not UTF-8 reaches no
+    // file (or another one), so such a folder would get the document icon.
+    struct stat st {};
+    if (::stat(NativePath::encode(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
         return finish(render(QIcon::fromTheme(QStringLiteral("folder")), pixels), pixels);
+    const QFileInfo info(path);
+    if (NativePath::hasEscapes(path))   // by name only, as Qt cannot open it
+        return finish(render(iconOfType(QMimeDatabase().mimeTypeForFile(NativePath::nameOf(path), QMimeDatabase::MatchExtension)), pixels), pixels);
     if (info.suffix() == QLatin1String("desktop")) {
         const QString name = desktopEntryIcon(path);
         if (name.startsWith(QLatin1Char('/'))) {

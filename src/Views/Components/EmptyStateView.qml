@@ -5,7 +5,9 @@ import Quillmoor
 // an optional message and an optional action button, centred over the whole width offered. The
 // compact form serves a section of a panel, the regular one a whole pane. `tone` colours only the
 // glyph: "neutral", "error" or "accent". The button (present when `actionLabel` is set) emits
-// `actionTriggered` once per press.
+// `actionTriggered` once per press. Left at its own height it keeps its padding; given less height
+// than its stack needs (a short section of a panel), it drops its padding, then its message, then
+// its glyph, centres what is left and clips the rest: it never draws over its neighbours.
 Item {
     id: view
     property string symbol: "folder"
@@ -29,8 +31,19 @@ Item {
         ? (Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary)
         : (Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textSecond, 0.45) : Theme.textSecond)
 
+    // What the whole stack needs, read from its parts whether shown or not, so that a part dropped
+    // for want of room does not change what is needed.
+    readonly property real stackSpacing: compact ? 7 : 9
+    readonly property real coreNeeds: titleText.implicitHeight
+        + (actionLabel.length > 0 ? stackSpacing + actionRow.height : 0)
+    readonly property real glyphNeeds: glyphRow.height + stackSpacing
+    readonly property real messageNeeds: message.length > 0 ? stackSpacing + messageText.implicitHeight : 0
+    readonly property bool showsGlyph: height >= coreNeeds + glyphNeeds
+    readonly property bool showsMessage: message.length > 0 && height >= coreNeeds + glyphNeeds + messageNeeds
+
     implicitWidth: column.implicitWidth + 2 * horizontalPadding
-    implicitHeight: column.implicitHeight + 2 * verticalPadding
+    implicitHeight: coreNeeds + glyphNeeds + messageNeeds + 2 * verticalPadding
+    clip: height < coreNeeds
     Accessible.role: Accessible.StaticText
     Accessible.name: message.length > 0 ? title + ". " + message : title
 
@@ -38,12 +51,14 @@ Item {
         id: column
         objectName: "emptyStateStack"
         x: view.horizontalPadding
-        y: view.verticalPadding
+        y: Math.max(0, (view.height - height) / 2)
         width: Math.max(0, view.width - 2 * view.horizontalPadding)
-        spacing: view.compact ? 7 : 9
+        spacing: view.stackSpacing
 
         Item {
+            id: glyphRow
             objectName: "emptyStateGlyph"
+            visible: view.showsGlyph
             width: parent.width
             height: glyph.height + (view.compact ? 0 : 2)
             Symbol {
@@ -56,6 +71,7 @@ Item {
             }
         }
         Text {
+            id: titleText
             objectName: "emptyStateTitle"
             width: parent.width
             text: view.title
@@ -67,8 +83,9 @@ Item {
             color: view.titleColor
         }
         Text {
+            id: messageText
             objectName: "emptyStateMessage"
-            visible: view.message.length > 0
+            visible: view.showsMessage
             width: parent.width
             text: view.message
             textFormat: Text.PlainText
@@ -78,6 +95,7 @@ Item {
             color: view.messageColor
         }
         Item {
+            id: actionRow
             visible: view.actionLabel.length > 0
             width: parent.width
             height: button.height + (view.compact ? 4 : 6)

@@ -21,8 +21,7 @@ Item {
     EmptyStateView {
         objectName: "detailsEmpty"
         visible: !section.model.hasItem
-        anchors.centerIn: parent
-        width: parent.width
+        anchors.fill: parent
         compact: true
         symbol: "square.dashed"
         title: qsTr("Select a file")

@@ -181,8 +181,7 @@ Item {
             EmptyStateView {
                 objectName: "shelfEmpty"
                 visible: !section.model.hasItems
-                anchors.centerIn: parent
-                width: parent.width
+                anchors.fill: parent
                 compact: true
                 symbol: "tray.and.arrow.down"
                 title: section.targeted ? qsTr("Let go to add them") : qsTr("Drop files here")

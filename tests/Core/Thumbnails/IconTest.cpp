@@ -4,10 +4,14 @@
 
 #include "Core/Thumbnails/FileIcons.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
+#include "Platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <sys/stat.h>
+#include <cstdio>
 
 using namespace qm;
 using namespace qmtest;
@@ -87,4 +91,32 @@ TEST(ThumbnailIcons, PreviewableKinds)
     FileItem package = *FileItem::make(dir + "/a.jpg");
     package.isPackage = true;
     EXPECT_FALSE(ThumbnailCache::isPreviewable(package));
+}
+
+// A name that is not UTF-8 gets the icon its kind gets under a plain name: a folder the folder icon
+// (not the document's), a text file the text icon; a plain name is the reference for each.
+TEST(ThumbnailIcons, NamesThatAreNotUtf8GetTheIconsOfTheirKind)
+{
+    const QString dir = makeTempDir();
+    const QByteArray native = NativePath::encode(dir);
+    ASSERT_EQ(::mkdir((native + "/plain").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((native + "/caf\xe9-bytes").constData(), 0700), 0);
+    ASSERT_TRUE(writeFile(dir + "/plain.txt", "x"));
+    ASSERT_TRUE(writeFile(dir + "/plain.bin", "x"));
+    ASSERT_TRUE(writeFile(dir + "/odd", "x"));
+    ASSERT_EQ(::rename((native + "/odd").constData(), (native + "/n\xff.txt").constData()), 0);
+    struct Case {
+        QByteArray name;
+        const char* like;
+    } cases[] = {
+        {"caf\xe9-bytes", "plain"},
+        {"n\xff.txt", "plain.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.like);
+        const QImage icon = FileIcons::forFile(NativePath::decode(native + "/" + c.name), 48);
+        EXPECT_EQ(icon, FileIcons::forFile(dir + "/" + c.like, 48));
+    }
+    EXPECT_NE(FileIcons::forFile(dir + "/plain", 48), FileIcons::forFile(dir + "/plain.bin", 48))
+        << "the folder icon is not the document's";
 }
