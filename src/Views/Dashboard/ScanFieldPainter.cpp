@@ -5,8 +5,14 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qm::ScanFieldPainter {
 
@@ -153,6 +159,76 @@ void scanFieldLines(QPainter& p, const QRectF& rect, const QColor& colour)
     p.fillPath(scanFieldRounded({rect.left() + 0.18 * w, rect.top() + 0.56 * h, 0.42 * w, lh}, 1), colour);
 }
 
+
+// One white picture laid in a colour: its channels' strengths (0 to 1), in the order the canvas keeps
+// a pixel's bytes.
+struct Tint {
+    const QImage* picture = nullptr;
+    std::array<double, 4> channels{};
+};
+
+Tint scanFieldTint(const QImage* picture, const QColor& colour, double opacity)
+{
+    const QRgb premultiplied = qPremultiply(colour.rgba());
+    const quint32 pixel = premultiplied; // as an ARGB32 canvas keeps it
+    quint8 bytes[4];
+    std::memcpy(bytes, &pixel, 4);
+    Tint tint{picture, {}};
+    for (int c = 0; c < 4; ++c)
+        tint.channels[c] = std::clamp(opacity, 0.0, 1.0) * bytes[c] / 255.0;
+    return tint;
+}
+
+// Adds `count` white pictures of one size, each in its tint, onto `canvas` with their top left at
+// `at`, clipped to the canvas: what laying each picture drawn in its colour with the painter at its
+// opacity in additive light gives, within a step of rounding (strengths in 1/65,536 instead of
+// 1/256), in one pass over the canvas instead of one per picture. Eight lanes of 16 bits a channel
+// where SSE2 is built in.
+void addPictures(QImage& canvas, QPoint at, const Tint* tints, int count)
+{
+    if (count <= 0)
+        return;
+    const QRect area = QRect(at, tints[0].picture->size()).intersected(canvas.rect());
+    if (area.isEmpty())
+        return;
+    quint16 weights[8][4];
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 4; ++c)
+            weights[i][c] = quint16(std::lround(std::clamp(tints[i].channels[c], 0.0, 1.0) * 65535));
+    const int width = area.width(), first = area.x() - at.x();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<quint8*>(reinterpret_cast<QRgb*>(canvas.scanLine(y)) + area.x());
+        const quint8* in[8];
+        for (int i = 0; i < count; ++i)
+            in[i] = reinterpret_cast<const quint8*>(reinterpret_cast<const QRgb*>(tints[i].picture->constScanLine(y - at.y())) + first);
+        int b = 0;
+        const int bytes = 4 * width;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+        for (; b + 16 <= bytes; b += 16) {
+            __m128i low = zero, high = zero;
+            for (int i = 0; i < count; ++i) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[i] + b));
+                const __m128i w = _mm_setr_epi16(short(weights[i][0]), short(weights[i][1]), short(weights[i][2]), short(weights[i][3]),
+                                                 short(weights[i][0]), short(weights[i][1]), short(weights[i][2]), short(weights[i][3]));
+                // (channel x 256) x weight / 65,536: the channel's share in 1/256 steps.
+                low = _mm_adds_epu16(low, _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), w));
+                high = _mm_adds_epu16(high, _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), w));
+            }
+            low = _mm_srli_epi16(_mm_adds_epu16(low, half), 8);
+            high = _mm_srli_epi16(_mm_adds_epu16(high, half), 8);
+            __m128i* target = reinterpret_cast<__m128i*>(out + b);
+            _mm_storeu_si128(target, _mm_adds_epu8(_mm_loadu_si128(target), _mm_packus_epi16(low, high)));
+        }
+#endif
+        for (; b < bytes; ++b) {
+            unsigned sum = 0;
+            for (int i = 0; i < count; ++i)
+                sum = std::min(sum + ((unsigned(in[i][b]) << 8) * weights[i][b % 4] >> 16), 65535u);
+            out[b] = quint8(std::min(unsigned(out[b]) + (std::min(sum + 128, 65535u) >> 8), 255u));
+        }
+    }
+}
 } // namespace
 
 void Pages::prepare(QSizeF size, qreal ratio, const DashboardLight& light)
@@ -188,9 +264,17 @@ void Pages::laySoft(QPainter& p, QSizeF size)
     p.restore();
 }
 
-const QImage& Pages::picture(int tile, Part part, const LightTone& tone, QSizeF tileSize)
+QImage& Pages::scratch(QSize pixels)
 {
-    const quint64 key = (quint64(quint32(tile)) << 34) | (quint64(part) << 32) | tone.hex;
+    if (m_scratch.size() != pixels)
+        m_scratch = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_scratch.fill(Qt::transparent);
+    return m_scratch;
+}
+
+const QImage& Pages::picture(int tile, Part part, QSizeF tileSize)
+{
+    const quint64 key = (quint64(quint32(tile)) << 2) | quint64(part);
     auto found = m_pictures.find(key);
     if (found != m_pictures.end())
         return *found;
@@ -204,7 +288,7 @@ const QImage& Pages::picture(int tile, Part part, const LightTone& tone, QSizeF 
         q.scale(m_ratio, m_ratio);
         q.setRenderHint(QPainter::Antialiasing);
         const QRectF rect(QPointF(margin, margin), tileSize);
-        const QColor full = m_light.paint(tone.at(1)), none = m_light.paint(tone.at(0));
+        const QColor full(255, 255, 255), none(255, 255, 255, 0);
         switch (part) {
         case Part::fillFrom:
         case Part::fillTo: {
@@ -359,6 +443,14 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
     p.setCompositionMode(QPainter::CompositionMode_Plus);
     // Glows, hazes and probes: on the kept soft layer, else straight on the canvas.
     QPainter& soft = kept ? kept->beginSoft(size) : p;
+    // A canvas the kept pages' pictures may be added to by hand: a plain image the painter draws on
+    // unclipped (the painter writes each drawing straight into its pixels, so the two take turns).
+    QImage* canvas = nullptr;
+    if (pages && p.device() && p.device()->devType() == QInternal::Image && !p.hasClipping()) {
+        auto* image = static_cast<QImage*>(p.device());
+        if (image->format() == QImage::Format_ARGB32_Premultiplied)
+            canvas = image;
+    }
 
     const qsizetype groupCount = layout.groups.size();
     QList<double> raw(groupCount, 0), eased(groupCount, 0), seconds(groupCount, -1);
@@ -506,29 +598,31 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                                {1, goodHalo(0)}});
         }
         const bool turning = t.group >= 0 && groupEase > 0;
-        if (pages && !turning) {
+        if (pages) {
             // The page's still pictures, each at this frame's strength: pixel for pixel at the nearest
-            // device pixel while the page has its full size, else scaled as the page is.
+            // device pixel while the page has its full size and stands straight, else scaled and
+            // turned as the page is.
             const double k0 = w / t.size.width();
             const QRectF target(rect.x() - Pages::margin * k0, rect.y() - Pages::margin * k0,
                                 (t.size.width() + 2 * Pages::margin) * k0, (t.size.height() + 2 * Pages::margin) * k0);
             const QTransform toDevice = p.deviceTransform();
             const QRectF device = toDevice.mapRect(target);
-            const bool whole = std::abs(k0 - 1) < 1e-3 && toDevice.type() <= QTransform::TxScale;
+            const bool whole = !turning && std::abs(k0 - 1) < 1e-3 && toDevice.type() <= QTransform::TxScale;
+            // The tile's pictures are added by hand in one pass, each in its tone: straight onto a
+            // plain canvas (see `canvas` above) when laid pixel for pixel, else onto a scratch picture
+            // the painter lays scaled once. (Looked up once all are made: making one may move the
+            // others.)
+            Pages::Part laidParts[8];
+            Tint tints[8];
+            int laidCount = 0;
             const auto lay = [&](Pages::Part part, const LightTone& tone, double strength) {
                 const double opacity = std::clamp(tone.alpha * strength, 0.0, 1.0);
                 if (opacity < 0.5 / 255)
                     return;
-                p.setOpacity(opacity);
-                const QImage& picture = pages->picture(int(i), part, tone, t.size);
-                if (whole)
-                    p.drawImage(QPoint(qRound(device.x()), qRound(device.y())), picture);
-                else
-                    p.drawImage(device, picture);
+                pages->picture(int(i), part, t.size);
+                laidParts[laidCount] = part;
+                tints[laidCount++] = scanFieldTint(nullptr, l.paint(tone.at(1)), opacity);
             };
-            // Device pixels: the world undoes the canvas's pixel ratio while the pictures are laid.
-            const QTransform world = p.worldTransform();
-            p.setWorldTransform(toDevice.inverted() * world);
             const auto keep = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
                 lay(Pages::Part::fillFrom, P, x * dim * a * (0.12 * readTerm + 0.5 * glow + 0.1));
                 lay(Pages::Part::fillTo, Q, x * dim * a * (0.26 * glow + 0.04));
@@ -539,8 +633,37 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 keep(1 - confirmed, l.lit, l.halo, glow > 0.3 ? l.core : l.lit);
             if (confirmed > 0.003)
                 keep(confirmed, l.good, l.goodHalo, l.good);
-            p.setWorldTransform(world);
-            p.setOpacity(1);
+            for (int n = 0; n < laidCount; ++n)
+                tints[n].picture = &pages->picture(int(i), laidParts[n], t.size);
+            const QPoint at(qRound(device.x()), qRound(device.y()));
+            if (laidCount > 0 && whole && canvas) {
+                addPictures(*canvas, at, tints, laidCount);
+                continue;
+            }
+            if (laidCount == 0)
+                continue;
+            QImage& scratch = pages->scratch(tints[0].picture->size());
+            addPictures(scratch, QPoint(0, 0), tints, laidCount);
+            if (whole) {
+                // Device pixels: the world undoes the canvas's pixel ratio while the picture is laid.
+                const QTransform world = p.worldTransform();
+                p.setWorldTransform(toDevice.inverted() * world);
+                p.drawImage(at, scratch);
+                p.setWorldTransform(world);
+                continue;
+            }
+            if (!turning) {
+                p.drawImage(target, scratch);
+                continue;
+            }
+            // A compared group's pages turn about their centres as they gather.
+            const double n = layout.groups[t.group].members.size();
+            p.save();
+            p.translate(pos[i]);
+            p.rotate(groupEase * 6 * (t.slot - (n - 1) / 2));
+            p.translate(-pos[i]);
+            p.drawImage(target, scratch);
+            p.restore();
             continue;
         }
         p.save();

@@ -7,15 +7,17 @@
 // comes from the cache in ScanFieldLayout. Whatever thread renders the canvas; nothing fails (a canvas
 // of 20 points or less stays empty).
 //
-// A live field passes its `Pages`: the still pictures of every page tile (fill, edge, text lines) at
-// full strength, drawn once per canvas size, pixel ratio and palette and laid on each frame at the
-// frame's strength (additive light is linear in strength, so the sum is the same picture); and a
+// A live field passes its `Pages`: the still pictures of every page tile (fill, edge, text lines) in
+// white at full strength, drawn once per canvas size, pixel ratio and palette and laid on each frame
+// in the frame's tones and strengths (additive light is linear in strength, so the sum is the same
+// picture; a tile's pictures are added by hand in one pass, or gathered and laid scaled or turned by
+// the painter once); and a
 // soft layer at half a pixel a point where the soft light (the tiles' glows, the band's haze, the
 // threads' wide light, the probes, the beams' and bursts' glows) gathers, laid on the canvas once,
 // scaled up, per frame. Soft
 // gradients lose nothing at that scale, and the canvas is touched once by them instead of once per
-// glow (at 1200 x 700 @2 a glow costs a sixteenth of the pixels). Only the turning pages of a
-// compared group, the glows, the band's line, the motes and the bursts are drawn afresh.
+// glow (at 1200 x 700 @2 a glow costs a sixteenth of the pixels). Only the glows, the band's line,
+// the motes and the bursts are drawn afresh.
 
 #include "Core/Duplicates/DuplicateTypes.h"
 #include "Core/Tiles/DashboardLight.h"
@@ -46,10 +48,13 @@ public:
     enum class Part : quint8 { fillFrom, fillTo, edge, lines };
     // Forgets every picture unless they were drawn for this canvas and palette.
     void prepare(QSizeF size, qreal ratio, const DashboardLight& light);
-    // The picture of `part` of the page `tileSize` large in `tone` at full strength, `margin` points
-    // wider on every side than the page.
-    const QImage& picture(int tile, Part part, const LightTone& tone, QSizeF tileSize);
+    // The picture of `part` of the page `tileSize` large in white at full strength, `margin` points
+    // wider on every side than the page: a frame lays it in any tone (the pixels of a part drawn in
+    // a colour are its white pixels times that colour).
+    const QImage& picture(int tile, Part part, QSizeF tileSize);
     static constexpr double margin = 2;
+    // A cleared picture `pixels` large to gather one page's pictures in, reused by the next page.
+    QImage& scratch(QSize pixels);
     qsizetype count() const { return m_pictures.size(); }
     // The soft layer of a canvas `size` points large, cleared, with a painter on it in points
     // (additive, antialiased); `laySoft` ends that painter and adds the layer onto `p`'s canvas.
@@ -63,6 +68,7 @@ private:
     DashboardLight m_light;
     QHash<quint64, QImage> m_pictures;
     QImage m_soft;
+    QImage m_scratch;
     QPainter m_softPainter;
 };
 
