@@ -75,7 +75,7 @@ void DashboardFeed::start()
 
 bool DashboardFeed::canRefigure() const
 {
-    if (!m_index.env().refigureDashboard || !m_derived.isBuilt || !m_derived.dashboard)
+    if (!m_index.env().refigureDashboard || !m_derived.isBuilt)
         return false;
     if (m_builtGeneration != m_generation || m_derived.volume != m_index.selectedVolume())
         return false;
