@@ -2,9 +2,12 @@
 // in a tree of fan-out 8 holding 5 files each (1,000,000 files), with kind, extension, age and
 // activity tallies, recent files and large files as a scan records them. Builds it several times (5,
 // or the second argument) and prints each time, their median and the peak memory; the target is
-// under 1 s and 500 MiB. The first build of a process also pays for first touching the memory its
+// under 1 s and 500 MiB. Then new Trash readings and last-used dates figured into the built snapshot,
+// timed, and checked against a whole build with them. The first build of a process also pays for first touching the memory its
 // threads use, which later builds (as in the running program) reuse.
 #include "Core/Dashboard/DashboardSnapshot.h"
+#include "Core/Dashboard/DashboardSourceFigures.h"
+#include "Core/Dashboard/DashboardTexts.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/ProcessMemory.h"
 #include "support/BenchSupport.h"
@@ -136,6 +139,38 @@ int main(int argc, char** argv)
                     }),
                     "ms");
     if (result) {
+        // New Trash readings and last-used dates (every candidate's, half of them over a year old)
+        // figured into the built snapshot, beside a whole build with them: the time, and whether the
+        // figures they feed come out the same.
+        DashboardSources later = sources;
+        TrashReading trash;
+        trash.volume = volume.id;
+        trash.state = TrashReading::State::measured;
+        trash.stat = CategoryStat{120, 7'000'000'000};
+        later.trash.insert(volume.id, trash);
+        for (qsizetype i = 0; i < result->lastUsedCandidateFiles.size(); ++i)
+            later.lastUsed.insert(result->lastUsedCandidateFiles[i].path, now - (i % 2 ? 400 : 10) * 86400.0);
+        later.lastUsedChecked = result->lastUsedCandidateFiles.size();
+        DashboardSnapshot refigured;
+        const double refigureMs = best([&] {
+            refigured = *result;
+            DashboardSourceFigures::refigure(refigured, later);
+            DashboardTexts::pack(refigured);
+        });
+        const std::optional<DashboardSnapshot> whole = DashboardSnapshot::build(
+            snapshot, volume, {}, VolumeInfo{QStringLiteral("Disk"), 1, 1}, std::nullopt, {}, later, now);
+        const bool same = whole && refigured.trash == whole->trash && refigured.health == whole->health
+                          && refigured.reclaimable == whole->reclaimable && refigured.lastUsed == whole->lastUsed
+                          && refigured.lastUsedCoverage == whole->lastUsedCoverage
+                          && refigured.notOpenedInYear == whole->notOpenedInYear
+                          && refigured.notOpenedInYearList == whole->notOpenedInYearList
+                          && refigured.largestFilesFigure == whole->largestFilesFigure
+                          && refigured.insights == whole->insights;
+        qmbench::report(QStringLiteral("Trash and last-used dates of %1 candidates figured in (best of three)")
+                            .arg(result->lastUsedCandidateFiles.size()),
+                        refigureMs, "ms");
+        std::printf("  the same figures as a whole build with them: %s (not opened in a year: %lld files)\n",
+                    same ? "yes" : "NO", refigured.notOpenedInYear ? (long long)refigured.notOpenedInYear->count : -1LL);
         qmbench::report(QStringLiteral("indexed files"), double(result->indexed.count), {});
         qmbench::report(QStringLiteral("recent files"), double(result->recent.size()), {});
         qmbench::report(QStringLiteral("treemap folders"), double(result->treemap.links.size()), {});

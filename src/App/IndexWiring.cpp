@@ -55,7 +55,7 @@ IndexEnvironment IndexWiring::environment()
     sources->setWatchesTrashFolders(true);
     sources->onChange = [] {
         if (auto* index = StorageIndex::existing())
-            index->rebuildDerived();
+            index->dashboardSourcesChanged();
     };
     sources->disks = [] {
         auto* index = StorageIndex::existing();
@@ -79,6 +79,9 @@ IndexEnvironment IndexWiring::environment()
     };
     env.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
         return DashboardPublication::build(inputs, stop);
+    };
+    env.refigureDashboard = [](const IndexDerived& built, const DashboardBuildInputs& inputs) {
+        return DashboardPublication::refigure(built, inputs);
     };
     env.lowSpaceCheck = [](const VolumeInfo& boot) { LowSpaceAlert::evaluate(boot); };
     env.dashboardPublished = [sources](const IndexDerived& derived, bool prune) {

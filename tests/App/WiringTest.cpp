@@ -229,10 +229,10 @@ const std::vector<Slot<IndexEnvironment>>& indexSlots()
         QM_SLOT(S, readVolumes), QM_SLOT(S, historyClearCount), QM_SLOT(S, historyLastDay), QM_SLOT(S, recordReading),
         QM_SLOT(S, flushHistory), QM_SLOT(S, indexSettled), QM_SLOT(S, lowSpaceCheck), QM_SLOT(S, noteEvents),
         QM_SLOT(S, trashMayHaveChanged), QM_SLOT(S, dashboardShown), QM_SLOT(S, forgetVolumes),
-        QM_SLOT(S, selectedVolumeChanged), QM_SLOT(S, buildDashboard), QM_SLOT(S, gatherDashboardInputs),
-        QM_SLOT(S, dashboardPublished),
+        QM_SLOT(S, selectedVolumeChanged), QM_SLOT(S, buildDashboard), QM_SLOT(S, refigureDashboard),
+        QM_SLOT(S, gatherDashboardInputs), QM_SLOT(S, dashboardPublished),
     };
-    static_assert(fieldCount<S>() == 22, "an IndexEnvironment slot was added or removed: list it here");
+    static_assert(fieldCount<S>() == 23, "an IndexEnvironment slot was added or removed: list it here");
     return slots;
 }
 

@@ -1,5 +1,6 @@
 #include "Core/Dashboard/DashboardBuilder.h"
 
+#include "Core/Dashboard/DashboardSourceFigures.h"
 #include "Core/Dashboard/DashboardTexts.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/History/BulkEventDetector.h"
@@ -375,36 +376,8 @@ void DashboardBuilder::takeGrowingFastest()
 
 void DashboardBuilder::makeInsights()
 {
-    InsightFigures f;
-    f.rebuildable = m_s.rebuildable;
-    f.rebuildableFolders = m_s.rebuildableSummary.folders.size();
-    f.trash = m_s.trash.reading ? m_s.trash.reading->stat : std::nullopt;
-    f.trashIsPartial = m_s.trash.reading && m_s.trash.reading->state == TrashReading::State::partial;
-    f.volumeName = m_volume.name;
-    f.oldDownloads = m_s.rawReadings.oldDownloads.stat;
-    f.installers = m_s.rawReadings.installers.stat;
-    f.installersGuessed = m_installersGuessed;
-    f.screenRecordings = m_s.rawReadings.screenRecordings.stat;
-    f.stale = m_s.stale;
-    f.notOpened = m_s.notOpenedInYear;
-    f.huge = m_s.huge;
-    for (qsizetype i = 0; i < std::min<qsizetype>(3, m_hugeFiles.size()); ++i)
-        f.hugeNames.append(m_hugeFiles[i].name());
-    f.conversions = m_s.conversions;
-    f.versionFamilies = m_s.versionFamilies.size();
-    f.versionFamiliesCouldFree = m_s.versionFamiliesCouldFree;
-    f.versionsPresent = f.versionFamilies >= m_thresholds.versionFamiliesMinimum;
-    auto month = m_s.growingFastest.constFind(DashRange::month);
-    if (month != m_s.growingFastest.cend() && !month->entries.isEmpty()) {
-        const GrowingFastestEntry& e = month->entries.constFirst();
-        f.growingFastest = InsightFigures::GrowingFastest{e.name, e.path, e.bytes, 30};
-    }
-    const RangeActivity& monthActivity = m_s.activity[DashRange::month];
-    if (!monthActivity.bulkEvents.isEmpty())
-        f.bulkEvent = monthActivity.bulkEvents.constFirst();
-    f.zeroByte = m_t.emptyFiles;
-    f.emptyFolders = m_s.emptyFolders.size();
-    f.home = m_sources.home;
+    const InsightFigures f = DashboardSourceFigures::insightFigures(m_s, m_volume, m_thresholds, m_hugeFiles,
+                                                                    m_installersGuessed, m_t.emptyFiles, m_sources.home);
     m_s.insights = InsightBuilder::build(f, m_thresholds, byteText);
 }
 
@@ -423,8 +396,6 @@ void DashboardBuilder::finish()
     m_s.absentCards.clear();
     if (qint64(m_s.versionFamilies.size()) < m_thresholds.versionFamiliesMinimum)
         m_s.absentCards.insert(DashboardCard::versions);
-    m_s.lastUsedCoverage = {m_sources.lastUsedChecked.value_or(m_s.lastUsed.size()), m_s.lastUsedCandidates.size(),
-                            m_thresholds.lastUsedMinimumBytes};
     m_s.emptyFileList = ReclaimableBuilder::emptyFiles(directories(), listLimit);
     m_s.folderTop = m_folderTree.top();
 }

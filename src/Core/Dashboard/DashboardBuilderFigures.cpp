@@ -4,6 +4,8 @@
 
 #include "Core/Dashboard/DashboardBuilder.h"
 
+#include "Core/Dashboard/DashboardSourceFigures.h"
+
 #include "Core/History/HistoryStore.h"
 #include "Core/Index/RootOwnership.h"
 #include "Core/Time/DayIndex.h"
@@ -234,13 +236,9 @@ void DashboardBuilder::makeHealth()
         plate(HealthReading::screenRecordings, m_s.rawReadings.screenRecordings.stat),
         plate(HealthReading::oldDownloads, m_s.rawReadings.oldDownloads.stat),
         plate(HealthReading::installers, m_s.rawReadings.installers.stat),
-        plate(HealthReading::trash, m_sourceTrash ? m_sourceTrash->stat : std::nullopt),
+        DashboardSourceFigures::trashPlate(m_sourceTrash),
     };
     plates[6].confidence = m_installersGuessed ? Confidence::guessed : Confidence::exact;
-    if (m_sourceTrash) {
-        plates[7].needsPermission = m_sourceTrash->state == TrashReading::State::denied;
-        plates[7].isPartial = m_sourceTrash->state == TrashReading::State::partial;
-    }
     m_s.health.plates = FileHealth::ordered(plates);
     m_s.health.stale = m_s.stale;
     m_s.health.emptyFiles = m_t.emptyFiles;
@@ -318,55 +316,28 @@ void DashboardBuilder::makeKindHistory()
 // The volume's Trash reading; an unmounted volume without one reads as unavailable.
 void DashboardBuilder::makeTrash()
 {
-    m_s.trash.reading = m_sourceTrash;
-    if (!m_sourceTrash && !m_volume.isMounted) {
-        TrashReading reading;
-        reading.volume = m_volume.id;
-        reading.path = TrashReader::trashPath(m_volume, m_sources.home + QStringLiteral("/.local/share"), uint(getuid()));
-        reading.state = TrashReading::State::unavailable;
-        reading.readAt = DayIndex::dateFromReference(m_now);
-        m_s.trash.reading = reading;
-    }
+    m_s.trash.reading = DashboardSourceFigures::shownTrash(m_volume, m_sourceTrash, m_sources.home, m_now);
     m_s.trashByVolume = m_sources.trash;
 }
 
-// The last-used candidates and dates, the largest-files figure and the files not opened in a year.
+// The last-used candidates (the snapshot keeps them, so that new dates need no build), their dates,
+// the largest-files figure and the files not opened in a year.
 void DashboardBuilder::makeLastUse()
 {
-    QList<const FileEntry*> candidates;
     for (const FileEntry& e : m_sizableRanked) {
-        if (e.bytes < m_thresholds.lastUsedMinimumBytes || candidates.size() >= candidateLimit)
+        if (e.bytes < m_thresholds.lastUsedMinimumBytes || m_s.lastUsedCandidateFiles.size() >= candidateLimit)
             break;
         if (m_t.nonUser.contains(e.path) || !DashboardScope::isUserFile(e.name(), m_configuration))
             continue;
-        candidates.append(&e);
-    }
-    for (const FileEntry* e : candidates) {
-        m_s.lastUsedCandidates.append({e->path, e->modified, m_volume.id});
-        auto date = m_sources.lastUsed.constFind(e->path);
-        if (date != m_sources.lastUsed.cend())
-            m_s.lastUsed.insert(e->path, *date);
+        m_s.lastUsedCandidateFiles.append(e);
+        m_s.lastUsedCandidates.append({e.path, e.modified, m_volume.id});
     }
     const qint64 indexFloor = m_from.candidateFloor == 4'194'304 ? 4'000'000 : m_from.candidateFloor;
     m_s.duplicateFloor = std::max(m_thresholds.duplicateFloor, indexFloor);
     m_s.largestFilesFigure = LargestFilesFigure::make(
         m_sizableRanked, m_s.concentration.contains(100) ? std::optional(m_s.concentration.value(100)) : std::nullopt,
-        m_s.duplicateFloor, m_sources.home, m_s.lastUsed, m_t.nonUser, m_now, m_configuration);
-    const QDateTime nowDate = DayIndex::dateFromReference(m_now).toTimeZone(m_zone);
-    const QDateTime yearAgoDate = nowDate.addYears(-1);
-    const Instant yearAgo = yearAgoDate.isValid() ? DayIndex::referenceSeconds(yearAgoDate) : distantPast;
-    if (m_s.lastUsed.isEmpty())
-        return;
-    CategoryStat stat;
-    for (const FileEntry* e : candidates) {
-        auto date = m_s.lastUsed.constFind(e->path);
-        if (date == m_s.lastUsed.cend() || !(*date < yearAgo))
-            continue;
-        stat.add(1, e->bytes);
-        if (m_s.notOpenedInYearList.size() < listLimit)
-            m_s.notOpenedInYearList.append(*e);
-    }
-    m_s.notOpenedInYear = stat;
+        m_s.duplicateFloor, m_sources.home, {}, m_t.nonUser, m_now, m_configuration);
+    DashboardSourceFigures::applyLastUse(m_s, m_sources.lastUsed, m_sources.lastUsedChecked, m_thresholds, m_now);
 }
 
 // Whether the duplicate scan is out of date (startup volume only).

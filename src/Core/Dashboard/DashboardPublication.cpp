@@ -1,5 +1,7 @@
 #include "Core/Dashboard/DashboardPublication.h"
 
+#include "Core/Dashboard/DashboardSourceFigures.h"
+#include "Core/Dashboard/DashboardTexts.h"
 #include "Core/Time/DayIndex.h"
 
 namespace qm::DashboardPublication {
@@ -53,6 +55,22 @@ IndexDerived build(const DashboardBuildInputs& inputs, const CancelToken& stop)
     if (!snapshot)
         return publish(DashboardSnapshot::empty());
     return publish(std::move(*snapshot));
+}
+
+IndexDerived refigure(const IndexDerived& built, const DashboardBuildInputs& inputs)
+{
+    if (!built.dashboard || !built.dashboard->isBuilt)
+        return built;
+    DashboardSources sources;
+    sources.trash = inputs.trash;
+    sources.lastUsed = inputs.lastUsed;
+    sources.lastUsedChecked = inputs.lastUsedChecked;
+    sources.home = inputs.home;
+    DashboardSnapshot snapshot = *built.dashboard;
+    DashboardSourceFigures::refigure(snapshot, sources);
+    // Only the lists made again have texts of their own; the rest stay shared with the record before.
+    DashboardTexts::pack(snapshot);
+    return publish(std::move(snapshot));
 }
 
 } // namespace qm::DashboardPublication

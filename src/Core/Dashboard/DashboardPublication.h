@@ -16,6 +16,12 @@ namespace DashboardPublication {
 // the snapshot and turns it into the published record; a stopped build gives the empty record.
 IndexDerived build(const DashboardBuildInputs& inputs, const CancelToken& stop);
 
+// Runs off the main thread. The record `built` published, with its Trash, last-use and insight
+// figures made again from the Trash readings and last-used dates of `inputs` (no folder record is
+// read): the same figures a build with these inputs gives. A record without a built snapshot is
+// handed back as it is.
+IndexDerived refigure(const IndexDerived& built, const DashboardBuildInputs& inputs);
+
 // The published record of a snapshot (moved in, not copied, when the caller is done with it).
 IndexDerived publish(DashboardSnapshot snapshot);
 

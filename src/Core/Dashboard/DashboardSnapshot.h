@@ -180,6 +180,8 @@ struct DashboardSnapshot {
     QMap<DashRange, GrowthSources> growthSources;
     QHash<QString, Instant> lastUsed;
     QList<LastUsedCandidate> lastUsedCandidates;
+    // The candidates' files, in the same order: new last-used dates are figured from them alone.
+    QList<FileEntry> lastUsedCandidateFiles;
     LastUsedCoverage lastUsedCoverage;
     std::optional<CategoryStat> notOpenedInYear;
     QList<FileEntry> notOpenedInYearList;

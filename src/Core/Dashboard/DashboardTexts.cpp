@@ -21,7 +21,7 @@ void DashboardTexts::pack(DashboardSnapshot& s)
 {
     KeptTexts texts;
     for (QList<FileEntry>* files : {&s.recent, &s.largestFiles, &s.staleList, &s.hugeList, &s.notOpenedInYearList,
-                                    &s.emptyFileList})
+                                    &s.emptyFileList, &s.lastUsedCandidateFiles})
         addFiles(texts, *files);
     if (s.changedBySize.isDetached()) {
         for (QList<FileEntry>& files : s.changedBySize)

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace qm {
 
 QString LargestFileTags::rawValue(LargestFileTag tag)
@@ -79,9 +81,6 @@ LargestFilesFigure LargestFilesFigure::make(const QList<FileEntry>& ranked,
         const FileEntry& e = ranked[i];
         LargestFile file;
         file.entry = e;
-        auto opened = lastOpened.constFind(e.path);
-        if (opened != lastOpened.cend())
-            file.lastOpened = *opened;
         const QString name = e.name();
         if (e.isPackage)
             file.tags.append(LargestFileTag::package);
@@ -89,8 +88,6 @@ LargestFilesFigure LargestFilesFigure::make(const QList<FileEntry>& ranked,
             file.tags.append(LargestFileTag::inDownloads);
         if (FileTagRules::isScreenRecording(name, FileKind::fromRawValue(e.kind).value_or(FileKind::other)))
             file.tags.append(LargestFileTag::screenRecording);
-        if (file.lastOpened && now - *file.lastOpened > notOpenedSeconds)
-            file.tags.append(LargestFileTag::notOpenedInAYear);
         if (counts.value(pairKey(e)) > 1)
             file.tags.append(LargestFileTag::sameNameAndSize);
         if (notTheUsers.contains(e.path))
@@ -104,7 +101,23 @@ LargestFilesFigure LargestFilesFigure::make(const QList<FileEntry>& ranked,
     figure.concentration = concentration;
     figure.floor = floor;
     figure.confidence = Confidence::exact;
+    figure.setLastOpened(lastOpened, now);
     return figure;
+}
+
+void LargestFilesFigure::setLastOpened(const QHash<QString, Instant>& lastOpened, Instant now)
+{
+    for (LargestFile& file : files) {
+        auto opened = lastOpened.constFind(file.entry.path);
+        file.lastOpened = opened != lastOpened.cend() ? std::optional<Instant>(*opened) : std::nullopt;
+        file.tags.removeAll(LargestFileTag::notOpenedInAYear);
+        if (file.lastOpened && now - *file.lastOpened > notOpenedSeconds) {
+            // The tags keep their fixed order: this one goes before any that follows it there.
+            const auto after = std::find_if(file.tags.begin(), file.tags.end(),
+                                            [](LargestFileTag t) { return t > LargestFileTag::notOpenedInAYear; });
+            file.tags.insert(after, LargestFileTag::notOpenedInAYear);
+        }
+    }
 }
 
 } // namespace qm

@@ -59,6 +59,9 @@ struct LargestFilesFigure {
                                    qint64 floor, const QString& home, const QHash<QString, Instant>& lastOpened,
                                    const QSet<QString>& notTheUsers, Instant now,
                                    const IndexScope::Configuration& configuration);
+    // The listed files' last-opened dates (and their "not opened" tags) as `lastOpened` gives them,
+    // everything else as made.
+    void setLastOpened(const QHash<QString, Instant>& lastOpened, Instant now);
     bool operator==(const LargestFilesFigure&) const = default;
 };
 

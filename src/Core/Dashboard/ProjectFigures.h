@@ -161,6 +161,10 @@ struct Inputs {
 inline constexpr qsizetype itemLimit = 500;
 
 ReclaimableSnapshot build(const Inputs& inputs);
+// The Trash row of a volume's reading (none: not measured).
+ReclaimRow trashRow(const std::optional<TrashReading>& trash);
+// The total and the weakest confidence of the measured rows.
+void total(ReclaimableSnapshot& snapshot);
 // The newest `limit` zero-byte files of the records, newest modification first.
 QList<FileEntry> emptyFiles(const DirectoryRecords& directories, int limit);
 const QSet<QString>& installerExtensions();

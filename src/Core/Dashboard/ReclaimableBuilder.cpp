@@ -76,7 +76,7 @@ public:
         m_walk.screenshots.bytes -= m_dup.screenshots.bytes;
 
         ReclaimableSnapshot s;
-        s.rows = {duplicatesRow(), rebuildableRow(), trashRow()};
+        s.rows = {duplicatesRow(), rebuildableRow(), ReclaimableBuilder::trashRow(m_in.trash)};
         const auto [downloadStatus, listStatus] = statuses();
         s.rows.append(downloadStatus == ReclaimStatus::measured ? oldDownloadsRow()
                                                                 : ReclaimRow::plain(ReclaimCategory::oldDownloads, downloadStatus));
@@ -86,15 +86,7 @@ public:
                                                             : ReclaimRow::plain(ReclaimCategory::screenRecordings, listStatus));
         s.rows.append(listStatus == ReclaimStatus::measured ? emptyItemsRow()
                                                             : ReclaimRow::plain(ReclaimCategory::emptyItems, listStatus));
-        s.confidence = Confidence::computed;
-        s.weakest = Confidence::exact;
-        for (const ReclaimRow& row : s.rows) {
-            if (row.status != ReclaimStatus::measured)
-                continue;
-            s.total.add(row.stat);
-            if (row.stat.count >= 1 && confidenceStrength(row.confidence) < confidenceStrength(s.weakest))
-                s.weakest = row.confidence;
-        }
+        ReclaimableBuilder::total(s);
         s.oldDownloadDays = m_in.thresholds.oldDownloadDays;
         s.screenRecordingDays = m_in.thresholds.screenRecordingDays;
         return s;
@@ -273,24 +265,6 @@ private:
         return row;
     }
 
-    ReclaimRow trashRow() const
-    {
-        if (!m_in.trash)
-            return ReclaimRow::plain(ReclaimCategory::trash, ReclaimStatus::notMeasured);
-        switch (m_in.trash->state) {
-        case TrashReading::State::denied: return ReclaimRow::plain(ReclaimCategory::trash, ReclaimStatus::needsAccess);
-        case TrashReading::State::unavailable:
-            return ReclaimRow::plain(ReclaimCategory::trash, ReclaimStatus::notMeasured);
-        case TrashReading::State::measured:
-        case TrashReading::State::partial: break;
-        }
-        ReclaimRow row = ReclaimRow::plain(ReclaimCategory::trash, ReclaimStatus::measured);
-        row.stat = m_in.trash->stat.value_or(CategoryStat{});
-        if (m_in.trash->state == TrashReading::State::partial)
-            row.notes.append(ReclaimNote::atLeast());
-        return row;
-    }
-
     // A `largestListed` note when fewer items are listed than the row counts.
     static void noteListed(ReclaimRow& row, qsizetype candidates)
     {
@@ -408,6 +382,37 @@ private:
 };
 
 } // namespace
+
+ReclaimRow ReclaimableBuilder::trashRow(const std::optional<TrashReading>& trash)
+{
+    if (!trash)
+        return ReclaimRow::plain(ReclaimCategory::trash, ReclaimStatus::notMeasured);
+    switch (trash->state) {
+    case TrashReading::State::denied: return ReclaimRow::plain(ReclaimCategory::trash, ReclaimStatus::needsAccess);
+    case TrashReading::State::unavailable: return ReclaimRow::plain(ReclaimCategory::trash, ReclaimStatus::notMeasured);
+    case TrashReading::State::measured:
+    case TrashReading::State::partial: break;
+    }
+    ReclaimRow row = ReclaimRow::plain(ReclaimCategory::trash, ReclaimStatus::measured);
+    row.stat = trash->stat.value_or(CategoryStat{});
+    if (trash->state == TrashReading::State::partial)
+        row.notes.append(ReclaimNote::atLeast());
+    return row;
+}
+
+void ReclaimableBuilder::total(ReclaimableSnapshot& s)
+{
+    s.total = {};
+    s.confidence = Confidence::computed;
+    s.weakest = Confidence::exact;
+    for (const ReclaimRow& row : s.rows) {
+        if (row.status != ReclaimStatus::measured)
+            continue;
+        s.total.add(row.stat);
+        if (row.stat.count >= 1 && confidenceStrength(row.confidence) < confidenceStrength(s.weakest))
+            s.weakest = row.confidence;
+    }
+}
 
 ReclaimableSnapshot ReclaimableBuilder::build(const Inputs& inputs)
 {

@@ -31,9 +31,8 @@ void DashboardFeed::rebuild()
     }
 }
 
-void DashboardFeed::start()
+DashboardBuildInputs DashboardFeed::gatherInputs()
 {
-    const quint64 generation = m_generation;
     DashboardBuildInputs inputs;
     inputs.snapshot = m_index.m_snapshot;
     inputs.volume = m_index.selectedVolume();
@@ -45,8 +44,18 @@ void DashboardFeed::start()
     inputs.volumeInfo = m_index.selectedInfo();
     if (m_index.env().gatherDashboardInputs)
         m_index.env().gatherDashboardInputs(inputs);
+    return inputs;
+}
+
+void DashboardFeed::start()
+{
+    const quint64 generation = m_generation;
+    const DashboardBuildInputs inputs = gatherInputs();
+    // The build reads the sources as they are now: a change noted before it needs nothing more.
+    m_sourcesPending = false;
     m_volume = m_index.selectedVolume();
     m_inFlight = true;
+    ++m_buildsStarted;
     CancelToken stop = makeCancelToken();
     m_stop = stop;
     const DashboardBuild build = m_index.env().buildDashboard;
@@ -64,6 +73,44 @@ void DashboardFeed::start()
         [this, generation](IndexDerived result) { finish(std::move(result), generation); });
 }
 
+bool DashboardFeed::canRefigure() const
+{
+    if (!m_index.env().refigureDashboard || !m_derived.isBuilt)
+        return false;
+    if (m_builtGeneration != m_generation || m_derived.volume != m_index.selectedVolume())
+        return false;
+    return m_derived.today == DayIndex::index(m_index.clock().now());
+}
+
+void DashboardFeed::refreshSources()
+{
+    // A build that waits reads them as it starts; a running one read them before they changed.
+    if (m_rebuildPending)
+        return;
+    if (m_inFlight) {
+        m_sourcesPending = true;
+        return;
+    }
+    if (canRefigure())
+        startRefigure();
+    else
+        rebuild();
+}
+
+void DashboardFeed::startRefigure()
+{
+    const quint64 generation = m_generation;
+    const DashboardBuildInputs inputs = gatherInputs();
+    m_sourcesPending = false;
+    m_volume = m_derived.volume;
+    m_inFlight = true;
+    const auto refigure = m_index.env().refigureDashboard;
+    const IndexDerived built = m_derived;
+    Mailbox::runThenPost<IndexDerived>(
+        m_index.m_pool, m_index.m_mailbox, [refigure, built, inputs] { return refigure(built, inputs); },
+        [this, generation](IndexDerived result) { finish(std::move(result), generation); });
+}
+
 void DashboardFeed::finish(IndexDerived result, quint64 generation)
 {
     m_inFlight = false;
@@ -71,6 +118,7 @@ void DashboardFeed::finish(IndexDerived result, quint64 generation)
     const bool current = generation == m_generation;
     if (current || (result.isBuilt && result.volume == m_index.selectedVolume())) {
         m_derived = std::move(result);
+        m_builtGeneration = generation;
         Q_EMIT m_index.derivedChanged();
         refreshInsights();
         // Only the newest build of a finished index may drop last-used records of paths it no
@@ -85,6 +133,8 @@ void DashboardFeed::finish(IndexDerived result, quint64 generation)
         start();
     } else {
         rebuildIfStale();
+        if (!m_inFlight && m_sourcesPending)
+            refreshSources();
     }
     // What reads every record once a dashboard is out (its views, the next builds) is done within
     // the pause: the mapped lists' pages go then.

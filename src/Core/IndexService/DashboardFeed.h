@@ -5,6 +5,9 @@
 // environment's build off the main thread and keeps the newest published record, with the insight
 // sentences and absent cards the interface reads. One build runs at a time; a request while one runs
 // starts one more build after it, and a build for a volume nobody looks at any more is stopped.
+// A change of the Trash readings or the last-used dates alone makes the published record's figures
+// of those again (the environment's refigure, much less than a build) instead of building; such
+// changes while a build runs or waits are taken by the build that waits, else by one refigure after.
 //
 // Part of StorageIndex, which owns it and whose signals it emits; main thread only. A stopped build,
 // or none at all (no build in the environment), publishes the empty record.
@@ -35,6 +38,10 @@ public:
 
     void rebuild();
     void rebuildIfStale();
+    // The Trash readings or last-used dates changed.
+    void refreshSources();
+    // Whole builds started so far (a refigure is not one).
+    int buildsStarted() const { return m_buildsStarted; }
     // A build runs or its result waits to be applied.
     bool isBuilding() const { return m_inFlight; }
     // The insight sentences and absent cards follow the record (and the readings).
@@ -42,7 +49,12 @@ public:
 
 private:
     void start();
+    void startRefigure();
     void finish(IndexDerived result, quint64 generation);
+    DashboardBuildInputs gatherInputs();
+    // Whether the published record is the build of the current snapshot for the volume and day on
+    // screen, so that new sources can be figured into it.
+    bool canRefigure() const;
 
     StorageIndex& m_index;
     IndexDerived m_derived;
@@ -53,6 +65,9 @@ private:
     quint64 m_generation = 0;
     std::optional<VolumeIdentity> m_volume;   // of the running build
     bool m_rebuildPending = false;
+    bool m_sourcesPending = false;     // refigure once the running work ends
+    quint64 m_builtGeneration = 0;     // the generation the published record was built for
+    int m_buildsStarted = 0;
     QTimer* m_letPagesGo = nullptr;   // once publications pause
 };
 

@@ -51,6 +51,9 @@ struct IndexEnvironment {
 
     // Dashboard: the build (off the main thread) and what follows a published build.
     DashboardBuild buildDashboard;
+    // The published record made again for new Trash readings and last-used dates alone (off the
+    // main thread); without it such a change costs a whole build.
+    std::function<IndexDerived(const IndexDerived& built, const DashboardBuildInputs& inputs)> refigureDashboard;
     // Fills the inputs that live in other services (main thread, just before a build starts).
     std::function<void(DashboardBuildInputs&)> gatherDashboardInputs;
     // `prune`: the build is the newest of a finished index of the current layout, so the last-used

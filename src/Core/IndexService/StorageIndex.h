@@ -168,6 +168,9 @@ public:
 
     // ---- Dashboard.
     void rebuildDerived() { m_dashboard->rebuild(); }
+    // Only the dashboard's outside sources (the Trash readings, the last-used dates) changed: the
+    // published record takes them without a new build where it can.
+    void dashboardSourcesChanged() { m_dashboard->refreshSources(); }
     void rebuildIfDashboardIsStale() { m_dashboard->rebuildIfStale(); }
 
     // ---- Changes.
@@ -189,6 +192,7 @@ public:
 
     // Test probes.
     bool isSavePending() const { return m_store->isPending(); }
+    int dashboardBuildsStarted() const { return m_dashboard->buildsStarted(); }
     bool isRefreshPending() const { return m_changes->isRefreshPending(); }
     bool isVolumeReadInFlight() const { return m_tracker->isReadInFlight(); }
     bool isFolding() const { return m_changes->isFolding(); }

@@ -26,6 +26,7 @@ struct Builds {
     std::condition_variable wake;
     int allowed = 0;
     std::atomic<int> started{0};
+    std::atomic<int> refigured{0};
     QList<VolumeIdentity> startedFor;            // main thread reads only after waiting
     struct Published {
         QString volume;
@@ -61,6 +62,10 @@ struct Builds {
             d.today = inputs.today;
             d.isBuilt = true;
             return d;
+        };
+        o.environment.refigureDashboard = [this](const IndexDerived& built, const DashboardBuildInputs&) {
+            ++refigured;
+            return built;
         };
         o.environment.dashboardPublished = [this](const IndexDerived& d, bool prune) {
             published.append({d.volume.id, prune});
@@ -151,6 +156,43 @@ TEST(StorageIndexDerived, FiveRequestsDuringABuildGiveOneFollowUp)
     EXPECT_TRUE(s.builds.published[1].prune);
     ASSERT_TRUE(index.settleWork(10s));               // a second follow-up would wait at the gate
     EXPECT_EQ(s.builds.started.load(), before + 2);   // exactly one follow-up
+    EXPECT_TRUE(index.derived().isBuilt);
+}
+
+// New Trash readings or last-used dates refigure the published build instead of building again: at
+// once when nothing runs, once after a running build however often they change meanwhile, and not
+// at all when a build waits (it reads them as it starts).
+TEST(StorageIndexDerived, SourceChangesRefigureTheBuildOnce)
+{
+    DerivedService s;
+    auto& index = s.start();
+    s.scan();
+    const int builds = s.builds.started.load();
+    const int published = int(s.builds.published.size());
+
+    index.dashboardSourcesChanged();
+    ASSERT_TRUE(waitUntil([&] { return s.builds.refigured.load() == 1; }));
+    ASSERT_TRUE(index.settleWork(10s));
+    EXPECT_EQ(s.builds.started.load(), builds);
+    EXPECT_EQ(int(s.builds.published.size()), published + 1);   // published as a build is
+
+    index.rebuildDerived();
+    ASSERT_TRUE(s.startedCount(builds + 1));
+    for (int i = 0; i < 3; ++i)
+        index.dashboardSourcesChanged();
+    EXPECT_EQ(s.builds.refigured.load(), 1);   // not while the build runs
+    s.builds.allow();
+    ASSERT_TRUE(waitUntil([&] { return s.builds.refigured.load() == 2; }));
+    ASSERT_TRUE(index.settleWork(10s));
+    EXPECT_EQ(s.builds.started.load(), builds + 1);
+
+    index.rebuildDerived();
+    ASSERT_TRUE(s.startedCount(builds + 2));
+    index.rebuildDerived();                    // waits for the running one
+    index.dashboardSourcesChanged();
+    s.settle();
+    EXPECT_EQ(s.builds.started.load(), builds + 3);
+    EXPECT_EQ(s.builds.refigured.load(), 2);
     EXPECT_TRUE(index.derived().isBuilt);
 }
 
