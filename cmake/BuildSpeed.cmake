@@ -151,14 +151,15 @@ function(qm_use_pch TARGET KIND)
   target_precompile_headers(${TARGET} REUSE_FROM ${base})
   # The file AUTOMOC gathers the target's moc output in is nearly always empty, or holds a few small
   # moc files: mapping a precompiled header of 130-180 MB costs it 3.5 CPU-seconds (mostly system
-  # time) against 0.2 without, and there is one per target. Only the views' (moc output of some 80
-  # QML types, which the GUI header does speed up) keeps it. In the core's libraries and the platform
-  # the file stays nearly empty: each source whose header declares a QObject, a gadget or a namespace
+  # time) against 0.2 without, and there is one per target. Only the views' keeps it (the moc output
+  # of their few headers without a source of their own; 8.1 CPU-seconds with it, 8.7 without). In the
+  # core's libraries, the platform, the views and the shell the file stays nearly empty: each source whose header declares a QObject, a gadget or a namespace
   # for moc includes that header's moc output at its end (#include "moc_<name>.cpp"), compiled in the
   # source's unity batch, where the header and Qt's are already read. Gathered here, they read them
   # all again: a library's two objects (the file and its batch, cache off, load 20-25, user +
   # system) took 24.1 CPU-seconds against 18.7 so (settings), 14.0 / 10.9 (git), 33.4 / 31.6
-  # (history), 22.3 / 16.1 (trash).
+  # (history), 22.3 / 16.1 (trash); the views' and the shell's gathered files took 58.2 and 10.4
+  # CPU-seconds, their code batches and those files 539.7 before and 500.8 after (-O2 -g1, load 16-19).
   if(NOT "${TARGET}" STREQUAL "qm_views")
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_autogen/mocs_compilation.cpp"
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
@@ -241,3 +242,41 @@ function(qm_moc_without_system_headers DIR)
     qm_moc_without_system_headers("${sub}")
   endforeach()
 endfunction()
+
+# Qt's QML module functions copy each QML file and resource of a module into the build folder while
+# configuring, each through a process of its own (execute_process: cmake -E copy_if_different): for
+# the views' some 300 files that was 38 CPU-seconds of a configure, which runs on one core before the
+# build can start. Here that one command is done in the configuring process itself (the same copy:
+# the file is left untouched when its content is the same); every other call goes to CMake's own
+# command with its arguments as given, and the variables it sets are set for the caller.
+# -DQM_COPY_IN_PROCESS=OFF leaves execute_process alone.
+option(QM_COPY_IN_PROCESS "Copy Qt's QML module files while configuring without a process per file" ON)
+if(QM_COPY_IN_PROCESS)
+  function(execute_process)
+    if(ARGC EQUAL 6 AND ARGV0 STREQUAL "COMMAND" AND ARGV1 STREQUAL CMAKE_COMMAND AND ARGV2 STREQUAL "-E"
+       AND ARGV3 STREQUAL "copy_if_different")
+      file(COPY_FILE "${ARGV4}" "${ARGV5}" RESULT _qm_copied ONLY_IF_DIFFERENT)   # a failure goes unsaid, as there
+      return()
+    endif()
+    set(_qm_call "_execute_process(")
+    set(_qm_results "")
+    set(_qm_next_is_result OFF)
+    math(EXPR _qm_last "${ARGC} - 1")
+    foreach(_qm_i RANGE ${_qm_last})
+      set(_qm_arg "${ARGV${_qm_i}}")
+      string(APPEND _qm_call " [==[${_qm_arg}]==]")
+      if(_qm_next_is_result)
+        list(APPEND _qm_results "${_qm_arg}")
+      endif()
+      set(_qm_next_is_result OFF)
+      if(_qm_arg MATCHES "^(RESULT_VARIABLE|RESULTS_VARIABLE|OUTPUT_VARIABLE|ERROR_VARIABLE)$")
+        set(_qm_next_is_result ON)
+      endif()
+    endforeach()
+    string(APPEND _qm_call ")")
+    cmake_language(EVAL CODE "${_qm_call}")
+    foreach(_qm_name IN LISTS _qm_results)
+      set(${_qm_name} "${${_qm_name}}" PARENT_SCOPE)
+    endforeach()
+  endfunction()
+endif()

@@ -524,3 +524,5 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace qm
+
+#include "moc_AppDelegate.cpp"

@@ -56,3 +56,5 @@ void KeyWindowTracker::setKey(bool key)
 }
 
 } // namespace qm
+
+#include "moc_KeyWindowTracker.cpp"

@@ -210,3 +210,5 @@ void LaunchIntent::consume(const LaunchTarget& target)
 }
 
 } // namespace qm
+
+#include "moc_LaunchIntent.cpp"

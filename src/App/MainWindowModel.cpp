@@ -56,3 +56,5 @@ QString MainWindowModel::pane() const
 }
 
 } // namespace qm
+
+#include "moc_MainWindowModel.cpp"

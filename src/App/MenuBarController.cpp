@@ -248,3 +248,5 @@ void MenuBarController::quit()
 }
 
 } // namespace qm
+
+#include "moc_MenuBarController.cpp"

@@ -346,3 +346,5 @@ bool MenuCommands::insertSpace()
 }
 
 } // namespace qm
+
+#include "moc_MenuCommands.cpp"

@@ -54,3 +54,5 @@ bool ShellActions::setOpenAtLogin(bool enabled)
 void ShellActions::checkForUpdates() { Updater::shared().checkForUpdates(true); }
 
 } // namespace qm
+
+#include "moc_ShellActions.cpp"

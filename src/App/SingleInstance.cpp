@@ -234,3 +234,5 @@ void SingleInstance::read(QLocalSocket* socket)
 }
 
 } // namespace qm
+
+#include "moc_SingleInstance.cpp"

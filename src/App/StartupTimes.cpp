@@ -104,3 +104,5 @@ void StartupTimes::frameShown()
 }
 
 } // namespace qm
+
+#include "moc_StartupTimes.cpp"

@@ -53,3 +53,5 @@ TerminationSignals::~TerminationSignals()
 }
 
 } // namespace qm
+
+#include "moc_TerminationSignals.cpp"

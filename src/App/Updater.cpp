@@ -195,3 +195,5 @@ void Updater::finished(QNetworkReply* reply, bool userInitiated)
 }
 
 } // namespace qm
+
+#include "moc_Updater.cpp"

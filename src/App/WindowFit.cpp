@@ -97,3 +97,5 @@ bool WindowFit::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace qm
+
+#include "moc_WindowFit.cpp"

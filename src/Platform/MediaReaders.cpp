@@ -12,7 +12,8 @@
 #include <cmath>
 #include <cstdio>
 
-// Defined where the readers are linked in (the thumbnail helper, the tests); null elsewhere.
+// Defined where the readers are linked in (the thumbnail helper) or handed out otherwise (the tests'
+// entry); null elsewhere.
 extern "C" const qm::MediaReaders* quillmoor_media_readers() __attribute__((weak));
 
 namespace qm {

@@ -6,7 +6,8 @@
 // program idling in the tray has no use for until it reads a media file. So the window's program
 // does not link them: the readers are a module of their own (quillmoor-media.so, beside the program
 // or installed in the program's lib folder), loaded with the first media file read. A program that
-// links the readers in (the thumbnail helper, the tests) uses those and loads nothing.
+// links the readers in (the thumbnail helper) uses those and loads nothing; one that defines the
+// entry below itself (the tests, whose readers are a module of their own) is handed what it returns.
 //
 // Any thread; the module is looked for once, by the first caller. When it cannot be loaded (missing,
 // not a module, made by another build) every media reading gives none (no facts, no picture, no
@@ -76,5 +77,6 @@ struct MediaReaders {
 
 } // namespace qm
 
-// The readers' entry: defined by Platform/MediaReading, looked up in the module by this name.
+// The readers' entry: defined by Platform/MediaReading, looked up in the module by this name; called
+// by MediaReaders::get() when the program defines it.
 extern "C" const qm::MediaReaders* quillmoor_media_readers();

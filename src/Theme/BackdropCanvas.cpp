@@ -84,3 +84,5 @@ void BackdropCanvas::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_BackdropCanvas.cpp"

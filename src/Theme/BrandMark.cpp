@@ -74,3 +74,5 @@ void BrandMark::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_BrandMark.cpp"

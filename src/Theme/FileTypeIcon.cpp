@@ -98,3 +98,5 @@ void FileTypeIcon::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_FileTypeIcon.cpp"

@@ -112,3 +112,5 @@ void GlassPreview::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_GlassPreview.cpp"

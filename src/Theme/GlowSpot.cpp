@@ -33,3 +33,5 @@ void GlowSpot::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_GlowSpot.cpp"

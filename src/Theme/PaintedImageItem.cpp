@@ -463,3 +463,5 @@ void PaintedImageItem::releaseResources()
 }
 
 } // namespace qm
+
+#include "moc_PaintedImageItem.cpp"

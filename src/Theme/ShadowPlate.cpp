@@ -62,3 +62,5 @@ void ShadowPlate::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_ShadowPlate.cpp"

@@ -151,3 +151,5 @@ void SurfaceShape::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_SurfaceShape.cpp"

@@ -252,3 +252,5 @@ QString SymbolTable::glyph(const QString& name) const
 }
 
 } // namespace qm
+
+#include "moc_SymbolTable.cpp"

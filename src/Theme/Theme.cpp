@@ -192,3 +192,5 @@ QColor Theme::kindTint(const QString& kind) const
 }
 
 } // namespace qm
+
+#include "moc_Theme.cpp"

@@ -1,5 +1,5 @@
 // The media readers as the window's program reaches them: a module loaded by its path with the first
-// media file read, refused when it is not this build's, and reading what the linked-in readers read.
+// media file read, refused when it is not this build's, and reading what the tests' own readers read.
 
 #include "Platform/MediaReaders.h"
 
@@ -62,8 +62,8 @@ TEST(MediaReaders, TheFirstPlaceThatHoldsThisBuildsModuleIsLoaded)
     }
 }
 
-// The module's readers are the same readers as the linked-in ones: the same facts, samples and none
-// for a file that is not media.
+// The module's readers are the same readers as the tests' own (those of the tests' media module,
+// support/MediaWriting.h): the same facts, samples and none for a file that is not media.
 TEST(MediaReaders, TheLoadedModuleReadsAsTheLinkedInReaders)
 {
     const MediaReaders* linked = MediaReaders::get();

@@ -11,6 +11,8 @@
 #if defined(QM_TEST_GUI)
 #include "QmlWarnings.h"
 #endif
+#include "Platform/MediaReaders.h"
+#include "support/MediaWriting.h"
 
 #if defined(QM_TEST_WIDGETS)
 #include <QApplication>
@@ -32,6 +34,18 @@ void removeTree(const QByteArray& root)
            FTW_DEPTH | FTW_PHYS);
 }
 } // namespace
+
+// The media readers of a test process (Platform/MediaReaders.h): those of the tests' media module,
+// loaded with the first media file read, as the program loads its own (see support/MediaWriting.h).
+extern "C" const qm::MediaReaders* quillmoor_media_readers()
+{
+    if (!qmtest::testMediaModule())
+        return nullptr;
+    const qm::MediaReaders::Loaded loaded = qm::MediaReaders::load({QStringLiteral(QM_TEST_MEDIA_MODULE)});
+    if (!loaded.readers)
+        std::fprintf(stderr, "The tests' media module has no media readers: %s\n", qPrintable(loaded.problem));
+    return loaded.readers;
+}
 
 int main(int argc, char** argv)
 {

@@ -75,3 +75,5 @@ void AccountPaneModel::syncNow()
 }
 
 } // namespace qm
+
+#include "moc_AccountPaneModel.cpp"

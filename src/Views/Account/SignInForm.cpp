@@ -175,3 +175,5 @@ void SignInForm::signOut()
 }
 
 } // namespace qm
+
+#include "moc_SignInForm.cpp"

@@ -400,3 +400,5 @@ void BatchRenameModel::cancel()
 }
 
 } // namespace qm
+
+#include "moc_BatchRenameModel.cpp"

@@ -37,3 +37,5 @@ void RenamePreviewModel::setCandidates(const QList<RenameCandidate>& candidates)
 }
 
 } // namespace qm
+
+#include "moc_RenamePreviewModel.cpp"

@@ -72,3 +72,5 @@ void RenameStepListModel::updateRow(int row, const RenameStep& step)
 }
 
 } // namespace qm
+
+#include "moc_RenameStepListModel.cpp"

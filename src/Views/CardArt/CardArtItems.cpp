@@ -320,3 +320,5 @@ void CardPictureItem::draw(QPainter& p, const QSizeF& size) const
 }
 
 } // namespace qm
+
+#include "moc_CardArtItems.cpp"

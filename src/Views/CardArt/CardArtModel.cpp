@@ -88,3 +88,5 @@ void CardArtModel::take(const DashboardSnapshot& snapshot)
 }
 
 } // namespace qm
+
+#include "moc_CardArtModel.cpp"

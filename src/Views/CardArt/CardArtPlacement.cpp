@@ -47,3 +47,5 @@ double CardArtPlacement::peakBeamFrameHeight(double width, double height, double
 }
 
 } // namespace qm
+
+#include "moc_CardArtPlacement.cpp"

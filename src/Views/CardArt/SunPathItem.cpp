@@ -96,3 +96,5 @@ void SunPathItem::draw(QPainter& p, const QSizeF& size) const
 }
 
 } // namespace qm
+
+#include "moc_SunPathItem.cpp"

@@ -419,3 +419,5 @@ void HeatmapItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_ChartPrimitives.cpp"

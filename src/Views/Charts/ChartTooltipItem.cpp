@@ -66,3 +66,5 @@ void ChartTooltipItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_ChartTooltipItem.cpp"

@@ -239,3 +239,5 @@ void SharedBeat::setEveryBeats(int every)
 }
 
 } // namespace qm
+
+#include "moc_ChartVisibility.cpp"

@@ -212,3 +212,5 @@ void TileSurface::paint(QPainter* p)
 }
 
 } // namespace qm
+
+#include "moc_DashboardSurfaces.cpp"

@@ -244,3 +244,5 @@ void DonutChartItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_DonutChartItem.cpp"

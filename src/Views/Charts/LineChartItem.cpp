@@ -1099,3 +1099,5 @@ void LineChartItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_LineChartItem.cpp"

@@ -116,3 +116,5 @@ QString ChartToneSource::percent(double fraction)
 }
 
 } // namespace qm
+
+#include "moc_RollingFigure.cpp"

@@ -70,3 +70,5 @@ void StorageChartsModel::refreshDisk()
 }
 
 } // namespace qm
+
+#include "moc_StorageChartsModel.cpp"

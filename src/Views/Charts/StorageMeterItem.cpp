@@ -218,3 +218,5 @@ void StorageMeterItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_StorageMeterItem.cpp"

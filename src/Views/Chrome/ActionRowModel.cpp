@@ -163,3 +163,5 @@ void ActionRowModel::toggleShuffle()
 }
 
 } // namespace qm
+
+#include "moc_ActionRowModel.cpp"

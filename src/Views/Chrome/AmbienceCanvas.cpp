@@ -120,3 +120,5 @@ void AmbienceCanvas::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_AmbienceCanvas.cpp"

@@ -347,3 +347,5 @@ void AmbienceModel::fadeStrength(double to, double seconds, bool easesOut)
 }
 
 } // namespace qm
+
+#include "moc_AmbienceModel.cpp"

@@ -330,3 +330,5 @@ QString FolderHeaderModel::projectLabel(const QString& kind)
 }
 
 } // namespace qm
+
+#include "moc_FolderHeaderModel.cpp"

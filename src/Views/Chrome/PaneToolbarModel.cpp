@@ -222,3 +222,5 @@ QString PaneToolbarModel::rootName()
 }
 
 } // namespace qm
+
+#include "moc_PaneToolbarModel.cpp"

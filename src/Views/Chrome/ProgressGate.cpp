@@ -53,3 +53,5 @@ void ProgressGate::send(qint64 value, qint64 now)
 }
 
 } // namespace qm
+
+#include "moc_ProgressGate.cpp"

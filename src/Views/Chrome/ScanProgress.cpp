@@ -37,3 +37,5 @@ qint64 ScanProgress::monotonicMs()
 }
 
 } // namespace qm
+
+#include "moc_ScanProgress.cpp"

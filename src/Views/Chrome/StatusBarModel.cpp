@@ -114,3 +114,5 @@ void StatusBarModel::refresh()
 }
 
 } // namespace qm
+
+#include "moc_StatusBarModel.cpp"

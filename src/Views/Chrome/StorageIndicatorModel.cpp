@@ -117,3 +117,5 @@ void StorageIndicatorModel::refresh()
 }
 
 } // namespace qm
+
+#include "moc_StorageIndicatorModel.cpp"

@@ -153,3 +153,5 @@ QVariantList TickerModel::fadeStops(double width)
 }
 
 } // namespace qm
+
+#include "moc_TickerModel.cpp"

@@ -302,3 +302,5 @@ QSGNode* TickerStrip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 }
 
 } // namespace qm
+
+#include "moc_TickerStrip.cpp"

@@ -59,3 +59,5 @@ void WindowExposure::refresh()
 }
 
 } // namespace qm
+
+#include "moc_WindowExposure.cpp"

@@ -179,3 +179,5 @@ void CollectionEditorModel::cancel()
 }
 
 } // namespace qm
+
+#include "moc_CollectionEditorModel.cpp"

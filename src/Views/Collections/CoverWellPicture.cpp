@@ -51,3 +51,5 @@ void CoverWellPicture::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_CoverWellPicture.cpp"

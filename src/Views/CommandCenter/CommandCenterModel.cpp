@@ -193,3 +193,5 @@ void CommandCenterModel::close()
 }
 
 } // namespace qm
+
+#include "moc_CommandCenterModel.cpp"

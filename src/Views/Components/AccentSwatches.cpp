@@ -42,3 +42,5 @@ QVariantList AccentSwatches::flat() const
 }
 
 } // namespace qm
+
+#include "moc_AccentSwatches.cpp"

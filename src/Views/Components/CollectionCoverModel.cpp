@@ -118,3 +118,5 @@ void CollectionCoverModel::store(const QString& path)
 }
 
 } // namespace qm
+
+#include "moc_CollectionCoverModel.cpp"

@@ -19,3 +19,5 @@ quint32 ColorMath::categoryHex(const QColor& colour)
 }
 
 } // namespace qm
+
+#include "moc_ColorMath.cpp"

@@ -48,3 +48,5 @@ QPointF CommandCenterOrigin::anchor(const QRectF& panel) const
 }
 
 } // namespace qm
+
+#include "moc_CommandCenterOrigin.cpp"

@@ -72,3 +72,5 @@ void CommandGlyph::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_CommandGlyph.cpp"

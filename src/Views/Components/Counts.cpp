@@ -14,3 +14,5 @@ QString Counts::text(double count, const QString& one, const QString& many) cons
 }
 
 } // namespace qm
+
+#include "moc_Counts.cpp"

@@ -40,3 +40,5 @@ bool DoubleClickDetector::tap(QPointF point, int clickCount)
 }
 
 } // namespace qm
+
+#include "moc_DoubleClickDetector.cpp"

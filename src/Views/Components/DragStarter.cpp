@@ -92,3 +92,5 @@ int DragStarter::start(QQuickItem* source, const QStringList& paths, const QStri
 }
 
 } // namespace qm
+
+#include "moc_DragStarter.cpp"

@@ -64,3 +64,5 @@ void EqualizerBars::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_EqualizerBars.cpp"

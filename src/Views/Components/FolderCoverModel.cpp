@@ -301,3 +301,5 @@ void FolderCoverModel::finish(quint64 generation, std::optional<CoverSourceReadi
 }
 
 } // namespace qm
+
+#include "moc_FolderCoverModel.cpp"

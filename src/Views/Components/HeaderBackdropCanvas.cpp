@@ -323,3 +323,5 @@ void HeaderBackdropCanvas::auroraWash(QPainter* painter, const QRectF& band, con
 }
 
 } // namespace qm
+
+#include "moc_HeaderBackdropCanvas.cpp"

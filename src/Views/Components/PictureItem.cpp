@@ -54,3 +54,5 @@ void PictureItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_PictureItem.cpp"

@@ -41,3 +41,5 @@ void RingArc::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_RingArc.cpp"

@@ -47,3 +47,5 @@ void ScrubGeometry::setWidth(double width) { assign(m_width, width); }
 void ScrubGeometry::setBarHeight(double height) { assign(m_barHeight, height); }
 
 } // namespace qm
+
+#include "moc_ScrubGeometry.cpp"

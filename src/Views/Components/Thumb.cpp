@@ -293,3 +293,5 @@ void Thumb::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_Thumb.cpp"

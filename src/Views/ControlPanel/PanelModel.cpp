@@ -90,3 +90,5 @@ bool PanelModel::dropOnShelf(const QList<QUrl>& urls)
 }
 
 } // namespace qm
+
+#include "moc_PanelModel.cpp"

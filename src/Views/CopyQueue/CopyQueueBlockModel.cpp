@@ -119,3 +119,5 @@ QHash<int, QByteArray> CopyQueueBlockModel::roleNames() const
 }
 
 } // namespace qm
+
+#include "moc_CopyQueueBlockModel.cpp"

@@ -23,3 +23,5 @@ CopyQueueLink* CopyQueueLink::current()
 void CopyQueueLink::setCurrent(CopyQueueLink* link) { g_current = link; }
 
 } // namespace qm
+
+#include "moc_CopyQueueLink.cpp"

@@ -194,3 +194,5 @@ QHash<int, QByteArray> CopyQueueSheetModel::roleNames() const
 }
 
 } // namespace qm
+
+#include "moc_CopyQueueSheetModel.cpp"

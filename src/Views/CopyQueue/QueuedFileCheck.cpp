@@ -92,3 +92,5 @@ void QueuedFileCheck::check(const QList<QueuedFile>& entries)
 }
 
 } // namespace qm
+
+#include "moc_QueuedFileCheck.cpp"

@@ -756,3 +756,5 @@ void ActivityCurvesItem::renderStill(QPainter* p)
 }
 
 } // namespace qm
+
+#include "moc_ActivityCurvesItem.cpp"

@@ -112,3 +112,5 @@ void DashboardGridModel::relayout()
 }
 
 } // namespace qm
+
+#include "moc_DashboardGridModel.cpp"

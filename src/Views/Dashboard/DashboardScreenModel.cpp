@@ -365,3 +365,5 @@ void DashboardScreenModel::go(const QString& piece)
 }
 
 } // namespace qm
+
+#include "moc_DashboardScreenModel.cpp"

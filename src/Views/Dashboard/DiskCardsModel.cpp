@@ -537,3 +537,5 @@ void DiskCardsModel::showAge(const QString& bucket) const
 }
 
 } // namespace qm
+
+#include "moc_DiskCardsModel.cpp"

@@ -347,3 +347,5 @@ void DiskDeckModel::openRecent(int row)
 }
 
 } // namespace qm
+
+#include "moc_DiskDeckModel.cpp"

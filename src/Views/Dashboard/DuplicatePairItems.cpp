@@ -193,3 +193,5 @@ void PageEdgesItem::draw(QPainter& p, const QSizeF& size) const
 }
 
 } // namespace qm
+
+#include "moc_DuplicatePairItems.cpp"

@@ -95,3 +95,5 @@ void DuplicateReveal::setLift(const QString& lift)
 }
 
 } // namespace qm
+
+#include "moc_DuplicateReveal.cpp"

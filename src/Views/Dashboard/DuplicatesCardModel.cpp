@@ -352,3 +352,5 @@ bool DuplicatesCardModel::scan()
 void DuplicatesCardModel::openReview() { DashboardActions::shared().openReview(); }
 
 } // namespace qm
+
+#include "moc_DuplicatesCardModel.cpp"

@@ -335,3 +335,5 @@ QVariantMap GridEditController::wobble(const QString& key, double phase, double 
 }
 
 } // namespace qm
+
+#include "moc_GridEditController.cpp"

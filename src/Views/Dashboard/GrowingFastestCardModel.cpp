@@ -175,3 +175,5 @@ void GrowingFastestCardModel::revealFolder(const QString& path) { DashboardActio
 void GrowingFastestCardModel::reveal(const QString& path) { DashboardActions::shared().reveal(path); }
 
 } // namespace qm
+
+#include "moc_GrowingFastestCardModel.cpp"

@@ -255,3 +255,5 @@ void GrowingLifeItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_GrowingFastestItems.cpp"

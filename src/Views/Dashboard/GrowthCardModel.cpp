@@ -299,3 +299,5 @@ std::optional<QString> GrowthCardModel::gapDetail(const LineChartPoint& earlier,
 }
 
 } // namespace qm
+
+#include "moc_GrowthCardModel.cpp"

@@ -222,3 +222,5 @@ void ScanFieldItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_ScanFieldItem.cpp"

@@ -72,3 +72,5 @@ void SpringGlide::write(double value)
 }
 
 } // namespace qm
+
+#include "moc_SpringGlide.cpp"

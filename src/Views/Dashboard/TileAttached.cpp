@@ -60,3 +60,5 @@ QString TileAttached::variant() const
 }
 
 } // namespace qm
+
+#include "moc_TileAttached.cpp"

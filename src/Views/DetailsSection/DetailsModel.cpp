@@ -261,3 +261,5 @@ void DetailsModel::openProject()
 }
 
 } // namespace qm
+
+#include "moc_DetailsModel.cpp"

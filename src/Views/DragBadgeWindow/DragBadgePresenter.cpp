@@ -154,3 +154,5 @@ void DragBadgePresenter::place()
 }
 
 } // namespace qm
+
+#include "moc_DragBadgePresenter.cpp"

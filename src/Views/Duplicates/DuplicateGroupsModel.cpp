@@ -172,3 +172,5 @@ QString DuplicateGroupsModel::copiesEach(qint64 copies, const QString& each)
 }
 
 } // namespace qm
+
+#include "moc_DuplicateGroupsModel.cpp"

@@ -151,3 +151,5 @@ void DuplicateRevealEffect::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_DuplicateRevealEffect.cpp"

@@ -645,3 +645,5 @@ bool DuplicateReviewScreen::key(int key, bool autoRepeat)
 }
 
 } // namespace qm
+
+#include "moc_DuplicateReviewScreen.cpp"

@@ -80,3 +80,5 @@ QString DuplicateScanProgressModel::groupsLine(qint64 groups)
 void DuplicateScanProgressModel::stop() { m_scanner.cancel(); }
 
 } // namespace qm
+
+#include "moc_DuplicateScanProgressModel.cpp"

@@ -232,3 +232,5 @@ QString DuplicateTrashFlow::nothingLeftMessage(const Plan& plan)
 }
 
 } // namespace qm
+
+#include "moc_DuplicateTrashFlow.cpp"

@@ -206,3 +206,5 @@ void ExtractSheetModel::cancel()
 }
 
 } // namespace qm
+
+#include "moc_ExtractSheetModel.cpp"

@@ -784,3 +784,5 @@ void EmptyTrashSheetModel::openTrash()
 }
 
 } // namespace qm
+
+#include "moc_FileListModels.cpp"

@@ -53,3 +53,5 @@ void FormatsLettersItem::draw(QPainter& p, const QSizeF& size) const
 }
 
 } // namespace qm
+
+#include "moc_FormatsArtItems.cpp"

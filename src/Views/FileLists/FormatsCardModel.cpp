@@ -113,3 +113,5 @@ double FormatsCardModel::letterSize(double tileWidth, double tileHeight) const
 }
 
 } // namespace qm
+
+#include "moc_FormatsCardModel.cpp"

@@ -130,3 +130,5 @@ QVariantMap FileHealthCardModel::flags(double cellHeight) const
 }
 
 } // namespace qm
+
+#include "moc_HealthCardModels.cpp"

@@ -128,3 +128,5 @@ void ProjectsCardModel::pick(const QString& kind)
 void ProjectsCardModel::open(const QString& path) { DashboardActions::shared().open(path); }
 
 } // namespace qm
+
+#include "moc_ProjectsCardModel.cpp"

@@ -144,3 +144,5 @@ void VersionFamiliesCardModel::reveal(const QString& path)
 }
 
 } // namespace qm
+
+#include "moc_VersionFamiliesCardModel.cpp"

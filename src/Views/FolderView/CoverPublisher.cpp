@@ -84,3 +84,5 @@ void CoverPublisher::publish()
 }
 
 } // namespace qm
+
+#include "moc_CoverPublisher.cpp"

@@ -74,3 +74,5 @@ void FileClick::swallowSecondClick()
 }
 
 } // namespace qm
+
+#include "moc_FileClick.cpp"

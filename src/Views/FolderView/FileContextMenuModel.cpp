@@ -49,3 +49,5 @@ void FileContextMenuModel::choose(const QString& path, const QString& key)
 }
 
 } // namespace qm
+
+#include "moc_FileContextMenuModel.cpp"

@@ -356,3 +356,5 @@ void FileRowPainter::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_FileRowPainter.cpp"

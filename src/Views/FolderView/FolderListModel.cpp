@@ -411,3 +411,5 @@ qm::Browser* qm::FolderListModel::browser() const
 {
     return m_browser.data();
 }
+
+#include "moc_FolderListModel.cpp"

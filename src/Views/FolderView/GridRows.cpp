@@ -183,3 +183,5 @@ QHash<int, QByteArray> GridRowSlice::roleNames() const
 }
 
 } // namespace qm
+
+#include "moc_GridRows.cpp"

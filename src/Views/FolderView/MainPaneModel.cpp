@@ -517,3 +517,5 @@ qm::Browser* qm::MainPaneModel::browser() const
 {
     return m_browser.data();
 }
+
+#include "moc_MainPaneModel.cpp"

@@ -77,3 +77,5 @@ void ModalPresenter::sync()
 }
 
 } // namespace qm
+
+#include "moc_ModalPresenter.cpp"

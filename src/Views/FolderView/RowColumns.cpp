@@ -85,3 +85,5 @@ QString RowColumns::columnTitle(const QString& raw) const
 }
 
 } // namespace qm
+
+#include "moc_RowColumns.cpp"

@@ -34,3 +34,5 @@ QVariantMap RowLookRules::band(bool selected, bool hovering, bool dropTargeted, 
 }
 
 } // namespace qm
+
+#include "moc_RowLookRules.cpp"

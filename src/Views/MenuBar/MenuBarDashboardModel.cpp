@@ -183,3 +183,5 @@ void MenuBarDashboardModel::relayout()
 }
 
 } // namespace qm
+
+#include "moc_MenuBarDashboardModel.cpp"

@@ -329,3 +329,5 @@ void DashboardSceneItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_DashboardSceneItem.cpp"

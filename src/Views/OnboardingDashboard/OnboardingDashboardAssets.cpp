@@ -60,3 +60,5 @@ void OnboardingDashboardAssets::preload()
 }
 
 } // namespace qm
+
+#include "moc_OnboardingDashboardAssets.cpp"

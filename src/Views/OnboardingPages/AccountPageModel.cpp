@@ -102,3 +102,5 @@ bool AccountPageModel::pressReturn(int focus, const QString& email, const QStrin
 }
 
 } // namespace qm
+
+#include "moc_AccountPageModel.cpp"

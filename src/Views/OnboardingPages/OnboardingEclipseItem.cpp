@@ -131,3 +131,5 @@ void OnboardingEclipseItem::paintEclipse(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_OnboardingEclipseItem.cpp"

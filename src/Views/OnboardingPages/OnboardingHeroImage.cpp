@@ -89,3 +89,5 @@ QImage OnboardingHeroImage::tinted(const QImage& image, double degrees, double s
 }
 
 } // namespace qm
+
+#include "moc_OnboardingHeroImage.cpp"

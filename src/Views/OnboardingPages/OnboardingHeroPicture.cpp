@@ -59,3 +59,5 @@ void OnboardingHeroPicture::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_OnboardingHeroPicture.cpp"

@@ -88,3 +88,5 @@ void OnboardingHorizonItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_OnboardingHorizonItem.cpp"

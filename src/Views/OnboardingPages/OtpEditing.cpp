@@ -35,3 +35,5 @@ int OtpEditing::focusFor(const QString& code, int length, int box) const
 }
 
 } // namespace qm
+
+#include "moc_OtpEditing.cpp"

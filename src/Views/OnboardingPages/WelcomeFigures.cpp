@@ -10,3 +10,5 @@ int WelcomeFigures::dashboardCards() { return int(DashboardContents::allEntries(
 int WelcomeFigures::renameSteps() { return int(RenameStep::allKinds().size()); }
 
 } // namespace qm
+
+#include "moc_WelcomeFigures.cpp"

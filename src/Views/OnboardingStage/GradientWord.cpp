@@ -77,3 +77,5 @@ void GradientWord::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_GradientWord.cpp"

@@ -95,3 +95,5 @@ void OnboardingLightDriver::step()
 }
 
 } // namespace qm
+
+#include "moc_OnboardingLightDriver.cpp"

@@ -134,3 +134,5 @@ void OnboardingThreadItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_OnboardingThreadItem.cpp"

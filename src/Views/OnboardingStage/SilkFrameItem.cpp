@@ -340,3 +340,5 @@ QSGNode* SilkFrameItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 }
 
 } // namespace qm
+
+#include "moc_SilkFrameItem.cpp"

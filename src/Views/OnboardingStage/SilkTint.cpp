@@ -84,3 +84,5 @@ QVariantList SilkTint::stops() const
 }
 
 } // namespace qm
+
+#include "moc_SilkTint.cpp"

@@ -161,3 +161,5 @@ QVariantMap StageContextAttached::anchorFrameMap() const
 }
 
 } // namespace qm
+
+#include "moc_StageContext.cpp"

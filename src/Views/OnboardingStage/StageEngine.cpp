@@ -60,3 +60,5 @@ void StageEngine::updateAwake()
 }
 
 } // namespace qm
+
+#include "moc_StageEngine.cpp"

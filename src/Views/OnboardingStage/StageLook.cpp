@@ -124,3 +124,5 @@ QVariantList StageLook::ramp() const
 }
 
 } // namespace qm
+
+#include "moc_StageLook.cpp"

@@ -84,3 +84,5 @@ void StagePlate::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_StagePlate.cpp"

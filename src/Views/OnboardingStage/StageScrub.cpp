@@ -68,3 +68,5 @@ void StageScrub::apply()
 }
 
 } // namespace qm
+
+#include "moc_StageScrub.cpp"

@@ -70,3 +70,5 @@ void StageSheen::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_StageSheen.cpp"

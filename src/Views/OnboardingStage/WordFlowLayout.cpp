@@ -65,3 +65,5 @@ void WordFlowLayout::updatePolish()
 }
 
 } // namespace qm
+
+#include "moc_WordFlowLayout.cpp"

@@ -141,3 +141,5 @@ bool OnboardingInput::key(QEvent* event)
 }
 
 } // namespace qm
+
+#include "moc_OnboardingInput.cpp"

@@ -97,3 +97,5 @@ void OnboardingWebHost::pageGivenUp()
 }
 
 } // namespace qm
+
+#include "moc_OnboardingWebHost.cpp"

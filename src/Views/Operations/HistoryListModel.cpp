@@ -70,3 +70,5 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const
 }
 
 } // namespace qm
+
+#include "moc_HistoryListModel.cpp"

@@ -63,3 +63,5 @@ QHash<int, QByteArray> JobListModel::roleNames() const
 }
 
 } // namespace qm
+
+#include "moc_JobListModel.cpp"

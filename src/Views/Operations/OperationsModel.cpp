@@ -111,3 +111,5 @@ void OperationsModel::undo(const QString& recordId)
 }
 
 } // namespace qm
+
+#include "moc_OperationsModel.cpp"

@@ -235,3 +235,5 @@ void PlayerBarModel::endScrub()
 }
 
 } // namespace qm
+
+#include "moc_PlayerBarModel.cpp"

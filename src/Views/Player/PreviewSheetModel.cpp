@@ -188,3 +188,5 @@ QStringList PreviewSheetModel::facts() const
 }
 
 } // namespace qm
+
+#include "moc_PreviewSheetModel.cpp"

@@ -36,3 +36,5 @@ void VideoFrameItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_VideoFrameItem.cpp"

@@ -75,3 +75,5 @@ void TourChipsReport::follow()
 }
 
 } // namespace qm
+
+#include "moc_TourChipsFrame.cpp"

@@ -83,3 +83,5 @@ void TourCursor::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_TourCursor.cpp"

@@ -312,3 +312,5 @@ void TourLayout::geometryChange(const QRectF& newGeometry, const QRectF& oldGeom
 }
 
 } // namespace qm
+
+#include "moc_TourLayout.cpp"

@@ -65,3 +65,5 @@ void TourPointer::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_TourPointer.cpp"

@@ -66,3 +66,5 @@ void TourScrim::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_TourScrim.cpp"

@@ -88,3 +88,5 @@ void PaneResizeDrag::disappeared()
 }
 
 } // namespace qm
+
+#include "moc_PaneResizeDrag.cpp"

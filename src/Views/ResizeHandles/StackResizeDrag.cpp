@@ -56,3 +56,5 @@ void StackResizeDrag::disappeared()
 }
 
 } // namespace qm
+
+#include "moc_StackResizeDrag.cpp"

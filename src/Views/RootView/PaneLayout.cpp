@@ -104,3 +104,5 @@ void PaneLayout::update()
 }
 
 } // namespace qm
+
+#include "moc_PaneLayout.cpp"

@@ -45,3 +45,5 @@ void PanelRoom::setDropped(bool dropped)
 }
 
 } // namespace qm
+
+#include "moc_PanelRoom.cpp"

@@ -89,3 +89,5 @@ bool PresenterKeys::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace qm
+
+#include "moc_PresenterKeys.cpp"

@@ -47,3 +47,5 @@ void RequestKeys::follow()
 }
 
 } // namespace qm
+
+#include "moc_RequestKeys.cpp"

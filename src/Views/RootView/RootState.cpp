@@ -431,3 +431,5 @@ void RootState::followHistory()
 }
 
 } // namespace qm
+
+#include "moc_RootState.cpp"

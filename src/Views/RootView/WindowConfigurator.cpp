@@ -48,3 +48,5 @@ void WindowConfigurator::apply()
 }
 
 } // namespace qm
+
+#include "moc_WindowConfigurator.cpp"

@@ -204,3 +204,5 @@ void WindowContextAttached::setTourAnchor(const QString& id)
 }
 
 } // namespace qm
+
+#include "moc_WindowContext.cpp"

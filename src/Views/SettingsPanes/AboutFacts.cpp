@@ -93,3 +93,5 @@ void AboutFacts::resetSettings()
 }
 
 } // namespace qm
+
+#include "moc_AboutFacts.cpp"

@@ -418,3 +418,5 @@ void PerformancePaneModel::clearKept()
 }
 
 } // namespace qm
+
+#include "moc_AnalysisPanes.cpp"

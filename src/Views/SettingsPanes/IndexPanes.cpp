@@ -345,3 +345,5 @@ void HistoryPaneModel::clearHistory()
 }
 
 } // namespace qm
+
+#include "moc_IndexPanes.cpp"

@@ -191,3 +191,5 @@ bool PrivacyFacts::revealDataFolder() { return Workspace::system().showInFileMan
 bool PrivacyFacts::showDataFolder() { return revealDataFolder(); }
 
 } // namespace qm
+
+#include "moc_PrivacyFacts.cpp"

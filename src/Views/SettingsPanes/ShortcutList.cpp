@@ -208,3 +208,5 @@ QVariantList ShortcutList::groups() const
 }
 
 } // namespace qm
+
+#include "moc_ShortcutList.cpp"

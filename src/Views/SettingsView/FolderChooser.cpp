@@ -249,3 +249,5 @@ void OneFolderChoice::ask(const QString& title, const QString& startIn)
 } // namespace qm
 
 #include "FolderChooser.moc"
+
+#include "moc_FolderChooser.cpp"

@@ -114,3 +114,5 @@ void GeneralPaneModel::chooseStartFolder()
 }
 
 } // namespace qm
+
+#include "moc_GeneralPaneModel.cpp"

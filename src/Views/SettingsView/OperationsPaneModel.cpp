@@ -33,3 +33,5 @@ void OperationsPaneModel::chooseExtractFolder()
 }
 
 } // namespace qm
+
+#include "moc_OperationsPaneModel.cpp"

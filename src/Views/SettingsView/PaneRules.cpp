@@ -72,3 +72,5 @@ QVariant PaneRules::dial(double position, int from, int to, int step, int stored
 }
 
 } // namespace qm
+
+#include "moc_PaneRules.cpp"

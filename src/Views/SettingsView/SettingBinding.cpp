@@ -78,3 +78,5 @@ void SettingBinding::assign(const QVariant& value)
 }
 
 } // namespace qm
+
+#include "moc_SettingBinding.cpp"

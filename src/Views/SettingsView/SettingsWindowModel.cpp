@@ -143,3 +143,5 @@ void SettingsWindowModel::choose(const QString& entryId)
 }
 
 } // namespace qm
+
+#include "moc_SettingsWindowModel.cpp"

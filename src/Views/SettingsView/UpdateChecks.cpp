@@ -39,3 +39,5 @@ UpdateChecks& UpdateChecks::installed()
 }
 
 } // namespace qm
+
+#include "moc_UpdateChecks.cpp"

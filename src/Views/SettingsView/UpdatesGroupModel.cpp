@@ -65,3 +65,5 @@ void UpdatesGroupModel::checkNow()
 }
 
 } // namespace qm
+
+#include "moc_UpdatesGroupModel.cpp"

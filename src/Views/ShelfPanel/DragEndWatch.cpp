@@ -17,3 +17,5 @@ DragEndWatch::~DragEndWatch()
 }
 
 } // namespace qm
+
+#include "moc_DragEndWatch.cpp"

@@ -34,3 +34,5 @@ bool ShelfDropTarget::drop(const QList<QUrl>& urls)
 }
 
 } // namespace qm
+
+#include "moc_ShelfDropTarget.cpp"

@@ -295,3 +295,5 @@ bool ShelfSectionModel::drop(const QList<QUrl>& urls)
 }
 
 } // namespace qm
+
+#include "moc_ShelfSectionModel.cpp"

@@ -97,3 +97,5 @@ void ListViewport::measure(int location, int length, int tableRows, int total)
 }
 
 } // namespace qm
+
+#include "moc_ListViewport.cpp"

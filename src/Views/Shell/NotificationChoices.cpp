@@ -89,3 +89,5 @@ void NotificationPane::removeFolder(const QString& path)
 }
 
 } // namespace qm
+
+#include "moc_NotificationChoices.cpp"

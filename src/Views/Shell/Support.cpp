@@ -105,3 +105,5 @@ void SupportLinks::openContactPage() { QDesktopServices::openUrl(Support::contac
 void SupportLinks::openMail() { QDesktopServices::openUrl(Support::mailURL()); }
 
 } // namespace qm
+
+#include "moc_Support.cpp"

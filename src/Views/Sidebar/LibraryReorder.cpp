@@ -82,3 +82,5 @@ void LibraryReorder::cancel()
 }
 
 } // namespace qm
+
+#include "moc_LibraryReorder.cpp"

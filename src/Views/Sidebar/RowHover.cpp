@@ -57,3 +57,5 @@ void RowHover::clear()
 }
 
 } // namespace qm
+
+#include "moc_RowHover.cpp"

@@ -297,3 +297,5 @@ void SidebarModel::deleteCollection(const QString& id)
 }
 
 } // namespace qm
+
+#include "moc_SidebarModel.cpp"

@@ -116,3 +116,5 @@ void ElementCanvas::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_ElementCanvas.cpp"

@@ -175,3 +175,5 @@ void OrnamentLightItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_TileBackdrops.cpp"

@@ -134,3 +134,5 @@ void ClearanceGathering::updatePolish()
 }
 
 } // namespace qm
+
+#include "moc_TileClearance.cpp"

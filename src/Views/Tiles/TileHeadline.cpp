@@ -146,3 +146,5 @@ void FigureInkItem::paint(QPainter* painter)
 }
 
 } // namespace qm
+
+#include "moc_TileHeadline.cpp"

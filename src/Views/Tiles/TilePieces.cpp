@@ -477,3 +477,5 @@ QVariantList TileKit::plateRects(int count, double width, double height, double 
 }
 
 } // namespace qm
+
+#include "moc_TilePieces.cpp"

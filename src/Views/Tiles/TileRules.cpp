@@ -119,3 +119,5 @@ QVariantMap TileRules::provenance(const QString& confidence, const QString& note
 }
 
 } // namespace qm
+
+#include "moc_TileRules.cpp"

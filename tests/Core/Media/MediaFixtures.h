@@ -1,29 +1,18 @@
 #pragma once
 
 // Media files made by the tests themselves with FFmpeg's libraries: WAV, MP3 and MP4 with the
-// streams, tags and display matrix a test asks for.
+// streams, tags and display matrix a test asks for (the encoders are in the tests' media module:
+// support/MediaWriting.h).
+
+#include "support/MediaWriting.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 namespace mediatest {
-
-struct Audio {
-    int rate = 44100;
-    int channels = 1;
-    std::vector<float> samples; // interleaved, -1...1
-};
-
-struct Video {
-    int width = 1920;
-    int height = 1080;
-    int frames = 2;
-    int rotation = 0; // degrees, counter-clockwise, as the display matrix stores it
-};
 
 // Writes a file of the format its extension names (".wav": PCM; ".mp3": MP3; ".mp4": MPEG-4 video
 // and AAC); tags go on the container. False when this FFmpeg cannot write it.
