@@ -89,6 +89,15 @@ if(QM_SANITIZE)
   add_link_options(-fsanitize=${QM_SANITIZE})
   message(STATUS "Sanitizers: ${QM_SANITIZE}")
 endif()
+# The time limit of every CTest entry is its plain-build limit times this. An instrumented build runs
+# every test several times slower (a 300-step session walk under address and undefined at load 18 on
+# eight cores outlasted its 300 s), and an entry's own limit outranks ctest's --timeout, which only
+# sets the limit of entries that have none.
+if(QM_SANITIZE)
+  set(QM_TEST_TIME_SCALE 4)
+else()
+  set(QM_TEST_TIME_SCALE 1)
+endif()
 
 # Precompiled headers: the standard library and Qt headers nearly every file includes. Each set is
 # compiled once, in a small target of its own, and reused by every target of its kind (all targets

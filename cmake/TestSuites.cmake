@@ -12,8 +12,9 @@
 # use is an entry per area.
 #
 # The suites are listed when CTest runs (the program must be built by then), from the program's
-# --gtest_list_tests, and the list is kept until the program or this file changes. A program that
-# cannot list its tests shows as one test that cannot run, named after it.
+# --gtest_list_tests, and the list is kept until the program, this file or the areas' rows (their
+# time limits, processors) change. A program that cannot list its tests shows as one test that
+# cannot run, named after it.
 #
 # Included in two ways: by the build (qm_add_test_suites) and, as a script, by CTest to do the listing.
 
@@ -32,7 +33,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT QM_SUITES_LISTING)
       "if(EXISTS [==[$<TARGET_FILE:${TARGET}>]==])\n"
       "  if(NOT EXISTS [==[${list_file}]==] OR\n"
       "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${TARGET}>]==] OR\n"
-      "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[${QM_TEST_SUITES_SCRIPT}]==])\n"
+      "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[${QM_TEST_SUITES_SCRIPT}]==] OR\n"
+      "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[${base}_suites_include.cmake]==])\n"
       "    set(QM_SUITES_LISTING ON)\n"
       "    set(QM_SUITES_PROGRAM [==[$<TARGET_FILE:${TARGET}>]==])\n"
       "    set(QM_SUITES_NAME [==[${TARGET}]==])\n"

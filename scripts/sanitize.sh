@@ -24,4 +24,6 @@ cd "$(dirname "$0")/.."
 # shellcheck source=sanitize/setup.sh
 source scripts/sanitize/setup.sh
 cd "$BUILD_DIR"
+# Every entry carries its own time limit, four times the plain build's here (cmake/BuildSpeed.cmake);
+# --timeout only reaches an entry that has none.
 ctest --output-on-failure --parallel "$JOBS" --timeout 1200 "$@"
