@@ -304,8 +304,9 @@ StepOutcome StepActions::perform(FileOperationKind kind, const OperationStep& st
 
     if (step.intoStandingFolder) {
         const QString folder = NativePath::folderOf(destination);
+        // Followed: a link the user dropped onto stands for the folder it names.
         struct stat st {};
-        if (::lstat(NativePath::encode(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (::stat(NativePath::encode(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return StepOutcome::failure(folderGoneText(folder));
     }
     if (const int error = FileTransfer::makeFolders(NativePath::folderOf(destination)); error != 0) {
