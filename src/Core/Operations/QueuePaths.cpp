@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 namespace qm {
@@ -165,10 +166,19 @@ bool FileOperationQueue::wouldRecurse(const QString& source, const std::optional
 
 QList<OperationStep> FileOperationQueue::childrenFirst(const QList<OperationStep>& steps)
 {
-    QList<OperationStep> out = steps;
-    std::stable_sort(out.begin(), out.end(), [](const OperationStep& a, const OperationStep& b) {
-        return depthOf(a.source) > depthOf(b.source);
-    });
+    // The order is found over the steps' places and the steps copied once in it: sorting the steps
+    // themselves moved each several times.
+    QList<qsizetype> order(steps.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    QList<int> depths;
+    depths.reserve(steps.size());
+    for (const OperationStep& step : steps)
+        depths.append(depthOf(step.source));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return depths[a] > depths[b]; });
+    QList<OperationStep> out;
+    out.reserve(steps.size());
+    for (const qsizetype at : std::as_const(order))
+        out.append(steps[at]);
     return out;
 }
 
