@@ -35,10 +35,12 @@ public:
     // Whether `path` is `folder` or lies below it.
     static bool coversPath(const QString& folder, const QString& path);
 
+    // How many files each of the snapshot's lists holds at most (stale, huge, empty, not opened).
+    static constexpr int listLimit = 300;
+
 private:
     static constexpr int checkEvery = 512;
     static constexpr int recentLimit = 400;
-    static constexpr int listLimit = 300;
     static constexpr int candidateLimit = 5000;
     static constexpr double recentSpan = 2'592'000;
     static constexpr double groupSpan = 300;

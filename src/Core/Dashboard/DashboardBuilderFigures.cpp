@@ -337,7 +337,7 @@ void DashboardBuilder::makeLastUse()
     m_s.largestFilesFigure = LargestFilesFigure::make(
         m_sizableRanked, m_s.concentration.contains(100) ? std::optional(m_s.concentration.value(100)) : std::nullopt,
         m_s.duplicateFloor, m_sources.home, {}, m_t.nonUser, m_now, m_configuration);
-    DashboardSourceFigures::applyLastUse(m_s, m_sources.lastUsed, m_sources.lastUsedChecked, m_thresholds, m_now);
+    DashboardSourceFigures::applyLastUse(m_s, m_sources.lastUsed, m_sources.lastUsedChecked, m_thresholds, m_now, m_zone);
 }
 
 // Whether the duplicate scan is out of date (startup volume only).

@@ -1,5 +1,7 @@
 #include "Core/Dashboard/DashboardSourceFigures.h"
 
+#include "Core/Dashboard/DashboardBuilder.h"
+
 #include "Core/Format/ByteFormat.h"
 #include "Core/Time/DayIndex.h"
 
@@ -65,7 +67,7 @@ void applyTrash(DashboardSnapshot& s, const VolumeIdentity& volume, const QHash<
 }
 
 void applyLastUse(DashboardSnapshot& s, const QHash<QString, Instant>& lastUsed, std::optional<qint64> checked,
-                  const IntelligenceThresholds& thresholds, Instant now)
+                  const IntelligenceThresholds& thresholds, Instant now, const QTimeZone& zone)
 {
     s.lastUsed.clear();
     for (const FileEntry& e : std::as_const(s.lastUsedCandidateFiles)) {
@@ -79,7 +81,7 @@ void applyLastUse(DashboardSnapshot& s, const QHash<QString, Instant>& lastUsed,
     s.notOpenedInYearList.clear();
     if (s.lastUsed.isEmpty())
         return;
-    const QDateTime yearAgoDate = DayIndex::dateFromReference(now).toTimeZone(QTimeZone::systemTimeZone()).addYears(-1);
+    const QDateTime yearAgoDate = DayIndex::dateFromReference(now).toTimeZone(zone).addYears(-1);
     const Instant yearAgo = yearAgoDate.isValid() ? DayIndex::referenceSeconds(yearAgoDate) : distantPast;
     CategoryStat stat;
     for (const FileEntry& e : std::as_const(s.lastUsedCandidateFiles)) {
@@ -87,7 +89,7 @@ void applyLastUse(DashboardSnapshot& s, const QHash<QString, Instant>& lastUsed,
         if (date == s.lastUsed.cend() || !(*date < yearAgo))
             continue;
         stat.add(1, e.bytes);
-        if (s.notOpenedInYearList.size() < notOpenedListed)
+        if (s.notOpenedInYearList.size() < DashboardBuilder::listLimit)
             s.notOpenedInYearList.append(e);
     }
     s.notOpenedInYear = stat;
@@ -135,7 +137,7 @@ void refigure(DashboardSnapshot& s, const DashboardSources& sources)
     if (!s.isBuilt)
         return;
     applyTrash(s, s.volume, sources.trash, sources.home, s.builtAt);
-    applyLastUse(s, sources.lastUsed, sources.lastUsedChecked, s.thresholds, s.builtAt);
+    applyLastUse(s, sources.lastUsed, sources.lastUsedChecked, s.thresholds, s.builtAt, QTimeZone::systemTimeZone());
     // The installers plate says whether their count was a guess; the huge list starts with the largest.
     const bool installersGuessed = std::any_of(s.health.plates.cbegin(), s.health.plates.cend(), [](const HealthPlate& p) {
         return p.reading == HealthReading::installers && p.confidence == Confidence::guessed;

@@ -10,10 +10,9 @@
 
 #include "Core/Dashboard/DashboardSnapshot.h"
 
-namespace qm::DashboardSourceFigures {
+#include <QTimeZone>
 
-// How many files not opened in a year the snapshot lists.
-inline constexpr int notOpenedListed = 300;
+namespace qm::DashboardSourceFigures {
 
 // The Trash reading the dashboard shows for `volume`: its own, or for an unmounted volume without
 // one, an unavailable reading.
@@ -27,9 +26,10 @@ HealthPlate trashPlate(const std::optional<TrashReading>& own);
 void applyTrash(DashboardSnapshot& s, const VolumeIdentity& volume, const QHash<QString, TrashReading>& readings,
                 const QString& home, Instant now);
 // The last-used figures of `s` from `lastUsed` for its candidate files: the dates it keeps, the
-// coverage, the largest files' dates and tags, the files not opened in a year.
+// coverage, the largest files' dates and tags, the files not opened in a year (a year back from `now`
+// in `zone`, the build's time zone).
 void applyLastUse(DashboardSnapshot& s, const QHash<QString, Instant>& lastUsed, std::optional<qint64> checked,
-                  const IntelligenceThresholds& thresholds, Instant now);
+                  const IntelligenceThresholds& thresholds, Instant now, const QTimeZone& zone);
 // The insight figures of a snapshot whose other figures are made; `huge` is the huge files largest
 // first, `zeroByte` the count of empty files.
 InsightFigures insightFigures(const DashboardSnapshot& s, const VolumeIdentity& volume,

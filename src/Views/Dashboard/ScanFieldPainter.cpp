@@ -167,13 +167,14 @@ struct Tint {
     std::array<double, 4> channels{};
 };
 
-Tint scanFieldTint(const QImage* picture, const QColor& colour, double opacity)
+// The tint of a colour at an opacity (its picture is set once the pictures are made).
+Tint scanFieldTint(const QColor& colour, double opacity)
 {
     const QRgb premultiplied = qPremultiply(colour.rgba());
     const quint32 pixel = premultiplied; // as an ARGB32 canvas keeps it
     quint8 bytes[4];
     std::memcpy(bytes, &pixel, 4);
-    Tint tint{picture, {}};
+    Tint tint;
     for (int c = 0; c < 4; ++c)
         tint.channels[c] = std::clamp(opacity, 0.0, 1.0) * bytes[c] / 255.0;
     return tint;
@@ -598,6 +599,13 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                                {1, goodHalo(0)}});
         }
         const bool turning = t.group >= 0 && groupEase > 0;
+        // A compared group's pages turn about their centres as they gather.
+        const auto turn = [&] {
+            const double n = layout.groups[t.group].members.size();
+            p.translate(pos[i]);
+            p.rotate(groupEase * 6 * (t.slot - (n - 1) / 2));
+            p.translate(-pos[i]);
+        };
         if (pages) {
             // The page's still pictures, each at this frame's strength: pixel for pixel at the nearest
             // device pixel while the page has its full size and stands straight, else scaled and
@@ -621,7 +629,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                     return;
                 pages->picture(int(i), part, t.size);
                 laidParts[laidCount] = part;
-                tints[laidCount++] = scanFieldTint(nullptr, l.paint(tone.at(1)), opacity);
+                tints[laidCount++] = scanFieldTint(l.paint(tone.at(1)), opacity);
             };
             const auto keep = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
                 lay(Pages::Part::fillFrom, P, x * dim * a * (0.12 * readTerm + 0.5 * glow + 0.1));
@@ -656,23 +664,15 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 p.drawImage(target, scratch);
                 continue;
             }
-            // A compared group's pages turn about their centres as they gather.
-            const double n = layout.groups[t.group].members.size();
             p.save();
-            p.translate(pos[i]);
-            p.rotate(groupEase * 6 * (t.slot - (n - 1) / 2));
-            p.translate(-pos[i]);
+            turn();
             p.drawImage(target, scratch);
             p.restore();
             continue;
         }
         p.save();
-        if (turning) {
-            const double n = layout.groups[t.group].members.size();
-            p.translate(pos[i]);
-            p.rotate(groupEase * 6 * (t.slot - (n - 1) / 2));
-            p.translate(-pos[i]);
-        }
+        if (turning)
+            turn();
         const QPainterPath page = scanFieldPage(rect);
         const auto share = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
             QLinearGradient fill(rect.topLeft(), rect.bottomRight());
