@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -66,22 +67,45 @@ bool harmlessWatchError(int error)
 // The watches a feeding walk adds, waiting for the stream's thread to enter them in its table. The
 // lock is held across each inotify_add_watch and its entry here, and the stream's thread takes it
 // before it reads the events of a descriptor it may not know yet: an event's watch is always in the
-// table by the time the event is handled. Shared with the feed handed out, which may outlive the stream.
+// table by the time the event is handled. The stream's thread is woken to take them every few thousand,
+// so that what waits here stays small (names in one buffer, no allocation a folder). Shared with the
+// feed handed out, which may outlive the stream.
 struct WatchFeedState {
+    static constexpr std::size_t takenEvery = 4096;
     struct Fed {
-        int wd = -1;
+        int wd = -1;   // -1: no watch, and changes below the folder `lost[lostAt]` go unseen
         int parent = -1;
-        QByteArray name;
-        QString lost;   // not empty: no watch, and changes below this folder's root go unseen
+        std::uint32_t nameAt = 0;
+        std::uint32_t nameLength = 0;
     };
     std::mutex lock;
     bool open = true;       // false once the stream is gone or no longer fed
+    bool woken = false;     // the stream's thread was told to take what waits
     int inotifyFd = -1;
+    int wakeFd = -1;
     int watchLimit = 0;
     int watched = 0;        // the table's size when last emptied into it
     std::atomic<int>* count = nullptr;   // the stream's, while `open`
     std::function<bool(const QString&)> watches;
     std::vector<Fed> queue;
+    std::vector<char> names;
+    QStringList lost;
+
+    void push(int wd, int parent, std::string_view name)
+    {
+        queue.push_back(Fed{wd, parent, std::uint32_t(names.size()), std::uint32_t(name.size())});
+        names.insert(names.end(), name.begin(), name.end());
+        if (queue.size() >= takenEvery && !woken) {
+            woken = true;
+            const uint64_t one = 1;
+            [[maybe_unused]] const auto r = ::write(wakeFd, &one, sizeof one);
+        }
+    }
+    void pushLost(const QString& path)
+    {
+        queue.push_back(Fed{-1, -1, std::uint32_t(lost.size()), 0});
+        lost.append(path);
+    }
 
     int folder(int fd, const QString& path, int parent, std::string_view name)
     {
@@ -95,7 +119,7 @@ struct WatchFeedState {
         if (!open)
             return -1;
         if (watchLimit > 0 && watched + int(queue.size()) >= watchLimit) {
-            queue.push_back(Fed{-1, -1, {}, path});
+            pushLost(path);
             return -1;
         }
         const uint32_t mask = kFolderMask & ~uint32_t(IN_DONT_FOLLOW);
@@ -104,10 +128,15 @@ struct WatchFeedState {
             wd = inotify_add_watch(inotifyFd, NativePath::encode(path).constData(), kFolderMask);   // no /proc
         if (wd < 0) {
             if (!harmlessWatchError(errno))
-                queue.push_back(Fed{-1, -1, {}, path});
+                pushLost(path);
             return -1;
         }
-        queue.push_back(Fed{wd, top ? -1 : parent, top ? NativePath::encode(path) : QByteArray(name.data(), qsizetype(name.size())), {}});
+        if (top) {
+            const QByteArray bytes = NativePath::encode(path);
+            push(wd, -1, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        } else {
+            push(wd, parent, name);
+        }
         if (count)
             count->fetch_add(1);
         return wd;
@@ -199,14 +228,18 @@ struct FileEvents::Private {
     // Enters the fed watches in the table, in the order they were added; the feed's lock is held.
     void takeFedLocked()
     {
-        for (WatchFeedState::Fed& fed : feedState->queue) {
-            if (!fed.lost.isEmpty())
-                noteLost(fed.lost);
+        WatchFeedState& state = *feedState;
+        for (const WatchFeedState::Fed& fed : state.queue) {
+            if (fed.wd < 0)
+                noteLost(state.lost.at(qsizetype(fed.nameAt)));
             else if (!watched.contains(fed.wd))
-                watched.insert(fed.wd, fed.parent, fed.name);
+                watched.insert(fed.wd, fed.parent, QByteArrayView(state.names.data() + fed.nameAt, qsizetype(fed.nameLength)));
         }
-        feedState->queue.clear();
-        feedState->watched = watched.size();
+        state.queue.clear();
+        state.names.clear();
+        state.lost.clear();
+        state.woken = false;
+        state.watched = watched.size();
         count.store(watched.size());
     }
 
@@ -228,6 +261,8 @@ struct FileEvents::Private {
             std::lock_guard guard(feedState->lock);
             takeFedLocked();
             feedState->open = false;
+            std::vector<WatchFeedState::Fed>().swap(feedState->queue);
+            std::vector<char>().swap(feedState->names);
         }
         feedState.reset();
         for (const QString& root : options.roots) {
@@ -482,8 +517,12 @@ struct FileEvents::Private {
             if (fds[0].revents & POLLIN)
                 readEvents();
             if (feedState) {
-                if (const int end = feedEnd.load())
+                if (const int end = feedEnd.load()) {
                     finishFeed(end == 1);
+                } else {
+                    std::lock_guard guard(feedState->lock);
+                    takeFedLocked();
+                }
             }
         }
     }
@@ -510,6 +549,7 @@ std::unique_ptr<FileEvents> FileEvents::create(Options options)
     if (options.awaitsFeed) {
         d->feedState = std::make_shared<WatchFeedState>();
         d->feedState->inotifyFd = d->fd;
+        d->feedState->wakeFd = d->wakeFd;
         d->feedState->watchLimit = options.watchLimit;
         d->feedState->watches = options.watches;
         d->feedState->count = &d->count;
