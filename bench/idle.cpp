@@ -552,6 +552,9 @@ int measureProgram(const QString& home, ProgramRun run)
         }
         qmbench::report(QStringLiteral("first start: walked, stored and quiet after"), t.elapsed() / 1000.0,
                         QStringLiteral("s"));
+        // The process's own CPU until then (all its threads), steadier than the wall time on a busy machine.
+        qmbench::report(QStringLiteral("first start: its CPU until quiet"),
+                        double(figuresOf(first.processId()).ticks) / double(::sysconf(_SC_CLK_TCK)), QStringLiteral("s"));
         if (bareWalk > 0)
             qmbench::report(QStringLiteral("first start: times the bare walk"), t.elapsed() / 1000.0 / bareWalk,
                             QStringLiteral("x"));

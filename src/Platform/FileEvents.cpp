@@ -18,7 +18,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -51,7 +54,94 @@ bool covers(const Text& folder, const Text& path)
         && (path.size() == folder.size() || path.at(folder.size()) == '/');
 }
 
+// Whether a failed inotify_add_watch means the folder simply cannot be watched (it went, or is not
+// ours to read) rather than that changes below it will go unseen (out of watches or kernel memory).
+bool harmlessWatchError(int error)
+{
+    return error == ENOENT || error == EACCES || error == ENOTDIR || error == EPERM || error == ELOOP
+        || error == ENAMETOOLONG;
+}
+
 } // namespace
+
+// The watches a feeding walk adds, waiting for the stream's thread to enter them in its table. The
+// lock is held across each inotify_add_watch and its entry here, and the stream's thread takes it
+// before it reads the events of a descriptor it may not know yet: an event's watch is always in the
+// table by the time the event is handled. The stream's thread is woken to take them every few thousand,
+// so that what waits here stays small (names in one buffer, no allocation a folder). Shared with the
+// feed handed out, which may outlive the stream.
+struct WatchFeedState {
+    static constexpr std::size_t takenEvery = 4096;
+    struct Fed {
+        int wd = -1;   // -1: no watch, and changes below the folder `lost[lostAt]` go unseen
+        int parent = -1;
+        std::uint32_t nameAt = 0;
+        std::uint32_t nameLength = 0;
+    };
+    std::mutex lock;
+    bool open = true;       // false once the stream is gone or no longer fed
+    bool woken = false;     // the stream's thread was told to take what waits
+    int inotifyFd = -1;
+    int wakeFd = -1;
+    int watchLimit = 0;
+    int watched = 0;        // the table's size when last emptied into it
+    std::atomic<int>* count = nullptr;   // the stream's, while `open`
+    std::function<bool(const QString&)> watches;
+    std::vector<Fed> queue;
+    std::vector<char> names;
+    QStringList lost;
+
+    void push(int wd, int parent, std::string_view name)
+    {
+        queue.push_back(Fed{wd, parent, std::uint32_t(names.size()), std::uint32_t(name.size())});
+        names.insert(names.end(), name.begin(), name.end());
+        if (queue.size() >= takenEvery && !woken) {
+            woken = true;
+            const uint64_t one = 1;
+            [[maybe_unused]] const auto r = ::write(wakeFd, &one, sizeof one);
+        }
+    }
+    void pushLost(const QString& path)
+    {
+        queue.push_back(Fed{-1, -1, std::uint32_t(lost.size()), 0});
+        lost.append(path);
+    }
+
+    int folder(int fd, const QString& path, int parent, std::string_view name)
+    {
+        const bool top = name.empty();
+        if (!top && (parent < 0 || (watches && !watches(path))))
+            return -1;
+        // The open descriptor names the very folder the walk lists, whatever happened to its path.
+        char link[48];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        std::lock_guard guard(lock);
+        if (!open)
+            return -1;
+        if (watchLimit > 0 && watched + int(queue.size()) >= watchLimit) {
+            pushLost(path);
+            return -1;
+        }
+        const uint32_t mask = kFolderMask & ~uint32_t(IN_DONT_FOLLOW);
+        int wd = inotify_add_watch(inotifyFd, link, mask);
+        if (wd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+            wd = inotify_add_watch(inotifyFd, NativePath::encode(path).constData(), kFolderMask);   // no /proc
+        if (wd < 0) {
+            if (!harmlessWatchError(errno))
+                pushLost(path);
+            return -1;
+        }
+        if (top) {
+            const QByteArray bytes = NativePath::encode(path);
+            push(wd, -1, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        } else {
+            push(wd, parent, name);
+        }
+        if (count)
+            count->fetch_add(1);
+        return wd;
+    }
+};
 
 struct FileEvents::Private {
     // A list that keeps the first-seen order and drops repeats.
@@ -82,6 +172,12 @@ struct FileEvents::Private {
     std::atomic<bool> stopping{false};
     std::atomic<bool> ready{false};
     std::atomic<int> count{0};
+    // While the stream awaits a walk's feed: what it shares with the feed, whether the feed was handed
+    // out, and how the walk ended (0: not yet, 1: whole, 2: cut short).
+    std::shared_ptr<WatchFeedState> feedState;    // the stream's thread's; dropped once the feed ended
+    std::shared_ptr<WatchFeedState> sharedFeed;   // the same, kept for the owning thread's calls
+    std::atomic<bool> fedOut{false};
+    std::atomic<int> feedEnd{0};
 
     // Owned by the stream's thread.
     WatchTable watched;
@@ -129,9 +225,65 @@ struct FileEvents::Private {
         QByteArrayView name() const { return QByteArrayView(bytes).sliced(nameAt); }
     };
 
+    // Enters the fed watches in the table, in the order they were added; the feed's lock is held.
+    void takeFedLocked()
+    {
+        WatchFeedState& state = *feedState;
+        for (const WatchFeedState::Fed& fed : state.queue) {
+            if (fed.wd < 0)
+                noteLost(state.lost.at(qsizetype(fed.nameAt)));
+            else if (!watched.contains(fed.wd))
+                watched.insert(fed.wd, fed.parent, QByteArrayView(state.names.data() + fed.nameAt, qsizetype(fed.nameLength)));
+        }
+        state.queue.clear();
+        state.names.clear();
+        state.lost.clear();
+        state.woken = false;
+        state.watched = watched.size();
+        count.store(watched.size());
+    }
+
+    // While fed: the feed's lock with the fed watches taken in; else nothing is locked.
+    std::unique_lock<std::mutex> holdFeed()
+    {
+        if (!feedState)
+            return {};
+        std::unique_lock guard(feedState->lock);
+        takeFedLocked();
+        return guard;
+    }
+
+    // The feeding walk ended: the roots it did not reach are walked here; one cut short makes every
+    // root walked again, adding the watches missing below the folders fed.
+    void finishFeed(bool whole)
+    {
+        {
+            std::lock_guard guard(feedState->lock);
+            takeFedLocked();
+            feedState->open = false;
+            std::vector<WatchFeedState::Fed>().swap(feedState->queue);
+            std::vector<char>().swap(feedState->names);
+        }
+        feedState.reset();
+        for (const QString& root : options.roots) {
+            if (stopping.load())
+                break;
+            if (!whole)
+                addTree(topItem(root), nullptr, true);
+            else if (watched.find(-1, NativePath::encode(root)) < 0)
+                addTree(topItem(root), nullptr);
+        }
+        watched.squeeze();
+        ready.store(true);
+    }
+
     // Adds one watch; its descriptor goes to `wd`. Gives false when the folder must not be descended into.
     bool addWatch(const Item& item, int& wd)
     {
+        // A feeding walk adds watches too: the table takes them first, and this one in its order.
+        const auto guard = holdFeed();
+        if (options.watchLimit > 0 && feedState)
+            count.store(watched.size());
         if (watched.find(item.parent, item.name()) >= 0)
             return false;
         if (options.watchLimit > 0 && count.load() >= options.watchLimit) {
@@ -142,8 +294,7 @@ struct FileEvents::Private {
         if (wd < 0) {
             // A folder that vanished or that we may not read holds nothing the index can measure
             // either; running out of watches or kernel memory means changes below it go unseen.
-            if (errno != ENOENT && errno != EACCES && errno != ENOTDIR && errno != EPERM
-                && errno != ELOOP && errno != ENAMETOOLONG)
+            if (!harmlessWatchError(errno))
                 noteLost(item.path);
             return false;
         }
@@ -153,6 +304,8 @@ struct FileEvents::Private {
         }
         watched.insert(wd, item.parent, item.name());
         count.store(watched.size());
+        if (feedState)
+            feedState->watched = watched.size();
         return true;
     }
 
@@ -293,6 +446,11 @@ struct FileEvents::Private {
         alignas(inotify_event) char buffer[64 * 1024];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got > 0 && feedState) {
+                // Events of watches a feeding walk has just added: the table takes those first.
+                std::lock_guard guard(feedState->lock);
+                takeFedLocked();
+            }
             if (got <= 0) {
                 if (rewalk) {
                     rewalk = false;
@@ -323,13 +481,15 @@ struct FileEvents::Private {
     void run()
     {
         pthread_setname_np(pthread_self(), "qm.fsevents");
-        for (const QString& root : options.roots) {
-            if (stopping.load())
-                break;
-            addTree(topItem(root), nullptr);
+        if (!feedState) {
+            for (const QString& root : options.roots) {
+                if (stopping.load())
+                    break;
+                addTree(topItem(root), nullptr);
+            }
+            watched.squeeze();
+            ready.store(true);
         }
-        watched.squeeze();
-        ready.store(true);
 
         const auto latency = std::chrono::duration_cast<Clock::duration>(options.latency);
         while (!stopping.load()) {
@@ -356,6 +516,14 @@ struct FileEvents::Private {
                 break;
             if (fds[0].revents & POLLIN)
                 readEvents();
+            if (feedState) {
+                if (const int end = feedEnd.load()) {
+                    finishFeed(end == 1);
+                } else {
+                    std::lock_guard guard(feedState->lock);
+                    takeFedLocked();
+                }
+            }
         }
     }
 };
@@ -378,6 +546,15 @@ std::unique_ptr<FileEvents> FileEvents::create(Options options)
             roots.append(clean);
     }
     options.roots = roots;
+    if (options.awaitsFeed) {
+        d->feedState = std::make_shared<WatchFeedState>();
+        d->feedState->inotifyFd = d->fd;
+        d->feedState->wakeFd = d->wakeFd;
+        d->feedState->watchLimit = options.watchLimit;
+        d->feedState->watches = options.watches;
+        d->feedState->count = &d->count;
+        d->sharedFeed = d->feedState;
+    }
     if (options.latency.count() < 0)
         options.latency = std::chrono::milliseconds(0);
     d->options = std::move(options);
@@ -391,10 +568,35 @@ FileEvents::FileEvents(std::unique_ptr<Private> p) : d(std::move(p)) {}
 FileEvents::~FileEvents()
 {
     d->stopping.store(true);
+    if (const auto& state = d->sharedFeed) {
+        // A feed still held by a walk adds nothing from here on (the descriptor is about to close).
+        std::lock_guard guard(state->lock);
+        state->open = false;
+    }
     const uint64_t one = 1;
     [[maybe_unused]] const auto r = ::write(d->wakeFd, &one, sizeof one);
     if (d->thread.joinable())
         d->thread.join();
+}
+
+FileEvents::Feed FileEvents::feed()
+{
+    const auto state = d->sharedFeed;
+    if (!state || d->feedEnd.load() != 0)
+        return {};
+    d->fedOut.store(true);
+    return [state](int fd, const QString& path, int parent, std::string_view name) {
+        return state->folder(fd, path, parent, name);
+    };
+}
+
+void FileEvents::feedEnded(bool whole)
+{
+    if (!d->sharedFeed || d->feedEnd.load() != 0)
+        return;
+    d->feedEnd.store(whole && d->fedOut.load() ? 1 : 2);
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto r = ::write(d->wakeFd, &one, sizeof one);
 }
 
 const QStringList& FileEvents::roots() const { return d->options.roots; }

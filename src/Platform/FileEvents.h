@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace qm {
 
@@ -25,7 +26,15 @@ namespace qm {
 // lack of resources or because the watch limit was reached, the events below a root are lost: the
 // `lost` handler receives that root (for an overflow, every root), before the batch's `handler` call.
 //
-// Both handlers and the predicate run on the stream's own thread; hand results to the main thread.
+// A stream made to await a feed (`awaitsFeed`) walks nothing at first: a walk that opens every folder
+// anyway (the first full scan) hands it each open folder through `feed()` before listing it, and the
+// watch is added on that descriptor, so no folder is listed or looked up a second time. When that walk
+// ends (`feedEnded`), the stream adds the roots the feed did not reach; a feed cut short (or never
+// given out) makes the stream walk its roots itself, adding the watches missing below them. Events of
+// the folders fed meanwhile are reported as usual.
+//
+// Both handlers run on the stream's own thread; the predicate runs there and, while fed, on the
+// feeding threads; hand results to the main thread.
 class FileEvents {
 public:
     using Batch = std::function<void(const QStringList& paths)>;
@@ -41,7 +50,20 @@ public:
         int watchLimit = 0;
         // The time the latency window is measured by; empty: the steady clock.
         std::function<std::chrono::steady_clock::time_point()> clock;
+        // The first watches come from a walk's feed; no walk of its own until `feedEnded`.
+        bool awaitsFeed = false;
     };
+
+    // Watches the open folder `fd` (`path`) for a walk that is about to list it: `name` empty for a
+    // root, else the folder's name in the one fed as `parent`. Gives the `parent` of its subfolders, or
+    // -1 when the folder gets no watch (refused by the predicate, unreadable, or out of watches: the
+    // lost handler hears of its root), and then nothing below it does either. Thread-safe; calls
+    // after the stream is gone add nothing. Given only by a stream that awaits a feed (else empty).
+    using Feed = std::function<int(int fd, const QString& path, int parent, std::string_view name)>;
+    Feed feed();
+    // The feeding walk has ended; `whole`: it opened every folder below the roots it was given.
+    // Callable from the owning thread; a no-op unless the stream awaits a feed.
+    void feedEnded(bool whole);
 
     // Starts the stream; the initial walk that adds the watches runs on the stream's thread.
     // Gives nothing when inotify cannot be opened or no handler is given.

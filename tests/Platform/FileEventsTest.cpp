@@ -347,3 +347,73 @@ TEST(FileEvents, FolderNamedInOtherBytes)
     ASSERT_EQ(::rename(folder.constData(), away.constData()), 0);
     EXPECT_TRUE(qmtest::waitUntil([&] { return events->watchCount() == 1; }, 10s));
 }
+
+namespace {
+
+// A walk that feeds a stream as the index's walk does: each folder opened, handed over, then listed;
+// its subfolders only after it. Feeds at most `folders` folders (a walk cut short), in name order.
+void feedTree(const FileEvents::Feed& feed, const QString& root, int& folders, int parent = -1, const QString& path = {})
+{
+    const QString here = path.isEmpty() ? root : path;
+    if (folders <= 0)
+        return;
+    --folders;
+    const int fd = ::open(QFile::encodeName(here).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const QByteArray name = path.isEmpty() ? QByteArray() : QFile::encodeName(here.section('/', -1));
+    const int watch = feed(fd, here, parent, std::string_view(name.constData(), size_t(name.size())));
+    const QStringList subfolders = QDir(here).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    ::close(fd);
+    for (const QString& sub : subfolders)
+        feedTree(feed, root, folders, watch, here + '/' + sub);
+}
+
+} // namespace
+
+// A stream fed by a walk that opens the folders anyway lists nothing itself while fed: it watches the
+// folders handed to it (not those its predicate refuses, nor anything below them), reports changes
+// made in them before the walk has even ended, is ready only once it has, then adds what the feed
+// left out: a root never fed, or, when the walk was cut short, every folder it did not reach.
+TEST(FileEvents, AFedStreamWatchesWhatTheWalkOpensAndFillsInWhatItMissed)
+{
+    struct Case {
+        const char* what;
+        int fed;              // folders the walk hands over before it ends
+        bool whole;
+        int watchesWhileFed;  // watched before the walk's end
+    };
+    // The tree: root, a, a/b, c, skip (refused), skip/x; a second root, never fed.
+    for (const Case& c : {Case{"whole walk", 6, true, 4}, Case{"walk cut short", 2, false, 2}}) {
+        SCOPED_TRACE(c.what);
+        const QString root = qmtest::makeTempDir();
+        const QString other = qmtest::makeTempDir();
+        for (const char* sub : {"/a/b", "/c", "/skip/x"})
+            ASSERT_TRUE(QDir().mkpath(root + sub));
+        Recorder rec;
+        auto options = rec.options({root, other});
+        options.watches = [](const QString& folder) { return !folder.endsWith(QLatin1String("/skip")); };
+        options.awaitsFeed = true;
+        auto events = FileEvents::create(std::move(options));
+        ASSERT_TRUE(events);
+        const FileEvents::Feed feed = events->feed();
+        ASSERT_TRUE(feed);
+        int folders = c.fed;
+        feedTree(feed, root, folders);
+        EXPECT_EQ(events->watchCount(), c.watchesWhileFed);
+        EXPECT_FALSE(events->isReady());
+
+        // A change in a folder already fed and listed: only its watch can tell.
+        touch(root + "/a/late.txt");
+        EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/a"); }, 10s));
+
+        events->feedEnded(c.whole);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return events->isReady(); }, 20s));
+        EXPECT_EQ(events->watchCount(), 5);   // root, a, a/b, c, the other root
+        touch(root + "/a/b/f");
+        touch(other + "/f");
+        EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(root + "/a/b") && rec.saw(other); }, 10s));
+        EXPECT_FALSE(rec.saw(root + "/skip/x"));
+        EXPECT_TRUE(rec.lost.isEmpty());
+        EXPECT_FALSE(events->feed()) << "a feed is handed out only while the stream awaits one";
+    }
+}

@@ -86,10 +86,17 @@ struct Place {
 // Files counted between two reports to the pace.
 constexpr qint64 ticksPerReport = 256;
 
+// A block measured whole is watched at its top only: nothing below it is handed to the feed.
+void watchBlock(const ScanContext& context, int fd, const QString& path, int parentWatch, std::string_view name)
+{
+    if (fd >= 0 && context.folderWatches)
+        context.folderWatches(fd, path, parentWatch, name);
+}
+
 // Lists one open folder, counts its files and the blocks measured whole below it, and appends the
 // subfolders still to descend into. Returns whether the folder is the user's own (its record's scope).
-bool visitFolder(int fd, const QString& path, dev_t device, Place place, const WalkRules& rules, WalkPart& out,
-                 std::vector<Subfolder>& subfolders)
+bool visitFolder(int fd, const QString& path, dev_t device, Place place, int watch, const WalkRules& rules,
+                 WalkPart& out, std::vector<Subfolder>& subfolders)
 {
     const ScanContext& context = rules.context;
     StorageScanner::Pace& pace = rules.pace;
@@ -172,6 +179,7 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
             if (StorageScanner::isPackageName(item.name)) {
                 parent.subfolders.append(owned(item.name));
                 const int child = openChild(fd, listing.raw(item));
+                watchBlock(context, child, entryPath, watch, listing.raw(item));
                 const qint64 bytes = child >= 0 ? packageSumAt(child, entryPath, &pace, &context.mountPoints) : 0;
                 if (child >= 0)
                     ::close(child);
@@ -179,6 +187,7 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
             } else if (StorageScanner::isBuildRoot(item.name, path, namesNow())) {
                 const int child = openChild(fd, listing.raw(item));
                 QString blockPath(entryPath.constData(), entryPath.size());
+                watchBlock(context, child, blockPath, watch, listing.raw(item));
                 parent.subfolders.append(sharedEnd(blockPath, item.name.size()));
                 DirectoryAggregate block = collapsedAt(child, blockPath, context, rules.now, rules.todayIndex, &pace);
                 if (child >= 0)
@@ -215,7 +224,8 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, const W
 // An open folder whose subfolders are still waiting: closed when the last of them has been opened.
 struct OpenFolder {
     int fd;
-    explicit OpenFolder(int d) : fd(d) {}
+    int watch;   // what the watch feed gave for it
+    OpenFolder(int d, int w) : fd(d), watch(w) {}
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
     ~OpenFolder() { ::close(fd); }
@@ -294,15 +304,18 @@ void walkThread(PendingFolders& pending, const WalkRules& rules, WalkPart& out)
         // The records this thread makes stay: their pages are best taken two megabytes at a time.
         ProcessMemory::preferLargePages();
         const int fd = openChild(folder->parent->fd, folder->name.c_str());
+        const int parentWatch = folder->parent->watch;
         folder->parent.reset();
         if (fd >= 0) {
+            const FolderWatchFeed& feed = rules.context.folderWatches;
+            const int watch = feed ? feed(fd, folder->path, parentWatch, folder->name) : -1;
             subfolders.clear();
-            const bool user =
-                visitFolder(fd, folder->path, folder->device, Place{false, folder->inUserFolder}, rules, out, subfolders);
+            const bool user = visitFolder(fd, folder->path, folder->device, Place{false, folder->inUserFolder}, watch,
+                                          rules, out, subfolders);
             if (subfolders.empty())
                 ::close(fd);
             else
-                pending.push(std::make_shared<OpenFolder>(fd), folder->device, user, subfolders);
+                pending.push(std::make_shared<OpenFolder>(fd, watch), folder->device, user, subfolders);
         }
         pending.done();
     }
@@ -342,9 +355,10 @@ StorageScanner::WalkResult StorageScanner::walk(const IndexRoot& root, const Sca
     WalkTable table;
     std::vector<WalkPart> parts(static_cast<std::size_t>(threads), WalkPart{table});
     std::vector<Subfolder> subfolders;
-    const bool user = visitFolder(rootFd, root.path, device, Place{true, false}, rules, parts.front(), subfolders);
+    const int watch = context.folderWatches ? context.folderWatches(rootFd, root.path, -1, {}) : -1;
+    const bool user = visitFolder(rootFd, root.path, device, Place{true, false}, watch, rules, parts.front(), subfolders);
     PendingFolders pending(pace);
-    pending.push(std::make_shared<OpenFolder>(rootFd), device, user, subfolders);
+    pending.push(std::make_shared<OpenFolder>(rootFd, watch), device, user, subfolders);
     if (threads <= 1) {
         walkThread(pending, rules, parts.front());
     } else {

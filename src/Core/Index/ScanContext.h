@@ -38,6 +38,7 @@ struct ScanContext {
     LocalClock clock;
     WallClock wall;   // what the walk and the refreshes stamp their records with
     FolderNamesObserver folderNames;   // told each folder the full walk reads, when set
+    FolderWatchFeed folderWatches;     // told each folder the full walk opens, when set
     // The first index, which the user waits for with nothing to show: walked with every walking
     // thread and no rests, whatever the intensity (every later scan rests as set).
     bool fullSpeed = false;

@@ -56,8 +56,21 @@ void ChangeFollower::startWatching()
     options.watches = [context](const QString& folder) { return IncrementalScanner::deservesWatch(folder, context); };
     options.handler = toIndex(&ChangeFollower::enqueue, this);
     options.lost = toIndex(&ChangeFollower::noteLostEvents, this);
+    // The first index's walk opens every folder anyway: the watches are added on its descriptors.
+    options.awaitsFeed = m_index.firstIndexComing();
     m_watcher = FileEvents::create(std::move(options));
     Q_EMIT m_index.watcherChanged();
+}
+
+std::function<int(int, const QString&, int, std::string_view)> ChangeFollower::watchFeed()
+{
+    return m_watcher ? m_watcher->feed() : FileEvents::Feed{};
+}
+
+void ChangeFollower::watchFeedEnded(bool whole)
+{
+    if (m_watcher)
+        m_watcher->feedEnded(whole);
 }
 
 void ChangeFollower::restartWatching()

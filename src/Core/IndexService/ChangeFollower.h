@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class QTimer;
 
@@ -44,6 +45,10 @@ public:
     void restartWatching();
     void stopWatching();
     const FileEvents* watcher() const { return m_watcher.get(); }
+    // While the first index is coming, the watches come from its walk: the feed of the stream that
+    // waits for it (empty when none waits), and the end of that walk (`whole`: not cancelled).
+    std::function<int(int, const QString&, int, std::string_view)> watchFeed();
+    void watchFeedEnded(bool whole);
     const QStringList& watchedPaths() const { return m_watchedPaths; }
 
     // Raw changed paths from the file events or the notifications.

@@ -154,6 +154,8 @@ StorageIndex::StorageIndex(Options options, QObject* parent)
             afterLoad([this] {
                 m_launchScanPending = false;
                 rescanEverything(false);
+                if (!m_isScanning)
+                    m_changes->watchFeedEnded(false);   // no walk comes: the watches walk on their own
             });
         });
         launch->start(int(m_options.timing.launchDelay.count()));
@@ -287,6 +289,11 @@ bool StorageIndex::fullScanComing() const
     return m_launchScanPending && m_options.selfStarting && indexingEnabled() && fullScanIsDue();
 }
 
+bool StorageIndex::firstIndexComing() const
+{
+    return fullScanComing() && working().directories.isEmpty();
+}
+
 QList<IndexRoot> StorageIndex::scanRoots() const
 {
     const bool external = indexesExternalVolumes();
@@ -386,12 +393,15 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
     // posted once the walker has returned, behind them on the same queue.
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
     FolderNamesObserver folderNames = !partial && m_walkObserver ? m_walkObserver(roots) : FolderNamesObserver{};
+    FolderWatchFeed folderWatches = !partial ? FolderWatchFeed(m_changes->watchFeed()) : FolderWatchFeed{};
     Mailbox::runThenPost<bool>(
         m_pool, m_mailbox,
         [this, roots, all, base, partial, stop, id, mailbox, wall = clock(), folderNames = std::move(folderNames),
-         fullSpeed = walksAtFullSpeed(base, partial), listFolder = QFileInfo(storeFile()).absolutePath()] {
+         folderWatches = std::move(folderWatches), fullSpeed = walksAtFullSpeed(base, partial),
+         listFolder = QFileInfo(storeFile()).absolutePath()] {
             ScanContext context = ScanContext::current(all, wall);
             context.folderNames = folderNames;
+            context.folderWatches = folderWatches;
             context.fullSpeed = fullSpeed;
             // The index file's folder, which its first save would make a moment later.
             if (Paths::ensureFolder(listFolder))
@@ -412,7 +422,10 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
                 stop);
             return true;
         },
-        [this, id, partial, rebuild, done](bool) { scanEnded(id, partial, rebuild, done); });
+        [this, id, partial, rebuild, done, stop](bool) {
+            m_changes->watchFeedEnded(!stop->isCancelled());
+            scanEnded(id, partial, rebuild, done);
+        });
     m_scanFinishedPartial = partial;
 }
 

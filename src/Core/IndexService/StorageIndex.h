@@ -141,6 +141,8 @@ public:
     // Whether the scan the launch starts is a full one still to come (its walk will feed the walk
     // observer): those who would walk the roots themselves wait for it instead.
     bool fullScanComing() const;
+    // That scan is the first index (nothing stored): the file watches wait for its walk's feed.
+    bool firstIndexComing() const;
     QList<IndexRoot> scanRoots() const;
     // Whether a full scan over `base` walks at full speed: when the index holds no folder yet, the
     // dashboard has nothing to show until the walk ends, so the first index does not rest.

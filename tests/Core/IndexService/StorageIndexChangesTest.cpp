@@ -1,6 +1,11 @@
 #include "IndexServiceFixture.h"
 
+#include "Platform/FileEvents.h"
+
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace qm;
 using namespace qmtest;
@@ -122,4 +127,49 @@ TEST(StorageIndexChanges, HeldResultsWaitWhileTheDashboardIsHidden)
     index.setDashboardOnScreen(true);   // shown: published at once
     EXPECT_FALSE(index.isHeld());
     EXPECT_FALSE(index.snapshot().directories.contains(c.tree + "/photos"));
+}
+
+// On a first start the file watches come from the first index's own walk. A file added to a folder
+// the walk has already listed, while the walk still runs, lands in the index once the walk ends:
+// the watch added as the walk opened the folder reports it.
+TEST(StorageIndexChanges, AChangeMadeWhileTheFirstWalkRunsLandsAfterIt)
+{
+    FakeWorld world;
+    const QString tree = makeTree();
+    auto options = world.options(tree, makeTempDir() + "/storage-index.plist");
+    options.followsFileEvents = true;
+    options.timing.settle = 50ms;
+    StorageIndex index(std::move(options));
+    // The walk stops once it has listed the photos, until the test has changed them.
+    std::mutex lock;
+    std::condition_variable turn;
+    bool paused = false;
+    bool changed = false;
+    const QString photos = tree + "/photos";
+    index.setWalkObserver([&](const QList<IndexRoot>&) {
+        return [&, photos](const QString& folder, const std::vector<ListedName>&) {
+            if (folder != photos)
+                return;
+            std::unique_lock guard(lock);
+            paused = true;
+            turn.notify_all();
+            turn.wait(guard, [&] { return changed; });
+        };
+    });
+    const auto release = [&] {
+        std::lock_guard guard(lock);
+        changed = true;
+        turn.notify_all();
+    };
+    const std::shared_ptr<void> releasedOnExit(nullptr, [&](void*) { release(); });
+    int scans = 0;
+    QObject::connect(&index, &StorageIndex::scanFinished, [&] { ++scans; });
+    ASSERT_TRUE(waitUntil([&] { std::lock_guard guard(lock); return paused; }, 30s));
+    ASSERT_TRUE(writeFile(photos + "/three.gif", QByteArray(1000, 'g')));
+    release();
+    ASSERT_TRUE(waitUntil([&] { return scans == 1 && !index.isScanning(); }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return folderBytes(index.snapshot(), photos) == 6000; }, 30s))
+        << "the photos hold " << folderBytes(index.snapshot(), photos) << " bytes";
+    ASSERT_TRUE(index.watcher());
+    EXPECT_TRUE(waitUntil([&] { return index.watcher()->isReady(); }, 20s));
 }
