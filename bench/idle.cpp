@@ -418,21 +418,28 @@ qint64 residentInKiB(qint64 pid, const QString& folder)
 }
 
 // Waits, looking every second, until the process has used under 2 % of a core over 3 s, no sooner
-// than `least` seconds after it started; false when it ended or `most` seconds passed.
-bool untilQuiet(QProcess& program, int least, int most, const std::function<bool()>& ready = {})
+// than `least` seconds after it started; false when it ended or `most` seconds passed. `quietFor`
+// gets how long ago, in ms, that quiet stretch began: the program went quiet then, not when it was seen.
+bool untilQuiet(QProcess& program, int least, int most, const std::function<bool()>& ready = {},
+                qint64* quietFor = nullptr)
 {
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     QElapsedTimer t;
     t.start();
     std::vector<qint64> ticks;
+    std::vector<qint64> taken;
     while (t.elapsed() < most * 1000) {
         if (program.state() != QProcess::Running)
             return false;
         ticks.push_back(figuresOf(program.processId()).ticks);
+        taken.push_back(t.elapsed());
         if (ticks.size() > 3 && t.elapsed() >= least * 1000 && (!ready || ready())) {
             const qint64 used = ticks.back() - ticks[ticks.size() - 4];
-            if (double(used) / double(ticksPerSecond) < 0.02 * 3)
+            if (double(used) / double(ticksPerSecond) < 0.02 * 3) {
+                if (quietFor)
+                    *quietFor = t.elapsed() - taken[taken.size() - 4];
                 return true;
+            }
         }
         program.waitForFinished(1000);
     }
@@ -543,21 +550,28 @@ int measureProgram(const QString& home, ProgramRun run)
         QProcess first;
         QElapsedTimer t;
         t.start();
-        if (!start(first) || !untilQuiet(first, 5, 1800, [&] { return QFileInfo(indexFile).size() > 0; })) {
+        qint64 quietFor = 0;
+        if (!start(first)
+            || !untilQuiet(first, 5, 1800, [&] { return QFileInfo(indexFile).size() > 0; }, &quietFor)) {
             std::fprintf(stderr, "the first start did not walk the home and store its index (see %s)\n",
                          qPrintable(scratch.path()));
             scratch.setAutoRemove(false);
             quit(first);
             return 1;
         }
-        qmbench::report(QStringLiteral("first start: walked, stored and quiet after"), t.elapsed() / 1000.0,
+        const double seenQuiet = t.elapsed() / 1000.0;
+        const double wentQuiet = (t.elapsed() - quietFor) / 1000.0;
+        qmbench::report(QStringLiteral("first start: walked, stored and quiet after"), seenQuiet, QStringLiteral("s"));
+        qmbench::report(QStringLiteral("first start: went quiet at (the quiet stretch's start)"), wentQuiet,
                         QStringLiteral("s"));
         // The process's own CPU until then (all its threads), steadier than the wall time on a busy machine.
         qmbench::report(QStringLiteral("first start: its CPU until quiet"),
                         double(figuresOf(first.processId()).ticks) / double(::sysconf(_SC_CLK_TCK)), QStringLiteral("s"));
-        if (bareWalk > 0)
-            qmbench::report(QStringLiteral("first start: times the bare walk"), t.elapsed() / 1000.0 / bareWalk,
+        if (bareWalk > 0) {
+            qmbench::report(QStringLiteral("first start: times the bare walk"), seenQuiet / bareWalk, QStringLiteral("x"));
+            qmbench::report(QStringLiteral("first start: went quiet at, times the bare walk"), wentQuiet / bareWalk,
                             QStringLiteral("x"));
+        }
         qmbench::report(QStringLiteral("first start: index file"), double(QFileInfo(indexFile).size()), QStringLiteral("B"));
         qmbench::report(QStringLiteral("first start: name table's cache file"),
                         double(QFileInfo(data + QStringLiteral("/Quillmoor/file-names.cache")).size()), QStringLiteral("B"));
