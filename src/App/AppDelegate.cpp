@@ -39,6 +39,8 @@
 namespace qm {
 
 namespace {
+const QString kMainWindowUrl = QStringLiteral("qrc:/Quillmoor/Main.qml");
+
 bool askBeforeQuitting()
 {
     // Without the widget application there is nobody to ask: the work goes on.
@@ -151,6 +153,10 @@ AppDelegate::AppDelegate(ShellServices services, FileActions& files, QObject* pa
 
     QGuiApplication::setQuitOnLastWindowClosed(false);   // the delegate decides, see eventFilter()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
+
+    // The main window's types are read (and their imports loaded) on the engine's own thread while
+    // the start goes on; making the window waits for what is not read by then.
+    m_mainReadAhead = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(kMainWindowUrl), QQmlComponent::Asynchronous);
 
     auto& intent = LaunchIntent::shared();
     connect(&intent, &LaunchIntent::pendingChanged, this, [this] {
@@ -289,7 +295,8 @@ bool AppDelegate::createMainWindow()
 {
     if (m_mainWindow)
         return true;
-    m_mainWindow = createWindow(QStringLiteral("qrc:/Quillmoor/Main.qml"));
+    m_mainWindow = createWindow(kMainWindowUrl);
+    m_mainReadAhead.reset();
     if (!m_mainWindow)
         return false;
     WindowFit::attach(*m_mainWindow);

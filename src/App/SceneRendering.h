@@ -15,13 +15,18 @@
 // With a graphics card the window loads its driver again (a fraction of a second, once). Without
 // the probe, or when it crashes or answers garbage, the context is opened here as before; a probe
 // that hangs is stopped and the default kept. A machine without OpenGL answers an empty name and
-// keeps the default, which Qt then handles as it always does. Main thread, after the
+// keeps the default, which Qt then handles as it always does. The probe is started early (`begin`,
+// once the settings can be read) and its answer read just before the first window (`apply`), so that
+// it runs on another core while the program builds its wiring. Main thread, after the
 // QGuiApplication exists.
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QProcess;
 
 namespace qm {
 
@@ -52,8 +57,31 @@ public:
     // crashes or prints anything else, empty when it runs past `patienceMs` (it is then killed).
     static std::optional<QString> probeRenderer(const QString& probe, int patienceMs);
 
-    // Reads the overrides, chooses and applies the choice to every window made from now on. Answers
-    // the choice made.
+    // A probe program started at once, its answer read later. Not copyable; a probe still running
+    // when this goes is killed.
+    class Probe {
+    public:
+        explicit Probe(const QString& program);   // empty: no probe
+        ~Probe();
+        Probe(const Probe&) = delete;
+        Probe& operator=(const Probe&) = delete;
+        // As probeRenderer: waits at most `patienceMs` for the answer.
+        std::optional<QString> answer(int patienceMs);
+
+    private:
+        std::unique_ptr<QProcess> m_process;
+    };
+
+    // The overrides read, and the probe started when the choice is automatic.
+    struct Start {
+        Requests requests;
+        std::unique_ptr<Probe> probe;
+    };
+    static Start begin();
+    // Chooses from `start` (waiting for its probe) and applies the choice to every window made from
+    // now on. Answers the choice made.
+    static Choice apply(Start& start);
+    // begin() and apply() at once.
     static Choice applyAtStart();
 };
 
