@@ -3,6 +3,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Paths.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <QOffscreenSurface>
@@ -33,7 +34,17 @@ SceneRendering::Choice SceneRendering::choose(const Requests& requests, const st
         return Choice::Software;
     if (asked == QLatin1String("hardware"))
         return Choice::Default;
+    if (!requests.graphicsDevice)
+        return Choice::Software;
     return isSoftwareRasteriser(renderer()) ? Choice::Software : Choice::Default;
+}
+
+bool SceneRendering::hasGraphicsDevice(const QString& devices)
+{
+    const QDir dri(devices + QStringLiteral("/dri"));
+    if (!dri.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty())
+        return true;
+    return !QDir(devices).entryList({QStringLiteral("nvidia*")}, QDir::System).isEmpty();
 }
 
 bool SceneRendering::isSoftwareRasteriser(const QString& renderer)
@@ -119,6 +130,7 @@ SceneRendering::Start SceneRendering::begin()
         requests.qtVariable = qEnvironmentVariable("QSG_RHI_BACKEND");
     requests.variable = qEnvironmentVariable("QUILLMOOR_RENDERING");
     requests.setting = Defaults::shared().stringValue(QStringLiteral("QVR.rendering")).value_or(QString());
+    requests.graphicsDevice = hasGraphicsDevice(QStringLiteral("/dev"));
     // Whether the renderer's name will be asked for: then the probe starts now.
     bool asked = false;
     choose(requests, [&asked] {

@@ -39,12 +39,19 @@ public:
         QString qtVariable;   // QT_QUICK_BACKEND, else QSG_RHI_BACKEND
         QString variable;     // QUILLMOOR_RENDERING
         QString setting;      // the user default "QVR.rendering"
+        // Whether the machine has a graphics device at all (see hasGraphicsDevice); without one
+        // OpenGL can only be drawn by the processor, and no context is opened to ask.
+        bool graphicsDevice = true;
     };
 
     // The choice for `requests`; `renderer` is asked only for an automatic choice and answers
     // OpenGL's renderer name, empty without OpenGL.
     static Choice choose(const Requests& requests, const std::function<QString()>& renderer);
 
+    // Whether `devices` (the system's /dev) holds a graphics device node: a DRM card or render node
+    // (dri/card*, dri/renderD*) or NVIDIA's own (nvidia*). A virtual machine, a container or a
+    // remote server without one has only a software rasteriser.
+    static bool hasGraphicsDevice(const QString& devices);
     // Whether an OpenGL renderer name is one of Mesa's processor-drawn rasterisers.
     static bool isSoftwareRasteriser(const QString& renderer);
 
