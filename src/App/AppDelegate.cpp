@@ -154,10 +154,6 @@ AppDelegate::AppDelegate(ShellServices services, FileActions& files, QObject* pa
     QGuiApplication::setQuitOnLastWindowClosed(false);   // the delegate decides, see eventFilter()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
 
-    // The main window's types are read (and their imports loaded) on the engine's own thread while
-    // the start goes on; making the window waits for what is not read by then.
-    m_mainReadAhead = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(kMainWindowUrl), QQmlComponent::Asynchronous);
-
     auto& intent = LaunchIntent::shared();
     connect(&intent, &LaunchIntent::pendingChanged, this, [this] {
         if (!LaunchIntent::shared().pending().isEmpty())
@@ -296,7 +292,6 @@ bool AppDelegate::createMainWindow()
     if (m_mainWindow)
         return true;
     m_mainWindow = createWindow(kMainWindowUrl);
-    m_mainReadAhead.reset();
     if (!m_mainWindow)
         return false;
     WindowFit::attach(*m_mainWindow);

@@ -14,7 +14,6 @@
 #include <memory>
 
 class QQmlApplicationEngine;
-class QQmlComponent;
 #include <QQuickWindow>
 
 namespace qm {
@@ -105,10 +104,6 @@ private:
     ShellServices m_services;
     MainWindowModel m_model;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
-    // The main window's QML, read ahead on the engine's loader thread from construction; the main
-    // window's making joins that read. Gone once the window is made (declared after the engine, so
-    // that it goes first).
-    std::unique_ptr<QQmlComponent> m_mainReadAhead;
     std::unique_ptr<MenuCommands> m_commands;
     std::unique_ptr<QObject> m_actions;
     QPointer<QQuickWindow> m_mainWindow;

@@ -119,7 +119,7 @@ int main(int argc, char* argv[])
     // The former application's data moves into place before anything reads settings or stores.
     qm::LegacyMigration::run(qm::Paths::dataHome(), qm::Paths::configHome(), qm::Defaults::shared());
 
-    // The renderer's probe runs while the wiring is built and the window's QML is read.
+    // The renderer's probe (when one is needed) runs while the wiring is built.
     qm::SceneRendering::Start rendering = qm::SceneRendering::begin();
     qm::AppLanguage::applyAtStart(app);
 
