@@ -666,8 +666,15 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
         const QPointF at = chart->mapToScene(last);
         return std::isfinite(at.x()) && std::isfinite(at.y()) && QRectF(0, 0, window->width(), window->height()).contains(at);
     }, 20s));
-    QTest::mouseMove(window, chart->mapToScene(last).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 20s));
+    // The dashboard is made when it is first shown: its cards may still be taking their widths, so
+    // the pointer follows the last reading until the chart reads that one out.
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const QVariantList pixels = chart->property("pixels").toList();
+        if (!pixels.isEmpty())
+            last = pixels.last().toPointF() - QPointF(3, 0);
+        QTest::mouseMove(window, chart->mapToScene(last).toPoint());
+        return chart->property("active").isValid() && chart->property("active").toLongLong() == today - 1;
+    }, 20s));
     EXPECT_EQ(chart->property("active").toLongLong(), today - 1);
     // The charts' clock runs while the pointer rests on the chart (its bead breathes).
     if (ChartVisibility::motion()) {
