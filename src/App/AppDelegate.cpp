@@ -39,6 +39,8 @@
 namespace qm {
 
 namespace {
+const QString kMainWindowUrl = QStringLiteral("qrc:/Quillmoor/Main.qml");
+
 bool askBeforeQuitting()
 {
     // Without the widget application there is nobody to ask: the work goes on.
@@ -289,7 +291,7 @@ bool AppDelegate::createMainWindow()
 {
     if (m_mainWindow)
         return true;
-    m_mainWindow = createWindow(QStringLiteral("qrc:/Quillmoor/Main.qml"));
+    m_mainWindow = createWindow(kMainWindowUrl);
     if (!m_mainWindow)
         return false;
     WindowFit::attach(*m_mainWindow);

@@ -3,6 +3,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Paths.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <QOffscreenSurface>
@@ -33,7 +34,17 @@ SceneRendering::Choice SceneRendering::choose(const Requests& requests, const st
         return Choice::Software;
     if (asked == QLatin1String("hardware"))
         return Choice::Default;
+    if (!requests.graphicsDevice)
+        return Choice::Software;
     return isSoftwareRasteriser(renderer()) ? Choice::Software : Choice::Default;
+}
+
+bool SceneRendering::hasGraphicsDevice(const QString& devices)
+{
+    const QDir dri(devices + QStringLiteral("/dri"));
+    if (!dri.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty())
+        return true;
+    return !QDir(devices).entryList({QStringLiteral("nvidia*")}, QDir::System).isEmpty();
 }
 
 bool SceneRendering::isSoftwareRasteriser(const QString& renderer)
@@ -47,27 +58,48 @@ bool SceneRendering::isSoftwareRasteriser(const QString& renderer)
 
 QString SceneRendering::openGLRenderer()
 {
-    const QString probe = Paths::helperProgram(kRendererProbeName);
-    if (!probe.isEmpty())
-        if (const std::optional<QString> name = probeRenderer(probe, kRendererProbePatienceMs))
-            return *name;
+    Probe probe(Paths::helperProgram(kRendererProbeName));
+    if (const std::optional<QString> name = probe.answer(kRendererProbePatienceMs))
+        return *name;
     return openGLRendererHere();
 }
 
 std::optional<QString> SceneRendering::probeRenderer(const QString& probe, int patienceMs)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(probe, {});
-    if (!process.waitForStarted())   // a start fails at once, or is only slow on a busy machine
+    return Probe(probe).answer(patienceMs);
+}
+
+SceneRendering::Probe::Probe(const QString& program)
+{
+    if (program.isEmpty())
+        return;
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(program, {});
+}
+
+SceneRendering::Probe::~Probe()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished();
+    }
+}
+
+std::optional<QString> SceneRendering::Probe::answer(int patienceMs)
+{
+    if (!m_process)
         return std::nullopt;
-    if (!process.waitForFinished(patienceMs)) {
-        process.kill();
-        process.waitForFinished();
+    const std::unique_ptr<QProcess> process = std::move(m_process);   // one answer
+    if (!process->waitForStarted())   // a start fails at once, or is only slow on a busy machine
+        return std::nullopt;
+    if (!process->waitForFinished(patienceMs)) {
+        process->kill();
+        process->waitForFinished();
         return QString();
     }
-    const QByteArray out = process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !out.startsWith(kRendererProbeLead)
+    const QByteArray out = process->readAllStandardOutput();
+    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0 || !out.startsWith(kRendererProbeLead)
         || out.count('\n') != 1 || !out.endsWith('\n'))
         return std::nullopt;
     return QString::fromUtf8(out.mid(kRendererProbeLead.size()).chopped(1));
@@ -89,18 +121,45 @@ QString SceneRendering::openGLRendererHere()
     return renderer;
 }
 
-SceneRendering::Choice SceneRendering::applyAtStart()
+SceneRendering::Start SceneRendering::begin()
 {
-    Requests requests;
+    Start start;
+    Requests& requests = start.requests;
     requests.qtVariable = qEnvironmentVariable("QT_QUICK_BACKEND");
     if (requests.qtVariable.trimmed().isEmpty())
         requests.qtVariable = qEnvironmentVariable("QSG_RHI_BACKEND");
     requests.variable = qEnvironmentVariable("QUILLMOOR_RENDERING");
     requests.setting = Defaults::shared().stringValue(QStringLiteral("QVR.rendering")).value_or(QString());
-    const Choice choice = choose(requests, &SceneRendering::openGLRenderer);
+    requests.graphicsDevice = hasGraphicsDevice(QStringLiteral("/dev"));
+    // Whether the renderer's name will be asked for: then the probe starts now.
+    bool asked = false;
+    choose(requests, [&asked] {
+        asked = true;
+        return QString();
+    });
+    if (asked)
+        start.probe = std::make_unique<Probe>(Paths::helperProgram(kRendererProbeName));
+    return start;
+}
+
+SceneRendering::Choice SceneRendering::apply(Start& start)
+{
+    const Choice choice = choose(start.requests, [&start] {
+        if (start.probe)
+            if (const std::optional<QString> name = start.probe->answer(kRendererProbePatienceMs))
+                return *name;
+        return openGLRendererHere();
+    });
+    start.probe.reset();
     if (choice == Choice::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return choice;
+}
+
+SceneRendering::Choice SceneRendering::applyAtStart()
+{
+    Start start = begin();
+    return apply(start);
 }
 
 } // namespace qm

@@ -119,10 +119,12 @@ int main(int argc, char* argv[])
     // The former application's data moves into place before anything reads settings or stores.
     qm::LegacyMigration::run(qm::Paths::dataHome(), qm::Paths::configHome(), qm::Defaults::shared());
 
+    // The renderer's probe (when one is needed) runs while the wiring is built.
+    qm::SceneRendering::Start rendering = qm::SceneRendering::begin();
     qm::AppLanguage::applyAtStart(app);
-    qm::SceneRendering::applyAtStart();   // before the first window
 
     qm::AppDelegate delegate(qm::wireApplication());
+    qm::SceneRendering::apply(rendering);   // before the first window
     QObject::connect(&single, &qm::SingleInstance::received, &delegate, &qm::AppDelegate::handleOpenRequest);
     qm::TerminationSignals terminationSignals([&delegate] { delegate.terminateNow(); });
     if (!delegate.launch(arguments, workingFolder))

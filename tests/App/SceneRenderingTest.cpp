@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <sys/stat.h>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -45,6 +48,9 @@ TEST(SceneRendering, ChoiceFollowsRequestsThenTheRenderer)
         {"auto in the variable passes over the setting", {"", "auto", "software"}, "AMD Radeon", Choice::Default, true},
         {"an unknown word is automatic", {"", "vulkan", ""}, "llvmpipe", Choice::Software, true},
         {"blank Qt variable is not a request", {"  ", "", ""}, "llvmpipe", Choice::Software, true},
+        {"no graphics device: no context opened", {"", "", "", false}, "AMD Radeon", Choice::Software, false},
+        {"no graphics device, hardware asked", {"", "hardware", "", false}, "", Choice::Default, false},
+        {"no graphics device, Qt's variable", {"opengl", "", "", false}, "", Choice::Default, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +95,36 @@ TEST_F(SceneRenderingProgram, TheUserDefaultDrawsTheWindowInSoftware)
                     return true;
         return false;
     }, 30s));
+}
+
+// A graphics device is a node the kernel made for one; other nodes and plain files named alike are not.
+TEST(SceneRendering, AGraphicsDeviceIsACardRenderOrNvidiaNode)
+{
+    struct Case {
+        const char* name;
+        QStringList nodes;   // character devices cannot be made here: fifos stand in for them
+        QStringList files;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, false},
+        {"a render node", {"dri/renderD128"}, {}, true},
+        {"a card node", {"dri/card0"}, {}, true},
+        {"NVIDIA's node", {"nvidiactl"}, {}, true},
+        {"other nodes only", {"dri/by-path", "null", "fb0"}, {}, false},
+        {"plain files named alike", {}, {"dri/renderD128", "nvidia0"}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString devices = qmtest::makeTempDir(QStringLiteral("devices%1").arg(++n));
+        QDir(devices).mkpath(QStringLiteral("dri"));
+        for (const QString& node : c.nodes)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(devices + QLatin1Char('/') + node).constData(), 0600), 0);
+        for (const QString& file : c.files)
+            ASSERT_TRUE(qmtest::writeFile(devices + QLatin1Char('/') + file, "x"));
+        EXPECT_EQ(SceneRendering::hasGraphicsDevice(devices), c.expected);
+    }
 }
 
 // What a probe says, as the start reads it: only one well-formed line of a probe that ended well is

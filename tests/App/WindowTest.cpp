@@ -241,17 +241,24 @@ protected:
         QTest::mouseClick(window, button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
-    // Scrolls the dashboard page until `item` stands inside the window.
-    bool scrollIntoView(QQuickItem* screen, QQuickItem* item)
+    // Scrolls the dashboard page until the shown item named `name` stands inside the window, and
+    // answers it (none when it never does). The item is found again at every step: the screen is
+    // made when it is first shown, and its cards may make their rows again while they settle.
+    QQuickItem* scrollIntoView(QQuickItem* screen, const QString& name)
     {
         QObject* page = screen->property("page").value<QObject*>();
-        return qmtest::waitUntil([&] {
+        QQuickItem* item = nullptr;
+        const bool inside = qmtest::waitUntil([&] {
+            item = findShown(screen, name);
+            if (!item)
+                return false;
             const qreal y = item->mapToScene(QPointF(0, 0)).y();
             if (y > 80 && y + item->height() < window->height() - 20)
                 return true;
             page->setProperty("contentY", page->property("contentY").toReal() + y - window->height() / 2);
             return false;
         }, 30s);
+        return inside ? item : nullptr;
     }
 
     // The tick box of the row of `path` in a file-list sheet (its row carries the path), or none.
@@ -666,8 +673,15 @@ TEST_F(Window, TheDashboardRowShowsTheStorageCharts)
         const QPointF at = chart->mapToScene(last);
         return std::isfinite(at.x()) && std::isfinite(at.y()) && QRectF(0, 0, window->width(), window->height()).contains(at);
     }, 20s));
-    QTest::mouseMove(window, chart->mapToScene(last).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->property("active").isValid(); }, 20s));
+    // The dashboard is made when it is first shown: its cards may still be taking their widths, so
+    // the pointer follows the last reading until the chart reads that one out.
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const QVariantList pixels = chart->property("pixels").toList();
+        if (!pixels.isEmpty())
+            last = pixels.last().toPointF() - QPointF(3, 0);
+        QTest::mouseMove(window, chart->mapToScene(last).toPoint());
+        return chart->property("active").isValid() && chart->property("active").toLongLong() == today - 1;
+    }, 20s));
     EXPECT_EQ(chart->property("active").toLongLong(), today - 1);
     // The charts' clock runs while the pointer rests on the chart (its bead breathes).
     if (ChartVisibility::motion()) {
@@ -1169,9 +1183,8 @@ TEST_F(Window, TheReclaimCardMovesATickedFileToTheTrashAndUndoBringsItBack)
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
-    QQuickItem* row = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = findShown(screen, QStringLiteral("reclaimRow:emptyItems"))); }, 30s));
-    ASSERT_TRUE(scrollIntoView(screen, row));
+    QQuickItem* row = scrollIntoView(screen, QStringLiteral("reclaimRow:emptyItems"));
+    ASSERT_NE(row, nullptr);
     click(row);
     QQuickItem* sheet = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));
@@ -1220,9 +1233,8 @@ TEST_F(Window, TheHealthCardOpensItsListAndAMovedFileComesBackWithUndo)
     Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
-    QQuickItem* plate = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (plate = findShown(screen, QStringLiteral("healthPlate:zeroByte"))); }, 30s));
-    ASSERT_TRUE(scrollIntoView(screen, plate));
+    QQuickItem* plate = scrollIntoView(screen, QStringLiteral("healthPlate:zeroByte"));
+    ASSERT_NE(plate, nullptr);
     click(plate);
     QQuickItem* sheet = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (sheet = findShown(window->contentItem(), QStringLiteral("fileListSheet"))); }, 30s));

@@ -426,6 +426,9 @@ Item {
                 Loader {
                     objectName: root.showDuplicates ? "duplicatesSlot" : "dashboardSlot"
                     anchors.fill: parent
+                    // Made the first time the storage pane shows (a window that opens on a folder
+                    // does not build the dashboard's cards before its first rows), then kept.
+                    active: root.showStorage || item !== null
                     sourceComponent: root.showDuplicates ? root.duplicatesView : root.dashboardView
                     opacity: root.showStorage ? 1 : 0
                     enabled: root.showStorage
