@@ -258,7 +258,7 @@ struct Listing {
     const QString* name;   // in the record's list; a plain name (no '/') links the record as the child's parent
 };
 struct ChunkListings {
-    std::vector<Listing> listed;
+    LargePageMemory::Vector<Listing> listed;
     std::vector<QString> missing;
 };
 
@@ -289,10 +289,12 @@ void linkListedSubfolders(Slots& s, int chunks)
     const Entries& entries = s.entries;
     std::vector<ChunkListings> listings(static_cast<std::size_t>(chunks));
     forChunks(qsizetype(entries.size()), chunks, [&](int chunk, qsizetype begin, qsizetype end) {
-        std::vector<Listing>& out = listings[std::size_t(chunk)].listed;
+        LargePageMemory::Vector<Listing>& out = listings[std::size_t(chunk)].listed;
         std::vector<QString>& missing = listings[std::size_t(chunk)].missing;
-        // A tree's records list about one subfolder each.
-        out.reserve(std::size_t(end - begin) + 16);
+        // A tree's records list about one subfolder each, but not evenly: in a walk's order the
+        // chunk of the upper folders may list most of them. Room for as many as there are records
+        // costs only the pages used (a mapping of its own), and growing by copies is avoided.
+        out.reserve(entries.size() + 16);
         // Child paths are composed in one reused buffer; only children missing from the map keep a copy.
         QString childPath;
         for (qsizetype i = begin; i < end; ++i) {
