@@ -39,12 +39,14 @@ FolderNode FolderNode::top() const
     return node;
 }
 
-FolderNodeList::Store* FolderNodeList::Store::make(qsizetype capacity)
+FolderNodeList::Store* FolderNodeList::Store::make(qsizetype capacity, bool inLargePages)
 {
     static_assert(sizeof(Store) % alignof(FolderNode) == 0);
-    void* room = LargePageMemory::allocate(sizeof(Store) + std::size_t(capacity) * sizeof(FolderNode));
+    const std::size_t bytes = sizeof(Store) + std::size_t(capacity) * sizeof(FolderNode);
+    void* room = inLargePages ? LargePageMemory::allocate(bytes) : ::operator new(bytes);
     Store* store = new (room) Store;
     store->capacity = capacity;
+    store->inLargePages = inLargePages;
     return store;
 }
 
@@ -54,8 +56,12 @@ void FolderNodeList::Store::release(Store* store) noexcept
     for (qsizetype i = 0; i < store->made; ++i)
         nodes[i].~FolderNode();
     const std::size_t bytes = sizeof(Store) + std::size_t(store->capacity) * sizeof(FolderNode);
+    const bool inLargePages = store->inLargePages;
     store->~Store();
-    LargePageMemory::release(store, bytes);
+    if (inLargePages)
+        LargePageMemory::release(store, bytes);
+    else
+        ::operator delete(store);
 }
 
 FolderNodeList::FolderNodeList(Store* store, FolderNode* first, qsizetype size, bool holds) noexcept
@@ -87,7 +93,7 @@ FolderNode* FolderNodeList::own(qsizetype capacity)
     if (alone && capacity <= m_store->capacity)
         return m_first;
     // Copied when shared, moved when this list held its store alone.
-    Store* store = Store::make(std::max<qsizetype>(capacity, m_size));
+    Store* store = Store::make(std::max<qsizetype>(capacity, m_size), false);
     FolderNode* to = store->nodes();
     try {
         for (; store->made < m_size; ++store->made) {
@@ -129,7 +135,7 @@ void FolderNodeList::append(FolderNode&& node)
     ++m_store->made;
 }
 
-FolderNodeList::Block::Block(qsizetype nodes) : m_store(Store::make(nodes))
+FolderNodeList::Block::Block(qsizetype nodes) : m_store(Store::make(nodes, true))
 {
     // Made here, so that the nodes are destroyed with the store whatever happens while they are filled.
     FolderNode* room = m_store->nodes();

@@ -150,10 +150,12 @@ struct FolderNodeList::Store {
     std::atomic<qsizetype> holders{1};
     qsizetype made = 0;   // nodes constructed from nodes() on
     qsizetype capacity = 0;
-    qsizetype reserved = 0;   // padding: the nodes start 8-byte aligned after 32 bytes
+    // A built tree's block comes from large-page memory (made and dropped with each build); a list of
+    // its own, which a published treemap may keep, from the allocator.
+    bool inLargePages = false;
 
     FolderNode* nodes() noexcept { return reinterpret_cast<FolderNode*>(this + 1); }
-    static Store* make(qsizetype capacity);
+    static Store* make(qsizetype capacity, bool inLargePages);
     static void release(Store* store) noexcept;
 };
 
