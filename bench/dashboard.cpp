@@ -4,13 +4,16 @@
 // or the second argument) and prints each time, their median and the peak memory; the target is
 // under 1 s and 500 MiB. Then new Trash readings and last-used dates figured into the built snapshot,
 // timed, and checked against a whole build with them. The first build of a process also pays for first touching the memory its
-// threads use, which later builds (as in the running program) reuse.
+// threads use, which later builds (as in the running program) reuse. A third argument fixes the
+// clock (seconds since 2001-01-01 UTC, as the index counts them) so that two builds of the program
+// can be compared over the same index: the digest printed of what a build publishes must match.
 #include "Core/Dashboard/DashboardSnapshot.h"
 #include "Core/Dashboard/DashboardSourceFigures.h"
 #include "Core/Dashboard/DashboardTexts.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/ProcessMemory.h"
 #include "support/BenchSupport.h"
+#include "support/DashboardDigest.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,8 +32,9 @@ int main(int argc, char** argv)
     ProcessMemory::configure();   // the allocator set up as the program sets it, before any thread
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 200000;
-    const Instant now = DayIndex::referenceSeconds(QDateTime::currentDateTimeUtc());
-    const qint64 today = DayIndex::index(QDateTime::currentDateTimeUtc());
+    const QDateTime clock = argc > 3 ? DayIndex::dateFromReference(std::atof(argv[3])) : QDateTime::currentDateTimeUtc();
+    const Instant now = DayIndex::referenceSeconds(clock);
+    const qint64 today = DayIndex::index(clock);
     static const char* const kinds[] = {"image", "document", "audio", "video", "code", "archive", "other"};
     static const char* const exts[] = {"jpg", "pdf", "mp3", "mov", "cpp", "zip", "bin"};
 
@@ -88,6 +92,7 @@ int main(int argc, char** argv)
     sources.home = QStringLiteral("/home/u");
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::optional<DashboardSnapshot> result;
+    QByteArray firstDigest;
     std::vector<double> times;
     std::vector<double> cpuTimes;
     // The process's CPU time (every thread's) beside the wall time: on a shared machine the wall time
@@ -108,6 +113,8 @@ int main(int argc, char** argv)
         cpuTimes.push_back(cpuMs() - cpuBefore);
         qmbench::report(QStringLiteral("dashboard build, run %1").arg(run + 1), times.back(), "ms");
         qmbench::report(QStringLiteral("  its CPU time (all threads)"), cpuTimes.back(), "ms");
+        if (run == 0 && result)
+            firstDigest = qmbench::DashboardDigest::of(*result);
     }
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
@@ -117,6 +124,11 @@ int main(int argc, char** argv)
     const qint64 after = qmbench::peakRssBytes();
     qmbench::report(QStringLiteral("peak RSS after build"), double(after) / 1048576.0, "MiB");
     qmbench::report(QStringLiteral("peak RSS added by the build"), double(after - before) / 1048576.0, "MiB");
+    if (result) {
+        const QByteArray last = qmbench::DashboardDigest::of(*result);
+        std::printf("digest of what the build publishes: %s%s\n", last.constData(),
+                    last == firstDigest ? "" : " (the first build's differs!)");
+    }
     // The largest stages on their own (best of three), for comparison.
     auto best = [](auto&& stage) {
         double fastest = 0;

@@ -10,6 +10,10 @@
 // (unlike large pages in the allocator's heaps, which the kernel would keep refilling). Where the
 // kernel has no large pages to give, the mapping is plain memory.
 //
+// The threshold is half a large page: a column of 200,000 numbers (800 KB) written in fresh 4 KiB
+// pages took 11-12 ms here, in one large page 0.4 ms (pinned to two cores, 200 blocks each way), for
+// at most 1.5 MiB more resident while the block lives. Below it the faults cost too little to matter.
+//
 // Any thread. `allocate` throws std::bad_alloc as operator new does; `release` never fails.
 
 #include <cstddef>
@@ -18,7 +22,7 @@
 
 namespace qm::LargePageMemory {
 
-inline constexpr std::size_t largeFrom = std::size_t(1) << 20;
+inline constexpr std::size_t largeFrom = std::size_t(512) << 10;
 inline constexpr std::size_t largePage = std::size_t(2) << 20;
 
 void* allocate(std::size_t bytes);

@@ -23,7 +23,7 @@ void DashboardBuilder::makeRecentFiles()
     const Instant cutoff = m_now - recentSpan;
     // Newest first over the places (equal times keep the pass's order), then the first that no
     // burst covers: the same as covering, sorting and cutting the whole list of files.
-    std::vector<RecentPlace> places = std::exchange(m_t.recent, {});
+    LargePageMemory::Vector<RecentPlace> places = std::exchange(m_t.recent, {});
     std::erase_if(places, [&](const RecentPlace& p) { return !(p.touch > cutoff); });
     std::stable_sort(places.begin(), places.end(),
                      [](const RecentPlace& a, const RecentPlace& b) { return a.touch > b.touch; });

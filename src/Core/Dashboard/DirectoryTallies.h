@@ -7,6 +7,8 @@
 
 #include "Core/Index/IndexRecords.h"
 
+#include "Platform/LargePageMemory.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -87,7 +89,8 @@ struct DirectoryTallies {
     CategoryStat rebuildable;
     qint64 folderCount = 0;
     qint64 emptyFiles = 0;
-    std::vector<RecentPlace> recent;   // in visit order, each record's list in its own order
+    // In visit order, each record's list in its own order; a million places in a home of copied files.
+    LargePageMemory::Vector<RecentPlace> recent;
     QList<FileEntry> sizable;
     // The same files as places in the records' lists, in the same order (for the snapshot's compact copy).
     std::vector<std::pair<const FileList*, qsizetype>> sizablePlaces;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <vector>
 
 namespace qm {
@@ -20,9 +21,142 @@ const FolderNode& FolderNode::empty()
 FolderNode FolderNode::top() const
 {
     FolderNode node = *this;
-    for (FolderNode& child : node.children)
-        child.children = {};
+    FolderNodeList shallow;
+    shallow.reserve(children.size());
+    for (const FolderNode& child : children) {
+        FolderNode bare;
+        bare.path = child.path;
+        bare.name = child.name;
+        bare.depth = child.depth;
+        bare.isMerged = child.isMerged;
+        bare.directFiles = child.directFiles;
+        bare.directBytes = child.directBytes;
+        bare.files = child.files;
+        bare.bytes = child.bytes;
+        shallow.append(std::move(bare));
+    }
+    node.children = std::move(shallow);
     return node;
+}
+
+FolderNodeList::Store* FolderNodeList::Store::make(qsizetype capacity, bool inLargePages)
+{
+    static_assert(sizeof(Store) % alignof(FolderNode) == 0);
+    const std::size_t bytes = sizeof(Store) + std::size_t(capacity) * sizeof(FolderNode);
+    void* room = inLargePages ? LargePageMemory::allocate(bytes) : ::operator new(bytes);
+    Store* store = new (room) Store;
+    store->capacity = capacity;
+    store->inLargePages = inLargePages;
+    return store;
+}
+
+void FolderNodeList::Store::release(Store* store) noexcept
+{
+    FolderNode* nodes = store->nodes();
+    for (qsizetype i = 0; i < store->made; ++i)
+        nodes[i].~FolderNode();
+    const std::size_t bytes = sizeof(Store) + std::size_t(store->capacity) * sizeof(FolderNode);
+    const bool inLargePages = store->inLargePages;
+    store->~Store();
+    if (inLargePages)
+        LargePageMemory::release(store, bytes);
+    else
+        ::operator delete(store);
+}
+
+FolderNodeList::FolderNodeList(Store* store, FolderNode* first, qsizetype size, bool holds) noexcept
+    : m_store(size > 0 ? store : nullptr), m_first(size > 0 ? first : nullptr), m_size(qint32(size)),
+      m_holds(holds && size > 0)
+{
+    if (m_holds)
+        m_store->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+FolderNodeList::FolderNodeList(std::initializer_list<FolderNode> nodes)
+{
+    reserve(qsizetype(nodes.size()));
+    for (const FolderNode& node : nodes)
+        append(node);
+}
+
+FolderNodeList::FolderNodeList(const QList<FolderNode>& nodes)
+{
+    reserve(nodes.size());
+    for (const FolderNode& node : nodes)
+        append(node);
+}
+
+FolderNode* FolderNodeList::own(qsizetype capacity)
+{
+    const bool alone = m_holds && m_store->holders.load(std::memory_order_acquire) == 1
+                       && m_first == m_store->nodes() && m_size == m_store->made;
+    if (alone && capacity <= m_store->capacity)
+        return m_first;
+    // Copied when shared, moved when this list held its store alone.
+    Store* store = Store::make(std::max<qsizetype>(capacity, m_size), false);
+    FolderNode* to = store->nodes();
+    try {
+        for (; store->made < m_size; ++store->made) {
+            if (alone)
+                new (to + store->made) FolderNode(std::move(m_first[store->made]));
+            else
+                new (to + store->made) FolderNode(m_first[store->made]);
+        }
+    } catch (...) {
+        Store::release(store);
+        throw;
+    }
+    letGo();
+    m_store = store;
+    m_first = to;
+    m_holds = true;
+    return m_first;
+}
+
+void FolderNodeList::reserve(qsizetype capacity)
+{
+    if (capacity > m_size)
+        own(capacity);
+}
+
+void FolderNodeList::append(const FolderNode& node)
+{
+    FolderNode copy(node);   // `node` may be one of this list's
+    append(std::move(copy));
+}
+
+void FolderNodeList::append(FolderNode&& node)
+{
+    const bool room = m_holds && m_store->holders.load(std::memory_order_acquire) == 1
+                      && m_first == m_store->nodes() && m_size == m_store->made && m_size < m_store->capacity;
+    FolderNode* first = room ? m_first : own(std::max<qsizetype>(4, qsizetype(m_size) * 2));
+    new (first + m_size) FolderNode(std::move(node));
+    ++m_size;
+    ++m_store->made;
+}
+
+FolderNodeList::Block::Block(qsizetype nodes) : m_store(Store::make(nodes, true))
+{
+    // Made here, so that the nodes are destroyed with the store whatever happens while they are filled.
+    FolderNode* room = m_store->nodes();
+    for (qsizetype i = 0; i < nodes; ++i)
+        new (room + i) FolderNode;
+    m_store->made = nodes;
+}
+
+void FolderNodeList::Block::link(qsizetype i, qsizetype first, qsizetype count) noexcept
+{
+    FolderNodeList& list = node(i).children;
+    list.letGo();
+    list.m_store = count > 0 ? m_store : nullptr;
+    list.m_first = count > 0 ? m_store->nodes() + first : nullptr;
+    list.m_size = qint32(count);
+    list.m_holds = false;
+}
+
+FolderNodeList FolderNodeList::Block::held(qsizetype first, qsizetype count) const noexcept
+{
+    return FolderNodeList(m_store, m_store->nodes() + first, count, true);
 }
 
 QString FolderNode::nameOf(const QString& path)
@@ -109,13 +243,9 @@ void sortBySize(int* first, int* last, const Sizes& size)
     }
 }
 
-// Makes the node of `slot` with everything below it; a slot with a made subtree in `done` takes it.
-FolderNode make(const Slots& s, int slot, int depth, std::vector<FolderNode>* done = nullptr,
-                const SlotColumn* doneOf = nullptr)
+// The figures of the node of `slot`, but its children.
+void fill(FolderNode& node, const Slots& s, int slot, int depth)
 {
-    if (doneOf && (*doneOf)[std::size_t(slot)] >= 0)
-        return std::move((*done)[std::size_t((*doneOf)[std::size_t(slot)])]);
-    FolderNode node;
     node.path = s.path(slot);
     const QString& listed = s.names[std::size_t(slot)];
     node.name = listed.isNull() ? FolderNode::nameOf(node.path) : listed;
@@ -124,14 +254,6 @@ FolderNode make(const Slots& s, int slot, int depth, std::vector<FolderNode>* do
     node.directBytes = s.bytes[std::size_t(slot)];
     node.files = s.treeFiles[std::size_t(slot)];
     node.bytes = s.treeBytes[std::size_t(slot)];
-    const int first = s.firstChild[std::size_t(slot)];
-    const int last = s.firstChild[std::size_t(slot) + 1];
-    if (last > first) {
-        node.children.reserve(last - first);
-        for (int i = first; i < last; ++i)
-            node.children.append(make(s, s.kids[std::size_t(i)], depth + 1, done, doneOf));
-    }
-    return node;
 }
 
 // A listed subfolder of a record: the slot it names, or the place of its path among the chunk's
@@ -142,7 +264,7 @@ struct Listing {
     const QString* name;   // in the record's list; a plain name (no '/') links the record as the child's parent
 };
 struct ChunkListings {
-    std::vector<Listing> listed;
+    LargePageMemory::Vector<Listing> listed;
     std::vector<QString> missing;
 };
 
@@ -173,10 +295,12 @@ void linkListedSubfolders(Slots& s, int chunks)
     const Entries& entries = s.entries;
     std::vector<ChunkListings> listings(static_cast<std::size_t>(chunks));
     forChunks(qsizetype(entries.size()), chunks, [&](int chunk, qsizetype begin, qsizetype end) {
-        std::vector<Listing>& out = listings[std::size_t(chunk)].listed;
+        LargePageMemory::Vector<Listing>& out = listings[std::size_t(chunk)].listed;
         std::vector<QString>& missing = listings[std::size_t(chunk)].missing;
-        // A tree's records list about one subfolder each.
-        out.reserve(std::size_t(end - begin) + 16);
+        // A tree's records list about one subfolder each, but not evenly: in a walk's order the
+        // chunk of the upper folders may list most of them. Room for as many as there are records
+        // costs only the pages used (a mapping of its own), and growing by copies is avoided.
+        out.reserve(entries.size() + 16);
         // Child paths are composed in one reused buffer; only children missing from the map keep a copy.
         QString childPath;
         for (qsizetype i = begin; i < end; ++i) {
@@ -280,44 +404,6 @@ Levels sumSubtrees(Slots& s, std::vector<int>& top)
     return levels;
 }
 
-// The subtrees made ahead on several threads, and which slot's subtree each one is.
-struct MadeAhead {
-    std::vector<FolderNode> done;
-    SlotColumn doneOf;
-};
-
-// The subtrees below the first level with enough folders are made at once, so that the levels above
-// them only take them in.
-MadeAhead makeSubtreesAtOnce(const Slots& s, const Levels& levels, int chunks)
-{
-    MadeAhead made;
-    std::vector<int> levelSize;
-    for (int slot : levels.order) {
-        const int d = levels.depthOf[std::size_t(slot)];
-        if (std::size_t(d) >= levelSize.size())
-            levelSize.resize(std::size_t(d) + 1, 0);
-        ++levelSize[std::size_t(d)];
-    }
-    int cut = 0;
-    while (std::size_t(cut) + 1 < levelSize.size() && levelSize[std::size_t(cut)] < 64)
-        ++cut;
-    std::vector<int> tasks;
-    made.doneOf.assign(std::size_t(s.size()), -1);
-    for (int slot : levels.order) {
-        if (levels.depthOf[std::size_t(slot)] == cut) {
-            made.doneOf[std::size_t(slot)] = int(tasks.size());
-            tasks.push_back(slot);
-        }
-    }
-    made.done.resize(tasks.size());
-    std::atomic<std::size_t> next{0};
-    forChunks(chunks, chunks, [&](int, qsizetype, qsizetype) {
-        for (std::size_t t = next++; t < tasks.size(); t = next++)
-            made.done[t] = make(s, tasks[t], cut);
-    });
-    return made;
-}
-
 } // namespace
 
 FolderNode FolderNode::build(const StorageSnapshot& snapshot)
@@ -337,18 +423,31 @@ FolderNode FolderNode::build(const DirectoryRecords& directories)
     std::vector<int> top = arrangeChildren(s);
     const Levels levels = sumSubtrees(s, top);
 
-    MadeAhead ahead;
-    if (chunks > 1)
-        ahead = makeSubtreesAtOnce(s, levels, chunks);
-    std::vector<FolderNode>* made = chunks > 1 ? &ahead.done : nullptr;
-    const SlotColumn* madeOf = chunks > 1 ? &ahead.doneOf : nullptr;
-
+    // Every folder with a parent is made in place in one block, at its place in the flat ranges of
+    // children (already in their final order), so that each folder's children lie side by side there.
+    const qsizetype inBlock = s.firstChild[std::size_t(s.size())];
+    FolderNodeList::Block block(inBlock);
+    forChunks(inBlock, chunks, [&](int, qsizetype begin, qsizetype end) {
+        for (qsizetype at = begin; at < end; ++at) {
+            const int slot = s.kids[std::size_t(at)];
+            fill(block.node(at), s, slot, levels.depthOf[std::size_t(slot)]);
+            const int first = s.firstChild[std::size_t(slot)];
+            block.link(at, first, s.firstChild[std::size_t(slot) + 1] - first);
+        }
+    });
+    const auto topNode = [&](int slot) {
+        FolderNode node;
+        fill(node, s, slot, 0);
+        const int first = s.firstChild[std::size_t(slot)];
+        node.children = block.held(first, s.firstChild[std::size_t(slot) + 1] - first);
+        return node;
+    };
     if (top.size() == 1)
-        return make(s, top.front(), 0, made, madeOf);
+        return topNode(top.front());
     FolderNode joined;
     joined.children.reserve(qsizetype(top.size()));
     for (int slot : top) {
-        joined.children.append(make(s, slot, 0, made, madeOf));
+        joined.children.append(topNode(slot));
         joined.files += joined.children.constLast().files;
         joined.bytes += joined.children.constLast().bytes;
     }

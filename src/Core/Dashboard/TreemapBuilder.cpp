@@ -44,7 +44,7 @@ public:
         ++m_visits;
         if (m_visits % 1024 == 0 && m_isCancelled && m_isCancelled())
             m_cancelled = true;
-        QList<FolderNode> cut;
+        FolderNodeList cut;
         const bool levelChanged = cutLevel(node.children, node.bytes, node.path, node.depth, cut);
         if (!levelChanged && !node.isMerged)
             return std::nullopt;
@@ -57,8 +57,8 @@ public:
 
     // Cuts one level into `shown`. Answers false, leaving `shown` empty, when the level comes out as
     // `children` exactly: nothing dropped, merged, reordered or changed below.
-    bool cutLevel(const QList<FolderNode>& children, qint64 parentBytes, const QString& parentPath, int depth,
-                  QList<FolderNode>& shown)
+    bool cutLevel(const FolderNodeList& children, qint64 parentBytes, const QString& parentPath, int depth,
+                  FolderNodeList& shown)
     {
         // The kept children sit on one shared stack above the levels being cut, not in a list each.
         const std::size_t base = m_kept.size();
@@ -118,7 +118,7 @@ public:
         m_kept.resize(base);
         // Only an Other block, added last, can be out of place.
         if (changed && !std::is_sorted(shown.cbegin(), shown.cend(), larger))
-            std::stable_sort(shown.begin(), shown.end(), larger);
+            shown.stableSort(larger);
         return changed;
     }
 
@@ -196,7 +196,7 @@ TreemapData TreemapBuilder::build(const FolderNode& tree, const QString& primary
     if (!primary)
         return TreemapData::empty();
 
-    QList<FolderNode> candidates = primary->children;
+    FolderNodeList candidates = primary->children;
     if (primary != &tree) {
         for (const QString& path : otherRoots) {
             if (path == primary->path || path == tree.path)

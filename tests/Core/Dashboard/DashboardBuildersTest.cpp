@@ -376,6 +376,52 @@ TEST(FolderTree, BuildAndDescendant)
     EXPECT_EQ(FolderNode::build(StorageSnapshot{}).path, "/");
 }
 
+// A built tree keeps its nodes in one block that the tree's root and every node copied out of it
+// hold: what the treemap and the views keep of a tree must read the same once the tree itself is
+// gone, and changing a copied list of children must leave the tree as it was. 15,000 folders, so
+// that the block is a mapping of its own, gone from the address space once released.
+TEST(FolderTree, NodesCopiedOutOutliveTheTree)
+{
+    StorageSnapshot s;
+    addFiles(s.directories["/home/me"], "other", "x", 1, 5);
+    for (int d = 0; d < 3000; ++d)
+        addFiles(s.directories[QStringLiteral("/home/me/d%1").arg(d)], "other", "x", 1, 17);
+    for (int e = 0; e < 12000; ++e)
+        addFiles(s.directories[QStringLiteral("/home/me/d%1/e%2").arg(e / 4).arg(e)], "other", "x", 1, 10 + e);
+    std::optional<FolderNode> tree = FolderNode::build(s);
+    const FolderNode* deep = tree->descendant("/home/me/d7");
+    ASSERT_TRUE(deep);
+    ASSERT_EQ(deep->children.size(), 4);
+    const FolderNode copied = *deep;
+    FolderNodeList appended = deep->children;
+    appended.append(node("/elsewhere", 1));
+    FolderNodeList sorted = deep->children;
+    sorted.stableSort([](const FolderNode& a, const FolderNode& b) { return a.bytes < b.bytes; });
+    FolderNodeList taken = std::move(const_cast<FolderNode*>(deep)->children);   // as a careless caller might
+    EXPECT_EQ(deep->children.size(), 4) << "a node of the tree gave its children away";
+    EXPECT_EQ(deep->children.constFirst().path, "/home/me/d7/e31") << "largest first";
+    EXPECT_EQ(sorted.constFirst().path, "/home/me/d7/e28");
+    const TreemapData map = TreemapBuilder::build(*tree, "/home/me", {}, {});
+    tree.reset();
+
+    QStringList paths;
+    for (const FolderNode& child : copied.children)
+        paths.append(child.path + QLatin1Char(':') + QString::number(child.bytes));
+    EXPECT_EQ(paths, (QStringList{"/home/me/d7/e31:41", "/home/me/d7/e30:40", "/home/me/d7/e29:39", "/home/me/d7/e28:38"}));
+    ASSERT_EQ(appended.size(), 5);
+    EXPECT_EQ(appended.constLast().path, "/elsewhere");
+    EXPECT_EQ(appended.constFirst().path, "/home/me/d7/e31");
+    EXPECT_EQ(taken.size(), 4);
+    EXPECT_EQ(taken.constLast().path, "/home/me/d7/e28");
+    const FolderNode* inMap = map.links.nodeAt(QStringLiteral("/home/me/d7"));
+    ASSERT_TRUE(inMap);
+    EXPECT_EQ(inMap->bytes, 17 + 41 + 40 + 39 + 38);
+    qint64 mapped = 0;
+    for (int row = 0; row < int(map.links.size()); ++row)
+        mapped += map.links.node(row).isMerged ? 0 : 1;
+    EXPECT_EQ(mapped, 1 + 3000 + 12000);
+}
+
 // The volume's other roots stand beside the primary root's children, but only when the primary root
 // is not the tree itself and the other root is a direct child of the tree; they count in the root's size.
 TEST(Treemap, ExtraRootsBesideThePrimaryRoot)

@@ -81,8 +81,7 @@ qm::TreemapData reclaimViewsTreemap(const QString& home, const qm::IntelligenceT
         files += n.files;
     }
     qm::FolderNode root = reclaimViewsFolder(home, bytes, files, top);
-    std::stable_sort(root.children.begin(), root.children.end(),
-                     [](const qm::FolderNode& a, const qm::FolderNode& b) { return a.bytes > b.bytes; });
+    root.children.stableSort([](const qm::FolderNode& a, const qm::FolderNode& b) { return a.bytes > b.bytes; });
     return qm::TreemapBuilder::build(root, home, {}, thresholds);
 }
 
