@@ -27,6 +27,9 @@
 #include <QPainter>
 #include <QSizeF>
 
+#include <array>
+#include <vector>
+
 namespace qm {
 
 namespace ScanField { class Confirmations; }
@@ -46,16 +49,34 @@ namespace ScanFieldPainter {
 class Pages {
 public:
     enum class Part : quint8 { fillFrom, fillTo, edge, lines };
+    static constexpr int partCount = 4;
+    // The still pictures of one page, in device pixels, `margin` points wider on every side than the
+    // page. Each part is white at full strength, so a part's pixel is one byte, its coverage (every
+    // channel of the white pixel): a plane of a byte a pixel per part. Per part and row, where it is
+    // not clear: at most two runs of columns, [first, last] each,
+    // so a frame passes over the hollow of the edge and the clear rows of the text lines. A run with
+    // first > last is none (both first 65,535 and last 0).
+    struct Sheet {
+        QSize pixels;
+        int stride = 0; // bytes a row: eight clear ones past the last column, read by a pass over it
+        std::vector<quint8> coverage; // partCount planes, one after the other
+        std::vector<std::array<quint16, 4>> runs; // partCount x rows
+        const quint8* row(Part part, int y) const
+        {
+            return coverage.data() + (qsizetype(int(part)) * pixels.height() + y) * stride;
+        }
+        const std::array<quint16, 4>& runsOf(Part part, int y) const { return runs[qsizetype(int(part)) * pixels.height() + y]; }
+    };
     // Forgets every picture unless they were drawn for this canvas and palette.
     void prepare(QSizeF size, qreal ratio, const DashboardLight& light);
-    // The picture of `part` of the page `tileSize` large in white at full strength, `margin` points
-    // wider on every side than the page: a frame lays it in any tone (the pixels of a part drawn in
-    // a colour are its white pixels times that colour).
-    const QImage& picture(int tile, Part part, QSizeF tileSize);
+    // The pictures of the page `tileSize` large, made on first use: a frame lays them in any tone
+    // (the pixels of a part drawn in a colour are its white pixels times that colour). The reference
+    // holds until the next call.
+    const Sheet& sheet(int tile, QSizeF tileSize);
     static constexpr double margin = 2;
     // A cleared picture `pixels` large to gather one page's pictures in, reused by the next page.
     QImage& scratch(QSize pixels);
-    qsizetype count() const { return m_pictures.size(); }
+    qsizetype count() const { return m_sheets.size(); }
     // The soft layer of a canvas `size` points large, cleared, with a painter on it in points
     // (additive, antialiased); `laySoft` ends that painter and adds the layer onto `p`'s canvas.
     QPainter& beginSoft(QSizeF size);
@@ -66,7 +87,7 @@ private:
     QSizeF m_size;
     qreal m_ratio = 0;
     DashboardLight m_light;
-    QHash<quint64, QImage> m_pictures;
+    QHash<int, Sheet> m_sheets;
     QImage m_soft;
     QImage m_scratch;
     QPainter m_softPainter;

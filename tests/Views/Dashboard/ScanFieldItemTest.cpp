@@ -1,6 +1,8 @@
 // The scan field item: without motion it shows one still frame (two captures are the same and it
 // never ticks); with motion it ticks only while it stands inside its window. The pages' kept pictures
-// give the frame drawn afresh, at every stage and moment, within a step of rounding.
+// give the frame drawn afresh, at every stage and moment, within a step of rounding; added by hand
+// straight onto the canvas they give what the painter lays, also where a page runs off the canvas, and
+// the columns a page's pictures are visited in hold every pixel they cover.
 #include "Core/DuplicateCard/ScanFieldLayout.h"
 #include "Core/Tiles/DashboardLight.h"
 #include "ScanFieldPainter.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include <QImage>
@@ -124,6 +128,87 @@ TEST(ScanFieldItemView, KeptPagesDrawTheFrameDrawnAfresh)
             if (c.stage != Stage::hashing) {
                 EXPECT_EQ(pages.count() > 0, !light.solid) << "a solid palette draws every page afresh";
             }
+        }
+    }
+}
+
+// The same frame with and without a clip on the painter: without one the kept pages are added by
+// hand straight onto the canvas, clipped to it there; with one each page is gathered whole and laid by
+// the painter, which clips. Moved off by a translation or drawn larger than its canvas, pages run off
+// every edge.
+TEST(ScanFieldItemView, KeptPagesAddedByHandMatchThePainterAtTheCanvasEdges)
+{
+    struct Case {
+        const char* what;
+        QPointF shift;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"off the left and top", {-37.3, -23.6}, 1},
+        {"off the left and top, pixel ratio 2", {-41.2, -19.7}, 2},
+        {"off the right and bottom", {29.4, 21.2}, 1},
+        {"off the right and bottom, pixel ratio 2", {33.1, 17.8}, 2},
+    };
+    const qm::DashboardLight light = qm::DashboardLight::resolve(qm::AccentChoice::purple, 10, false);
+    const QSizeF size(420, 260);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm::ScanFieldFrame frame;
+        frame.stage = qm::DuplicateProgress::Stage::sizing;
+        frame.age = frame.stageAge = 3;
+        frame.fraction = 0.6;
+        QImage byHand((size * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied), byPainter = byHand;
+        qm::ScanFieldPainter::Pages pages;
+        for (QImage* image : {&byHand, &byPainter}) {
+            image->setDevicePixelRatio(c.ratio);
+            image->fill(Qt::transparent);
+            QPainter p(image);
+            if (image == &byPainter)
+                p.setClipRect(QRectF(QPointF(0, 0), size));
+            p.translate(c.shift);
+            qm::ScanFieldPainter::draw(p, size, frame, light, &pages);
+        }
+        EXPECT_GT(scanFieldLight(byHand), 0);
+        EXPECT_EQ(scanFieldBlockDifference(byHand, byPainter, 1), 0) << "every pixel the same";
+    }
+}
+
+TEST(ScanFieldItemView, KeptPagesVisitEveryPixelTheyCover)
+{
+    struct Case {
+        QSizeF tile;
+        double ratio;
+    };
+    const Case cases[] = {{{38, 27}, 1}, {{38, 27}, 2}, {{61.5, 44.3}, 2}, {{9, 6}, 1}, {{120, 14}, 1.5}};
+    qm::ScanFieldPainter::Pages pages;
+    int tile = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tile.width() << " x " << c.tile.height() << " at " << c.ratio);
+        pages.prepare(QSizeF(600, 300), c.ratio, qm::DashboardLight::resolve(qm::AccentChoice::purple, 10, false));
+        const qm::ScanFieldPainter::Pages::Sheet& sheet = pages.sheet(tile++, c.tile);
+        const int w = sheet.pixels.width(), h = sheet.pixels.height();
+        ASSERT_GE(w, std::ceil(c.tile.width() * c.ratio));
+        int hollowRows = 0;
+        for (int n = 0; n < qm::ScanFieldPainter::Pages::partCount; ++n) {
+            const auto part = qm::ScanFieldPainter::Pages::Part(n);
+            int covered = 0, missed = 0;
+            for (int y = 0; y < h; ++y) {
+                const quint8* row = sheet.row(part, y);
+                const std::array<quint16, 4>& runs = sheet.runsOf(part, y);
+                hollowRows += part == qm::ScanFieldPainter::Pages::Part::edge && runs[2] <= runs[3];
+                for (int x = 0; x < sheet.stride; ++x) {
+                    if (!row[x])
+                        continue;
+                    ++covered;
+                    const bool inRun = (runs[0] <= x && x <= runs[1]) || (runs[2] <= x && x <= runs[3]);
+                    missed += !inRun || x >= w;
+                }
+            }
+            EXPECT_GT(covered, 0) << "part " << n;
+            EXPECT_EQ(missed, 0) << "part " << n << ": covered pixels outside its runs or past its last column";
+        }
+        if (c.tile.width() * c.ratio > 30) {
+            EXPECT_GT(hollowRows, h / 2) << "the edge's hollow passed over";
         }
     }
 }
