@@ -167,17 +167,26 @@ struct Tint {
     std::array<double, 4> channels{};
 };
 
-// The tint of a colour at an opacity.
-Tint scanFieldTint(Pages::Part part, const QColor& colour, double opacity)
+// A colour's channels (0 to 255, premultiplied), in the order the canvas keeps a pixel's bytes.
+std::array<double, 4> scanFieldChannels(const QColor& colour)
 {
     const QRgb premultiplied = qPremultiply(colour.rgba());
     const quint32 pixel = premultiplied; // as an ARGB32 canvas keeps it
     quint8 bytes[4];
     std::memcpy(bytes, &pixel, 4);
+    std::array<double, 4> channels{};
+    for (int c = 0; c < 4; ++c)
+        channels[c] = bytes[c];
+    return channels;
+}
+
+// The tint of a colour (its channels) at an opacity.
+Tint scanFieldTint(Pages::Part part, const std::array<double, 4>& channels, double opacity)
+{
     Tint tint;
     tint.part = part;
     for (int c = 0; c < 4; ++c)
-        tint.channels[c] = std::clamp(opacity, 0.0, 1.0) * bytes[c] / 255.0;
+        tint.channels[c] = std::clamp(opacity, 0.0, 1.0) * channels[c] / 255.0;
     return tint;
 }
 
@@ -542,6 +551,19 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
             canvas = image;
     }
 
+    // The channels of the few tones the pages are laid in, worked out once a frame.
+    std::array<std::pair<const LightTone*, std::array<double, 4>>, 8> tones;
+    int toneCount = 0;
+    const auto channelsOf = [&](const LightTone& tone) -> const std::array<double, 4>& {
+        for (int n = 0; n < toneCount; ++n)
+            if (tones[n].first == &tone)
+                return tones[n].second;
+        const int n = std::min(toneCount, int(tones.size()) - 1);
+        toneCount = n + 1;
+        tones[n] = {&tone, scanFieldChannels(l.paint(tone.at(1)))};
+        return tones[n].second;
+    };
+
     const qsizetype groupCount = layout.groups.size();
     QList<double> raw(groupCount, 0), eased(groupCount, 0), seconds(groupCount, -1);
     bool anyPasses = false;
@@ -714,7 +736,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 const double opacity = std::clamp(tone.alpha * strength, 0.0, 1.0);
                 if (opacity < 0.5 / 255)
                     return;
-                tints[laidCount++] = scanFieldTint(part, l.paint(tone.at(1)), opacity);
+                tints[laidCount++] = scanFieldTint(part, channelsOf(tone), opacity);
             };
             const auto keep = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
                 lay(Pages::Part::fillFrom, P, x * dim * a * (0.12 * readTerm + 0.5 * glow + 0.1));
