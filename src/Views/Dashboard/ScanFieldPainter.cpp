@@ -33,8 +33,13 @@ QColor scanFieldWhite(double a)
     return QColor::fromRgbF(1, 1, 1, float(std::clamp(a, 0.0, 1.0)));
 }
 
-void scanFieldDisc(QPainter& p, QPointF c, double r, const QGradientStops& stops)
+// A disc of light: `stops` from its centre to its rim at `r`. Two stops ending clear go straight into
+// the kept soft layer when `kept` has one and `p` is its painter.
+void scanFieldDisc(QPainter& p, QPointF c, double r, const QGradientStops& stops, Pages* kept = nullptr)
 {
+    if (kept && stops.size() == 2 && stops[0].first == 0 && stops[1].first == 1 && stops[1].second.alpha() == 0
+        && kept->addSoftDisc(p, c, r, stops[0].second))
+        return;
     QRadialGradient g(c, std::max(r, 0.01));
     g.setStops(stops);
     if (!stops.isEmpty() && stops.last().second.alpha() == 0) {
@@ -320,6 +325,49 @@ void Pages::laySoft(QPainter& p, QSizeF size)
     p.setCompositionMode(QPainter::CompositionMode_Plus);
     p.drawImage(QRectF(QPointF(0, 0), size), m_soft);
     p.restore();
+}
+
+bool Pages::addSoftDisc(const QPainter& soft, QPointF centre, double radius, const QColor& colour)
+{
+    if (&soft != &m_softPainter || !m_softPainter.isActive())
+        return false;
+    const QTransform& t = m_softPainter.transform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
+        return false;
+    addDisc(m_soft, t.map(centre), radius * t.m11(), colour);
+    return true;
+}
+
+void addDisc(QImage& layer, QPointF centre, double radius, const QColor& colour)
+{
+    if (layer.format() != QImage::Format_RGBA64_Premultiplied || !(radius > 0))
+        return;
+    // The painter's steps: the first is the colour, each next one a 1,023rd less in 16.16 fixed
+    // point, rounded, the last clear.
+    constexpr int steps = 1024;
+    const QRgba64 c = qPremultiply(colour.rgba64());
+    const quint16 first[4] = {c.red(), c.green(), c.blue(), c.alpha()};
+    int delta[4];
+    for (int k = 0; k < 4; ++k)
+        delta[k] = qRound(-double(first[k]) / (steps - 1) * 65536);
+    const int left = std::max(0, int(std::floor(centre.x() - radius))), right = std::min(layer.width() - 1, int(std::ceil(centre.x() + radius)));
+    const int top = std::max(0, int(std::floor(centre.y() - radius))), bottom = std::min(layer.height() - 1, int(std::ceil(centre.y() + radius)));
+    const double scale = (steps - 1) / radius;
+    for (int y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<quint16*>(layer.scanLine(y));
+        const double dy = y + 0.5 - centre.y(), dy2 = dy * dy;
+        for (int x = left; x <= right; ++x) {
+            const double dx = x + 0.5 - centre.x();
+            const int step = int(std::sqrt(dx * dx + dy2) * scale + 0.5);
+            if (step >= steps - 1)
+                continue;
+            quint16* pixel = row + 4 * x;
+            for (int k = 0; k < 4; ++k) {
+                const qint64 value = step == 0 ? first[k] : ((qint64(first[k]) << 16) + (1 << 15) + qint64(step) * delta[k]) >> 16;
+                pixel[k] = quint16(std::min<qint64>(pixel[k] + value, 65535));
+            }
+        }
+    }
 }
 
 QImage& Pages::scratch(QSize pixels)
@@ -703,7 +751,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         if (glow > 0.02) {
             if (confirmed < 1)
                 scanFieldDisc(soft, pos[i], std::max((0.95 * glow + 1) * big, 0.01),
-                              {{0, halo((1 - confirmed) * 0.36 * glow * a * dim)}, {1, halo(0)}});
+                              {{0, halo((1 - confirmed) * 0.36 * glow * a * dim)}, {1, halo(0)}}, kept);
             if (confirmed > 0)
                 scanFieldDisc(soft, pos[i], std::max((0.2 * glow + 1.05) * big, 0.01),
                               {{0, goodHalo(confirmed * 0.22 * glow * a)}, {0.55, goodHalo(confirmed * 0.07 * glow * a)},
@@ -809,7 +857,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 const QSizeF s = layout.tiles[m].size;
                 for (const QPointF probe : {pos[m] + QPointF(-0.5 * s.width(), -0.38 * s.height()),
                                             pos[m] + QPointF(0.5 * s.width(), 0.38 * s.height())})
-                    scanFieldDisc(soft, probe, r, {{0, core(0.95 * pulse)}, {1, halo(0)}});
+                    scanFieldDisc(soft, probe, r, {{0, core(0.95 * pulse)}, {1, halo(0)}}, kept);
             }
         }
     }

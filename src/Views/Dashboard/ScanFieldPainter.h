@@ -81,6 +81,10 @@ public:
     // (additive, antialiased); `laySoft` ends that painter and adds the layer onto `p`'s canvas.
     QPainter& beginSoft(QSizeF size);
     void laySoft(QPainter& p, QSizeF size);
+    // Adds a disc drawn with `soft`, `colour` at `centre` fading evenly to nothing at `radius`
+    // (points), straight into the soft layer, when `soft` is its painter and draws it unturned and
+    // evenly scaled; else adds nothing and says so.
+    bool addSoftDisc(const QPainter& soft, QPointF centre, double radius, const QColor& colour);
     static constexpr double softScale = 0.5; // layer pixels a point
 
 private:
@@ -92,6 +96,11 @@ private:
     QImage m_scratch;
     QPainter m_softPainter;
 };
+
+// Adds to `layer` (RGBA64, premultiplied) a disc of `colour` at `centre` fading evenly to nothing at
+// `radius` (its pixels), as filling it with a radial gradient of those two stops in additive light
+// gives: the painter's 1,024 steps from centre to rim, each pixel taken at its middle.
+void addDisc(QImage& layer, QPointF centre, double radius, const QColor& colour);
 
 // `pages` null: every page drawn afresh (also on a solid palette, whose tones are not linear).
 void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const DashboardLight& light, Pages* pages = nullptr);

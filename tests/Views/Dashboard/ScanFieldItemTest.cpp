@@ -213,4 +213,56 @@ TEST(ScanFieldItemView, KeptPagesVisitEveryPixelTheyCover)
     }
 }
 
+// A disc of light added by hand into a soft layer against the painter's radial gradient filled over
+// the same square in additive light, on a layer already holding some light: centred between pixels,
+// on one, small, large and running off an edge, in a bright and a faint colour.
+TEST(ScanFieldItemView, SoftDiscsAddedByHandMatchThePainter)
+{
+    struct Case {
+        const char* what;
+        QPointF centre;
+        double radius;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"between pixels", {40.3, 30.7}, 17.2, QColor::fromRgbF(0.6f, 0.3f, 0.9f, 0.36f)},
+        {"on a pixel's middle", {40.5, 30.5}, 9, QColor::fromRgbF(0.2f, 0.8f, 0.5f, 0.9f)},
+        {"a few pixels wide", {12.8, 50.1}, 2.6, QColor::fromRgbF(1, 1, 1, 1)},
+        {"off the top left", {3.2, -4.4}, 29.5, QColor::fromRgbF(0.6f, 0.3f, 0.9f, 0.02f)},
+        {"off the bottom right", {77.9, 58.6}, 23.1, QColor::fromRgbF(0.9f, 0.4f, 0.1f, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage byHand(80, 60, QImage::Format_RGBA64_Premultiplied);
+        byHand.fill(QColor::fromRgbF(0.1f, 0.05f, 0.2f, 0.25f));
+        QImage byPainter = byHand.copy();
+        qm::ScanFieldPainter::addDisc(byHand, c.centre, c.radius, c.colour);
+        {
+            QPainter p(&byPainter);
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            QRadialGradient g(c.centre, c.radius);
+            g.setStops({{0, c.colour}, {1, QColor(0, 0, 0, 0)}});
+            p.fillRect(QRectF(c.centre.x() - c.radius, c.centre.y() - c.radius, 2 * c.radius, 2 * c.radius), g);
+        }
+        // A pixel whose distance falls on the border of two steps may take either.
+        const int step = int(std::ceil(65535.0 * c.colour.alphaF() / 1023)) + 1;
+        int largest = 0;
+        bool changed = false;
+        for (int y = 0; y < byHand.height(); ++y) {
+            const auto* a = reinterpret_cast<const quint16*>(byHand.constScanLine(y));
+            const auto* b = reinterpret_cast<const quint16*>(byPainter.constScanLine(y));
+            for (int k = 0; k < 4 * byHand.width(); ++k)
+                largest = std::max(largest, std::abs(int(a[k]) - int(b[k])));
+        }
+        const QImage untouched = [] {
+            QImage i(80, 60, QImage::Format_RGBA64_Premultiplied);
+            i.fill(QColor::fromRgbF(0.1f, 0.05f, 0.2f, 0.25f));
+            return i;
+        }();
+        changed = byHand != untouched;
+        EXPECT_TRUE(changed);
+        EXPECT_LE(largest, step) << "the painter's light to a step";
+    }
+}
+
 } // namespace
