@@ -460,8 +460,9 @@ const Pages::Sheet& Pages::sheet(int tile, QSizeF tileSize)
 namespace {
 
 // The light of a group confirmed `A` seconds ago around `box`: the soft parts (floor glow, flash, the
-// sparks' and the badge's glows) on `soft`, the ring and the sparks' cores on `p`; additive.
-void scanFieldBurst(QPainter& p, QPainter& soft, const QRectF& box, double A, int seed, const DashboardLight& l)
+// sparks' and the badge's glows) on `soft` (the sparks' into `kept`'s layer by hand when there is
+// one), the ring and the sparks' cores on `p`; additive.
+void scanFieldBurst(QPainter& p, QPainter& soft, const QRectF& box, double A, int seed, const DashboardLight& l, Pages* kept)
 {
     if (!(A > 0) || box.isNull())
         return;
@@ -509,7 +510,7 @@ void scanFieldBurst(QPainter& p, QPainter& soft, const QRectF& box, double A, in
         const QPointF at(c.x() + std::cos(theta) * distance, c.y() + std::sin(theta) * distance - 0.25 * q * q * span);
         const double w = smooth(std::min(A / 0.1, 1.0)) * std::pow(1 - q, 1.3);
         const double r = 0.9 * unitNoise(v + 33218) + 0.9;
-        scanFieldDisc(soft, at, 4 * r, {{0, good(0.35 * w)}, {1, goodHalo(0)}});
+        scanFieldDisc(soft, at, 4 * r, {{0, good(0.35 * w)}, {1, goodHalo(0)}}, kept);
         p.setPen(Qt::NoPen);
         p.setBrush(scanFieldWhite(0.85 * w));
         p.drawEllipse(at, r, r);
@@ -901,7 +902,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 p.fillPath(scanFieldRounded(line, 0.75), v);
             }
             if (seconds[g] >= 0) {
-                scanFieldBurst(p, soft, box, seconds[g], int(g), l);
+                scanFieldBurst(p, soft, box, seconds[g], int(g), l, kept);
                 badges.append({box, seconds[g]});
             }
         }

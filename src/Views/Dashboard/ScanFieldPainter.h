@@ -14,7 +14,8 @@
 // the painter once); and a
 // soft layer at half a pixel a point where the soft light (the tiles' glows, the band's haze, the
 // threads' wide light, the probes, the beams' and bursts' glows) gathers, laid on the canvas once,
-// scaled up, per frame. Soft
+// scaled up, per frame (the tiles' glows and the probes, discs fading evenly to clear, are added
+// into it by hand: the painter set up a gradient brush and its table for each). Soft
 // gradients lose nothing at that scale, and the canvas is touched once by them instead of once per
 // glow (at 1200 x 700 @2 a glow costs a sixteenth of the pixels). Only the glows, the band's line,
 // the motes and the bursts are drawn afresh.
