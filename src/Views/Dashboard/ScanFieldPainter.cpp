@@ -292,6 +292,26 @@ void addPictures(QImage& canvas, QPoint at, const Pages::Sheet& sheet, const Tin
         }
     }
 }
+// Adds `picture` onto `canvas` with its top left at `at`, clipped to the canvas, each byte saturating
+// as the painter's additive light does.
+void addImage(QImage& canvas, QPoint at, const QImage& picture)
+{
+    const QRect area = QRect(at, picture.size()).intersected(canvas.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<quint8*>(reinterpret_cast<QRgb*>(canvas.scanLine(y)) + area.left());
+        const auto* in = reinterpret_cast<const quint8*>(reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + area.left() - at.x());
+        int b = 0;
+        const int bytes = 4 * area.width();
+#if defined(__SSE2__)
+        for (; b + 16 <= bytes; b += 16) {
+            __m128i* target = reinterpret_cast<__m128i*>(out + b);
+            _mm_storeu_si128(target, _mm_adds_epu8(_mm_loadu_si128(target), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + b))));
+        }
+#endif
+        for (; b < bytes; ++b)
+            out[b] = quint8(std::min(unsigned(out[b]) + in[b], 255u));
+    }
+}
 } // namespace
 
 void Pages::prepare(QSizeF size, qreal ratio, const DashboardLight& light)
@@ -302,6 +322,7 @@ void Pages::prepare(QSizeF size, qreal ratio, const DashboardLight& light)
     m_ratio = ratio;
     m_light = light;
     m_sheets.clear();
+    m_turned.clear();
 }
 
 QPainter& Pages::beginSoft(QSizeF size)
@@ -805,24 +826,63 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 addPictures(*canvas, at, sheet, tints, laidCount);
                 continue;
             }
-            QImage& scratch = pages->scratch(sheet.pixels);
-            addPictures(scratch, QPoint(0, 0), sheet, tints, laidCount);
+            const auto gather = [&]() -> QImage& {
+                QImage& scratch = pages->scratch(sheet.pixels);
+                addPictures(scratch, QPoint(0, 0), sheet, tints, laidCount);
+                return scratch;
+            };
             if (whole) {
                 // Device pixels: the world undoes the canvas's pixel ratio while the picture is laid.
                 const QTransform world = p.worldTransform();
                 p.setWorldTransform(toDevice.inverted() * world);
-                p.drawImage(at, scratch);
+                p.drawImage(at, gather());
                 p.setWorldTransform(world);
                 continue;
             }
             if (!turning) {
-                p.drawImage(target, scratch);
+                p.drawImage(target, gather());
                 continue;
             }
             p.save();
             turn();
-            p.drawImage(target, scratch);
+            if (!canvas) {
+                p.drawImage(target, gather());
+                p.restore();
+                continue;
+            }
+            // A page laid as on the frame before is at rest: laid once more onto clear pixels and
+            // kept, and while it stays so the same pixels are added by hand (the painter adds the
+            // same sums at the same places). A page still turning is laid by the painter.
+            Pages::Turned& laid = pages->turned(int(i));
+            std::vector<double> key;
+            key.reserve(5 * laidCount);
+            for (int n = 0; n < laidCount; ++n) {
+                key.push_back(double(int(tints[n].part)));
+                key.insert(key.end(), tints[n].channels.begin(), tints[n].channels.end());
+            }
+            const QTransform turnedDevice = p.deviceTransform();
+            if (laid.device != turnedDevice || laid.target != target || laid.tints != key) {
+                laid.device = turnedDevice;
+                laid.target = target;
+                laid.tints = std::move(key);
+                laid.picture = QImage();
+                p.drawImage(target, gather());
+                p.restore();
+                continue;
+            }
+            if (laid.picture.isNull()) {
+                const QRect box = turnedDevice.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1);
+                laid.at = box.topLeft();
+                laid.picture = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+                laid.picture.fill(Qt::transparent);
+                QPainter q(&laid.picture);
+                q.setRenderHints(p.renderHints());
+                q.setCompositionMode(QPainter::CompositionMode_Plus);
+                q.setTransform(turnedDevice * QTransform::fromTranslate(-box.x(), -box.y()));
+                q.drawImage(target, gather());
+            }
             p.restore();
+            addImage(*canvas, laid.at, laid.picture);
             continue;
         }
         p.save();

@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSizeF>
+#include <QTransform>
 
 #include <array>
 #include <vector>
@@ -77,6 +78,17 @@ public:
     static constexpr double margin = 2;
     // A cleared picture `pixels` large to gather one page's pictures in, reused by the next page.
     QImage& scratch(QSize pixels);
+    // A turned page as last laid: its picture in device pixels (the painter's laying of the gathered
+    // page onto clear pixels) at `at`, for the device transform, place and tints it was laid with. A
+    // page at rest again lays its picture by hand instead of gathering and turning it again.
+    struct Turned {
+        QTransform device;
+        QRectF target;
+        std::vector<double> tints; // every laid part's number and channels
+        QPoint at;
+        QImage picture;
+    };
+    Turned& turned(int tile) { return m_turned[tile]; }
     qsizetype count() const { return m_sheets.size(); }
     // The soft layer of a canvas `size` points large, cleared, with a painter on it in points
     // (additive, antialiased); `laySoft` ends that painter and adds the layer onto `p`'s canvas.
@@ -93,6 +105,7 @@ private:
     qreal m_ratio = 0;
     DashboardLight m_light;
     QHash<int, Sheet> m_sheets;
+    QHash<int, Turned> m_turned;
     QImage m_soft;
     QImage m_scratch;
     QPainter m_softPainter;

@@ -265,4 +265,42 @@ TEST(ScanFieldItemView, SoftDiscsAddedByHandMatchThePainter)
     }
 }
 
+// The compared groups' pages turn as they gather, then rest while their confirmation brightens them.
+// A page laid as on the frame before is kept in device pixels and added by hand; every frame, drawn
+// twice in a row as a live field may, matches the painter laying each page afresh (a clip on the
+// painter keeps the pages out of the canvas's pixels).
+TEST(ScanFieldItemView, RestingTurnedPagesKeptMatchThePainter)
+{
+    const qm::DashboardLight light = qm::DashboardLight::resolve(qm::AccentChoice::purple, 10, false);
+    const QSizeF size(420, 260);
+    qm::ScanFieldPainter::Pages pages, painterPages;
+    int compared = 0;
+    for (int i = 0; i <= 24; ++i) {
+        qm::ScanFieldFrame frame;
+        frame.stage = qm::DuplicateProgress::Stage::hashing;
+        frame.age = frame.stageAge = 2 + 0.25 * i;
+        frame.fraction = i / 24.0;
+        SCOPED_TRACE(testing::Message() << "fraction " << frame.fraction);
+        QImage painted((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(2);
+        painted.fill(Qt::transparent);
+        {
+            QPainter p(&painted);
+            p.setClipRect(QRectF(QPointF(0, 0), size));
+            qm::ScanFieldPainter::draw(p, size, frame, light, &painterPages);
+        }
+        for (int again = 0; again < 2; ++again) {
+            QImage byHand = QImage(painted.size(), QImage::Format_ARGB32_Premultiplied);
+            byHand.setDevicePixelRatio(2);
+            byHand.fill(Qt::transparent);
+            QPainter p(&byHand);
+            qm::ScanFieldPainter::draw(p, size, frame, light, &pages);
+            p.end();
+            EXPECT_EQ(scanFieldBlockDifference(byHand, painted, 1), 0) << (again ? "drawn again" : "drawn first");
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 50);
+}
+
 } // namespace
