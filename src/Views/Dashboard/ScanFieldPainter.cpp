@@ -854,17 +854,17 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
             // kept, and while it stays so the same pixels are added by hand (the painter adds the
             // same sums at the same places). A page still turning is laid by the painter.
             Pages::Turned& laid = pages->turned(int(i));
-            std::vector<double> key;
-            key.reserve(5 * laidCount);
+            std::array<double, 40> key{};
             for (int n = 0; n < laidCount; ++n) {
-                key.push_back(double(int(tints[n].part)));
-                key.insert(key.end(), tints[n].channels.begin(), tints[n].channels.end());
+                key[5 * n] = double(int(tints[n].part));
+                std::copy(tints[n].channels.begin(), tints[n].channels.end(), key.begin() + 5 * n + 1);
             }
             const QTransform turnedDevice = p.deviceTransform();
-            if (laid.device != turnedDevice || laid.target != target || laid.tints != key) {
+            if (laid.device != turnedDevice || laid.target != target || laid.tintCount != laidCount || laid.tints != key) {
                 laid.device = turnedDevice;
                 laid.target = target;
-                laid.tints = std::move(key);
+                laid.tints = key;
+                laid.tintCount = laidCount;
                 laid.picture = QImage();
                 p.drawImage(target, gather());
                 p.restore();

@@ -84,7 +84,8 @@ public:
     struct Turned {
         QTransform device;
         QRectF target;
-        std::vector<double> tints; // every laid part's number and channels
+        std::array<double, 40> tints{}; // every laid part's number and channels (eight at most)
+        int tintCount = 0;
         QPoint at;
         QImage picture;
     };
