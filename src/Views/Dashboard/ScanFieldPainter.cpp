@@ -377,7 +377,12 @@ void addDisc(QImage& layer, QPointF centre, double radius, const QColor& colour)
     for (int y = top; y <= bottom; ++y) {
         auto* row = reinterpret_cast<quint16*>(layer.scanLine(y));
         const double dy = y + 0.5 - centre.y(), dy2 = dy * dy;
-        for (int x = left; x <= right; ++x) {
+        if (dy2 >= radius * radius)
+            continue;
+        // Only the row's columns inside the rim (a pixel further out takes the clear last step).
+        const double half = std::sqrt(radius * radius - dy2);
+        const int from = std::max(left, int(std::floor(centre.x() - half - 0.5))), to = std::min(right, int(std::ceil(centre.x() + half)));
+        for (int x = from; x <= to; ++x) {
             const double dx = x + 0.5 - centre.x();
             const int step = int(std::sqrt(dx * dx + dy2) * scale + 0.5);
             if (step >= steps - 1)
