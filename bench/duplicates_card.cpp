@@ -5,7 +5,10 @@
 //    process's CPU time (the raster painter hands wide fills to helper threads);
 //  - building the field's layout for a new size (target: under 2 ms; median of 60 sizes);
 //  - the vector fan of pages at 600 x 340 (median of 30).
-//   bench_duplicates_card
+//   bench_duplicates_card [--only sizing|sampling|hashing [rounds]] [--save <folder>]
+// `--only` draws only that stage's kept frames, `rounds` times over (default 20), and prints their
+// median: a run for a profiler. `--save` writes the kept frames of every stage at 0.5, 2.5 and 4.5 s
+// (drawn in turn from the first moment, as the card draws them) to PNG files there, to compare builds.
 #include "Core/DuplicateCard/ScanFieldLayout.h"
 #include "Core/Tiles/DashboardLight.h"
 #include "Dashboard/DuplicateFanPainter.h"
@@ -18,6 +21,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace qm;
@@ -28,6 +33,28 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const DashboardLight light = DashboardLight::resolve(AccentChoice::purple, 10, false);
     const char* names[] = {"sizing", "sampling", "hashing"};
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("--save")) {
+        for (int stage = 0; stage < 3; ++stage) {
+            const std::vector<QImage> frames = qmbench::scanFieldFrames(stage, {5, 25, 45});
+            for (std::size_t n = 0; n < frames.size(); ++n)
+                if (!frames[n].save(QStringLiteral("%1/%2-%3.png").arg(args[2], QLatin1String(names[stage])).arg(n)))
+                    return 1;
+        }
+        return 0;
+    }
+    if (args.size() >= 3 && args[1] == QLatin1String("--only")) {
+        const int stage = int(std::find(std::begin(names), std::end(names), args[2].toStdString()) - std::begin(names));
+        if (stage > 2)
+            return 2;
+        std::vector<double> all;
+        for (int round = 0, rounds = args.size() > 3 ? args[3].toInt() : 20; round < rounds; ++round) {
+            const qmbench::ScanFieldTimes times = qmbench::scanFieldFrameTimes(stage, false);
+            all.insert(all.end(), times.kept.begin(), times.kept.end());
+        }
+        qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, pages kept (CPU)").arg(args[2]), qmbench::median(all), QStringLiteral("ms"));
+        return 0;
+    }
     for (int stage = 0; stage < 3; ++stage) {
         const qmbench::ScanFieldTimes times = qmbench::scanFieldFrameTimes(stage);
         qmbench::report(QStringLiteral("scan field frame 1200x700@2x, %1, pages kept (CPU)").arg(QLatin1String(names[stage])), qmbench::median(times.kept), QStringLiteral("ms"));

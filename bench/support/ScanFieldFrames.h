@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -24,8 +25,8 @@ struct ScanFieldTimes {
 };
 
 // CPU milliseconds of this thread per frame (steadier than wall time on a shared machine), the two
-// ways taking turns at each moment.
-inline ScanFieldTimes scanFieldFrameTimes(int stage)
+// ways taking turns at each moment (`afresh` false: the kept way alone).
+inline ScanFieldTimes scanFieldFrameTimes(int stage, bool afresh = true)
 {
     const qm::DashboardLight light = qm::DashboardLight::resolve(qm::AccentChoice::purple, 10, false);
     const QSizeF size(1200, 700);
@@ -48,6 +49,8 @@ inline ScanFieldTimes scanFieldFrameTimes(int stage)
         frame.fraction = i / 59.0;
         frame.confirmations = &confirmations;
         for (qm::ScanFieldPainter::Pages* kept : {&pages, static_cast<qm::ScanFieldPainter::Pages*>(nullptr)}) {
+            if (!kept && !afresh)
+                continue;
             image.fill(Qt::transparent);
             const double start = cpuMs(), processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
             QPainter p(&image);
@@ -59,6 +62,32 @@ inline ScanFieldTimes scanFieldFrameTimes(int stage)
         }
     }
     return times;
+}
+
+// The kept frames of one stage at the moments `at` (of the 60 above), drawn in turn from the first.
+inline std::vector<QImage> scanFieldFrames(int stage, std::vector<int> at)
+{
+    const qm::DashboardLight light = qm::DashboardLight::resolve(qm::AccentChoice::purple, 10, false);
+    const QSizeF size(1200, 700);
+    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    qm::ScanField::Confirmations confirmations;
+    qm::ScanFieldPainter::Pages pages;
+    std::vector<QImage> out;
+    for (int i = 0; i < 60; ++i) {
+        qm::ScanFieldFrame frame;
+        frame.age = frame.stageAge = 0.1 * i;
+        frame.stage = qm::DuplicateProgress::Stage(stage);
+        frame.fraction = i / 59.0;
+        frame.confirmations = &confirmations;
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        qm::ScanFieldPainter::draw(p, size, frame, light, &pages);
+        p.end();
+        if (std::find(at.begin(), at.end(), i) != at.end())
+            out.push_back(image.copy());
+    }
+    return out;
 }
 
 } // namespace qmbench

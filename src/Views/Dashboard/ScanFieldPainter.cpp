@@ -33,8 +33,13 @@ QColor scanFieldWhite(double a)
     return QColor::fromRgbF(1, 1, 1, float(std::clamp(a, 0.0, 1.0)));
 }
 
-void scanFieldDisc(QPainter& p, QPointF c, double r, const QGradientStops& stops)
+// A disc of light: `stops` from its centre to its rim at `r`. Two stops ending clear go straight into
+// the kept soft layer when `kept` has one and `p` is its painter.
+void scanFieldDisc(QPainter& p, QPointF c, double r, const QGradientStops& stops, Pages* kept = nullptr)
 {
+    if (kept && stops.size() == 2 && stops[0].first == 0 && stops[1].first == 1 && stops[1].second.alpha() == 0
+        && kept->addSoftDisc(p, c, r, stops[0].second))
+        return;
     QRadialGradient g(c, std::max(r, 0.01));
     g.setStops(stops);
     if (!stops.isEmpty() && stops.last().second.alpha() == 0) {
@@ -160,74 +165,151 @@ void scanFieldLines(QPainter& p, const QRectF& rect, const QColor& colour)
 }
 
 
-// One white picture laid in a colour: its channels' strengths (0 to 1), in the order the canvas keeps
-// a pixel's bytes.
+// One part of a page's pictures laid in a colour: its channels' strengths (0 to 1), in the order the
+// canvas keeps a pixel's bytes.
 struct Tint {
-    const QImage* picture = nullptr;
+    Pages::Part part = Pages::Part::fillFrom;
     std::array<double, 4> channels{};
 };
 
-// The tint of a colour at an opacity (its picture is set once the pictures are made).
-Tint scanFieldTint(const QColor& colour, double opacity)
+// A colour's channels (0 to 255, premultiplied), in the order the canvas keeps a pixel's bytes.
+std::array<double, 4> scanFieldChannels(const QColor& colour)
 {
     const QRgb premultiplied = qPremultiply(colour.rgba());
     const quint32 pixel = premultiplied; // as an ARGB32 canvas keeps it
     quint8 bytes[4];
     std::memcpy(bytes, &pixel, 4);
-    Tint tint;
+    std::array<double, 4> channels{};
     for (int c = 0; c < 4; ++c)
-        tint.channels[c] = std::clamp(opacity, 0.0, 1.0) * bytes[c] / 255.0;
+        channels[c] = bytes[c];
+    return channels;
+}
+
+// The tint of a colour (its channels) at an opacity.
+Tint scanFieldTint(Pages::Part part, const std::array<double, 4>& channels, double opacity)
+{
+    Tint tint;
+    tint.part = part;
+    for (int c = 0; c < 4; ++c)
+        tint.channels[c] = std::clamp(opacity, 0.0, 1.0) * channels[c] / 255.0;
     return tint;
 }
 
-// Adds `count` white pictures of one size, each in its tint, onto `canvas` with their top left at
-// `at`, clipped to the canvas: what laying each picture drawn in its colour with the painter at its
-// opacity in additive light gives, within a step of rounding (strengths in 1/65,536 instead of
-// 1/256), in one pass over the canvas instead of one per picture. Eight lanes of 16 bits a channel
-// where SSE2 is built in.
-void addPictures(QImage& canvas, QPoint at, const Tint* tints, int count)
+// Whether a part's runs of a row `runs` meet the columns [first, last].
+bool scanFieldMeets(const std::array<quint16, 4>& runs, int first, int last)
+{
+    return (runs[0] <= last && runs[1] >= first) || (runs[2] <= last && runs[3] >= first);
+}
+
+// Adds `count` parts of a page's pictures (at most 8), each in its tint, onto `canvas` with their top
+// left at `at`, clipped to the canvas: what laying each part drawn in its colour with the painter at
+// its opacity in additive light gives, within a step of rounding (strengths in 1/65,536 instead of
+// 1/256), in one pass over the canvas instead of one per part. Only the columns some part's runs
+// meet are visited, eight pixels at a time (a part that is clear there is left out of them), in
+// lanes of 16 bits a channel where SSE2 is built in; a clear pixel adds nothing either way.
+void addPictures(QImage& canvas, QPoint at, const Pages::Sheet& sheet, const Tint* tints, int count)
 {
     if (count <= 0)
         return;
-    const QRect area = QRect(at, tints[0].picture->size()).intersected(canvas.rect());
+    const QRect area = QRect(at, sheet.pixels).intersected(canvas.rect());
     if (area.isEmpty())
         return;
     quint16 weights[8][4];
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < 4; ++c)
             weights[i][c] = quint16(std::lround(std::clamp(tints[i].channels[c], 0.0, 1.0) * 65535));
-    const int width = area.width(), first = area.x() - at.x();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* out = reinterpret_cast<quint8*>(reinterpret_cast<QRgb*>(canvas.scanLine(y)) + area.x());
-        const quint8* in[8];
-        for (int i = 0; i < count; ++i)
-            in[i] = reinterpret_cast<const quint8*>(reinterpret_cast<const QRgb*>(tints[i].picture->constScanLine(y - at.y())) + first);
-        int b = 0;
-        const int bytes = 4 * width;
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-        for (; b + 16 <= bytes; b += 16) {
-            __m128i low = zero, high = zero;
-            for (int i = 0; i < count; ++i) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[i] + b));
-                const __m128i w = _mm_setr_epi16(short(weights[i][0]), short(weights[i][1]), short(weights[i][2]), short(weights[i][3]),
-                                                 short(weights[i][0]), short(weights[i][1]), short(weights[i][2]), short(weights[i][3]));
-                // (channel x 256) x weight / 65,536: the channel's share in 1/256 steps.
-                low = _mm_adds_epu16(low, _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), w));
-                high = _mm_adds_epu16(high, _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), w));
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    __m128i lanes[8];
+    for (int i = 0; i < count; ++i)
+        lanes[i] = _mm_setr_epi16(short(weights[i][0]), short(weights[i][1]), short(weights[i][2]), short(weights[i][3]),
+                                  short(weights[i][0]), short(weights[i][1]), short(weights[i][2]), short(weights[i][3]));
+#endif
+    // In the picture's columns.
+    const int left = area.left() - at.x(), right = area.right() - at.x();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int row = y - at.y();
+        const quint8* in[8];
+        const std::array<quint16, 4>* runs[8];
+        int first = right + 1, last = left - 1;
+        for (int i = 0; i < count; ++i) {
+            in[i] = sheet.row(tints[i].part, row);
+            runs[i] = &sheet.runsOf(tints[i].part, row);
+            for (int r = 0; r < 4; r += 2) {
+                if ((*runs[i])[r] > (*runs[i])[r + 1])
+                    continue;
+                first = std::min<int>(first, (*runs[i])[r]);
+                last = std::max<int>(last, (*runs[i])[r + 1]);
             }
-            low = _mm_srli_epi16(_mm_adds_epu16(low, half), 8);
-            high = _mm_srli_epi16(_mm_adds_epu16(high, half), 8);
-            __m128i* target = reinterpret_cast<__m128i*>(out + b);
-            _mm_storeu_si128(target, _mm_adds_epu8(_mm_loadu_si128(target), _mm_packus_epi16(low, high)));
+        }
+        first = std::max(first, left);
+        last = std::min(last, right);
+        if (first > last)
+            continue;
+        // The canvas pixel under the picture's column `left`.
+        auto* out = reinterpret_cast<quint8*>(reinterpret_cast<QRgb*>(canvas.scanLine(y)) + area.left());
+        int x = first;
+#if defined(__SSE2__)
+        // A pass may run past the row's last covered column (the planes are padded with clear
+        // pixels, which add nothing) but not past the canvas's edge.
+        const int limit = canvas.width() - area.left() + left;
+        for (; x <= last && x + 8 <= limit; x += 8) {
+            __m128i s0 = zero, s1 = zero, s2 = zero, s3 = zero; // two pixels each
+            bool any = false;
+            for (int i = 0; i < count; ++i) {
+                if (!scanFieldMeets(*runs[i], x, x + 7))
+                    continue;
+                any = true;
+                // Eight coverages as (coverage x 256) in 16 bits, each spread over its pixel's four
+                // channels: (channel x 256) x weight / 65,536 is the channel's share in 1/256 steps.
+                const __m128i v = _mm_unpacklo_epi8(zero, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in[i] + x)));
+                const __m128i low = _mm_unpacklo_epi16(v, v), high = _mm_unpackhi_epi16(v, v);
+                const __m128i w = lanes[i];
+                s0 = _mm_adds_epu16(s0, _mm_mulhi_epu16(_mm_unpacklo_epi32(low, low), w));
+                s1 = _mm_adds_epu16(s1, _mm_mulhi_epu16(_mm_unpackhi_epi32(low, low), w));
+                s2 = _mm_adds_epu16(s2, _mm_mulhi_epu16(_mm_unpacklo_epi32(high, high), w));
+                s3 = _mm_adds_epu16(s3, _mm_mulhi_epu16(_mm_unpackhi_epi32(high, high), w));
+            }
+            if (!any)
+                continue;
+            s0 = _mm_srli_epi16(_mm_adds_epu16(s0, half), 8);
+            s1 = _mm_srli_epi16(_mm_adds_epu16(s1, half), 8);
+            s2 = _mm_srli_epi16(_mm_adds_epu16(s2, half), 8);
+            s3 = _mm_srli_epi16(_mm_adds_epu16(s3, half), 8);
+            __m128i* target = reinterpret_cast<__m128i*>(out + 4 * (x - left));
+            _mm_storeu_si128(target, _mm_adds_epu8(_mm_loadu_si128(target), _mm_packus_epi16(s0, s1)));
+            _mm_storeu_si128(target + 1, _mm_adds_epu8(_mm_loadu_si128(target + 1), _mm_packus_epi16(s2, s3)));
         }
 #endif
-        for (; b < bytes; ++b) {
-            unsigned sum = 0;
-            for (int i = 0; i < count; ++i)
-                sum = std::min(sum + ((unsigned(in[i][b]) << 8) * weights[i][b % 4] >> 16), 65535u);
-            out[b] = quint8(std::min(unsigned(out[b]) + (std::min(sum + 128, 65535u) >> 8), 255u));
+        for (; x <= last; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0;
+                for (int i = 0; i < count; ++i)
+                    sum = std::min(sum + ((unsigned(in[i][x]) << 8) * weights[i][c] >> 16), 65535u);
+                quint8& o = out[4 * (x - left) + c];
+                o = quint8(std::min(unsigned(o) + (std::min(sum + 128, 65535u) >> 8), 255u));
+            }
         }
+    }
+}
+// Adds `picture` onto `canvas` with its top left at `at`, clipped to the canvas, each byte saturating
+// as the painter's additive light does.
+void addImage(QImage& canvas, QPoint at, const QImage& picture)
+{
+    const QRect area = QRect(at, picture.size()).intersected(canvas.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<quint8*>(reinterpret_cast<QRgb*>(canvas.scanLine(y)) + area.left());
+        const auto* in = reinterpret_cast<const quint8*>(reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + area.left() - at.x());
+        int b = 0;
+        const int bytes = 4 * area.width();
+#if defined(__SSE2__)
+        for (; b + 16 <= bytes; b += 16) {
+            __m128i* target = reinterpret_cast<__m128i*>(out + b);
+            _mm_storeu_si128(target, _mm_adds_epu8(_mm_loadu_si128(target), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + b))));
+        }
+#endif
+        for (; b < bytes; ++b)
+            out[b] = quint8(std::min(unsigned(out[b]) + in[b], 255u));
     }
 }
 } // namespace
@@ -239,7 +321,8 @@ void Pages::prepare(QSizeF size, qreal ratio, const DashboardLight& light)
     m_size = size;
     m_ratio = ratio;
     m_light = light;
-    m_pictures.clear();
+    m_sheets.clear();
+    m_turned.clear();
 }
 
 QPainter& Pages::beginSoft(QSizeF size)
@@ -265,6 +348,54 @@ void Pages::laySoft(QPainter& p, QSizeF size)
     p.restore();
 }
 
+bool Pages::addSoftDisc(const QPainter& soft, QPointF centre, double radius, const QColor& colour)
+{
+    if (&soft != &m_softPainter || !m_softPainter.isActive())
+        return false;
+    const QTransform& t = m_softPainter.transform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
+        return false;
+    addDisc(m_soft, t.map(centre), radius * t.m11(), colour);
+    return true;
+}
+
+void addDisc(QImage& layer, QPointF centre, double radius, const QColor& colour)
+{
+    if (layer.format() != QImage::Format_RGBA64_Premultiplied || !(radius > 0))
+        return;
+    // The painter's steps: the first is the colour, each next one a 1,023rd less in 16.16 fixed
+    // point, rounded, the last clear.
+    constexpr int steps = 1024;
+    const QRgba64 c = qPremultiply(colour.rgba64());
+    const quint16 first[4] = {c.red(), c.green(), c.blue(), c.alpha()};
+    int delta[4];
+    for (int k = 0; k < 4; ++k)
+        delta[k] = qRound(-double(first[k]) / (steps - 1) * 65536);
+    const int left = std::max(0, int(std::floor(centre.x() - radius))), right = std::min(layer.width() - 1, int(std::ceil(centre.x() + radius)));
+    const int top = std::max(0, int(std::floor(centre.y() - radius))), bottom = std::min(layer.height() - 1, int(std::ceil(centre.y() + radius)));
+    const double scale = (steps - 1) / radius;
+    for (int y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<quint16*>(layer.scanLine(y));
+        const double dy = y + 0.5 - centre.y(), dy2 = dy * dy;
+        if (dy2 >= radius * radius)
+            continue;
+        // Only the row's columns inside the rim (a pixel further out takes the clear last step).
+        const double half = std::sqrt(radius * radius - dy2);
+        const int from = std::max(left, int(std::floor(centre.x() - half - 0.5))), to = std::min(right, int(std::ceil(centre.x() + half)));
+        for (int x = from; x <= to; ++x) {
+            const double dx = x + 0.5 - centre.x();
+            const int step = int(std::sqrt(dx * dx + dy2) * scale + 0.5);
+            if (step >= steps - 1)
+                continue;
+            quint16* pixel = row + 4 * x;
+            for (int k = 0; k < 4; ++k) {
+                const qint64 value = step == 0 ? first[k] : ((qint64(first[k]) << 16) + (1 << 15) + qint64(step) * delta[k]) >> 16;
+                pixel[k] = quint16(std::min<qint64>(pixel[k] + value, 65535));
+            }
+        }
+    }
+}
+
 QImage& Pages::scratch(QSize pixels)
 {
     if (m_scratch.size() != pixels)
@@ -273,49 +404,91 @@ QImage& Pages::scratch(QSize pixels)
     return m_scratch;
 }
 
-const QImage& Pages::picture(int tile, Part part, QSizeF tileSize)
+const Pages::Sheet& Pages::sheet(int tile, QSizeF tileSize)
 {
-    const quint64 key = (quint64(quint32(tile)) << 2) | quint64(part);
-    auto found = m_pictures.find(key);
-    if (found != m_pictures.end())
+    auto found = m_sheets.find(tile);
+    if (found != m_sheets.end())
         return *found;
     const QSizeF outer = tileSize + QSizeF(2 * margin, 2 * margin);
     // In device pixels (ratio 1): a frame lays it pixel for pixel.
-    QImage image(QSize(int(std::ceil(outer.width() * m_ratio)), int(std::ceil(outer.height() * m_ratio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter q(&image);
-        q.scale(m_ratio, m_ratio);
-        q.setRenderHint(QPainter::Antialiasing);
-        const QRectF rect(QPointF(margin, margin), tileSize);
-        const QColor full(255, 255, 255), none(255, 255, 255, 0);
-        switch (part) {
-        case Part::fillFrom:
-        case Part::fillTo: {
-            QLinearGradient fill(rect.topLeft(), rect.bottomRight());
-            fill.setStops({{0, part == Part::fillFrom ? full : none}, {1, part == Part::fillFrom ? none : full}});
-            q.fillPath(scanFieldPage(rect), fill);
-            break;
+    Sheet sheet;
+    sheet.pixels = QSize(int(std::ceil(outer.width() * m_ratio)), int(std::ceil(outer.height() * m_ratio)));
+    const int w = sheet.pixels.width(), h = sheet.pixels.height();
+    sheet.stride = w + 8;
+    sheet.coverage.assign(std::size_t(partCount) * sheet.stride * h, 0);
+    sheet.runs.resize(std::size_t(partCount) * h);
+    QImage image(sheet.pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int n = 0; n < partCount; ++n) {
+        const Part part = Part(n);
+        image.fill(Qt::transparent);
+        {
+            QPainter q(&image);
+            q.scale(m_ratio, m_ratio);
+            q.setRenderHint(QPainter::Antialiasing);
+            const QRectF rect(QPointF(margin, margin), tileSize);
+            const QColor full(255, 255, 255), none(255, 255, 255, 0);
+            switch (part) {
+            case Part::fillFrom:
+            case Part::fillTo: {
+                QLinearGradient fill(rect.topLeft(), rect.bottomRight());
+                fill.setStops({{0, part == Part::fillFrom ? full : none}, {1, part == Part::fillFrom ? none : full}});
+                q.fillPath(scanFieldPage(rect), fill);
+                break;
+            }
+            case Part::edge:
+                q.setBrush(Qt::NoBrush);
+                q.setPen(QPen(full, 0.9));
+                q.drawPath(scanFieldPage(rect));
+                break;
+            case Part::lines:
+                scanFieldLines(q, rect, full);
+                break;
+            }
         }
-        case Part::edge:
-            q.setBrush(Qt::NoBrush);
-            q.setPen(QPen(full, 0.9));
-            q.drawPath(scanFieldPage(rect));
-            break;
-        case Part::lines:
-            scanFieldLines(q, rect, full);
-            break;
+        for (int y = 0; y < h; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            auto* to = const_cast<quint8*>(sheet.row(part, y));
+            for (int x = 0; x < w; ++x)
+                to[x] = quint8(qAlpha(from[x]));
+            // The runs: the row's first and last covered columns, split about its widest clear
+            // stretch when that is wider than a pass's eight pixels.
+            int first = 0, last = w - 1;
+            while (first <= last && !to[first])
+                ++first;
+            while (last >= first && !to[last])
+                --last;
+            int gapFrom = 0, gapTo = -1;
+            for (int x = first; x <= last; ++x) {
+                if (to[x])
+                    continue;
+                int end = x;
+                while (end + 1 <= last && !to[end + 1])
+                    ++end;
+                if (end - x > gapTo - gapFrom) {
+                    gapFrom = x;
+                    gapTo = end;
+                }
+                x = end;
+            }
+            std::array<quint16, 4>& runs = sheet.runs[std::size_t(n) * h + y];
+            runs = {quint16(65535), quint16(0), quint16(65535), quint16(0)};
+            if (first > last)
+                continue;
+            if (gapTo - gapFrom + 1 >= 16)
+                runs = {quint16(first), quint16(gapFrom - 1), quint16(gapTo + 1), quint16(last)};
+            else
+                runs[0] = quint16(first), runs[1] = quint16(last);
         }
     }
-    return *m_pictures.insert(key, image);
+    return *m_sheets.insert(tile, std::move(sheet));
 }
 
 namespace {
 
 // The light of a group confirmed `A` seconds ago around `box`: the soft parts (floor glow, flash, the
-// sparks' and the badge's glows) on `soft`, the ring and the sparks' cores on `p`; additive.
-void scanFieldBurst(QPainter& p, QPainter& soft, const QRectF& box, double A, int seed, const DashboardLight& l)
+// sparks' and the badge's glows) on `soft` (the sparks' into `kept`'s layer by hand when there is
+// one), the ring and the sparks' cores on `p`; additive.
+void scanFieldBurst(QPainter& p, QPainter& soft, const QRectF& box, double A, int seed, const DashboardLight& l, Pages* kept)
 {
     if (!(A > 0) || box.isNull())
         return;
@@ -363,7 +536,7 @@ void scanFieldBurst(QPainter& p, QPainter& soft, const QRectF& box, double A, in
         const QPointF at(c.x() + std::cos(theta) * distance, c.y() + std::sin(theta) * distance - 0.25 * q * q * span);
         const double w = smooth(std::min(A / 0.1, 1.0)) * std::pow(1 - q, 1.3);
         const double r = 0.9 * unitNoise(v + 33218) + 0.9;
-        scanFieldDisc(soft, at, 4 * r, {{0, good(0.35 * w)}, {1, goodHalo(0)}});
+        scanFieldDisc(soft, at, 4 * r, {{0, good(0.35 * w)}, {1, goodHalo(0)}}, kept);
         p.setPen(Qt::NoPen);
         p.setBrush(scanFieldWhite(0.85 * w));
         p.drawEllipse(at, r, r);
@@ -452,6 +625,19 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         if (image->format() == QImage::Format_ARGB32_Premultiplied)
             canvas = image;
     }
+
+    // The channels of the few tones the pages are laid in, worked out once a frame.
+    std::array<std::pair<const LightTone*, std::array<double, 4>>, 8> tones;
+    int toneCount = 0;
+    const auto channelsOf = [&](const LightTone& tone) -> const std::array<double, 4>& {
+        for (int n = 0; n < toneCount; ++n)
+            if (tones[n].first == &tone)
+                return tones[n].second;
+        const int n = std::min(toneCount, int(tones.size()) - 1);
+        toneCount = n + 1;
+        tones[n] = {&tone, scanFieldChannels(l.paint(tone.at(1)))};
+        return tones[n].second;
+    };
 
     const qsizetype groupCount = layout.groups.size();
     QList<double> raw(groupCount, 0), eased(groupCount, 0), seconds(groupCount, -1);
@@ -592,7 +778,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
         if (glow > 0.02) {
             if (confirmed < 1)
                 scanFieldDisc(soft, pos[i], std::max((0.95 * glow + 1) * big, 0.01),
-                              {{0, halo((1 - confirmed) * 0.36 * glow * a * dim)}, {1, halo(0)}});
+                              {{0, halo((1 - confirmed) * 0.36 * glow * a * dim)}, {1, halo(0)}}, kept);
             if (confirmed > 0)
                 scanFieldDisc(soft, pos[i], std::max((0.2 * glow + 1.05) * big, 0.01),
                               {{0, goodHalo(confirmed * 0.22 * glow * a)}, {0.55, goodHalo(confirmed * 0.07 * glow * a)},
@@ -618,18 +804,14 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
             const bool whole = !turning && std::abs(k0 - 1) < 1e-3 && toDevice.type() <= QTransform::TxScale;
             // The tile's pictures are added by hand in one pass, each in its tone: straight onto a
             // plain canvas (see `canvas` above) when laid pixel for pixel, else onto a scratch picture
-            // the painter lays scaled once. (Looked up once all are made: making one may move the
-            // others.)
-            Pages::Part laidParts[8];
+            // the painter lays scaled once.
             Tint tints[8];
             int laidCount = 0;
             const auto lay = [&](Pages::Part part, const LightTone& tone, double strength) {
                 const double opacity = std::clamp(tone.alpha * strength, 0.0, 1.0);
                 if (opacity < 0.5 / 255)
                     return;
-                pages->picture(int(i), part, t.size);
-                laidParts[laidCount] = part;
-                tints[laidCount++] = scanFieldTint(l.paint(tone.at(1)), opacity);
+                tints[laidCount++] = scanFieldTint(part, channelsOf(tone), opacity);
             };
             const auto keep = [&](double x, const LightTone& P, const LightTone& Q, const LightTone& E) {
                 lay(Pages::Part::fillFrom, P, x * dim * a * (0.12 * readTerm + 0.5 * glow + 0.1));
@@ -641,33 +823,71 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 keep(1 - confirmed, l.lit, l.halo, glow > 0.3 ? l.core : l.lit);
             if (confirmed > 0.003)
                 keep(confirmed, l.good, l.goodHalo, l.good);
-            for (int n = 0; n < laidCount; ++n)
-                tints[n].picture = &pages->picture(int(i), laidParts[n], t.size);
-            const QPoint at(qRound(device.x()), qRound(device.y()));
-            if (laidCount > 0 && whole && canvas) {
-                addPictures(*canvas, at, tints, laidCount);
-                continue;
-            }
             if (laidCount == 0)
                 continue;
-            QImage& scratch = pages->scratch(tints[0].picture->size());
-            addPictures(scratch, QPoint(0, 0), tints, laidCount);
+            const Pages::Sheet& sheet = pages->sheet(int(i), t.size);
+            const QPoint at(qRound(device.x()), qRound(device.y()));
+            if (whole && canvas) {
+                addPictures(*canvas, at, sheet, tints, laidCount);
+                continue;
+            }
+            const auto gather = [&]() -> QImage& {
+                QImage& scratch = pages->scratch(sheet.pixels);
+                addPictures(scratch, QPoint(0, 0), sheet, tints, laidCount);
+                return scratch;
+            };
             if (whole) {
                 // Device pixels: the world undoes the canvas's pixel ratio while the picture is laid.
                 const QTransform world = p.worldTransform();
                 p.setWorldTransform(toDevice.inverted() * world);
-                p.drawImage(at, scratch);
+                p.drawImage(at, gather());
                 p.setWorldTransform(world);
                 continue;
             }
             if (!turning) {
-                p.drawImage(target, scratch);
+                p.drawImage(target, gather());
                 continue;
             }
             p.save();
             turn();
-            p.drawImage(target, scratch);
+            if (!canvas) {
+                p.drawImage(target, gather());
+                p.restore();
+                continue;
+            }
+            // A page laid as on the frame before is at rest: laid once more onto clear pixels and
+            // kept, and while it stays so the same pixels are added by hand (the painter adds the
+            // same sums at the same places). A page still turning is laid by the painter.
+            Pages::Turned& laid = pages->turned(int(i));
+            std::array<double, 40> key{};
+            for (int n = 0; n < laidCount; ++n) {
+                key[5 * n] = double(int(tints[n].part));
+                std::copy(tints[n].channels.begin(), tints[n].channels.end(), key.begin() + 5 * n + 1);
+            }
+            const QTransform turnedDevice = p.deviceTransform();
+            if (laid.device != turnedDevice || laid.target != target || laid.tintCount != laidCount || laid.tints != key) {
+                laid.device = turnedDevice;
+                laid.target = target;
+                laid.tints = key;
+                laid.tintCount = laidCount;
+                laid.picture = QImage();
+                p.drawImage(target, gather());
+                p.restore();
+                continue;
+            }
+            if (laid.picture.isNull()) {
+                const QRect box = turnedDevice.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1);
+                laid.at = box.topLeft();
+                laid.picture = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+                laid.picture.fill(Qt::transparent);
+                QPainter q(&laid.picture);
+                q.setRenderHints(p.renderHints());
+                q.setCompositionMode(QPainter::CompositionMode_Plus);
+                q.setTransform(turnedDevice * QTransform::fromTranslate(-box.x(), -box.y()));
+                q.drawImage(target, gather());
+            }
             p.restore();
+            addImage(*canvas, laid.at, laid.picture);
             continue;
         }
         p.save();
@@ -703,7 +923,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 const QSizeF s = layout.tiles[m].size;
                 for (const QPointF probe : {pos[m] + QPointF(-0.5 * s.width(), -0.38 * s.height()),
                                             pos[m] + QPointF(0.5 * s.width(), 0.38 * s.height())})
-                    scanFieldDisc(soft, probe, r, {{0, core(0.95 * pulse)}, {1, halo(0)}});
+                    scanFieldDisc(soft, probe, r, {{0, core(0.95 * pulse)}, {1, halo(0)}}, kept);
             }
         }
     }
@@ -747,7 +967,7 @@ void draw(QPainter& p, QSizeF size, const ScanFieldFrame& frame, const Dashboard
                 p.fillPath(scanFieldRounded(line, 0.75), v);
             }
             if (seconds[g] >= 0) {
-                scanFieldBurst(p, soft, box, seconds[g], int(g), l);
+                scanFieldBurst(p, soft, box, seconds[g], int(g), l, kept);
                 badges.append({box, seconds[g]});
             }
         }
