@@ -24,15 +24,8 @@ FolderNode FolderNode::top() const
     FolderNodeList shallow;
     shallow.reserve(children.size());
     for (const FolderNode& child : children) {
-        FolderNode bare;
-        bare.path = child.path;
-        bare.name = child.name;
-        bare.depth = child.depth;
-        bare.isMerged = child.isMerged;
-        bare.directFiles = child.directFiles;
-        bare.directBytes = child.directBytes;
-        bare.files = child.files;
-        bare.bytes = child.bytes;
+        FolderNode bare = child;
+        bare.children = FolderNodeList();   // what lies below the child stays out
         shallow.append(std::move(bare));
     }
     node.children = std::move(shallow);

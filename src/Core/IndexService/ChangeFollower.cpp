@@ -62,7 +62,7 @@ void ChangeFollower::startWatching()
     Q_EMIT m_index.watcherChanged();
 }
 
-std::function<int(int, const QString&, int, std::string_view)> ChangeFollower::watchFeed()
+FolderWatchFeed ChangeFollower::watchFeed()
 {
     return m_watcher ? m_watcher->feed() : FileEvents::Feed{};
 }

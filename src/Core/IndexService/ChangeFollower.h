@@ -11,6 +11,7 @@
 // lands once the index is gone. A fold overtaken by a scan or a clear is not applied (its `done`
 // hears false) and its folders wait for the next refresh.
 
+#include "Core/Index/FolderNames.h"
 #include "Core/IndexService/IncrementalScanner.h"
 #include "Core/IndexService/IndexTiming.h"
 
@@ -23,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 class QTimer;
 
@@ -47,7 +47,7 @@ public:
     const FileEvents* watcher() const { return m_watcher.get(); }
     // While the first index is coming, the watches come from its walk: the feed of the stream that
     // waits for it (empty when none waits), and the end of that walk (`whole`: not cancelled).
-    std::function<int(int, const QString&, int, std::string_view)> watchFeed();
+    FolderWatchFeed watchFeed();
     void watchFeedEnded(bool whole);
     const QStringList& watchedPaths() const { return m_watchedPaths; }
 

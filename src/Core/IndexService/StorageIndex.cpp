@@ -393,7 +393,7 @@ void StorageIndex::runScan(const QList<IndexRoot>& roots, bool partial, std::fun
     // posted once the walker has returned, behind them on the same queue.
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
     FolderNamesObserver folderNames = !partial && m_walkObserver ? m_walkObserver(roots) : FolderNamesObserver{};
-    FolderWatchFeed folderWatches = !partial ? FolderWatchFeed(m_changes->watchFeed()) : FolderWatchFeed{};
+    FolderWatchFeed folderWatches = !partial ? m_changes->watchFeed() : FolderWatchFeed{};
     Mailbox::runThenPost<bool>(
         m_pool, m_mailbox,
         [this, roots, all, base, partial, stop, id, mailbox, wall = clock(), folderNames = std::move(folderNames),
