@@ -308,21 +308,28 @@ bool AppDelegate::menuBarEnabled() const
 
 bool AppDelegate::launch(const QStringList& arguments, const QString& workingFolder)
 {
-    if (!createMainWindow())
-        return false;
     const auto call = [](const std::function<void()>& hook) {
         if (hook)
             hook();
     };
+    // The launch arguments come first and what they ask of the browser is applied before the window
+    // is built (nobody sees the window before the event loop runs, so it still opens on them): a
+    // folder named on the command line is the browser's first listing, read while the window is
+    // made, and the start folder is recorded in the history but not listed.
+    const LaunchArguments args = LaunchArguments::parse(arguments, workingFolder, QDir::homePath());
+    LaunchIntent::shared().apply(args);
+    LaunchIntent::shared().consume(launchTarget());
+    call(m_services.listFirstFolder);
+    if (!createMainWindow())
+        return false;
+
     // 1-3: background services that live for the whole process.
     call(m_services.startSettingsSync);
     Updater::shared();
     call(m_services.startTrashAutoEmptying);
     call(m_services.sweepTransferLeftovers);
 
-    // 4: the launch arguments.
-    const LaunchArguments args = LaunchArguments::parse(arguments, workingFolder, QDir::homePath());
-    LaunchIntent::shared().apply(args);
+    // 4: the launch arguments' timed requests.
     if (args.settings) {
         QTimer::singleShot(kSettingsDelayMs, this, [this] {
             const bool handled = showSettingsWindow();

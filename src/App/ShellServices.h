@@ -22,6 +22,8 @@ struct ShellServices : LaunchTarget {
     std::function<void(CommandInputs&)> readInputs;
     // Keeps the window's model in step with the browser (called once, when the delegate is made).
     std::function<void(MainWindowModel&)> bindWindowModel;
+    // The browser lists its first folder, unless a folder opened at launch is being listed already.
+    std::function<void()> listFirstFolder;
     // The main window's content was shown for the first time.
     std::function<void()> mainWindowShown;
     // The browser the main window presents (its re-listing, and through its WindowPresenter the

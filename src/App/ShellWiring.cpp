@@ -331,6 +331,7 @@ ShellServices makeShellServices()
         QObject::connect(&WindowPresenter::of(b), &Presenter::changed, &model, &MainWindowModel::changed);
         update();
     };
+    s.listFirstFolder = [] { browser().listFirstFolder(); };
     s.mainWindowShown = [] {
         // The main window's first view creates the index, and tells it whether the dashboard shows.
         StorageIndex& index = StorageIndex::shared();

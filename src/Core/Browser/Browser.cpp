@@ -80,7 +80,11 @@ Browser::Browser(std::optional<QString> startLocation, BrowserSettingsSource set
     m_location = start;
 
     loadPlaces();
-    navigate(start, true);
+    showFolder(start, true);
+    // The first folder is listed by listFirstFolder(), which the program calls as it launches, after
+    // a folder asked for at launch has replaced it (then only that one is listed); else once the
+    // event loop runs.
+    m_mailbox->post([this] { listFirstFolder(); });
     if (!given && s.openDashboardOnLaunch)
         setPane(PaneContent::dashboard());
     watchRelocations();
@@ -230,6 +234,18 @@ void Browser::goUp()
 
 void Browser::navigate(const QString& target, bool recordHistory)
 {
+    showFolder(target, recordHistory);
+    load();
+}
+
+void Browser::listFirstFolder()
+{
+    if (m_listingRuns == 0)
+        load();
+}
+
+void Browser::showFolder(const QString& target, bool recordHistory)
+{
     const QString folder = resolvePath(target);
     if (recordHistory)
         record(Stop::folder(folder));
@@ -265,7 +281,6 @@ void Browser::navigate(const QString& target, bool recordHistory)
         storeObserved(this, m_showHidden, hiddenSetting, &Browser::showHiddenChanged);
     }
     watchShownFolder();
-    load();
 }
 
 void Browser::showDashboard() { setPane(PaneContent::dashboard()); }

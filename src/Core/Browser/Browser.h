@@ -128,6 +128,9 @@ public:
     void setActiveCollection(const std::optional<QString>& id);
 
     void navigate(const QString& target, bool recordHistory = true);
+    // Lists the folder shown since creation unless a listing has run already. The first folder is
+    // not listed during creation, so that a folder opened at launch is the first one listed.
+    void listFirstFolder();
     void goBack();
     void goForward();
     void goUp();
@@ -399,6 +402,8 @@ private:
     void itemsPatched();
     QList<QList<FileItem>> itemParts();
 
+    // navigate() but for its listing.
+    void showFolder(const QString& target, bool recordHistory);
     // following the shown folder (BrowserFollow.cpp)
     void watchShownFolder();
     void stopWatchingFolder();
