@@ -339,8 +339,10 @@ bool AppDelegate::launch(const QStringList& arguments, const QString& workingFol
         });
     }
 
-    // 5-6: icon warm-up and the thumbnail sweep.
-    prefetchApplicationIcons();
+    // 5-6: icon warm-up and the thumbnail sweep. The warm-up is work of low priority on this thread:
+    // it starts once the window has shown its first frame, so it never delays that frame.
+    connect(m_mainWindow, &QQuickWindow::frameSwapped, this, &AppDelegate::prefetchApplicationIcons,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     if (m_services.sweepThumbnails)
         QTimer::singleShot(kThumbnailSweepDelayMs, this, [this] { m_services.sweepThumbnails(); });
 
@@ -382,8 +384,8 @@ void AppDelegate::prefetchNext(QStringList entries, int side)
     const QString entry = entries.takeFirst();
     m_services.prefetchIcon(entry, 74);
     m_services.prefetchIcon(entry, side);
-    // One application per turn of the event loop, so the interface stays responsive.
-    QTimer::singleShot(0, this, [this, entries, side] { prefetchNext(entries, side); });
+    // One application at a time, spaced, so the interface stays responsive.
+    QTimer::singleShot(kIconPrefetchSpacingMs, this, [this, entries, side] { prefetchNext(entries, side); });
 }
 
 void AppDelegate::openMainWindow()

@@ -27,6 +27,9 @@ public:
     static constexpr int kSettingsDelayMs = 1200;
     static constexpr int kMenuBarDelayMs = 3000;
     static constexpr int kThumbnailSweepDelayMs = 20000;
+    // The application icons' warm-up takes one application per this many milliseconds, leaving most
+    // of the thread to the first rows and frames.
+    static constexpr int kIconPrefetchSpacingMs = 25;
 
     // The menu commands' file actions are `files` (the application's own unless a test gives its own).
     explicit AppDelegate(ShellServices services, FileActions& files = FileActions::shared(), QObject* parent = nullptr);

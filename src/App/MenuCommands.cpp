@@ -261,8 +261,7 @@ bool MenuCommands::bindShortcuts(QWindow* window)
         return false;
     // Qt Quick's own Shortcut: under the widget application a QShortcut on a Qt Quick window never
     // fires, since the widgets' shortcut matcher only knows widget windows.
-    QQmlComponent component(engine);
-    component.setData("import QtQuick\nShortcut { context: Qt.WindowShortcut }", QUrl());
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Quillmoor/Shell/CommandShortcut.qml")));
     for (const CommandSpec& spec : CommandTable::all()) {
         if (spec.shortcuts.isEmpty())
             continue;

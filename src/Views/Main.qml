@@ -39,9 +39,10 @@ ApplicationWindow {
         onSettingsRequested: shellCommands.trigger("settings")
         browser: windowBrowser
         showStorage: mainModel.showStorage
-        dashboardView: Component { DashboardScreen { onSearchRequested: if (rootView.windowState.presenter) rootView.windowState.presenter.showCommandCenter = true } }
+        dashboardFile: Qt.resolvedUrl("Dashboard/DashboardScreen.qml")
+        onSearchRequested: if (rootView.windowState.presenter) rootView.windowState.presenter.showCommandCenter = true
         showDuplicates: mainModel.showDuplicates
-        commandCenterView: Component { CommandCenterView { presented: rootView.showCommandCenter } }
+        commandCenterFile: Qt.resolvedUrl("CommandCenter/CommandCenterView.qml")
         paneNotice: mainModel.missingPath.length > 0
         onPaneNoticeDismissed: mainModel.dismissMissingPath()
         paneLabelText: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)

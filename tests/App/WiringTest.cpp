@@ -113,7 +113,7 @@ const std::vector<Slot<ShellServices>>& shellSlots()
         QM_SLOT(S, showStorage), QM_SLOT(S, collections), QM_SLOT(S, showCollection), QM_SLOT(S, navigate),
         QM_SLOT(S, revealInApp), QM_SLOT(S, isPlayable), QM_SLOT(S, play), QM_SLOT(S, showMissing),
         // the shell's own
-        QM_SLOT(S, readInputs), QM_SLOT(S, bindWindowModel), QM_SLOT(S, mainWindowShown), QM_SLOT(S, windowBrowser),
+        QM_SLOT(S, readInputs), QM_SLOT(S, bindWindowModel), QM_SLOT(S, listFirstFolder), QM_SLOT(S, mainWindowShown), QM_SLOT(S, windowBrowser),
         QM_SLOT(S, menuBarEnabled), QM_SLOT(S, rowIconSide), QM_SLOT(S, flushSettings), QM_SLOT(S, startSettingsSync),
         QM_SLOT(S, startTrashAutoEmptying), QM_SLOT(S, sweepTransferLeftovers), QM_SLOT(S, prefetchIcon), QM_SLOT(S, sweepThumbnails),
         QM_SLOT(S, reconfigureFolderWatch), QM_SLOT(S, activeJobCount), QM_SLOT(S, drainWriters),
@@ -126,7 +126,7 @@ const std::vector<Slot<ShellServices>>& shellSlots()
         QM_SLOT(S, togglePlayback), QM_SLOT(S, startTour), QM_SLOT(S, mainWindowClosing),
     };
     // The base (LaunchTarget) counts as one field.
-    static_assert(fieldCount<S>() == 1 + 35, "a ShellServices slot was added or removed: list it here");
+    static_assert(fieldCount<S>() == 1 + 36, "a ShellServices slot was added or removed: list it here");
     return slots;
 }
 

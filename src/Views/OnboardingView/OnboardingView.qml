@@ -16,6 +16,7 @@ import Quillmoor
 Item {
     id: view
     objectName: "onboardingView"
+    readonly property bool keyboardLayer: true   // the folder's rows never take the keys from it
     readonly property int step: Onboarding.step
     readonly property int stepCount: Onboarding.stepCount
     readonly property bool motion: Theme.animate

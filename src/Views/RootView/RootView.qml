@@ -105,21 +105,38 @@ Item {
         }
     }
     property Component dashboardView: Component { PanePlaceholder { title: qsTr("Storage dashboard") } }
-    property Component duplicatesView: Component { DuplicatesPane { } }
+    // The views that are not on screen at a usual start (the dashboard, the duplicates review, the
+    // palette, the film, the first run, the tour) are made from their files the first time they
+    // show: their QML, the larger part of the window's, is not compiled while the window is made. A
+    // slot with a file named takes it; without one, its component.
+    property url dashboardFile: ""
+    property url commandCenterFile: ""
+    readonly property url duplicatesFile: "../Duplicates/DuplicatesPane.qml"
+    // The storage pane's view asked for the palette (the dashboard's search field).
+    signal searchRequested()
     property Component controlPanelView: Component { ControlPanelView {} }
     property Component statusBarView: Component { StatusBar {} }
-    property Component videoOverlayView: Component { VideoOverlay {} }
+    readonly property url videoOverlayFile: "../Player/VideoOverlay.qml"
     property Component commandCenterView: Component { PanePlaceholder { title: qsTr("Command palette"); width: 640; height: 420 } }
     property Component shelfStripView: Component { ShelfLandingStrip {} }
-    property Component tourOverlayView: Component {
-        ProductTourOverlay { browser: root.browser; context: windowContext }
-    }
+    readonly property url tourOverlayFile: "../ProductTour/ProductTourOverlay.qml"
     // The first run's introduction; it ends by marking the first launch completed, which withdraws
     // its request.
-    property Component onboardingView: Component {
-        OnboardingView {
-            readonly property bool keyboardLayer: true
+    readonly property url onboardingFile: "../OnboardingView/OnboardingView.qml"
+
+    // The component made from `file` (once for the window's life), or `component` when no file is
+    // named.
+    property var viewsFromFiles: ({})
+    function viewFrom(file, component) {
+        const key = file.toString()
+        if (key.length === 0)
+            return component
+        let made = viewsFromFiles[key]
+        if (!made) {
+            made = Qt.createComponent(file)
+            viewsFromFiles[key] = made
         }
+        return made
     }
 
     RootState {
@@ -291,13 +308,24 @@ Item {
             NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
         }
         sourceComponent: Item {
-            Loader { anchors.fill: parent; sourceComponent: root.commandCenterView }
+            Loader {
+                id: commandCenter
+                anchors.fill: parent
+                sourceComponent: root.viewFrom(root.commandCenterFile, root.commandCenterView)
+            }
+            // The palette made from its file follows the window's flag.
+            Binding {
+                target: commandCenter.item
+                property: "presented"
+                value: root.showCommandCenter
+                when: commandCenter.item !== null && root.commandCenterFile.toString().length > 0
+            }
         }
     }
 
     // The first run's web form, chosen over the native onboarding while a page is installed, this
     // build can show it, and it has not been given up.
-    property Component onboardingWebView: Component { OnboardingWebSurface {} }
+    readonly property url onboardingWebFile: "../OnboardingWeb/OnboardingWebSurface.qml"
 
     // 4: the onboarding
     Loader {
@@ -306,7 +334,7 @@ Item {
         z: 100
         // Shows while its request is queued (submitted at start when the first run is not completed).
         active: root.queued("firstRun")
-        sourceComponent: OnboardingWebHost.showsWeb ? root.onboardingWebView : root.onboardingView
+        sourceComponent: !active ? null : root.viewFrom(OnboardingWebHost.showsWeb ? root.onboardingWebFile : root.onboardingFile, null)
         // The layer held the keys; the window takes them back (and the folder's rows from it).
         onActiveChanged: if (!active && activeFocus) root.forceActiveFocus()
     }
@@ -319,7 +347,8 @@ Item {
         anchors.fill: parent
         z: 300
         active: root.tourActive
-        sourceComponent: root.tourOverlayView
+        // Made from its file with the window's browser and context from its first moment.
+        Component.onCompleted: setSource(root.tourOverlayFile, { browser: root.browser, context: windowContext })
         // The tour held the keys; the window takes them back (and the folder's rows from it).
         onActiveChanged: if (!active && activeFocus) root.forceActiveFocus()
         onLoaded: {
@@ -365,7 +394,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 10
                     active: root.videoShown
-                    sourceComponent: root.videoOverlayView
+                    sourceComponent: active ? root.viewFrom(root.videoOverlayFile, null) : null
                 }
             }
             Loader {
@@ -424,12 +453,19 @@ Item {
                     }
                 }
                 Loader {
+                    id: storageSlot
                     objectName: root.showDuplicates ? "duplicatesSlot" : "dashboardSlot"
                     anchors.fill: parent
                     // Made the first time the storage pane shows (a window that opens on a folder
                     // does not build the dashboard's cards before its first rows), then kept.
                     active: root.showStorage || item !== null
-                    sourceComponent: root.showDuplicates ? root.duplicatesView : root.dashboardView
+                    sourceComponent: !active ? null : root.showDuplicates ? root.viewFrom(root.duplicatesFile, null)
+                                                                   : root.viewFrom(root.dashboardFile, root.dashboardView)
+                    Connections {
+                        target: storageSlot.item
+                        ignoreUnknownSignals: true
+                        function onSearchRequested() { root.searchRequested() }
+                    }
                     opacity: root.showStorage ? 1 : 0
                     enabled: root.showStorage
                     visible: opacity > 0

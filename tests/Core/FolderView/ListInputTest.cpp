@@ -23,7 +23,9 @@ TEST(ListInput, DelegatesDriveSelectionThroughTheRouter)
 {
     qm::AppSettings::shared().setHasCompletedFirstLaunch(true);
     qm::Browser& browser = qm::Browser::shared();
-    // The shared browser lists the sandbox's home (hidden folders only); let that end first.
+    // The shared browser lists the sandbox's home (hidden folders only), as the launch has it list its
+    // first folder; let that end first.
+    browser.listFirstFolder();
     ASSERT_TRUE(qmtest::waitUntil([&] { return !browser.isLoading() && !browser.isListing(); }, 20s));
     browser.setShowStorage(false);   // the dashboard opens on launch by default; rows are idle behind it
     QList<qm::FileItem> items;
