@@ -12,6 +12,7 @@
 #include "Core/FolderView/FileActions.h"
 #include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Settings/AppSettings.h"
+#include "Theme/SymbolTable.h"
 #include "Views/OnboardingWeb/OnboardingWebHost.h"
 #include "Views/SettingsView/GeneralPaneModel.h"
 #include "Views/Shell/Support.h"
@@ -107,6 +108,9 @@ AppDelegate::AppDelegate(ShellServices services, FileActions& files, QObject* pa
     // components) resolve through its qmldir there.
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     registerShellQmlTypes();
+    // The symbols' font joins the font database before any window exists: a font added later (when
+    // the first symbol is made) has every window lay out all of its text again at its next frame.
+    SymbolTable::shared();
     confirmQuit = askBeforeQuitting;
     // exit() rather than quit(): the windows are not asked again whether they may close.
     exitEventLoop = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };

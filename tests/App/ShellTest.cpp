@@ -108,9 +108,11 @@ TEST_F(Shell, StorageFlagStartsOnTheDashboard)
     EXPECT_EQ(window->minimumSize(), QSize(std::min(1100, room.width()), std::min(680, room.height())));
     EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
     EXPECT_EQ(window->title(), "Quillmoor");
-    auto* label = window->findChild<QObject*>("paneLabel");
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->property("text").toString(), "Storage dashboard");
+    // The window names its place (the folder pane, which would show it over a place that does not
+    // exist, is not built behind a window that opens on the dashboard).
+    auto* root = window->findChild<QObject*>("rootView");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->property("paneLabelText").toString(), "Storage dashboard");
     const QImage shot = grab(window, "main-window");
     ASSERT_FALSE(shot.isNull());
     // The window's ground is the dark backdrop: its deepest tone (#0D0D10) with a faint glow.

@@ -41,6 +41,8 @@ protected:
         const QList<FileItem>& rows = browser.visibleItems();
         return !browser.isListing() && rows.size() == 1 && rows.front().name == name;
     }
+    // The folders listed so far, readable in a failure.
+    std::string listedText() const { return listed.join(QStringLiteral(" then ")).toStdString(); }
     QStringList listed;
 };
 
@@ -55,7 +57,7 @@ TEST_P(StartFolderWindow, TheFolderGivenIsTheOnlyListingAndBackGoesToTheStartFol
     recordListings(browser);
     ASSERT_NO_FATAL_FAILURE(start(true));
     ASSERT_TRUE(qmtest::waitUntil([&] { return listingDone(browser, QStringLiteral("only.txt")); }, 90s));
-    EXPECT_EQ(listed, QStringList{folder});
+    EXPECT_EQ(listedText(), folder.toStdString());
     EXPECT_EQ(browser.location(), folder);
     EXPECT_FALSE(browser.showStorage());
     QList<Browser::Stop> expected{Browser::Stop::folder(home)};
@@ -69,13 +71,13 @@ TEST_P(StartFolderWindow, TheFolderGivenIsTheOnlyListingAndBackGoesToTheStartFol
     if (dashboardOnLaunch) {
         browser.goBack();
         EXPECT_TRUE(browser.showStorage());
-        EXPECT_EQ(listed, QStringList{folder});
+        EXPECT_EQ(listedText(), folder.toStdString());
     }
     browser.goBack();
     EXPECT_EQ(browser.location(), home);
     EXPECT_FALSE(browser.showStorage());
     ASSERT_TRUE(qmtest::waitUntil([&] { return listingDone(browser, QStringLiteral("at-home.txt")); }, 90s));
-    EXPECT_EQ(listed, (QStringList{folder, home}));
+    EXPECT_EQ(listedText(), (folder + " then " + home).toStdString());
     EXPECT_EQ(browser.historyIndex(), 0);
     EXPECT_TRUE(browser.canGoForward());
 }
