@@ -115,9 +115,21 @@ void DashboardBuilder::makeAgeBuckets()
 void DashboardBuilder::makeLargeFiles()
 {
     m_configuration = IndexScope::Configuration::stored();
-    m_sizableRanked = m_t.sizable;
-    std::stable_sort(m_sizableRanked.begin(), m_sizableRanked.end(),
-                     [](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; });
+    // The sizable files by size, largest first, ties in the order met (what a stable sort by size
+    // gives): worked out once, on the sizes alone, for the ranked list and for the places in the
+    // records' lists beside it (the same files in the same order), instead of moving whole entries
+    // and reading each size out of its packed list again at every comparison.
+    std::vector<std::pair<qint64, std::uint32_t>> ranked;
+    ranked.reserve(std::size_t(m_t.sizable.size()));
+    for (qsizetype i = 0; i < m_t.sizable.size(); ++i)
+        ranked.emplace_back(m_t.sizable[i].bytes, std::uint32_t(i));
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    m_sizableRanked.clear();
+    m_sizableRanked.reserve(m_t.sizable.size());
+    for (const auto& [bytes, i] : ranked)
+        m_sizableRanked.append(m_t.sizable[i]);
     if (!m_sizableRanked.isEmpty()) {
         for (qint64 n : {qint64(100), qint64(1000)}) {
             qint64 bytes = 0;
@@ -145,13 +157,18 @@ void DashboardBuilder::makeLargeFiles()
         if (DayIndex::index(e.modified, m_zone) <= staleDay)
             m_s.staleList.append(e);
     }
-    // The same stable order as the ranked list, kept as places in the records' lists.
+    // The same order as the ranked list, kept as places in the records' lists.
+    m_s.sizableByBytes = {};
+    if (m_t.sizablePlaces.size() == ranked.size()) {
+        for (const auto& [bytes, i] : ranked)
+            m_s.sizableByBytes.append(*m_t.sizablePlaces[i].first, m_t.sizablePlaces[i].second);
+        return;
+    }
     std::vector<std::size_t> order(m_t.sizablePlaces.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     auto bytesOf = [this](std::size_t i) { return m_t.sizablePlaces[i].first->bytesAt(m_t.sizablePlaces[i].second); };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bytesOf(a) > bytesOf(b); });
-    m_s.sizableByBytes = {};
     for (std::size_t i : order)
         m_s.sizableByBytes.append(*m_t.sizablePlaces[i].first, m_t.sizablePlaces[i].second);
 }
