@@ -25,17 +25,30 @@ void DashboardBuilder::makeRecentFiles()
     // burst covers: the same as covering, sorting and cutting the whole list of files.
     LargePageMemory::Vector<RecentPlace> places = std::exchange(m_t.recent, {});
     std::erase_if(places, [&](const RecentPlace& p) { return !(p.touch > cutoff); });
-    std::stable_sort(places.begin(), places.end(),
-                     [](const RecentPlace& a, const RecentPlace& b) { return a.touch > b.touch; });
-    for (const RecentPlace& p : places) {
-        if (m_s.recent.size() >= recentLimit)
-            break;
-        FileEntry e = p.entry();
-        const bool covered = std::any_of(m_s.bulkEvents.cbegin(), m_s.bulkEvents.cend(), [&](const BulkEvent& b) {
-            return e.arrived >= b.startedAt && e.arrived < b.endedAt && coversPath(b.directory, e.path);
-        });
-        if (!covered)
-            m_s.recent.append(std::move(e));
+    // Newest first, equal times in the pass's order: a total order on time and place, so only as
+    // many as are taken are put in order (a few hundred of what may be a million), more batches
+    // only while bursts cover the ones met.
+    std::vector<std::pair<Instant, std::uint32_t>> order;
+    order.reserve(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        order.emplace_back(places[i].touch, std::uint32_t(i));
+    const auto newer = [](const std::pair<Instant, std::uint32_t>& a, const std::pair<Instant, std::uint32_t>& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    };
+    std::size_t ordered = 0;
+    std::size_t batch = std::size_t(recentLimit) * 2;
+    while (ordered < order.size() && m_s.recent.size() < recentLimit) {
+        const std::size_t end = std::min(order.size(), ordered + batch);
+        std::partial_sort(order.begin() + qsizetype(ordered), order.begin() + qsizetype(end), order.end(), newer);
+        for (; ordered < end && m_s.recent.size() < recentLimit; ++ordered) {
+            FileEntry e = places[order[ordered].second].entry();
+            const bool covered = std::any_of(m_s.bulkEvents.cbegin(), m_s.bulkEvents.cend(), [&](const BulkEvent& b) {
+                return e.arrived >= b.startedAt && e.arrived < b.endedAt && coversPath(b.directory, e.path);
+            });
+            if (!covered)
+                m_s.recent.append(std::move(e));
+        }
+        batch *= 4;
     }
     for (qint64 w : windows) {
         const qint64 first = m_today - w + 1;
