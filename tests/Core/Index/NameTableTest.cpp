@@ -257,8 +257,8 @@ TEST_F(NameTableTree, FedFromSeveralThreadsAtOnceHoldsWhatItsOwnWalkFinds)
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 5; ++j)
             add(QStringLiteral("Top%1/inner%2/Leaf-%1-%2.TXT").arg(i).arg(j), 10 * i + j);
-    add(".hidden/inner/Leaf-secret.txt", 3);
-    add("Top0/inner0/deeper/Leaf-deep.txt", 1);
+    add(".hidden/inner/Leaf-secret.txt", 8);
+    add("Top0/inner0/deeper/Leaf-deep.txt", 7);   // every file its own age
     struct Folder {
         QString path;
         std::vector<std::string> names;
