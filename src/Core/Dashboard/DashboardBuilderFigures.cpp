@@ -25,17 +25,30 @@ void DashboardBuilder::makeRecentFiles()
     // burst covers: the same as covering, sorting and cutting the whole list of files.
     LargePageMemory::Vector<RecentPlace> places = std::exchange(m_t.recent, {});
     std::erase_if(places, [&](const RecentPlace& p) { return !(p.touch > cutoff); });
-    std::stable_sort(places.begin(), places.end(),
-                     [](const RecentPlace& a, const RecentPlace& b) { return a.touch > b.touch; });
-    for (const RecentPlace& p : places) {
-        if (m_s.recent.size() >= recentLimit)
-            break;
-        FileEntry e = p.entry();
-        const bool covered = std::any_of(m_s.bulkEvents.cbegin(), m_s.bulkEvents.cend(), [&](const BulkEvent& b) {
-            return e.arrived >= b.startedAt && e.arrived < b.endedAt && coversPath(b.directory, e.path);
-        });
-        if (!covered)
-            m_s.recent.append(std::move(e));
+    // Newest first, equal times in the pass's order: a total order on time and place, so only as
+    // many as are taken are put in order (a few hundred of what may be a million), more batches
+    // only while bursts cover the ones met.
+    std::vector<std::pair<Instant, std::uint32_t>> order;
+    order.reserve(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        order.emplace_back(places[i].touch, std::uint32_t(i));
+    const auto newer = [](const std::pair<Instant, std::uint32_t>& a, const std::pair<Instant, std::uint32_t>& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    };
+    std::size_t ordered = 0;
+    std::size_t batch = std::size_t(recentLimit) * 2;
+    while (ordered < order.size() && m_s.recent.size() < recentLimit) {
+        const std::size_t end = std::min(order.size(), ordered + batch);
+        std::partial_sort(order.begin() + qsizetype(ordered), order.begin() + qsizetype(end), order.end(), newer);
+        for (; ordered < end && m_s.recent.size() < recentLimit; ++ordered) {
+            FileEntry e = places[order[ordered].second].entry();
+            const bool covered = std::any_of(m_s.bulkEvents.cbegin(), m_s.bulkEvents.cend(), [&](const BulkEvent& b) {
+                return e.arrived >= b.startedAt && e.arrived < b.endedAt && coversPath(b.directory, e.path);
+            });
+            if (!covered)
+                m_s.recent.append(std::move(e));
+        }
+        batch *= 4;
     }
     for (qint64 w : windows) {
         const qint64 first = m_today - w + 1;
@@ -115,9 +128,21 @@ void DashboardBuilder::makeAgeBuckets()
 void DashboardBuilder::makeLargeFiles()
 {
     m_configuration = IndexScope::Configuration::stored();
-    m_sizableRanked = m_t.sizable;
-    std::stable_sort(m_sizableRanked.begin(), m_sizableRanked.end(),
-                     [](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; });
+    // The sizable files by size, largest first, ties in the order met (what a stable sort by size
+    // gives): worked out once, on the sizes alone, for the ranked list and for the places in the
+    // records' lists beside it (the same files in the same order), instead of moving whole entries
+    // and reading each size out of its packed list again at every comparison.
+    std::vector<std::pair<qint64, std::uint32_t>> ranked;
+    ranked.reserve(std::size_t(m_t.sizable.size()));
+    for (qsizetype i = 0; i < m_t.sizable.size(); ++i)
+        ranked.emplace_back(m_t.sizable[i].bytes, std::uint32_t(i));
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    m_sizableRanked.clear();
+    m_sizableRanked.reserve(m_t.sizable.size());
+    for (const auto& [bytes, i] : ranked)
+        m_sizableRanked.append(m_t.sizable[i]);
     if (!m_sizableRanked.isEmpty()) {
         for (qint64 n : {qint64(100), qint64(1000)}) {
             qint64 bytes = 0;
@@ -145,13 +170,18 @@ void DashboardBuilder::makeLargeFiles()
         if (DayIndex::index(e.modified, m_zone) <= staleDay)
             m_s.staleList.append(e);
     }
-    // The same stable order as the ranked list, kept as places in the records' lists.
+    // The same order as the ranked list, kept as places in the records' lists.
+    m_s.sizableByBytes = {};
+    if (m_t.sizablePlaces.size() == ranked.size()) {
+        for (const auto& [bytes, i] : ranked)
+            m_s.sizableByBytes.append(*m_t.sizablePlaces[i].first, m_t.sizablePlaces[i].second);
+        return;
+    }
     std::vector<std::size_t> order(m_t.sizablePlaces.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     auto bytesOf = [this](std::size_t i) { return m_t.sizablePlaces[i].first->bytesAt(m_t.sizablePlaces[i].second); };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bytesOf(a) > bytesOf(b); });
-    m_s.sizableByBytes = {};
     for (std::size_t i : order)
         m_s.sizableByBytes.append(*m_t.sizablePlaces[i].first, m_t.sizablePlaces[i].second);
 }

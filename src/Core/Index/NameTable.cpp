@@ -21,6 +21,7 @@
 #include <cstring>
 #include <numeric>
 #include <queue>
+#include <thread>
 #include <unordered_map>
 
 namespace qm {
@@ -162,24 +163,32 @@ NameTable::NameTable(Fold fold) : m_fold(std::move(fold)) {}
 std::uint32_t NameTable::append(std::uint32_t parent, std::string_view name, std::uint8_t kind, std::uint8_t flags,
                                 std::uint32_t modified)
 {
-    std::string folded;
-    if (nameTableAscii(name)) {
-        folded = std::string(name);
-        for (char& c : folded)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-    } else {
-        const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        folded = (m_fold ? m_fold(text) : text.toCaseFolded()).toStdString();
-    }
     Entry e{};
     e.parent = parent;
     e.nameOffset = std::uint32_t(m_addedNames.size());
     e.nameLength = std::uint16_t(std::min<std::size_t>(name.size(), 0xffff));
-    m_addedNames.append(name, 0, e.nameLength);
-    if (folded != name.substr(0, e.nameLength)) {
-        e.foldLength = std::uint16_t(std::min<std::size_t>(folded.size(), 0xffff));
-        m_addedNames.append(folded, 0, e.foldLength);
+    const std::string_view kept = name.substr(0, e.nameLength);
+    if (nameTableAscii(name)) {
+        // Folded in place after the name, and only when a letter changes: no string made a name.
+        const bool upper = std::any_of(kept.begin(), kept.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        if (upper || kept.size() < name.size()) {
+            e.foldLength = e.nameLength;
+            m_addedNames.resize(m_addedNames.size() + 2 * kept.size());
+            char* out = m_addedNames.data() + e.nameOffset;
+            std::memcpy(out, kept.data(), kept.size());
+            std::transform(kept.begin(), kept.end(), out + kept.size(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+        } else {
+            m_addedNames.append(kept);
+        }
+    } else {
+        const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        const std::string folded = (m_fold ? m_fold(text) : text.toCaseFolded()).toStdString();
+        m_addedNames.append(kept);
+        if (folded != kept) {
+            e.foldLength = std::uint16_t(std::min<std::size_t>(folded.size(), 0xffff));
+            m_addedNames.append(folded, 0, e.foldLength);
+        }
     }
     e.modified = modified;
     e.kind = kind;
@@ -248,12 +257,29 @@ void NameTable::touch(std::uint32_t index, std::uint32_t modified)
         m_moved.push_back(index);
 }
 
+// Where a folder's own entry is: its part (0: the roots) and place there, and whether it is hidden.
+struct FedFolder {
+    std::uint32_t index = 0;
+    std::uint16_t part = 0;
+    bool hidden = false;
+};
+
 struct NameTable::Feed::Folders {
-    QHash<QString, std::uint32_t> waiting;   // folders listed by their parent and not read yet
+    QHash<QString, FedFolder> waiting;   // folders listed by their parent and not read yet
+};
+
+// One walking thread's entries. Its lock is only ever waited for by `adopt` taking the part while
+// an append to it is under way; the thread itself never meets another.
+struct NameTable::Feed::Part {
+    explicit Part(Fold fold) : table(std::move(fold)) {}
+    std::thread::id owner;
+    std::mutex mutex;
+    NameTable table;
+    std::vector<std::uint16_t> parentPart;   // per entry: the part its parent's entry is in
 };
 
 NameTable::Feed::Feed(const QStringList& roots, Fold fold)
-    : m_table(std::make_unique<NameTable>(std::move(fold))), m_folders(std::make_unique<Folders>())
+    : m_fold(fold), m_table(std::make_unique<NameTable>(std::move(fold))), m_folders(std::make_unique<Folders>())
 {
     for (const QString& root : roots) {
         const QByteArray path = NativePath::encode(root);
@@ -263,51 +289,143 @@ NameTable::Feed::Feed(const QStringList& roots, Fold fold)
         const std::uint32_t top = m_table->append(none, std::string_view(path.constData(), std::size_t(path.size())),
                                                   std::uint8_t(FileKind::folder), folder, nameTableSeconds(st.st_mtim.tv_sec));
         m_table->m_roots.push_back(top);
-        m_folders->waiting.insert(root, top);
+        m_folders->waiting.insert(root, FedFolder{top, 0, false});
     }
 }
 
 NameTable::Feed::~Feed() = default;
 
+NameTable::Feed::Part* NameTable::Feed::partOfThisThread()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    for (const auto& part : m_parts)
+        if (part->owner == self)
+            return part.get();
+    if (m_parts.size() >= 0xffff)
+        return nullptr;
+    m_parts.push_back(std::make_unique<Part>(m_fold));
+    m_parts.back()->owner = self;
+    return m_parts.back().get();
+}
+
 void NameTable::Feed::folderRead(const QString& path, const std::vector<ListedName>& names)
 {
+    FedFolder here;
+    Part* part = nullptr;
+    std::uint16_t partNumber = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_table)
+            return;
+        const auto found = m_folders->waiting.constFind(path);
+        if (found == m_folders->waiting.constEnd())
+            return;
+        here = *found;
+        m_folders->waiting.erase(found);   // each folder is read once
+        part = partOfThisThread();
+        if (!part)
+            return;
+        partNumber = std::uint16_t(std::find_if(m_parts.begin(), m_parts.end(), [part](const auto& p) { return p.get() == part; })
+                                   - m_parts.begin() + 1);
+    }
+    std::vector<std::pair<QString, FedFolder>> subfolders;
+    {
+        std::lock_guard lock(part->mutex);
+        NameTable& table = part->table;
+        const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+        for (const ListedName& n : names) {
+            if (n.name.empty())
+                continue;
+            std::uint8_t flags = n.isFolder ? folder : 0;
+            if (here.hidden || n.name.front() == '.')
+                flags |= hidden;
+            const std::uint32_t child = table.append(here.index, n.name, nameTableKind(n.name, n.isFolder), flags,
+                                                     nameTableSeconds(n.modified));
+            part->parentPart.push_back(here.part);
+            if (n.isFolder)
+                subfolders.emplace_back(prefix + NativePath::decode(QByteArrayView(n.name.data(), qsizetype(n.name.size()))),
+                                        FedFolder{child, partNumber, bool(flags & hidden)});
+        }
+    }
+    if (subfolders.empty())
+        return;
     std::lock_guard lock(m_mutex);
     if (!m_table)
         return;
-    const auto found = m_folders->waiting.constFind(path);
-    if (found == m_folders->waiting.constEnd())
-        return;
-    const std::uint32_t index = *found;
-    m_folders->waiting.erase(found);   // each folder is read once
-    NameTable& table = *m_table;
-    const bool hiddenHere = table.raw(index).flags & hidden;
-    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
-    for (const ListedName& n : names) {
-        if (n.name.empty())
-            continue;
-        std::uint8_t flags = n.isFolder ? folder : 0;
-        if (hiddenHere || n.name.front() == '.')
-            flags |= hidden;
-        const std::uint32_t child = table.append(index, n.name, nameTableKind(n.name, n.isFolder), flags,
-                                                 nameTableSeconds(n.modified));
-        if (n.isFolder)
-            m_folders->waiting.insert(prefix + NativePath::decode(QByteArrayView(n.name.data(), qsizetype(n.name.size()))),
-                                      child);
-    }
+    for (auto& [subfolder, at] : subfolders)
+        m_folders->waiting.insert(std::move(subfolder), at);
 }
 
+// The parts are ordered into one store as `reorder` orders a table of one part (every fed entry
+// lives): newest first, ties in the parts' order (the roots, then each part as it was made), an
+// entry's parent looked up in the part it is in.
 void NameTable::adopt(Feed& feed)
 {
-    std::unique_ptr<NameTable> fresh;
+    std::unique_ptr<NameTable> roots;
+    std::vector<std::unique_ptr<Feed::Part>> parts;
     {
         std::lock_guard lock(feed.m_mutex);
-        fresh = std::move(feed.m_table);
+        roots = std::move(feed.m_table);
+        parts = std::move(feed.m_parts);
         feed.m_folders->waiting.clear();
     }
-    if (fresh) {
-        fresh->reorder();
-        takeFrom(*fresh);
+    if (!roots)
+        return;
+    std::vector<const NameTable*> tables{roots.get()};
+    std::vector<const std::uint16_t*> parentParts{nullptr};
+    for (const auto& part : parts) {
+        std::lock_guard wait(part->mutex);   // an append under way ends first
+        tables.push_back(&part->table);
+        parentParts.push_back(part->parentPart.data());
     }
+    std::vector<std::uint32_t> offsets;
+    std::uint64_t total = 0;
+    std::size_t nameBytes = 0;
+    for (const NameTable* table : tables) {
+        offsets.push_back(std::uint32_t(total));
+        total += table->m_added.size();
+        nameBytes += table->m_addedNames.size();
+    }
+    if (total >= none)
+        return;   // not a table this format can number
+    // Newest first, ties by place: one sort of 64-bit keys, the time's complement above the place.
+    std::vector<std::uint64_t> order;
+    order.reserve(total);
+    for (std::size_t t = 0; t < tables.size(); ++t)
+        for (std::uint32_t i = 0; i < tables[t]->m_added.size(); ++i)
+            order.push_back(std::uint64_t(~tables[t]->m_added[i].modified) << 32 | (offsets[t] + i));
+    std::sort(order.begin(), order.end());
+    std::vector<std::uint32_t> renumbered(total);
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        renumbered[std::uint32_t(order[i])] = i;
+    Store fresh;
+    fresh.heapEntries.reserve(total);
+    fresh.heapNames.reserve(nameBytes);
+    for (const std::uint64_t key : order) {
+        const std::uint32_t at = std::uint32_t(key);
+        const std::size_t t = std::size_t(std::upper_bound(offsets.begin(), offsets.end(), at) - offsets.begin()) - 1;
+        const std::uint32_t local = at - offsets[t];
+        Entry e = tables[t]->m_added[local];
+        const char* names = tables[t]->m_addedNames.data() + e.nameOffset;
+        e.nameOffset = std::uint32_t(fresh.heapNames.size());
+        fresh.heapNames.insert(fresh.heapNames.end(), names, names + e.nameLength + e.foldLength);
+        if (e.parent != none)
+            e.parent = renumbered[offsets[parentParts[t] ? parentParts[t][local] : t] + e.parent];
+        e.flags &= std::uint8_t(~(moved | dead));
+        fresh.heapEntries.push_back(e);
+    }
+    parts.clear();
+    NameTable ordered;
+    ordered.m_roots = std::move(roots->m_roots);
+    roots.reset();
+    for (std::uint32_t& root : ordered.m_roots)
+        root = renumbered[root];
+    fresh.entries = fresh.heapEntries.data();
+    fresh.count = std::uint32_t(fresh.heapEntries.size());
+    fresh.names = fresh.heapNames.data();
+    fresh.nameBytes = fresh.heapNames.size();
+    ordered.m_base = std::move(fresh);
+    takeFrom(ordered);
 }
 
 // Which entries live: not removed, nor below a removed folder. Parents may follow their children
@@ -358,20 +476,23 @@ void NameTable::reorder()
 {
     const std::vector<bool> live = liveEntries();
     const std::uint32_t total = size();
-    std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> modified(total);
-    order.reserve(total);
+    // Newest first, ties by place: one sort of 64-bit keys, the time's complement above the place.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(total);
     std::size_t nameBytes = 0;
     for (std::uint32_t i = 0; i < total; ++i) {
         modified[i] = entry(i).modified;
         if (live[i]) {
-            order.push_back(i);
+            keys.push_back(std::uint64_t(~modified[i]) << 32 | i);
             nameBytes += std::size_t(raw(i).nameLength) + raw(i).foldLength;
         }
     }
-    std::sort(order.begin(), order.end(), [&modified](std::uint32_t a, std::uint32_t b) {
-        return modified[a] != modified[b] ? modified[a] > modified[b] : a < b;
-    });
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = std::uint32_t(keys[i]);
+    keys = std::vector<std::uint64_t>();
     std::vector<std::uint32_t> renumbered(total, none);
     for (std::uint32_t i = 0; i < order.size(); ++i)
         renumbered[order[i]] = i;

@@ -66,6 +66,9 @@ public:
 
     // A table filled from another walk's folders as they are read (any thread, one folder at a time;
     // a folder outside the roots, or met before its parent, is left out), then taken by `adopt`.
+    // Each walking thread appends its folders' names to a part of its own, so that the walk's threads
+    // share a lock only to find a folder among those waiting and to add its subfolders there; `adopt`
+    // orders the parts into one store, as ordering a table of one part would.
     class Feed {
     public:
         Feed(const QStringList& roots, Fold fold);
@@ -75,8 +78,12 @@ public:
     private:
         friend class NameTable;
         struct Folders;
+        struct Part;
+        Part* partOfThisThread();   // the lock held
         std::mutex m_mutex;
-        std::unique_ptr<NameTable> m_table;
+        Fold m_fold;
+        std::unique_ptr<NameTable> m_table;   // the roots; null once taken
+        std::vector<std::unique_ptr<Part>> m_parts;
         std::unique_ptr<Folders> m_folders;
     };
     // Replaces the table with what `feed` gathered (the feed is left empty).

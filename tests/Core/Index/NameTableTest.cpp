@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -245,6 +247,74 @@ TEST_F(NameTableTree, FedByTheIndexWalkHoldsWhatItsOwnWalkFinds)
     fed.adopt(emptied);
     fed.adopt(emptied);   // taken already: nothing changes
     EXPECT_EQ(fed.count(), 1) << "the root alone";
+}
+
+// A walk of several threads feeds each folder from whichever thread read it, so a folder's names and
+// its parent's land in different threads' parts: the adopted table holds the same paths, hidden marks
+// and order as a walk of its own, whatever thread fed what.
+TEST_F(NameTableTree, FedFromSeveralThreadsAtOnceHoldsWhatItsOwnWalkFinds)
+{
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 5; ++j)
+            add(QStringLiteral("Top%1/inner%2/Leaf-%1-%2.TXT").arg(i).arg(j), 10 * i + j);
+    add(".hidden/inner/Leaf-secret.txt", 8);
+    add("Top0/inner0/deeper/Leaf-deep.txt", 7);   // every file its own age
+    struct Folder {
+        QString path;
+        std::vector<std::string> names;
+        std::vector<ListedName> listed;
+    };
+    auto read = [](const QString& path) {
+        Folder f{path, {}, {}};
+        for (const QFileInfo& info : QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            f.names.push_back(info.fileName().toStdString());
+        for (const std::string& name : f.names) {
+            const QFileInfo info(path + "/" + QString::fromStdString(name));
+            f.listed.push_back({name, info.isDir(), info.lastModified().toSecsSinceEpoch()});
+        }
+        return f;
+    };
+    NameTable::Feed feed({root}, {});
+    // Level by level, each level's folders dealt out over four threads: every folder after its parent.
+    std::vector<QString> level{root};
+    while (!level.empty()) {
+        std::vector<Folder> folders;
+        for (const QString& path : level)
+            folders.push_back(read(path));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (std::size_t k = std::size_t(t); k < folders.size(); k += 4)
+                    feed.folderRead(folders[k].path, folders[k].listed);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        std::vector<QString> next;
+        for (const Folder& f : folders)
+            for (const ListedName& n : f.listed)
+                if (n.isFolder)
+                    next.push_back(f.path + "/" + QString::fromStdString(std::string(n.name)));
+        level = std::move(next);
+    }
+    NameTable fed;
+    fed.adopt(feed);
+    NameTable own;
+    ASSERT_TRUE(own.build({root}));
+    EXPECT_EQ(fed.count(), own.count());
+    EXPECT_EQ(fed.roots(), QStringList{root});
+    // The folders were all made in the same second: their order among themselves is the feed's.
+    auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    for (const char* term : {"leaf", "LEAF-3", "inner2", "top5", "deep", ".hidden", "secret"}) {
+        SCOPED_TRACE(term);
+        EXPECT_EQ(sorted(names(fed, term)), sorted(names(own, term)));
+    }
+    EXPECT_EQ(names(fed, "leaf"), names(own, "leaf")) << "the files newest first";
+    EXPECT_EQ(names(fed, "leaf-deep"), QStringList{"Top0/inner0/deeper/Leaf-deep.txt"});
+    EXPECT_EQ(names(fed, "leaf-secret"), QStringList{}) << "below a hidden folder fed by another thread";
+    EXPECT_EQ(names(fed, "leaf-5-4"), QStringList{"Top5/inner4/Leaf-5-4.TXT"});
 }
 
 // A query meets the names newest first and stops once it holds the 150 newest matches (or reads the
