@@ -4,7 +4,7 @@
 // screen at a time (longest, 95th percentile, mean, each also as the frame's own CPU time, which a
 // busy machine does not inflate), how many delegates scrolling made, and the peak memory of the
 // process that showed it. `ls -l` of the same folder is timed in the same run (median of 5).
-// QM_BENCH_VERBOSE=1 names each frame over 150 ms.
+// QM_BENCH_VERBOSE=1 names each frame over 150 ms; QM_BENCH_VERBOSE=N (over 1) each over N ms.
 //   bench_folder_view [largest count]          generated folders (1,000 / 10,000 / 100,000 by default)
 //   bench_folder_view --case FOLDER list|grid  one folder in one layout (the parent runs these, so that
 //                                              each gets its own peak memory)
@@ -231,6 +231,9 @@ int runCase(const QString& folder, const QString& layout)
     // Half a screen per frame: a fast wheel or flick; a jump of a whole screen is rarer (the scroll
     // bar dragged) and costs about twice as much.
     const qreal page = flick->height() * 0.5;
+    const int verboseOver = qEnvironmentVariableIsSet("QM_BENCH_VERBOSE")
+        ? (qEnvironmentVariableIntValue("QM_BENCH_VERBOSE") > 1 ? qEnvironmentVariableIntValue("QM_BENCH_VERBOSE") : 150)
+        : 0;
     while (!flick->property("atYEnd").toBool()) {
         const int before = frames;
         QElapsedTimer frame;
@@ -241,11 +244,12 @@ int runCase(const QString& folder, const QString& layout)
         if (!spinUntil([&] { return frames > before; }, 10))
             break;
         const double ms = frame.nsecsElapsed() / 1e6;
-        longestCpu = std::max(longestCpu, threadCpuMs() - cpuBefore);
-        totalCpu += threadCpuMs() - cpuBefore;
-        if (ms > 150 && qEnvironmentVariableIsSet("QM_BENCH_VERBOSE"))
-            std::printf("  long frame at step %d: %.0f ms (arrangements so far %d, resets %d, patched rows %d)\n", steps,
-                        ms, arrangedDuringScroll, model->rows()->counters().resets - atStart.resets,
+        const double cpu = threadCpuMs() - cpuBefore;
+        longestCpu = std::max(longestCpu, cpu);
+        totalCpu += cpu;
+        if (verboseOver > 0 && std::max(ms, cpu) > verboseOver)
+            std::printf("  long frame at step %d: %.0f ms, own CPU %.0f ms (arrangements so far %d, resets %d, patched rows %d)\n",
+                        steps, ms, cpu, arrangedDuringScroll, model->rows()->counters().resets - atStart.resets,
                         model->rows()->counters().patches - atStart.patches);
         longest = std::max(longest, ms);
         times.push_back(ms);

@@ -674,7 +674,7 @@ void Browser::reload(const FinishedOperation& operation)
         int first = -1;
         int last = -1;
         for (int i = 0; i < m_visibleItems.size(); ++i) {
-            if (gone.contains(canonicalPath(m_visibleItems[i].path))) {
+            if (gone.contains(canonicalPath(m_visibleItems.at(i).path))) {
                 first = first < 0 ? i : first;
                 last = i;
             }
@@ -682,11 +682,11 @@ void Browser::reload(const FinishedOperation& operation)
         if (first < 0)
             return std::nullopt;
         for (int i = last + 1; i < m_visibleItems.size(); ++i)
-            if (!gone.contains(canonicalPath(m_visibleItems[i].path)))
-                return m_visibleItems[i].path;
+            if (!gone.contains(canonicalPath(m_visibleItems.at(i).path)))
+                return m_visibleItems.at(i).path;
         for (int i = first - 1; i >= 0; --i)
-            if (!gone.contains(canonicalPath(m_visibleItems[i].path)))
-                return m_visibleItems[i].path;
+            if (!gone.contains(canonicalPath(m_visibleItems.at(i).path)))
+                return m_visibleItems.at(i).path;
         return std::nullopt;
     };
 

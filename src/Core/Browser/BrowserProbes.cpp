@@ -59,7 +59,7 @@ void Browser::pumpProbes()
     const int last = std::min(b.last, int(m_visibleItems.size()) - 1);
     if (b.visibleLast >= b.visibleFirst && !m_visibleItems.isEmpty() && last >= b.first) {
         for (int row : byRowPriority(std::max(0, b.first), last, b)) {
-            const FileItem& item = m_visibleItems[row];
+            const FileItem& item = m_visibleItems.at(row);
             if (!wants(item))
                 continue;
             if (startProbe(item) && --slots == 0)
@@ -74,9 +74,9 @@ void Browser::pumpProbes()
             continue;
         }
         const std::optional<int> at = visibleRow(path);
-        if (!at || !wants(m_visibleItems[*at]))
+        if (!at || !wants(m_visibleItems.at(*at)))
             continue;
-        if (startProbe(m_visibleItems[*at]))
+        if (startProbe(m_visibleItems.at(*at)))
             --slots;
         else
             kept.append(path);
@@ -91,26 +91,29 @@ bool Browser::startProbe(const FileItem& item)
     m_probing.insert(item.path);
     const QString path = item.path;
     const QString started = m_location;
+    // An answer joins the probed set in place: the set grows with every playable row scrolled past,
+    // and a copy of it per answer made each frame of a long scroll dearer than the last.
+    const auto markProbed = [](Browser& browser, const QString& answered) {
+        browser.m_probing.remove(answered);
+        if (browser.m_probed.contains(answered))
+            return;
+        browser.m_probed.insert(answered);
+        Q_EMIT browser.probedChanged();
+    };
     if (!m_services.probeMedia) {
         // No prober: the record is answered with nothing, once, as a file that is not media would be.
-        m_mailbox->post([this, path] {
-            m_probing.remove(path);
-            QSet<QString> probed = m_probed;
-            probed.insert(path);
-            setProbed(probed);
+        m_mailbox->post([this, path, markProbed] {
+            markProbed(*this, path);
             pumpProbes();
         });
         return true;
     }
     QPointer<Browser> self(this);
     m_services.probeMedia(path, item.kind, item.kind == FileKind::audio,
-                          [self, path, started](std::optional<MediaInfo> info) {
+                          [self, path, started, markProbed](std::optional<MediaInfo> info) {
                               if (!self)
                                   return;
-                              self->m_probing.remove(path);
-                              QSet<QString> probed = self->m_probed;
-                              probed.insert(path);
-                              self->setProbed(probed);
+                              markProbed(*self, path);
                               if (info && (self->m_location == started || self->isFavoritesView()))
                                   self->applyMedia(path, *info);
                               self->pumpProbes();
@@ -172,7 +175,7 @@ void Browser::warmThumbnails(const ViewportBand& b)
         return;
     QList<FileItem> rows;
     for (int row : byRowPriority(std::max(0, b.first), last, b))
-        rows.append(m_visibleItems[row]);
+        rows.append(m_visibleItems.at(row));
     m_warmTask = m_services.startWarm(rows, warmSides(), int(rows.size()));
 }
 

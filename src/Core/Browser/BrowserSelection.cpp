@@ -78,7 +78,7 @@ void Browser::select(const FileItem& item, bool extending, bool toggling)
         if (const std::optional<int> q = visibleRow(r); start && q) {
             QSet<QString> range;
             for (int i = qMin(*p, *q); i <= qMax(*p, *q); ++i)
-                range.insert(m_visibleItems[i].path);
+                range.insert(m_visibleItems.at(i).path);
             setSelected(range);
             setSelection(r);
             setAnchor(start);
@@ -129,7 +129,7 @@ void Browser::moveSelection(int offset, bool extending)
         target = offset <= 0 ? last : 0;
     }
     target = qBound(0, target, last);
-    const FileItem row = m_visibleItems[target];
+    const FileItem row = m_visibleItems.at(target);
     select(row, extending, false);
     setScrollTarget(row.path);
 }
@@ -141,7 +141,7 @@ void Browser::selectAllVisible()
     for (const FileItem& row : std::as_const(m_visibleItems))
         all.insert(row.path);
     setSelected(all);
-    setSelection(m_visibleItems.isEmpty() ? std::nullopt : std::optional<QString>(m_visibleItems.first().path));
+    setSelection(m_visibleItems.isEmpty() ? std::nullopt : std::optional<QString>(m_visibleItems.constFirst().path));
 }
 
 std::optional<int> Browser::visibleRow(const QString& id) const

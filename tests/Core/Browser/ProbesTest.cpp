@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using namespace browsertest;
@@ -59,6 +60,45 @@ struct ProbeFixture {
 };
 
 } // namespace
+
+// The list model holds the browser's rows as a shared copy. Reading them (a scroll's probes and
+// warm-ups, moving or widening the selection) must leave that copy shared: a row list copied on the
+// first scroll of a folder of 100,000 files cost a frame of ~80 ms and another copy of every row.
+TEST(Probes, ReadingTheRowsCopiesNone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProbeFixture&)> act;
+    };
+    const QList<Case> cases = {
+        {"a band scrolled into view", [](ProbeFixture& f) { f.browser->viewportChanged({40, 59, 30, 71, 1}); }},
+        {"probes answered (no facts: nothing to patch) and more started",
+         [](ProbeFixture& f) {
+             f.browser->viewportChanged({0, 19, 0, 31, 1});
+             for (int i = 0; i < 3; ++i)
+                 f.prober.answer(f.prober.asked.at(i), std::nullopt);
+         }},
+        {"a request served from the rows",
+         [](ProbeFixture& f) {
+             f.browser->ensureMetadata(f.browser->visibleItems().at(90));
+             f.browser->viewportChanged({0, -1, 0, -1, 0});
+         }},
+        {"the selection moved and widened",
+         [](ProbeFixture& f) {
+             f.browser->select(f.browser->visibleItems().at(5), false, false);
+             f.browser->moveSelection(3, false);
+             f.browser->select(f.browser->visibleItems().at(20), true, false);
+             f.browser->selectAllVisible();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeFixture f;
+        const QList<qm::FileItem> held = f.browser->visibleItems();   // as the list model keeps them
+        c.act(f);
+        EXPECT_EQ(held.constData(), f.browser->visibleItems().constData());
+    }
+}
 
 TEST(Probes, RowPriorityFollowsTheBand)
 {
