@@ -12,6 +12,10 @@
 //                                           with --keep the file written beside it; with --at the
 //                                           walk's clock is fixed, so that the files two builds keep
 //                                           can be compared byte for byte
+//   bench_index <folder> --walk-only --names [--rounds N]
+//                                           the walk feeding the palette's name table as a first
+//                                           start's does, in turns with the walk alone (N rounds,
+//                                           default 3), and the table ordered from the feed
 //   bench_index <folder> --walk-only --rounds N [--cores a,b]
 //                                           the walk (a fresh process) and ncdu in N rounds of turns
 //                                           pinned to the cores given, nothing else: the quick check
@@ -28,6 +32,7 @@
 
 #include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
+#include "Core/Index/NameTable.h"
 #include "Core/Index/StorageScanner.h"
 #include "support/BenchSupport.h"
 
@@ -81,7 +86,7 @@ void printLoad(const char* when)
         std::printf("load average %s: %s", when, f.readLine().constData());
 }
 
-Run scanOnce(const QString& folder, double breath, const QDateTime& at = {})
+Run scanOnce(const QString& folder, double breath, const QDateTime& at = {}, NameTable::Feed* names = nullptr)
 {
     StorageScanner::setStoredBreath(breath);
     const VolumeIdentity volume{"/", "File System", "/", true, true};
@@ -90,6 +95,10 @@ Run scanOnce(const QString& folder, double breath, const QDateTime& at = {})
                         LocalClock::around(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
     if (at.isValid())
         context.wall.read = [at] { return at; };
+    if (names)
+        context.folderNames = [names](const QString& path, const std::vector<ListedName>& listed) {
+            names->folderRead(path, listed);
+        };
     Run run;
     resetPeak();
     const double cpu0 = qmbench::cpuSeconds();
@@ -317,6 +326,30 @@ int main(int argc, char** argv)
         }
         else if (QByteArray(argv[i]) == "--cores" && i + 1 < argc)
             cores = parseCores(QString::fromLocal8Bit(argv[++i]));
+    }
+    if (argc > 3 && QByteArray(argv[2]) == "--walk-only" && QByteArray(argv[3]) == "--names") {
+        printLoad("at the start");
+        std::vector<double> alone, fed, ordering;
+        for (int round = 0; round < (roundsGiven ? rounds : 3); ++round) {
+            alone.push_back(scanOnce(folder, 0).figures.wall);
+            NameTable::Feed feed({folder}, {});
+            fed.push_back(scanOnce(folder, 0, {}, &feed).figures.wall);
+            QElapsedTimer timer;
+            timer.start();
+            NameTable table;
+            table.adopt(feed);
+            ordering.push_back(timer.nsecsElapsed() / 1e9);
+            qmbench::report("names in the table", double(table.count()), "");
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        qmbench::report("unpaced walk alone: wall (median)", median(alone), "s");
+        qmbench::report("unpaced walk feeding the name table: wall (median)", median(fed), "s");
+        qmbench::report("name table ordered from the feed (median)", median(ordering), "s");
+        printLoad("at the end");
+        return 0;
     }
     if (argc > 2 && QByteArray(argv[2]) == "--walk-only" && roundsGiven) {
         QStringList pinned;

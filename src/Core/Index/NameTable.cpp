@@ -76,8 +76,27 @@ std::uint8_t nameTableKind(std::string_view name, bool isFolder)
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 >= name.size())
         return std::uint8_t(FileKind::other);
-    const QString ext = QString::fromUtf8(name.data() + dot + 1, qsizetype(name.size() - dot - 1));
-    return std::uint8_t(FileKind::fromExtension(ext));
+    const std::string_view ext = name.substr(dot + 1);
+    // A short ASCII extension, lower-cased and packed in a word, is looked up in what this thread
+    // met before: no string is made a file (a walk names a million of them).
+    if (ext.size() <= 8 && nameTableAscii(ext)) {
+        std::uint64_t key = 0;
+        for (std::size_t i = 0; i < ext.size(); ++i) {
+            const char c = ext[i] >= 'A' && ext[i] <= 'Z' ? char(ext[i] - 'A' + 'a') : ext[i];
+            key |= std::uint64_t(std::uint8_t(c)) << (8 * i);
+        }
+        thread_local std::unordered_map<std::uint64_t, std::uint8_t> met;
+        if (const auto found = met.find(key); found != met.end())
+            return found->second;
+        if (met.size() >= 4096)
+            met.clear();   // many odd extensions: begin again rather than grow
+        const std::uint8_t kind =
+            std::uint8_t(FileKind::fromExtension(QString::fromLatin1(ext.data(), qsizetype(ext.size()))));
+        met.emplace(key, kind);
+        return kind;
+    }
+    const QString text = QString::fromUtf8(ext.data(), qsizetype(ext.size()));
+    return std::uint8_t(FileKind::fromExtension(text));
 }
 
 // One directory's entries: name, whether a folder (on the parent's file system), modification time.
