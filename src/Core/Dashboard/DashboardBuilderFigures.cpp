@@ -170,19 +170,10 @@ void DashboardBuilder::makeLargeFiles()
         if (DayIndex::index(e.modified, m_zone) <= staleDay)
             m_s.staleList.append(e);
     }
-    // The same order as the ranked list, kept as places in the records' lists.
+    // The same order as the ranked list, kept as places in the records' lists (the tallies append a
+    // file to both lists together, so a place shares its file's number).
     m_s.sizableByBytes = {};
-    if (m_t.sizablePlaces.size() == ranked.size()) {
-        for (const auto& [bytes, i] : ranked)
-            m_s.sizableByBytes.append(*m_t.sizablePlaces[i].first, m_t.sizablePlaces[i].second);
-        return;
-    }
-    std::vector<std::size_t> order(m_t.sizablePlaces.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    auto bytesOf = [this](std::size_t i) { return m_t.sizablePlaces[i].first->bytesAt(m_t.sizablePlaces[i].second); };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bytesOf(a) > bytesOf(b); });
-    for (std::size_t i : order)
+    for (const auto& [bytes, i] : ranked)
         m_s.sizableByBytes.append(*m_t.sizablePlaces[i].first, m_t.sizablePlaces[i].second);
 }
 

@@ -36,6 +36,9 @@ bool nameTableAscii(std::string_view s)
     return true;
 }
 
+// An ASCII letter in lower case; any other byte as it is.
+char nameTableLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 // The first place of `needle` (at least 2 bytes) in `hay`, or null: sixteen places at a time, those
 // whose first and last bytes both match checked in full (memmem for the last few places).
 const char* nameTableFind(const char* hay, std::size_t size, std::string_view needle)
@@ -82,8 +85,7 @@ std::uint8_t nameTableKind(std::string_view name, bool isFolder)
     if (ext.size() <= 8 && nameTableAscii(ext)) {
         std::uint64_t key = 0;
         for (std::size_t i = 0; i < ext.size(); ++i) {
-            const char c = ext[i] >= 'A' && ext[i] <= 'Z' ? char(ext[i] - 'A' + 'a') : ext[i];
-            key |= std::uint64_t(std::uint8_t(c)) << (8 * i);
+            key |= std::uint64_t(std::uint8_t(nameTableLower(ext[i]))) << (8 * i);
         }
         thread_local std::unordered_map<std::uint64_t, std::uint8_t> met;
         if (const auto found = met.find(key); found != met.end())
@@ -195,8 +197,7 @@ std::uint32_t NameTable::append(std::uint32_t parent, std::string_view name, std
             m_addedNames.resize(m_addedNames.size() + 2 * kept.size());
             char* out = m_addedNames.data() + e.nameOffset;
             std::memcpy(out, kept.data(), kept.size());
-            std::transform(kept.begin(), kept.end(), out + kept.size(),
-                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+            std::transform(kept.begin(), kept.end(), out + kept.size(), nameTableLower);
         } else {
             m_addedNames.append(kept);
         }
@@ -314,17 +315,17 @@ NameTable::Feed::Feed(const QStringList& roots, Fold fold)
 
 NameTable::Feed::~Feed() = default;
 
-NameTable::Feed::Part* NameTable::Feed::partOfThisThread()
+std::uint16_t NameTable::Feed::partOfThisThread()
 {
     const std::thread::id self = std::this_thread::get_id();
-    for (const auto& part : m_parts)
-        if (part->owner == self)
-            return part.get();
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        if (m_parts[i]->owner == self)
+            return std::uint16_t(i + 1);
     if (m_parts.size() >= 0xffff)
-        return nullptr;
+        return 0;   // no number left for another part
     m_parts.push_back(std::make_unique<Part>(m_fold));
     m_parts.back()->owner = self;
-    return m_parts.back().get();
+    return std::uint16_t(m_parts.size());
 }
 
 void NameTable::Feed::folderRead(const QString& path, const std::vector<ListedName>& names)
@@ -341,11 +342,10 @@ void NameTable::Feed::folderRead(const QString& path, const std::vector<ListedNa
             return;
         here = *found;
         m_folders->waiting.erase(found);   // each folder is read once
-        part = partOfThisThread();
-        if (!part)
+        partNumber = partOfThisThread();
+        if (partNumber == 0)
             return;
-        partNumber = std::uint16_t(std::find_if(m_parts.begin(), m_parts.end(), [part](const auto& p) { return p.get() == part; })
-                                   - m_parts.begin() + 1);
+        part = m_parts[partNumber - 1].get();
     }
     std::vector<std::pair<QString, FedFolder>> subfolders;
     {

@@ -79,7 +79,7 @@ public:
         friend class NameTable;
         struct Folders;
         struct Part;
-        Part* partOfThisThread();   // the lock held
+        std::uint16_t partOfThisThread();   // its number from 1 (0: none left); the lock held
         std::mutex m_mutex;
         Fold m_fold;
         std::unique_ptr<NameTable> m_table;   // the roots; null once taken
