@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QLocale>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace qm;
@@ -99,9 +100,21 @@ TEST_F(SettingsIndexPanes, StatusRescanAndClearingTheIndex)
     // Three presses in a row: one full scan, the button reading "Scanning…" while it runs.
     QSignalSpy finished(&index(), &StorageIndex::scanFinished);
     QQuickItem* rescan = find(settings, "rescanNow");
+    // What the pane shows is read as the scan starts: a small home's scan can end inside the click's
+    // own event processing, before the click returns.
+    QString textWhileScanning;
+    bool lineWhileScanning = false;
+    const QMetaObject::Connection watch = QObject::connect(&index(), &StorageIndex::isScanningChanged, settings, [&] {
+        if (index().isScanning() && textWhileScanning.isEmpty()) {
+            textWhileScanning = rescan->property("text").toString();
+            lineWhileScanning = find(settings, "scanningLine") != nullptr;
+        }
+    });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
     click(settings, rescan);
-    EXPECT_EQ(rescan->property("text").toString(), QString::fromUtf8("Scanning…"));
-    EXPECT_NE(find(settings, "scanningLine"), nullptr);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !textWhileScanning.isEmpty(); }));
+    EXPECT_EQ(textWhileScanning, QString::fromUtf8("Scanning…"));
+    EXPECT_TRUE(lineWhileScanning);
     // A press while a scan runs starts none; a small home's scan may end between two presses, and
     // then the next press starts one.
     int asked = 1;
