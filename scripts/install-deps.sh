@@ -22,9 +22,9 @@ PACKAGES=(
   fonts-material-design-icons-iconfont adwaita-icon-theme
   # glyphs DejaVu lacks, for texts the program shows: emoji (the language menu's globe and flags),
   # and the scripts of the language menu's own names (Devanagari, Bengali, Gujarati, Gurmukhi,
-  # Tamil, Telugu, Thai, Hangul); none of them takes over the default sans-serif
+  # Tamil, Telugu, Thai, Hangul, simplified Chinese); none of them takes over the default sans-serif
   fonts-noto-color-emoji fonts-lohit-deva fonts-lohit-beng-bengali fonts-lohit-gujr fonts-lohit-guru
-  fonts-lohit-taml fonts-lohit-telu fonts-tlwg-loma fonts-nanum
+  fonts-lohit-taml fonts-lohit-telu fonts-tlwg-loma fonts-nanum fonts-wqy-microhei
   # libraries
   zlib1g-dev libssl-dev libicu-dev
   # the desktop keyring (Secret Service) that keeps the account's session
