@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <vector>
 
 namespace qm {
 
@@ -65,10 +66,29 @@ LargestFilesFigure LargestFilesFigure::make(const QList<FileEntry>& ranked,
 {
     if (ranked.isEmpty())
         return empty();
+    // Only files that share their size with another can share name and size: the names are read
+    // (lower-cased, keyed) for those alone. A ranked list comes largest first, so a size's files
+    // lie together; any other order looks the size up among all sizes sorted.
+    const auto larger = [](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; };
+    const bool bySize = std::is_sorted(ranked.cbegin(), ranked.cend(), larger);
+    std::vector<qint64> sizes;
+    if (!bySize) {
+        sizes.reserve(std::size_t(ranked.size()));
+        for (const FileEntry& e : ranked)
+            sizes.push_back(e.bytes);
+        std::sort(sizes.begin(), sizes.end());
+    }
+    const auto sizeShared = [&](qsizetype i) {
+        const qint64 bytes = ranked[i].bytes;
+        if (bySize)
+            return (i > 0 && ranked[i - 1].bytes == bytes) || (i + 1 < ranked.size() && ranked[i + 1].bytes == bytes);
+        const auto [from, to] = std::equal_range(sizes.cbegin(), sizes.cend(), bytes);
+        return to - from > 1;
+    };
     QHash<QString, int> counts;
-    counts.reserve(ranked.size());
-    for (const FileEntry& e : ranked)
-        ++counts[pairKey(e)];
+    for (qsizetype i = 0; i < ranked.size(); ++i)
+        if (sizeShared(i))
+            ++counts[pairKey(ranked[i])];
     LargestFilesFigure figure;
     for (int n : std::as_const(counts)) {
         if (n >= 2)
@@ -88,7 +108,7 @@ LargestFilesFigure LargestFilesFigure::make(const QList<FileEntry>& ranked,
             file.tags.append(LargestFileTag::inDownloads);
         if (FileTagRules::isScreenRecording(name, FileKind::fromRawValue(e.kind).value_or(FileKind::other)))
             file.tags.append(LargestFileTag::screenRecording);
-        if (counts.value(pairKey(e)) > 1)
+        if (sizeShared(i) && counts.value(pairKey(e)) > 1)
             file.tags.append(LargestFileTag::sameNameAndSize);
         if (notTheUsers.contains(e.path))
             file.canTrash = false;

@@ -1,6 +1,7 @@
 #include "Core/IndexService/FileNameIndex.h"
 
 #include "Core/IndexService/StorageIndex.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/Mailbox.h"
 
 #include <QFileInfo>
@@ -25,7 +26,10 @@ FileNameIndex::FileNameIndex(StorageIndex& index, NameTable::Fold fold)
     m_save.setSingleShot(true);
     m_save.setInterval(5000);
     connect(&m_save, &QTimer::timeout, this, [this] {
-        QThreadPool::globalInstance()->start([table = m_table, file = cacheFile(), stamp = stamp()] { table->save(file, stamp); });
+        BackgroundWork::pool().start([table = m_table, file = cacheFile(), stamp = stamp()] {
+            BackgroundWork::lowerThisThread();
+            table->save(file, stamp);
+        });
     });
     connect(&index, &StorageIndex::loadedChanged, this, &FileNameIndex::indexLoaded);
     connect(&index, &StorageIndex::scanFinished, this, [this](bool partial) {
@@ -118,9 +122,12 @@ void FileNameIndex::runNext()
         QStringList roots;
         for (const IndexRoot& root : m_index.roots())
             roots.append(root.path);
+        // Filling and saving the whole table is work nobody waits for: below the dashboard build
+        // that follows a scan.
         Mailbox::runThenPost<bool>(
-            *QThreadPool::globalInstance(), m_mailbox,
+            BackgroundWork::pool(), m_mailbox,
             [table = m_table, roots, token = m_token, fed = std::exchange(m_fed, {}), file = cacheFile(), stamp = stamp()] {
+                BackgroundWork::lowerThisThread();
                 if (fed)
                     table->adopt(*fed);
                 else if (!table->build(roots, token))

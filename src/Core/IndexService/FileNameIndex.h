@@ -9,8 +9,9 @@
 // and, a few seconds later, saves the cache. The
 // table's store, a mapping once saved or read back, is let go a few seconds after searches pause.
 //
-// Made by the application as a child of the index; main thread, the walks and patches run on the
-// global pool one at a time, in order. A table that cannot be saved stays in memory only.
+// Made by the application as a child of the index; main thread, the walks and patches run one at a
+// time, in order: loads and patches on the global pool, the whole table's fill and saves on the
+// lowered background pool (Platform/BackgroundWork.h). A table that cannot be saved stays in memory only.
 
 #include "Core/Index/IndexRecords.h"
 #include "Core/Index/NameTable.h"

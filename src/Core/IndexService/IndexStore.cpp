@@ -3,6 +3,7 @@
 #include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
 #include "Core/Settings/SerialWriter.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/ProcessMemory.h"
 
 #include <QFile>
@@ -157,6 +158,9 @@ IndexStore::IndexStore(QObject* owner, QString file, Millis saveDebounce, Millis
     , m_writer(std::make_unique<SerialWriter>(QStringLiteral("index")))
     , m_epoch(std::make_shared<WriteEpoch>())
 {
+    // The writer's thread (and the encoding threads it starts) works below the dashboard build that
+    // follows a scan: both start as a scan ends, and the build is what a person waits for.
+    m_writer->run([] { BackgroundWork::lowerThisThread(); });
     m_saveTask = new QTimer(owner);
     m_saveTask->setSingleShot(true);
     QObject::connect(m_saveTask, &QTimer::timeout, owner, [this] { write(); });

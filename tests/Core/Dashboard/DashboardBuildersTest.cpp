@@ -290,6 +290,19 @@ TEST(LargestFiles, KeysAndTags)
         EXPECT_EQ(f.files[r.at].tags, r.tags);
         EXPECT_EQ(f.files[r.at].canTrash, r.canTrash);
     }
+    // The builder hands the files largest first: in that order the same files pair the same way,
+    // the late MOVIE.mov now among the listed ones with its tag.
+    QList<FileEntry> bySize = ranked;
+    std::stable_sort(bySize.begin(), bySize.end(), [](const FileEntry& a, const FileEntry& b) { return a.bytes > b.bytes; });
+    const LargestFilesFigure sorted =
+        LargestFilesFigure::make(bySize, ConcentrationFigure{1, 0.5, 2}, 77, QStringLiteral("/home/me"), opened, notTheUsers, now, config);
+    EXPECT_EQ(sorted.sameNameAndSizePairs, 1 + 2);
+    for (const LargestFile& s : sorted.files) {
+        SCOPED_TRACE(qPrintable(s.entry.path));
+        const bool paired = s.entry.name().compare(u"setup.dmg", Qt::CaseInsensitive) == 0
+            || s.entry.name().compare(u"movie.mov", Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(s.tags.contains(T::sameNameAndSize), paired);
+    }
     // A log file is trashable only while the transient-files rule is switched off.
     EXPECT_EQ(f.files[9].canTrash, !IndexScope::isTransientName(u"app.log"));
     IndexScope::Configuration off;

@@ -1,0 +1,23 @@
+#pragma once
+
+// Work nobody waits for (writing a finished index, saving the name table) placed below what a
+// person waits for (the dashboard build after a scan, the window): on a busy or two-core machine
+// the interactive thread then gets its core instead of a third of two.
+//
+// lowerThisThread() puts the calling thread at nice 10; threads it starts afterwards inherit that.
+// A lowered thread cannot be raised again without privileges, so it is for threads that only ever
+// do background work (a writer's own thread, the pool below), never a shared pool's. Failures (a
+// container may refuse) are ignored: the thread then competes as any thread does.
+//
+// pool(): a process-wide pool for such work, one thread; every task it runs must be lowered (its
+// tasks call lowerThisThread() first). It waits for its tasks when the process ends, as Qt's
+// global pool does.
+
+class QThreadPool;
+
+namespace qm::BackgroundWork {
+
+void lowerThisThread();
+QThreadPool& pool();
+
+} // namespace qm::BackgroundWork
