@@ -52,6 +52,18 @@ ApplicationWindow {
             : qsTr("Home")
     }
 
-    // The stores' confirmations (clear or delete a shelf, delete a collection, name prompts).
-    StorePromptSheet { }
+    // The stores' confirmations (clear or delete a shelf, delete a collection, name prompts): made
+    // from their file when the first is asked for, over the window's content, and kept.
+    property Item storePromptSheet: null
+    function makeStorePromptSheet() {
+        if (storePromptSheet || !StorePrompts.pending)
+            return
+        const component = Qt.createComponent("Stores/StorePromptSheet.qml")
+        storePromptSheet = component.createObject(root.contentItem)
+    }
+    Connections {
+        target: StorePrompts
+        function onRequestChanged() { root.makeStorePromptSheet() }
+    }
+    Component.onCompleted: makeStorePromptSheet()
 }

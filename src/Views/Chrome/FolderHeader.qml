@@ -120,8 +120,8 @@ Item {
                     }
                 }
                 HoverHandler { id: repositoryHover }
-                PlainToolTip {
-                    visible: repositoryHover.hovered && repositoryChip.visible
+                ToolTipSlot {
+                    shown: repositoryHover.hovered && repositoryChip.visible
                     delay: 600
                     text: repositoryChip.visible ? repositoryChip.chip.help : ""
                 }
@@ -138,8 +138,8 @@ Item {
                 hoverEnabled: true
                 Accessible.role: Accessible.Button
                 Accessible.name: visible ? chip.name : ""
-                PlainToolTip {
-                    visible: projectChip.hovered
+                ToolTipSlot {
+                    shown: projectChip.hovered
                     delay: 600
                     text: projectChip.visible ? projectChip.chip.help : ""
                 }
@@ -202,8 +202,8 @@ Item {
                 hoverEnabled: true
                 cursorShape: titleBox.renamable ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: header.model.askRename()
-                PlainToolTip {
-                    visible: titleBox.renamable && renameArea.containsMouse
+                ToolTipSlot {
+                    shown: titleBox.renamable && renameArea.containsMouse
                     delay: 600
                     text: qsTr("Click to rename")
                 }

@@ -283,8 +283,8 @@ Item {
             size: 28; glyph: 12
             isOpen: toolbar.model.commandCenterOpen
             Accessible.name: qsTr("Command Center")
-            PlainToolTip {
-                visible: tipOwner.hovered
+            ToolTipSlot {
+                shown: tipOwner.hovered
                 delay: 600
                 text: qsTr("Search everything on this computer (Ctrl+K)")
             }

@@ -124,8 +124,8 @@ Rectangle {
                 implicitHeight: 20
                 focusPolicy: Qt.TabFocus
                 hoverEnabled: true
-                PlainToolTip {
-                    visible: chip.hovered
+                ToolTipSlot {
+                    shown: chip.hovered
                     delay: 600
                     text: qsTr("Show the operations in the control panel")
                 }

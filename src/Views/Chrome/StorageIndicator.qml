@@ -19,8 +19,8 @@ AbstractButton {
     implicitHeight: stack.implicitHeight + 20
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Show the storage overview")
-    PlainToolTip {
-        visible: card.hovered
+    ToolTipSlot {
+        shown: card.hovered
         delay: 600
         text: qsTr("Show the storage overview")
     }

@@ -63,8 +63,8 @@ T.AbstractButton {
         }
     }
 
-    PlainToolTip {
-        visible: button.label.length > 0 && button.hovered
+    ToolTipSlot {
+        shown: button.label.length > 0 && button.hovered
         text: button.label
         delay: 700
     }

@@ -126,8 +126,8 @@ Item {
             onTriggered: coverModel.remove()
         }
     }
-    PlainToolTip {
-        visible: hover.hovered
+    ToolTipSlot {
+        shown: hover.hovered
         text: qsTr("Click, or drag an image here, to set the cover")
         delay: 900
     }

@@ -38,8 +38,8 @@ T.AbstractButton {
         border.color: Theme.focusHalo
         visible: button.visualFocus
     }
-    PlainToolTip {
-        visible: button.label.length > 0 && button.hovered
+    ToolTipSlot {
+        shown: button.label.length > 0 && button.hovered
         text: button.label
         delay: 700
     }

@@ -40,8 +40,8 @@ T.AbstractButton {
         border.color: Theme.focusHalo
         visible: button.visualFocus
     }
-    PlainToolTip {
-        visible: button.tip.length > 0 && button.hovered
+    ToolTipSlot {
+        shown: button.tip.length > 0 && button.hovered
         text: button.tip
         delay: 700
     }

@@ -229,16 +229,14 @@ Item {
                 duration: Theme.motionPanel
                 easing.type: Easing.OutCubic
             }
+            // Made from its file: a section never shown is not compiled with the window.
             Loader {
                 anchors.fill: parent
-                sourceComponent: content.section === "operations" ? operationsComponent
-                               : content.section === "details" ? detailsComponent
-                               : content.section === "shelf" ? shelfComponent
-                               : null
+                source: content.section === "operations" ? Qt.resolvedUrl("../Operations/OperationsSection.qml")
+                      : content.section === "details" ? Qt.resolvedUrl("../DetailsSection/DetailsSection.qml")
+                      : content.section === "shelf" ? Qt.resolvedUrl("../ShelfPanel/ShelfSection.qml")
+                      : ""
             }
-            Component { id: operationsComponent; OperationsSection {} }
-            Component { id: detailsComponent; DetailsSection {} }
-            Component { id: shelfComponent; ShelfSection {} }
         }
     }
 }

@@ -38,8 +38,8 @@ T.AbstractButton {
     Accessible.name: badge >= 0 ? title + ", " + badge : title
     Accessible.selected: isOn
     Accessible.description: help
-    PlainToolTip {
-        visible: tab.hovered && !tab.targeted
+    ToolTipSlot {
+        shown: tab.hovered && !tab.targeted
         text: tab.help
         delay: 700
     }

@@ -84,8 +84,8 @@ Item {
         }
     }
 
-    PlainToolTip {
-        visible: area.containsMouse
+    ToolTipSlot {
+        shown: area.containsMouse
         delay: 600
         text: heart.look.help
     }

@@ -36,23 +36,23 @@ FocusScope {
         onCancelled: {
             if (host.kind === "copyQueue" && copyQueueSheet.item)
                 copyQueueSheet.item.cancel()
-            else if (host.kind === "extract")
-                extractSheet.model.cancel()
+            else if (host.kind === "extract" && extractSheet.item)
+                extractSheet.item.model.cancel()
             else
                 host.dismissed(host.sheetId)
         }
         onConfirmed: {
             if (host.kind === "copyQueue" && copyQueueSheet.item)
                 copyQueueSheet.item.paste()
-            else if (host.kind === "extract")
-                extractSheet.model.extract()
+            else if (host.kind === "extract" && extractSheet.item)
+                extractSheet.item.model.extract()
         }
     }
     onSheetIdChanged: if (shown) focusSheet()
     onShownChanged: if (shown) focusSheet()
     function focusSheet() {
-        if (kind === "extract")
-            extractSheet.forceActiveFocus()
+        if (kind === "extract" && extractSheet.item)
+            extractSheet.item.forceActiveFocus()
         else if (kind === "preview" && previewSheet.item)
             previewSheet.item.forceActiveFocus()
         else
@@ -65,6 +65,9 @@ FocusScope {
         color: Theme.withAlpha(Theme.shade, 0.4)
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
     }
+    // The sheets are made from their files when first asked for: their types (and the player's and
+    // the folder dialog's modules they import) are not compiled while the window is made. Each takes
+    // its first values as it is made and follows the host after.
     Loader {
         id: renameSheet
         objectName: "renameSheetSlot"
@@ -72,9 +75,10 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(940, host.width - 40)
         height: Math.min(620, host.height - 40)
-        sourceComponent: BatchRenameSheet {
-            paths: host.paths
-            onClosed: host.dismissed(host.sheetId)
+        Component.onCompleted: setSource("../BatchRename/BatchRenameSheet.qml", { paths: Qt.binding(() => host.paths) })
+        Connections {
+            target: renameSheet.item
+            function onClosed() { host.dismissed(host.sheetId) }
         }
     }
     // The paste sheet, made afresh for each presentation.
@@ -87,11 +91,10 @@ FocusScope {
         y: 60
         width: item ? item.implicitWidth : 0
         height: item ? Math.min(item.implicitHeight, host.height - 120) : 0
-        sourceComponent: Component {
-            CopyQueueSheet {
-                focus: true
-                onClosed: host.dismissed(host.sheetId)
-            }
+        Component.onCompleted: setSource("../CopyQueue/CopyQueueSheet.qml", { focus: true })
+        Connections {
+            target: copyQueueSheet.item
+            function onClosed() { host.dismissed(host.sheetId) }
         }
         onLoaded: item.forceActiveFocus()
     }
@@ -104,23 +107,27 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(880, host.width - 40)
         height: Math.min(620, host.height - 40)
-        sourceComponent: Component {
-            PreviewSheet {
-                path: host.paths[0]
-                onClosed: host.dismissed(host.sheetId)
-            }
+        Component.onCompleted: setSource("../Player/PreviewSheet.qml", { path: Qt.binding(() => host.paths.length > 0 ? host.paths[0] : "") })
+        Connections {
+            target: previewSheet.item
+            function onClosed() { host.dismissed(host.sheetId) }
         }
         onLoaded: item.forceActiveFocus()
     }
-    ExtractSheet {
+    // The extract sheet, made the first time it is asked for and kept (its model follows `shown`).
+    Loader {
         id: extractSheet
-        objectName: "extractSheet"
-        shown: host.kind === "extract"
+        readonly property bool shown: host.kind === "extract"
+        active: shown || item !== null
         visible: shown
+        focus: shown
         anchors.horizontalCenter: parent.horizontalCenter
         y: 60
-        width: implicitWidth
-        height: implicitHeight
+        width: item ? item.implicitWidth : 0
+        height: item ? item.implicitHeight : 0
+        Component.onCompleted: setSource("../ExtractSheet/ExtractSheet.qml",
+                                         { objectName: "extractSheet", shown: Qt.binding(() => extractSheet.shown) })
+        onLoaded: if (shown) item.forceActiveFocus()
     }
     Item {
         objectName: "sheetCard"

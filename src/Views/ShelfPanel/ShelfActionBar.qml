@@ -24,8 +24,8 @@ Column {
         radius: 6
         height: 26
         horizontalPadding: 8
-        PlainToolTip {
-            visible: action.tip.length > 0 && action.hovered
+        ToolTipSlot {
+            shown: action.tip.length > 0 && action.hovered
             delay: 500
             text: action.tip
         }

@@ -55,8 +55,8 @@ Item {
         hoverEnabled: true
         property point pressedAt
         property bool dragging: false
-        PlainToolTip {
-            visible: pointer.containsMouse && !pointer.dragging
+        ToolTipSlot {
+            shown: pointer.containsMouse && !pointer.dragging
             delay: 900
             text: row.path
         }

@@ -105,8 +105,8 @@ Item {
                     MouseArea {
                         id: tipOwner
                         anchors.fill: parent
-                        PlainToolTip {
-                            visible: tipOwner.containsMouse
+                        ToolTipSlot {
+                            shown: tipOwner.containsMouse
                             delay: 700
                             text: qsTr("Switch shelves")
                         }

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Quillmoor
 
 // The menus of the command table. Titles and enabled states are read again whenever the commands
-// report a change, and when a menu opens.
+// report a change, and when a menu opens. A menu's items are made the first time it opens: the bar
+// shows only the titles until then.
 MenuBar {
     id: bar
     property var commands
@@ -25,10 +26,28 @@ MenuBar {
     Component {
         id: menuComponent
         Menu {
+            id: menu
+            // The command table's entries of this menu ({key, separatorBefore}), made into items
+            // when it first opens.
+            property var entries: []
+            property bool filled: false
+            function fill() {
+                if (filled)
+                    return
+                filled = true
+                for (let j = 0; j < entries.length; ++j) {
+                    if (entries[j].separatorBefore && j > 0)
+                        menu.addItem(separatorComponent.createObject(menu.contentItem))
+                    menu.addItem(itemComponent.createObject(menu.contentItem, { key: entries[j].key }))
+                }
+            }
             width: 330
             topPadding: 5
             bottomPadding: 5
-            onAboutToShow: bar.commands.refresh()
+            onAboutToShow: {
+                fill()
+                bar.commands.refresh()
+            }
             background: Rectangle {
                 implicitWidth: 330
                 color: Theme.floating
@@ -91,15 +110,7 @@ MenuBar {
         if (!commands)
             return
         const menus = commands.menus
-        for (let i = 0; i < menus.length; ++i) {
-            const menu = menuComponent.createObject(bar, { title: menus[i].title })
-            const items = menus[i].items
-            for (let j = 0; j < items.length; ++j) {
-                if (items[j].separatorBefore && j > 0)
-                    menu.addItem(separatorComponent.createObject(menu.contentItem))
-                menu.addItem(itemComponent.createObject(menu.contentItem, { key: items[j].key }))
-            }
-            bar.addMenu(menu)
-        }
+        for (let i = 0; i < menus.length; ++i)
+            bar.addMenu(menuComponent.createObject(bar, { title: menus[i].title, entries: menus[i].items }))
     }
 }

@@ -30,8 +30,8 @@ SidebarRow {
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: qsTr("Eject")
-        PlainToolTip {
-            visible: tipOwner.hovered
+        ToolTipSlot {
+            shown: tipOwner.hovered
             delay: 800
             text: qsTr("Eject")
         }

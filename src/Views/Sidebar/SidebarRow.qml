@@ -177,8 +177,8 @@ FocusScope {
         }
     }
 
-    PlainToolTip {
-        visible: row.tooltip.length > 0 && pointer.containsMouse
+    ToolTipSlot {
+        shown: row.tooltip.length > 0 && pointer.containsMouse
         delay: 800
         text: row.tooltip
     }

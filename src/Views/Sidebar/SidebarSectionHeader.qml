@@ -28,8 +28,8 @@ Item {
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: header.buttonLabel
-        PlainToolTip {
-            visible: tipOwner.hovered
+        ToolTipSlot {
+            shown: tipOwner.hovered
             delay: 800
             text: header.buttonLabel
         }

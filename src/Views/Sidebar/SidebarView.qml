@@ -184,8 +184,8 @@ Item {
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: qsTr("Settings")
-                PlainToolTip {
-                    visible: settingsButton.hovered
+                ToolTipSlot {
+                    shown: settingsButton.hovered
                     delay: 800
                     text: qsTr("Settings — Ctrl+,")
                 }
