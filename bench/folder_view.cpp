@@ -196,8 +196,9 @@ int runCase(const QString& folder, const QString& layout)
     const QList<QQuickItem*> initial = content->childItems();
     QSet<QQuickItem*> seen(initial.begin(), initial.end());
     const auto follow = [&](QQuickItem* row) {
-        // A cell drawn through a layer brings the layer's own item beside it: not a delegate.
-        const auto isLayer = [](QQuickItem* c) { return c->inherits("QQuickShaderEffectSource"); };
+        // A cell drawn through a layer brings the layer's own item beside it, and a row's repaint
+        // area stands beside its cells: neither is a delegate.
+        const auto isLayer = [](QQuickItem* c) { return c->inherits("QQuickShaderEffectSource") || c->inherits("qm::RepaintArea"); };
         auto cells = std::make_shared<QSet<QQuickItem*>>();
         for (QQuickItem* c : row->childItems())
             if (!isLayer(c))

@@ -48,14 +48,30 @@ Item {
                 opacity: cell.dropTargeted ? 0.22 : (Theme.increasedContrast ? 0.2025 : 0.15)
             }
         }
-        Rectangle {
-            anchors.fill: parent
-            radius: 12
-            color: cell.dropTargeted || cell.selected ? "transparent" : cell.hovered ? Theme.panelHover : Theme.panelRaised
-            border.width: cell.dropTargeted ? 1.5 : 1
-            border.color: cell.dropTargeted ? Theme.withAlpha(Theme.accentInk, 0.65)
-                        : cell.selected ? (cell.hovered ? Theme.rowSelectedHoverStroke : Theme.rowSelectedStroke)
-                        : Theme.firmEdgeDefault
+        // Drawn as its top and bottom halves, each cut from the whole band: the software renderer
+        // fills a translucent edge taller than 96 pixels through Qt's thread pool, a piece per 64
+        // lines and a wait for them all, where a half's edge is filled on the spot.
+        Repeater {
+            model: 2
+            Item {
+                required property int index
+                readonly property real cut: Math.floor(card.height / 2)
+                y: index === 0 ? 0 : cut
+                width: card.width
+                height: index === 0 ? cut : card.height - cut
+                clip: true
+                Rectangle {
+                    y: -parent.y
+                    width: card.width
+                    height: card.height
+                    radius: 12
+                    color: cell.dropTargeted || cell.selected ? "transparent" : cell.hovered ? Theme.panelHover : Theme.panelRaised
+                    border.width: cell.dropTargeted ? 1.5 : 1
+                    border.color: cell.dropTargeted ? Theme.withAlpha(Theme.accentInk, 0.65)
+                                : cell.selected ? (cell.hovered ? Theme.rowSelectedHoverStroke : Theme.rowSelectedStroke)
+                                : Theme.firmEdgeDefault
+                }
+            }
         }
         // The cell a right press acts on is ringed while its menu is open (it need not be selected).
         Rectangle {

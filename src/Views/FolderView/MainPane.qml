@@ -386,13 +386,16 @@ Item {
                 positionViewAtIndex(Math.floor(index / columnCount), ListView.Contain)
             }
 
-            delegate: Row {
+            delegate: Item {
                 id: gridRow
                 required property int index
                 required property int first
                 width: grid.columnCount * grid.cellWidth
                 height: grid.cellHeight
                 function cellAt(column) { return cells.itemAt(column) }
+                // The row, gaps, margins and scroll bar and all, repaints as one piece as it scrolls
+                // (see RepaintArea).
+                RepaintArea { x: -grid.leftMargin; width: grid.width; height: parent.height }
                 Repeater {
                     id: cells
                     model: GridRowSlice {
@@ -402,6 +405,7 @@ Item {
                     }
                     delegate: GridCell {
                         row: gridRow.first + index
+                        x: index * grid.cellWidth
                         width: grid.cellWidth
                         height: grid.cellHeight
                         pane: paneRoot.paneModel
