@@ -11,7 +11,14 @@
 namespace qm::BackgroundWork {
 
 namespace {
+
 constexpr int backgroundNice = 10;
+
+struct OneThreadPool : QThreadPool {
+    OneThreadPool() { setMaxThreadCount(1); }
+};
+Q_GLOBAL_STATIC(OneThreadPool, backgroundPool)
+
 } // namespace
 
 void lowerThisThread()
@@ -24,13 +31,6 @@ void lowerThisThread()
         return;
     ::setpriority(PRIO_PROCESS, self, backgroundNice);
 }
-
-namespace {
-struct OneThreadPool : QThreadPool {
-    OneThreadPool() { setMaxThreadCount(1); }
-};
-Q_GLOBAL_STATIC(OneThreadPool, backgroundPool)
-} // namespace
 
 QThreadPool& pool() { return *backgroundPool(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Work nobody waits for (writing a finished index, saving the name table) placed below what a
-// person waits for (the dashboard build after a scan, the window): on a busy or two-core machine
-// the interactive thread then gets its core instead of a third of two.
+// Work nobody waits for (writing a finished index, saving the name table, the duplicate scan)
+// placed below what a person waits for (the dashboard build after a scan, the window): on a busy or
+// two-core machine the interactive thread then gets its core instead of a third of two.
 //
 // lowerThisThread() puts the calling thread at nice 10; threads it starts afterwards inherit that.
 // A lowered thread cannot be raised again without privileges, so it is for threads that only ever

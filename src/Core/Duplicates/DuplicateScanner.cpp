@@ -7,6 +7,7 @@
 #include "Core/Index/StorageScanner.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Time/WallClock.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/Mailbox.h"
 
 #include <QHash>
@@ -16,7 +17,6 @@
 #include <thread>
 
 #include <pthread.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -27,16 +27,16 @@ namespace {
 std::atomic<int> g_threadsAlive{0};
 DuplicateScanner* g_duplicateScanner = nullptr;
 
-// The scan thread's place below interactive work: idle I/O class, nice 10. Failures are ignored
-// (a container may refuse them); the scan then just competes as any thread does.
-void lowerThisThread()
+// The scan thread's place below interactive work: idle I/O class, and the background threads' nice.
+// Failures are ignored (a container may refuse them); the scan then just competes as any thread does.
+void lowerScanThread()
 {
     pthread_setname_np(pthread_self(), DuplicateScanner::threadName);
     constexpr int ioprioWhoProcess = 1;    // IOPRIO_WHO_PROCESS: with 0, the calling thread
     constexpr int ioprioClassIdle = 3;     // IOPRIO_CLASS_IDLE
     constexpr int ioprioClassShift = 13;
     ::syscall(SYS_ioprio_set, ioprioWhoProcess, 0, ioprioClassIdle << ioprioClassShift);
-    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
+    BackgroundWork::lowerThisThread();
 }
 
 } // namespace
@@ -152,7 +152,7 @@ void DuplicateScanner::scan(const QList<FileEntry>& candidates)
     // The thread holds the mailbox weakly: a scanner that is gone receives nothing. A posted job runs
     // with the scanner as its context, so it is dropped with it.
     std::thread([this, list = std::move(list), token, mailbox, resolve = std::move(resolve), run] {
-        lowerThisThread();
+        lowerScanThread();
         const ContentMatcher::Report report = [this, &mailbox, run](const DuplicateProgress& progress) {
             if (auto box = mailbox.lock())
                 box->post([this, progress, run] { applyProgress(progress, run); });
