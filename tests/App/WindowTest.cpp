@@ -903,10 +903,20 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     // still running takes the page back from the contentY set below) and the jump menu has gone.
     const QObject* glide = screen->findChild<QObject*>(QStringLiteral("pageGlide"));
     ASSERT_NE(glide, nullptr);
+    // What the page went through, for a failure's message: each change of its place, its height,
+    // the glide and the menu.
+    QStringList seen;
     ASSERT_TRUE(qmtest::waitUntil([&] {
         const QQuickItem* menu = findShown(window->contentItem(), QStringLiteral("jumpMenu"));
-        return page->property("contentY").toDouble() > 300 && !glide->property("running").toBool() && !menu;
-    }, 20s));
+        const double y = page->property("contentY").toDouble();
+        const bool running = glide->property("running").toBool();
+        const QString state = QStringLiteral("y %1 of %2 glide %3 menu %4 waits %5")
+                                  .arg(y).arg(page->property("contentHeight").toDouble()).arg(running).arg(menu != nullptr)
+                                  .arg(screen->property("jumpWaits").toBool());
+        if (seen.isEmpty() || seen.last() != state)
+            seen.append(state);
+        return y > 300 && !running && !menu;
+    }, 20s)) << seen.join(QStringLiteral("; ")).toStdString();
 
     click(findShown(screen, QStringLiteral("editLayoutButton")));
     ASSERT_TRUE(DashboardEdit::shared().isEditing());
@@ -922,6 +932,17 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
     EXPECT_EQ(AppSettings::shared().dashboardRange(), DashRange::quarter);
     AppSettings::shared().setDashboardRange(DashRange::month);
     EXPECT_TRUE(AppSettings::shared().dashboardCards().contains(QStringLiteral("fileTypes")));
+
+    // A jump that comes before its card has a place waits for it, and lands once the card is laid out.
+    AppSettings::shared().setCard(DashboardCard::fileTypes, false);
+    page->setProperty("contentY", -54.0);
+    DashboardJump::shared().post(QStringLiteral("fileTypes"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return screen->property("jumpWaits").toBool(); }, 20s));
+    EXPECT_EQ(page->property("contentY").toDouble(), -54.0);
+    AppSettings::shared().setCard(DashboardCard::fileTypes, true);
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        return page->property("contentY").toDouble() > 300 && !glide->property("running").toBool();
+    }, 20s)) << page->property("contentY").toDouble();
 }
 
 // A card's right-click menu in the real window: on a card, Edit Layout switches edit mode on and the

@@ -168,7 +168,13 @@ Item {
     function noteDuplicatesFrame() { screen.model.duplicatesFrame = gridModel.frameOf("duplicates") }
     Connections {
         target: gridModel
-        function onFramesChanged() { screen.noteDuplicatesFrame() }
+        function onFramesChanged() {
+            screen.noteDuplicatesFrame()
+            // A jump to a card that is being laid out (switched on by the jump itself, or moved by
+            // cards arriving meanwhile) lands where the card now is.
+            if (screen.jumpKey !== "" && (screen.jumpWaits || glide.running))
+                screen.scrollTo(screen.jumpKey)
+        }
     }
     Component.onCompleted: noteDuplicatesFrame()
     Loader {
@@ -194,10 +200,18 @@ Item {
         response: 0.45
         damping: 1.0
     }
+    // The card the last jump went to, and whether it waits for the card's first frame.
+    property string jumpKey: ""
+    property bool jumpWaits: false
     function scrollTo(key) {
+        jumpKey = key
         const frame = gridModel.frameOf(key)
-        if (frame.width <= 0)
+        jumpWaits = frame.width <= 0
+        if (jumpWaits)
             return
+        // The column places its children at the next frame: place them now, so that the grid's
+        // position and the page's height already count a card the jump has just switched on.
+        column.forceLayout()
         const visibleHeight = page.height - page.topMargin
         const centre = grid.y + frame.y + frame.height / 2
         const top = -page.topMargin
@@ -211,6 +225,9 @@ Item {
     // The user's own scrolling takes over from a glide.
     Connections {
         target: page
-        function onMovementStarted() { glide.stop() }
+        function onMovementStarted() {
+            screen.jumpWaits = false
+            glide.stop()
+        }
     }
 }
