@@ -23,15 +23,17 @@ void DashboardBuilder::makeRecentFiles()
     const Instant cutoff = m_now - recentSpan;
     // Newest first over the places (equal times keep the pass's order), then the first that no
     // burst covers: the same as covering, sorting and cutting the whole list of files.
-    LargePageMemory::Vector<RecentPlace> places = std::exchange(m_t.recent, {});
-    std::erase_if(places, [&](const RecentPlace& p) { return !(p.touch > cutoff); });
+    const LargePageMemory::Vector<RecentPlace> places = std::exchange(m_t.recent, {});
     // Newest first, equal times in the pass's order: a total order on time and place, so only as
     // many as are taken are put in order (a few hundred of what may be a million), more batches
-    // only while bursts cover the ones met.
+    // only while bursts cover the ones met. A batch is picked out in linear time, then sorted.
+    const auto kept = [&](const RecentPlace& p) { return p.touch > cutoff; };
     std::vector<std::pair<Instant, std::uint32_t>> order;
-    order.reserve(places.size());
-    for (std::size_t i = 0; i < places.size(); ++i)
-        order.emplace_back(places[i].touch, std::uint32_t(i));
+    order.reserve(std::size_t(std::count_if(places.begin(), places.end(), kept)));
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (kept(places[i]))
+            order.emplace_back(places[i].touch, std::uint32_t(i));
+    }
     const auto newer = [](const std::pair<Instant, std::uint32_t>& a, const std::pair<Instant, std::uint32_t>& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     };
@@ -39,7 +41,8 @@ void DashboardBuilder::makeRecentFiles()
     std::size_t batch = std::size_t(recentLimit) * 2;
     while (ordered < order.size() && m_s.recent.size() < recentLimit) {
         const std::size_t end = std::min(order.size(), ordered + batch);
-        std::partial_sort(order.begin() + qsizetype(ordered), order.begin() + qsizetype(end), order.end(), newer);
+        std::nth_element(order.begin() + qsizetype(ordered), order.begin() + qsizetype(end - 1), order.end(), newer);
+        std::sort(order.begin() + qsizetype(ordered), order.begin() + qsizetype(end), newer);
         for (; ordered < end && m_s.recent.size() < recentLimit; ++ordered) {
             FileEntry e = places[order[ordered].second].entry();
             const bool covered = std::any_of(m_s.bulkEvents.cbegin(), m_s.bulkEvents.cend(), [&](const BulkEvent& b) {

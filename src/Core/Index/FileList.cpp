@@ -779,7 +779,7 @@ bool operator==(const FileList& a, const FileList& b)
 
 FileSelection::FileSelection(const FileList& list)
 {
-    m_places.reserve(std::size_t(list.size()));
+    m_places.reserve(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)
         append(list, i);
 }
@@ -793,7 +793,7 @@ FileSelection::FileSelection(const QList<FileEntry>& entries)
 void FileSelection::append(const FileList& list, qsizetype at)
 {
     // Lists are told apart by their shared block: equal contents in two blocks are two lists.
-    if (m_lists.empty() || m_lists.back().d != list.d)
+    if (m_lists.isEmpty() || m_lists.constLast().d != list.d)
         m_lists.push_back(list);
     m_places.push_back(Place{quint32(m_lists.size() - 1), quint32(at)});
 }

@@ -304,16 +304,16 @@ public:
     FileSelection(const FileList& list);            // NOLINT: each of its files, in its order
     FileSelection(const QList<FileEntry>& entries); // NOLINT: lists made elsewhere are assigned as they are
 
-    qsizetype size() const { return qsizetype(m_places.size()); }
+    qsizetype size() const { return m_places.size(); }
     qsizetype count() const { return size(); }
-    bool isEmpty() const { return m_places.empty(); }
+    bool isEmpty() const { return m_places.isEmpty(); }
 
-    FileEntry at(qsizetype i) const { return list(i).at(m_places[std::size_t(i)].at); }
+    FileEntry at(qsizetype i) const { return list(i).at(m_places[i].at); }
     FileEntry operator[](qsizetype i) const { return at(i); }
-    qint64 bytesAt(qsizetype i) const { return list(i).bytesAt(m_places[std::size_t(i)].at); }
-    bool isPackageAt(qsizetype i) const { return list(i).isPackageAt(m_places[std::size_t(i)].at); }
-    const QString& kindAt(qsizetype i) const { return list(i).kindAt(m_places[std::size_t(i)].at); }
-    void pathInto(qsizetype i, QString& out) const { list(i).pathInto(m_places[std::size_t(i)].at, out); }
+    qint64 bytesAt(qsizetype i) const { return list(i).bytesAt(m_places[i].at); }
+    bool isPackageAt(qsizetype i) const { return list(i).isPackageAt(m_places[i].at); }
+    const QString& kindAt(qsizetype i) const { return list(i).kindAt(m_places[i].at); }
+    void pathInto(qsizetype i, QString& out) const { list(i).pathInto(m_places[i].at, out); }
     QList<FileEntry> toList() const;
 
     using const_iterator = FilePlaceIterator<FileSelection>;
@@ -333,10 +333,12 @@ private:
         quint32 list;   // into m_lists
         quint32 at;
     };
-    const FileList& list(qsizetype i) const { return m_lists[m_places[std::size_t(i)].list]; }
+    const FileList& list(qsizetype i) const { return m_lists[qsizetype(m_places[i].list)]; }
 
-    std::vector<FileList> m_lists;
-    std::vector<Place> m_places;
+    // Shared by copies until one of them changes: a copy of a selection of a whole index's files
+    // (a dashboard snapshot copied to be figured anew) costs no step per file.
+    QList<FileList> m_lists;
+    QList<Place> m_places;
 };
 
 } // namespace qm

@@ -119,14 +119,18 @@ void DashboardFeed::finish(IndexDerived result, quint64 generation)
     if (current || (result.isBuilt && result.volume == m_index.selectedVolume())) {
         m_derived = std::move(result);
         m_builtGeneration = generation;
-        Q_EMIT m_index.derivedChanged();
-        refreshInsights();
         // Only the newest build of a finished index may drop last-used records of paths it no
         // longer names: an older one may miss files a newer snapshot holds.
         const StorageSnapshot& snapshot = m_index.m_snapshot;
         const bool prune = snapshot.complete && snapshot.version == StorageSnapshot::currentVersion && current;
+        // The sources are asked before the views hear of the record: what they ask for (the
+        // last-used dates go in paced batches) then runs while the views lay the cards out, instead
+        // of after them (a first start's cards take the main thread half a second). Their answers
+        // come back through the mailbox, so none lands before the views have the record.
         if (m_index.env().dashboardPublished)
             m_index.env().dashboardPublished(m_derived, prune);
+        Q_EMIT m_index.derivedChanged();
+        refreshInsights();
     }
     if (m_rebuildPending) {
         m_rebuildPending = false;

@@ -56,12 +56,16 @@ RawReadings RawReadings::compute(const QList<FileEntry>& userSizable, const std:
     const QString prefix = downloads ? *downloads + QLatin1Char('/') : QString();
 
     for (const FileEntry& e : userSizable) {
-        const qint64 day = DayIndex::index(DayIndex::dateFromReference(e.touch()), zone);
         const bool inDownloads = downloads && e.path.startsWith(prefix);
+        const bool video = e.kind == QLatin1String("video");
+        // Most files are neither: their day and name (a zone lookup and a copy each) are not made.
+        if (!inDownloads && !video)
+            continue;
+        const qint64 day = DayIndex::index(DayIndex::dateFromReference(e.touch()), zone);
         const QString name = lastComponent(e.path);
         if (inDownloads && day <= oldCut)
             count(out.oldDownloads, e, limit);
-        if (e.kind == QLatin1String("video") && day <= recordingCut) {
+        if (video && day <= recordingCut) {
             const QString lower = name.toLower();
             for (const QString& p : screenRecordingPrefixes()) {
                 if (lower.startsWith(p)) {

@@ -171,6 +171,17 @@ TEST(FileSelection, GivesBackThePickedFilesInItsOrderWhateverTheListsDoLater)
     EXPECT_EQ(FileSelection(expected), largest);
     EXPECT_EQ(FileSelection(FileList(expected)).toList(), expected);
     EXPECT_FALSE(FileSelection(expected.mid(1)) == largest);
+
+    // A copy shares what it was copied from until either changes; then each keeps its own files.
+    FileSelection copy = largest;
+    const FileEntry added = listEntry(QStringLiteral("/home/u/extra.bin"), 5, 5);
+    copy.append(added);
+    EXPECT_EQ(largest.toList(), expected);
+    EXPECT_EQ(copy.toList(), expected + QList<FileEntry>{added});
+    FileSelection kept = largest;
+    largest.append(photos, 0);
+    EXPECT_EQ(kept.toList(), expected);
+    EXPECT_EQ(largest.at(expected.size()), photos.at(0));
 }
 
 // A squeezed list packs its files into rows as narrow as its figures allow; whatever a row cannot hold
