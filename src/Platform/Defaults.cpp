@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 namespace qm {
@@ -42,14 +43,87 @@ namespace {
 std::mutex g_sharedMutex;
 Defaults* g_defaults = nullptr;
 
-// The value as it will read back from the file: ints widen to qlonglong, string lists and hashes
-// become lists and maps. Invalid when the value has a kind the file cannot hold.
+// The value as it will read back from the file: ints widen to qlonglong, floats to double, string
+// lists and hashes become lists and maps. Invalid when the value has a kind the file cannot hold.
+// Flags, numbers, texts and lists of them (the values set at every start) are converted here
+// directly; the rest goes through an encoding and a decoding, which cost about a hundred times more.
 QVariant normalised(const QVariant& value)
 {
-    const QByteArray bytes = PropertyList::encode(value);
-    if (bytes.isEmpty())
-        return {};
-    return PropertyList::decode(bytes);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return qlonglong(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString: {
+        // An empty text reads back empty, not null.
+        const QString text = value.toString();
+        return text.isNull() ? QString(QLatin1String("")) : text;
+    }
+    case QMetaType::QStringList: {
+        QVariantList list;
+        for (const QString& text : value.toStringList())
+            list.append(normalised(text));
+        return list;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant& element : value.toList()) {
+            QVariant stored = normalised(element);
+            if (!stored.isValid())
+                return {};
+            list.append(std::move(stored));
+        }
+        return list;
+    }
+    default: {
+        const QByteArray bytes = PropertyList::encode(value);
+        if (bytes.isEmpty())
+            return {};
+        return PropertyList::decode(bytes);
+    }
+    }
+}
+
+// Whether two normalised values would be written alike. QVariant's own equality takes 1, 1.0 and
+// true for the same value, and NaN for none.
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::Bool:
+        return a.toBool() == b.toBool();
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+    case QMetaType::QString:
+        return a.toString() == b.toString();
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!sameStored(x.at(i), y.at(i)))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return PropertyList::encode(a) == PropertyList::encode(b);
+    }
 }
 
 } // namespace
@@ -322,9 +396,7 @@ void Defaults::setValue(const QString& key, const QVariant& value)
     {
         std::lock_guard l(m_mutex);
         const auto it = d->values.constFind(key);
-        // Compare encodings: QVariant's own equality takes 1, 1.0 and true for the same value.
-        if (it != d->values.cend() && it->typeId() == stored.typeId()
-            && PropertyList::encode(*it) == PropertyList::encode(stored))
+        if (it != d->values.cend() && sameStored(*it, stored))
             return;
         d->values.insert(key, stored);
         changedLocked();

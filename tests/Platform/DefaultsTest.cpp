@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -216,6 +218,55 @@ TEST(Defaults, ChangesSignalOnlyWhenTheStoredValueChanges)
     store.remove(QStringLiteral("k"));
     EXPECT_EQ(changed, (QStringList{QStringLiteral("k"), QStringLiteral("k"), QStringLiteral("k"), QStringLiteral("k")}));
     EXPECT_FALSE(store.contains(QStringLiteral("p")));
+}
+
+// What setValue keeps is what the file gives back, whatever the kind it was given in, and storing
+// it again changes nothing: both in memory and after a reload.
+TEST(Defaults, AValueReadsAsTheFileGivesItBack)
+{
+    const QVariantMap nested{{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringList{QStringLiteral("x")}}};
+    const QVariant values[] = {
+        true, false, 0, -7, qlonglong(1) << 40, uint(4000000000u), short(-3), QVariant::fromValue<quint8>(200),
+        1.5, -0.0, 0.0, std::nan(""), double(float(0.1f)), QVariant::fromValue(0.1f),
+        QString(), QStringLiteral(""), QStringLiteral("blue"), QStringLiteral("caf\u00e9 \u2603"),
+        QString(QChar(0xd800)), QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+        QStringList{}, QStringList{QStringLiteral("a"), QString()},
+        QVariantList{1, true, 2.5, QStringLiteral("t"), QVariantList{QStringList{QStringLiteral("deep")}}, nested},
+        nested, QByteArray("\x00\x01", 2),
+        QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC),
+    };
+    const QString path = qmtest::makeTempDir() + QStringLiteral("/defaults.plist");
+    Defaults store(path);
+    int changes = 0;
+    QObject::connect(&store, &Defaults::valueChanged, [&] { ++changes; });
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        const QVariant& value = values[i];
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(i).arg(QString::fromLatin1(value.typeName())).toStdString());
+        const QString key = QStringLiteral("k%1").arg(i);
+        const QVariant expected = PropertyList::decode(PropertyList::encode(value));
+        ASSERT_TRUE(expected.isValid());
+        store.setValue(key, value);
+        const QVariant held = store.value(key);
+        EXPECT_EQ(held.typeId(), expected.typeId());
+        EXPECT_EQ(PropertyList::encode(held), PropertyList::encode(expected));
+        if (expected.typeId() == QMetaType::QString)
+            EXPECT_EQ(held.toString().isNull(), expected.toString().isNull());
+        store.setValue(key, value);      // the same again
+        store.setValue(key, expected);   // and as the file gives it back
+        EXPECT_EQ(changes, i + 1);
+    }
+    // A list holding something the file cannot hold is refused whole.
+    store.setValue(QStringLiteral("bad"), QVariantList{1, QVariant::fromValue(QPoint(1, 2))});
+    EXPECT_FALSE(store.contains(QStringLiteral("bad")));
+
+    store.flush();
+    Defaults reread(path);
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        SCOPED_TRACE(i);
+        const QString key = QStringLiteral("k%1").arg(i);
+        EXPECT_EQ(PropertyList::encode(reread.value(key)), PropertyList::encode(store.value(key)));
+        EXPECT_EQ(reread.value(key).typeId(), store.value(key).typeId());
+    }
 }
 
 TEST(Defaults, SharedStoreLivesInTheConfigFolder)
