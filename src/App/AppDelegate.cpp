@@ -344,9 +344,12 @@ bool AppDelegate::launch(const QStringList& arguments, const QString& workingFol
     }
 
     // 5-6: icon warm-up and the thumbnail sweep. The warm-up is work of low priority on this thread:
-    // it starts once the window has shown its first frame, so it never delays that frame.
-    connect(m_mainWindow, &QQuickWindow::frameSwapped, this, &AppDelegate::prefetchApplicationIcons,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // it starts a while after the window has shown its first frame, so it never delays that frame
+    // nor the first rows.
+    connect(
+        m_mainWindow, &QQuickWindow::frameSwapped, this,
+        [this] { QTimer::singleShot(kIconPrefetchDelayMs, this, &AppDelegate::prefetchApplicationIcons); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     if (m_services.sweepThumbnails)
         QTimer::singleShot(kThumbnailSweepDelayMs, this, [this] { m_services.sweepThumbnails(); });
 

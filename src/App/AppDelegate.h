@@ -30,6 +30,9 @@ public:
     // The application icons' warm-up takes one application per this many milliseconds, leaving most
     // of the thread to the first rows and frames.
     static constexpr int kIconPrefetchSpacingMs = 25;
+    // It starts this long after the window's first frame: the first rows come a frame or two later,
+    // and the first icon looked up reads the icon theme.
+    static constexpr int kIconPrefetchDelayMs = 1000;
 
     // The menu commands' file actions are `files` (the application's own unless a test gives its own).
     explicit AppDelegate(ShellServices services, FileActions& files = FileActions::shared(), QObject* parent = nullptr);

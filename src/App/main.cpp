@@ -2,6 +2,7 @@
 #include "App/AppInfo.h"
 #include "App/AppLanguage.h"
 #include "App/LaunchIntent.h"
+#include "App/PointerShapes.h"
 #include "App/SceneRendering.h"
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
@@ -125,6 +126,7 @@ int main(int argc, char* argv[])
 
     qm::AppDelegate delegate(qm::wireApplication());
     qm::SceneRendering::apply(rendering);   // before the first window
+    qm::PointerShapes::loadBeforeTheFirstWindow();
     QObject::connect(&single, &qm::SingleInstance::received, &delegate, &qm::AppDelegate::handleOpenRequest);
     qm::TerminationSignals terminationSignals([&delegate] { delegate.terminateNow(); });
     if (!delegate.launch(arguments, workingFolder))
