@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -227,6 +228,14 @@ void ThumbnailStore::drain()
 
 // ---------------------------------------------------------------- operations
 
+bool ThumbnailStore::holdsNothing() const
+{
+    if (m_saveQueued)
+        return false;
+    struct stat st {};
+    return ::lstat(encoded(m_root).constData(), &st) != 0 && errno == ENOENT;
+}
+
 void ThumbnailStore::load(const QString& pathToken, const QString& contentToken, int side,
                           std::function<void(QImage)> done)
 {
@@ -276,6 +285,7 @@ QImage ThumbnailStore::loadNow(const QString& pathToken, const QString& contentT
 
 void ThumbnailStore::save(const QImage& image, const QString& pathToken, const QString& contentToken, int side)
 {
+    m_saveQueued = true;
     m_queue->async([this, image, pathToken, contentToken, side] { saveNow(image, pathToken, contentToken, side); });
 }
 

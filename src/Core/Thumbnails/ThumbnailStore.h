@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ public:
     void drain();
     // Bytes the folder holds as far as the store knows; none until the first sweep has finished.
     std::optional<qint64> knownBytes() const;
+    // Whether a load cannot find anything now: this store never queued a save and its folder is
+    // absent (one lstat on the calling thread, never following a link). False when unsure.
+    bool holdsNothing() const;
 
     // The file name of one thumbnail, relative to the root.
     static QString relativePath(const QString& pathToken, const QString& contentToken, int side, bool alpha);
@@ -89,6 +93,7 @@ private:
     std::function<QDateTime()> m_now;
     std::shared_ptr<State> m_state;
     std::unique_ptr<SerialQueue> m_queue;
+    std::atomic<bool> m_saveQueued{false};
 };
 
 } // namespace qm

@@ -27,13 +27,15 @@ void WarmUp::start()
 {
     if (!m_cache.m_env.generatePreviews() || m_sides.isEmpty())
         return finish();
+    // A store that holds nothing (the first start) is not asked: every answer would be "none", and
+    // the first rows would wait for each on the store's queue and this thread.
+    m_fromDisk = m_cache.m_env.persistThumbnails() && !m_cache.m_store->holdsNothing();
     scan();
 }
 
 // Runs until it must wait for a disk read (then resumes from the read's answer) or the list ends.
 void WarmUp::scan()
 {
-    const bool persist = m_cache.m_env.persistThumbnails();
     for (; m_item < m_items.size(); ++m_item, m_side = 0) {
         const FileItem& item = m_items.at(m_item);
         if (!ThumbnailCache::isPreviewable(item))
@@ -49,7 +51,7 @@ void WarmUp::scan()
             }
             if (m_cache.failedRecently(key))
                 continue;
-            if (persist) {
+            if (m_fromDisk) {
                 // Resume after the disk answers: this side is then done, whatever the answer.
                 auto self = shared_from_this();
                 const bool drawable = m_previewable < m_draw;

@@ -2,7 +2,7 @@
 
 // One warm-up of a listing's thumbnails (ThumbnailCache::warm): a scan in list order that marks held
 // thumbnails as used, skips keys that failed recently and loads stored ones from disk (one disk read
-// at a time), listing the missing pairs of the first `draw` previewable items; then renders that list
+// at a time; none when the store holds nothing), listing the missing pairs of the first `draw` previewable items; then renders that list
 // in order with a bounded number in flight. Main thread; keeps itself alive until it is over.
 // Cancelling the token stops it at its next step; the deadline only stops the scan.
 
@@ -42,6 +42,7 @@ private:
     qsizetype m_cursor = 0;
     int m_inFlight = 0;
     int m_limit = 1;
+    bool m_fromDisk = false;
     bool m_finished = false;
 };
 

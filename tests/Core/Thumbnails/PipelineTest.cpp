@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSemaphore>
 
 #include <sys/stat.h>
 
@@ -220,6 +221,51 @@ TEST(ThumbnailPipeline, WarmUpRendersTheFirstDrawItemsWithHalfTheSlots)
         ASSERT_TRUE(waitUntil([&] { return over; }));
         EXPECT_EQ(rig.renderer->count(), 4u);
     }
+}
+
+// On a first start the store's folder is absent: a warm-up asks nothing of it and ends while its
+// queue is still busy. Once a save is queued, or the folder is there, a warm-up waits for the
+// store's answer and finds what was saved.
+TEST(ThumbnailPipeline, AWarmUpAsksNothingOfAStoreThatHoldsNothing)
+{
+    const QString root = makeTempDir("disk") + "/Thumbnails";
+    const QString path = makeTempDir() + "/photo.jpg";
+    ASSERT_TRUE(writeFile(path, "x"));
+    const FileItem item = *FileItem::make(path);
+    const Key key = Key::make(item, 64);
+    const auto warmed = [](ThumbnailCache& cache, const FileItem& item) {
+        auto over = std::make_shared<bool>(false);
+        cache.warm({item}, {64}, 0, std::nullopt, [over] { *over = true; });
+        return over;
+    };
+    {
+        CacheRig rig(true, root);
+        // The store's queue is held busy until the gate opens.
+        QSemaphore gate;
+        rig.store->load(QStringLiteral("00"), QStringLiteral("00"), 1, [&gate](QImage) { gate.acquire(); });
+
+        EXPECT_TRUE(rig.store->holdsNothing());
+        const auto first = warmed(*rig.cache, item);
+        EXPECT_TRUE(waitUntil([&] { return *first; }));
+        EXPECT_FALSE(rig.cache->holds(key));
+
+        // A save still waiting on the queue: the store may hold something now.
+        rig.store->save(solidImage(64, 64, Qt::red), ThumbnailStore::digest(path), ThumbnailStore::digest(key.content),
+                        64);
+        EXPECT_FALSE(rig.store->holdsNothing());
+        const auto second = warmed(*rig.cache, item);
+        gate.release();
+        ASSERT_TRUE(waitUntil([&] { return *second; }));
+        EXPECT_TRUE(rig.cache->holds(key));
+        EXPECT_EQ(rig.renderer->count(), 0u);
+        rig.store->drain();
+    }
+    // Another store over the folder that is there now.
+    CacheRig rig(true, root);
+    EXPECT_FALSE(rig.store->holdsNothing());
+    const auto third = warmed(*rig.cache, item);
+    ASSERT_TRUE(waitUntil([&] { return *third; }));
+    EXPECT_TRUE(rig.cache->holds(key));
 }
 
 TEST(ThumbnailPipeline, RenderedThumbnailsGoToDiskAndComeBack)
