@@ -3,7 +3,8 @@
 // the selection and its menu acts on that row, marked while the menu is up (one inside keeps the
 // selection whole), in the list and in the grid; and in the duplicates review, opened on a finished
 // scan, the keys work after a click on a copy: Delete asks to move the marked copy to the Trash, and
-// Return answers the question.
+// Return answers the question. The menus made on their first use (the sort button's, a library
+// place's) open with their entries the first time.
 #include "Core/Browser/Browser.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
@@ -20,6 +21,8 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
+
+#include <functional>
 
 
 using namespace qm;
@@ -74,6 +77,48 @@ protected:
                 return popup->property("path").toString();
         }
         return {};
+    }
+    // The open menu, found by its item over the window: a menu made by a row of a list belongs to
+    // that row, which need not be a child of the window.
+    QObject* openMenu() const
+    {
+        const std::function<QObject*(QQuickItem*)> search = [&](QQuickItem* under) -> QObject* {
+            for (QQuickItem* child : under->childItems()) {
+                QObject* popup = child->parent();
+                if (child->inherits("QQuickPopupItem") && popup && popup->inherits("QQuickMenu")
+                    && popup->property("opened").toBool())
+                    return popup;
+                if (QObject* found = search(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return search(window->contentItem());
+    }
+    // The texts of the open menu's entries, and the entry of `text`.
+    QStringList menuTexts() const
+    {
+        QStringList texts;
+        if (QObject* menu = openMenu()) {
+            for (int i = 0; i < menu->property("count").toInt(); ++i)
+                if (QQuickItem* entry = menuEntry(menu, i); entry && entry->isVisible())
+                    texts << entry->property("text").toString();
+        }
+        return texts;
+    }
+    static QQuickItem* menuEntry(QObject* menu, int i)
+    {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        return entry;
+    }
+    QQuickItem* menuEntry(const QString& text) const
+    {
+        QObject* menu = openMenu();
+        for (int i = 0; menu && i < menu->property("count").toInt(); ++i)
+            if (QQuickItem* entry = menuEntry(menu, i); entry && entry->property("text").toString() == text)
+                return entry;
+        return nullptr;
     }
     bool menuGone() const
     {
@@ -155,6 +200,46 @@ TEST_F(WindowPointer, ARightPressOnAnUnselectedRowLeavesTheSelectionAndItsMenuTa
         EXPECT_EQ(selectedNames(), both);
         ASSERT_NO_FATAL_FAILURE(closeMenu());
     }
+}
+
+// The menus made when first asked for open with their entries the first time, and act: the sort
+// button's and a library place's.
+TEST_F(WindowPointer, MenusMadeOnTheirFirstUseOpenWithTheirEntriesAndAct)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    QQuickItem* sort = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (sort = findShown(window->contentItem(), "sortMenuButton")); }, 30s));
+    EXPECT_FALSE(openMenu());
+    const bool ascending = Browser::shared().ascending();
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(sort));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menuTexts().contains(QStringLiteral("Ascending")); }, 20s));
+    for (const char* text : {"Sort by", "Name", "Show hidden files"})
+        EXPECT_TRUE(menuTexts().contains(QString::fromUtf8(text))) << text << ": " << menuTexts().join(", ").toStdString();
+    QQuickItem* flip = menuEntry(QStringLiteral("Ascending"));
+    ASSERT_NE(flip, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, flip->mapToScene(QPointF(flip->width() / 2, flip->height() / 2)).toPoint());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return Browser::shared().ascending() != ascending; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menuGone(); }, 20s));
+
+    // A library place's menu, on a right press.
+    QQuickItem* place = nullptr;
+    const std::function<QQuickItem*(QQuickItem*)> firstPlace = [&](QQuickItem* under) -> QQuickItem* {
+        for (QQuickItem* child : under->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName().startsWith(QLatin1String("place:")) && child->width() > 0)
+                return child;
+            if (QQuickItem* found = firstPlace(child))
+                return found;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (place = firstPlace(window->contentItem())); }, 30s));
+    QTest::mousePress(window, Qt::RightButton, {}, centreOf(place));
+    QTest::mouseRelease(window, Qt::RightButton, {}, centreOf(place));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menuTexts().contains(QStringLiteral("Open")); }, 20s));
+    EXPECT_TRUE(menuTexts().contains(QStringLiteral("Show in File Manager"))) << menuTexts().join(", ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(closeMenu());
 }
 
 // The review opened on a scan that had already finished (as the dashboard card's "Review" pill opens

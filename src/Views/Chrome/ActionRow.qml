@@ -57,7 +57,7 @@ Row {
         hoverEnabled: true
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: qsTr("Sort by %1").arg(row.model.sortLabel)
-        onClicked: sortMenu.open()
+        onClicked: openSortMenu()
         background: Rectangle {
             radius: height / 2
             color: sortButton.hovered ? Theme.controlHover : Theme.control
@@ -83,33 +83,42 @@ Row {
                 color: Theme.textSecond
             }
         }
-        Menu {
-            id: sortMenu
-            y: sortButton.height + 4
-            MenuItem { text: qsTr("Sort by"); enabled: false }
-            Repeater {
-                model: row.model.sortFields
-                MenuItem {
-                    required property var modelData
-                    text: modelData.label
-                    checkable: true
-                    checked: row.model.sortField === modelData.raw
-                    onTriggered: row.model.setSortField(modelData.raw)
+        // The menu is made on the first click.
+        property Menu sortMenu: null
+        function openSortMenu() {
+            if (!sortMenu)
+                sortMenu = sortMenuComponent.createObject(sortButton)
+            sortMenu.open()
+        }
+        Component {
+            id: sortMenuComponent
+            Menu {
+                y: sortButton.height + 4
+                MenuItem { text: qsTr("Sort by"); enabled: false }
+                Repeater {
+                    model: row.model.sortFields
+                    MenuItem {
+                        required property var modelData
+                        text: modelData.label
+                        checkable: true
+                        checked: row.model.sortField === modelData.raw
+                        onTriggered: row.model.setSortField(modelData.raw)
+                    }
                 }
-            }
-            MenuSeparator {}
-            MenuItem {
-                text: qsTr("Ascending")
-                checkable: true
-                checked: row.model.ascending
-                onTriggered: row.model.ascending = !row.model.ascending
-            }
-            MenuSeparator {}
-            MenuItem {
-                text: qsTr("Show hidden files")
-                checkable: true
-                checked: row.model.showHidden
-                onTriggered: row.model.showHidden = !row.model.showHidden
+                MenuSeparator {}
+                MenuItem {
+                    text: qsTr("Ascending")
+                    checkable: true
+                    checked: row.model.ascending
+                    onTriggered: row.model.ascending = !row.model.ascending
+                }
+                MenuSeparator {}
+                MenuItem {
+                    text: qsTr("Show hidden files")
+                    checkable: true
+                    checked: row.model.showHidden
+                    onTriggered: row.model.showHidden = !row.model.showHidden
+                }
             }
         }
     }

@@ -100,7 +100,7 @@ Item {
     // than a tap, still opens it).
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onPressedChanged: if (pressed) menu.popup()
+        onPressedChanged: if (pressed) cover.openMenu()
     }
     Keys.onSpacePressed: coverModel.choose()
     activeFocusOnTab: true
@@ -113,17 +113,26 @@ Item {
             coverModel.drop(event.urls)
         }
     }
-    Menu {
-        id: menu
-        MenuItem {
-            text: qsTr("Choose Cover\u2026")
-            onTriggered: coverModel.choose()
-        }
-        MenuItem {
-            text: qsTr("Remove Cover")
-            visible: coverModel.hasCover
-            height: visible ? implicitHeight : 0
-            onTriggered: coverModel.remove()
+    // The menu is made on the first right press.
+    property Menu menu: null
+    function openMenu() {
+        if (!menu)
+            menu = menuComponent.createObject(cover)
+        menu.popup()
+    }
+    Component {
+        id: menuComponent
+        Menu {
+            MenuItem {
+                text: qsTr("Choose Cover\u2026")
+                onTriggered: coverModel.choose()
+            }
+            MenuItem {
+                text: qsTr("Remove Cover")
+                visible: coverModel.hasCover
+                height: visible ? implicitHeight : 0
+                onTriggered: coverModel.remove()
+            }
         }
     }
     ToolTipSlot {

@@ -130,7 +130,7 @@ Item {
         numberShown: !openButton.visible && !(row.current && row.pane.playerPlaying)
         current: row.current
         renaming: row.renaming
-        editorHeight: nameField.implicitHeight
+        editorHeight: renameSlot.item ? renameSlot.item.implicitHeight : 0
     }
 
     Thumb {
@@ -196,61 +196,73 @@ Item {
         }
     }
 
-    TextField {
-        id: nameField
-        objectName: "renameField"
-        x: painter.nameX
-        y: painter.nameLineY
-        width: painter.nameWidth
-        visible: row.renaming
-        font.pixelSize: Math.round(row.m.nameSize)
-        color: Theme.textPrimary
-        selectByMouse: true
-        padding: 2
-        background: Rectangle { color: Theme.floating; border.color: Theme.accentInk; border.width: 1; radius: 4 }
-        Accessible.name: qsTr("New name")
-        onVisibleChanged: {
-            if (!visible)
-                return
-            text = row.model.displayName
-            forceActiveFocus()
-            const dot = row.model.isDirectory ? -1 : text.lastIndexOf(".")
-            select(0, dot > 0 ? dot : text.length)
+    // The field is made when the row is first renamed (most rows never are), and kept.
+    Loader {
+        id: renameSlot
+        property bool made: false
+        active: row.renaming || made
+        onLoaded: {
+            made = true
+            if (row.renaming)
+                item.begin()
         }
-        // The keys go back to the list when the field closes: to the row, as a click gives them.
-        // Not to the list itself: it is a focus scope that hands the active focus straight back
-        // to the child that last held it, this field, hidden or not, and Delete, F2 and the
-        // arrows would edit a field no one sees.
-        function done() { if (!row.renaming) row.forceActiveFocus() }
-        Keys.onReturnPressed: { row.pane.rename(row.index, text); done() }
-        Keys.onEnterPressed: { row.pane.rename(row.index, text); done() }
-        Keys.onEscapePressed: { row.pane.renamingPath = ""; done() }
-        onTextChanged: if (row.renaming) row.pane.clearRenameError()
-        onActiveFocusChanged: if (!activeFocus && row.renaming) row.pane.renamingPath = ""
-
-        // Why the typed name cannot be taken, under the field, which stays open.
-        Rectangle {
-            objectName: "renameError"
-            visible: row.renaming && row.pane.renameError.length > 0
-            y: parent.height + 3
-            width: Math.min(Math.max(parent.width, 160), errorText.implicitWidth + 16)
-            height: errorText.implicitHeight + 8
-            radius: 5
-            color: Theme.floating
-            border.width: 1
-            border.color: Theme.destructiveTint
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: errorText.text
-            Text {
-                id: errorText
-                x: 8
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 16
-                text: row.pane.renameError
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Theme.fontFootnote
+        sourceComponent: Component {
+            TextField {
+                objectName: "renameField"
+                x: painter.nameX
+                y: painter.nameLineY
+                width: painter.nameWidth
+                visible: row.renaming
+                font.pixelSize: Math.round(row.m.nameSize)
                 color: Theme.textPrimary
+                selectByMouse: true
+                padding: 2
+                background: Rectangle { color: Theme.floating; border.color: Theme.accentInk; border.width: 1; radius: 4 }
+                Accessible.name: qsTr("New name")
+                // Each editing starts from the item's name, its stem selected.
+                function begin() {
+                    text = row.model.displayName
+                    forceActiveFocus()
+                    const dot = row.model.isDirectory ? -1 : text.lastIndexOf(".")
+                    select(0, dot > 0 ? dot : text.length)
+                }
+                onVisibleChanged: if (visible) begin()
+                // The keys go back to the list when the field closes: to the row, as a click gives them.
+                // Not to the list itself: it is a focus scope that hands the active focus straight back
+                // to the child that last held it, this field, hidden or not, and Delete, F2 and the
+                // arrows would edit a field no one sees.
+                function done() { if (!row.renaming) row.forceActiveFocus() }
+                Keys.onReturnPressed: { row.pane.rename(row.index, text); done() }
+                Keys.onEnterPressed: { row.pane.rename(row.index, text); done() }
+                Keys.onEscapePressed: { row.pane.renamingPath = ""; done() }
+                onTextChanged: if (row.renaming) row.pane.clearRenameError()
+                onActiveFocusChanged: if (!activeFocus && row.renaming) row.pane.renamingPath = ""
+
+                // Why the typed name cannot be taken, under the field, which stays open.
+                Rectangle {
+                    objectName: "renameError"
+                    visible: row.renaming && row.pane.renameError.length > 0
+                    y: parent.height + 3
+                    width: Math.min(Math.max(parent.width, 160), errorText.implicitWidth + 16)
+                    height: errorText.implicitHeight + 8
+                    radius: 5
+                    color: Theme.floating
+                    border.width: 1
+                    border.color: Theme.destructiveTint
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: errorText.text
+                    Text {
+                        id: errorText
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 16
+                        text: row.pane.renameError
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: Theme.fontFootnote
+                        color: Theme.textPrimary
+                    }
+                }
             }
         }
     }

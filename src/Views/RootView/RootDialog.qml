@@ -46,69 +46,79 @@ FocusScope {
     }
     onShownChanged: if (shown) forceActiveFocus()
 
-    Rectangle {
+    // The scrim and the card are made when the question is first asked (most starts ask none),
+    // and kept.
+    Loader {
         anchors.fill: parent
-        color: Theme.withAlpha(Theme.shade, 0.45)
-        MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
-    }
-    Item {
-        id: card
-        objectName: "rootDialogCard"
-        anchors.centerIn: parent
-        width: 380
-        height: body.implicitHeight + 40
-        CardSurface { anchors.fill: parent; radius: 14 }
-        Column {
-            id: body
-            x: 20
-            y: 20
-            width: parent.width - 40
-            spacing: 10
-            Text {
-                objectName: "rootDialogTitle"
-                width: parent.width
-                text: dialog.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.textPrimary
-                font.pixelSize: Theme.fontSubheadline
-                font.weight: Font.DemiBold
+        property bool made: false
+        active: dialog.shown || made
+        onLoaded: made = true
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.withAlpha(Theme.shade, 0.45)
+                MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
             }
-            Text {
-                objectName: "rootDialogMessage"
-                visible: dialog.message.length > 0
-                width: parent.width
-                text: dialog.message
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.secondaryText
-                font.pixelSize: Theme.fontBody
-            }
-            Item { width: 1; height: 6 }
-            Flow {
-                width: parent.width
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
-                Repeater {
-                    model: dialog.buttons.slice().reverse()
-                    delegate: Loader {
-                        required property var modelData
-                        sourceComponent: modelData.role === "cancel" ? secondary : primary
-                        Component {
-                            id: primary
-                            PrimaryButton {
-                                objectName: "dialogButton:" + modelData.label
-                                text: modelData.label
-                                destructive: modelData.role === "destructive"
-                                onClicked: modelData.action()
-                            }
-                        }
-                        Component {
-                            id: secondary
-                            SecondaryButton {
-                                objectName: "dialogButton:" + modelData.label
-                                text: modelData.label
-                                onClicked: modelData.action()
+            Item {
+                id: card
+                objectName: "rootDialogCard"
+                anchors.centerIn: parent
+                width: 380
+                height: body.implicitHeight + 40
+                CardSurface { anchors.fill: parent; radius: 14 }
+                Column {
+                    id: body
+                    x: 20
+                    y: 20
+                    width: parent.width - 40
+                    spacing: 10
+                    Text {
+                        objectName: "rootDialogTitle"
+                        width: parent.width
+                        text: dialog.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontSubheadline
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        objectName: "rootDialogMessage"
+                        visible: dialog.message.length > 0
+                        width: parent.width
+                        text: dialog.message
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.secondaryText
+                        font.pixelSize: Theme.fontBody
+                    }
+                    Item { width: 1; height: 6 }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        layoutDirection: Qt.RightToLeft
+                        Repeater {
+                            model: dialog.buttons.slice().reverse()
+                            delegate: Loader {
+                                required property var modelData
+                                sourceComponent: modelData.role === "cancel" ? secondary : primary
+                                Component {
+                                    id: primary
+                                    PrimaryButton {
+                                        objectName: "dialogButton:" + modelData.label
+                                        text: modelData.label
+                                        destructive: modelData.role === "destructive"
+                                        onClicked: modelData.action()
+                                    }
+                                }
+                                Component {
+                                    id: secondary
+                                    SecondaryButton {
+                                        objectName: "dialogButton:" + modelData.label
+                                        text: modelData.label
+                                        onClicked: modelData.action()
+                                    }
+                                }
                             }
                         }
                     }

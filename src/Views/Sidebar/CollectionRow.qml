@@ -18,7 +18,7 @@ SidebarRow {
     emphasised: targeted
     tooltip: collection.tooltip
     onActivated: model.showCollection(collection.id)
-    onContextMenuRequested: (x, y) => menu.popup(row, x, y)
+    onContextMenuRequested: (x, y) => openMenu(x, y)
 
     leading: Item {
         anchors.fill: parent
@@ -59,29 +59,47 @@ SidebarRow {
         }
     }
 
-    FileDialog {
-        id: coverChooser
-        title: qsTr("Pick an image to use as this collection’s cover.")
-        acceptLabel: qsTr("Choose Cover")
-        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.tif *.tiff *.heic)")]
-        onAccepted: row.model.setCover(row.collection.id, selectedFile)
+    // The cover's file chooser, made when first asked for.
+    property FileDialog coverChooser: null
+    function chooseCover() {
+        if (!coverChooser)
+            coverChooser = coverChooserComponent.createObject(row)
+        coverChooser.open()
     }
-    Menu {
-        id: menu
-        MenuItem { text: qsTr("Choose Cover…"); onTriggered: coverChooser.open() }
-        MenuItem {
-            visible: row.collection.hasCover
-            height: visible ? implicitHeight : 0
-            text: qsTr("Remove Cover")
-            onTriggered: row.model.removeCover(row.collection.id)
+    Component {
+        id: coverChooserComponent
+        FileDialog {
+            title: qsTr("Pick an image to use as this collection’s cover.")
+            acceptLabel: qsTr("Choose Cover")
+            nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.tif *.tiff *.heic)")]
+            onAccepted: row.model.setCover(row.collection.id, selectedFile)
         }
-        MenuSeparator {}
-        MenuItem { text: qsTr("Edit…"); onTriggered: row.editRequested(row.collection.id) }
-        MenuSeparator {}
-        MenuItem {
-            text: qsTr("Delete Collection")
-            palette.windowText: Theme.destructiveTint
-            onTriggered: row.model.deleteCollection(row.collection.id)
+    }
+    // The menu is made on the first right press: most rows never show one.
+    property Menu menu: null
+    function openMenu(x, y) {
+        if (!menu)
+            menu = menuComponent.createObject(row)
+        menu.popup(row, x, y)
+    }
+    Component {
+        id: menuComponent
+        Menu {
+            MenuItem { text: qsTr("Choose Cover…"); onTriggered: row.chooseCover() }
+            MenuItem {
+                visible: row.collection.hasCover
+                height: visible ? implicitHeight : 0
+                text: qsTr("Remove Cover")
+                onTriggered: row.model.removeCover(row.collection.id)
+            }
+            MenuSeparator {}
+            MenuItem { text: qsTr("Edit…"); onTriggered: row.editRequested(row.collection.id) }
+            MenuSeparator {}
+            MenuItem {
+                text: qsTr("Delete Collection")
+                palette.windowText: Theme.destructiveTint
+                onTriggered: row.model.deleteCollection(row.collection.id)
+            }
         }
     }
 }

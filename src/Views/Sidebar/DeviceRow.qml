@@ -19,7 +19,7 @@ SidebarRow {
     onActivated: model.open(place.url)
     onHoverEntered: model.prewarm(place.url)
     onHoverExited: model.cancelPrewarm()
-    onContextMenuRequested: (x, y) => menu.popup(row, x, y)
+    onContextMenuRequested: (x, y) => openMenu(x, y)
 
     trailing: AbstractButton {
         id: tipOwner
@@ -45,11 +45,20 @@ SidebarRow {
         background: Item {}
     }
 
-    Menu {
-        id: menu
-        MenuItem { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
-        MenuItem { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
-        MenuSeparator {}
-        MenuItem { text: qsTr("Eject"); onTriggered: row.model.eject(row.place.id) }
+    // The menu is made on the first right press: most rows never show one.
+    property Menu menu: null
+    function openMenu(x, y) {
+        if (!menu)
+            menu = menuComponent.createObject(row)
+        menu.popup(row, x, y)
+    }
+    Component {
+        id: menuComponent
+        Menu {
+            MenuItem { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
+            MenuItem { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
+            MenuSeparator {}
+            MenuItem { text: qsTr("Eject"); onTriggered: row.model.eject(row.place.id) }
+        }
     }
 }

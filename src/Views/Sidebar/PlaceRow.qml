@@ -32,7 +32,7 @@ SidebarRow {
     onActivated: model.open(place.url)
     onHoverEntered: model.prewarm(place.url)
     onHoverExited: model.cancelPrewarm()
-    onContextMenuRequested: (x, y) => menu.popup(row, x, y)
+    onContextMenuRequested: (x, y) => openMenu(x, y)
 
     // The lifted card under a dragged row.
     Rectangle {
@@ -84,16 +84,25 @@ SidebarRow {
         }
     }
 
-    Menu {
-        id: menu
-        MenuItem { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
-        MenuItem { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
-        MenuSeparator { visible: row.place.isPinned; height: visible ? implicitHeight : 0 }
-        MenuItem {
-            visible: row.place.isPinned
-            height: visible ? implicitHeight : 0
-            text: qsTr("Remove from Library")
-            onTriggered: row.model.removePinned(row.place.id)
+    // The menu is made on the first right press: most rows never show one.
+    property Menu menu: null
+    function openMenu(x, y) {
+        if (!menu)
+            menu = menuComponent.createObject(row)
+        menu.popup(row, x, y)
+    }
+    Component {
+        id: menuComponent
+        Menu {
+            MenuItem { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
+            MenuItem { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
+            MenuSeparator { visible: row.place.isPinned; height: visible ? implicitHeight : 0 }
+            MenuItem {
+                visible: row.place.isPinned
+                height: visible ? implicitHeight : 0
+                text: qsTr("Remove from Library")
+                onTriggered: row.model.removePinned(row.place.id)
+            }
         }
     }
 }
